@@ -333,15 +333,19 @@ void AccumulateRootPart(float* sum, float& sumWeight, const float* part, float p
     sumWeight += weight * partWeight;
 }
 
-void OverrideRootPart(float* sum, float& sumWeight, const float* part, float partWeight, float weight)
+void LayRootPart(float* sum, float& sumWeight, const float* part, float partWeight, float weight)
 {
-    if (partWeight == 0.0f)
-        return;
     const float w = std::min(weight, 1.0f);
     const float keep = 1.0f - w;
     for (int k = 0; k < 4; ++k)
         sum[k] = keep * sum[k] + w * part[k];
     sumWeight = keep * sumWeight + w * partWeight;
+}
+
+void OverrideRootPart(float* sum, float& sumWeight, const float* part, float partWeight, float weight)
+{
+    if (partWeight != 0.0f)
+        LayRootPart(sum, sumWeight, part, partWeight, weight);
 }
 
 // Below's gap holds no correction: the default of a correction is none.
@@ -362,6 +366,8 @@ void BlendRootParts(RootPartBlend blend, AnimatorValueBuffer& out, const Animato
     blend(out.rootTurn, out.rootTurnWeight, in.rootTurn, in.rootTurnWeight, weight);
     blend(out.motionShift, out.motionShiftWeight, in.motionShift, in.motionShiftWeight, weight);
     blend(out.motionTurn, out.motionTurnWeight, in.motionTurn, in.motionTurnWeight, weight);
+    blend(out.curveShift, out.curveShiftWeight, in.curveShift, in.curveShiftWeight, weight);
+    blend(out.curveTurn, out.curveTurnWeight, in.curveTurn, in.curveTurnWeight, weight);
 }
 
 void AccumulateRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight)
@@ -369,9 +375,18 @@ void AccumulateRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& inp
     BlendRootParts(&AccumulateRootPart, out, input, weight);
 }
 
+// A layer that moves the root, by the kernel or by its clips' curves, lays its whole motion over
+// what is below: the kernel's and the curves' moves below give way alike.
 void OverrideRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight)
 {
-    BlendRootParts(&OverrideRootPart, out, layer, weight);
+    OverrideRootPart(out.rootShift, out.rootShiftWeight, layer.rootShift, layer.rootShiftWeight, weight);
+    OverrideRootPart(out.rootTurn, out.rootTurnWeight, layer.rootTurn, layer.rootTurnWeight, weight);
+    if (layer.motionShiftWeight == 0.0f && layer.curveShiftWeight == 0.0f)
+        return;
+    LayRootPart(out.motionShift, out.motionShiftWeight, layer.motionShift, layer.motionShiftWeight, weight);
+    LayRootPart(out.motionTurn, out.motionTurnWeight, layer.motionTurn, layer.motionTurnWeight, weight);
+    LayRootPart(out.curveShift, out.curveShiftWeight, layer.curveShift, layer.curveShiftWeight, weight);
+    LayRootPart(out.curveTurn, out.curveTurnWeight, layer.curveTurn, layer.curveTurnWeight, weight);
 }
 
 void AddAdditiveRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight)
@@ -381,12 +396,14 @@ void AddAdditiveRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& la
 
 void ClearRootLoop(AnimatorValueBuffer& buffer)
 {
-    for (float* part : {buffer.rootShift, buffer.rootTurn, buffer.motionShift, buffer.motionTurn})
+    for (float* part : {buffer.rootShift, buffer.rootTurn, buffer.motionShift, buffer.motionTurn, buffer.curveShift, buffer.curveTurn})
         std::fill_n(part, 4, 0.0f);
     buffer.rootShiftWeight = 0.0f;
     buffer.rootTurnWeight = 0.0f;
     buffer.motionShiftWeight = 0.0f;
     buffer.motionTurnWeight = 0.0f;
+    buffer.curveShiftWeight = 0.0f;
+    buffer.curveTurnWeight = 0.0f;
 }
 }
 
@@ -434,6 +451,12 @@ public:
                 return;
             case kAtStop:
                 m_Values = bindings.LoopEndsInMotion(clipIndex) ? source.stopInMotion.data() : source.stop.data();
+                return;
+            case kAtStartAsCurves:
+                m_Values = source.start.data();
+                return;
+            case kAtStopAsCurves:
+                m_Values = source.stop.data();
                 return;
             case kAtReference:
                 m_Values = source.reference.data();
@@ -1134,6 +1157,7 @@ void AnimatorGenericBindings::Clear()
     m_MirroredSlots.clear();
     m_MirrorPartnerStart = 0;
     m_KernelMotion = false;
+    m_AnyKernelMotion = false;
     ClearMuscleClips();
 }
 
@@ -1188,11 +1212,13 @@ void AnimatorGenericBindings::SampleClip(size_t clipIndex, AnimationClip& clip, 
     SampleClipAt(clipIndex, ClipReader(*this, clipIndex, clip, time), out);
 }
 
-void AnimatorGenericBindings::SampleClipEnd(size_t clipIndex, AnimationClip& clip, float time, bool stop, AnimatorValueBuffer& out) const
+void AnimatorGenericBindings::SampleClipEnd(size_t clipIndex, AnimationClip& clip, float time, bool stop, AnimatorValueBuffer& out,
+                                            bool asCurves) const
 {
     if (clipIndex >= m_ClipCurves.size())
         return;
-    SampleClipAt(clipIndex, ClipReader(*this, clipIndex, clip, time, stop ? kAtStop : kAtStart), out);
+    const ClipMoment moment = asCurves ? (stop ? kAtStopAsCurves : kAtStartAsCurves) : (stop ? kAtStop : kAtStart);
+    SampleClipAt(clipIndex, ClipReader(*this, clipIndex, clip, time, moment), out);
 }
 
 void AnimatorGenericBindings::SampleClipAt(size_t clipIndex, const ClipReader& reader, AnimatorValueBuffer& out) const
@@ -1622,42 +1648,88 @@ void AnimatorGenericBindings::SampleRootLoop(size_t clipIndex, AnimationClip& cl
         SampleHumanMotionLoop(clipIndex, clip, start, stop, cycles, additive, weight, out);
         return;
     }
+    const RootLoop loop = RootLoopOf(clipIndex, clip, start, stop, cycles, additive);
+    if (loop.shifts)
+    {
+        for (int k = 0; k < 3; ++k)
+            out.rootShift[k] += weight * loop.shift[k];
+        out.rootShiftWeight += weight;
+    }
+    if (loop.turns)
+    {
+        for (int k = 0; k < 3; ++k)
+            out.rootTurn[k] += weight * loop.turn[k];
+        out.rootTurnWeight += weight;
+    }
+}
+
+// A change from the start moves as the value does: the start cancels out.
+AnimatorGenericBindings::RootLoop AnimatorGenericBindings::RootLoopOf(size_t clipIndex, AnimationClip& clip, float start, float stop,
+                                                                      int cycles, bool additive) const
+{
+    RootLoop loop;
     const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
     const int position = m_ClipRootCurves[clipIndex].first;
     const int rotation = m_ClipRootCurves[clipIndex].second;
+    loop.shifts = position >= 0 && m_RootSlots.position >= 0;
+    loop.turns = rotation >= 0 && m_RootSlots.rotation >= 0;
+    if (cycles == 0 || (!loop.shifts && !loop.turns))
+        return loop;
     float a[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float b[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     const ClipReader first(*this, clipIndex, clip, start, kAtStart);
     const ClipReader last(*this, clipIndex, clip, stop, kAtStop);
-    if (position >= 0 && m_RootSlots.position >= 0)
+    if (loop.shifts)
     {
-        // A change from the start moves as the value does: the start cancels out.
-        if (cycles != 0)
-        {
-            first.Read(refs[(size_t)position], a);
-            last.Read(refs[(size_t)position], b);
-            for (int k = 0; k < 3; ++k)
-                out.rootShift[k] += weight * (float)cycles * (b[k] - a[k]);
-        }
-        out.rootShiftWeight += weight;
+        first.Read(refs[(size_t)position], a);
+        last.Read(refs[(size_t)position], b);
+        loop.shift = Vector3f(b[0] - a[0], b[1] - a[1], b[2] - a[2]) * (float)cycles;
     }
-    if (rotation >= 0 && m_RootSlots.rotation >= 0)
+    if (loop.turns)
     {
-        if (cycles != 0)
-        {
-            first.Read(refs[(size_t)rotation], a);
-            last.Read(refs[(size_t)rotation], b);
-            const Quaternionf first = ReadQuaternion(a);
-            const Quaternionf last = ReadQuaternion(b);
-            // One loop of values q turns by last * conj(first) in front of q; of changes
-            // conj(first) * q, by conj(first) * last.
-            const Vector3f turn = TurnVector(additive ? Conjugate(first) * last : last * Conjugate(first));
-            out.rootTurn[0] += weight * (float)cycles * turn.x;
-            out.rootTurn[1] += weight * (float)cycles * turn.y;
-            out.rootTurn[2] += weight * (float)cycles * turn.z;
-        }
-        out.rootTurnWeight += weight;
+        first.Read(refs[(size_t)rotation], a);
+        last.Read(refs[(size_t)rotation], b);
+        const Quaternionf from = ReadQuaternion(a);
+        const Quaternionf to = ReadQuaternion(b);
+        // One loop of values q turns by last * conj(first) in front of q; of changes
+        // conj(first) * q, by conj(first) * last.
+        loop.turn = TurnVector(additive ? Conjugate(from) * to : to * Conjugate(from)) * (float)cycles;
     }
+    return loop;
+}
+
+void AnimatorGenericBindings::AddClipRootMotion(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles,
+                                                const AnimatorValueBuffer& previous, const AnimatorValueBuffer& current, float weight,
+                                                AnimatorValueBuffer& out) const
+{
+    if (clipIndex >= m_ClipRootCurves.size() || weight == 0.0f || ClipMovesHuman(clipIndex) || ClipMovesRootByKernel(clipIndex))
+        return;
+    const RootLoop loop = RootLoopOf(clipIndex, clip, start, stop, cycles, false);
+    if (loop.shifts)
+    {
+        const float* from = previous.Slot((size_t)m_RootSlots.position);
+        const float* to = current.Slot((size_t)m_RootSlots.position);
+        for (int k = 0; k < 3; ++k)
+            out.curveShift[k] += weight * (to[k] - from[k] + loop.shift[k]);
+        out.curveShiftWeight += weight;
+    }
+    if (loop.turns)
+    {
+        // As the blended values' turn is taken: the loops' turn between the previous rotation's
+        // inverse and the present one.
+        const Quaternionf from = NormalizeSafe(ReadQuaternion(previous.Slot((size_t)m_RootSlots.rotation)));
+        const Quaternionf to = NormalizeSafe(ReadQuaternion(current.Slot((size_t)m_RootSlots.rotation)));
+        const Vector3f turn = TurnVector(Inverse(from) * TurnFromVector(loop.turn) * to);
+        for (int k = 0; k < 3; ++k)
+            out.curveTurn[k] += weight * turn[k];
+        out.curveTurnWeight += weight;
+    }
+}
+
+void AnimatorGenericBindings::FinishClipRootMotion(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn)
+{
+    shift = Vector3f(blended.curveShift[0], blended.curveShift[1], blended.curveShift[2]);
+    turn = TurnFromVector(Vector3f(blended.curveTurn[0], blended.curveTurn[1], blended.curveTurn[2]));
 }
 
 void AnimatorGenericBindings::FinishRootLoop(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn) const
@@ -2699,12 +2771,12 @@ bool AnimatorGenericBindings::LoopEndsInMotion(size_t clipIndex) const
            m_MuscleClips[clipIndex].stopInMotion.size() == m_Defaults.size();
 }
 
-bool AnimatorGenericBindings::MovesRootByKernel() const
+void AnimatorGenericBindings::MoveRootByKernel(bool generic)
 {
-    for (size_t c = 0; c < m_MuscleClips.size(); ++c)
-        if (ClipMovesRootByKernel(c))
-            return true;
-    return false;
+    m_KernelMotion = generic;
+    m_AnyKernelMotion = false;
+    for (size_t c = 0; c < m_MuscleClips.size() && !m_AnyKernelMotion; ++c)
+        m_AnyKernelMotion = ClipMovesRootByKernel(c);
 }
 
 // The kernel reads the clip's motion (else root) channels at both times through the clip's memory

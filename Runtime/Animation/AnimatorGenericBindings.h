@@ -69,6 +69,15 @@ struct AnimatorValueBuffer
     float motionTurn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float motionShiftWeight = 0.0f;
     float motionTurnWeight = 0.0f;
+    // Where the kernel moves the root for some clip, each clip that moves it by its own curves
+    // moves it by its own change from its previous to its current time (loops crossed counted),
+    // in the parent's space (the turn as a rotation vector), premultiplied by weight: not by the
+    // change of the blended values, which holds the kernel clips' values relative to their
+    // motion and a change of the weights that no clip made. Additive layers add none.
+    float curveShift[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float curveTurn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float curveShiftWeight = 0.0f;
+    float curveTurnWeight = 0.0f;
     // How much gravity the clips want on a humanoid's body, premultiplied by weight, and the
     // weight that reached it: each clip's "GravityWeight" curve, else 1 for a muscle clip that
     // blends its loop's height and 0 for any other. Additive layers move nothing and add none.
@@ -220,7 +229,9 @@ public:
     void SampleClip(size_t clipIndex, AnimationClip& clip, float time, AnimatorValueBuffer& out) const;
     // The same at one end of the clip's range (`time` is that end): a clip played from its muscle
     // clip takes the start or stop values its muscle clip stores for each curve.
-    void SampleClipEnd(size_t clipIndex, AnimationClip& clip, float time, bool stop, AnimatorValueBuffer& out) const;
+    // With `asCurves`, a clip the kernel moves the root for gives its root's ends as its curves
+    // hold them, not relative to the motion's ends (an additive layer's change adds no motion).
+    void SampleClipEnd(size_t clipIndex, AnimationClip& clip, float time, bool stop, AnimatorValueBuffer& out, bool asCurves = false) const;
     // Whether the clip plays from its muscle clip's curves through the kernel (else from its
     // curve records).
     bool PlaysFromMuscleClip(size_t clipIndex) const
@@ -307,8 +318,9 @@ public:
     }
     // A generic animator's stored clips with motion or root channels move its root by the
     // kernel's root-motion delta of each step, not by its root's slots. Set after Build.
-    void MoveRootByKernel(bool generic) { m_KernelMotion = generic; }
-    bool MovesRootByKernel() const;
+    void MoveRootByKernel(bool generic);
+    // Whether any clip does: found once when set, every clip's evaluation asks.
+    bool MovesRootByKernel() const { return m_AnyKernelMotion; }
     bool ClipMovesRootByKernel(size_t clipIndex) const;
     // Adds into `out` by `weight` the kernel's root-motion delta of the clip from its previous to
     // its current time (both in loops of its range since its start, not wrapped), played in the
@@ -317,6 +329,15 @@ public:
                             AnimatorValueBuffer& out) const;
     // The blended kernel motion of an evaluation: a shift in the root's frame and a turn.
     static void FinishKernelMotion(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn);
+    // Adds into `out` by `weight` the clip's own move of the root from `previous` to `current`
+    // (its samples alone, weight 1) with `cycles` loop boundaries crossed between them over its
+    // range [start, stop]: the change of its root's values, and for each loop its move from its
+    // start to its stop. Nothing when the clip's curves do not move a generic root.
+    void AddClipRootMotion(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, const AnimatorValueBuffer& previous,
+                           const AnimatorValueBuffer& current, float weight, AnimatorValueBuffer& out) const;
+    // The blended own moves of the clips that move the root by their curves: a shift in the
+    // parent's space and a turn.
+    static void FinishClipRootMotion(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn);
     // A generic animator whose avatar has no root motion node: a clip without a "GravityWeight"
     // curve wants the whole gravity, not its loop blend of the height.
     void UseWholeGravityWithoutCurve();
@@ -359,7 +380,8 @@ public:
     // values (for a clip of curve records, those are its values at the given time).
     // kAtTimeAsCurves: at the time, the root's values as the curves hold them even where the
     // kernel moves the root (an additive layer's change adds no motion).
-    enum ClipMoment : uint8_t { kAtTime, kAtStart, kAtStop, kAtReference, kAtTimeAsCurves };
+    // kAtStartAsCurves, kAtStopAsCurves: the ends so likewise.
+    enum ClipMoment : uint8_t { kAtTime, kAtStart, kAtStop, kAtReference, kAtTimeAsCurves, kAtStartAsCurves, kAtStopAsCurves };
     class ClipReader;
 
 private:
@@ -413,6 +435,7 @@ private:
     };
     std::vector<MuscleClipSource> m_MuscleClips;   // per clip; no muscle for a clip of records
     bool m_KernelMotion = false;
+    bool m_AnyKernelMotion = false;
     std::vector<uint32_t> m_SectionIndex;           // per slot, its index in its value-array section
     dizozud::memory::DizozudAllocator m_MuscleAllocator{kMemAnimation};
     dizozud::ValueArrayConstant* m_ValueLayout = nullptr;
@@ -493,6 +516,16 @@ private:
     void EvaluateHumanTransform(const std::vector<CurveRef>& refs, const ClipHumanCurves& curves, int transform, const ClipReader& reader,
                                 float* v) const;
     void AddHumanTransform(AnimatorValueBuffer& out, int transform, const float* v, float weight) const;
+    // A generic clip's root loop correction for `cycles` loops, and which parts of the root its
+    // curves reach.
+    struct RootLoop
+    {
+        Vector3f shift = Vector3f(0.0f, 0.0f, 0.0f);
+        Vector3f turn = Vector3f(0.0f, 0.0f, 0.0f);
+        bool shifts = false;
+        bool turns = false;
+    };
+    RootLoop RootLoopOf(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive) const;
     void SampleHumanMotionLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive, float weight,
                                AnimatorValueBuffer& out) const;
     // The clip's sample (with a reference, its change from it) added into `out` by `weight`.

@@ -340,11 +340,10 @@ void Animator::ComputeRootMotion(bool firstEvaluation)
     if (m_KernelMotionPending)
     {
         AnimatorGenericBindings::FinishKernelMotion(m_Blend, m_KernelShift, m_KernelTurn);
-        // The clips the kernel moves the root for hold the root's values relative to their motion:
-        // their share of the blend moves it by the kernel's delta alone, not by those values too.
-        const float own = 1.0f - std::min(std::max(m_Blend.motionShiftWeight, 0.0f), 1.0f);
-        m_DeltaPosition = m_DeltaPosition * own;
-        m_DeltaRotation = NormalizeSafe(Slerp(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), m_DeltaRotation, own));
+        // The clips the kernel moves the root for hold the root's values relative to their motion,
+        // so the blended values' change is no clip's move: each clip moves the root by its own
+        // delta by its weight, those of its curves here and the kernel's once the root is known.
+        AnimatorGenericBindings::FinishClipRootMotion(m_Blend, m_DeltaPosition, m_DeltaRotation);
     }
     ComputeRootVelocity();
 }

@@ -143,7 +143,7 @@ void AnimationClipPlayable::Sample(const AnimatorGenericBindings& bindings, Anim
 }
 
 void AnimationClipPlayable::SampleRootMotion(const AnimatorGenericBindings& bindings, int cycles, float weight, AnimatorValueBuffer& out,
-                                             const AnimatorEvaluationScratch& scratch) const
+                                             AnimatorEvaluationScratch& scratch) const
 {
     const size_t clip = (size_t)m_ClipIndex;
     if (bindings.ClipMovesRootByKernel(clip))
@@ -159,8 +159,51 @@ void AnimationClipPlayable::SampleRootMotion(const AnimatorGenericBindings& bind
         bindings.SampleKernelMotion(clip, time, previous, Direction(), m_State.cycleOffset, weight, out);
         return;
     }
-    if (bindings.ClipMovesRoot(clip))
-        bindings.SampleRootLoop(clip, *m_Clip, m_RangeStart, m_RangeStop, cycles, scratch.additive, weight, out);
+    if (!bindings.ClipMovesRoot(clip))
+        return;
+    bindings.SampleRootLoop(clip, *m_Clip, m_RangeStart, m_RangeStop, cycles, scratch.additive, weight, out);
+    // Where only curves move the root, the change of its blended values is every clip's move.
+    if (bindings.MovesRootByKernel() && !bindings.ClipMovesHuman(clip) && !scratch.previousTime && !scratch.additive)
+        SampleOwnRootMotion(bindings, cycles, weight, out, scratch);
+}
+
+// The clip alone at the step's two times: a script playable that is not playing makes no step.
+void AnimationClipPlayable::SampleOwnRootMotion(const AnimatorGenericBindings& bindings, int cycles, float weight, AnimatorValueBuffer& out,
+                                                AnimatorEvaluationScratch& scratch) const
+{
+    if (weight == 0.0f)
+        return;
+    const bool steps = m_Driven || GetPlayState() == kPlayStatePlaying;
+    const size_t slots = bindings.GetSlotCount();
+    AnimatorValueBuffer& previous = scratch.Take(slots);
+    AnimatorValueBuffer& current = scratch.Take(slots);
+    SampleAlone(bindings, SampledTime(steps ? m_State.previousTime : m_State.time), previous, scratch);
+    SampleAlone(bindings, SampledTime(m_State.time), current, scratch);
+    bindings.AddClipRootMotion((size_t)m_ClipIndex, *m_Clip, m_RangeStart, m_RangeStop, cycles, previous, current, weight, out);
+    scratch.Give();
+    scratch.Give();
+}
+
+void AnimationClipPlayable::SampleAlone(const AnimatorGenericBindings& bindings, float time, AnimatorValueBuffer& own,
+                                        AnimatorEvaluationScratch& scratch) const
+{
+    bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, time, own);
+    if (BlendsLoop())
+        BendLoop(bindings, own, time, false, scratch);
+}
+
+// A change is bent by the ends as the curves hold them: relative to no motion, as it is.
+void AnimationClipPlayable::BendLoop(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& own, float time, bool change,
+                                     AnimatorEvaluationScratch& scratch) const
+{
+    const size_t slots = bindings.GetSlotCount();
+    AnimatorValueBuffer& start = scratch.Take(slots);
+    AnimatorValueBuffer& stop = scratch.Take(slots);
+    bindings.SampleClipEnd((size_t)m_ClipIndex, *m_Clip, m_RangeStart, false, start, change);
+    bindings.SampleClipEnd((size_t)m_ClipIndex, *m_Clip, m_RangeStop, true, stop, change);
+    ApplyLoopBlend(bindings, own, start, stop, (time - m_RangeStart) / (m_RangeStop - m_RangeStart));
+    scratch.Give();
+    scratch.Give();
 }
 
 void AnimationClipPlayable::EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
@@ -220,24 +263,17 @@ void AnimationClipPlayable::EvaluateLoopBlended(const AnimatorGenericBindings& b
 {
     if (weight == 0.0f)
         return;
-    const size_t slots = bindings.GetSlotCount();
-    AnimatorValueBuffer& own = scratch.Take(slots);
-    AnimatorValueBuffer& start = scratch.Take(slots);
-    AnimatorValueBuffer& stop = scratch.Take(slots);
+    AnimatorValueBuffer& own = scratch.Take(bindings.GetSlotCount());
     if (scratch.additive)
         bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, 1.0f, own);
     else
         bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, time, own);
-    bindings.SampleClipEnd((size_t)m_ClipIndex, *m_Clip, m_RangeStart, false, start);
-    bindings.SampleClipEnd((size_t)m_ClipIndex, *m_Clip, m_RangeStop, true, stop);
-    ApplyLoopBlend(bindings, own, start, stop, (time - m_RangeStart) / (m_RangeStop - m_RangeStart));
+    BendLoop(bindings, own, time, scratch.additive, scratch);
     if (Mirrored(bindings))
         bindings.MirrorHumanChannels(own);
     // Bent so, the clip's end meets its start: passing the boundary moves the root by nothing more.
     SampleRootMotion(bindings, 0, 1.0f, own, scratch);
     bindings.Accumulate(out, own, weight);
-    scratch.Give();
-    scratch.Give();
     scratch.Give();
 }
 

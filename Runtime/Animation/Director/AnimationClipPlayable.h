@@ -66,9 +66,18 @@ private:
     // Loop boundaries passed from the previous time to the time (negative: passed backward).
     int LoopsCrossed() const;
     // How the clip moves the root this step: a generic root moved through the kernel by the
-    // clip's delta, else by its root slots' loop correction for `cycles` boundaries.
+    // clip's delta, else by its root slots' loop correction for `cycles` boundaries and, where
+    // the kernel moves the root for other clips, by the clip's own move of its root.
     void SampleRootMotion(const AnimatorGenericBindings& bindings, int cycles, float weight, AnimatorValueBuffer& out,
-                          const AnimatorEvaluationScratch& scratch) const;
+                          AnimatorEvaluationScratch& scratch) const;
+    void SampleOwnRootMotion(const AnimatorGenericBindings& bindings, int cycles, float weight, AnimatorValueBuffer& out,
+                             AnimatorEvaluationScratch& scratch) const;
+    // The clip's values alone at a sampled time (not its change), its loop blended as it plays.
+    void SampleAlone(const AnimatorGenericBindings& bindings, float time, AnimatorValueBuffer& own, AnimatorEvaluationScratch& scratch) const;
+    // The sample `own` at `time` bent toward a seamless loop by the clip's ends; `change`: `own`
+    // is the clip's change, as an additive layer samples it.
+    void BendLoop(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& own, float time, bool change,
+                  AnimatorEvaluationScratch& scratch) const;
     void EvaluateLoopBlended(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float time, float weight,
                              AnimatorEvaluationScratch& scratch) const;
 

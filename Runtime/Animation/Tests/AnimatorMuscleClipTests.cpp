@@ -5,7 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Director/AnimationClipPlayable.h"
+#include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/AnimatorLoopBlend.h"
 #include "Runtime/Animation/MuscleClipBindings.h"
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
@@ -141,6 +144,30 @@ protected:
                                bindings, objects));
         EXPECT_TRUE(clip.GetPositionCurves().empty() && clip.GetRotationCurves().empty() && clip.GetFloatCurves().empty());
         return clip;
+    }
+
+    // A clip stored with its muscle clip alone, made by `build` and bound by `bindings`.
+    template<class Build>
+    AnimationClip& StoredClip(const char* name, Build&& build, const std::vector<GenericBinding>& bindings)
+    {
+        AnimationClip& clip = *CreateObjectFromCode<AnimationClip>();
+        clip.SetName(name);
+        EXPECT_NE(nullptr, StoreMuscleClip(clip, build, bindings));
+        return clip;
+    }
+
+    // Without root motion, `poser`'s animator playing `stand` in its base layer and `walk` in an
+    // additive layer over it, evaluated once.
+    Animator& PlayAdditivelyOver(Derud::GameObject& poser, AnimationClip& stand, AnimationClip& walk)
+    {
+        Animator& animator = AnimatorOf(poser);
+        animator.SetApplyRootMotion(false);
+        TestLayer base{"Base Layer", {{"Stand", 0}}, {}};
+        TestLayer added{"Added", {{"Walk", 1}}, {}, 1.0f, true};
+        animator.SetRuntimeAnimatorController(MakeController("Poser", {}, {base, added}, {&stand, &walk}));
+        EXPECT_TRUE(animator.Prepare());
+        animator.UpdateWithDelta(0.0f);
+        return animator;
     }
 
     // The kernel's own evaluation of the clip at `time`, with a memory of its own.
@@ -781,21 +808,11 @@ TEST_F(AnimatorMuscleClipTest, AnAdditiveLayerAddsTheRootsCurvesAsTheyStand)
 {
     std::vector<GenericBinding> bindings = MotionChannelBindings();
     bindings.push_back(TransformBinding("", VuzerAroved::Animation::kBindTransformPosition));
-    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
-    walk.SetName("Walk");
-    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalkWithRootCurves, bindings));
-    AnimationClip& stand = *CreateObjectFromCode<AnimationClip>();
-    stand.SetName("Stand");
-    ASSERT_NE(nullptr, StoreMuscleClip(stand, BuildMotionWalk, MotionChannelBindings()));
+    AnimationClip& walk = StoredClip("Walk", BuildMotionWalkWithRootCurves, bindings);
+    AnimationClip& stand = StoredClip("Stand", BuildMotionWalk, MotionChannelBindings());
     Derud::GameObject& poser = NewObject("Poser");
     TransformOf(poser).SetLocalPosition(Vector3f(1.0f, 0.0f, -2.0f));
-    Animator& animator = AnimatorOf(poser);
-    animator.SetApplyRootMotion(false);
-    TestLayer base{"Base Layer", {{"Stand", 0}}, {}};
-    TestLayer added{"Added", {{"Walk", 1}}, {}, 1.0f, true};
-    animator.SetRuntimeAnimatorController(MakeController("Poser", {}, {base, added}, {&stand, &walk}));
-    ASSERT_TRUE(animator.Prepare());
-    animator.UpdateWithDelta(0.0f);
+    Animator& animator = PlayAdditivelyOver(poser, stand, walk);
     for (int step = 1; step <= 3; ++step)
     {
         animator.UpdateWithDelta(0.3f);
@@ -805,6 +822,251 @@ TEST_F(AnimatorMuscleClipTest, AnAdditiveLayerAddsTheRootsCurvesAsTheyStand)
         EXPECT_NEAR(1.0f + 1.0f * fraction, actual.x, 1e-4f);
         EXPECT_NEAR(0.5f * fraction, actual.y, 1e-4f);
         EXPECT_NEAR(-2.0f + 3.0f * fraction, actual.z, 1e-4f);
+    }
+}
+}
+
+namespace
+{
+// Loop blended in an additive layer, such a clip's change is bent by its ends as its curves hold
+// them, as the change itself is: the root's curves run linearly from start to stop, so the bent
+// change is none at every time of the loop and the root stands where it stood.
+TEST_F(AnimatorMuscleClipTest, AnAdditiveLoopBlendedKernelClipBendsItsChangeByItsCurvesEnds)
+{
+    std::vector<GenericBinding> bindings = MotionChannelBindings();
+    bindings.push_back(TransformBinding("", VuzerAroved::Animation::kBindTransformPosition));
+    const auto build = [](dizozud::memory::Allocator& allocator) {
+        dizozud::animation::ClipMuscleConstant* constant = BuildMotionWalkWithRootCurves(allocator);
+        constant->m_LoopBlend = true;
+        return constant;
+    };
+    AnimationClip& walk = StoredClip("Walk", build, bindings);
+    AnimationClip& stand = StoredClip("Stand", BuildMotionWalk, MotionChannelBindings());
+    Derud::GameObject& poser = NewObject("Poser");
+    TransformOf(poser).SetLocalPosition(Vector3f(1.0f, 0.0f, -2.0f));
+    Animator& animator = PlayAdditivelyOver(poser, stand, walk);
+    for (int step = 1; step <= 6; ++step)
+    {
+        animator.UpdateWithDelta(0.3f);
+        SCOPED_TRACE(step);
+        const Vector3f actual = TransformOf(poser).GetLocalPosition();
+        EXPECT_NEAR(1.0f, actual.x, 1e-4f);
+        EXPECT_NEAR(0.0f, actual.y, 1e-4f);
+        EXPECT_NEAR(-2.0f, actual.z, 1e-4f);
+    }
+}
+
+float Clamp01(float x)
+{
+    return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
+}
+
+// A turn of `weight` times a rotation's angle about its own axis.
+Quaternionf PartTurn(const Quaternionf& q, float weight)
+{
+    Vector3f axis;
+    float angle = 0.0f;
+    QuaternionToAxisAngle(NormalizeSafe(q), &axis, &angle);
+    return std::fabs(angle) > 0.0f ? AxisAngleToQuaternion(axis, weight * angle) : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+// Where a root moved by a kernel clip (the walk with its root's own curves besides) and a clip of
+// curves (4 along x a second, no turn) should stand, step by step: each clip's own move of the
+// step by its weight, the kernel's in the root's frame where the step began, the curves' in the
+// parent's space.
+class ExpectedRoot
+{
+public:
+    ExpectedRoot(const dizozud::animation::ClipMuscleConstant& muscle, dizozud::memory::Allocator& allocator,
+                 const Vector3f& position, const Quaternionf& rotation)
+        : m_Muscle(muscle), m_Allocator(allocator), m_Position(position), m_Rotation(rotation)
+    {
+        m_Memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, 10, allocator);
+    }
+    ~ExpectedRoot() { dizozud::animation::DestroyClipMemory(m_Memory, m_Allocator); }
+    bool Ready() const { return m_Memory != nullptr; }
+
+    // The kernel clip steps from `previous` to `time` (seconds of its one-second loop), the curves'
+    // clip by `seconds`.
+    void Step(float previous, float time, float kernelWeight, float seconds, float curveWeight)
+    {
+        dizozud::animation::ClipMuscleInput input;
+        input.m_PreviousTime = previous;
+        input.m_Time = time;
+        dizozud::animation::MotionOutput out;
+        dizozud::animation::EvaluateClipRootMotionDeltaX(m_Muscle, input, out, *m_Memory);
+        const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(out);
+        m_Position += Vector3f(curveWeight * 4.0f * seconds, 0.0f, 0.0f) +
+                      RotateVectorByQuat(m_Rotation, kernelWeight * Vector3f(delta.t.x, delta.t.y, delta.t.z));
+        m_Rotation = NormalizeSafe(m_Rotation * PartTurn(Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w), kernelWeight));
+    }
+    void Check(const Transform& root) const
+    {
+        const Vector3f actual = root.GetLocalPosition();
+        EXPECT_NEAR(m_Position.x, actual.x, 1e-4f);
+        EXPECT_NEAR(m_Position.y, actual.y, 1e-4f);
+        EXPECT_NEAR(m_Position.z, actual.z, 1e-4f);
+        EXPECT_NEAR(1.0f, std::fabs(Dot(m_Rotation, root.GetLocalRotation())), 1e-5f);
+    }
+
+private:
+    const dizozud::animation::ClipMuscleConstant& m_Muscle;
+    dizozud::memory::Allocator& m_Allocator;
+    dizozud::animation::ClipMemory* m_Memory = nullptr;
+    Vector3f m_Position;
+    Quaternionf m_Rotation;
+};
+
+class AnimatorMixedRootMotionTest : public AnimatorMuscleClipTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorMuscleClipTest::SetUp();
+        std::vector<GenericBinding> bindings = MotionChannelBindings();
+        bindings.push_back(TransformBinding("", VuzerAroved::Animation::kBindTransformPosition));
+        walk = &StoredClip("Walk", BuildMotionWalkWithRootCurves, bindings);
+        slide = &PositionClip("Slide", "", {{0.0f, 0.0f}, {1.0f, 4.0f}});
+        walker = &NewObject("Walker");
+        TransformOf(*walker).SetLocalPosition(Vector3f(1.0f, 0.0f, -2.0f));
+    }
+
+    AnimationClip* walk = nullptr;
+    AnimationClip* slide = nullptr;
+    Derud::GameObject* walker = nullptr;
+};
+
+// Half and half in a blend tree, a kernel clip and a clip of curves move the root each step by
+// the mean of what each alone moves it, steps that cross a loop boundary too: the kernel clip's
+// root values, relative to its motion, move it by nothing of their own.
+TEST_F(AnimatorMixedRootMotionTest, AHalfAndHalfBlendMovesTheRootByTheMeanOfEachClipsMove)
+{
+    Animator& animator = AnimatorOf(*walker);
+    animator.SetApplyRootMotion(true);
+    TestLayer layer{"Base Layer", {{"Blend", 0, true, 1.0f, "Mix", {{0, 0.0f}, {1, 1.0f}}}}, {}};
+    animator.SetRuntimeAnimatorController(MakeController("Walker", {{"Mix", kFloatType, 0.5f}}, {layer}, {walk, slide}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    ExpectedRoot expected(*walk->GetRuntimeAsset(), m_Allocator, TransformOf(*walker).GetLocalPosition(),
+                          TransformOf(*walker).GetLocalRotation());
+    ASSERT_TRUE(expected.Ready());
+    for (int step = 1; step <= 8; ++step)
+    {
+        SCOPED_TRACE(step);
+        animator.UpdateWithDelta(0.3f);
+        expected.Step(0.3f * (float)(step - 1), 0.3f * (float)step, 0.5f, 0.3f, 0.5f);
+        expected.Check(TransformOf(*walker));
+    }
+}
+
+// A cross-fade from the kernel clip to the clip of curves, its weights changing every step: the
+// root moves by each clip's own move of the step by its weight then, never by the change of the
+// weights between the two evaluations.
+TEST_F(AnimatorMixedRootMotionTest, ACrossFadeMovesTheRootByTheWeightedSumOfEachClipsMove)
+{
+    AnimationClipPlayable* kernelClip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(walk);
+    AnimationClipPlayable* curveClip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(slide);
+    for (AnimationClipPlayable* clip : {kernelClip, curveClip})
+        clip->GetState().loop = true;
+    AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+    Playable::Connect(kernelClip, mixer, -1, -1);
+    Playable::Connect(curveClip, mixer, -1, -1);
+    mixer->SetInputWeight(0, 1.0f);
+    mixer->SetInputWeight(1, 0.0f);
+    Animator& animator = AnimatorOf(*walker);
+    animator.SetPlayable(mixer);
+    animator.SetApplyRootMotion(true);
+    animator.UpdateWithDelta(0.0f);
+    ExpectedRoot expected(*walk->GetRuntimeAsset(), m_Allocator, TransformOf(*walker).GetLocalPosition(),
+                          TransformOf(*walker).GetLocalRotation());
+    ASSERT_TRUE(expected.Ready());
+    const float fades[] = {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 1.0f};
+    int step = 0;
+    for (float fade : fades)
+    {
+        ++step;
+        SCOPED_TRACE(step);
+        mixer->SetInputWeight(0, 1.0f - fade);
+        mixer->SetInputWeight(1, fade);
+        animator.UpdateWithDelta(0.3f);
+        expected.Step(0.3f * (float)(step - 1), 0.3f * (float)step, 1.0f - fade, 0.3f, fade);
+        expected.Check(TransformOf(*walker));
+    }
+    animator.SetPlayable(nullptr);
+    DestroyAnimationPlayableRecursive(mixer);
+}
+
+// A controller's transition from the kernel clip's state to the curves' state, lasting 0.9 of the
+// walk's second: it begins with the third step and weighs the curves' state a third more each
+// step after, 0 at its start, and the root moves each step by the clips' own moves by those
+// weights, the walk's crossing its loop meanwhile.
+TEST_F(AnimatorMixedRootMotionTest, ATransitionMovesTheRootByTheWeightedSumOfEachClipsMove)
+{
+    Animator& animator = AnimatorOf(*walker);
+    animator.SetApplyRootMotion(true);
+    TestLayer layer{"Base Layer", {{"Walk", 0}, {"Slide", 1}}, {{0, 1, "Go", kConditionModeIf, 0.9f}}};
+    animator.SetRuntimeAnimatorController(MakeController("Walker", {{"Go", kTriggerType}}, {layer}, {walk, slide}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    ExpectedRoot expected(*walk->GetRuntimeAsset(), m_Allocator, TransformOf(*walker).GetLocalPosition(),
+                          TransformOf(*walker).GetLocalRotation());
+    ASSERT_TRUE(expected.Ready());
+    for (int step = 1; step <= 8; ++step)
+    {
+        SCOPED_TRACE(step);
+        if (step == 3)
+            ASSERT_EQ(kParameterMatchesType, animator.SetTrigger((int)Hash("Go")));
+        animator.UpdateWithDelta(0.3f);
+        const float weight = Clamp01((float)(step - 3) / 3.0f);
+        AnimatorTransitionInfo transition{};
+        if (animator.GetAnimatorTransitionInfo(0, transition))
+            ASSERT_NEAR(weight, transition.normalizedTime, 1e-5f);
+        expected.Step(0.3f * (float)(step - 1), 0.3f * (float)step, 1.0f - weight, 0.3f, weight);
+        expected.Check(TransformOf(*walker));
+    }
+    EXPECT_FALSE(animator.IsInTransition(0));
+}
+
+// An override layer lays its clip's whole move over the base layer's, whichever of the two moves
+// the root by the kernel: a layer of curves at full weight leaves nothing of the walk's motion,
+// and at half weight either way each clip moves the root by half its own move.
+TEST_F(AnimatorMixedRootMotionTest, AnOverrideLayerLaysItsClipsMoveOverTheBaseLayers)
+{
+    struct Case
+    {
+        const char* name;
+        int baseClip;   // 0 the walk, 1 the curves
+        float layerWeight;
+        float kernelWeight;
+        float curveWeight;
+    };
+    const Case cases[] = {
+        {"curves over the walk, whole", 0, 1.0f, 0.0f, 1.0f},
+        {"curves over the walk, half", 0, 0.5f, 0.5f, 0.5f},
+        {"the walk over curves, half", 1, 0.5f, 0.5f, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Derud::GameObject& mover = NewObject("Mover");
+        TransformOf(mover).SetLocalPosition(Vector3f(-1.0f, 0.0f, 2.0f));
+        Animator& animator = AnimatorOf(mover);
+        animator.SetApplyRootMotion(true);
+        TestLayer base{"Base Layer", {{"Below", c.baseClip}}, {}};
+        TestLayer over{"Over", {{"Above", 1 - c.baseClip}}, {}, c.layerWeight};
+        animator.SetRuntimeAnimatorController(MakeController("Mover", {}, {base, over}, {walk, slide}));
+        ASSERT_TRUE(animator.Prepare());
+        animator.UpdateWithDelta(0.0f);
+        ExpectedRoot expected(*walk->GetRuntimeAsset(), m_Allocator, TransformOf(mover).GetLocalPosition(),
+                              TransformOf(mover).GetLocalRotation());
+        ASSERT_TRUE(expected.Ready());
+        for (int step = 1; step <= 6; ++step)
+        {
+            SCOPED_TRACE(step);
+            animator.UpdateWithDelta(0.3f);
+            expected.Step(0.3f * (float)(step - 1), 0.3f * (float)step, c.kernelWeight, 0.3f, c.curveWeight);
+            expected.Check(TransformOf(mover));
+        }
     }
 }
 }
