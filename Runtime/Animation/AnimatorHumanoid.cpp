@@ -443,6 +443,7 @@ void Animator::EvaluateHumanoidStep()
         human::HumanPoseCopy(*h.output->m_HumanPoseBaseOutput, pose, false);
     h.retargeted = false;
     h.gravityWeight = AnimatorGenericBindings::FinishGravity(m_Blend);
+    h.predictedMatchTargetX = AnimatorGenericBindings::FinishMatchTarget(m_Blend);
 
     trsX delta;
     if (h.channels.hasMotionCurves && h.hasPreviousMotion)
@@ -530,25 +531,29 @@ void Animator::SamplePreviousFeet()
 }
 
 // A world transform of the avatar target (0 root, 1 body, 2 to 5 the feet and hands) after this
-// evaluation's delta.
-static trsX HumanoidTargetX(const AnimatorHumanoid& h, int target, const trsX& moved)
+// evaluation's delta: where the clips put it at the target time, or, finishing at once, where it
+// stands now.
+static trsX HumanoidTargetX(const AnimatorHumanoid& h, int target, const trsX& moved, bool current)
 {
     const human::HumanPose& pose = *h.output->m_HumanPoseOutput;
     const float scale = h.constant->m_Human->m_Scale;
-    if (target == 1)
-        return Compose(moved, Unnormalised(pose.m_RootX, scale));
+    trsX local;
+    if (!current)
+        local = h.predictedMatchTargetX;
+    else if (target == 1)
+        local = pose.m_RootX;
+    else if (target >= 2 && target <= 5)
+        local = pose.m_GoalArray[target - 2].m_X;
+    trsX x = Compose(moved, Unnormalised(local, scale));
     if (target >= 2 && target <= 5)
-    {
-        trsX goal = Compose(moved, Unnormalised(pose.m_GoalArray[target - 2].m_X, scale));
-        goal.q = math::quatNormalize(math::quatMul(goal.q, human::HumanGetGoalOrientationOffset(target - 2)));
-        return goal;
-    }
-    return moved;
+        x.q = math::quatNormalize(math::quatMul(x.q, human::HumanGetGoalOrientationOffset(target - 2)));
+    return x;
 }
 
-// The match moves the avatar's delta toward the match: the remaining error by the share of the
-// remaining window this step covers, all of it once the window ends (or on an interrupt that
-// asks for completion).
+// The match moves the avatar's delta toward the match: the error left at the target time by the
+// share of the remaining window this step covers, so that each step takes an even part and the
+// target lands on the match at the target time; all of it once the window ends (or on an
+// interrupt that asks for completion, against where the target stands now).
 void Animator::TargetMatchHumanoid(trsX& delta)
 {
     AnimatorHumanoid& h = *m_Humanoid;
@@ -563,11 +568,12 @@ void Animator::TargetMatchHumanoid(trsX& delta)
     const float remaining = std::max(h.input->m_TargetTime - t, 0.0f);
     float ratio = remaining > 0.0f && h.stateLength > 0.0f ? (m_EvaluationStep / h.stateLength) / remaining : 1.0f;
     ratio = std::min(std::max(ratio, 0.0f), 1.0f);
-    if (h.matchInterruptRequested)
+    const bool interrupted = h.matchInterruptRequested;
+    if (interrupted)
         ratio = 1.0f;
     h.matchInterruptRequested = false;
     const trsX& A = h.memory->m_AvatarX;
-    const trsX target = HumanoidTargetX(h, h.input->m_TargetIndex, Compose(A, delta));
+    const trsX target = HumanoidTargetX(h, h.input->m_TargetIndex, Compose(A, delta), interrupted);
     const float4 error = F4(h.matchPosition) - target.t;
     const float4 weighted(error.x * h.matchMask.positionXYZWeight.x * ratio, error.y * h.matchMask.positionXYZWeight.y * ratio,
                           error.z * h.matchMask.positionXYZWeight.z * ratio, 0.0f);

@@ -21,6 +21,7 @@
 #include "Runtime/dizozud/animation/AvatarEvaluation.h"
 #include "Runtime/dizozud/animation/ClipEvaluation.h"
 #include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
+#include "Runtime/dizozud/animation/MuscleClipTables.h"
 #include "Runtime/dizozud/animation/RootMotion.h"
 #include "Runtime/dizozud/human/Human.h"
 #include "Runtime/dizozud/human/HumanNames.h"
@@ -1840,12 +1841,27 @@ muscletest::ClipMuscleConstant* BuildSteppingFoot(memory::Allocator& allocator, 
     return constant;
 }
 
-// The animator matches the target it computes itself, not the kernel's match target output: where
-// its window ends on an evaluation at exactly the target time (the step before leaves half the
-// error), the left foot it puts on the match position is, in the figure's frame, the kernel's
-// match target of the clip's muscle evaluation called alone at that time (the foot at the target
-// time relative to the motion then), scaled by the human scale. Both for a clip moved by its
-// motion channels and for one moved by its body.
+// The stepping foot stored into `clip`, its channels bound as the animator's curves.
+animation::ClipMuscleConstant* StoreSteppingFoot(AnimationClip& clip, bool motionFamily)
+{
+    std::vector<const char*> names = {"RootT.x", "RootT.y", "RootT.z", "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w",
+                                      "LeftFootT.x", "LeftFootT.y", "LeftFootT.z", "LeftFootQ.w"};
+    if (motionFamily)
+        names.insert(names.begin(), {"MotionT.x", "MotionT.y", "MotionT.z", "MotionQ.x", "MotionQ.y", "MotionQ.z", "MotionQ.w"});
+    std::vector<VuzerAroved::Animation::GenericBinding> bindings;
+    for (const char* channel : names)
+    {
+        VuzerAroved::Animation::GenericBinding& binding = bindings.emplace_back();
+        GetGenericAnimationBindingCache()->CreateGenericBinding("", 95, PPtr<MonoScript>(), channel, false, binding);
+    }
+    return StoreMuscleClip(clip, [&](memory::Allocator& allocator) { return BuildSteppingFoot(allocator, motionFamily); }, bindings);
+}
+
+// Where the match window ends on an evaluation at exactly the target time, the left foot the
+// animator puts on the match position is, in the figure's frame, the kernel's match target of the
+// clip's muscle evaluation called alone at that time (the foot at the target time relative to the
+// motion then), scaled by the human scale. Both for a clip moved by its motion channels and for
+// one moved by its body.
 TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTime)
 {
     for (bool motionFamily : {true, false})
@@ -1854,18 +1870,7 @@ TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTim
         Figure figure = MakeFigure("Stepper", 1.0f, 1.0f);
         AnimationClip& step = *CreateObjectFromCode<AnimationClip>();
         step.SetName("Step");
-        std::vector<const char*> names = {"RootT.x", "RootT.y", "RootT.z", "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w",
-                                          "LeftFootT.x", "LeftFootT.y", "LeftFootT.z", "LeftFootQ.w"};
-        if (motionFamily)
-            names.insert(names.begin(), {"MotionT.x", "MotionT.y", "MotionT.z", "MotionQ.x", "MotionQ.y", "MotionQ.z", "MotionQ.w"});
-        std::vector<VuzerAroved::Animation::GenericBinding> bindings;
-        for (const char* channel : names)
-        {
-            VuzerAroved::Animation::GenericBinding& binding = bindings.emplace_back();
-            GetGenericAnimationBindingCache()->CreateGenericBinding("", 95, PPtr<MonoScript>(), channel, false, binding);
-        }
-        ASSERT_NE(nullptr,
-                  StoreMuscleClip(step, [&](memory::Allocator& allocator) { return BuildSteppingFoot(allocator, motionFamily); }, bindings));
+        ASSERT_NE(nullptr, StoreSteppingFoot(step, motionFamily));
         ASSERT_TRUE(step.PlaysFromMuscleClip());
         figure.animator->SetApplyRootMotion(true);
         Play(figure, {TestLayer{"Base Layer", {{"Step", 0}}, {}}}, {&step});
@@ -1909,6 +1914,122 @@ TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTim
         animation::DestroyClipMemory(clipMemory, allocator);
         animation::DestroyClipOutput(output, allocator);
         DestroyObjectHighLevel(figure.top);
+    }
+}
+
+// The stepping foot again, matched over the window [0.1, 0.5] of its state against a twin that
+// plays the same clip unmatched: each step inside the window moves the matched figure by the
+// same amount more than its twin (the error left at the target time, spread evenly over the
+// steps), the step that reaches the target time by nothing more, and the foot stands on the match
+// at the target time and not the step before. For clips stored with their muscle clip moved by
+// their motion channels or by their body alone, and for a clip of curve records holding the
+// stored motion clip's channels, whose foot the stored clip's kernel evaluation places.
+TEST_F(AnimatorHumanoidTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndLandsAtTheTargetTime)
+{
+    struct Case
+    {
+        const char* name;
+        bool motionFamily;
+        bool curves;
+    };
+    const Case cases[] = {
+        {"stored, motion channels", true, false},
+        {"stored, body", false, false},
+        {"curves, motion channels", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationClip& stored = *CreateObjectFromCode<AnimationClip>();
+        stored.SetName("Step");
+        ASSERT_NE(nullptr, StoreSteppingFoot(stored, c.motionFamily));
+        const animation::ClipMuscleConstant& muscle = *stored.GetRuntimeAsset();
+        AnimationClip* played = &stored;
+        if (c.curves)
+        {
+            // Each stored channel as a curve from its first frame to its last.
+            std::vector<std::pair<std::string, std::vector<std::pair<float, float>>>> curves;
+            for (int channel = 0; channel < animation::s_ClipMuscleCurveCount; ++channel)
+                if (const int32_t i = muscle.m_IndexArray[channel]; i >= 0)
+                {
+                    const animation::ValueDelta& delta = muscle.m_ValueArrayDelta[i];
+                    curves.push_back({animation::GetMuscleCurveName(channel), {{0.0f, delta.m_Start}, {1.0f, delta.m_Stop}}});
+                }
+            played = &CurveClip("Step", curves);
+            ASSERT_FALSE(played->PlaysFromMuscleClip());
+        }
+        else
+            ASSERT_TRUE(played->PlaysFromMuscleClip());
+
+        Figure matched = MakeFigure("Matched", 1.0f, 1.0f);
+        Figure twin = MakeFigure("Twin", 1.0f, 1.0f);
+        for (Figure* figure : {&matched, &twin})
+        {
+            figure->animator->SetApplyRootMotion(true);
+            Play(*figure, {TestLayer{"Base Layer", {{"Step", 0}}, {}}}, {played});
+        }
+        const float scale = matched.animator->GetHumanScale();
+        const Vector3f match(3.0f, 0.5f, -2.0f);
+        const MatchTargetWeightMask mask{Vector3f(1.0f, 1.0f, 1.0f), 0.0f};
+        matched.animator->MatchTarget(match, Quaternionf(0, 0, 0, 1), 2, mask, 0.1f, 0.5f);
+        ASSERT_TRUE(matched.animator->IsMatchingTarget());
+
+        memory::DizozudAllocator allocator(kMemAnimation);
+        animation::ClipMemory* clipMemory = animation::CreateClipMemory(*muscle.m_Clip, 18, allocator);
+        animation::ClipOutput* output = animation::CreateClipOutput(*muscle.m_Clip, allocator);
+        ASSERT_TRUE(clipMemory != nullptr && output != nullptr);
+        // The left foot in the figure's world at normalised time `time`: the kernel's match target
+        // of the foot at that very time, relative to the motion then.
+        Transform& top = TransformOf(*matched.top);
+        const auto footAt = [&](float time) {
+            animation::ClipInput clipInput;
+            clipInput.m_Time = time;
+            animation::EvaluateClip(*muscle.m_Clip, clipInput, *clipMemory, *output);
+            animation::ClipMuscleInput input;
+            input.m_Time = input.m_PreviousTime = time;
+            input.m_TargetIndex = 2;
+            input.m_TargetTime = time;
+            animation::MotionOutput motion;
+            human::HumanPose pose;
+            animation::EvaluateClipMusclePrevTime(muscle, input, motion, *clipMemory);
+            animation::EvaluateClipMuscle(muscle, input, output->m_Values, motion, pose, *clipMemory);
+            const math::float4 t = motion.m_TargetX.t;
+            return top.GetPosition() + RotateVectorByQuat(top.GetRotation(), Vector3f(t.x, t.y, t.z) * scale);
+        };
+
+        std::vector<Vector3f> corrections;
+        Vector3f matchedBefore = top.GetPosition(), twinBefore = TransformOf(*twin.top).GetPosition();
+        Vector3f footBeforeTheEnd;
+        for (int step = 1; step <= 5; ++step)
+        {
+            matched.animator->UpdateWithDelta(0.1f);
+            twin.animator->UpdateWithDelta(0.1f);
+            const Vector3f matchedNow = top.GetPosition(), twinNow = TransformOf(*twin.top).GetPosition();
+            corrections.push_back((matchedNow - matchedBefore) - (twinNow - twinBefore));
+            matchedBefore = matchedNow;
+            twinBefore = twinNow;
+            if (step == 4)
+                footBeforeTheEnd = footAt(0.4f);
+        }
+        AnimatorStateInfo info{};
+        ASSERT_TRUE(matched.animator->GetAnimatorStateInfo(0, kCurrentState, info));
+        ASSERT_NEAR(0.5f, info.normalizedTime, 1e-5f);
+        EXPECT_FALSE(matched.animator->IsMatchingTarget());
+
+        EXPECT_GT(Magnitude(corrections[0]), 0.5f) << "the match moves the figure";
+        for (int step = 2; step <= 4; ++step)
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(corrections[0][axis], corrections[step - 1][axis], 1e-4f) << "step " << step << " axis " << axis;
+        EXPECT_NEAR(0.0f, Magnitude(corrections[4]), 1e-4f) << "the step at the target time has nothing left to correct";
+        const Vector3f foot = footAt(0.5f);
+        EXPECT_NEAR(match.x, foot.x, 1e-4f);
+        EXPECT_NEAR(match.y, foot.y, 1e-4f);
+        EXPECT_NEAR(match.z, foot.z, 1e-4f);
+        EXPECT_GT(Magnitude(footBeforeTheEnd - match), 0.05f) << "the foot reaches the match only at the target time";
+        animation::DestroyClipMemory(clipMemory, allocator);
+        animation::DestroyClipOutput(output, allocator);
+        DestroyObjectHighLevel(matched.top);
+        DestroyObjectHighLevel(twin.top);
     }
 }
 }
