@@ -1923,7 +1923,9 @@ TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTim
 // steps), the step that reaches the target time by nothing more, and the foot stands on the match
 // at the target time and not the step before. For clips stored with their muscle clip moved by
 // their motion channels or by their body alone, and for a clip of curve records holding the
-// stored motion clip's channels, whose foot the stored clip's kernel evaluation places.
+// stored motion clip's channels, whose foot the stored clip's kernel evaluation places. Blended
+// (a quarter of the way) with a second clip of records whose foot stands `shift` aside on the
+// body, the foot the clips predict is blended with it: it lands a quarter of the shift aside.
 TEST_F(AnimatorHumanoidTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndLandsAtTheTargetTime)
 {
     struct Case
@@ -1931,11 +1933,14 @@ TEST_F(AnimatorHumanoidTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndLandsA
         const char* name;
         bool motionFamily;
         bool curves;
+        float shift;   // 0: no second clip
     };
     const Case cases[] = {
-        {"stored, motion channels", true, false},
-        {"stored, body", false, false},
-        {"curves, motion channels", true, true},
+        {"stored, motion channels", true, false, 0.0f},
+        {"stored, body", false, false, 0.0f},
+        {"curves, motion channels", true, true, 0.0f},
+        {"stored blended with curves", true, false, 0.4f},
+        {"curves blended with curves", true, true, 0.4f},
     };
     for (const Case& c : cases)
     {
@@ -1944,29 +1949,39 @@ TEST_F(AnimatorHumanoidTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndLandsA
         stored.SetName("Step");
         ASSERT_NE(nullptr, StoreSteppingFoot(stored, c.motionFamily));
         const animation::ClipMuscleConstant& muscle = *stored.GetRuntimeAsset();
-        AnimationClip* played = &stored;
-        if (c.curves)
-        {
-            // Each stored channel as a curve from its first frame to its last.
+        // Each stored channel as a curve from its first frame to its last, the foot shifted aside.
+        const auto curveClip = [&](const char* name, float shift) -> AnimationClip& {
             std::vector<std::pair<std::string, std::vector<std::pair<float, float>>>> curves;
+            const int footX = animation::FindMuscleIndex(dizozud::CRC32("LeftFootT.x"));
             for (int channel = 0; channel < animation::s_ClipMuscleCurveCount; ++channel)
                 if (const int32_t i = muscle.m_IndexArray[channel]; i >= 0)
                 {
                     const animation::ValueDelta& delta = muscle.m_ValueArrayDelta[i];
-                    curves.push_back({animation::GetMuscleCurveName(channel), {{0.0f, delta.m_Start}, {1.0f, delta.m_Stop}}});
+                    const float aside = channel == footX ? shift : 0.0f;
+                    curves.push_back({animation::GetMuscleCurveName(channel), {{0.0f, delta.m_Start + aside}, {1.0f, delta.m_Stop + aside}}});
                 }
-            played = &CurveClip("Step", curves);
-            ASSERT_FALSE(played->PlaysFromMuscleClip());
-        }
-        else
-            ASSERT_TRUE(played->PlaysFromMuscleClip());
+            return CurveClip(name, curves);
+        };
+        AnimationClip* played = c.curves ? &curveClip("Step", 0.0f) : &stored;
+        ASSERT_EQ(!c.curves, played->PlaysFromMuscleClip());
 
         Figure matched = MakeFigure("Matched", 1.0f, 1.0f);
         Figure twin = MakeFigure("Twin", 1.0f, 1.0f);
+        TestState state{"Step", 0};
+        std::vector<AnimationClip*> clips{played};
+        if (c.shift != 0.0f)
+        {
+            state.blendParameter = "Mix";
+            state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+            clips.push_back(&curveClip("Aside", c.shift));
+        }
         for (Figure* figure : {&matched, &twin})
         {
             figure->animator->SetApplyRootMotion(true);
-            Play(*figure, {TestLayer{"Base Layer", {{"Step", 0}}, {}}}, {played});
+            figure->animator->SetRuntimeAnimatorController(
+                MakeController("Humanoid", {{"Mix", kFloatType, 0.25f}}, {TestLayer{"Base Layer", {state}, {}}}, clips));
+            ASSERT_TRUE(figure->animator->Prepare());
+            figure->animator->UpdateWithDelta(0.0f);
         }
         const float scale = matched.animator->GetHumanScale();
         const Vector3f match(3.0f, 0.5f, -2.0f);
@@ -1979,7 +1994,8 @@ TEST_F(AnimatorHumanoidTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndLandsA
         animation::ClipOutput* output = animation::CreateClipOutput(*muscle.m_Clip, allocator);
         ASSERT_TRUE(clipMemory != nullptr && output != nullptr);
         // The left foot in the figure's world at normalised time `time`: the kernel's match target
-        // of the foot at that very time, relative to the motion then.
+        // of the foot at that very time, relative to the motion then (the body does not turn on
+        // the motion, so a foot shifted on the body is shifted as much on the motion).
         Transform& top = TransformOf(*matched.top);
         const auto footAt = [&](float time) {
             animation::ClipInput clipInput;
@@ -1993,7 +2009,7 @@ TEST_F(AnimatorHumanoidTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndLandsA
             human::HumanPose pose;
             animation::EvaluateClipMusclePrevTime(muscle, input, motion, *clipMemory);
             animation::EvaluateClipMuscle(muscle, input, output->m_Values, motion, pose, *clipMemory);
-            const math::float4 t = motion.m_TargetX.t;
+            const math::float4 t = motion.m_TargetX.t + math::float4(0.25f * c.shift, 0.0f, 0.0f, 0.0f);
             return top.GetPosition() + RotateVectorByQuat(top.GetRotation(), Vector3f(t.x, t.y, t.z) * scale);
         };
 
