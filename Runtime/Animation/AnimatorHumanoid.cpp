@@ -424,6 +424,26 @@ trsX Animator::HumanPoseOfValues(const std::vector<float>& values, human::HumanP
     return m_Humanoid->channels.PoseInMotion(values, pose);
 }
 
+// A world transform of the avatar target (0 root, 1 body, 2 to 5 the feet and hands) after this
+// evaluation's delta: where the clips put it at the target time, or, finishing at once, where it
+// stands now.
+static trsX HumanoidTargetX(const AnimatorHumanoid& h, int target, const trsX& moved, bool current)
+{
+    const human::HumanPose& pose = *h.output->m_HumanPoseOutput;
+    const float scale = h.constant->m_Human->m_Scale;
+    trsX local;
+    if (!current)
+        local = h.predictedMatchTargetX;
+    else if (target == 1)
+        local = pose.m_RootX;
+    else if (target >= 2 && target <= 5)
+        local = pose.m_GoalArray[target - 2].m_X;
+    trsX x = Compose(moved, Unnormalised(local, scale));
+    if (target >= 2 && target <= 5)
+        x.q = math::quatNormalize(math::quatMul(x.q, human::HumanGetGoalOrientationOffset(target - 2)));
+    return x;
+}
+
 // In the evaluation job: the blended channels give the pose and the motion since the last
 // evaluation the root motion. The body stands where the base layer alone puts it unless the
 // layers may move the mass centre; the muscles are those of every layer.
@@ -481,9 +501,12 @@ void Animator::EvaluateHumanoidStep()
     h.memory->m_AvatarX = Compose(A, delta);
     const trsX& moved = h.memory->m_AvatarX;
     const float scale = h.constant->m_Human->m_Scale;
-    const trsX body = Compose(moved, Unnormalised(rootInMotion, scale));
-    h.targetPosition = V3(body.t);
-    h.targetRotation = Q4(body.q);
+    // The target the clips predict, once asked for (a goal's turned by its orientation offset, as
+    // reported); the body where it stands now until then.
+    const trsX target = h.predictsTarget ? HumanoidTargetX(h, h.input->m_TargetIndex, moved, false)
+                                         : Compose(moved, Unnormalised(rootInMotion, scale));
+    h.targetPosition = V3(target.t);
+    h.targetRotation = Q4(target.q);
     h.pivotPosition = V3(moved.t + math::quatMulVec(moved.q, h.memory->m_Pivot * scale * moved.s));
     h.pendingWrite = true;
 }
@@ -528,26 +551,6 @@ void Animator::SamplePreviousFeet()
     HumanPoseOfValues(h.previousValues, h.previousPose);
     h.previousLeftFootX = h.previousPose.m_GoalArray[0].m_X;
     h.previousRightFootX = h.previousPose.m_GoalArray[1].m_X;
-}
-
-// A world transform of the avatar target (0 root, 1 body, 2 to 5 the feet and hands) after this
-// evaluation's delta: where the clips put it at the target time, or, finishing at once, where it
-// stands now.
-static trsX HumanoidTargetX(const AnimatorHumanoid& h, int target, const trsX& moved, bool current)
-{
-    const human::HumanPose& pose = *h.output->m_HumanPoseOutput;
-    const float scale = h.constant->m_Human->m_Scale;
-    trsX local;
-    if (!current)
-        local = h.predictedMatchTargetX;
-    else if (target == 1)
-        local = pose.m_RootX;
-    else if (target >= 2 && target <= 5)
-        local = pose.m_GoalArray[target - 2].m_X;
-    trsX x = Compose(moved, Unnormalised(local, scale));
-    if (target >= 2 && target <= 5)
-        x.q = math::quatNormalize(math::quatMul(x.q, human::HumanGetGoalOrientationOffset(target - 2)));
-    return x;
 }
 
 // The match moves the avatar's delta toward the match: the error left at the target time by the
@@ -1164,6 +1167,7 @@ void Animator::SetTarget(int target, float normalizedTime)
         return;
     m_Humanoid->input->m_TargetIndex = target;
     m_Humanoid->input->m_TargetTime = normalizedTime;
+    m_Humanoid->targetRequested = true;
 }
 
 float Animator::GetFeetPivotActive() const

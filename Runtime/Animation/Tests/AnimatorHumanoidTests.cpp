@@ -172,6 +172,22 @@ protected:
         return clip;
     }
 
+    // A clip of curve records holding a stored clip's channels, each a curve from its first frame
+    // to its last, the left foot shifted `footAside` along x on the body.
+    AnimationClip& CurvesOfStoredClip(const char* name, const animation::ClipMuscleConstant& muscle, float footAside = 0.0f)
+    {
+        std::vector<std::pair<std::string, std::vector<std::pair<float, float>>>> curves;
+        const int footX = animation::FindMuscleIndex(dizozud::CRC32("LeftFootT.x"));
+        for (int channel = 0; channel < animation::s_ClipMuscleCurveCount; ++channel)
+            if (const int32_t i = muscle.m_IndexArray[channel]; i >= 0)
+            {
+                const animation::ValueDelta& delta = muscle.m_ValueArrayDelta[i];
+                const float aside = channel == footX ? footAside : 0.0f;
+                curves.push_back({animation::GetMuscleCurveName(channel), {{0.0f, delta.m_Start + aside}, {1.0f, delta.m_Stop + aside}}});
+            }
+        return CurveClip(name, curves);
+    }
+
     // The body standing at height 1, turned about y by `degrees`.
     AnimationClip& TurnedBody(const char* name, float degrees)
     {
@@ -1857,6 +1873,32 @@ animation::ClipMuscleConstant* StoreSteppingFoot(AnimationClip& clip, bool motio
     return StoreMuscleClip(clip, [&](memory::Allocator& allocator) { return BuildSteppingFoot(allocator, motionFamily); }, bindings);
 }
 
+// The kernel's match target of a stored clip's muscle evaluation called alone at normalised time
+// `time`, for `target` at `targetTime`: relative to the motion at `time`.
+math::trsX KernelMatchTarget(const animation::ClipMuscleConstant& muscle, float time, float targetTime, int target)
+{
+    memory::DizozudAllocator allocator(kMemAnimation);
+    animation::ClipMemory* clipMemory = animation::CreateClipMemory(*muscle.m_Clip, (int32_t)animation::GetClipCurveCount(*muscle.m_Clip), allocator);
+    animation::ClipOutput* output = animation::CreateClipOutput(*muscle.m_Clip, allocator);
+    EXPECT_TRUE(clipMemory != nullptr && output != nullptr);
+    if (clipMemory == nullptr || output == nullptr)
+        return math::trsX();
+    animation::ClipInput clipInput;
+    clipInput.m_Time = time;
+    animation::EvaluateClip(*muscle.m_Clip, clipInput, *clipMemory, *output);
+    animation::ClipMuscleInput input;
+    input.m_Time = input.m_PreviousTime = time;
+    input.m_TargetIndex = target;
+    input.m_TargetTime = targetTime;
+    animation::MotionOutput motion;
+    human::HumanPose pose;
+    animation::EvaluateClipMusclePrevTime(muscle, input, motion, *clipMemory);
+    animation::EvaluateClipMuscle(muscle, input, output->m_Values, motion, pose, *clipMemory);
+    animation::DestroyClipMemory(clipMemory, allocator);
+    animation::DestroyClipOutput(output, allocator);
+    return motion.m_TargetX;
+}
+
 // Where the match window ends on an evaluation at exactly the target time, the left foot the
 // animator puts on the match position is, in the figure's frame, the kernel's match target of the
 // clip's muscle evaluation called alone at that time (the foot at the target time relative to the
@@ -1917,6 +1959,25 @@ TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTim
     }
 }
 
+class AnimatorHumanoidMatchTest : public AnimatorHumanoidTest
+{
+protected:
+    // The stepping foot stored with its muscle clip (`muscle`), and the clip to play: that one or,
+    // with `curves`, one of curve records holding its channels; null when it could not be stored.
+    AnimationClip* SteppingFootClip(bool motionFamily, bool curves, const animation::ClipMuscleConstant*& muscle)
+    {
+        AnimationClip& stored = *CreateObjectFromCode<AnimationClip>();
+        stored.SetName("Step");
+        if (StoreSteppingFoot(stored, motionFamily) == nullptr || !stored.PlaysFromMuscleClip())
+            return nullptr;
+        muscle = stored.GetRuntimeAsset();
+        if (!curves)
+            return &stored;
+        AnimationClip& played = CurvesOfStoredClip("Step", *muscle);
+        return played.PlaysFromMuscleClip() ? nullptr : &played;
+    }
+};
+
 // The stepping foot again, matched over the window [0.1, 0.5] of its state against a twin that
 // plays the same clip unmatched: each step inside the window moves the matched figure by the
 // same amount more than its twin (the error left at the target time, spread evenly over the
@@ -1926,7 +1987,7 @@ TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTim
 // stored motion clip's channels, whose foot the stored clip's kernel evaluation places. Blended
 // (a quarter of the way) with a second clip of records whose foot stands `shift` aside on the
 // body, the foot the clips predict is blended with it: it lands a quarter of the shift aside.
-TEST_F(AnimatorHumanoidTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndLandsAtTheTargetTime)
+TEST_F(AnimatorHumanoidMatchTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndLandsAtTheTargetTime)
 {
     struct Case
     {
@@ -1945,25 +2006,10 @@ TEST_F(AnimatorHumanoidTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndLandsA
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        AnimationClip& stored = *CreateObjectFromCode<AnimationClip>();
-        stored.SetName("Step");
-        ASSERT_NE(nullptr, StoreSteppingFoot(stored, c.motionFamily));
-        const animation::ClipMuscleConstant& muscle = *stored.GetRuntimeAsset();
-        // Each stored channel as a curve from its first frame to its last, the foot shifted aside.
-        const auto curveClip = [&](const char* name, float shift) -> AnimationClip& {
-            std::vector<std::pair<std::string, std::vector<std::pair<float, float>>>> curves;
-            const int footX = animation::FindMuscleIndex(dizozud::CRC32("LeftFootT.x"));
-            for (int channel = 0; channel < animation::s_ClipMuscleCurveCount; ++channel)
-                if (const int32_t i = muscle.m_IndexArray[channel]; i >= 0)
-                {
-                    const animation::ValueDelta& delta = muscle.m_ValueArrayDelta[i];
-                    const float aside = channel == footX ? shift : 0.0f;
-                    curves.push_back({animation::GetMuscleCurveName(channel), {{0.0f, delta.m_Start + aside}, {1.0f, delta.m_Stop + aside}}});
-                }
-            return CurveClip(name, curves);
-        };
-        AnimationClip* played = c.curves ? &curveClip("Step", 0.0f) : &stored;
-        ASSERT_EQ(!c.curves, played->PlaysFromMuscleClip());
+        const animation::ClipMuscleConstant* stored = nullptr;
+        AnimationClip* played = SteppingFootClip(c.motionFamily, c.curves, stored);
+        ASSERT_TRUE(played != nullptr);
+        const animation::ClipMuscleConstant& muscle = *stored;
 
         Figure matched = MakeFigure("Matched", 1.0f, 1.0f);
         Figure twin = MakeFigure("Twin", 1.0f, 1.0f);
@@ -1973,7 +2019,7 @@ TEST_F(AnimatorHumanoidTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndLandsA
         {
             state.blendParameter = "Mix";
             state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
-            clips.push_back(&curveClip("Aside", c.shift));
+            clips.push_back(&CurvesOfStoredClip("Aside", muscle, c.shift));
         }
         for (Figure* figure : {&matched, &twin})
         {
@@ -1989,27 +2035,12 @@ TEST_F(AnimatorHumanoidTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndLandsA
         matched.animator->MatchTarget(match, Quaternionf(0, 0, 0, 1), 2, mask, 0.1f, 0.5f);
         ASSERT_TRUE(matched.animator->IsMatchingTarget());
 
-        memory::DizozudAllocator allocator(kMemAnimation);
-        animation::ClipMemory* clipMemory = animation::CreateClipMemory(*muscle.m_Clip, 18, allocator);
-        animation::ClipOutput* output = animation::CreateClipOutput(*muscle.m_Clip, allocator);
-        ASSERT_TRUE(clipMemory != nullptr && output != nullptr);
         // The left foot in the figure's world at normalised time `time`: the kernel's match target
         // of the foot at that very time, relative to the motion then (the body does not turn on
         // the motion, so a foot shifted on the body is shifted as much on the motion).
         Transform& top = TransformOf(*matched.top);
         const auto footAt = [&](float time) {
-            animation::ClipInput clipInput;
-            clipInput.m_Time = time;
-            animation::EvaluateClip(*muscle.m_Clip, clipInput, *clipMemory, *output);
-            animation::ClipMuscleInput input;
-            input.m_Time = input.m_PreviousTime = time;
-            input.m_TargetIndex = 2;
-            input.m_TargetTime = time;
-            animation::MotionOutput motion;
-            human::HumanPose pose;
-            animation::EvaluateClipMusclePrevTime(muscle, input, motion, *clipMemory);
-            animation::EvaluateClipMuscle(muscle, input, output->m_Values, motion, pose, *clipMemory);
-            const math::float4 t = motion.m_TargetX.t + math::float4(0.25f * c.shift, 0.0f, 0.0f, 0.0f);
+            const math::float4 t = KernelMatchTarget(muscle, time, time, 2).t + math::float4(0.25f * c.shift, 0.0f, 0.0f, 0.0f);
             return top.GetPosition() + RotateVectorByQuat(top.GetRotation(), Vector3f(t.x, t.y, t.z) * scale);
         };
 
@@ -2042,10 +2073,65 @@ TEST_F(AnimatorHumanoidTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndLandsA
         EXPECT_NEAR(match.y, foot.y, 1e-4f);
         EXPECT_NEAR(match.z, foot.z, 1e-4f);
         EXPECT_GT(Magnitude(footBeforeTheEnd - match), 0.05f) << "the foot reaches the match only at the target time";
-        animation::DestroyClipMemory(clipMemory, allocator);
-        animation::DestroyClipOutput(output, allocator);
         DestroyObjectHighLevel(matched.top);
         DestroyObjectHighLevel(twin.top);
+    }
+}
+
+// Once a script sets the left foot as the target at normalised time 0.5, each evaluation reports
+// as the target where the clip puts that foot at 0.5: the kernel's match target from the motion
+// at the present time, in the figure's world times the human scale, turned by the foot's
+// orientation offset. Walking there, the reported place stays put, and at 0.5 it is the foot
+// itself. For a clip stored with its muscle clip (moved by its motion channels or by its body)
+// and one of curve records holding the stored motion clip's channels.
+TEST_F(AnimatorHumanoidMatchTest, TheTargetAScriptSetsIsWhereTheClipPutsItAtTheTargetTime)
+{
+    struct Case
+    {
+        const char* name;
+        bool motionFamily;
+        bool curves;
+    };
+    const Case cases[] = {
+        {"stored, motion channels", true, false},
+        {"stored, body", false, false},
+        {"curves, motion channels", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const animation::ClipMuscleConstant* stored = nullptr;
+        AnimationClip* played = SteppingFootClip(c.motionFamily, c.curves, stored);
+        ASSERT_TRUE(played != nullptr);
+        const animation::ClipMuscleConstant& muscle = *stored;
+        Figure figure = MakeFigure("Stepper", 1.0f, 1.0f);
+        figure.animator->SetApplyRootMotion(true);
+        Play(figure, {TestLayer{"Base Layer", {{"Step", 0}}, {}}}, {played});
+        const float scale = figure.animator->GetHumanScale();
+        figure.animator->SetTarget(2, 0.5f);
+        Transform& top = TransformOf(*figure.top);
+        Vector3f first;
+        for (int step = 1; step <= 5; ++step)
+        {
+            const float time = 0.1f * (float)step;
+            SCOPED_TRACE(time);
+            figure.animator->UpdateWithDelta(0.1f);
+            const math::trsX target = KernelMatchTarget(muscle, time, 0.5f, 2);
+            const Vector3f expected = top.GetPosition() + RotateVectorByQuat(top.GetRotation(), Vector3f(target.t.x, target.t.y, target.t.z) * scale);
+            const Vector3f reported = figure.animator->GetTargetPosition();
+            EXPECT_NEAR(expected.x, reported.x, 1e-4f);
+            EXPECT_NEAR(expected.y, reported.y, 1e-4f);
+            EXPECT_NEAR(expected.z, reported.z, 1e-4f);
+            const math::float4 offset = human::HumanGetGoalOrientationOffset(0);
+            const Quaternionf turned = NormalizeSafe(top.GetRotation() * Quaternionf(target.q.x, target.q.y, target.q.z, target.q.w) *
+                                                     Quaternionf(offset.x, offset.y, offset.z, offset.w));
+            EXPECT_NEAR(1.0f, std::fabs(Dot(turned, figure.animator->GetTargetRotation())), 1e-5f);
+            if (step == 1)
+                first = reported;
+            EXPECT_NEAR(0.0f, Magnitude(reported - first), 1e-4f) << "the foot's place at 0.5 does not move";
+            EXPECT_GT(Magnitude(reported - figure.animator->GetBodyPosition()), 0.1f) << "the target is the foot, not the body";
+        }
+        DestroyObjectHighLevel(figure.top);
     }
 }
 }
