@@ -2078,6 +2078,64 @@ TEST_F(AnimatorHumanoidMatchTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndL
     }
 }
 
+// A layer over the stepping foot plays a copy whose foot stands 0.4 aside on the body: the foot
+// the clips predict for the target a script sets is layered as the motion is, by the layer's
+// weight where its body mask reaches the root, and not at all by a layer whose mask leaves the
+// root out or by an additive layer.
+TEST_F(AnimatorHumanoidMatchTest, APredictedTargetIsLayeredWhereTheLayersMaskReachesTheRoot)
+{
+    struct Case
+    {
+        const char* name;
+        float weight;
+        bool root;       // the layer's body mask has the root
+        bool additive;
+        float aside;     // the share of the shift the target takes
+    };
+    const Case cases[] = {
+        {"whole layer", 1.0f, true, false, 1.0f},
+        {"half a layer", 0.5f, true, false, 0.5f},
+        {"a mask without the root", 1.0f, false, false, 0.0f},
+        {"an additive layer", 1.0f, true, true, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const animation::ClipMuscleConstant* stored = nullptr;
+        AnimationClip* step = SteppingFootClip(true, true, stored);
+        ASSERT_TRUE(step != nullptr);
+        const float shift = 0.4f;
+        AnimationClip& aside = CurvesOfStoredClip("Aside", *stored, shift);
+        TestLayer layer{"Aside Layer", {{"Aside", 1}}, {}};
+        layer.defaultWeight = c.weight;
+        layer.additive = c.additive;
+        AnimatorController* controller =
+            MakeController("Layered", {}, {TestLayer{"Base Layer", {{"Step", 0}}, {}}, layer}, {step, &aside});
+        human::HumanPoseMask& body = controller->GetAsset()->m_LayerArray[1].Get()->m_BodyMask;
+        body.set(0, c.root);
+        Figure figure = MakeFigure("Stepper", 1.0f, 1.0f);
+        figure.animator->SetApplyRootMotion(true);
+        figure.animator->SetRuntimeAnimatorController(controller);
+        ASSERT_TRUE(figure.animator->Prepare());
+        figure.animator->UpdateWithDelta(0.0f);
+        figure.animator->SetTarget(2, 0.5f);
+        figure.animator->UpdateWithDelta(0.1f);
+        const float scale = figure.animator->GetHumanScale();
+        // The foot shifted on the body at 0.5, which has turned on the motion since 0.1 as the
+        // body's own target (its heading, all the turn there is) says.
+        const math::float4 turn = KernelMatchTarget(*stored, 0.1f, 0.5f, 0).q;
+        const math::float4 t =
+            KernelMatchTarget(*stored, 0.1f, 0.5f, 2).t + math::quatMulVec(turn, math::float4(c.aside * shift, 0.0f, 0.0f, 0.0f));
+        Transform& top = TransformOf(*figure.top);
+        const Vector3f expected = top.GetPosition() + RotateVectorByQuat(top.GetRotation(), Vector3f(t.x, t.y, t.z) * scale);
+        const Vector3f reported = figure.animator->GetTargetPosition();
+        EXPECT_NEAR(expected.x, reported.x, 1e-4f);
+        EXPECT_NEAR(expected.y, reported.y, 1e-4f);
+        EXPECT_NEAR(expected.z, reported.z, 1e-4f);
+        DestroyObjectHighLevel(figure.top);
+    }
+}
+
 // Once a script sets the left foot as the target at normalised time 0.5, each evaluation reports
 // as the target where the clip puts that foot at 0.5: the kernel's match target from the motion
 // at the present time, in the figure's world times the human scale, turned by the foot's
