@@ -1628,13 +1628,13 @@ void AnimatorGenericBindings::FinishOver(const AnimatorValueBuffer& blended, con
 }
 
 void AnimatorGenericBindings::SampleRootLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive,
-                                             float weight, AnimatorValueBuffer& out) const
+                                             float weight, AnimatorValueBuffer& out, bool mirrored) const
 {
     if (clipIndex >= m_ClipRootCurves.size() || weight == 0.0f)
         return;
     if (ClipMovesHuman(clipIndex))
     {
-        SampleHumanMotionLoop(clipIndex, clip, start, stop, cycles, additive, weight, out);
+        SampleHumanMotionLoop(clipIndex, clip, start, stop, cycles, additive, weight, mirrored, out);
         return;
     }
     const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
@@ -2121,7 +2121,7 @@ void AnimatorGenericBindings::LayerHumanTransforms(AnimatorValueBuffer& out, con
 // and the turn of L (a rotation vector), as a looping clip's cycles add them up. An additive
 // layer moves nothing.
 void AnimatorGenericBindings::SampleHumanMotionLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles,
-                                                    bool additive, float weight, AnimatorValueBuffer& out) const
+                                                    bool additive, float weight, bool mirrored, AnimatorValueBuffer& out) const
 {
     if (additive)
         return;
@@ -2135,8 +2135,16 @@ void AnimatorGenericBindings::SampleHumanMotionLoop(size_t clipIndex, AnimationC
         EvaluateHumanTransform(refs, curves, 0, ClipReader(*this, clipIndex, clip, stop, kAtStop), v);
         const math::trsX last = HumanTransformX(v);
         const math::float4 loop = math::quatNormalize(math::quatMul(last.q, math::quatConj(first.q)));
-        const math::float4 shift = last.t - math::quatMulVec(loop, first.t);
-        const Vector3f turn = TurnVector(Quaternionf(loop.x, loop.y, loop.z, loop.w));
+        math::float4 shift = last.t - math::quatMulVec(loop, first.t);
+        Vector3f turn = TurnVector(Quaternionf(loop.x, loop.y, loop.z, loop.w));
+        // Mirrored across x = 0, as the sample's motion is: the shift's x and the turn's y and z
+        // change sign.
+        if (mirrored)
+        {
+            shift.x = -shift.x;
+            turn.y = -turn.y;
+            turn.z = -turn.z;
+        }
         out.rootShift[0] += weight * (float)cycles * shift.x;
         out.rootShift[1] += weight * (float)cycles * shift.y;
         out.rootShift[2] += weight * (float)cycles * shift.z;

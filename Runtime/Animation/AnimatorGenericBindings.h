@@ -302,8 +302,9 @@ public:
     // Adds into `out` by `weight` the clip's root loop correction for `cycles` loop boundaries
     // crossed (negative: crossed backward) over its range [start, stop]; nothing when the clip
     // does not animate the root. With `additive`, as the clip's change from its start.
+    // A humanoid's clip played `mirrored` loops its motion mirrored, as its sample is.
     void SampleRootLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive, float weight,
-                        AnimatorValueBuffer& out) const;
+                        AnimatorValueBuffer& out, bool mirrored = false) const;
     // Whether the clip has curves on the root's position or rotation (a humanoid's: on its
     // motion channels): only those clips count their loops.
     bool ClipMovesRoot(size_t clipIndex) const
@@ -517,7 +518,7 @@ private:
                                     bool mirror) const;
     void AddHumanTransform(AnimatorValueBuffer& out, int transform, const float* v, float weight) const;
     void SampleHumanMotionLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive, float weight,
-                               AnimatorValueBuffer& out) const;
+                               bool mirrored, AnimatorValueBuffer& out) const;
     // The clip's sample (with a reference, its change from it) added into `out` by `weight`.
     void AddClipSample(size_t clipIndex, const ClipReader& now, const ClipReader* reference, float weight, AnimatorValueBuffer& out) const;
     void AddHumanTransforms(size_t clipIndex, const ClipReader& now, const ClipReader* reference, float weight,

@@ -162,7 +162,7 @@ void AnimationClipPlayable::SampleRootMotion(const AnimatorGenericBindings& bind
         return;
     }
     if (bindings.ClipMovesRoot(clip))
-        bindings.SampleRootLoop(clip, *m_Clip, m_RangeStart, m_RangeStop, cycles, scratch.additive, weight, out);
+        bindings.SampleRootLoop(clip, *m_Clip, m_RangeStart, m_RangeStop, cycles, scratch.additive, weight, out, Mirrored(bindings));
 }
 
 // The target time is the state's normalised time, which is the clip's: the clip predicts its

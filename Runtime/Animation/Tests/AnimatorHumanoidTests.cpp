@@ -172,6 +172,54 @@ protected:
         return clip;
     }
 
+    // Steps the figure `steps` times by `step` seconds of a one-second state playing the stored
+    // clip `muscle` (or a clip of records holding its channels): each step moves and turns the
+    // figure by the delta the kernel's muscle clip evaluation called alone gives for that step
+    // (mirrored and shifted by `cycleOffset` loops as given), in the avatar's frame times the
+    // human scale.
+    static void ExpectStepsMoveAsTheKernel(Figure& figure, const animation::ClipMuscleConstant& muscle, int steps, float step, bool mirror,
+                                           float cycleOffset)
+    {
+        const float scale = figure.animator->GetHumanScale();
+        memory::DizozudAllocator allocator(kMemAnimation);
+        animation::ClipMemory* clipMemory =
+            animation::CreateClipMemory(*muscle.m_Clip, (int32_t)animation::GetClipCurveCount(*muscle.m_Clip), allocator);
+        animation::ClipOutput* output = animation::CreateClipOutput(*muscle.m_Clip, allocator);
+        ASSERT_TRUE(clipMemory != nullptr && output != nullptr);
+        Transform& top = TransformOf(*figure.top);
+        for (int i = 1; i <= steps; ++i)
+        {
+            const float time = step * (float)i;
+            SCOPED_TRACE(time);
+            const Vector3f before = top.GetPosition();
+            const Quaternionf turnedBefore = top.GetRotation();
+            figure.animator->UpdateWithDelta(step);
+            animation::ClipInput clipInput;
+            clipInput.m_Time = std::fmod(time + cycleOffset, 1.0f);
+            animation::EvaluateClip(*muscle.m_Clip, clipInput, *clipMemory, *output);
+            animation::ClipMuscleInput input;
+            input.m_Time = time;
+            input.m_PreviousTime = time - step;
+            input.m_Mirror = mirror;
+            input.m_CycleOffset = cycleOffset;
+            animation::MotionOutput motion;
+            human::HumanPose pose;
+            animation::EvaluateClipMusclePrevTime(muscle, input, motion, *clipMemory);
+            animation::EvaluateClipMuscle(muscle, input, output->m_Values, motion, pose, *clipMemory);
+            const math::trsX delta = animation::MotionOutputGetDeltaTransform(motion);
+            const Vector3f expected = RotateVectorByQuat(turnedBefore, Vector3f(delta.t.x, delta.t.y, delta.t.z) * scale);
+            const Vector3f moved = top.GetPosition() - before;
+            EXPECT_GT(Magnitude(expected), 0.1f * scale) << "the figure walks";
+            EXPECT_NEAR(expected.x, moved.x, 1e-4f);
+            EXPECT_NEAR(expected.y, moved.y, 1e-4f);
+            EXPECT_NEAR(expected.z, moved.z, 1e-4f);
+            const Quaternionf turned = NormalizeSafe(turnedBefore * Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
+            EXPECT_NEAR(1.0f, std::fabs(Dot(turned, top.GetRotation())), 1e-5f);
+        }
+        animation::DestroyClipMemory(clipMemory, allocator);
+        animation::DestroyClipOutput(output, allocator);
+    }
+
     // A clip of curve records holding a stored clip's channels, each a curve from its first frame
     // to its last, the left foot shifted `footAside` along x on the body.
     AnimationClip& CurvesOfStoredClip(const char* name, const animation::ClipMuscleConstant& muscle, float footAside = 0.0f)
@@ -1774,42 +1822,7 @@ TEST_F(AnimatorHumanoidTest, AStoredClipMovedByItsMotionMovesTheFigureAsTheKerne
     ASSERT_TRUE(walk.PlaysFromMuscleClip());
     figure.animator->SetApplyRootMotion(true);
     Play(figure, {TestLayer{"Base Layer", {{"Walk", 0}}, {}}}, {&walk});
-    const float scale = figure.animator->GetHumanScale();
-
-    const animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
-    memory::DizozudAllocator allocator(kMemAnimation);
-    animation::ClipMemory* clipMemory = animation::CreateClipMemory(*muscle.m_Clip, 14, allocator);
-    animation::ClipOutput* output = animation::CreateClipOutput(*muscle.m_Clip, allocator);
-    Transform& top = TransformOf(*figure.top);
-    for (int step = 1; step <= 12; ++step)
-    {
-        const float time = 0.3f * (float)step;
-        SCOPED_TRACE(time);
-        const Vector3f before = top.GetPosition();
-        const Quaternionf turnedBefore = top.GetRotation();
-        figure.animator->UpdateWithDelta(0.3f);
-        animation::ClipInput clipInput;
-        clipInput.m_Time = std::fmod(time, 1.0f);
-        animation::EvaluateClip(*muscle.m_Clip, clipInput, *clipMemory, *output);
-        animation::ClipMuscleInput input;
-        input.m_Time = time;
-        input.m_PreviousTime = time - 0.3f;
-        animation::MotionOutput motion;
-        human::HumanPose pose;
-        animation::EvaluateClipMusclePrevTime(muscle, input, motion, *clipMemory);
-        animation::EvaluateClipMuscle(muscle, input, output->m_Values, motion, pose, *clipMemory);
-        const math::trsX delta = animation::MotionOutputGetDeltaTransform(motion);
-        const Vector3f expected = RotateVectorByQuat(turnedBefore, Vector3f(delta.t.x, delta.t.y, delta.t.z) * scale);
-        const Vector3f moved = top.GetPosition() - before;
-        EXPECT_GT(Magnitude(expected), 0.1f * scale) << "the figure walks";
-        EXPECT_NEAR(expected.x, moved.x, 1e-4f);
-        EXPECT_NEAR(expected.y, moved.y, 1e-4f);
-        EXPECT_NEAR(expected.z, moved.z, 1e-4f);
-        const Quaternionf turned = NormalizeSafe(turnedBefore * Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
-        EXPECT_NEAR(1.0f, std::fabs(Dot(turned, top.GetRotation())), 1e-5f);
-    }
-    animation::DestroyClipMemory(clipMemory, allocator);
-    animation::DestroyClipOutput(output, allocator);
+    ExpectStepsMoveAsTheKernel(figure, *walk.GetRuntimeAsset(), 12, 0.3f, false, 0.0f);
 }
 
 // A stored humanoid clip over one second (two dense frames) whose left foot goal steps forward and
@@ -2075,6 +2088,28 @@ TEST_F(AnimatorHumanoidMatchTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndL
         EXPECT_GT(Magnitude(footBeforeTheEnd - match), 0.05f) << "the foot reaches the match only at the target time";
         DestroyObjectHighLevel(matched.top);
         DestroyObjectHighLevel(twin.top);
+    }
+}
+
+// A mirrored state plays its clip half a loop on, mirrored: each step, across the loop's end as
+// well, moves and turns the figure by the delta the kernel's muscle clip evaluation called alone
+// gives for that step when mirrored with that cycle offset, in the avatar's frame times the human
+// scale. For a clip stored with its muscle clip and one of curve records holding its channels.
+TEST_F(AnimatorHumanoidMatchTest, AMirroredStateMovesTheFigureAsTheKernelMirrorsTheMotion)
+{
+    for (bool curves : {false, true})
+    {
+        SCOPED_TRACE(curves ? "curves" : "stored");
+        const animation::ClipMuscleConstant* stored = nullptr;
+        AnimationClip* walk = SteppingFootClip(true, curves, stored);
+        ASSERT_TRUE(walk != nullptr);
+        Figure figure = MakeFigure("Walker", 1.0f, 1.0f);
+        figure.animator->SetApplyRootMotion(true);
+        TestState state{"Step", 0};
+        state.mirror = true;
+        Play(figure, {TestLayer{"Base Layer", {state}, {}}}, {walk});
+        ExpectStepsMoveAsTheKernel(figure, *stored, 8, 0.3f, true, 0.5f);
+        DestroyObjectHighLevel(figure.top);
     }
 }
 
