@@ -1886,9 +1886,11 @@ animation::ClipMuscleConstant* StoreSteppingFoot(AnimationClip& clip, bool motio
     return StoreMuscleClip(clip, [&](memory::Allocator& allocator) { return BuildSteppingFoot(allocator, motionFamily); }, bindings);
 }
 
-// The kernel's match target of a stored clip's muscle evaluation called alone at normalised time
-// `time`, for `target` at `targetTime`: relative to the motion at `time`.
-math::trsX KernelMatchTarget(const animation::ClipMuscleConstant& muscle, float time, float targetTime, int target)
+// The kernel's match target of a stored clip's muscle evaluation (of a one-second clip) called
+// alone at normalised time `time`, for `target` at `targetTime`: relative to the motion at `time`;
+// mirrored and shifted by `cycleOffset` loops as given.
+math::trsX KernelMatchTarget(const animation::ClipMuscleConstant& muscle, float time, float targetTime, int target, bool mirror = false,
+                             float cycleOffset = 0.0f)
 {
     memory::DizozudAllocator allocator(kMemAnimation);
     animation::ClipMemory* clipMemory = animation::CreateClipMemory(*muscle.m_Clip, (int32_t)animation::GetClipCurveCount(*muscle.m_Clip), allocator);
@@ -1897,12 +1899,14 @@ math::trsX KernelMatchTarget(const animation::ClipMuscleConstant& muscle, float 
     if (clipMemory == nullptr || output == nullptr)
         return math::trsX();
     animation::ClipInput clipInput;
-    clipInput.m_Time = time;
+    clipInput.m_Time = std::fmod(time + cycleOffset, 1.0f);
     animation::EvaluateClip(*muscle.m_Clip, clipInput, *clipMemory, *output);
     animation::ClipMuscleInput input;
     input.m_Time = input.m_PreviousTime = time;
     input.m_TargetIndex = target;
     input.m_TargetTime = targetTime;
+    input.m_Mirror = mirror;
+    input.m_CycleOffset = cycleOffset;
     animation::MotionOutput motion;
     human::HumanPose pose;
     animation::EvaluateClipMusclePrevTime(muscle, input, motion, *clipMemory);
@@ -2000,6 +2004,7 @@ protected:
 // stored motion clip's channels, whose foot the stored clip's kernel evaluation places. Blended
 // (a quarter of the way) with a second clip of records whose foot stands `shift` aside on the
 // body, the foot the clips predict is blended with it: it lands a quarter of the shift aside.
+// Mirrored, the right foot matched is the clip's left foot, mirrored.
 TEST_F(AnimatorHumanoidMatchTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndLandsAtTheTargetTime)
 {
     struct Case
@@ -2008,6 +2013,8 @@ TEST_F(AnimatorHumanoidMatchTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndL
         bool motionFamily;
         bool curves;
         float shift;   // 0: no second clip
+        bool mirror = false;
+        int target = 2;   // mirrored, the right foot is the clip's left
     };
     const Case cases[] = {
         {"stored, motion channels", true, false, 0.0f},
@@ -2015,6 +2022,8 @@ TEST_F(AnimatorHumanoidMatchTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndL
         {"curves, motion channels", true, true, 0.0f},
         {"stored blended with curves", true, false, 0.4f},
         {"curves blended with curves", true, true, 0.4f},
+        {"stored, mirrored", true, false, 0.0f, true, 3},
+        {"curves, mirrored", true, true, 0.0f, true, 3},
     };
     for (const Case& c : cases)
     {
@@ -2026,7 +2035,11 @@ TEST_F(AnimatorHumanoidMatchTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndL
 
         Figure matched = MakeFigure("Matched", 1.0f, 1.0f);
         Figure twin = MakeFigure("Twin", 1.0f, 1.0f);
+        // A mirrored state plays its clip half a loop on: half a loop more keeps the window within
+        // one loop of the clip, a target being predicted within the loop it falls in.
         TestState state{"Step", 0};
+        state.mirror = c.mirror;
+        state.cycleOffset = c.mirror ? 0.5f : 0.0f;
         std::vector<AnimationClip*> clips{played};
         if (c.shift != 0.0f)
         {
@@ -2045,7 +2058,7 @@ TEST_F(AnimatorHumanoidMatchTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndL
         const float scale = matched.animator->GetHumanScale();
         const Vector3f match(3.0f, 0.5f, -2.0f);
         const MatchTargetWeightMask mask{Vector3f(1.0f, 1.0f, 1.0f), 0.0f};
-        matched.animator->MatchTarget(match, Quaternionf(0, 0, 0, 1), 2, mask, 0.1f, 0.5f);
+        matched.animator->MatchTarget(match, Quaternionf(0, 0, 0, 1), c.target, mask, 0.1f, 0.5f);
         ASSERT_TRUE(matched.animator->IsMatchingTarget());
 
         // The left foot in the figure's world at normalised time `time`: the kernel's match target
@@ -2053,7 +2066,8 @@ TEST_F(AnimatorHumanoidMatchTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndL
         // the motion, so a foot shifted on the body is shifted as much on the motion).
         Transform& top = TransformOf(*matched.top);
         const auto footAt = [&](float time) {
-            const math::float4 t = KernelMatchTarget(muscle, time, time, 2).t + math::float4(0.25f * c.shift, 0.0f, 0.0f, 0.0f);
+            const math::float4 t = KernelMatchTarget(muscle, time, time, c.target, c.mirror, c.mirror ? 1.0f : 0.0f).t +
+                                   math::float4(0.25f * c.shift, 0.0f, 0.0f, 0.0f);
             return top.GetPosition() + RotateVectorByQuat(top.GetRotation(), Vector3f(t.x, t.y, t.z) * scale);
         };
 
