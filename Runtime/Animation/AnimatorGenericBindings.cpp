@@ -586,6 +586,8 @@ void AnimatorValueBuffer::Reset(size_t slotCount)
     gravity = 0.0f;
     gravityWeight = 0.0f;
     xzMotion = 0.0f;
+    matchTarget.t = matchTarget.q = math::float4(0.0f, 0.0f, 0.0f, 0.0f);
+    matchTargetWeight = 0.0f;
     std::fill(objects.begin(), objects.end(), 0);
     std::fill(objectWeights.begin(), objectWeights.end(), 0.0f);
     if (weights.size() == slotCount)
@@ -1375,6 +1377,11 @@ void AnimatorGenericBindings::Accumulate(AnimatorValueBuffer& out, const Animato
     out.gravity += weight * input.gravity;
     out.gravityWeight += weight * input.gravityWeight;
     out.xzMotion += weight * input.xzMotion;
+    if (input.matchTargetWeight != 0.0f)
+    {
+        dizozud::human::HumanBlendNodeX(out.matchTarget, input.matchTarget, weight);
+        out.matchTargetWeight += weight * input.matchTargetWeight;
+    }
     if (m_HasHumanTransforms)
         BlendHumanTransforms(out, input, weight);
     const size_t count = GetSlotCount();
@@ -1406,6 +1413,12 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
         out.gravity = (1.0f - w) * out.gravity + w * layer.gravity;
         out.gravityWeight = (1.0f - w) * out.gravityWeight + w * layer.gravityWeight;
         out.xzMotion = (1.0f - w) * out.xzMotion + w * layer.xzMotion;
+    }
+    // Each side finished first, as the kernel lays a layer's motion over what lies below.
+    if (layer.matchTargetWeight != 0.0f)
+    {
+        out.matchTarget = dizozud::human::HumanOverrideLayerX(FinishMatchTarget(out), FinishMatchTarget(layer), weight);
+        out.matchTargetWeight = 1.0f;
     }
     if (m_HasHumanTransforms)
         LayerHumanTransforms(out, layer, weight, false);
@@ -1510,6 +1523,8 @@ void AnimatorGenericBindings::MaskHuman(AnimatorValueBuffer& layer, const std::v
         layer.gravity = 0.0f;
         layer.gravityWeight = 0.0f;
         layer.xzMotion = 0.0f;
+        layer.matchTarget.t = layer.matchTarget.q = math::float4(0.0f, 0.0f, 0.0f, 0.0f);
+        layer.matchTargetWeight = 0.0f;
         if (m_HasHumanTransforms)
             ClearRootLoop(layer);
     }
@@ -1639,13 +1654,13 @@ void AnimatorGenericBindings::FinishOver(const AnimatorValueBuffer& blended, con
 }
 
 void AnimatorGenericBindings::SampleRootLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive,
-                                             float weight, AnimatorValueBuffer& out) const
+                                             float weight, AnimatorValueBuffer& out, bool mirrored) const
 {
     if (clipIndex >= m_ClipRootCurves.size() || weight == 0.0f)
         return;
     if (ClipMovesHuman(clipIndex))
     {
-        SampleHumanMotionLoop(clipIndex, clip, start, stop, cycles, additive, weight, out);
+        SampleHumanMotionLoop(clipIndex, clip, start, stop, cycles, additive, weight, mirrored, out);
         return;
     }
     const RootLoop loop = RootLoopOf(clipIndex, clip, start, stop, cycles, additive);
@@ -2087,6 +2102,11 @@ void AnimatorGenericBindings::BlendHumanTransforms(AnimatorValueBuffer& out, con
 
 void AnimatorGenericBindings::FinishRotations(AnimatorValueBuffer& blend, bool additive) const
 {
+    if (blend.matchTargetWeight > 0.0f)
+    {
+        blend.matchTarget = FinishMatchTarget(blend);
+        blend.matchTargetWeight = 1.0f;
+    }
     const size_t count = GetSlotCount();
     for (size_t s = 0; s < count && s < blend.weights.size(); ++s)
     {
@@ -2173,7 +2193,7 @@ void AnimatorGenericBindings::LayerHumanTransforms(AnimatorValueBuffer& out, con
 // and the turn of L (a rotation vector), as a looping clip's cycles add them up. An additive
 // layer moves nothing.
 void AnimatorGenericBindings::SampleHumanMotionLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles,
-                                                    bool additive, float weight, AnimatorValueBuffer& out) const
+                                                    bool additive, float weight, bool mirrored, AnimatorValueBuffer& out) const
 {
     if (additive)
         return;
@@ -2187,8 +2207,16 @@ void AnimatorGenericBindings::SampleHumanMotionLoop(size_t clipIndex, AnimationC
         EvaluateHumanTransform(refs, curves, 0, ClipReader(*this, clipIndex, clip, stop, kAtStop), v);
         const math::trsX last = HumanTransformX(v);
         const math::float4 loop = math::quatNormalize(math::quatMul(last.q, math::quatConj(first.q)));
-        const math::float4 shift = last.t - math::quatMulVec(loop, first.t);
-        const Vector3f turn = TurnVector(Quaternionf(loop.x, loop.y, loop.z, loop.w));
+        math::float4 shift = last.t - math::quatMulVec(loop, first.t);
+        Vector3f turn = TurnVector(Quaternionf(loop.x, loop.y, loop.z, loop.w));
+        // Mirrored across x = 0, as the sample's motion is: the shift's x and the turn's y and z
+        // change sign.
+        if (mirrored)
+        {
+            shift.x = -shift.x;
+            turn.y = -turn.y;
+            turn.z = -turn.z;
+        }
         out.rootShift[0] += weight * (float)cycles * shift.x;
         out.rootShift[1] += weight * (float)cycles * shift.y;
         out.rootShift[2] += weight * (float)cycles * shift.z;
@@ -2811,6 +2839,92 @@ void AnimatorGenericBindings::SampleKernelMotion(size_t clipIndex, float time, f
     }
     out.motionShiftWeight += weight;
     out.motionTurnWeight += weight;
+}
+
+void AnimatorGenericBindings::SampleMatchTarget(size_t clipIndex, AnimationClip& clip, float time, float targetTime, bool noTarget,
+                                                int target, bool mirror, float weight, AnimatorValueBuffer& out) const
+{
+    if (weight == 0.0f || clipIndex >= m_ClipCurves.size() || !m_HasHumanChannels)
+        return;
+    target = std::min(std::max(target, 0), 5);
+    const math::trsX x = PlaysFromMuscleClip(clipIndex) ? MuscleClipMatchTarget(clipIndex, time, targetTime, noTarget, target, mirror)
+                                                        : CurveClipMatchTarget(clipIndex, clip, time, targetTime, noTarget, target, mirror);
+    dizozud::human::HumanBlendNodeX(out.matchTarget, x, weight);
+    out.matchTargetWeight += weight;
+}
+
+math::trsX AnimatorGenericBindings::FinishMatchTarget(const AnimatorValueBuffer& blended)
+{
+    math::trsX x = blended.matchTarget;
+    dizozud::human::HumanBlendEndX(x, blended.matchTargetWeight);
+    x.s = math::float4(1.0f, 1.0f, 1.0f, 1.0f);
+    return x;
+}
+
+// The kernel's muscle evaluation of the clip at its time, asked for the target at the target time:
+// its match target output. Both times are clip times already wrapped, as the clip is sampled; a
+// target time at the clip's very end reads just before it, the end's fraction of 1 naming no target.
+math::trsX AnimatorGenericBindings::MuscleClipMatchTarget(size_t clipIndex, float time, float targetTime, bool noTarget, int target,
+                                                          bool mirror) const
+{
+    using namespace dizozud::animation;
+    std::lock_guard<std::mutex> lock(m_MuscleLock);
+    ClipMemory* memory = m_SetMemory != nullptr && clipIndex < m_SetMemory->m_ClipCount ? m_SetMemory->m_ClipMemory[clipIndex] : nullptr;
+    if (memory == nullptr || m_SetMemory->m_ClipOutput == nullptr)
+        return math::trsX();
+    const ClipMuscleConstant& muscle = *m_MuscleClips[clipIndex].muscle;
+    ClipInput clipInput;
+    clipInput.m_Time = time;
+    EvaluateClip(*muscle.m_Clip, clipInput, *memory, *m_SetMemory->m_ClipOutput);
+    ClipMuscleInput input = KernelInputAtClipTime(muscle, time);
+    input.m_TargetIndex = target;
+    input.m_TargetTime = noTarget ? 1.0f : std::min(KernelInputAtClipTime(muscle, targetTime).m_Time, std::nextafter(1.0f, 0.0f));
+    input.m_Mirror = mirror != muscle.m_Mirror;
+    MotionOutput out;
+    dizozud::human::HumanPose pose;
+    EvaluateClipMusclePrevTime(muscle, input, out, *memory);
+    EvaluateClipMuscle(muscle, input, m_SetMemory->m_ClipOutput->m_Values, out, pose, *memory);
+    return out.m_TargetX;
+}
+
+// The same target from a clip's own channels, as the kernel defines it for a clip whose motion
+// channels move it: the body at the target time reduced to its heading (targets 0 and 1), or the
+// body with the goal hanging on it (2 to 5, left and right exchanged when mirrored), relative to
+// the motion now. A channel without a curve reads as the kernel reads a muscle clip's.
+math::trsX AnimatorGenericBindings::CurveClipMatchTarget(size_t clipIndex, AnimationClip& clip, float time, float targetTime, bool noTarget,
+                                                         int target, bool mirror) const
+{
+    if (clipIndex >= m_ClipHumanCurves.size())
+        return math::trsX();
+    constexpr int kMotion = 0, kBody = 1;
+    const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
+    const ClipHumanCurves& curves = m_ClipHumanCurves[clipIndex];
+    const ClipReader now(*this, clipIndex, clip, time);
+    const ClipReader then(*this, clipIndex, clip, targetTime);
+    float v[kHumanTransformChannels];
+    EvaluateHumanTransform(refs, curves, kMotion, now, v);
+    const math::trsX motion = HumanTransformX(v);
+    EvaluateHumanTransform(refs, curves, kBody, then, v);
+    const math::trsX body = HumanTransformX(v);
+    math::trsX x = body;
+    if (!noTarget && target <= kBody)
+        x = dizozud::animation::HeadingOnly(body);
+    else if (!noTarget)
+    {
+        const int goal = (target - 2) ^ (mirror ? 1 : 0);
+        EvaluateHumanTransform(refs, curves, kBody + 1 + goal, then, v);
+        x = math::mul(body, HumanTransformX(v));
+    }
+    x = math::invMul(motion, x);
+    x.q = math::quatNormalize(x.q);
+    x.s = math::float4(1.0f, 1.0f, 1.0f, 1.0f);
+    if (mirror)
+    {
+        x.t.x = -x.t.x;
+        x.q.y = -x.q.y;
+        x.q.z = -x.q.z;
+    }
+    return x;
 }
 
 void AnimatorGenericBindings::FinishKernelMotion(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn)

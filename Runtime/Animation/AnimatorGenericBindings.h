@@ -87,6 +87,14 @@ struct AnimatorValueBuffer
     // clip whose body moves without motion curves and keeps no loop of its horizontal place, 0
     // for any other. The kernel's feet pivot scales its weight and correction by it.
     float xzMotion = 0.0f;
+    // Where a humanoid's match target (its root, body or a foot or hand goal) stands at the
+    // match's target time, relative to each clip's motion now, as the kernel predicts it: summed
+    // premultiplied by weight (the rotation kept on one side), with the weight that reached it.
+    // Sampled only while a match is active; it goes where the root's mask bit goes, and additive
+    // layers add none.
+    math::trsX matchTarget{math::float4(0.0f, 0.0f, 0.0f, 0.0f), math::float4(0.0f, 0.0f, 0.0f, 0.0f),
+                           math::float4(1.0f, 1.0f, 1.0f, 1.0f)};
+    float matchTargetWeight = 0.0f;
 
     void Reset(size_t slotCount);
     float* Slot(size_t slot) { return values.data() + 4 * slot; }
@@ -131,6 +139,10 @@ public:
     // reaches a hand's fingers only when there is that hand.
     bool leftHand = true;
     bool rightHand = true;
+    // While a humanoid matches a target: the target (0 root, 1 body, 2 to 5 the feet and hands;
+    // -1 when no match is active) and its normalised time, at which each clip predicts it.
+    int matchTarget = -1;
+    float matchTargetTime = 1.0f;
 
 private:
     std::vector<std::unique_ptr<AnimatorValueBuffer>> m_Buffers;
@@ -302,8 +314,9 @@ public:
     // Adds into `out` by `weight` the clip's root loop correction for `cycles` loop boundaries
     // crossed (negative: crossed backward) over its range [start, stop]; nothing when the clip
     // does not animate the root. With `additive`, as the clip's change from its start.
+    // A humanoid's clip played `mirrored` loops its motion mirrored, as its sample is.
     void SampleRootLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive, float weight,
-                        AnimatorValueBuffer& out) const;
+                        AnimatorValueBuffer& out, bool mirrored = false) const;
     // Whether the clip has curves on the root's position or rotation (a humanoid's: on its
     // motion channels): only those clips count their loops.
     bool ClipMovesRoot(size_t clipIndex) const
@@ -356,6 +369,15 @@ public:
     // The blended loop correction of the root: a shift added to the plain change of its position,
     // a turn put between the previous rotation's inverse and the present rotation.
     void FinishRootLoop(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn) const;
+    // Adds into `out` by `weight` the clip's match target `target` (0 root, 1 body, 2 to 5 the feet
+    // and hands) at clip time `targetTime`, relative to the clip's motion at clip time `time`, as
+    // the kernel predicts it for a muscle clip, mirrored with `mirror`. `noTarget`: the target time
+    // names none, which the kernel answers with the body at the clip's start (`targetTime` then).
+    void SampleMatchTarget(size_t clipIndex, AnimationClip& clip, float time, float targetTime, bool noTarget, int target, bool mirror,
+                           float weight, AnimatorValueBuffer& out) const;
+    // The blended match target of an evaluation, its rotation completed by the identity where the
+    // weights leave a gap.
+    static math::trsX FinishMatchTarget(const AnimatorValueBuffer& blended);
     // The chosen instance id of each object-reference slot, 0 where nothing animated it.
     void FinishObjects(const AnimatorValueBuffer& blended, std::vector<int32_t>& objects) const;
 
@@ -515,6 +537,9 @@ private:
     // w 1), as the kernel reads a muscle clip.
     void EvaluateHumanTransform(const std::vector<CurveRef>& refs, const ClipHumanCurves& curves, int transform, const ClipReader& reader,
                                 float* v) const;
+    math::trsX MuscleClipMatchTarget(size_t clipIndex, float time, float targetTime, bool noTarget, int target, bool mirror) const;
+    math::trsX CurveClipMatchTarget(size_t clipIndex, AnimationClip& clip, float time, float targetTime, bool noTarget, int target,
+                                    bool mirror) const;
     void AddHumanTransform(AnimatorValueBuffer& out, int transform, const float* v, float weight) const;
     // A generic clip's root loop correction for `cycles` loops, and which parts of the root its
     // curves reach.
@@ -527,7 +552,7 @@ private:
     };
     RootLoop RootLoopOf(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive) const;
     void SampleHumanMotionLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive, float weight,
-                               AnimatorValueBuffer& out) const;
+                               bool mirrored, AnimatorValueBuffer& out) const;
     // The clip's sample (with a reference, its change from it) added into `out` by `weight`.
     void AddClipSample(size_t clipIndex, const ClipReader& now, const ClipReader* reference, float weight, AnimatorValueBuffer& out) const;
     void AddHumanTransforms(size_t clipIndex, const ClipReader& now, const ClipReader* reference, float weight,

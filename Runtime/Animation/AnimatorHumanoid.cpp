@@ -424,6 +424,26 @@ trsX Animator::HumanPoseOfValues(const std::vector<float>& values, human::HumanP
     return m_Humanoid->channels.PoseInMotion(values, pose);
 }
 
+// A world transform of the avatar target (0 root, 1 body, 2 to 5 the feet and hands) after this
+// evaluation's delta: where the clips put it at the target time, or, finishing at once, where it
+// stands now.
+static trsX HumanoidTargetX(const AnimatorHumanoid& h, int target, const trsX& moved, bool current)
+{
+    const human::HumanPose& pose = *h.output->m_HumanPoseOutput;
+    const float scale = h.constant->m_Human->m_Scale;
+    trsX local;
+    if (!current)
+        local = h.predictedMatchTargetX;
+    else if (target == 1)
+        local = pose.m_RootX;
+    else if (target >= 2 && target <= 5)
+        local = pose.m_GoalArray[target - 2].m_X;
+    trsX x = Compose(moved, Unnormalised(local, scale));
+    if (target >= 2 && target <= 5)
+        x.q = math::quatNormalize(math::quatMul(x.q, human::HumanGetGoalOrientationOffset(target - 2)));
+    return x;
+}
+
 // In the evaluation job: the blended channels give the pose and the motion since the last
 // evaluation the root motion. The body stands where the base layer and the layers reaching the
 // body put it unless every layer may move the mass centre; the muscles are those of every layer.
@@ -443,6 +463,7 @@ void Animator::EvaluateHumanoidStep()
         human::HumanPoseCopy(*h.output->m_HumanPoseBaseOutput, pose, false);
     h.retargeted = false;
     h.gravityWeight = AnimatorGenericBindings::FinishGravity(m_Blend);
+    h.predictedMatchTargetX = AnimatorGenericBindings::FinishMatchTarget(m_Blend);
 
     trsX delta;
     if (h.channels.hasMotionCurves && h.hasPreviousMotion)
@@ -480,9 +501,12 @@ void Animator::EvaluateHumanoidStep()
     h.memory->m_AvatarX = Compose(A, delta);
     const trsX& moved = h.memory->m_AvatarX;
     const float scale = h.constant->m_Human->m_Scale;
-    const trsX body = Compose(moved, Unnormalised(rootInMotion, scale));
-    h.targetPosition = V3(body.t);
-    h.targetRotation = Q4(body.q);
+    // The target the clips predict, once asked for (a goal's turned by its orientation offset, as
+    // reported); the body where it stands now until then.
+    const trsX target = h.predictsTarget ? HumanoidTargetX(h, h.input->m_TargetIndex, moved, false)
+                                         : Compose(moved, Unnormalised(rootInMotion, scale));
+    h.targetPosition = V3(target.t);
+    h.targetRotation = Q4(target.q);
     h.pivotPosition = V3(moved.t + math::quatMulVec(moved.q, h.memory->m_Pivot * scale * moved.s));
     h.pendingWrite = true;
 }
@@ -529,26 +553,10 @@ void Animator::SamplePreviousFeet()
     h.previousRightFootX = h.previousPose.m_GoalArray[1].m_X;
 }
 
-// A world transform of the avatar target (0 root, 1 body, 2 to 5 the feet and hands) after this
-// evaluation's delta.
-static trsX HumanoidTargetX(const AnimatorHumanoid& h, int target, const trsX& moved)
-{
-    const human::HumanPose& pose = *h.output->m_HumanPoseOutput;
-    const float scale = h.constant->m_Human->m_Scale;
-    if (target == 1)
-        return Compose(moved, Unnormalised(pose.m_RootX, scale));
-    if (target >= 2 && target <= 5)
-    {
-        trsX goal = Compose(moved, Unnormalised(pose.m_GoalArray[target - 2].m_X, scale));
-        goal.q = math::quatNormalize(math::quatMul(goal.q, human::HumanGetGoalOrientationOffset(target - 2)));
-        return goal;
-    }
-    return moved;
-}
-
-// The match moves the avatar's delta toward the match: the remaining error by the share of the
-// remaining window this step covers, all of it once the window ends (or on an interrupt that
-// asks for completion).
+// The match moves the avatar's delta toward the match: the error left at the target time by the
+// share of the remaining window this step covers, so that each step takes an even part and the
+// target lands on the match at the target time; all of it once the window ends (or on an
+// interrupt that asks for completion, against where the target stands now).
 void Animator::TargetMatchHumanoid(trsX& delta)
 {
     AnimatorHumanoid& h = *m_Humanoid;
@@ -563,11 +571,12 @@ void Animator::TargetMatchHumanoid(trsX& delta)
     const float remaining = std::max(h.input->m_TargetTime - t, 0.0f);
     float ratio = remaining > 0.0f && h.stateLength > 0.0f ? (m_EvaluationStep / h.stateLength) / remaining : 1.0f;
     ratio = std::min(std::max(ratio, 0.0f), 1.0f);
-    if (h.matchInterruptRequested)
+    const bool interrupted = h.matchInterruptRequested;
+    if (interrupted)
         ratio = 1.0f;
     h.matchInterruptRequested = false;
     const trsX& A = h.memory->m_AvatarX;
-    const trsX target = HumanoidTargetX(h, h.input->m_TargetIndex, Compose(A, delta));
+    const trsX target = HumanoidTargetX(h, h.input->m_TargetIndex, Compose(A, delta), interrupted);
     const float4 error = F4(h.matchPosition) - target.t;
     const float4 weighted(error.x * h.matchMask.positionXYZWeight.x * ratio, error.y * h.matchMask.positionXYZWeight.y * ratio,
                           error.z * h.matchMask.positionXYZWeight.z * ratio, 0.0f);
@@ -1158,6 +1167,7 @@ void Animator::SetTarget(int target, float normalizedTime)
         return;
     m_Humanoid->input->m_TargetIndex = target;
     m_Humanoid->input->m_TargetTime = normalizedTime;
+    m_Humanoid->targetRequested = true;
 }
 
 float Animator::GetFeetPivotActive() const

@@ -146,6 +146,8 @@ void AnimationClipPlayable::SampleRootMotion(const AnimatorGenericBindings& bind
                                              AnimatorEvaluationScratch& scratch) const
 {
     const size_t clip = (size_t)m_ClipIndex;
+    if (scratch.matchTarget >= 0 && !scratch.previousTime && !scratch.additive)
+        SampleMatchTarget(bindings, weight, out, scratch);
     if (bindings.ClipMovesRootByKernel(clip))
     {
         // The kernel counts the loops itself, from times in loops of the range; a script playable
@@ -161,7 +163,7 @@ void AnimationClipPlayable::SampleRootMotion(const AnimatorGenericBindings& bind
     }
     if (!bindings.ClipMovesRoot(clip))
         return;
-    bindings.SampleRootLoop(clip, *m_Clip, m_RangeStart, m_RangeStop, cycles, scratch.additive, weight, out);
+    bindings.SampleRootLoop(clip, *m_Clip, m_RangeStart, m_RangeStop, cycles, scratch.additive, weight, out, Mirrored(bindings));
     // Where only curves move the root, the change of its blended values is every clip's move.
     if (bindings.MovesRootByKernel() && !bindings.ClipMovesHuman(clip) && !scratch.previousTime && !scratch.additive)
         SampleOwnRootMotion(bindings, cycles, weight, out, scratch);
@@ -204,6 +206,18 @@ void AnimationClipPlayable::BendLoop(const AnimatorGenericBindings& bindings, An
     ApplyLoopBlend(bindings, own, start, stop, (time - m_RangeStart) / (m_RangeStop - m_RangeStart));
     scratch.Give();
     scratch.Give();
+}
+
+// The target time is the state's normalised time, which is the clip's: the clip predicts its
+// target there, within the loop it falls in. A target time of exactly 1 names no target.
+void AnimationClipPlayable::SampleMatchTarget(const AnimatorGenericBindings& bindings, float weight, AnimatorValueBuffer& out,
+                                              const AnimatorEvaluationScratch& scratch) const
+{
+    const double length = (double)m_RangeStop - (double)m_RangeStart;
+    const bool noTarget = scratch.matchTargetTime == 1.0f;
+    const float targetTime = noTarget ? m_RangeStart : SampledTime((double)scratch.matchTargetTime * length);
+    bindings.SampleMatchTarget((size_t)m_ClipIndex, *m_Clip, SampledTime(m_State.time), targetTime, noTarget, scratch.matchTarget,
+                               Mirrored(bindings), weight, out);
 }
 
 void AnimationClipPlayable::EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,

@@ -65,9 +65,13 @@ private:
     bool Mirrored(const AnimatorGenericBindings& bindings) const;
     // Loop boundaries passed from the previous time to the time (negative: passed backward).
     int LoopsCrossed() const;
+    // Where the clip puts a humanoid's match target at its target time.
+    void SampleMatchTarget(const AnimatorGenericBindings& bindings, float weight, AnimatorValueBuffer& out,
+                           const AnimatorEvaluationScratch& scratch) const;
     // How the clip moves the root this step: a generic root moved through the kernel by the
     // clip's delta, else by its root slots' loop correction for `cycles` boundaries and, where
-    // the kernel moves the root for other clips, by the clip's own move of its root.
+    // the kernel moves the root for other clips, by the clip's own move of its root; and, while a
+    // humanoid matches a target, where the clip puts it.
     void SampleRootMotion(const AnimatorGenericBindings& bindings, int cycles, float weight, AnimatorValueBuffer& out,
                           AnimatorEvaluationScratch& scratch) const;
     void SampleOwnRootMotion(const AnimatorGenericBindings& bindings, int cycles, float weight, AnimatorValueBuffer& out,

@@ -21,6 +21,7 @@
 #include "Runtime/dizozud/animation/AvatarEvaluation.h"
 #include "Runtime/dizozud/animation/ClipEvaluation.h"
 #include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
+#include "Runtime/dizozud/animation/MuscleClipTables.h"
 #include "Runtime/dizozud/animation/RootMotion.h"
 #include "Runtime/dizozud/human/Human.h"
 #include "Runtime/dizozud/human/HumanNames.h"
@@ -169,6 +170,70 @@ protected:
             AddCurve(clip, c.first, c.second);
         clip.ClipWasModified();
         return clip;
+    }
+
+    // Steps the figure `steps` times by `step` seconds of a one-second state playing the stored
+    // clip `muscle` (or a clip of records holding its channels): each step moves and turns the
+    // figure by the delta the kernel's muscle clip evaluation called alone gives for that step
+    // (mirrored and shifted by `cycleOffset` loops as given), in the avatar's frame times the
+    // human scale.
+    static void ExpectStepsMoveAsTheKernel(Figure& figure, const animation::ClipMuscleConstant& muscle, int steps, float step, bool mirror,
+                                           float cycleOffset)
+    {
+        const float scale = figure.animator->GetHumanScale();
+        memory::DizozudAllocator allocator(kMemAnimation);
+        animation::ClipMemory* clipMemory =
+            animation::CreateClipMemory(*muscle.m_Clip, (int32_t)animation::GetClipCurveCount(*muscle.m_Clip), allocator);
+        animation::ClipOutput* output = animation::CreateClipOutput(*muscle.m_Clip, allocator);
+        ASSERT_TRUE(clipMemory != nullptr && output != nullptr);
+        Transform& top = TransformOf(*figure.top);
+        for (int i = 1; i <= steps; ++i)
+        {
+            const float time = step * (float)i;
+            SCOPED_TRACE(time);
+            const Vector3f before = top.GetPosition();
+            const Quaternionf turnedBefore = top.GetRotation();
+            figure.animator->UpdateWithDelta(step);
+            animation::ClipInput clipInput;
+            clipInput.m_Time = std::fmod(time + cycleOffset, 1.0f);
+            animation::EvaluateClip(*muscle.m_Clip, clipInput, *clipMemory, *output);
+            animation::ClipMuscleInput input;
+            input.m_Time = time;
+            input.m_PreviousTime = time - step;
+            input.m_Mirror = mirror;
+            input.m_CycleOffset = cycleOffset;
+            animation::MotionOutput motion;
+            human::HumanPose pose;
+            animation::EvaluateClipMusclePrevTime(muscle, input, motion, *clipMemory);
+            animation::EvaluateClipMuscle(muscle, input, output->m_Values, motion, pose, *clipMemory);
+            const math::trsX delta = animation::MotionOutputGetDeltaTransform(motion);
+            const Vector3f expected = RotateVectorByQuat(turnedBefore, Vector3f(delta.t.x, delta.t.y, delta.t.z) * scale);
+            const Vector3f moved = top.GetPosition() - before;
+            EXPECT_GT(Magnitude(expected), 0.1f * scale) << "the figure walks";
+            EXPECT_NEAR(expected.x, moved.x, 1e-4f);
+            EXPECT_NEAR(expected.y, moved.y, 1e-4f);
+            EXPECT_NEAR(expected.z, moved.z, 1e-4f);
+            const Quaternionf turned = NormalizeSafe(turnedBefore * Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
+            EXPECT_NEAR(1.0f, std::fabs(Dot(turned, top.GetRotation())), 1e-5f);
+        }
+        animation::DestroyClipMemory(clipMemory, allocator);
+        animation::DestroyClipOutput(output, allocator);
+    }
+
+    // A clip of curve records holding a stored clip's channels, each a curve from its first frame
+    // to its last, the left foot shifted `footAside` along x on the body.
+    AnimationClip& CurvesOfStoredClip(const char* name, const animation::ClipMuscleConstant& muscle, float footAside = 0.0f)
+    {
+        std::vector<std::pair<std::string, std::vector<std::pair<float, float>>>> curves;
+        const int footX = animation::FindMuscleIndex(dizozud::CRC32("LeftFootT.x"));
+        for (int channel = 0; channel < animation::s_ClipMuscleCurveCount; ++channel)
+            if (const int32_t i = muscle.m_IndexArray[channel]; i >= 0)
+            {
+                const animation::ValueDelta& delta = muscle.m_ValueArrayDelta[i];
+                const float aside = channel == footX ? footAside : 0.0f;
+                curves.push_back({animation::GetMuscleCurveName(channel), {{0.0f, delta.m_Start + aside}, {1.0f, delta.m_Stop + aside}}});
+            }
+        return CurveClip(name, curves);
     }
 
     // The body standing at height 1, turned about y by `degrees`.
@@ -1773,42 +1838,7 @@ TEST_F(AnimatorHumanoidTest, AStoredClipMovedByItsMotionMovesTheFigureAsTheKerne
     ASSERT_TRUE(walk.PlaysFromMuscleClip());
     figure.animator->SetApplyRootMotion(true);
     Play(figure, {TestLayer{"Base Layer", {{"Walk", 0}}, {}}}, {&walk});
-    const float scale = figure.animator->GetHumanScale();
-
-    const animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
-    memory::DizozudAllocator allocator(kMemAnimation);
-    animation::ClipMemory* clipMemory = animation::CreateClipMemory(*muscle.m_Clip, 14, allocator);
-    animation::ClipOutput* output = animation::CreateClipOutput(*muscle.m_Clip, allocator);
-    Transform& top = TransformOf(*figure.top);
-    for (int step = 1; step <= 12; ++step)
-    {
-        const float time = 0.3f * (float)step;
-        SCOPED_TRACE(time);
-        const Vector3f before = top.GetPosition();
-        const Quaternionf turnedBefore = top.GetRotation();
-        figure.animator->UpdateWithDelta(0.3f);
-        animation::ClipInput clipInput;
-        clipInput.m_Time = std::fmod(time, 1.0f);
-        animation::EvaluateClip(*muscle.m_Clip, clipInput, *clipMemory, *output);
-        animation::ClipMuscleInput input;
-        input.m_Time = time;
-        input.m_PreviousTime = time - 0.3f;
-        animation::MotionOutput motion;
-        human::HumanPose pose;
-        animation::EvaluateClipMusclePrevTime(muscle, input, motion, *clipMemory);
-        animation::EvaluateClipMuscle(muscle, input, output->m_Values, motion, pose, *clipMemory);
-        const math::trsX delta = animation::MotionOutputGetDeltaTransform(motion);
-        const Vector3f expected = RotateVectorByQuat(turnedBefore, Vector3f(delta.t.x, delta.t.y, delta.t.z) * scale);
-        const Vector3f moved = top.GetPosition() - before;
-        EXPECT_GT(Magnitude(expected), 0.1f * scale) << "the figure walks";
-        EXPECT_NEAR(expected.x, moved.x, 1e-4f);
-        EXPECT_NEAR(expected.y, moved.y, 1e-4f);
-        EXPECT_NEAR(expected.z, moved.z, 1e-4f);
-        const Quaternionf turned = NormalizeSafe(turnedBefore * Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
-        EXPECT_NEAR(1.0f, std::fabs(Dot(turned, top.GetRotation())), 1e-5f);
-    }
-    animation::DestroyClipMemory(clipMemory, allocator);
-    animation::DestroyClipOutput(output, allocator);
+    ExpectStepsMoveAsTheKernel(figure, *walk.GetRuntimeAsset(), 12, 0.3f, false, 0.0f);
 }
 
 // A stored humanoid clip over one second (two dense frames) whose left foot goal steps forward and
@@ -1856,12 +1886,57 @@ muscletest::ClipMuscleConstant* BuildSteppingFoot(memory::Allocator& allocator, 
     return constant;
 }
 
-// The animator matches the target it computes itself, not the kernel's match target output: where
-// its window ends on an evaluation at exactly the target time (the step before leaves half the
-// error), the left foot it puts on the match position is, in the figure's frame, the kernel's
-// match target of the clip's muscle evaluation called alone at that time (the foot at the target
-// time relative to the motion then), scaled by the human scale. Both for a clip moved by its
-// motion channels and for one moved by its body.
+// The stepping foot stored into `clip`, its channels bound as the animator's curves.
+animation::ClipMuscleConstant* StoreSteppingFoot(AnimationClip& clip, bool motionFamily)
+{
+    std::vector<const char*> names = {"RootT.x", "RootT.y", "RootT.z", "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w",
+                                      "LeftFootT.x", "LeftFootT.y", "LeftFootT.z", "LeftFootQ.w"};
+    if (motionFamily)
+        names.insert(names.begin(), {"MotionT.x", "MotionT.y", "MotionT.z", "MotionQ.x", "MotionQ.y", "MotionQ.z", "MotionQ.w"});
+    std::vector<VuzerAroved::Animation::GenericBinding> bindings;
+    for (const char* channel : names)
+    {
+        VuzerAroved::Animation::GenericBinding& binding = bindings.emplace_back();
+        GetGenericAnimationBindingCache()->CreateGenericBinding("", 95, PPtr<MonoScript>(), channel, false, binding);
+    }
+    return StoreMuscleClip(clip, [&](memory::Allocator& allocator) { return BuildSteppingFoot(allocator, motionFamily); }, bindings);
+}
+
+// The kernel's match target of a stored clip's muscle evaluation (of a one-second clip) called
+// alone at normalised time `time`, for `target` at `targetTime`: relative to the motion at `time`;
+// mirrored and shifted by `cycleOffset` loops as given.
+math::trsX KernelMatchTarget(const animation::ClipMuscleConstant& muscle, float time, float targetTime, int target, bool mirror = false,
+                             float cycleOffset = 0.0f)
+{
+    memory::DizozudAllocator allocator(kMemAnimation);
+    animation::ClipMemory* clipMemory = animation::CreateClipMemory(*muscle.m_Clip, (int32_t)animation::GetClipCurveCount(*muscle.m_Clip), allocator);
+    animation::ClipOutput* output = animation::CreateClipOutput(*muscle.m_Clip, allocator);
+    EXPECT_TRUE(clipMemory != nullptr && output != nullptr);
+    if (clipMemory == nullptr || output == nullptr)
+        return math::trsX();
+    animation::ClipInput clipInput;
+    clipInput.m_Time = std::fmod(time + cycleOffset, 1.0f);
+    animation::EvaluateClip(*muscle.m_Clip, clipInput, *clipMemory, *output);
+    animation::ClipMuscleInput input;
+    input.m_Time = input.m_PreviousTime = time;
+    input.m_TargetIndex = target;
+    input.m_TargetTime = targetTime;
+    input.m_Mirror = mirror;
+    input.m_CycleOffset = cycleOffset;
+    animation::MotionOutput motion;
+    human::HumanPose pose;
+    animation::EvaluateClipMusclePrevTime(muscle, input, motion, *clipMemory);
+    animation::EvaluateClipMuscle(muscle, input, output->m_Values, motion, pose, *clipMemory);
+    animation::DestroyClipMemory(clipMemory, allocator);
+    animation::DestroyClipOutput(output, allocator);
+    return motion.m_TargetX;
+}
+
+// Where the match window ends on an evaluation at exactly the target time, the left foot the
+// animator puts on the match position is, in the figure's frame, the kernel's match target of the
+// clip's muscle evaluation called alone at that time (the foot at the target time relative to the
+// motion then), scaled by the human scale. Both for a clip moved by its motion channels and for
+// one moved by its body.
 TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTime)
 {
     for (bool motionFamily : {true, false})
@@ -1870,18 +1945,7 @@ TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTim
         Figure figure = MakeFigure("Stepper", 1.0f, 1.0f);
         AnimationClip& step = *CreateObjectFromCode<AnimationClip>();
         step.SetName("Step");
-        std::vector<const char*> names = {"RootT.x", "RootT.y", "RootT.z", "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w",
-                                          "LeftFootT.x", "LeftFootT.y", "LeftFootT.z", "LeftFootQ.w"};
-        if (motionFamily)
-            names.insert(names.begin(), {"MotionT.x", "MotionT.y", "MotionT.z", "MotionQ.x", "MotionQ.y", "MotionQ.z", "MotionQ.w"});
-        std::vector<VuzerAroved::Animation::GenericBinding> bindings;
-        for (const char* channel : names)
-        {
-            VuzerAroved::Animation::GenericBinding& binding = bindings.emplace_back();
-            GetGenericAnimationBindingCache()->CreateGenericBinding("", 95, PPtr<MonoScript>(), channel, false, binding);
-        }
-        ASSERT_NE(nullptr,
-                  StoreMuscleClip(step, [&](memory::Allocator& allocator) { return BuildSteppingFoot(allocator, motionFamily); }, bindings));
+        ASSERT_NE(nullptr, StoreSteppingFoot(step, motionFamily));
         ASSERT_TRUE(step.PlaysFromMuscleClip());
         figure.animator->SetApplyRootMotion(true);
         Play(figure, {TestLayer{"Base Layer", {{"Step", 0}}, {}}}, {&step});
@@ -1924,6 +1988,272 @@ TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTim
         EXPECT_NEAR(match.z, foot.z, 1e-4f);
         animation::DestroyClipMemory(clipMemory, allocator);
         animation::DestroyClipOutput(output, allocator);
+        DestroyObjectHighLevel(figure.top);
+    }
+}
+
+class AnimatorHumanoidMatchTest : public AnimatorHumanoidTest
+{
+protected:
+    // The stepping foot stored with its muscle clip (`muscle`), and the clip to play: that one or,
+    // with `curves`, one of curve records holding its channels; null when it could not be stored.
+    AnimationClip* SteppingFootClip(bool motionFamily, bool curves, const animation::ClipMuscleConstant*& muscle)
+    {
+        AnimationClip& stored = *CreateObjectFromCode<AnimationClip>();
+        stored.SetName("Step");
+        if (StoreSteppingFoot(stored, motionFamily) == nullptr || !stored.PlaysFromMuscleClip())
+            return nullptr;
+        muscle = stored.GetRuntimeAsset();
+        if (!curves)
+            return &stored;
+        AnimationClip& played = CurvesOfStoredClip("Step", *muscle);
+        return played.PlaysFromMuscleClip() ? nullptr : &played;
+    }
+};
+
+// The stepping foot again, matched over the window [0.1, 0.5] of its state against a twin that
+// plays the same clip unmatched: each step inside the window moves the matched figure by the
+// same amount more than its twin (the error left at the target time, spread evenly over the
+// steps), the step that reaches the target time by nothing more, and the foot stands on the match
+// at the target time and not the step before. For clips stored with their muscle clip moved by
+// their motion channels or by their body alone, and for a clip of curve records holding the
+// stored motion clip's channels, whose foot the stored clip's kernel evaluation places. Blended
+// (a quarter of the way) with a second clip of records whose foot stands `shift` aside on the
+// body, the foot the clips predict is blended with it: it lands a quarter of the shift aside.
+// Mirrored, the right foot matched is the clip's left foot, mirrored.
+TEST_F(AnimatorHumanoidMatchTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndLandsAtTheTargetTime)
+{
+    struct Case
+    {
+        const char* name;
+        bool motionFamily;
+        bool curves;
+        float shift;   // 0: no second clip
+        bool mirror = false;
+        int target = 2;   // mirrored, the right foot is the clip's left
+    };
+    const Case cases[] = {
+        {"stored, motion channels", true, false, 0.0f},
+        {"stored, body", false, false, 0.0f},
+        {"curves, motion channels", true, true, 0.0f},
+        {"stored blended with curves", true, false, 0.4f},
+        {"curves blended with curves", true, true, 0.4f},
+        {"stored, mirrored", true, false, 0.0f, true, 3},
+        {"curves, mirrored", true, true, 0.0f, true, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const animation::ClipMuscleConstant* stored = nullptr;
+        AnimationClip* played = SteppingFootClip(c.motionFamily, c.curves, stored);
+        ASSERT_TRUE(played != nullptr);
+        const animation::ClipMuscleConstant& muscle = *stored;
+
+        Figure matched = MakeFigure("Matched", 1.0f, 1.0f);
+        Figure twin = MakeFigure("Twin", 1.0f, 1.0f);
+        // A mirrored state plays its clip half a loop on: half a loop more keeps the window within
+        // one loop of the clip, a target being predicted within the loop it falls in.
+        TestState state{"Step", 0};
+        state.mirror = c.mirror;
+        state.cycleOffset = c.mirror ? 0.5f : 0.0f;
+        std::vector<AnimationClip*> clips{played};
+        if (c.shift != 0.0f)
+        {
+            state.blendParameter = "Mix";
+            state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+            clips.push_back(&CurvesOfStoredClip("Aside", muscle, c.shift));
+        }
+        for (Figure* figure : {&matched, &twin})
+        {
+            figure->animator->SetApplyRootMotion(true);
+            figure->animator->SetRuntimeAnimatorController(
+                MakeController("Humanoid", {{"Mix", kFloatType, 0.25f}}, {TestLayer{"Base Layer", {state}, {}}}, clips));
+            ASSERT_TRUE(figure->animator->Prepare());
+            figure->animator->UpdateWithDelta(0.0f);
+        }
+        const float scale = matched.animator->GetHumanScale();
+        const Vector3f match(3.0f, 0.5f, -2.0f);
+        const MatchTargetWeightMask mask{Vector3f(1.0f, 1.0f, 1.0f), 0.0f};
+        matched.animator->MatchTarget(match, Quaternionf(0, 0, 0, 1), c.target, mask, 0.1f, 0.5f);
+        ASSERT_TRUE(matched.animator->IsMatchingTarget());
+
+        // The left foot in the figure's world at normalised time `time`: the kernel's match target
+        // of the foot at that very time, relative to the motion then (the body does not turn on
+        // the motion, so a foot shifted on the body is shifted as much on the motion).
+        Transform& top = TransformOf(*matched.top);
+        const auto footAt = [&](float time) {
+            const math::float4 t = KernelMatchTarget(muscle, time, time, c.target, c.mirror, c.mirror ? 1.0f : 0.0f).t +
+                                   math::float4(0.25f * c.shift, 0.0f, 0.0f, 0.0f);
+            return top.GetPosition() + RotateVectorByQuat(top.GetRotation(), Vector3f(t.x, t.y, t.z) * scale);
+        };
+
+        std::vector<Vector3f> corrections;
+        Vector3f matchedBefore = top.GetPosition(), twinBefore = TransformOf(*twin.top).GetPosition();
+        Vector3f footBeforeTheEnd;
+        for (int step = 1; step <= 5; ++step)
+        {
+            matched.animator->UpdateWithDelta(0.1f);
+            twin.animator->UpdateWithDelta(0.1f);
+            const Vector3f matchedNow = top.GetPosition(), twinNow = TransformOf(*twin.top).GetPosition();
+            corrections.push_back((matchedNow - matchedBefore) - (twinNow - twinBefore));
+            matchedBefore = matchedNow;
+            twinBefore = twinNow;
+            if (step == 4)
+                footBeforeTheEnd = footAt(0.4f);
+        }
+        AnimatorStateInfo info{};
+        ASSERT_TRUE(matched.animator->GetAnimatorStateInfo(0, kCurrentState, info));
+        ASSERT_NEAR(0.5f, info.normalizedTime, 1e-5f);
+        EXPECT_FALSE(matched.animator->IsMatchingTarget());
+
+        EXPECT_GT(Magnitude(corrections[0]), 0.5f) << "the match moves the figure";
+        for (int step = 2; step <= 4; ++step)
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(corrections[0][axis], corrections[step - 1][axis], 1e-4f) << "step " << step << " axis " << axis;
+        EXPECT_NEAR(0.0f, Magnitude(corrections[4]), 1e-4f) << "the step at the target time has nothing left to correct";
+        const Vector3f foot = footAt(0.5f);
+        EXPECT_NEAR(match.x, foot.x, 1e-4f);
+        EXPECT_NEAR(match.y, foot.y, 1e-4f);
+        EXPECT_NEAR(match.z, foot.z, 1e-4f);
+        EXPECT_GT(Magnitude(footBeforeTheEnd - match), 0.05f) << "the foot reaches the match only at the target time";
+        DestroyObjectHighLevel(matched.top);
+        DestroyObjectHighLevel(twin.top);
+    }
+}
+
+// A mirrored state plays its clip half a loop on, mirrored: each step, across the loop's end as
+// well, moves and turns the figure by the delta the kernel's muscle clip evaluation called alone
+// gives for that step when mirrored with that cycle offset, in the avatar's frame times the human
+// scale. For a clip stored with its muscle clip and one of curve records holding its channels.
+TEST_F(AnimatorHumanoidMatchTest, AMirroredStateMovesTheFigureAsTheKernelMirrorsTheMotion)
+{
+    for (bool curves : {false, true})
+    {
+        SCOPED_TRACE(curves ? "curves" : "stored");
+        const animation::ClipMuscleConstant* stored = nullptr;
+        AnimationClip* walk = SteppingFootClip(true, curves, stored);
+        ASSERT_TRUE(walk != nullptr);
+        Figure figure = MakeFigure("Walker", 1.0f, 1.0f);
+        figure.animator->SetApplyRootMotion(true);
+        TestState state{"Step", 0};
+        state.mirror = true;
+        Play(figure, {TestLayer{"Base Layer", {state}, {}}}, {walk});
+        ExpectStepsMoveAsTheKernel(figure, *stored, 8, 0.3f, true, 0.5f);
+        DestroyObjectHighLevel(figure.top);
+    }
+}
+
+// A layer over the stepping foot plays a copy whose foot stands 0.4 aside on the body: the foot
+// the clips predict for the target a script sets is layered as the motion is, by the layer's
+// weight where its body mask reaches the root, and not at all by a layer whose mask leaves the
+// root out or by an additive layer.
+TEST_F(AnimatorHumanoidMatchTest, APredictedTargetIsLayeredWhereTheLayersMaskReachesTheRoot)
+{
+    struct Case
+    {
+        const char* name;
+        float weight;
+        bool root;       // the layer's body mask has the root
+        bool additive;
+        float aside;     // the share of the shift the target takes
+    };
+    const Case cases[] = {
+        {"whole layer", 1.0f, true, false, 1.0f},
+        {"half a layer", 0.5f, true, false, 0.5f},
+        {"a mask without the root", 1.0f, false, false, 0.0f},
+        {"an additive layer", 1.0f, true, true, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const animation::ClipMuscleConstant* stored = nullptr;
+        AnimationClip* step = SteppingFootClip(true, true, stored);
+        ASSERT_TRUE(step != nullptr);
+        const float shift = 0.4f;
+        AnimationClip& aside = CurvesOfStoredClip("Aside", *stored, shift);
+        TestLayer layer{"Aside Layer", {{"Aside", 1}}, {}};
+        layer.defaultWeight = c.weight;
+        layer.additive = c.additive;
+        AnimatorController* controller =
+            MakeController("Layered", {}, {TestLayer{"Base Layer", {{"Step", 0}}, {}}, layer}, {step, &aside});
+        human::HumanPoseMask& body = controller->GetAsset()->m_LayerArray[1].Get()->m_BodyMask;
+        body.set(0, c.root);
+        Figure figure = MakeFigure("Stepper", 1.0f, 1.0f);
+        figure.animator->SetApplyRootMotion(true);
+        figure.animator->SetRuntimeAnimatorController(controller);
+        ASSERT_TRUE(figure.animator->Prepare());
+        figure.animator->UpdateWithDelta(0.0f);
+        figure.animator->SetTarget(2, 0.5f);
+        figure.animator->UpdateWithDelta(0.1f);
+        const float scale = figure.animator->GetHumanScale();
+        // The foot shifted on the body at 0.5, which has turned on the motion since 0.1 as the
+        // body's own target (its heading, all the turn there is) says.
+        const math::float4 turn = KernelMatchTarget(*stored, 0.1f, 0.5f, 0).q;
+        const math::float4 t =
+            KernelMatchTarget(*stored, 0.1f, 0.5f, 2).t + math::quatMulVec(turn, math::float4(c.aside * shift, 0.0f, 0.0f, 0.0f));
+        Transform& top = TransformOf(*figure.top);
+        const Vector3f expected = top.GetPosition() + RotateVectorByQuat(top.GetRotation(), Vector3f(t.x, t.y, t.z) * scale);
+        const Vector3f reported = figure.animator->GetTargetPosition();
+        EXPECT_NEAR(expected.x, reported.x, 1e-4f);
+        EXPECT_NEAR(expected.y, reported.y, 1e-4f);
+        EXPECT_NEAR(expected.z, reported.z, 1e-4f);
+        DestroyObjectHighLevel(figure.top);
+    }
+}
+
+// Once a script sets the left foot as the target at normalised time 0.5, each evaluation reports
+// as the target where the clip puts that foot at 0.5: the kernel's match target from the motion
+// at the present time, in the figure's world times the human scale, turned by the foot's
+// orientation offset. Walking there, the reported place stays put, and at 0.5 it is the foot
+// itself. For a clip stored with its muscle clip (moved by its motion channels or by its body)
+// and one of curve records holding the stored motion clip's channels.
+TEST_F(AnimatorHumanoidMatchTest, TheTargetAScriptSetsIsWhereTheClipPutsItAtTheTargetTime)
+{
+    struct Case
+    {
+        const char* name;
+        bool motionFamily;
+        bool curves;
+    };
+    const Case cases[] = {
+        {"stored, motion channels", true, false},
+        {"stored, body", false, false},
+        {"curves, motion channels", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const animation::ClipMuscleConstant* stored = nullptr;
+        AnimationClip* played = SteppingFootClip(c.motionFamily, c.curves, stored);
+        ASSERT_TRUE(played != nullptr);
+        const animation::ClipMuscleConstant& muscle = *stored;
+        Figure figure = MakeFigure("Stepper", 1.0f, 1.0f);
+        figure.animator->SetApplyRootMotion(true);
+        Play(figure, {TestLayer{"Base Layer", {{"Step", 0}}, {}}}, {played});
+        const float scale = figure.animator->GetHumanScale();
+        figure.animator->SetTarget(2, 0.5f);
+        Transform& top = TransformOf(*figure.top);
+        Vector3f first;
+        for (int step = 1; step <= 5; ++step)
+        {
+            const float time = 0.1f * (float)step;
+            SCOPED_TRACE(time);
+            figure.animator->UpdateWithDelta(0.1f);
+            const math::trsX target = KernelMatchTarget(muscle, time, 0.5f, 2);
+            const Vector3f expected = top.GetPosition() + RotateVectorByQuat(top.GetRotation(), Vector3f(target.t.x, target.t.y, target.t.z) * scale);
+            const Vector3f reported = figure.animator->GetTargetPosition();
+            EXPECT_NEAR(expected.x, reported.x, 1e-4f);
+            EXPECT_NEAR(expected.y, reported.y, 1e-4f);
+            EXPECT_NEAR(expected.z, reported.z, 1e-4f);
+            const math::float4 offset = human::HumanGetGoalOrientationOffset(0);
+            const Quaternionf turned = NormalizeSafe(top.GetRotation() * Quaternionf(target.q.x, target.q.y, target.q.z, target.q.w) *
+                                                     Quaternionf(offset.x, offset.y, offset.z, offset.w));
+            EXPECT_NEAR(1.0f, std::fabs(Dot(turned, figure.animator->GetTargetRotation())), 1e-5f);
+            if (step == 1)
+                first = reported;
+            EXPECT_NEAR(0.0f, Magnitude(reported - first), 1e-4f) << "the foot's place at 0.5 does not move";
+            EXPECT_GT(Magnitude(reported - figure.animator->GetBodyPosition()), 0.1f) << "the target is the foot, not the body";
+        }
         DestroyObjectHighLevel(figure.top);
     }
 }
