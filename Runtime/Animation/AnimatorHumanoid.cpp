@@ -1146,6 +1146,8 @@ void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation
     h.matchRotation = length > 0.0f ? rotation : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
     h.input->m_TargetIndex = target;
     h.input->m_TargetTime = endTime < startTime ? endTime + 1.0f : endTime;
+    // The target stays asked for once the match ends, as one a script sets does.
+    h.targetRequested = true;
 }
 
 void Animator::InterruptMatchTarget(bool completeMatch)

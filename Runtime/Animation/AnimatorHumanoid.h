@@ -130,8 +130,8 @@ struct AnimatorHumanoid
     MatchTargetWeightMask matchMask{Vector3f(1.0f, 1.0f, 1.0f), 0.0f};
     bool matchInterruptRequested = false;
     // Where the clips, blended, put the match target at the target time, relative to the motion
-    // now (normalised by the human scale), while `predictsTarget`: a match is active or a script
-    // asked for a target; identity otherwise.
+    // now (normalised by the human scale), while `predictsTarget`: a script asked for a target
+    // (by setting one or matching one); identity otherwise.
     math::trsX predictedMatchTargetX;
     bool predictsTarget = false;
     bool targetRequested = false;

@@ -2116,6 +2116,8 @@ TEST_F(AnimatorHumanoidMatchTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndL
         EXPECT_NEAR(match.y, foot.y, 1e-4f);
         EXPECT_NEAR(match.z, foot.z, 1e-4f);
         EXPECT_GT(Magnitude(footBeforeTheEnd - match), 0.05f) << "the foot reaches the match only at the target time";
+        EXPECT_NEAR(0.0f, Magnitude(matched.animator->GetTargetPosition() - foot), 1e-4f)
+            << "the match over, its target is still reported where the clips put it";
         DestroyObjectHighLevel(matched.top);
         DestroyObjectHighLevel(twin.top);
     }
