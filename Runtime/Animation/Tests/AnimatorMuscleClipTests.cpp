@@ -156,6 +156,10 @@ protected:
         return clip;
     }
 
+    // "Walk": the motion channels' walk with the root's own position curves, stored, its motion
+    // channels and the root's position bound, blending its loop when asked.
+    AnimationClip& RootCurvesWalk(bool loopBlend);
+
     // Without root motion, `poser`'s animator playing `stand` in its base layer and `walk` in an
     // additive layer over it, evaluated once.
     Animator& PlayAdditivelyOver(Derud::GameObject& poser, AnimationClip& stand, AnimationClip& walk)
@@ -673,16 +677,27 @@ dizozud::animation::ClipMuscleConstant* BuildMotionWalkWithRootCurves(dizozud::m
     return constant;
 }
 
-// A generic clip moving the root by its motion channels while it also animates the root's own
-// position: with root motion the root moves once, by the kernel's delta of each step alone; without
-// it the root stands where its own curves put it relative to the clip's motion transform then.
-TEST_F(AnimatorMuscleClipTest, AKernelMovedRootMovesOnceAndStandsRelativeToTheMotion)
+AnimationClip& AnimatorMuscleClipTest::RootCurvesWalk(bool loopBlend)
 {
     std::vector<GenericBinding> bindings = MotionChannelBindings();
     bindings.push_back(TransformBinding("", VuzerAroved::Animation::kBindTransformPosition));
     AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
     walk.SetName("Walk");
-    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalkWithRootCurves, bindings));
+    const auto build = [loopBlend](dizozud::memory::Allocator& allocator) {
+        dizozud::animation::ClipMuscleConstant* constant = BuildMotionWalkWithRootCurves(allocator);
+        constant->m_LoopBlend = loopBlend;
+        return constant;
+    };
+    EXPECT_NE(nullptr, StoreMuscleClip(walk, build, bindings));
+    return walk;
+}
+
+// A generic clip moving the root by its motion channels while it also animates the root's own
+// position: with root motion the root moves once, by the kernel's delta of each step alone; without
+// it the root stands where its own curves put it relative to the clip's motion transform then.
+TEST_F(AnimatorMuscleClipTest, AKernelMovedRootMovesOnceAndStandsRelativeToTheMotion)
+{
+    AnimationClip& walk = RootCurvesWalk(false);
     ASSERT_TRUE(walk.PlaysFromMuscleClip());
     Derud::GameObject& mover = NewObject("Mover");
     TransformOf(mover).SetLocalRotation(AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), -1.0f));
@@ -747,16 +762,7 @@ TEST_F(AnimatorMuscleClipTest, AKernelMovedRootMovesOnceAndStandsRelativeToTheMo
 // by the fraction of the loop.
 TEST_F(AnimatorMuscleClipTest, ALoopBlendedKernelMovedRootBendsByItsEndsRelativeToTheMotion)
 {
-    std::vector<GenericBinding> bindings = MotionChannelBindings();
-    bindings.push_back(TransformBinding("", VuzerAroved::Animation::kBindTransformPosition));
-    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
-    walk.SetName("Walk");
-    const auto build = [](dizozud::memory::Allocator& allocator) {
-        dizozud::animation::ClipMuscleConstant* constant = BuildMotionWalkWithRootCurves(allocator);
-        constant->m_LoopBlend = true;
-        return constant;
-    };
-    ASSERT_NE(nullptr, StoreMuscleClip(walk, build, bindings));
+    AnimationClip& walk = RootCurvesWalk(true);
     Derud::GameObject& poser = NewObject("Poser");
     Animator& animator = AnimatorOf(poser);
     animator.SetApplyRootMotion(false);
@@ -806,9 +812,7 @@ TEST_F(AnimatorMuscleClipTest, ALoopBlendedKernelMovedRootBendsByItsEndsRelative
 // the motion: over a base layer that stands still the root is where it stood plus that change.
 TEST_F(AnimatorMuscleClipTest, AnAdditiveLayerAddsTheRootsCurvesAsTheyStand)
 {
-    std::vector<GenericBinding> bindings = MotionChannelBindings();
-    bindings.push_back(TransformBinding("", VuzerAroved::Animation::kBindTransformPosition));
-    AnimationClip& walk = StoredClip("Walk", BuildMotionWalkWithRootCurves, bindings);
+    AnimationClip& walk = RootCurvesWalk(false);
     AnimationClip& stand = StoredClip("Stand", BuildMotionWalk, MotionChannelBindings());
     Derud::GameObject& poser = NewObject("Poser");
     TransformOf(poser).SetLocalPosition(Vector3f(1.0f, 0.0f, -2.0f));
@@ -833,14 +837,7 @@ namespace
 // change is none at every time of the loop and the root stands where it stood.
 TEST_F(AnimatorMuscleClipTest, AnAdditiveLoopBlendedKernelClipBendsItsChangeByItsCurvesEnds)
 {
-    std::vector<GenericBinding> bindings = MotionChannelBindings();
-    bindings.push_back(TransformBinding("", VuzerAroved::Animation::kBindTransformPosition));
-    const auto build = [](dizozud::memory::Allocator& allocator) {
-        dizozud::animation::ClipMuscleConstant* constant = BuildMotionWalkWithRootCurves(allocator);
-        constant->m_LoopBlend = true;
-        return constant;
-    };
-    AnimationClip& walk = StoredClip("Walk", build, bindings);
+    AnimationClip& walk = RootCurvesWalk(true);
     AnimationClip& stand = StoredClip("Stand", BuildMotionWalk, MotionChannelBindings());
     Derud::GameObject& poser = NewObject("Poser");
     TransformOf(poser).SetLocalPosition(Vector3f(1.0f, 0.0f, -2.0f));
@@ -923,9 +920,7 @@ protected:
     void SetUp() override
     {
         AnimatorMuscleClipTest::SetUp();
-        std::vector<GenericBinding> bindings = MotionChannelBindings();
-        bindings.push_back(TransformBinding("", VuzerAroved::Animation::kBindTransformPosition));
-        walk = &StoredClip("Walk", BuildMotionWalkWithRootCurves, bindings);
+        walk = &RootCurvesWalk(false);
         slide = &PositionClip("Slide", "", {{0.0f, 0.0f}, {1.0f, 4.0f}});
         walker = &NewObject("Walker");
         TransformOf(*walker).SetLocalPosition(Vector3f(1.0f, 0.0f, -2.0f));
@@ -1224,26 +1219,18 @@ dizozud::animation::ClipMuscleConstant* BuildTurningBody(dizozud::memory::Alloca
 {
     using namespace dizozud;
     using namespace dizozud::animation;
-    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
-    Clip* clip = allocator.Construct<Clip>();
-    constant->m_Clip.Set(clip);
-    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
     const float turnY = std::sin(0.5f * 60.0f * 0.017453292f), turnW = std::cos(0.5f * 60.0f * 0.017453292f);
     // RootT.x, RootT.y, RootT.z, RootQ.y, RootQ.w, LeftFootT.x, LeftFootT.z, LeftFootQ.w.
     const int channels[] = {7, 8, 9, 11, 13, 14, 16, 20};
     const float first[] = {0.0f, 1.0f, 0.0f, 0.0f, 1.0f, -0.1f, 0.05f, 1.0f};
     const float last[] = {0.0f, 1.0f, 0.4f, turnY, turnW, -0.1f, 0.05f, 1.0f};
     constexpr uint32_t kCurves = 8;
-    clip->m_DenseClip.m_FrameCount = 2;
-    clip->m_DenseClip.m_CurveCount = kCurves;
-    clip->m_DenseClip.m_SampleRate = 1.0f;
-    muscletest::SetArray<float>(allocator, clip->m_DenseClip.m_SampleArraySize, clip->m_DenseClip.m_SampleArray,
-                                {first[0], first[1], first[2], first[3], first[4], first[5], first[6], first[7],
-                                 last[0], last[1], last[2], last[3], last[4], last[5], last[6], last[7]});
-    muscletest::SetArray<ValueDelta>(allocator, constant->m_ValueArrayDeltaCount, constant->m_ValueArrayDelta,
-                                     {ValueDelta{first[0], last[0]}, ValueDelta{first[1], last[1]}, ValueDelta{first[2], last[2]},
-                                      ValueDelta{first[3], last[3]}, ValueDelta{first[4], last[4]}, ValueDelta{first[5], last[5]},
-                                      ValueDelta{first[6], last[6]}, ValueDelta{first[7], last[7]}});
+    ClipMuscleConstant* constant = muscletest::MakeDenseMuscleClip(
+        allocator, kCurves,
+        {first[0], first[1], first[2], first[3], first[4], first[5], first[6], first[7], last[0], last[1], last[2], last[3], last[4], last[5],
+         last[6], last[7]},
+        {ValueDelta{first[0], last[0]}, ValueDelta{first[1], last[1]}, ValueDelta{first[2], last[2]}, ValueDelta{first[3], last[3]},
+         ValueDelta{first[4], last[4]}, ValueDelta{first[5], last[5]}, ValueDelta{first[6], last[6]}, ValueDelta{first[7], last[7]}});
     for (uint32_t i = 0; i < kCurves; ++i)
         constant->m_IndexArray[channels[i]] = (int32_t)i;
     const float backY = std::sin(0.5f * -20.0f * 0.017453292f), backW = std::cos(0.5f * -20.0f * 0.017453292f);
