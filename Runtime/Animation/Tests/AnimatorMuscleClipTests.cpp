@@ -1117,6 +1117,26 @@ TEST_F(AnimatorMuscleClipTest, TheClipSetsBindingIndicesChooseTheCurvesFloatsAnd
 
 namespace
 {
+// The stored clip plays over one second, looping and blending its loop.
+void BlendLoopOverOneSecond(dizozud::animation::ClipMuscleConstant& constant)
+{
+    constant.m_StartTime = 0.0f;
+    constant.m_StopTime = 1.0f;
+    constant.m_LoopTime = true;
+    constant.m_LoopBlend = true;
+}
+
+// The slots of the muscle clip channels `first` to `last` of the bound clips, in channel order.
+void MuscleChannelSlots(const AnimatorGenericBindings& bindings, uint32_t first, uint32_t last, std::vector<int>& slots)
+{
+    slots.clear();
+    for (uint32_t channel = first; channel <= last; ++channel)
+    {
+        slots.push_back(bindings.FindFloatSlot(0, CLASS_Animator, MuscleClipBindingAttribute(MuscleChannelBinding(channel))));
+        ASSERT_GE(slots.back(), 0) << channel;
+    }
+}
+
 // A stored humanoid clip of one muscle (the first body muscle, channel 42) rising from 0 to 1
 // over its loop, which blends its loop by a stored loop pose of 0.25 for that muscle: not the
 // curve's start less its stop (-1).
@@ -1127,10 +1147,7 @@ dizozud::animation::ClipMuscleConstant* BuildMuscleRise(dizozud::memory::Allocat
     ClipMuscleConstant* constant = muscletest::MakeDenseMuscleClip(allocator, 1, {0.0f, 1.0f}, {ValueDelta{0.0f, 1.0f}});
     constant->m_IndexArray[42] = 0;
     constant->m_DeltaPose.m_DoFArray[0] = 0.25f;
-    constant->m_StartTime = 0.0f;
-    constant->m_StopTime = 1.0f;
-    constant->m_LoopTime = true;
-    constant->m_LoopBlend = true;
+    BlendLoopOverOneSecond(*constant);
     return constant;
 }
 
@@ -1237,10 +1254,7 @@ dizozud::animation::ClipMuscleConstant* BuildTurningBody(dizozud::memory::Alloca
     constant->m_DeltaPose.m_RootX.t = math::float4(0.15f, 0.0f, -0.3f, 0.0f);
     constant->m_DeltaPose.m_RootX.q = math::float4(0.0f, backY, 0.0f, backW);
     constant->m_DeltaPose.m_GoalArray[0].m_X.t = math::float4(-0.04f, 0.0f, 0.06f, 0.0f);
-    constant->m_StartTime = 0.0f;
-    constant->m_StopTime = 1.0f;
-    constant->m_LoopTime = true;
-    constant->m_LoopBlend = true;
+    BlendLoopOverOneSecond(*constant);
     return constant;
 }
 
@@ -1263,13 +1277,7 @@ TEST_F(AnimatorMuscleClipTest, AStoredHumanClipComposesItsLoopPosesTransforms)
     animatorBindings.Build({&clip}, TransformOf(*root));
     // The body's channels, then the left foot's.
     std::vector<int> slots;
-    for (uint32_t channel = 7; channel <= 20; ++channel)
-    {
-        GenericBinding binding = bindings[0];
-        binding.attribute = channel;
-        slots.push_back(animatorBindings.FindFloatSlot(0, CLASS_Animator, MuscleClipBindingAttribute(binding)));
-        ASSERT_GE(slots.back(), 0) << channel;
-    }
+    ASSERT_NO_FATAL_FAILURE(MuscleChannelSlots(animatorBindings, 7, 20, slots));
 
     for (float time : {0.25f, 0.5f, 0.875f})
     {
@@ -1312,10 +1320,7 @@ dizozud::animation::ClipMuscleConstant* BuildFootOut(dizozud::memory::Allocator&
     const float turnY = std::sin(0.5f * 20.0f * 0.017453292f), turnW = std::cos(0.5f * 20.0f * 0.017453292f);
     constant->m_DeltaPose.m_GoalArray[0].m_X.t = math::float4(0.02f, 0.01f, 0.06f, 0.0f);
     constant->m_DeltaPose.m_GoalArray[0].m_X.q = math::float4(0.0f, turnY, 0.0f, turnW);
-    constant->m_StartTime = 0.0f;
-    constant->m_StopTime = 1.0f;
-    constant->m_LoopTime = true;
-    constant->m_LoopBlend = true;
+    BlendLoopOverOneSecond(*constant);
     return constant;
 }
 
@@ -1331,11 +1336,7 @@ TEST_F(AnimatorMuscleClipTest, AGoalsLoopCorrectionReachesTheChannelsNoClipAnima
     AnimatorGenericBindings bindings;
     bindings.Build({&clip}, TransformOf(*root));
     std::vector<int> slots;
-    for (uint32_t channel = 14; channel <= 20; ++channel)
-    {
-        slots.push_back(bindings.FindFloatSlot(0, CLASS_Animator, MuscleClipBindingAttribute(MuscleChannelBinding(channel))));
-        ASSERT_GE(slots.back(), 0) << channel;
-    }
+    ASSERT_NO_FATAL_FAILURE(MuscleChannelSlots(bindings, 14, 20, slots));
 
     for (float time : {0.25f, 0.75f})
     {
