@@ -40,6 +40,7 @@
 #include "PlatformDependent/iPhonePlayer/GfxDevicePlayerSeam.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneNotifications.h"
+#include "Runtime/Audio/PreferredMicrophone.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -294,6 +295,8 @@ void PlayerDerudEngine::DerudInitApplicationNoGraphics(const char* appPathName)
     }
     if (!PlayerInitEngineNoGraphics(dataFolder, app))
         Fail("engine intialization failed");
+    // The audio engine started with the managers: it learns which microphone the system prefers.
+    ReportPreferredMicrophone();
     if (ScreenManager* screen = GetScreenManagerPtr())
     {
         screen->EnableOrientationsFromPlayerSettings();

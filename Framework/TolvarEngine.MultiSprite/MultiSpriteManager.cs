@@ -59,7 +59,12 @@ namespace TolvarEngine.MultiSprites
                 atlas.Dispose();
                 texture.Dispose();
             }
-            AddTextureAtlasToDictionary(loaded);
+            // One use per item: a second preload of a held atlas gives its own use back, as the
+            // one entry would be released once.
+            if (loaded != null && m_TextureAtlases != null && loaded.texture != null && m_TextureAtlases.ContainsKey(loaded.texture))
+                TextureAtlasManager.Instance.ReleaseTextureAtlas(loaded);
+            else
+                AddTextureAtlasToDictionary(loaded);
             if (done != null)
                 done();
         }
@@ -77,7 +82,10 @@ namespace TolvarEngine.MultiSprites
             {
                 anim.Dispose();
             }
-            AddAnimInfoToDictionary(loadedRData, info);
+            if (info != null && m_AnimInfos != null && loadedRData != null && m_AnimInfos.ContainsKey(loadedRData))
+                AnimInfoManager.Instance.ReleaseAnimInfo(loadedRData);
+            else
+                AddAnimInfoToDictionary(loadedRData, info);
             if (done != null)
                 done();
         }

@@ -39,6 +39,9 @@ namespace TolvarEngine
         int currentQuality;
         bool calibrated;
         List<VuzerAroved.Object> testObjects = new List<VuzerAroved.Object>();
+        // Raised by every stop: a tester load runs on the framework's coroutine host, which the
+        // stop does not reach, and a load begun before it must not add its tester afterwards.
+        int testRun;
 
         // The registered manager; the first one in the loaded scenes is registered on demand.
         public static QualityManager Instance
@@ -132,6 +135,7 @@ namespace TolvarEngine
 
         public void StopQualityCalibration()
         {
+            testRun++;
             StopAllCoroutines();
             ResetQuality();
             SaveQualitySettings();
@@ -213,10 +217,11 @@ namespace TolvarEngine
         {
             if (RData.IsNullOrEmpty(reference))
                 yield break;
+            int run = testRun;
             yield return reference.Load();
             GameObject prefab = reference.target as GameObject;
             reference.Dispose();
-            if (prefab == null)
+            if (prefab == null || run != testRun)
                 yield break;
             GameObject instance = Instantiate(prefab) as GameObject;
             if (instance == null)

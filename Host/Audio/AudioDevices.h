@@ -56,6 +56,9 @@ public:
     // non-zero status and the flag unchanged; by default refused (1) without an output device.
     virtual int setSpeakerOverride(bool on);
     bool speakerOverride() const { return m_SpeakerOverride; }
+    // The capture device the system would record from, as an index of the capture list; -1 when
+    // it names none (by default: none).
+    virtual int preferredCaptureIndex() { return -1; }
 
 protected:
     bool m_SpeakerOverride = false;   // main thread
@@ -121,6 +124,9 @@ public:
     void SetSpeakerOverrideStatus(int status);
     bool outputRouteName(std::string& name) override;
     int setSpeakerOverride(bool on) override;
+    // The capture device a test makes the system's choice (-1: none).
+    void SetPreferredCapture(int index);
+    int preferredCaptureIndex() override;
 
     int outputCount() override;
     DeviceInfo outputInfo(int index) override;
@@ -138,6 +144,7 @@ private:
     std::vector<std::shared_ptr<Capture>> m_Captures;
     std::string m_RouteName;
     int m_OverrideStatus = 0;
+    int m_PreferredCapture = -1;
 };
 
 }  // namespace HostAudio

@@ -114,6 +114,24 @@ public:
         return s;
     }
 
+    // SDL names the system's default input; the first device listed under that name is it.
+    int preferredCaptureIndex() override
+    {
+        if (!SdlAudioUp())
+            return -1;
+        char* name = nullptr;
+        SDL_AudioSpec spec{};
+        if (SDL_GetDefaultAudioInfo(&name, &spec, 1) != 0 || name == nullptr)
+            return -1;
+        int found = -1;
+        for (int i = 0, n = captureCount(); i < n && found < 0; ++i)
+            if (const char* listed = SDL_GetAudioDeviceName(i, 1))
+                if (std::strcmp(listed, name) == 0)
+                    found = i;
+        SDL_free(name);
+        return found;
+    }
+
 private:
     DeviceInfo Info(int index, int capture)
     {

@@ -211,4 +211,16 @@ std::unique_ptr<CaptureStream> TestBackend::openCapture(int index, int, int)
     return std::make_unique<TestCaptureStream>(c);
 }
 
+void TestBackend::SetPreferredCapture(int index)
+{
+    std::lock_guard<std::mutex> l(m_Mutex);
+    m_PreferredCapture = index;
+}
+
+int TestBackend::preferredCaptureIndex()
+{
+    std::lock_guard<std::mutex> l(m_Mutex);
+    return m_PreferredCapture >= 0 && size_t(m_PreferredCapture) < m_Captures.size() ? m_PreferredCapture : -1;
+}
+
 }  // namespace HostAudio

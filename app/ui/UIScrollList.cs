@@ -35,6 +35,14 @@ namespace AppUI
         public int m_PoolBatchSize = 10;
         public int m_InitBatchSize = 10;
 
+        static DefaultLogWrapper s_Log;
+
+        // Every list, subclasses included, reports under the one name of this class.
+        static DefaultLogWrapper Log
+        {
+            get { return s_Log ?? (s_Log = Debug.GetInternalLogger(typeof(UIScrollList).Assembly, Debug.GenerateLoggerName(typeof(UIScrollList), string.Empty))); }
+        }
+
         readonly List<ChildData> children = new List<ChildData>();
         Dictionary<RData, PoolData> pools = new Dictionary<RData, PoolData>();
         int qtyToDisplay;
@@ -110,7 +118,7 @@ namespace AppUI
         public virtual int GetIndexEnd()
         {
             if (children.Count > 0 && QtyToDisplay < Mathf.Min(children.Count, m_MaxDisplayCount))
-                Debug.LogError(string.Format(AppUiTexts.ListWindowOutOfStep, name, QtyToDisplay, children.Count, m_MaxDisplayCount), this);
+                Log.Error(string.Format(AppUiTexts.ListWindowOutOfStep, name, QtyToDisplay, children.Count, m_MaxDisplayCount), this);
             return IndexStart + QtyToDisplay - 1;
         }
 
@@ -151,7 +159,7 @@ namespace AppUI
             poolRoot = pool.transform;
             if (m_ScrollCamera == null)
             {
-                Debug.LogWarning(string.Format(AppUiTexts.ListWithoutCamera, name), this);
+                Log.Warn(string.Format(AppUiTexts.ListWithoutCamera, name), this);
                 return;
             }
             dragCamera = m_ScrollCamera.GetComponent<UIDraggableScrollCamera>();
@@ -220,7 +228,7 @@ namespace AppUI
         {
             if (m_Initializing || IsInited)
             {
-                Debug.LogError(string.Format(AppUiTexts.ListAlreadyFilled, name), this);
+                Log.Error(string.Format(AppUiTexts.ListAlreadyFilled, name), this);
                 return;
             }
             m_Initializing = true;
@@ -268,7 +276,7 @@ namespace AppUI
                         views.Add(view);
                 }
                 if (views.Count == 0)
-                    Debug.LogError(string.Format(AppUiTexts.PrefabWithoutRenderer, prefab), this);
+                    Log.Error(string.Format(AppUiTexts.PrefabWithoutRenderer, prefab), this);
                 else
                     pools[prefab] = new PoolData(views[0].RendererBoundsRefresh, views);
                 ForgetPoolLookup();
@@ -382,13 +390,13 @@ namespace AppUI
             {
                 ScrollableRenderer view = GeneratePoolModel(prefab);
                 if (view == null)
-                    Debug.LogError(string.Format(AppUiTexts.PrefabWithoutRenderer, prefab), this);
+                    Log.Error(string.Format(AppUiTexts.PrefabWithoutRenderer, prefab), this);
                 else
                     views.Add(view);
             }
             if (views.Count == 0)
             {
-                Debug.LogError(string.Format(AppUiTexts.PrefabWithoutRenderer, prefab), this);
+                Log.Error(string.Format(AppUiTexts.PrefabWithoutRenderer, prefab), this);
                 return;
             }
             PoolData pool;
@@ -409,7 +417,7 @@ namespace AppUI
             PoolData pool;
             if (!TryGetPool(prefab, out pool))
             {
-                Debug.LogError(string.Format(AppUiTexts.PrefabWithoutPool, prefab), this);
+                Log.Error(string.Format(AppUiTexts.PrefabWithoutPool, prefab), this);
                 return null;
             }
             ScrollableRenderer view;
@@ -423,7 +431,7 @@ namespace AppUI
                 view = Instantiate(prefab);
                 if (view == null)
                 {
-                    Debug.LogError(string.Format(AppUiTexts.PrefabWithoutRenderer, prefab), this);
+                    Log.Error(string.Format(AppUiTexts.PrefabWithoutRenderer, prefab), this);
                     return null;
                 }
                 view.m_RDataRef = prefab;

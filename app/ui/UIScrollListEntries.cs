@@ -64,7 +64,7 @@ namespace AppUI
         {
             if (index < 0)
             {
-                Debug.LogError(string.Format(AppUiTexts.EntryIndexOutOfRange, name, index, children.Count), this);
+                Log.Error(string.Format(AppUiTexts.EntryIndexOutOfRange, name, index, children.Count), this);
                 return;
             }
             if (index >= children.Count)
@@ -192,7 +192,7 @@ namespace AppUI
         {
             if (index < 0 || index >= children.Count)
             {
-                Debug.LogError(string.Format(AppUiTexts.EntryIndexOutOfRange, name, index, children.Count), this);
+                Log.Error(string.Format(AppUiTexts.EntryIndexOutOfRange, name, index, children.Count), this);
                 return;
             }
             if (children[index].Renderer != null)
@@ -263,7 +263,7 @@ namespace AppUI
         {
             if (index < 0 || index >= children.Count)
             {
-                Debug.LogError(string.Format(AppUiTexts.EntryIndexOutOfRange, name, index, children.Count), this);
+                Log.Error(string.Format(AppUiTexts.EntryIndexOutOfRange, name, index, children.Count), this);
                 return;
             }
             children[index].DataModel.Data = data;

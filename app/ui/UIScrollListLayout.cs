@@ -297,7 +297,7 @@ namespace AppUI
         {
             if (index >= 0 && index < children.Count)
                 return true;
-            Debug.LogWarning(string.Format(AppUiTexts.ScrollIndexOutOfRange, name, index), this);
+            Log.Warn(string.Format(AppUiTexts.ScrollIndexOutOfRange, name, index), this);
             return false;
         }
 

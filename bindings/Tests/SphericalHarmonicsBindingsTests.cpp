@@ -76,7 +76,7 @@ TEST(ScriptSphericalHarmonics, DirectionalLightFollowsTheBasisWithTheColourScale
         const float scaled[3] = {c.r * (2 * c.intensity), c.g * (2 * c.intensity), c.b * (2 * c.intensity)};
         const std::vector<float> start = Coefficients(-1, 0.125f);
         const std::vector<float> expected = DirectionalLight(start, c.x, c.y, c.z, scaled);
-        ExpectFloats(expected, Probe("AddDirectionalLight", Concat(start, {c.x, c.y, c.z, c.r, c.g, c.b, c.a, c.intensity})), 1e-6f, "directional");
+        ExpectFloats(expected, Probe("AddDirectionalLight", Concat(start, {c.x, c.y, c.z, c.r, c.g, c.b, c.a, c.intensity})), 0, "directional");
     }
     // Light straight from above, intensity 0.5: coefficient 0 is ((1 * K) * B0) * N0.
     const std::vector<float> up = Probe("AddDirectionalLight", Concat(Coefficients(), {0, 1, 0, 1, 1, 1, 1, 0.5f}));

@@ -228,6 +228,18 @@ public static partial class WidgetTools
         return WidgetMath.DecimalToHex24(i);
     }
 
+    // The colour of the six digits RRGGBB at offset; alpha 1.
+    public static Color ParseColor(string text, int offset)
+    {
+        return WidgetText.ParseColor24(text, offset);
+    }
+
+    // The text without its markup tags; null stays null.
+    public static string StripSymbols(string text)
+    {
+        return WidgetText.StripSymbols(text);
+    }
+
     public static void SetLayer(GameObject go, int layer)
     {
         go.layer = layer;

@@ -236,6 +236,28 @@ namespace TolvarEngineLoggingTests
             Assert.AreEqual(2, Texts(messages, LoggingTexts.InternalErrorPrefix).Length, string.Join("\n", Texts(messages, LoggingTexts.InternalErrorPrefix)));
         }
 
+        // The root gives up its appenders before its params are set: a param whose text the
+        // conversion refuses is reported and skipped, so the root still gets its appenders, the
+        // records after it apply and the pass ends configured, rather than leaving the
+        // application logging nowhere.
+        [Test]
+        public void ARootParamThatCannotBeConvertedLeavesTheRootItsAppenders()
+        {
+            hierarchy.Root.AddAppender(new MemoryAppender());
+            DerudEditorConfigurator asset = Asset();
+            asset.appenders.Add(Appender("a"));
+            asset.root.@params.Add(new Param("Additivity", "", "maybe"));
+            asset.root.appenderRefs.Add("a");
+            asset.loggers.Add(Logger("after", "a"));
+            ICollection messages = asset.Configure(hierarchy);
+            Assert.IsInstanceOf<CountingAppender>(hierarchy.Root.Appenders.Single());
+            Assert.AreSame(hierarchy.Root.Appenders.Single(), hierarchy.GetLogger("after").Appenders.Single());
+            Assert.IsTrue(hierarchy.Configured);
+            string[] errors = Texts(messages, LoggingTexts.InternalErrorPrefix);
+            Assert.AreEqual(1, errors.Length, string.Join("\n", errors));
+            StringAssert.Contains("maybe", errors[0]);
+        }
+
         [Test]
         public void RenderersAreRegisteredAndBadOnesReported()
         {

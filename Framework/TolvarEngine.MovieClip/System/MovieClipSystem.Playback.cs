@@ -212,10 +212,9 @@ namespace TolvarEngine.MovieClip
             MCTextureAtlas atlas = libraries[c.libraryId].atlas;
             for (int i = 0; i < slots[id].Length; i++)
             {
-                // A nested skeleton the old slot showed is hidden with it.
-                ushort shown = slots[id][i].childSkeleton;
-                if (shown != Slot.None && skeletons[shown] != null)
-                    DisableSkeleton(shown);
+                // The new skin's slot makes its own nested skeletons: those of the old one go,
+                // or every change would add a set that later restarts would play unseen.
+                ReleaseNestedSkeletons(id, slots[id][i]);
                 InitSlot(id, (byte)i, armature.skins[skinId], atlas);
                 if ((boneFlags[id][i] & BoneFlag.Disabled) != 0)
                     slots[id][i].vertexCount = 0;

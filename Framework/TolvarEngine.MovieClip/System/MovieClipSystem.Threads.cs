@@ -45,7 +45,7 @@ namespace TolvarEngine.MovieClip
             if (started)
                 return;
             started = true;
-            InitShaders(DefaultShaderSet, false);
+            InitShaders(DefaultShaderSet, true);
             InitThread();
             int n = workerCountOverride >= 0 ? workerCountOverride : SystemInfo.processorCount - 1;
             bool threaded = n >= 1 && useThreads && (workerCountOverride >= 0 || Playing);

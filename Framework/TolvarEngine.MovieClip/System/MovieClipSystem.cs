@@ -274,6 +274,27 @@ namespace TolvarEngine.MovieClip
             return childId;
         }
 
+        // The nested skeletons a slot's displays made leave the system and their parent's
+        // children at once; their components follow as DeleteSkeleton's children do.
+        // An id the parent no longer lists may already serve another skeleton: it is left alone.
+        internal void ReleaseNestedSkeletons(ushort parentId, Slot slot)
+        {
+            if (slot.visuals == null)
+                return;
+            foreach (Visual visual in slot.visuals)
+            {
+                ushort child = visual.childSkeleton;
+                if (child == Slot.None || !skeletons[parentId].children.Contains(child) || skeletons[child] == null)
+                    continue;
+                MovieClipSkeleton component = skeletons[child];
+                DeleteSkeleton(child);
+                if (Playing && !deleteChildrenAtOnceForTests)
+                    Destroy(component);
+                else
+                    DestroyImmediate(component);
+            }
+        }
+
         public void DeleteSkeleton(ushort id)
         {
             MovieClipSkeleton c = skeletons[id];

@@ -152,6 +152,32 @@ namespace TolvarEngineMovieClipTests
             Assert.AreEqual(1, system.GetMesh(root.skeletonId).subMeshCount);
         }
 
+        // Skin 0 shows the pet in the pocket, skin 1 has no pocket: back and forth, the hero keeps
+        // one pet at most, in its children, in the system and on its game object, and draws as a
+        // hero that never changed.
+        [Test]
+        public void ASkinChangeReleasesTheNestedSkeletonsOfTheSlotsItReplaces()
+        {
+            MovieClipSkeleton fresh = Create(HeroLibrary("fresh"));
+            fresh.GotoAndPlay(0, 0, -1, 0);
+            MovieClipSkeleton hero = Create(HeroLibrary());
+            hero.GotoAndPlay(0, 0, -1, 0);
+            Assert.AreEqual(1, hero.children.Count);
+            int before = system.numSkeletons;
+            foreach (byte skin in new byte[] { 1, 0, 1, 0, 0 })
+            {
+                hero.SetSkinDataId(skin);
+                int pets = skin == 0 ? 1 : 0;
+                Assert.AreEqual(pets, hero.children.Count, "skin " + skin);
+                Assert.AreEqual(before - 1 + pets, system.numSkeletons, "skin " + skin);
+                Assert.AreEqual(1 + pets, hero.GetComponents<MovieClipSkeleton>().Length, "skin " + skin);
+            }
+            hero.GotoAndPlay(0, 0, -1, 0);
+            for (int frame = 0; frame < 12; frame++)
+                system.FrameUpdate(0.1f);
+            CollectionAssert.AreEqual(system.GetMesh(fresh.skeletonId).vertices, system.GetMesh(hero.skeletonId).vertices);
+        }
+
         [Test]
         public void AHiddenBoneGivesItsSlotNoVertices()
         {

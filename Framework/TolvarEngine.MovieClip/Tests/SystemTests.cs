@@ -25,6 +25,17 @@ namespace TolvarEngineMovieClipTests
             };
         }
 
+        // The start registers the default set first and warms the loaded shaders up with it, so
+        // the first figure drawn does not wait for its programs.
+        [Test]
+        public void StartWarmsTheDefaultShaderSetUp()
+        {
+            DerudTesting.Engine.LoggedDuring(() => NewSystem(0));
+            string console = DerudTesting.Engine.LoggedConsoleText();
+            Assert.AreEqual(1, System.Text.RegularExpressions.Regex.Matches(console, @"Shader warmup: [1-9][0-9]* shaders").Count, console);
+            Assert.AreEqual(0, system.InitShaders(MovieClipSystem.DefaultShaderSet, false));
+        }
+
         [Test]
         public void The129thSkeletonGrowsEveryArrayAndKeepsTheOthers()
         {

@@ -166,5 +166,31 @@ namespace TolvarEngineMultiSpriteTests
             Assert.AreEqual(0, AnimInfoManager.Instance.Count);
             Assert.AreEqual(0, TextureAtlasManager.Instance.Count);
         }
+
+        // Preloaded twice, each item is held once: destroying the manager (or unloading the
+        // animation once) leaves nothing loaded behind.
+        [TestCase(false)]
+        [TestCase(true)]
+        public void PreloadingAnItemTwiceHoldsOneUseOfIt(bool unloadFirst)
+        {
+            MultiSpriteManager manager = (MultiSpriteManager)Engine.AddScriptComponent(Keep(new GameObject("multi-sprite manager")), typeof(MultiSpriteManager));
+            int done = 0;
+            for (int i = 0; i < 2; i++)
+            {
+                manager.PreloadAnimInfo(animRef, () => done++);
+                manager.PreloadTextureAtlas(atlasRef, textureRef, () => done++);
+            }
+            Assert.IsTrue(Engine.FramesUntil(() => done == 4, () => { Engine.StepTimeFrames(1, 0.1); Engine.RunScriptFrames(1, 0.1f); }, 100));
+            Assert.AreEqual(1, AnimInfoManager.Instance.UseCount(animRef));
+            Assert.AreEqual(1, TextureAtlasManager.Instance.UseCount(texture));
+            if (unloadFirst)
+            {
+                manager.UnloadAnimInfo(animRef);
+                Assert.AreEqual(0, AnimInfoManager.Instance.Count);
+            }
+            VuzerAroved.Object.DestroyImmediate(manager.gameObject);
+            Assert.AreEqual(0, AnimInfoManager.Instance.Count);
+            Assert.AreEqual(0, TextureAtlasManager.Instance.Count);
+        }
     }
 }

@@ -377,6 +377,36 @@ namespace TolvarEngineQualityManagerTests
             Assert.AreEqual(new byte[] { 1, 0, 0, 0, 1, 4, 0, 0, 0 }, SavedRecord());
         }
 
+        // Stopped while its tester prefab loads, a calibration adds no tester afterwards: the next
+        // calibration measures with one tester instance putting its load on the device.
+        [Test]
+        public void AStopWhileTheTesterLoadsLeavesNoTesterAndTheNextCalibrationMakesOne()
+        {
+            StartManager();
+            int testers = TesterCount();
+            manager.StartQualityCalibration(true);
+            manager.StopQualityCalibration();
+            Step(4);
+            Assert.AreEqual(0, manager.TestObjectCount);
+            Assert.AreEqual(testers, TesterCount(), "no tester was made after the stop");
+            List<int> during = new List<int>();
+            TestTester.OnStep = () => during.Add(TesterCount());
+            events.Clear();
+            manager.StartQualityCalibration(true);
+            RunUntilEnd();
+            Assert.AreEqual(new[] { testers + 1 }, during.ToArray());
+            Assert.AreEqual(new[] { 2, 3, 4 }, TestTester.Measured.ToArray());
+            Assert.AreEqual(4, manager.CurrentQuality);
+            Assert.AreEqual(0, manager.TestObjectCount);
+            Step(1);
+            Assert.AreEqual(testers, TesterCount());
+        }
+
+        static int TesterCount()
+        {
+            return VuzerAroved.Object.FindObjectsOfType(typeof(TestTester)).Length;
+        }
+
         [Test]
         public void MeshNamesFollowTheWalkFromTheStartLevelWithoutRepeats()
         {

@@ -3,6 +3,7 @@
 #include "Host/Audio/AudioDevices.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/PreferredMicrophone.h"
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
@@ -131,6 +132,31 @@ TEST_F(MicrophoneTest, TheDefaultMicrophoneSetThroughTheModuleAnswersUnknownName
     GetIAudio()->SetDefaultMicrophoneDriver(nullptr);
     EXPECT_EQ(0, manager->GetMicrophoneDeviceIDFromName("No such device"));
     CleanupAudioModule();
+}
+
+// The shell's report of the system's preferred microphone: a recording under a name no device
+// has opens that one, and with no preference the first again.
+TEST_F(MicrophoneTest, ThePreferredMicrophoneOfTheSystemAnswersUnknownNames)
+{
+    Authorize();
+    ASSERT_EQ(4u, manager->GetRecordDevices().size());
+    InitializeAudioModule();
+    for (int preferred : {3, 2, -1})
+    {
+        m_Backend.SetPreferredCapture(preferred);
+        ReportPreferredMicrophone();
+        const int expected = preferred >= 0 ? preferred : 0;
+        const int device = manager->GetMicrophoneDeviceIDFromName("No such device");
+        EXPECT_EQ(expected, device) << preferred;
+        EXPECT_EQ(0, manager->GetMicrophoneDeviceIDFromName("Desk mic")) << "a listed name wins";
+        ASSERT_NE(0, manager->StartRecord(device, false, 1, kRate)) << preferred;
+        EXPECT_TRUE(manager->IsRecording(expected));
+        EXPECT_TRUE(manager->EndRecord(expected));
+    }
+    CleanupAudioModule();
+    m_Backend.SetPreferredCapture(1);
+    ReportPreferredMicrophone();   // no audio module: nothing to tell
+    EXPECT_EQ(0, manager->GetMicrophoneDeviceIDFromName("No such device"));
 }
 
 TEST_F(MicrophoneTest, FormatsFollowTheDriversCapabilitiesInOrder)

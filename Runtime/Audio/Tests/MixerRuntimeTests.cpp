@@ -310,6 +310,43 @@ int PluginProcess(DerudAudioEffectState* state, float* in, float* out, unsigned 
 }
 }  // namespace
 
+// A published side-chain plug-in needs a buffer as ducking and receive do: a constant one short
+// is refused before the runtime would leave that plug-in without one; a plain plug-in needs none.
+TEST_F(MixerRuntimeTest, SideChainPluginsNeedTheirOwnBuffers)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t flags;
+        uint32_t buffers;
+        const char* failure;   // empty: accepted
+    } cases[] = {
+        {"Side Chain Plugin", kDerudAudioEffectFlags_IsSideChainTarget, 1, ""},
+        {"Side Chain Plugin", kDerudAudioEffectFlags_IsSideChainTarget, 0, "0 side-chain buffers for 1 side-chain targets"},
+        {"Plain Plugin", 0, 0, ""},
+    };
+    for (const Case& test : cases)
+    {
+        DerudAudioEffectDefinition definition{};
+        definition.structsize = sizeof definition;
+        definition.paramstructsize = sizeof(DerudAudioEffectParameterDefinition);
+        definition.flags = test.flags;
+        std::strcpy(definition.name, test.name);
+        definition.process = PluginProcess;
+        PublishEffectForTests(definition);
+        auto constant = MakeMixerConstant();
+        AddEffect(*constant, 1000, 1);
+        constant->numSideChainBuffers = test.buffers;
+        AppendName(constant->pluginEffectNameBuffer, test.name);
+        EXPECT_EQ(test.flags != 0 ? 1u : 0u, CountSideChainTargets(*constant)) << test.name;
+        EXPECT_EQ(test.failure, CheckAudioMixerConstant(*constant)) << test.name << " with " << test.buffers;
+        WithdrawEffectForTests(test.name);
+        int count = -1;
+        GetAudioEffectDefinitions(&count);
+        EXPECT_EQ(0u, CountSideChainTargets(*constant)) << "a plug-in no longer published is no target";
+    }
+}
+
 TEST_F(MixerRuntimeTest, PluginEffectsComeFromTheRegistryAndHearTheMute)
 {
     DerudAudioEffectDefinition definition{};

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "Runtime/Audio/AudioEffectInternal.h"
 #include "Runtime/Utilities/CRC.h"
 
 namespace audio
@@ -96,11 +97,22 @@ const char* GetEffectName(const AudioMixerConstant& constant, uint32_t type)
     return NthName(constant.pluginEffectNameBuffer, type - uint32_t(kEffectFirstPlugin));
 }
 
+bool IsSideChainTargetType(const AudioMixerConstant& constant, const EffectConstant& effect)
+{
+    if (effect.type == kEffectDucking || effect.type == kEffectReceive)
+        return true;
+    if (effect.type < kEffectFirstPlugin)
+        return false;
+    const char* name = GetEffectName(constant, uint32_t(effect.type));
+    AudioEffectInternalDefinition* definition = name != nullptr ? FindAudioEffectDefinitionByName(name) : nullptr;
+    return definition != nullptr && (definition->GetFlags() & kDerudAudioEffectFlags_IsSideChainTarget);
+}
+
 uint32_t CountSideChainTargets(const AudioMixerConstant& constant)
 {
     uint32_t count = 0;
     for (const EffectConstant& effect : constant.effects)
-        if (effect.type == kEffectDucking || effect.type == kEffectReceive)
+        if (IsSideChainTargetType(constant, effect))
             ++count;
     return count;
 }

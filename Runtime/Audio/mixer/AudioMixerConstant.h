@@ -122,8 +122,11 @@ const char* GetEffectName(const AudioMixerConstant& constant, uint32_t type);
 // GUID and one name per group and snapshot). Empty on success, else what failed.
 std::string CheckAudioMixerConstant(const AudioMixerConstant& constant);
 
-// The number of side-chain targets among the effects (ducking, receive, and plug-ins whose
-// definition is a side-chain target).
+// Ducking, receive, and a plug-in whose published definition is a side-chain target (a plug-in
+// not published now is none).
+bool IsSideChainTargetType(const AudioMixerConstant& constant, const EffectConstant& effect);
+
+// The number of side-chain targets among the effects.
 uint32_t CountSideChainTargets(const AudioMixerConstant& constant);
 
 template<class TransferFunction>

@@ -33,18 +33,6 @@ Result CheckMixerResult(Result result, const char* file, int line)
 }
 #define MIXER_CHECK(call) CheckMixerResult((call), __FILE__, __LINE__)
 
-bool IsSideChainTargetType(const AudioMixerConstant& constant, const EffectConstant& effect)
-{
-    if (effect.type == kEffectDucking || effect.type == kEffectReceive)
-        return true;
-    if (effect.type >= kEffectFirstPlugin)
-    {
-        AudioEffectInternalDefinition* definition = FindAudioEffectDefinition(constant, unsigned(effect.type));
-        return definition != nullptr && (definition->GetFlags() & kDerudAudioEffectFlags_IsSideChainTarget);
-    }
-    return false;
-}
-
 const DerudAudioEffectDefinition* InternalDefinitionFor(int32_t type)
 {
     switch (type)

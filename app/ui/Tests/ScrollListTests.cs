@@ -470,6 +470,32 @@ namespace AppUiTests
             Fill(3, 20);
         }
 
+        // A list's complaints reach the logger named after the list class, with the list as
+        // their context, whichever kind of list makes them.
+        [Test]
+        public void AListsMessagesGoToTheListClasssOwnLogger()
+        {
+            Build();
+            Fill(5, 20);
+            LoggingFramework.Logger named = LoggingFramework.LogManager.GetLogger(typeof(UIScrollList).Assembly,
+                TolvarEngine.Debug.GenerateLoggerName(typeof(UIScrollList), string.Empty)).Logger;
+            LoggingFramework.MemoryAppender memory = new LoggingFramework.MemoryAppender();
+            named.AddAppender(memory);
+            try
+            {
+                Logged("ERROR", () => list.InitScrollList(10, Entries(3)));
+                Logged("WARN", () => list.ScrollTo(99, 10f));
+            }
+            finally
+            {
+                named.RemoveAppender(memory);
+            }
+            LoggingFramework.LoggingEvent[] events = memory.GetEvents();
+            Assert.AreEqual(new[] { "ERROR", "WARN" }, events.Select(e => e.Level.Name).ToArray());
+            Assert.IsTrue(events.All(e => e.LoggerName == named.Name));
+            Assert.IsTrue(events.All(e => ReferenceEquals(list, ((LogMessageWithContext)e.MessageObject).Context)));
+        }
+
         // Cleared while pooling (frames 0 to 2) or while placing views (3 and 4): the next fill
         // shows its own three entries and nothing of the one it replaced.
         [TestCase(0)]

@@ -119,6 +119,19 @@ namespace WidgetsCoreTests
             Assert.IsFalse(WidgetTools.IsChild(null, t));
         }
 
+        // The colour and markup helpers read what the label's markup holds.
+        [Test]
+        public void ColoursAndMarkupAreReadAsTheLabelsReadThem()
+        {
+            const float f = 1f / 255f;
+            Color c = WidgetTools.ParseColor("[" + WidgetTools.EncodeColor(new Color(1f, 0.5f, 0f)) + "]", 1);
+            Assert.AreEqual(new[] { 1f, f * 128, 0f, 1f }, new[] { c.r, c.g, c.b, c.a });
+            c = WidgetTools.ParseColor("ab12ABef", 2);
+            Assert.AreEqual(new[] { f * 0x12, f * 0xAB, f * 0xEF, 1f }, new[] { c.r, c.g, c.b, c.a });
+            Assert.AreEqual("red and plain", WidgetTools.StripSymbols("[ff0000]red[-] and [b]plain[/b]"));
+            Assert.IsNull(WidgetTools.StripSymbols(null));
+        }
+
         [Test]
         public void TheViewOfACameraIsOneSharedBuffer()
         {
