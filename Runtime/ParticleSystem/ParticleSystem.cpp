@@ -992,17 +992,30 @@ void ParticleSystem::EmitFromCommand(const SubEmitterEmitCommand& command, bool 
             UpdateModulesIncremental(particles, first, fixedDt);
 }
 
+ParticleSystem* ParticleSystem::LiveSubEmitter(int type, size_t index) const
+{
+    const dynamic_array<ParticleSystemSubEmitterData>& table = m_State->subEmitters[type];
+    if (index >= table.size())
+        return nullptr;
+    // The slots are resolved again and compared by identity: once a sub-system is deleted since
+    // Update0 the live ones close up, and an index of the table would name the next one.
+    ParticleSystem* systems[SubModule::kSlotsPerType] = {nullptr, nullptr};
+    const int count = m_SubModule.GetSubEmitterPtrsOfType(type, systems);
+    for (int i = 0; i < count; ++i)
+        if (systems[i] == table[index].system)
+            return systems[i];
+    return nullptr;
+}
+
 void ParticleSystem::PlaybackSubEmitterCommandBuffer()
 {
     ParticleSystemState& state = *m_State;
     for (const SubEmitterEmitCommand& command : state.subEmitterCommands)
     {
-        if (command.subEmitterType < 0 || command.subEmitterType >= kParticleSystemSubTypeCount)
+        if (command.subEmitterType < 0 || command.subEmitterType >= kParticleSystemSubTypeCount || command.subEmitterIndex < 0)
             continue;
-        ParticleSystem* systems[SubModule::kSlotsPerType] = {nullptr, nullptr};
-        const int count = m_SubModule.GetSubEmitterPtrsOfType(command.subEmitterType, systems);
-        if (command.subEmitterIndex >= 0 && command.subEmitterIndex < count)
-            systems[command.subEmitterIndex]->EmitFromCommand(command, false);
+        if (ParticleSystem* system = LiveSubEmitter(command.subEmitterType, (size_t)command.subEmitterIndex))
+            system->EmitFromCommand(command, false);
     }
     state.subEmitterCommands.clear();
 }
@@ -1014,15 +1027,14 @@ void ParticleSystem::FinishSubEmitters()
     ParticleSystemState& state = *m_State;
     if (!state.subEmitterCommands.empty())
         PlaybackSubEmitterCommandBuffer();
-    // Resolved again: a sub-system deleted since Update0 is no longer in the slots.
+    // A sub-system deleted since Update0 is no longer in the slots.
     for (int type = 0; type < kParticleSystemSubTypeCount; ++type)
     {
-        ParticleSystem* systems[SubModule::kSlotsPerType] = {nullptr, nullptr};
-        const int count = m_SubModule.GetSubEmitterPtrsOfType(type, systems);
         const dynamic_array<ParticleSystemSubEmitterData>& table = state.subEmitters[type];
-        for (size_t i = 0; i < table.size() && i < (size_t)count; ++i)
-            if (table[i].drawn && systems[i] == table[i].system)
-                systems[i]->m_EmissionModule.GetRandom() = table[i].random;
+        for (size_t i = 0; i < table.size(); ++i)
+            if (table[i].drawn)
+                if (ParticleSystem* system = LiveSubEmitter(type, i))
+                    system->m_EmissionModule.GetRandom() = table[i].random;
     }
     state.ClearSubEmitterCommandBuffer();
 }
@@ -1328,8 +1340,9 @@ void ParticleSystem::StartModules(ParticleSystemParticles& particles, const Part
                 particles.rotationY[q] += ageDt * particles.angularVelocityY[q];
             }
         }
-        // Birth sub-emitters over the part of the step the new particle has lived.
-        if (m_SubModule.GetEnabled() && ageDt > 0.0f)
+        // Birth sub-emitters over the part of the step the new particle has lived; a burst
+        // particle has lived none of it, and still takes its draws.
+        if (m_SubModule.GetEnabled())
             m_SubModule.Update(*this, *m_ReadOnlyState, *m_State, particles, q, q + 1, ageDt);
         ++q;
     }

@@ -305,6 +305,9 @@ private:
                        bool applyStartSpeed);
     float CalculateSubEmitterMaximumLifeTime(float lifetime, const ParticleSystem** path, int depth) const;
     void FinishSubEmitters();
+    // The sub-system of entry `index` of this update's table of `type` while it is still in one
+    // of the type's slots; null once it has gone.
+    ParticleSystem* LiveSubEmitter(int type, size_t index) const;
     void UpdateRendererBounds();
     void ResetSeeds();
     void FreeModules();

@@ -1178,6 +1178,63 @@ TEST_F(ParticleSystemTest, AFullCommandBufferDropsAndAnEmptiedSlotIsSkippedAtPla
     EXPECT_TRUE(state.subEmitterCommands.empty());
 }
 
+// How many draws took `before` to `after` (at most 64; -1 when none matches).
+int DrawsBetween(Rand before, const Rand& after)
+{
+    for (int k = 0; k <= 64; ++k)
+    {
+        if (before.x == after.x && before.y == after.y && before.z == after.z && before.w == after.w)
+            return k;
+        before.Get();
+    }
+    return -1;
+}
+
+TEST_F(ParticleSystemTest, BurstParticlesDrawFromTheirBirthSubEmittersAtBirth)
+{
+    ParticleSystem& sub = MakeBurstSub(MakeSystem(), 2, 10.0f);
+    ParticleSystem& parent = MakeBurstSub(MakeSystem(), 3, 10.0f);
+    parent.GetSubModule().SetEnabled(true);
+    parent.GetSubModule().Slot(kParticleSystemSubTypeBirth, 0) = &sub;
+    parent.Play();
+    const Rand before = sub.GetEmissionModule().GetRandom();
+    parent.Update(0.02f);  // one step
+    ASSERT_EQ(3u, parent.GetParticleCount());
+    // Each of the three has lived no time of the step: it emits nothing yet, and still takes
+    // its one draw, so the sub-system's stream is where the later frames expect it.
+    EXPECT_EQ(0u, sub.GetStagingParticles().array_size());
+    EXPECT_EQ(3, DrawsBetween(before, sub.GetEmissionModule().GetRandom()));
+}
+
+TEST_F(ParticleSystemTest, CommandsOfASubSystemDeletedBeforePlaybackGoNowhereElse)
+{
+    ParticleSystem& first = MakeBurstSub(MakeSystem(), 2, 10.0f);
+    ParticleSystem& second = MakeBurstSub(MakeSystem(), 3, 10.0f);
+    ParticleSystem& parent = MakeSystem();
+    parent.GetSubModule().SetEnabled(true);
+    parent.GetSubModule().Slot(kParticleSystemSubTypeDeath, 0) = &first;
+    parent.GetSubModule().Slot(kParticleSystemSubTypeDeath, 1) = &second;
+    parent.GetEmissionModule().GetEmissionData().rate.SetScalar(0.0f);
+    parent.Play();
+    parent.Emit(1);
+    ParticleSystemState& state = parent.GetState();
+    state.threaded = true;
+    ASSERT_EQ(2, parent.SetupSubEmitters());
+    state.subEmitterCommandCapacity = 4;
+    for (int index = 0; index < 2; ++index)
+    {
+        ParticleSystemEmissionState fresh;
+        parent.RecordEmit(fresh, state.subEmitters[kParticleSystemSubTypeDeath][index], parent.GetParticles(),
+                          kParticleSystemSubTypeDeath, index, 0, 0.0001f, 0.0001f, 1.0f);
+    }
+    ASSERT_EQ(2u, state.subEmitterCommands.size());
+    // A late-update script deletes the first slot's system: the second keeps its own three.
+    DestroyObjectHighLevel(&first.GetGameObject());
+    parent.PlaybackSubEmitterCommandBuffer();
+    EXPECT_EQ(3u, second.GetParticleCount());
+    state.ClearSubEmitterCommandBuffer();
+}
+
 TEST_F(ParticleSystemTest, ACommandsAgeIsCaughtUpInWholeFixedSteps)
 {
     m_Time->SetFixedDeltaTime(0.02f);
