@@ -101,7 +101,20 @@ bool CompareJobs(const JobDesc& a, const JobDesc& b)
     return static_cast<ParticleSystem*>(a.userData)->GetParticleCount() >
            static_cast<ParticleSystem*>(b.userData)->GetParticleCount();
 }
+}
 
+// The largest systems start first, in each list on its own; a list of more than 64 jobs is left
+// in list order.
+void SortUpdateJobLists(JobDesc* jobs, size_t colliding, size_t count)
+{
+    if (colliding <= 64)
+        std::sort(jobs, jobs + colliding, &CompareJobs);
+    if (count - colliding <= 64)
+        std::sort(jobs + colliding, jobs + count, &CompareJobs);
+}
+
+namespace
+{
 // Stack memory below this many bytes, the temporary allocator above.
 constexpr size_t kStackLimit = 2000;
 
@@ -407,12 +420,7 @@ void ParticleSystem::BeginUpdateAll()
         if (pass == 0)
             colliding = filled;
     }
-    // The largest systems start first; long lists are left in list order.
-    if (count <= 64)
-    {
-        std::sort(jobs, jobs + colliding, &CompareJobs);
-        std::sort(jobs + colliding, jobs + count, &CompareJobs);
-    }
+    SortUpdateJobLists(jobs, colliding, count);
     if (colliding > 0)
         ScheduleDifferentJobsConcurrent(gManager->collisionJobsFence, jobs, (int)colliding, kJobPriorityHigh);
     if (colliding < count)
@@ -1104,11 +1112,34 @@ void ParticleSystem::AllocateParticleArrays()
     }
 }
 
+Transform* ParticleSystem::GetReferenceTransform()
+{
+    // A shape on a renderer emits from that renderer's surface where the renderer stands: its
+    // transform (a skinned one's root bone) is the frame the particles are simulated in.
+    if (m_ShapeModule.GetEnabled())
+    {
+        if (m_ShapeModule.type == kShapeMeshRenderer)
+        {
+            if (MeshRenderer* renderer = m_ShapeModule.meshRenderer.Resolve())
+                if (renderer->GetGameObjectPtr() != nullptr)
+                    if (Transform* transform = renderer->QueryComponent<Transform>())
+                        return transform;
+        }
+        else if (m_ShapeModule.type == kShapeSkinnedMeshRenderer)
+        {
+            if (SkinnedMeshRenderer* renderer = m_ShapeModule.skinnedMeshRenderer.Resolve())
+                if (renderer->GetGameObjectPtr() != nullptr)
+                    return &renderer->GetActualRootBone();
+        }
+    }
+    return QueryComponent<Transform>();
+}
+
 void ParticleSystem::UpdateLocalToWorldMatrixAndScales()
 {
     if (GetGameObjectPtr() == nullptr)
         return;
-    Transform* transform = QueryComponent<Transform>();
+    Transform* transform = GetReferenceTransform();
     if (transform == nullptr)
         return;
     ParticleSystemState& state = *m_State;
@@ -1192,13 +1223,10 @@ void ParticleSystem::UpdateBounds()
         // fallen by gravity, pushed by the force.
         const float lifetime = m_InitialModule->startLifetime.FindMinMax().y;
         const Vector2f speeds = m_InitialModule->startSpeed.FindMinMax() * lifetime;
+        box.Encapsulate(Vector3f(0.0f, 0.0f, speeds.x));
+        box.Encapsulate(Vector3f(0.0f, 0.0f, speeds.y));
         if (m_ShapeModule.GetEnabled())
             m_ShapeModule.CalculateProceduralBounds(box, m_State->emitterScale, speeds);
-        else
-        {
-            box.Encapsulate(Vector3f(0.0f, 0.0f, speeds.x));
-            box.Encapsulate(Vector3f(0.0f, 0.0f, speeds.y));
-        }
         const Vector3f fall = 0.5f * m_InitialModule->GetGravity(*m_ReadOnlyState, *m_State) * lifetime * lifetime;
         Vector3f low = box.GetMin(), high = box.GetMax();
         for (int axis = 0; axis < 3; ++axis)
@@ -1564,10 +1592,6 @@ void ParticleSystem::KeepUpdating()
 bool ParticleSystem::DetermineSupportsProcedural() const
 {
     if (!m_ReadOnlyState->moveWithTransform || m_EmissionModule.GetEmissionData().type == kEmissionTypeDistance)
-        return false;
-    // A mesh shape samples data that is only held around the update job.
-    if (m_ShapeModule.GetEnabled() && m_ShapeModule.type >= 0 &&
-        (m_ShapeModule.type == kShapeMesh || m_ShapeModule.type == kShapeMeshRenderer || m_ShapeModule.type == kShapeSkinnedMeshRenderer))
         return false;
     if (m_ExternalForcesModule->GetEnabled() || m_ClampVelocityModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled() ||
         m_CollisionModule.GetEnabled() || m_SubModule.GetEnabled())
