@@ -9,6 +9,7 @@
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -110,6 +111,52 @@ TEST_F(CharacterControllerTest, HitsArriveInOrderAndChildColliderAreIgnored)
         EXPECT_NE(name, "Child");
     // The wall at x = 2.5; radius 0.5 and skin 0.08 before it (the child moved with the walker).
     EXPECT_NEAR(TransformOf(c.GetGameObject()).GetPosition().x, 2.5f - 0.5f - 0.08f, 1e-2f);
+}
+
+// The physics manager's layer rules hold for the capsule: a wall of a layer it ignores against
+// the walker's is walked through, and two controllers meet only where the layer collision
+// matrix lets their layers meet.
+TEST_F(CharacterControllerTest, IgnoredLayersAreWalkedThroughByAWalkerAndByAnotherController)
+{
+    PhysicsManager& physics = *GetPhysicsManagerPtr();
+    struct Case
+    {
+        const char* name;
+        bool wallIsAController;
+        bool ignored;
+    };
+    const Case cases[] = {
+        {"a wall on a layer met", false, false},
+        {"a wall on an ignored layer", false, true},
+        {"a controller on a layer met", true, false},
+        {"a controller on an ignored layer", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HitJournal().clear();
+        physics.IgnoreCollision(8, 9, c.ignored);
+        CharacterController& walker = Controller("Walker", Vector3f(0, 1.08f, 0), "ReportRecorder");
+        walker.GetGameObject().SetLayer(8);
+        Derud::GameObject& wall = c.wallIsAController ? Controller("Wall", Vector3f(3, 1.08f, 0)).GetGameObject()
+                                                      : Make("Wall", Vector3f(3, 1, 0), "BoxCollider");
+        wall.SetLayer(9);
+        walker.Move(Vector3f(5, 0, 0));
+        const float x = TransformOf(walker.GetGameObject()).GetPosition().x;
+        if (c.ignored)
+        {
+            EXPECT_NEAR(x, 5.0f, 1e-3f);
+            EXPECT_TRUE(std::find(HitJournal().begin(), HitJournal().end(), "Wall") == HitJournal().end());
+        }
+        else
+        {
+            EXPECT_LT(x, 3.0f);
+            EXPECT_TRUE(std::find(HitJournal().begin(), HitJournal().end(), "Wall") != HitJournal().end());
+        }
+        DestroyObjectHighLevel(&walker.GetGameObject());
+        DestroyObjectHighLevel(&wall);
+    }
+    physics.IgnoreCollision(8, 9, false);
 }
 
 TEST_F(CharacterControllerTest, SettersKeepTheirRulesAndBadMovesAreRefused)
