@@ -295,6 +295,12 @@ void CharacterController::Create(const Rigidbody*)
     desc.slopeLimit = std::max(0.0f, std::cos(m_SlopeLimit * 3.14159265f / 180.0f));
     desc.contactOffset = m_SkinWidth;
     desc.stepOffset = m_StepOffset;
+    desc.density = 10.0f;
+    desc.scaleCoeff = 0.8f;
+    desc.volumeGrowth = 1.5f;
+    desc.nonWalkableMode = 0;
+    desc.registerDeletionListener = true;
+    desc.climbingMode = 1;
     desc.reportCallback = &gControllerHitReport;
     desc.material = GetDefaultPxMaterial();
     desc.userData = this;
