@@ -2022,6 +2022,16 @@ Mesh& MakeShapeMesh(bool normals, bool colors)
     return *mesh;
 }
 
+// Whether the point is one of MakeShapeMesh's six corners.
+bool OnAShapeMeshCorner(const Vector3f& point)
+{
+    for (const Vector3f& c : {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(10, 0, 0), Vector3f(10, 2, 0),
+                              Vector3f(10, 0, 2)})
+        if (Magnitude(point - c) < 1e-3f)
+            return true;
+    return false;
+}
+
 TEST_F(ParticleSystemTest, MeshShapesSampleCornersEdgesAndAreasAndTintWithoutBrightening)
 {
     Mesh& mesh = MakeShapeMesh(true, true);
@@ -2254,11 +2264,7 @@ TEST_F(ParticleSystemTest, MeshShapesKeepTheProceduralMode)
     for (size_t q = 0; q < system.GetParticleCount(); ++q)
     {
         const Vector3f at = system.GetParticles().position[q];
-        bool corner = false;
-        for (const Vector3f& c : {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(10, 0, 0),
-                                  Vector3f(10, 2, 0), Vector3f(10, 0, 2)})
-            corner = corner || Magnitude(at - c) < 1e-3f;
-        EXPECT_TRUE(corner) << at.x << " " << at.y << " " << at.z;
+        EXPECT_TRUE(OnAShapeMeshCorner(at)) << at.x << " " << at.y << " " << at.z;
     }
 }
 
@@ -2286,13 +2292,8 @@ TEST_F(ParticleSystemTest, AMeshRendererShapeEmitsWhereTheRendererStands)
     ASSERT_GT(p.array_size(), 0u);
     for (size_t q = 0; q < p.array_size(); ++q)
     {
-        const Vector3f local = p.position[q] - rendererAt;
-        bool corner = false;
-        for (const Vector3f& c : {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(10, 0, 0),
-                                  Vector3f(10, 2, 0), Vector3f(10, 0, 2)})
-            corner = corner || Magnitude(local - c) < 1e-3f;
-        EXPECT_TRUE(corner) << "not a corner of the renderer's mesh: " << p.position[q].x << " " << p.position[q].y
-                            << " " << p.position[q].z;
+        EXPECT_TRUE(OnAShapeMeshCorner(p.position[q] - rendererAt))
+            << "not a corner of the renderer's mesh: " << p.position[q].x << " " << p.position[q].y << " " << p.position[q].z;
     }
 }
 
