@@ -1368,7 +1368,7 @@ void ParticleSystem::StartModules(ParticleSystemParticles& particles, const Part
                 particles.rotationY[q] += ageDt * particles.angularVelocityY[q];
             }
         }
-        // Birth sub-emitters over the part of the step the new particle has lived; a burst
+        // Birth sub-emitters over the share of the step the new particle has lived; a burst
         // particle has lived none of it, and still takes its draws.
         if (m_SubModule.GetEnabled())
             m_SubModule.Update(*this, *m_ReadOnlyState, *m_State, particles, q, q + 1, ageDt);
