@@ -923,7 +923,7 @@ namespace VuzerAroved.UI
         int LineUpCharacterPosition(int originalPos, bool goToFirstChar)
         {
             TextGenerator generator = cachedInputTextGenerator;
-            if (originalPos >= generator.characterCountVisible)
+            if (originalPos > generator.characterCountVisible)
                 return 0;
             UICharInfo originChar = generator.characters[originalPos];
             int originLine = DetermineCharacterLine(originalPos, generator);

@@ -429,17 +429,27 @@ namespace VuzerAroved
 
         // JNI's own lookup, after the helper missed. A JVM answers a miss with a NoSuchMethodError
         // or NoSuchFieldError rather than a bare zero: that counts as zero, so the caller gets the
-        // helper's exception, which names what was looked for.
+        // helper's exception, which names what was looked for. Anything else the lookup raises
+        // (a class that fails to initialise, say) is its own failure and goes to the caller.
         static IntPtr FallbackLookup(Func<IntPtr> lookup)
         {
             try
             {
                 return lookup();
             }
-            catch (AndroidJavaException)
+            catch (AndroidJavaException e)
             {
+                if (!IsMissingMember(e))
+                    throw;
                 return IntPtr.Zero;
             }
+        }
+
+        static bool IsMissingMember(AndroidJavaException e)
+        {
+            string text = e.Message ?? "";
+            return text.StartsWith("java.lang.NoSuchMethodError", StringComparison.Ordinal) ||
+                   text.StartsWith("java.lang.NoSuchFieldError", StringComparison.Ordinal);
         }
 
         // The lookup with fallback: the helper's reflected member turned into an id; when the helper

@@ -297,14 +297,16 @@ ScriptingArray* NewValueArray(ScriptingClass* klass, size_t count, At at)
 }
 }
 
-// The scene's probe set at the position; without one the caller's value is left as it was.
-void LightProbes_CUSTOM_INTERNAL_CALL_GetInterpolatedProbe(const Vector3f* position, ScriptingObject*, SphericalHarmonicsL2* probe)
+// The scene's probe set at the position, walked from the renderer's last cell; without a probe
+// set the caller's value is left as it was.
+void LightProbes_CUSTOM_INTERNAL_CALL_GetInterpolatedProbe(const Vector3f* position, ReadOnlyScriptingObjectOfType<Renderer> renderer,
+                                                           SphericalHarmonicsL2* probe)
 {
     LightmapSettings* settings = GetLightmapSettingsPtr();
-    if (settings == nullptr || settings->GetLightProbes() == nullptr)
+    const LightProbes* probes = settings != nullptr ? settings->GetLightProbes() : nullptr;
+    if (probes == nullptr)
         return;
-    int cell = -1;
-    settings->GetInterpolatedLightProbe(*position, cell, *probe);
+    probes->GetInterpolatedLightProbe(*position, renderer.GetPtr(), *probe);
 }
 
 ScriptingArray* LightProbes_Get_Custom_PropPositions(ScriptLightProbes self)

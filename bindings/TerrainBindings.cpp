@@ -3,12 +3,14 @@
 // collider (Runtime/TerrainPhysics). Every instance member resolves its object first: a null or
 // destroyed one raises NullReferenceException with an empty message and nothing else happens.
 //
-// The calls that read or write a rectangle of the heightmap, the detail grid or the alphamaps
-// check it against the grid and the array against the rectangle before anything is touched: a
-// rectangle outside the grid or an array shorter than it raises the ArgumentException of
-// GetHeights (heights) or of GetAlphamaps (detail layers and alphamaps), since the databases
-// index their arrays by the rectangle they are given. Main thread only.
+// The calls that read or write a rectangle of the heightmap or the alphamaps check it against
+// the grid and the array against the rectangle before anything is touched: a rectangle outside
+// the grid or an array shorter than it raises the ArgumentException of GetHeights (heights) or of
+// GetAlphamaps (alphamaps), since those databases index their arrays by the rectangle they are
+// given. The detail layers take any rectangle: the detail database visits only the cells that lie
+// both in its grid and in the rectangle. Main thread only.
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -453,12 +455,20 @@ void TerrainData_Set_Custom_PropDetailPrototypes(ScriptTerrainData self, Scripti
         data->GetDetailDatabase().SetDetailPrototypes(converted);
 }
 
-// The detail grid is resolution x resolution cells.
-bool DetailRectangleInside(const DetailDatabase& details, int xBase, int yBase, int width, int height)
+void RaiseBaseLibraryException(const char* nameSpace, const char* className, const char* format, ...)
 {
-    if (RectangleInside(xBase, yBase, width, height, details.GetResolution(), details.GetResolution()))
+    va_list arguments;
+    va_start(arguments, format);
+    Scripting::RaiseBaseLibraryExceptionImpl(nameSpace, className, format, arguments);
+    va_end(arguments);
+}
+
+// An int[height, width] cannot be made with a negative length: the runtime's own overflow.
+bool ArrayLengthsValid(int width, int height)
+{
+    if (width >= 0 && height >= 0)
         return true;
-    Scripting::RaiseArgumentException("%s", kInvalidAlphamapArgument);
+    RaiseBaseLibraryException("System", "OverflowException", "%s", "Arithmetic operation resulted in an overflow.");
     return false;
 }
 
@@ -481,7 +491,7 @@ ScriptingArray* TerrainData_CUSTOM_GetDetailLayer(ScriptTerrainData self, int xB
     if (data == nullptr)
         return nullptr;
     const DetailDatabase& details = data->GetDetailDatabase();
-    if (!DetailRectangleInside(details, xBase, yBase, width, height))
+    if (!ArrayLengthsValid(width, height))
         return nullptr;
     ScriptingArray* array = scripting_array_new_2d(IntClass(), sizeof(int), uintptr_t(height), uintptr_t(width));
     if (width > 0 && height > 0)
@@ -496,9 +506,8 @@ void TerrainData_CUSTOM_Internal_SetDetailLayer(ScriptTerrainData self, int xBas
     if (data == nullptr)
         return;
     DetailDatabase& details = data->GetDetailDatabase();
-    if (!DetailRectangleInside(details, xBase, yBase, width, height))
-        return;
-    if (!ArrayHolds(map, int64_t(width) * height))
+    // The script passes the array's own lengths; the array must hold the rectangle it names.
+    if (width < 0 || height < 0 || !ArrayHolds(map, int64_t(width) * height))
     {
         Scripting::RaiseArgumentException("%s", kInvalidAlphamapArgument);
         return;

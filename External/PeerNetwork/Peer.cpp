@@ -411,7 +411,8 @@ void Peer::ApplyTimeout(ENetPeer* peer) const
         enet_peer_timeout(peer, 0, m_TimeoutMs, m_TimeoutMs);
 }
 
-bool Peer::Connect(const char* host, std::uint16_t port, const std::string& password)
+bool Peer::Connect(const char* host, std::uint16_t port, const std::string& password, int attempts,
+                   std::uint32_t intervalMs)
 {
     if (m_Host == nullptr || host == nullptr || password.size() > kMaxPasswordLength)
         return false;
@@ -445,7 +446,43 @@ bool Peer::Connect(const char* host, std::uint16_t port, const std::string& pass
     connection.outgoing = true;
     connection.password = password;
     connection.session = std::move(session);
+    if (attempts > 0)
+    {
+        connection.attemptsLeft = attempts - 1;
+        connection.intervalMs = intervalMs;
+        connection.attemptEndMs = GetTimeMS() + intervalMs;
+    }
     return true;
+}
+
+void Peer::ServiceConnectAttempts()
+{
+    const std::uint64_t now = GetTimeMS();
+    for (auto it = m_Connections.begin(); it != m_Connections.end();)
+    {
+        Connection& connection = it->second;
+        if (!connection.outgoing || connection.state != State::Connecting || connection.attemptEndMs == 0)
+        {
+            ++it;
+            continue;
+        }
+        // ENet repeats the request on the wire by itself; each attempt is the time one more
+        // repetition gets to be answered.
+        while (connection.attemptsLeft > 0 && now >= connection.attemptEndMs)
+        {
+            --connection.attemptsLeft;
+            connection.attemptEndMs += connection.intervalMs;
+        }
+        if (now < connection.attemptEndMs)
+        {
+            ++it;
+            continue;
+        }
+        ENetPeer* peer = it->first;
+        Queue(peer, 0, kConnectionAttemptFailed);
+        it = m_Connections.erase(it);
+        enet_peer_reset(peer);
+    }
 }
 
 bool Peer::Send(const BitStream& stream, Reliability reliability, int orderingChannel, const SystemAddress& target,
@@ -541,6 +578,8 @@ std::unique_ptr<Packet> Peer::Receive()
 {
     if (m_Host != nullptr && !m_Punches.empty())
         ServicePunches();
+    if (m_Host != nullptr)
+        ServiceConnectAttempts();
     if (m_Incoming.empty() && m_Host != nullptr)
     {
         ENetEvent event;

@@ -99,7 +99,11 @@ public:
     // How long an unanswered reliable packet waits before the connection counts as lost.
     void SetTimeoutTime(std::uint32_t milliseconds);
 
-    bool Connect(const char* host, std::uint16_t port, const std::string& password);
+    // With `attempts` (at least 1) the connect gives up, as kConnectionAttemptFailed, when it is
+    // not accepted by the end of its last attempt, `intervalMs` after the one before; without,
+    // on ENet's own time-out.
+    bool Connect(const char* host, std::uint16_t port, const std::string& password, int attempts = 0,
+                 std::uint32_t intervalMs = 0);
     // Broadcast sends to every accepted connection except `target`; otherwise only to `target`.
     bool Send(const BitStream& stream, Reliability reliability, int orderingChannel, const SystemAddress& target,
               bool broadcast);
@@ -149,6 +153,9 @@ private:
         std::uint64_t guid = 0;
         std::string password; // outgoing only, sent in the handshake
         std::shared_ptr<SecureSession> session; // secured connections only
+        int attemptsLeft = 0;            // outgoing with attempts: those after the current one
+        std::uint32_t intervalMs = 0;
+        std::uint64_t attemptEndMs = 0;  // when the current attempt is over; 0 without attempts
     };
 
     void Handle(void* event);
@@ -157,6 +164,8 @@ private:
     // Takes the facilitator's kNatConnectAt; true when the packet was one.
     bool TakeNatConnectAt(const Packet& packet);
     void ServicePunches();
+    // Outgoing connects whose last attempt is over unaccepted fail.
+    void ServiceConnectAttempts();
     void FinishPunch(const SystemAddress& target);
     friend struct OfflineIntercept;
     void HandleControl(_ENetPeer* peer, Connection& connection, BitStream& stream);

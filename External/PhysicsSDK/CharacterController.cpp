@@ -1,5 +1,8 @@
 #include "External/PhysicsSDK/CharacterController.h"
 
+#include "External/PhysicsSDK/GeometryQuery.h"
+#include "External/PhysicsSDK/RigidBodyExt.h"
+
 #include "External/PhysicsSDK/Foundation.h"
 #include "External/PhysicsSDK/Geometry.h"
 #include "External/PhysicsSDK/Physics.h"
@@ -46,11 +49,9 @@ public:
     {
         if (shape == mSelf.getShape())
             return QueryHitType::eNONE;
-        if (CapsuleController* other = mManager.controllerOf(actor))
-        {
-            const bool blocks = !mFilters.controllerFilter || mFilters.controllerFilter->filter(mSelf, *other);
-            return blocks ? QueryHitType::eBLOCK : QueryHitType::eNONE;
-        }
+        // Other controllers are met at their whole size, not through their smaller actors.
+        if (mManager.controllerOf(actor) != nullptr)
+            return QueryHitType::eNONE;
         if (mFilters.filterCallback && (mFilters.filterFlags & QueryFlag::ePREFILTER))
         {
             const FilterData data = mFilters.filterData ? *mFilters.filterData : FilterData();
@@ -72,7 +73,8 @@ bool CapsuleControllerDesc::isValid() const
 {
     return radius > 0 && height > 0 && std::isfinite(radius) && std::isfinite(height) && contactOffset > 0 &&
            std::isfinite(contactOffset) && stepOffset >= 0 && stepOffset <= height + 2 * radius && slopeLimit >= 0 &&
-           material != nullptr && Finite(position) && upDirection.isFinite() && upDirection.magnitude() > 0;
+           density >= 0 && scaleCoeff >= 0 && volumeGrowth >= 1 && material != nullptr && Finite(position) &&
+           upDirection.isFinite() && upDirection.magnitude() > 0;
 }
 
 ControllerManager* CreateControllerManager(Scene& scene)
@@ -92,7 +94,9 @@ CapsuleController* ControllerManager::createController(const CapsuleControllerDe
     if (!actor)
         return nullptr;
     actor->setRigidBodyFlag(RigidBodyFlag::eKINEMATIC, true);
-    Shape* shape = actor->createShape(CapsuleGeometry(desc.radius, desc.height * 0.5f), *desc.material);
+    // A zero share still needs a body of some size to carry the shape.
+    const float share = std::max(desc.scaleCoeff, 1e-4f);
+    Shape* shape = actor->createShape(CapsuleGeometry(desc.radius * share, desc.height * 0.5f * share), *desc.material);
     if (!shape)
     {
         actor->release();
@@ -100,6 +104,7 @@ CapsuleController* ControllerManager::createController(const CapsuleControllerDe
     }
     shape->setLocalPose(Transform(Vec3(), kAlongY));
     shape->setContactOffset(desc.contactOffset);
+    RigidBodyExt::updateMassAndInertia(*actor, desc.density);
     mScene->addActor(*actor);
     mControllers.push_back(new CapsuleController(*this, desc, *actor, *shape));
     return mControllers.back();
@@ -158,7 +163,7 @@ bool CapsuleController::setRadius(float radius)
     if (!(radius > 0) || !std::isfinite(radius))
         return false;
     mDesc.radius = radius;
-    mShape->setGeometry(CapsuleGeometry(mDesc.radius, mDesc.height * 0.5f));
+    fitActorShape();
     return true;
 }
 
@@ -167,8 +172,40 @@ bool CapsuleController::setHeight(float height)
     if (!(height > 0) || !std::isfinite(height))
         return false;
     mDesc.height = height;
-    mShape->setGeometry(CapsuleGeometry(mDesc.radius, mDesc.height * 0.5f));
+    fitActorShape();
     return true;
+}
+
+void CapsuleController::fitActorShape()
+{
+    const float share = std::max(mDesc.scaleCoeff, 1e-4f);
+    mShape->setGeometry(CapsuleGeometry(mDesc.radius * share, mDesc.height * 0.5f * share));
+}
+
+bool CapsuleController::sweepControllers(const Vec3& direction, float distance, const ControllerFilters& filters,
+                                         SweepHit& hit) const
+{
+    bool found = false;
+    const CapsuleGeometry self(mDesc.radius, mDesc.height * 0.5f);
+    for (uint32_t i = 0; i < mManager->getNbControllers(); ++i)
+    {
+        CapsuleController* other = mManager->getController(i);
+        if (other == this || (filters.controllerFilter && !filters.controllerFilter->filter(*this, *other)))
+            continue;
+        SweepHit candidate;
+        if (!GeometryQuery::sweep(direction, distance, self, capsulePose(mPosition),
+                                  CapsuleGeometry(other->mDesc.radius, other->mDesc.height * 0.5f),
+                                  other->capsulePose(other->mPosition), candidate))
+            continue;
+        if (!found || candidate.distance < hit.distance)
+        {
+            candidate.actor = other->mActor;
+            candidate.shape = other->mShape;
+            hit = candidate;
+            found = true;
+        }
+    }
+    return found;
 }
 
 Transform CapsuleController::capsulePose(const ExtendedVec3& at) const
@@ -191,6 +228,13 @@ bool CapsuleController::sweepAndMove(const Vec3& direction, float distance, cons
                                                         QueryFlag::ePREFILTER));
     mManager->getScene().sweep(CapsuleGeometry(mDesc.radius, mDesc.height * 0.5f), capsulePose(mPosition), direction,
                                distance + mDesc.contactOffset, hits, HitFlag::eDEFAULT, data, &filter);
+    SweepHit controllerHit;
+    if (sweepControllers(direction, distance + mDesc.contactOffset, filters, controllerHit) &&
+        (!hits.hasBlock || controllerHit.distance < hits.block.distance))
+    {
+        hits.block = controllerHit;
+        hits.hasBlock = true;
+    }
     // Stop the contact offset short of what blocks; a start already that close does not move.
     const float travel = hits.hasBlock ? std::clamp(hits.block.distance - mDesc.contactOffset, 0.0f, distance) : distance;
     mPosition = Offset(mPosition, direction * travel);

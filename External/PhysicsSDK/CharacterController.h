@@ -95,12 +95,26 @@ struct CapsuleControllerDesc
     float stepOffset = 0.5f;
     float radius = 0.5f;
     float height = 1.0f;         // the cylinder between the caps
+    // The kinematic actor that stands for the capsule in the scene: its density, and its size as
+    // a share of the capsule (rigid bodies and queries meet the smaller body; a moving
+    // controller meets other controllers at their whole size).
+    float density = 10.0f;
+    float scaleCoeff = 0.8f;
+    // How much larger than the move the space around it is that a move looks at (at least 1).
+    float volumeGrowth = 1.5f;
+    // 0: a slope too steep to walk stops the capsule (it is not climbed).
+    int nonWalkableMode = 0;
+    // The controller goes with the objects it stands on when they are released.
+    bool registerDeletionListener = true;
+    // 1 (constrained): the capsule climbs at most the step offset.
+    int climbingMode = 1;
     Material* material = nullptr;
     UserControllerHitReport* reportCallback = nullptr;
     void* userData = nullptr;
 
     // Radius and height above 0, offsets finite (contact offset above 0, step offset at least 0
-    // and at most height + 2 radius), slope limit at least 0, a material.
+    // and at most height + 2 radius), slope limit at least 0, density and scale at least 0,
+    // volume growth at least 1, a material.
     bool isValid() const;
 };
 
@@ -151,6 +165,10 @@ private:
     void report(const SweepHit& hit, const Vec3& direction, float length);
     void placeActor();
     Transform capsulePose(const ExtendedVec3& at) const;
+    // The kinematic actor's capsule: the controller's scaled by the description's share.
+    void fitActorShape();
+    // The closest of the other controllers, at their whole size, that block this one.
+    bool sweepControllers(const Vec3& direction, float distance, const ControllerFilters& filters, SweepHit& hit) const;
 
     ControllerManager* mManager;
     CapsuleControllerDesc mDesc;

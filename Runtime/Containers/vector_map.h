@@ -127,6 +127,15 @@ public:
     iterator erase(const_iterator first, const_iterator last) { return m_Data.erase(first, last); }
 
     // Stable sort by key, then removal of every element whose key equals its predecessor's.
+    // Orders what push_unsorted appended, keeping equal keys in the order they came: a look-up
+    // finds the first of them.
+    void sort_keep_duplicates()
+    {
+        Compare compare = m_Compare;
+        auto byKey = [compare](const T& a, const T& b) { return compare(KeyOf()(a), KeyOf()(b)); };
+        std::stable_sort(m_Data.begin(), m_Data.end(), byKey);
+    }
+
     void sort_clear_duplicates()
     {
         Compare compare = m_Compare;

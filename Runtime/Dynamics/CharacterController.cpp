@@ -72,11 +72,14 @@ private:
 };
 ControllerHitReport gControllerHitReport;
 
-// A query filter with the layer and ignore rules of the physics manager.
+// The physics manager's layer and ignore rules over two shapes' query filter data: the layers
+// in the first byte of each first word, then the two colliders.
 bool Ignores(const FilterData& a, const FilterData& b)
 {
     const PhysicsManager* manager = GetPhysicsManagerPtr();
-    return manager && manager->GetIgnoreCollision(a, b);
+    if (!manager)
+        return false;
+    return manager->GetIgnoreCollision(int(a.word0 & 0xFF), int(b.word0 & 0xFF)) || manager->GetIgnoreCollision(a, b);
 }
 
 bool InOwnHierarchy(const CharacterController& self, const Collider& hit)
@@ -115,6 +118,14 @@ class ControllerFilter : public ControllerFilterCallback
 public:
     bool filter(const CapsuleController& a, const CapsuleController& b) override
     {
+        // Two controllers meet only where the layer collision matrix has a bit for their game
+        // objects' layers.
+        const PhysicsManager* manager = GetPhysicsManagerPtr();
+        const auto* first = static_cast<const CharacterController*>(a.getUserData());
+        const auto* second = static_cast<const CharacterController*>(b.getUserData());
+        if (manager && first && second &&
+            manager->GetIgnoreCollision(first->GetGameObject().GetLayer(), second->GetGameObject().GetLayer()))
+            return false;
         return !Ignores(a.getShape()->getQueryFilterData(), b.getShape()->getQueryFilterData());
     }
 };
@@ -284,6 +295,12 @@ void CharacterController::Create(const Rigidbody*)
     desc.slopeLimit = std::max(0.0f, std::cos(m_SlopeLimit * 3.14159265f / 180.0f));
     desc.contactOffset = m_SkinWidth;
     desc.stepOffset = m_StepOffset;
+    desc.density = 10.0f;
+    desc.scaleCoeff = 0.8f;
+    desc.volumeGrowth = 1.5f;
+    desc.nonWalkableMode = 0;
+    desc.registerDeletionListener = true;
+    desc.climbingMode = 1;
     desc.reportCallback = &gControllerHitReport;
     desc.material = GetDefaultPxMaterial();
     desc.userData = this;

@@ -14,9 +14,16 @@ std::atomic<WWW::Factory> gFactory{nullptr};
 const char kVersionHeader[] = "X-Derud-Version";
 const char kVersion[] = "5.3.4v1";
 
-// "Name: value" lines (CR LF or LF ended) into a map of exact names; a later line of one name
-// replaces the earlier value.
-std::map<std::string, std::string> ParseHeaderLines(const char* text)
+std::string HeaderLines(const std::map<std::string, std::string>& fields)
+{
+    std::string text;
+    for (const auto& [name, value] : fields)
+        text += name + ": " + value + "\r\n";
+    return text;
+}
+}
+
+std::map<std::string, std::string> WWW::ParseHeaderLines(const char* text)
 {
     std::map<std::string, std::string> fields;
     if (text == nullptr)
@@ -42,15 +49,6 @@ std::map<std::string, std::string> ParseHeaderLines(const char* text)
         start = end + 1;
     }
     return fields;
-}
-
-std::string HeaderLines(const std::map<std::string, std::string>& fields)
-{
-    std::string text;
-    for (const auto& [name, value] : fields)
-        text += name + ": " + value + "\r\n";
-    return text;
-}
 }
 
 std::string WWW::HeadersForRequest(const char* url, const char* headers)

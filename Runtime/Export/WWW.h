@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "Runtime/Threads/ThreadPriority.h"
@@ -27,6 +28,8 @@ public:
     enum Type
     {
         kWWWTypeDefault = 0,
+        // The platform's own download over the web-request transport.
+        kWWWTypeTransport = 1,
         kWWWTypeCached = 2,
     };
 
@@ -44,6 +47,9 @@ public:
     // a url starting with "http" the engine's "X-Derud-Version", replacing a caller's value of
     // that exact name. Every download made by Create sends these, cached ones included.
     static std::string HeadersForRequest(const char* url, const char* headers);
+    // "Name: value" lines (CR LF or LF ended) into a map of exact names; a later line of one
+    // name replaces the earlier value.
+    static std::map<std::string, std::string> ParseHeaderLines(const char* text);
 
     // The whole body once done (null before, and for downloads that refuse it).
     virtual const uint8_t* GetData() { return nullptr; }

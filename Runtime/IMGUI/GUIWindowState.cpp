@@ -28,15 +28,17 @@ bool Contains(const RectT<float>& rect, const Vector2f& point)
     return point.x >= rect.x && point.x < rect.x + rect.width && point.y >= rect.y && point.y < rect.y + rect.height;
 }
 
-// The point in the window's own coordinates: through the inverse of the matrix it was declared
-// under. A matrix without inverse sees nothing under the mouse.
-bool ContainsMouse(const GUIWindow& window, const Vector2f& absoluteMouse)
+// Whether the mouse lies in the window as that window sees it: the clip state under the
+// window's matrix places the mouse in the coordinates of the group or scroll view the windows
+// are declared in (`copy` is the event the clip state recomputes). A matrix without inverse sees
+// nothing under the mouse.
+bool ContainsMouse(GUIState& state, InputEvent& copy, const GUIWindow& window)
 {
     Matrix4x4f inverse = window.m_Matrix;
     if (!inverse.Invert_Full())
         return false;
-    const Vector3f local = inverse.MultiplyPoint3(Vector3f(absoluteMouse.x, absoluteMouse.y, 0.0f));
-    return Contains(window.m_Position, Vector2f(local.x, local.y));
+    state.m_GUIClipState.SetMatrix(copy, window.m_Matrix);
+    return Contains(window.m_Position, copy.mousePosition);
 }
 }
 
@@ -244,22 +246,27 @@ void GUIWindowState::EndLayout(bool ignoreModal)
         SortWindows();
 }
 
-GUIWindow* GUIWindowState::FindWindowUnderMouse(const Vector2f& absoluteMouse)
+GUIWindow* GUIWindowState::FindWindowUnderMouse(GUIState& state)
 {
-    if (m_ModalWindow != nullptr && ContainsMouse(*m_ModalWindow, absoluteMouse))
-        return m_ModalWindow.get();
-    for (const auto& window : m_Windows)
-        if (ContainsMouse(*window, absoluteMouse))
-            return window.get();
-    return nullptr;
+    InputEvent copy = *state.m_CurrentEvent;
+    const Matrix4x4f matrix = state.m_GUIClipState.GetMatrix();
+    GUIWindow* found = nullptr;
+    if (m_ModalWindow != nullptr && ContainsMouse(state, copy, *m_ModalWindow))
+        found = m_ModalWindow.get();
+    for (size_t i = 0; found == nullptr && i < m_Windows.size(); ++i)
+        if (ContainsMouse(state, copy, *m_Windows[i]))
+            found = m_Windows[i].get();
+    // The matrix the pass had, so what runs next (a window, the painting) starts from it.
+    state.m_GUIClipState.SetMatrix(copy, matrix);
+    return found;
 }
 
-GUIWindow* GUIWindowState::MouseDown(const Vector2f& absoluteMouse, GUIWindow* modal)
+GUIWindow* GUIWindowState::MouseDown(GUIState& state, GUIWindow* modal)
 {
     if (m_LayersChanged)
         SortWindows();
     m_FocusedWindow = -1;
-    GUIWindow* target = modal != nullptr ? modal : FindWindowUnderMouse(absoluteMouse);
+    GUIWindow* target = modal != nullptr ? modal : FindWindowUnderMouse(state);
     if (target == nullptr)
         return nullptr;
     target->m_Depth = -1;

@@ -46,13 +46,15 @@ public:
     // end the undeclared ones are destroyed and a focus on a destroyed window is dropped.
     void BeginLayout(bool ignoreModal);
     void EndLayout(bool ignoreModal);
-    // The modal window if the point lies in it, else the front-most window containing it (each
-    // window tests the point through the inverse of its own matrix); null for none.
-    GUIWindow* FindWindowUnderMouse(const Vector2f& absoluteMouse);
+    // The modal window if the current event's mouse lies in it, else the front-most window
+    // containing it; null for none. Each window sees the mouse as the clip state puts it under
+    // that window's matrix, in the group or scroll view the pass runs in (the clip state's matrix
+    // is the pass's again afterwards; the event is not touched).
+    GUIWindow* FindWindowUnderMouse(GUIState& state);
     // A mouse-down: focus is dropped, then `modal` (the modal window, null when the pass ignores
     // it) or else the one under the mouse is raised and focused. Returns the window the event goes
     // to, or null.
-    GUIWindow* MouseDown(const Vector2f& absoluteMouse, GUIWindow* modal);
+    GUIWindow* MouseDown(GUIState& state, GUIWindow* modal);
     // Every window lets go of its script objects (the end of an event).
     void ReleaseScriptingObjects();
     bool NeedsSorting() const { return m_LayersChanged; }

@@ -48,7 +48,7 @@ bool GoesUnderMouse(int type)
 
 GUIWindow* UnderMouse(GUIState& state, GUIWindowState& windows)
 {
-    return windows.FindWindowUnderMouse(state.m_GUIClipState.GetAbsoluteMousePosition());
+    return windows.FindWindowUnderMouse(state);
 }
 
 // The window the event goes to, or null; a layout starts the windows' layout pass, a repaint sets
@@ -61,7 +61,7 @@ GUIWindow* ChooseTarget(GUIState& state, GUIWindowState& windows, GUIWindow* mod
     {
         case kMouseDown:
             // A pass that ignores the modal window clicks through to the window under the mouse.
-            return windows.MouseDown(state.m_GUIClipState.GetAbsoluteMousePosition(), modal);
+            return windows.MouseDown(state, modal);
         case kMouseUp:
         case kMouseMove:
         case kMouseDrag:

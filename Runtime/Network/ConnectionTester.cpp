@@ -74,7 +74,7 @@ int ConnectionTester::RunTest(bool forceNAT)
             m_Peer->Shutdown(true);
             return m_TestResult;
         }
-        if (!m_Peer->Connect(host.c_str(), m_Address.port, ""))
+        if (!m_Peer->Connect(host.c_str(), m_Address.port, "", kNetworkConnectAttempts, kNetworkConnectIntervalMs))
         {
             NetworkReport(kLogModeError, "Failed to connect the connection tester.");
             return kError;
@@ -86,7 +86,7 @@ int ConnectionTester::RunTest(bool forceNAT)
     if (!m_Peer->IsConnectedTo(m_Address))
     {
         NetworkInfoAt(m_Manager.GetDebugLevel(), "Connecting to connection tester at %s", m_Address.ToString().c_str());
-        if (!m_Peer->Connect(host.c_str(), m_Address.port, ""))
+        if (!m_Peer->Connect(host.c_str(), m_Address.port, "", kNetworkConnectAttempts, kNetworkConnectIntervalMs))
         {
             NetworkReport(kLogModeError, "Failed to connect to connection tester during NAT test.");
             return kError;

@@ -22,7 +22,6 @@ namespace
 {
 const PeerNetwork::ProtocolVersion kProtocolVersion = {2, 0, 0};
 constexpr std::size_t kIPCellEntry = 16;
-constexpr int kConnectAttempts = 12;
 const char* const kMalformedHostList = "Received malformed data in the host list from the master server\n";
 
 // Cell indices of a reply row; the first four are the master server's own.
@@ -133,7 +132,7 @@ void MasterServerInterface::ClientConnect()
     if (!m_QueryPeer->IsActive() && !m_QueryPeer->Startup(1, 0))
         Notify("OnFailedToConnectToMasterServer", -2);
     const std::string host = NetworkHostText(m_MasterAddress);
-    if (!m_QueryPeer->Connect(host.c_str(), m_MasterAddress.port, ""))
+    if (!m_QueryPeer->Connect(host.c_str(), m_MasterAddress.port, "", kNetworkConnectAttempts, kNetworkConnectIntervalMs))
     {
         if (m_QueryPeer->IsActive() && m_QueryPeer->NumberOfConnections() >= 1)
             NetworkReport(kLogModeError, "Internal error while connecting to master server. Too many connected peers.");
@@ -156,7 +155,7 @@ bool MasterServerInterface::CheckServerConnection()
     if (peer.IsActive() && peer.IsConnectedTo(m_MasterAddress))
         return true;
     const std::string host = NetworkHostText(m_MasterAddress);
-    if (!peer.Connect(host.c_str(), m_MasterAddress.port, ""))
+    if (!peer.Connect(host.c_str(), m_MasterAddress.port, "", kNetworkConnectAttempts, kNetworkConnectIntervalMs))
     {
         NetworkReport(kLogModeError, "Internal error while attempting to connect to master server\n");
         Notify("OnFailedToConnectToMasterServer", -5);

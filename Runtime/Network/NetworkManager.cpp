@@ -293,7 +293,8 @@ bool NetworkManager::ConnectToFacilitator()
 {
     const SystemAddress facilitator = GetFacilitatorAddress(true);
     m_Peer->SetNatFacilitator(facilitator);
-    return facilitator.host != 0 && m_Peer->Connect(HostText(facilitator).c_str(), facilitator.port, "");
+    return facilitator.host != 0 && m_Peer->Connect(HostText(facilitator).c_str(), facilitator.port, "",
+                                                    kNetworkConnectAttempts, kNetworkConnectIntervalMs);
 }
 
 int NetworkManager::Connect(std::uint64_t guid, int listenPort, const std::string& password)
@@ -332,7 +333,7 @@ void NetworkManager::SwapFacilitatorID(const SystemAddress& address)
     m_OldFacilitatorAddress = m_FacilitatorAddress;
     m_FacilitatorAddress = address;
     m_Peer->SetNatFacilitator(address);
-    if (wasConnected && !m_Peer->Connect(HostText(address).c_str(), address.port, ""))
+    if (wasConnected && !m_Peer->Connect(HostText(address).c_str(), address.port, "", kNetworkConnectAttempts, kNetworkConnectIntervalMs))
         NetworkError("Internal problem connecting to new facilitator address");
 }
 
@@ -397,7 +398,7 @@ int NetworkManager::AddressConnect(const std::string& ip, int remotePort, const 
         NetworkInfo("Running as client. No player ID set yet.");
         return 0;
     }
-    if (!m_Peer->Connect(ip.c_str(), static_cast<std::uint16_t>(remotePort), password))
+    if (!m_Peer->Connect(ip.c_str(), static_cast<std::uint16_t>(remotePort), password, kNetworkConnectAttempts, kNetworkConnectIntervalMs))
     {
         NetworkError("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
                      "existing connections.");

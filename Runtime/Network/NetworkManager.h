@@ -25,6 +25,11 @@
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
 
+// A connect to a server, facilitator, connection tester or master server: a silent address
+// fails after 12 attempts half a second apart, not on the transport's much longer time-out.
+constexpr int kNetworkConnectAttempts = 12;
+constexpr std::uint32_t kNetworkConnectIntervalMs = 500;
+
 // The manager's own messages, after the transport's identifiers.
 enum NetworkMessageIdentifier : std::uint8_t
 {

@@ -217,20 +217,30 @@ void Host::Accept(ZuveMemoryBuffer* buffer)
             AcceptRelayAnswer(buffer);
             return;
         case DatagramRoute::ConnectRequest:
-            Queue(m_ConnectRequests, kConnectQueueSize, nullptr, buffer);
-            return;
         case DatagramRoute::Ping:
         case DatagramRoute::Disconnect:
             break;
     }
-    NetConnection& c = m_Setup.net[verdict.connectionId];
-    if (IsClosingOrFree(c.GetState()))
-        return;
-    if (c.peerSession != 0 && GetLE16(p + 5) != c.peerSession)
+    // Only a connect request may name no connection (id 0); one that names a connection is held
+    // to that connection's state and session like the others, so a crafted request cannot take
+    // a slot beside a connection it does not belong to.
+    if (verdict.connectionId != 0)
     {
-        printf_console("Warning: received system packet belongs to wrong session\n");
+        NetConnection& named = m_Setup.net[verdict.connectionId];
+        if (IsClosingOrFree(named.GetState()))
+            return;
+        if (named.peerSession != 0 && GetLE16(p + 5) != named.peerSession)
+        {
+            printf_console("Warning: received system packet belongs to wrong session\n");
+            return;
+        }
+    }
+    if (verdict.route == DatagramRoute::ConnectRequest)
+    {
+        Queue(m_ConnectRequests, kConnectQueueSize, nullptr, buffer);
         return;
     }
+    NetConnection& c = m_Setup.net[verdict.connectionId];
     if (verdict.route == DatagramRoute::Ping)
         AcceptPingArrival(c, buffer);
     else

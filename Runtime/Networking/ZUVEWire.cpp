@@ -362,9 +362,9 @@ DatagramVerdict ClassifyDatagram(const uint8_t* p, size_t length, uint16_t conne
         v.route = DatagramRoute::Disconnect;
     else if (type == kPing)
         v.route = DatagramRoute::Ping; // its length is checked once its connection and session are
-    if (v.route == DatagramRoute::ConnectRequest)
-        v.connectionId = 0;
-    else if (v.connectionId == 0) // a ping or disconnect that names no connection
+    // A connect request keeps the id it names: the host checks that connection's state and
+    // session as for the other types before the request is queued (with no connection).
+    if (v.route != DatagramRoute::ConnectRequest && v.connectionId == 0) // a ping or disconnect that names no connection
         v.route = DatagramRoute::Drop;
     return v;
 }

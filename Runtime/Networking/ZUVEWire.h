@@ -185,7 +185,7 @@ enum class DatagramRoute
 struct DatagramVerdict
 {
     DatagramRoute route = DatagramRoute::Drop;
-    uint16_t connectionId = 0;    // data: offset 0; ping/disconnect: offset 9
+    uint16_t connectionId = 0;    // data: offset 0; ping/disconnect/connect request: offset 9
     const char* warning = nullptr; // the console line for a drop, when there is one
 };
 

@@ -4,7 +4,9 @@ namespace
 {
 uint8_t BlendChannel(uint8_t a, uint8_t b, uint32_t w)
 {
-    return (uint8_t)((int)a + ((((int)b - (int)a) * (int)w) >> 8));
+    // Division, not a shift: a falling blend truncates towards a as a rising one does, so
+    // neither reaches b short of a = b.
+    return (uint8_t)((int)a + (((int)b - (int)a) * (int)w) / 256);
 }
 
 uint8_t MultiplyChannel(uint8_t g, uint8_t c)

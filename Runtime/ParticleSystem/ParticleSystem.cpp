@@ -101,7 +101,20 @@ bool CompareJobs(const JobDesc& a, const JobDesc& b)
     return static_cast<ParticleSystem*>(a.userData)->GetParticleCount() >
            static_cast<ParticleSystem*>(b.userData)->GetParticleCount();
 }
+}
 
+// The largest systems start first, in each list on its own; a list of more than 64 jobs is left
+// in list order.
+void SortUpdateJobLists(JobDesc* jobs, size_t colliding, size_t count)
+{
+    if (colliding <= 64)
+        std::sort(jobs, jobs + colliding, &CompareJobs);
+    if (count - colliding <= 64)
+        std::sort(jobs + colliding, jobs + count, &CompareJobs);
+}
+
+namespace
+{
 // Stack memory below this many bytes, the temporary allocator above.
 constexpr size_t kStackLimit = 2000;
 
@@ -407,12 +420,7 @@ void ParticleSystem::BeginUpdateAll()
         if (pass == 0)
             colliding = filled;
     }
-    // The largest systems start first; long lists are left in list order.
-    if (count <= 64)
-    {
-        std::sort(jobs, jobs + colliding, &CompareJobs);
-        std::sort(jobs + colliding, jobs + count, &CompareJobs);
-    }
+    SortUpdateJobLists(jobs, colliding, count);
     if (colliding > 0)
         ScheduleDifferentJobsConcurrent(gManager->collisionJobsFence, jobs, (int)colliding, kJobPriorityHigh);
     if (colliding < count)
@@ -992,17 +1000,30 @@ void ParticleSystem::EmitFromCommand(const SubEmitterEmitCommand& command, bool 
             UpdateModulesIncremental(particles, first, fixedDt);
 }
 
+ParticleSystem* ParticleSystem::LiveSubEmitter(int type, size_t index) const
+{
+    const dynamic_array<ParticleSystemSubEmitterData>& table = m_State->subEmitters[type];
+    if (index >= table.size())
+        return nullptr;
+    // The slots are resolved again and compared by identity: once a sub-system is deleted since
+    // Update0 the live ones close up, and an index of the table would name the next one.
+    ParticleSystem* systems[SubModule::kSlotsPerType] = {nullptr, nullptr};
+    const int count = m_SubModule.GetSubEmitterPtrsOfType(type, systems);
+    for (int i = 0; i < count; ++i)
+        if (systems[i] == table[index].system)
+            return systems[i];
+    return nullptr;
+}
+
 void ParticleSystem::PlaybackSubEmitterCommandBuffer()
 {
     ParticleSystemState& state = *m_State;
     for (const SubEmitterEmitCommand& command : state.subEmitterCommands)
     {
-        if (command.subEmitterType < 0 || command.subEmitterType >= kParticleSystemSubTypeCount)
+        if (command.subEmitterType < 0 || command.subEmitterType >= kParticleSystemSubTypeCount || command.subEmitterIndex < 0)
             continue;
-        ParticleSystem* systems[SubModule::kSlotsPerType] = {nullptr, nullptr};
-        const int count = m_SubModule.GetSubEmitterPtrsOfType(command.subEmitterType, systems);
-        if (command.subEmitterIndex >= 0 && command.subEmitterIndex < count)
-            systems[command.subEmitterIndex]->EmitFromCommand(command, false);
+        if (ParticleSystem* system = LiveSubEmitter(command.subEmitterType, (size_t)command.subEmitterIndex))
+            system->EmitFromCommand(command, false);
     }
     state.subEmitterCommands.clear();
 }
@@ -1014,15 +1035,14 @@ void ParticleSystem::FinishSubEmitters()
     ParticleSystemState& state = *m_State;
     if (!state.subEmitterCommands.empty())
         PlaybackSubEmitterCommandBuffer();
-    // Resolved again: a sub-system deleted since Update0 is no longer in the slots.
+    // A sub-system deleted since Update0 is no longer in the slots.
     for (int type = 0; type < kParticleSystemSubTypeCount; ++type)
     {
-        ParticleSystem* systems[SubModule::kSlotsPerType] = {nullptr, nullptr};
-        const int count = m_SubModule.GetSubEmitterPtrsOfType(type, systems);
         const dynamic_array<ParticleSystemSubEmitterData>& table = state.subEmitters[type];
-        for (size_t i = 0; i < table.size() && i < (size_t)count; ++i)
-            if (table[i].drawn && systems[i] == table[i].system)
-                systems[i]->m_EmissionModule.GetRandom() = table[i].random;
+        for (size_t i = 0; i < table.size(); ++i)
+            if (table[i].drawn)
+                if (ParticleSystem* system = LiveSubEmitter(type, i))
+                    system->m_EmissionModule.GetRandom() = table[i].random;
     }
     state.ClearSubEmitterCommandBuffer();
 }
@@ -1092,11 +1112,34 @@ void ParticleSystem::AllocateParticleArrays()
     }
 }
 
+Transform* ParticleSystem::GetReferenceTransform()
+{
+    // A shape on a renderer emits from that renderer's surface where the renderer stands: its
+    // transform (a skinned one's root bone) is the frame the particles are simulated in.
+    if (m_ShapeModule.GetEnabled())
+    {
+        if (m_ShapeModule.type == kShapeMeshRenderer)
+        {
+            if (MeshRenderer* renderer = m_ShapeModule.meshRenderer.Resolve())
+                if (renderer->GetGameObjectPtr() != nullptr)
+                    if (Transform* transform = renderer->QueryComponent<Transform>())
+                        return transform;
+        }
+        else if (m_ShapeModule.type == kShapeSkinnedMeshRenderer)
+        {
+            if (SkinnedMeshRenderer* renderer = m_ShapeModule.skinnedMeshRenderer.Resolve())
+                if (renderer->GetGameObjectPtr() != nullptr)
+                    return &renderer->GetActualRootBone();
+        }
+    }
+    return QueryComponent<Transform>();
+}
+
 void ParticleSystem::UpdateLocalToWorldMatrixAndScales()
 {
     if (GetGameObjectPtr() == nullptr)
         return;
-    Transform* transform = QueryComponent<Transform>();
+    Transform* transform = GetReferenceTransform();
     if (transform == nullptr)
         return;
     ParticleSystemState& state = *m_State;
@@ -1180,13 +1223,10 @@ void ParticleSystem::UpdateBounds()
         // fallen by gravity, pushed by the force.
         const float lifetime = m_InitialModule->startLifetime.FindMinMax().y;
         const Vector2f speeds = m_InitialModule->startSpeed.FindMinMax() * lifetime;
+        box.Encapsulate(Vector3f(0.0f, 0.0f, speeds.x));
+        box.Encapsulate(Vector3f(0.0f, 0.0f, speeds.y));
         if (m_ShapeModule.GetEnabled())
             m_ShapeModule.CalculateProceduralBounds(box, m_State->emitterScale, speeds);
-        else
-        {
-            box.Encapsulate(Vector3f(0.0f, 0.0f, speeds.x));
-            box.Encapsulate(Vector3f(0.0f, 0.0f, speeds.y));
-        }
         const Vector3f fall = 0.5f * m_InitialModule->GetGravity(*m_ReadOnlyState, *m_State) * lifetime * lifetime;
         Vector3f low = box.GetMin(), high = box.GetMax();
         for (int axis = 0; axis < 3; ++axis)
@@ -1328,8 +1368,9 @@ void ParticleSystem::StartModules(ParticleSystemParticles& particles, const Part
                 particles.rotationY[q] += ageDt * particles.angularVelocityY[q];
             }
         }
-        // Birth sub-emitters over the part of the step the new particle has lived.
-        if (m_SubModule.GetEnabled() && ageDt > 0.0f)
+        // Birth sub-emitters over the share of the step the new particle has lived; a burst
+        // particle has lived none of it, and still takes its draws.
+        if (m_SubModule.GetEnabled())
             m_SubModule.Update(*this, *m_ReadOnlyState, *m_State, particles, q, q + 1, ageDt);
         ++q;
     }
@@ -1551,10 +1592,6 @@ void ParticleSystem::KeepUpdating()
 bool ParticleSystem::DetermineSupportsProcedural() const
 {
     if (!m_ReadOnlyState->moveWithTransform || m_EmissionModule.GetEmissionData().type == kEmissionTypeDistance)
-        return false;
-    // A mesh shape samples data that is only held around the update job.
-    if (m_ShapeModule.GetEnabled() && m_ShapeModule.type >= 0 &&
-        (m_ShapeModule.type == kShapeMesh || m_ShapeModule.type == kShapeMeshRenderer || m_ShapeModule.type == kShapeSkinnedMeshRenderer))
         return false;
     if (m_ExternalForcesModule->GetEnabled() || m_ClampVelocityModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled() ||
         m_CollisionModule.GetEnabled() || m_SubModule.GetEnabled())

@@ -24,6 +24,7 @@
 
 class BaseRenderer;
 class Camera;
+struct JobDesc;
 
 // The exact error text of a prewarm whose times exhausted the float precision.
 extern const char* const kParticlePrewarmPrecisionError;
@@ -305,6 +306,12 @@ private:
                        bool applyStartSpeed);
     float CalculateSubEmitterMaximumLifeTime(float lifetime, const ParticleSystem** path, int depth) const;
     void FinishSubEmitters();
+    // The frame the system simulates in: its own transform, or with a shape on a mesh renderer
+    // that renderer's, on a skinned one its root bone.
+    Transform* GetReferenceTransform();
+    // The sub-system of entry `index` of this update's table of `type` while it is still in one
+    // of the type's slots; null once it has gone.
+    ParticleSystem* LiveSubEmitter(int type, size_t index) const;
     void UpdateRendererBounds();
     void ResetSeeds();
     void FreeModules();
@@ -402,3 +409,7 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
             m_State->transformChangeRequested = true;
     }
 }
+
+// The frame's two job lists (the first `colliding` jobs, then the rest up to `count`): each list of
+// at most 64 jobs is put largest system first, a longer one is left in list order.
+void SortUpdateJobLists(JobDesc* jobs, size_t colliding, size_t count);

@@ -185,12 +185,12 @@ void ParticleEmitter::TimedEmit(float dt)
     if (m_Particles.capacity() < reserveCount)
         m_Particles.reserve(reserveCount);
 
-    // The rate never outruns the whole slots just reserved: a product such as 12.5 reserves 13,
-    // and 13.5 a second would carry a fraction the storage has no room for.
+    // The rate stops at the reserve itself (12.5 a second of life gives 13.5); what the storage
+    // has no room for waits in the remainder, as the count below never passes the capacity.
     const float r = gEmitterRand.GetFloat();
     float rate = minEmission * r + maxRate * (1.0f - r);
-    if (rate > (float)reserveCount)
-        rate = (float)reserveCount;
+    if (rate > reserve)
+        rate = reserve;
 
     unsigned int count = 0;
     if (m_OneShot)

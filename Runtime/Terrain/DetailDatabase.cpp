@@ -48,19 +48,23 @@ bool DetailDatabase::ForEachPatchInRange(int xBase, int yBase, int width, int he
         ErrorString("Terrain has zero detail resolution");
         return false;
     }
-    const int S = m_PatchSamples;
-    const int P = m_PatchCount;
-    const int px0 = std::clamp(xBase / S, 0, P - 1);
-    const int px1 = std::clamp((xBase + width) / S, 0, P - 1);
-    const int py0 = std::clamp(yBase / S, 0, P - 1);
-    const int py1 = std::clamp((yBase + height) / S, 0, P - 1);
-    for (int py = py0; py <= py1; ++py)
-        for (int px = px0; px <= px1; ++px)
+    // In 64 bits: a rectangle given by script code is taken as it is, and no sum may wrap.
+    const int64_t S = m_PatchSamples;
+    const int64_t P = m_PatchCount;
+    const int64_t x = xBase, y = yBase, w = width, h = height;
+    const int64_t px0 = std::clamp<int64_t>(x / S, 0, P - 1);
+    const int64_t px1 = std::clamp<int64_t>((x + w) / S, 0, P - 1);
+    const int64_t py0 = std::clamp<int64_t>(y / S, 0, P - 1);
+    const int64_t py1 = std::clamp<int64_t>((y + h) / S, 0, P - 1);
+    for (int64_t py = py0; py <= py1; ++py)
+        for (int64_t px = px0; px <= px1; ++px)
         {
-            const int x0 = std::clamp(xBase - px * S, 0, S - 1);
-            const int x1 = std::clamp(xBase + width - px * S, 0, S);
-            const int y0 = std::clamp(yBase - py * S, 0, S - 1);
-            const int y1 = std::clamp(yBase + height - py * S, 0, S);
+            // A rectangle that starts beyond the last patch has nothing in it: its start is not
+            // pulled back inside, where its cells would lie before the caller's array.
+            const int64_t x0 = std::clamp<int64_t>(x - px * S, 0, S);
+            const int64_t x1 = std::clamp<int64_t>(x + w - px * S, 0, S);
+            const int64_t y0 = std::clamp<int64_t>(y - py * S, 0, S);
+            const int64_t y1 = std::clamp<int64_t>(y + h - py * S, 0, S);
             if (x0 >= x1 || y0 >= y1)
                 continue;
             visit(static_cast<size_t>(px) + static_cast<size_t>(py) * static_cast<size_t>(P), px, py, x0, x1, y0, y1);
@@ -90,7 +94,7 @@ void DetailDatabase::SetLayer(int xBase, int yBase, int width, int height, int l
         for (int ly = y0; ly < y1; ++ly)
             for (int lx = x0; lx < x1; ++lx)
             {
-                const int entry = (py * S + ly - yBase) * width + (px * S + lx - xBase);
+                const int64_t entry = (int64_t(py) * S + ly - yBase) * width + (int64_t(px) * S + lx - xBase);
                 const uint8_t v = static_cast<uint8_t>(std::clamp(map[entry], 0, 255));
                 if (counts[ly * S + lx] != v)
                 {
@@ -124,7 +128,7 @@ void DetailDatabase::GetLayer(int xBase, int yBase, int width, int height, int l
         const uint8_t* counts = patch.numberOfObjects.data() + static_cast<size_t>(found - patch.layerIndices.begin()) * block;
         for (int ly = y0; ly < y1; ++ly)
             for (int lx = x0; lx < x1; ++lx)
-                out[(py * S + ly - yBase) * width + (px * S + lx - xBase)] = counts[ly * S + lx];
+                out[(int64_t(py) * S + ly - yBase) * width + (int64_t(px) * S + lx - xBase)] = counts[ly * S + lx];
     });
 }
 

@@ -78,17 +78,16 @@ int Heightmap::PatchCountForLevels(int levels)
 
 int Heightmap::GetAdjustedSize(int size)
 {
-    int n = size / 17;
-    if (size > 34816)
-        n = 2048;
-    if (size < 0)
-        n = 0;
-    return (kPatchSize << LevelsForCells(n)) + 1;
+    const int n = size < 0 ? 0 : size / 17;
+    // Above 2^26 patches a side the grid's sample count no longer fits; it stops at the largest.
+    const int64_t samples = (int64_t(kPatchSize) << LevelsForCells(n)) + 1;
+    return static_cast<int>(std::min<int64_t>(samples, std::numeric_limits<int>::max()));
 }
 
 void Heightmap::SetResolution(int resolution)
 {
-    const int size = GetAdjustedSize(resolution);
+    // The grid stops at 2048 patches a side; the question alone has no such bound.
+    const int size = GetAdjustedSize(resolution > 34816 ? 34816 : resolution);
     m_Levels = LevelsForCells((size - 1) / kPatchSize);
     m_Width = m_Height = size;
     m_Heights.clear();

@@ -102,6 +102,8 @@ WebRequestErrorCode DerudWebRequest::SetMethod(DerudWebRequestMethod method)
     if (method < kDerudWebRequestMethodGet || method > kDerudWebRequestMethodCustom)
         return kWebErrorInvalidMethod;
     m_Method = method;
+    // A name set before must not outlive the method it named.
+    m_CustomMethod.clear();
     return kWebErrorOK;
 }
 

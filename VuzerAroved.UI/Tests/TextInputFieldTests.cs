@@ -174,6 +174,7 @@ namespace VuzerArovedUITests
         [TestCase("aaa\nbbb\nccc", 5, "up", "aaa\nbbb\nccc", 1, 1)]
         [TestCase("aaa\naaa\naaa", 5, "down", "aaa\naaa\naaa", 9, 9)]
         [TestCase("aaa\nbbb\nccc", 1, "up", "aaa\nbbb\nccc", 0, 0)]
+        [TestCase("aaa\nbbb\nccc", 11, "up", "aaa\nbbb\nccc", 7, 7)]
         [TestCase("aaa\nbbb\nccc", 9, "#down", "aaa\nbbb\nccc", 9, 11)]
         public void KeysEditAndMoveTheCaret(string before, int caret, string key, string after, int anchor, int focus)
         {

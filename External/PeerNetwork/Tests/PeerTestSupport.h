@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -13,7 +14,13 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "External/PeerNetwork/Peer.h"
+#include "External/PeerNetwork/PeerClock.h"
 
 namespace PeerNetwork::Testing
 {
@@ -63,6 +70,51 @@ struct Server
         peer.SetMaximumIncomingConnections(maxIncoming);
         peer.SetIncomingPassword(password);
     }
+};
+
+inline std::atomic<std::uint64_t> gSteppedNow{0};
+inline std::uint64_t SteppedNow()
+{
+    return gSteppedNow.load();
+}
+
+// The peers' clock held by the test for the scope, so a schedule is stepped through, not waited.
+struct SteppedClock
+{
+    explicit SteppedClock(std::uint64_t start)
+    {
+        gSteppedNow = start;
+        SetTimeSource(&SteppedNow);
+    }
+    ~SteppedClock() { SetTimeSource(nullptr); }
+    SteppedClock(const SteppedClock&) = delete;
+    SteppedClock& operator=(const SteppedClock&) = delete;
+    void Set(std::uint64_t now) { gSteppedNow = now; }
+};
+
+// A loopback UDP socket that takes what is sent to it and never answers.
+struct SilentSocket
+{
+    int fd = -1;
+    std::uint16_t port = 0;
+    SilentSocket()
+    {
+        fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~SilentSocket()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    SilentSocket(const SilentSocket&) = delete;
+    SilentSocket& operator=(const SilentSocket&) = delete;
 };
 
 inline std::unique_ptr<Peer> StartClient()

@@ -139,6 +139,42 @@ TEST(Peer, NobodyListeningFailsTheAttempt)
     ASSERT_TRUE(net.PumpUntil({client.get()}, [&] { return net.Got(client.get(), kConnectionAttemptFailed); }));
 }
 
+// A socket that takes the requests and never answers: the connect ends when its last attempt is
+// over, 12 attempts of 500 ms after it started, however long ENet itself would go on.
+TEST(Peer, AnUnansweredConnectFailsWhenItsLastAttemptIsOver)
+{
+    SilentSocket silent;
+    ASSERT_NE(0, silent.port);
+    const std::uint16_t port = silent.port;
+
+    struct Case
+    {
+        int attempts;
+        std::uint64_t lastMoment; // after the start: still connecting then, failed a millisecond later
+    };
+    for (const Case& c : {Case{12, 5999}, Case{1, 499}})
+    {
+        SCOPED_TRACE(c.attempts);
+        SteppedClock clock(1000);
+        Loopback net;
+        auto client = StartClient();
+        client->SetTimeoutTime(600000);
+        ASSERT_TRUE(client->Connect("127.0.0.1", port, "", c.attempts, 500));
+        for (std::uint64_t now : {std::uint64_t(1000), 1000 + c.lastMoment / 2, 1000 + c.lastMoment})
+        {
+            clock.Set(now);
+            while (auto packet = client->Receive())
+                net.received[client.get()].push_back(*packet);
+            EXPECT_FALSE(net.Got(client.get(), kConnectionAttemptFailed)) << now;
+        }
+        clock.Set(1000 + c.lastMoment + 1);
+        while (auto packet = client->Receive())
+            net.received[client.get()].push_back(*packet);
+        EXPECT_EQ(1, net.Count(client.get(), kConnectionAttemptFailed));
+        EXPECT_EQ(0, client->NumberOfConnections());
+    }
+}
+
 TEST(Peer, ABoundPortCannotBeTakenTwice)
 {
     Peer first, second;

@@ -50,12 +50,12 @@ iPhoneWWW::iPhoneWWW(const char* url, const void* postData, size_t postLength, c
         m_UploadHandler = DERUD_NEW(iPhoneWWWUploadHandler, kMemWebRequest)(
             *this, static_cast<const uint8_t*>(postData), static_cast<uint32_t>(postLength));
     m_Response.SetUrl(url != nullptr ? url : "");
-    if (headers != nullptr)
-        m_RequestHeaders.SetAllHeaders(headers);
+    // Exact names: a caller's header spelt as the engine's in other letter case goes beside it.
+    m_RequestHeaders = ParseHeaderLines(headers);
     m_DownloadBuffer = DERUD_NEW(iPhoneWWWDownloadBuffer, kMemWebRequest)(*this);
-    m_Transport.DoRequest(m_Response.GetUrl(), TransportiPhone::kCompleteOnFinish,
-                          post ? kDerudWebRequestMethodPost : kDerudWebRequestMethodGet, std::string(), true, true,
-                          &m_RequestHeaders, m_UploadHandler, m_DownloadBuffer, &m_Response, false);
+    m_Transport.DoRequestWithExactHeaders(m_Response.GetUrl(), TransportiPhone::kCompleteOnFinish,
+                                          post ? kDerudWebRequestMethodPost : kDerudWebRequestMethodGet, std::string(),
+                                          &m_RequestHeaders, m_UploadHandler, m_DownloadBuffer, &m_Response, false);
 }
 
 iPhoneWWW::~iPhoneWWW()

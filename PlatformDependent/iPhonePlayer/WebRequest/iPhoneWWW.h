@@ -51,7 +51,7 @@ public:
     const char* GetResponseHeaders() override;
     bool HasDownloadedOrMayBlock() override;
     void BlockUntilDone() override;
-    int GetType() const override { return kWWWTypeDefault; }
+    int GetType() const override { return kWWWTypeTransport; }
     DerudWebStream* GetDerudWebStream() override { return m_DerudWebStream; }
     const char* GetDerudWebStreamError() override;
     bool IsCached() override;
@@ -79,7 +79,7 @@ private:
 
     TransportiPhone m_Transport;
     ResponseHelper m_Response;
-    HeaderHelper m_RequestHeaders;
+    std::map<std::string, std::string> m_RequestHeaders;
     iPhoneWWWUploadHandler* m_UploadHandler = nullptr;
     iPhoneWWWDownloadBuffer* m_DownloadBuffer = nullptr;
     Hash128 m_CacheHash;

@@ -39,6 +39,12 @@ void ExecuteLightCommandBuffers(const SharedLightData& light, LightEvent event, 
         gRenderEventsHooks.execute(*light.m_RenderEvents, event, passContext, light.m_OwnerInstanceID);
 }
 
+void SharedLightData::MainThreadCleanup()
+{
+    if (m_RenderEvents != nullptr && gRenderEventsHooks.removeAll != nullptr)
+        gRenderEventsHooks.removeAll(*m_RenderEvents);
+}
+
 SharedLightData::~SharedLightData()
 {
     if (m_RenderEvents != nullptr && gRenderEventsHooks.destroy != nullptr)

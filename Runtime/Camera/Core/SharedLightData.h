@@ -33,6 +33,7 @@ struct LightRenderEventsHooks
 {
     RenderEventsContext* (*copy)(const RenderEventsContext& context) = nullptr;
     void (*destroy)(RenderEventsContext* context) = nullptr;
+    void (*removeAll)(RenderEventsContext& context) = nullptr;
     void (*execute)(RenderEventsContext& context, int event, ShaderPassContext& passContext, int instanceID) = nullptr;
 };
 // Null removes them.
@@ -135,7 +136,9 @@ public:
     void Precalc();
     void UpdateTransform(const Transform& transform);
     int GetFinalShadowResolution() const;
-    void MainThreadCleanup() {}
+    // The light is going: its buffers go with it, also from a record an active-light record or
+    // a job still holds (which then runs none).
+    void MainThreadCleanup();
 
     void Release() const { ThreadSharedObject::Release(kMemDefault); }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
@@ -249,4 +251,33 @@ std::pair<int, int> LightProbes::GetNonTetrahedralizedProbeSetIndexOffsetAndSize
         return {-1, 0};
     const ProbeSetIndex& set = m_Data.m_ProbeSets[(size_t)it->second];
     return {set.m_Offset, set.m_Size};
+}
+
+void LightProbes::GetInterpolatedLightProbe(const Vector3f& p, const BaseRenderer* renderer, SphericalHarmonicsL2& out) const
+{
+    int cell = renderer != nullptr ? renderer->GetLightProbeIndex() : -1;
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    const float realtimeWeight = settings != nullptr ? settings->GetGISettings().m_IndirectOutputScale : GISettings().m_IndirectOutputScale;
+    Vector4f weights;
+    float t = 0.0f;
+    GetInterpolatedLightProbe(p, realtimeWeight, cell, weights, t, out);
+}
+
+void LightProbes::ApplyFromSceneLoad()
+{
+    SetPendingData(m_Data.m_ProbeSets);
+}
+
+void LightProbes::SetPendingData(const dynamic_array<ProbeSetIndex>& sets)
+{
+    m_PendingProbeSets.clear();
+    for (const ProbeSetIndex& set : sets)
+        m_PendingProbeSets.push_unsorted(set.m_Hash.hash, set);
+    m_PendingProbeSets.sort_keep_duplicates();
+}
+
+int LightProbes::GetPendingCoefficientsOffset(const PendingProbeSets& map, const Hash128& hash)
+{
+    auto found = map.find(hash);
+    return found != map.end() ? found->second.m_Offset : -1;
 }

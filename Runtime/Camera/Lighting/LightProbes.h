@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Containers/vector_map.h"
 #include "Runtime/Math/SphericalHarmonics.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
@@ -98,6 +99,8 @@ struct ProbeSetTetrahedralization
     }
 };
 
+class BaseRenderer;
+
 // Barycentric coordinates (u, v, w) of p in the triangle of the three points.
 namespace LightProbeUtils
 {
@@ -153,6 +156,20 @@ public:
     void SetBakedCoefficients(const SphericalHarmonicsL2* coefficients, int count);
     void SetRealtimeCoefficients(const dynamic_array<SphericalHarmonicsL1>* coefficients);
     std::pair<int, int> GetNonTetrahedralizedProbeSetIndexOffsetAndSize(const Hash128& hash) const;
+    // The lighting at p for a script: the walk starts at the renderer's last cell (none: -1) and
+    // the renderer keeps its cell; realtime lighting weighs as the GI settings say.
+    void GetInterpolatedLightProbe(const Vector3f& p, const BaseRenderer* renderer, SphericalHarmonicsL2& out) const;
+
+    // The probe sets by content hash as the scene loaded them, for the realtime GI runtime to
+    // place each set's realtime coefficients: rebuilt from the stored sets.
+    typedef vector_map<Hash128, ProbeSetIndex> PendingProbeSets;
+    void ApplyFromSceneLoad();
+    // Every given set under its hash, in the given order, then ordered by hash; a repeated hash
+    // stays, and a look-up finds the first given.
+    void SetPendingData(const dynamic_array<ProbeSetIndex>& sets);
+    const PendingProbeSets& GetPendingProbeSets() const { return m_PendingProbeSets; }
+    // The first probe of the set with that hash in the map, or -1.
+    static int GetPendingCoefficientsOffset(const PendingProbeSets& map, const Hash128& hash);
     // Drops cells that cannot be walked safely, with one error naming the asset; true when they
     // held. Every read runs it.
     bool ValidateTetrahedralization();
@@ -165,6 +182,7 @@ protected:
 
 private:
     const dynamic_array<SphericalHarmonicsL1>* m_AttachedRealtimeCoefficients = nullptr;
+    PendingProbeSets m_PendingProbeSets;
 };
 
 template<class TransferFunction>

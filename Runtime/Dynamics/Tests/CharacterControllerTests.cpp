@@ -5,10 +5,13 @@
 
 #include "External/PhysicsSDK/CharacterController.h"
 #include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/PhysicsQuery.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -110,6 +113,80 @@ TEST_F(CharacterControllerTest, HitsArriveInOrderAndChildColliderAreIgnored)
         EXPECT_NE(name, "Child");
     // The wall at x = 2.5; radius 0.5 and skin 0.08 before it (the child moved with the walker).
     EXPECT_NEAR(TransformOf(c.GetGameObject()).GetPosition().x, 2.5f - 0.5f - 0.08f, 1e-2f);
+}
+
+// The physics manager's layer rules hold for the capsule: a wall of a layer it ignores against
+// the walker's is walked through, and two controllers meet only where the layer collision
+// matrix lets their layers meet.
+TEST_F(CharacterControllerTest, IgnoredLayersAreWalkedThroughByAWalkerAndByAnotherController)
+{
+    PhysicsManager& physics = *GetPhysicsManagerPtr();
+    struct Case
+    {
+        const char* name;
+        bool wallIsAController;
+        bool ignored;
+    };
+    const Case cases[] = {
+        {"a wall on a layer met", false, false},
+        {"a wall on an ignored layer", false, true},
+        {"a controller on a layer met", true, false},
+        {"a controller on an ignored layer", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HitJournal().clear();
+        physics.IgnoreCollision(8, 9, c.ignored);
+        CharacterController& walker = Controller("Walker", Vector3f(0, 1.08f, 0), "ReportRecorder");
+        walker.GetGameObject().SetLayer(8);
+        Derud::GameObject& wall = c.wallIsAController ? Controller("Wall", Vector3f(3, 1.08f, 0)).GetGameObject()
+                                                      : Make("Wall", Vector3f(3, 1, 0), "BoxCollider");
+        wall.SetLayer(9);
+        walker.Move(Vector3f(5, 0, 0));
+        const float x = TransformOf(walker.GetGameObject()).GetPosition().x;
+        if (c.ignored)
+        {
+            EXPECT_NEAR(x, 5.0f, 1e-3f);
+            EXPECT_TRUE(std::find(HitJournal().begin(), HitJournal().end(), "Wall") == HitJournal().end());
+        }
+        else
+        {
+            // A controller is met at its whole size (both radii and the skin width), a wall at
+            // its face (x = 2.5).
+            EXPECT_NEAR(x, c.wallIsAController ? 3.0f - 0.5f - 0.5f - 0.08f : 2.5f - 0.5f - 0.08f, 1e-2f);
+            EXPECT_TRUE(std::find(HitJournal().begin(), HitJournal().end(), "Wall") != HitJournal().end());
+        }
+        DestroyObjectHighLevel(&walker.GetGameObject());
+        DestroyObjectHighLevel(&wall);
+    }
+    physics.IgnoreCollision(8, 9, false);
+}
+
+// The scene holds the capsule as a kinematic body of 0.8 of its size: a ray that passes the
+// axis at 0.7 of the radius hits it, one at 0.9 of the radius does not.
+TEST_F(CharacterControllerTest, TheSceneHoldsTheCapsuleAtFourFifthsOfItsSize)
+{
+    CharacterController& c = Controller("Body", Vector3f(0, 3, 0));
+    c.SetRadius(1.0f);
+    c.SetHeight(4.0f);
+    ASSERT_NE(nullptr, c.GetShape());
+    struct Case
+    {
+        float offset;
+        bool hits;
+    };
+    for (const Case& row : {Case{0.7f, true}, Case{0.9f, false}})
+    {
+        ::RaycastHit hit;
+        const bool any = m_Manager->GetQuery().Raycast(Ray(Vector3f(row.offset, 3, -10), Vector3f(0, 0, 1)), 100, hit, -1, 0);
+        EXPECT_EQ(row.hits, any && hit.collider == &c) << row.offset;
+    }
+    // Above the scaled cylinder (half of 0.8 of the height 4 minus two radii, plus 0.8 of the
+    // radius, above the centre) nothing is hit either.
+    ::RaycastHit over;
+    const bool above = m_Manager->GetQuery().Raycast(Ray(Vector3f(0, 3 + 1.8f, -10), Vector3f(0, 0, 1)), 100, over, -1, 0);
+    EXPECT_FALSE(above && over.collider == &c);
 }
 
 TEST_F(CharacterControllerTest, SettersKeepTheirRulesAndBadMovesAreRefused)

@@ -55,13 +55,13 @@ LightProbes* GetLightProbes()
     return settings != nullptr ? settings->GetLightProbes() : nullptr;
 }
 
-ProbeSetIndexMap MakeProbeSetMap(const LightProbes* probes)
+// The probe sets as the scene loaded them, rebuilt in the asset for this synchronisation.
+ProbeSetIndexMap MakeProbeSetMap(LightProbes* probes)
 {
-    ProbeSetIndexMap map;
-    if (probes != nullptr)
-        for (const ProbeSetIndex& index : probes->m_Data.m_ProbeSets)
-            map[index.m_Hash.hash] = index;
-    return map;
+    if (probes == nullptr)
+        return ProbeSetIndexMap();
+    probes->ApplyFromSceneLoad();
+    return probes->GetPendingProbeSets();
 }
 
 bool SameProbeSetMaps(const ProbeSetIndexMap& a, const ProbeSetIndexMap& b)
@@ -74,11 +74,6 @@ bool SameProbeSetMaps(const ProbeSetIndexMap& a, const ProbeSetIndexMap& b)
     return true;
 }
 
-int GetPendingCoefficientsOffset(const ProbeSetIndexMap& map, const Hash128& hash)
-{
-    auto found = map.find(hash);
-    return found != map.end() ? found->second.m_Offset : -1;
-}
 
 Geo::GeoGuid MakeEnvironmentId()
 {
@@ -465,7 +460,7 @@ void EnlightenRuntimeManager::IssueProbeSetUpdates(const JobArray& jobs, const P
 
 bool EnlightenRuntimeManager::AllocateAndEnqueProbeSet(const Hash128& hash, ProbeSetData& data, const ProbeSetIndexMap& probeSetMap)
 {
-    const int offset = GetPendingCoefficientsOffset(probeSetMap, hash);
+    const int offset = LightProbes::GetPendingCoefficientsOffset(probeSetMap, hash);
     if (offset < 0)
         return false;
     const Geo::v128* positions = nullptr;

@@ -47,7 +47,7 @@ struct LightData
 };
 
 // The probe-set hash to where its probes lie in the scene's light probes.
-typedef std::map<Hash128, ProbeSetIndex> ProbeSetIndexMap;
+typedef LightProbes::PendingProbeSets ProbeSetIndexMap;
 
 // What the runtime takes from the lights, the environment and the material renderer. Those
 // parts connect their own implementation; until then every answer is "nothing".

@@ -31,6 +31,11 @@ void Destroy(RenderEventsContext* context)
     delete context;
 }
 
+void RemoveAll(RenderEventsContext& context)
+{
+    context.RemoveAllCommandBuffers();
+}
+
 void Execute(RenderEventsContext& context, int event, ShaderPassContext& passContext, int instanceID)
 {
     context.ExecuteCommandBuffers(event, passContext, instanceID);
@@ -44,6 +49,7 @@ struct InstallHooks
         LightRenderEventsHooks hooks;
         hooks.copy = &Copy;
         hooks.destroy = &Destroy;
+        hooks.removeAll = &RemoveAll;
         hooks.execute = &Execute;
         SetLightRenderEventsHooks(&hooks);
     }

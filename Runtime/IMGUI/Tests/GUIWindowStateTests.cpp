@@ -63,6 +63,15 @@ protected:
         return event.type;
     }
 
+    // The current event's mouse at `mouse`, the clip state at the start of a pass.
+    void MouseAt(const Vector2f& mouse)
+    {
+        InputEvent& event = *State().m_CurrentEvent;
+        event.mousePosition = mouse;
+        event.delta = Vector2f(0, 0);
+        State().m_GUIClipState.BeginOnGUI(event);
+    }
+
     GUIWindowState m_Windows;
 };
 
@@ -103,7 +112,8 @@ TEST_F(GUIWindowStateTest, AMouseDownRaisesAndFocusesTheWindowUnderItOrDropsFocu
     };
     for (const auto& row : rows)
     {
-        GUIWindow* target = m_Windows.MouseDown(row.mouse, nullptr);
+        MouseAt(row.mouse);
+        GUIWindow* target = m_Windows.MouseDown(State(), nullptr);
         EXPECT_EQ(row.target, target != nullptr ? target->m_ID : 0) << row.mouse.x;
         EXPECT_EQ(row.target == 0 ? -1 : row.target, m_Windows.GetFocusedWindowID()) << row.mouse.x;
         EXPECT_EQ(row.order, Order()) << row.mouse.x;
@@ -118,8 +128,35 @@ TEST_F(GUIWindowStateTest, TheWindowUnderTheMouseIsFoundThroughItsOwnMatrix)
     State().m_GUIClipState.SetMatrix(*State().m_CurrentEvent, scale);
     Declare(1, RectT<float>(0, 0, 50, 50)); // covers 0 to 100 on the screen
     State().m_GUIClipState.SetMatrix(*State().m_CurrentEvent, Matrix4x4f::identity);
-    EXPECT_NE(nullptr, m_Windows.FindWindowUnderMouse(Vector2f(90, 90)));
-    EXPECT_EQ(nullptr, m_Windows.FindWindowUnderMouse(Vector2f(110, 10)));
+    MouseAt(Vector2f(90, 90));
+    EXPECT_NE(nullptr, m_Windows.FindWindowUnderMouse(State()));
+    MouseAt(Vector2f(110, 10));
+    EXPECT_EQ(nullptr, m_Windows.FindWindowUnderMouse(State()));
+}
+
+// Windows run inside a group are declared, and drawn, in the group's coordinates: the mouse is
+// tested there too. The event and the pass's matrix are left as they were.
+TEST_F(GUIWindowStateTest, WindowsInAGroupAreFoundWhereTheGroupPutsThem)
+{
+    Declare(1, RectT<float>(10, 10, 100, 100));
+    const struct
+    {
+        Vector2f mouse;
+        bool found;
+    } rows[] = {
+        {{250, 250}, true},  // the window's place on the screen
+        {{50, 50}, false},   // its rectangle taken as screen coordinates
+    };
+    for (const auto& row : rows)
+    {
+        MouseAt(row.mouse);
+        InputEvent& event = *State().m_CurrentEvent;
+        State().m_GUIClipState.Push(event, RectT<float>(200, 200, 400, 400), Vector2f(0, 0), Vector2f(0, 0), false);
+        const Vector2f inGroup = event.mousePosition;
+        EXPECT_EQ(row.found, m_Windows.FindWindowUnderMouse(State()) != nullptr) << row.mouse.x;
+        EXPECT_EQ(inGroup, event.mousePosition);
+        State().m_GUIClipState.Pop(event);
+    }
 }
 
 TEST_F(GUIWindowStateTest, TheModalWindowTakesEveryMouseDownAndASecondOneIsRefused)
@@ -132,7 +169,8 @@ TEST_F(GUIWindowStateTest, TheModalWindowTakesEveryMouseDownAndASecondOneIsRefus
     EXPECT_EQ(1, log.Count(kTwoModal));
     EXPECT_EQ(nullptr, m_Windows.FindWindow(6));
 
-    GUIWindow* target = m_Windows.MouseDown(Vector2f(10, 10), m_Windows.GetModalWindow()); // over window 1
+    MouseAt(Vector2f(10, 10)); // over window 1
+    GUIWindow* target = m_Windows.MouseDown(State(), m_Windows.GetModalWindow());
     ASSERT_NE(nullptr, target);
     EXPECT_EQ(5, target->m_ID);
     m_Windows.FocusWindow(1);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "External/PeerNetwork/LightweightDatabase.h"
+#include "External/PeerNetwork/Tests/PeerTestSupport.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
@@ -417,6 +418,30 @@ TEST_F(MasterServerInterfaceTest, RefusedConnectsReachTheScriptsWithTheirCause)
         EXPECT_TRUE(client.Got("OnFailedToConnectToMasterServer", c.id)) << static_cast<int>(c.id);
     }
     EXPECT_FALSE(Logged(log, "Unknown message from master server"));
+}
+
+// A master server that never answers: the query's connect fails when its twelfth attempt of half
+// a second is over, and the scripts hear of it then.
+TEST_F(MasterServerInterfaceTest, ASilentMasterServerFailsTheConnectAfterTwelveAttempts)
+{
+    ScopedLogCapture log;
+    PeerNetwork::Testing::SteppedClock clock(50000);
+    PeerNetwork::Testing::SilentSocket silent;
+    ASSERT_NE(0, silent.port);
+    FakeMasterServer unused;
+    Client client(unused);
+    client.master.SetAddress(SystemAddress{htonl(INADDR_LOOPBACK), silent.port});
+    client.master.QueryHostList("stop motion");
+    for (std::uint64_t now : {50000, 53000, 55999})
+    {
+        clock.Set(now);
+        client.master.NetworkUpdate();
+        EXPECT_TRUE(client.events.empty()) << now;
+    }
+    clock.Set(56000);
+    client.master.NetworkUpdate();
+    EXPECT_TRUE(client.Got("OnFailedToConnectToMasterServer", 15));
+    EXPECT_TRUE(Logged(log, "Failed to connect to master server at"));
 }
 
 // The client's information lines follow the network manager's log level: none at 0, all from 1.

@@ -370,6 +370,59 @@ TEST(NetworkingTransportRaw, PingsOfAnotherLengthAreReportedAsMalformed)
     EXPECT_EQ(0u, s.host->Count(kNetworkDisconnected));
 }
 
+// A connect request that names a connection is held to it: naming a free slot it is dropped
+// silently, naming a live connection from another session with the session's warning. Either way
+// the host takes no slot for it: the first answer the crafting socket hears is to the plain
+// request it sent afterwards (the ping carries the requester's session at offset 25).
+TEST(NetworkingTransportRaw, ConnectRequestsNamingAConnectionAreHeldToIt)
+{
+    ScopedLogCapture log;
+    RawSession s({kQosUnreliable});
+    ASSERT_NE(0, s.connection);
+    struct Case
+    {
+        const char* name;
+        uint16_t receiver;
+        uint16_t session;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"a free slot", uint16_t(s.peer.hostConnectionId + 1), 0x2468, 0},
+        {"another session", s.peer.hostConnectionId, 0x2468, 1},
+    };
+    const uint32_t checksum = HostTopology(s.topology).DefaultConfig.ConfigChecksum;
+    const char* const warning = "Warning: received system packet belongs to wrong session";
+    uint16_t plainSession = 0x3000;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int before = log.Count(warning);
+        LoopbackSocket crafter;
+        auto request = [&](uint16_t receiver, uint16_t session, uint16_t packetId) {
+            ZUVE::ConnectRequest r;
+            r.packetId = packetId;
+            r.session = session;
+            r.senderConnectionId = 5;
+            r.receiverConnectionId = receiver;
+            r.configChecksum = checksum;
+            Bytes out;
+            ZUVE::WriteConnectRequest(out, r);
+            crafter.SendTo(out, s.host->Port());
+        };
+        request(c.receiver, c.session, 1);
+        request(0, ++plainSession, 2);
+        Bytes reply;
+        ASSERT_TRUE(s.rig.StepUntil([&] { return crafter.Receive(reply); }, 200));
+        ZUVE::PingPacket ping;
+        ASSERT_TRUE(ZUVE::ReadPing(reply.data(), reply.size(), ping));
+        EXPECT_EQ(plainSession, ping.receiverSession);
+        EXPECT_EQ(c.warnings, log.Count(warning) - before);
+    }
+    // The connection the crafted requests named lives on.
+    s.Send(Message(0, {}, {9}));
+    EXPECT_EQ((std::vector<uint8_t>{9}), s.FirstBytes());
+}
+
 TEST(NetworkingTransportRaw, ShortAcknowledgementFieldsClose)
 {
     RawSession s({kQosReliableType});

@@ -534,7 +534,8 @@ void ShapeModule::CalculateProceduralBounds(MinMaxAABB& bounds, const Vector3f& 
         low[a] = std::min(low[a], std::min(v0, v1));
         high[a] = std::max(high[a], std::max(v0, v1));
     }
-    bounds = MinMaxAABB(low, high);
+    bounds.Encapsulate(low);
+    bounds.Encapsulate(high);
 }
 
 // ---- the mesh source --------------------------------------------------------------------------

@@ -59,9 +59,12 @@ TEST(ParticleColors, GradientValues)
     } blends[] = {{0, 0}, {128, 127}, {255, 254}};
     for (const auto& b : blends)
         EXPECT_EQ(b.channel, Evaluate(g, 0.0f, b.weight).g) << b.weight;
-    // A falling blend floors like the rising one rounds down.
-    EXPECT_EQ(0, BlendColors(kWhite, kBlack, 255).r);
-    EXPECT_EQ(127, BlendColors(kWhite, kBlack, 128).r);
+    // A falling blend stops short of its end as the rising one does.
+    EXPECT_EQ(1, BlendColors(kWhite, kBlack, 255).r);
+    EXPECT_EQ(128, BlendColors(kWhite, kBlack, 128).r);
+    g.minColor = kWhite;
+    g.maxColor = kBlack;
+    EXPECT_EQ(1, Evaluate(g, 0.0f, 255).g);
 
     EXPECT_EQ(ColorRGBA32(10, 20, 30, 40), MultiplyColors(kWhite, ColorRGBA32(10, 20, 30, 40)));
     EXPECT_EQ(ColorRGBA32(0, 0, 0, 40), MultiplyColors(kBlack, ColorRGBA32(10, 20, 30, 40)));

@@ -959,6 +959,25 @@ TEST_F(ParticleSystemTest, WhatRulesTheProceduralModeOut)
     EXPECT_FALSE(stretched.CheckSupportsProcedural());
 }
 
+// The procedural box holds what the start speeds reach along +z over the longest life, whatever
+// the shape adds: an edge that emits along +y still has particles starting that way.
+TEST_F(ParticleSystemTest, TheProceduralBoxHoldsTheStartSpeedsReachBeforeTheShapeWidensIt)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetInitialModule().startSpeed.SetScalar(5.0f);
+    system.GetInitialModule().startLifetime.SetScalar(2.0f);
+    system.GetInitialModule().gravityModifier = 0.0f;
+    ShapeModule& shape = system.GetShapeModule();
+    shape.type = kShapeSingleSidedEdge;
+    shape.randomDirection = false;
+    ASSERT_TRUE(shape.GetEnabled());
+    ASSERT_TRUE(system.DetermineSupportsProcedural());
+    system.Play();
+    system.Update(0.02f);
+    ASSERT_TRUE(system.CheckSupportsProcedural());
+    EXPECT_GE(system.GetState().bounds.GetMax().z, 10.0f);
+}
+
 TEST_F(ParticleSystemTest, AProceduralSystemRegeneratesWhatStepsWouldHaveMade)
 {
     ParticleSystem* twins[2];
@@ -1176,6 +1195,63 @@ TEST_F(ParticleSystemTest, AFullCommandBufferDropsAndAnEmptiedSlotIsSkippedAtPla
     parent.PlaybackSubEmitterCommandBuffer();
     EXPECT_EQ(4u, sub.GetParticleCount());
     EXPECT_TRUE(state.subEmitterCommands.empty());
+}
+
+// How many draws took `before` to `after` (at most 64; -1 when none matches).
+int DrawsBetween(Rand before, const Rand& after)
+{
+    for (int k = 0; k <= 64; ++k)
+    {
+        if (before.x == after.x && before.y == after.y && before.z == after.z && before.w == after.w)
+            return k;
+        before.Get();
+    }
+    return -1;
+}
+
+TEST_F(ParticleSystemTest, BurstParticlesDrawFromTheirBirthSubEmittersAtBirth)
+{
+    ParticleSystem& sub = MakeBurstSub(MakeSystem(), 2, 10.0f);
+    ParticleSystem& parent = MakeBurstSub(MakeSystem(), 3, 10.0f);
+    parent.GetSubModule().SetEnabled(true);
+    parent.GetSubModule().Slot(kParticleSystemSubTypeBirth, 0) = &sub;
+    parent.Play();
+    const Rand before = sub.GetEmissionModule().GetRandom();
+    parent.Update(0.02f);  // one step
+    ASSERT_EQ(3u, parent.GetParticleCount());
+    // Each of the three has lived no time of the step: it emits nothing yet, and still takes
+    // its one draw, so the sub-system's stream is where the later frames expect it.
+    EXPECT_EQ(0u, sub.GetStagingParticles().array_size());
+    EXPECT_EQ(3, DrawsBetween(before, sub.GetEmissionModule().GetRandom()));
+}
+
+TEST_F(ParticleSystemTest, CommandsOfASubSystemDeletedBeforePlaybackGoNowhereElse)
+{
+    ParticleSystem& first = MakeBurstSub(MakeSystem(), 2, 10.0f);
+    ParticleSystem& second = MakeBurstSub(MakeSystem(), 3, 10.0f);
+    ParticleSystem& parent = MakeSystem();
+    parent.GetSubModule().SetEnabled(true);
+    parent.GetSubModule().Slot(kParticleSystemSubTypeDeath, 0) = &first;
+    parent.GetSubModule().Slot(kParticleSystemSubTypeDeath, 1) = &second;
+    parent.GetEmissionModule().GetEmissionData().rate.SetScalar(0.0f);
+    parent.Play();
+    parent.Emit(1);
+    ParticleSystemState& state = parent.GetState();
+    state.threaded = true;
+    ASSERT_EQ(2, parent.SetupSubEmitters());
+    state.subEmitterCommandCapacity = 4;
+    for (int index = 0; index < 2; ++index)
+    {
+        ParticleSystemEmissionState fresh;
+        parent.RecordEmit(fresh, state.subEmitters[kParticleSystemSubTypeDeath][index], parent.GetParticles(),
+                          kParticleSystemSubTypeDeath, index, 0, 0.0001f, 0.0001f, 1.0f);
+    }
+    ASSERT_EQ(2u, state.subEmitterCommands.size());
+    // A late-update script deletes the first slot's system: the second keeps its own three.
+    DestroyObjectHighLevel(&first.GetGameObject());
+    parent.PlaybackSubEmitterCommandBuffer();
+    EXPECT_EQ(3u, second.GetParticleCount());
+    state.ClearSubEmitterCommandBuffer();
 }
 
 TEST_F(ParticleSystemTest, ACommandsAgeIsCaughtUpInWholeFixedSteps)
@@ -1946,6 +2022,16 @@ Mesh& MakeShapeMesh(bool normals, bool colors)
     return *mesh;
 }
 
+// Whether the point is one of MakeShapeMesh's six corners.
+bool OnAShapeMeshCorner(const Vector3f& point)
+{
+    for (const Vector3f& c : {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(10, 0, 0), Vector3f(10, 2, 0),
+                              Vector3f(10, 0, 2)})
+        if (Magnitude(point - c) < 1e-3f)
+            return true;
+    return false;
+}
+
 TEST_F(ParticleSystemTest, MeshShapesSampleCornersEdgesAndAreasAndTintWithoutBrightening)
 {
     Mesh& mesh = MakeShapeMesh(true, true);
@@ -2151,6 +2237,108 @@ TEST_F(ParticleSystemTest, ASkinnedRendererShapeEmitsFromTheSkinnedSurfaceInTheS
         EXPECT_GT(onFar, 0u);
         EXPECT_GT(onNear, 0u);
         DestroyObjectHighLevel(&system.GetGameObject());
+    }
+}
+
+// A mesh shape keeps the procedural mode: its surface is held through the update that
+// regenerates the particles.
+TEST_F(ParticleSystemTest, MeshShapesKeepTheProceduralMode)
+{
+    Mesh& mesh = MakeShapeMesh(true, false);
+    ParticleSystem& system = MakeSystem();
+    ShapeModule& shape = system.GetShapeModule();
+    shape.type = kShapeMesh;
+    shape.mesh = &mesh;
+    shape.AwakeFromLoad(&system, system.GetReadOnlyState());
+    shape.placementMode = 0;
+    system.GetInitialModule().startSpeed.SetScalar(0.0f);
+    system.GetInitialModule().gravityModifier = 0.0f;
+    system.GetEmissionModule().GetEmissionData().rate.SetScalar(100.0f);
+    ASSERT_TRUE(shape.GetEnabled());
+    EXPECT_TRUE(system.DetermineSupportsProcedural());
+    system.Play();
+    // Regenerated from the replays, in the mesh's corners.
+    system.Update(0.1f, false, true);
+    ASSERT_FALSE(system.GetState().emitReplays.empty());
+    ASSERT_GT(system.GetParticleCount(), 0u);
+    for (size_t q = 0; q < system.GetParticleCount(); ++q)
+    {
+        const Vector3f at = system.GetParticles().position[q];
+        EXPECT_TRUE(OnAShapeMeshCorner(at)) << at.x << " " << at.y << " " << at.z;
+    }
+}
+
+// A shape on a mesh renderer that stands elsewhere emits from the renderer's surface where the
+// renderer stands: its transform is the system's frame.
+TEST_F(ParticleSystemTest, AMeshRendererShapeEmitsWhereTheRendererStands)
+{
+    Mesh& mesh = MakeShapeMesh(true, false);
+    Derud::GameObject& drawn = CreateGameObject("Drawn", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    drawn.QueryComponent<MeshFilter>()->SetSharedMesh(&mesh);
+    const Vector3f rendererAt(5, 0, 0);
+    drawn.QueryComponent<Transform>()->SetPosition(rendererAt);
+    ParticleSystem& system = MakeSystem();
+    system.GetReadOnlyState().moveWithTransform = false;  // positions kept in the world
+    system.GetInitialModule().startSpeed.SetScalar(0.0f);
+    system.GetEmissionModule().GetEmissionData().rate.SetScalar(1000.0f);
+    ShapeModule& shape = system.GetShapeModule();
+    shape.type = kShapeMeshRenderer;
+    shape.meshRenderer = drawn.QueryComponent<MeshRenderer>();
+    shape.placementMode = 0;
+    shape.AwakeFromLoad(&system, system.GetReadOnlyState());
+    system.Play();
+    system.Update(0.02f);
+    const ParticleSystemParticles& p = system.GetParticles();
+    ASSERT_GT(p.array_size(), 0u);
+    for (size_t q = 0; q < p.array_size(); ++q)
+    {
+        EXPECT_TRUE(OnAShapeMeshCorner(p.position[q] - rendererAt))
+            << "not a corner of the renderer's mesh: " << p.position[q].x << " " << p.position[q].y << " " << p.position[q].z;
+    }
+}
+
+TEST_F(ParticleSystemTest, EachJobListOfUpTo64IsSortedLargestFirstOnItsOwn)
+{
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 6; ++i)
+    {
+        systems.push_back(&MakeSystem());
+        systems.back()->Play();
+        systems.back()->Emit((uint32_t)(1 + i));
+    }
+    struct Case
+    {
+        size_t colliding, others;
+        bool collidingSorted, othersSorted;
+    };
+    for (const Case& c : {Case{3, 3, true, true}, Case{3, 65, true, false}, Case{65, 3, false, true}})
+    {
+        std::vector<JobDesc> jobs;
+        for (size_t i = 0; i < c.colliding + c.others; ++i)
+        {
+            // Ascending sizes in each list, so a sorted list reads differently.
+            const size_t inList = i < c.colliding ? i : i - c.colliding;
+            jobs.push_back(JobDesc{nullptr, systems[inList % 3 + (i < c.colliding ? 0 : 3)]});
+        }
+        const std::vector<JobDesc> before = jobs;
+        SortUpdateJobLists(jobs.data(), c.colliding, jobs.size());
+        auto sorted = [&](size_t from, size_t to) {
+            for (size_t i = from + 1; i < to; ++i)
+                if (static_cast<ParticleSystem*>(jobs[i - 1].userData)->GetParticleCount() <
+                    static_cast<ParticleSystem*>(jobs[i].userData)->GetParticleCount())
+                    return false;
+            return true;
+        };
+        auto unchanged = [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i)
+                if (jobs[i].userData != before[i].userData)
+                    return false;
+            return true;
+        };
+        EXPECT_EQ(c.collidingSorted, sorted(0, c.colliding)) << c.colliding << " " << c.others;
+        EXPECT_EQ(!c.collidingSorted, unchanged(0, c.colliding)) << c.colliding << " " << c.others;
+        EXPECT_EQ(c.othersSorted, sorted(c.colliding, jobs.size())) << c.colliding << " " << c.others;
+        EXPECT_EQ(!c.othersSorted, unchanged(c.colliding, jobs.size())) << c.colliding << " " << c.others;
     }
 }
 

@@ -162,10 +162,10 @@ TEST_F(LegacyParticleTest, AContinuousEmitterReservesItsSteadyPopulationAndCarri
     EXPECT_NEAR(50.0f * 7.0f / 60.0f - 5.0f, fresh.GetEmissionRemainder(), 1e-4f);
 }
 
-TEST_F(LegacyParticleTest, TheRateIsCutToTheWholeSlotsReservedAndANegativeOneIsCarried)
+TEST_F(LegacyParticleTest, TheRateIsCutToTheReserveCountAndANegativeOneIsCarried)
 {
-    // 20 a second for 0.625 s reserves 12.5 + 0.99999994 = 13.5, truncated to 13 slots: the
-    // rate falls to 13, so a tenth of a second gives 1 particle and carries 0.3 (not 0.35).
+    // 20 a second for 0.625 s reserves 12.5 + 0.99999994 = 13.5 (13 slots): the rate falls to
+    // 13.5, so a tenth of a second gives 1 particle and carries 0.35 (not 0.3).
     struct Case
     {
         float emission, energy, dt;
@@ -173,7 +173,7 @@ TEST_F(LegacyParticleTest, TheRateIsCutToTheWholeSlotsReservedAndANegativeOneIsC
         float remainder;
     };
     const Case cases[] = {
-        {20.0f, 0.625f, 0.1f, 1, 0.3f},     // 12.5 reserves 13
+        {20.0f, 0.625f, 0.1f, 1, 0.35f},    // 12.5 reserves 13.5
         {20.0f, 0.55f, 0.25f, 3, 0.0f},     // 11 reserves 11.99999994 = 12, rate 12
         {5.0f, 3.0f, 0.1f, 0, 0.5f},        // below the reserve: the rate is kept
         {-10.0f, 3.0f, 0.1f, 0, -1.0f},     // negative, as stored data may hold: the remainder keeps it

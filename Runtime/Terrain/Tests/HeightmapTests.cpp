@@ -14,7 +14,10 @@ TEST(HeightmapResolution, RequestedSizesRoundToPatchGrids)
         int requested, samples;
     };
     for (const Case& c : {Case{513, 513}, Case{300, 513}, Case{0, 33}, Case{16, 33}, Case{33, 33}, Case{34, 33}, Case{51, 65},
-                          Case{-7, 33}, Case{100000, 32769}, Case{34816, 32769}, Case{1025, 1025}})
+                          Case{-7, 33}, Case{34816, 32769}, Case{1025, 1025},
+                          // Asking has no upper bound: only the grid that is set stops at 32769.
+                          Case{34833, 65537}, Case{100000, 131073},
+                          Case{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()}})
         EXPECT_EQ(c.samples, Heightmap::GetAdjustedSize(c.requested)) << c.requested;
 }
 

@@ -230,6 +230,47 @@ TEST_F(TerrainAssetTest, DetailGridsAndLayers)
     EXPECT_EQ(1, Count("Detail index out of bounds in DetailDatabase.SetLayers"));
 }
 
+// A rectangle partly or wholly past the grid (as script code may pass it) touches only the
+// cells inside both: never a place outside the caller's array, whose cells past the grid keep
+// what they held.
+TEST_F(TerrainAssetTest, DetailRectanglesPastTheGridTouchOnlyTheirCellsInside)
+{
+    DetailDatabase& details = MakeData().GetDetailDatabase();
+    details.SetDetailPrototypes(std::vector<DetailPrototype>(1));
+    details.SetDetailResolution(64, 16);
+    struct Case
+    {
+        int xBase, yBase, width, height;
+        int inside;  // cells in the grid
+    };
+    const int kGuard = 64;
+    for (const Case& c : {Case{62, 0, 3, 1, 2}, Case{69, 0, 2, 2, 0}, Case{0, 70, 1, 1, 0}, Case{-3, -2, 4, 3, 1},
+                          Case{60, 60, 8, 8, 16}})
+    {
+        SCOPED_TRACE(testing::Message() << c.xBase << "," << c.yBase << " " << c.width << "x" << c.height);
+        const size_t cells = size_t(c.width) * size_t(c.height);
+        std::vector<int> buffer(cells + 2 * kGuard, -9);
+        std::fill(buffer.begin() + kGuard, buffer.begin() + kGuard + std::ptrdiff_t(cells), 5);
+        details.SetLayer(c.xBase, c.yBase, c.width, c.height, 0, buffer.data() + kGuard);
+        std::vector<int> read(cells + 2 * kGuard, -9);
+        details.GetLayer(c.xBase, c.yBase, c.width, c.height, 0, read.data() + kGuard);
+        int fives = 0;
+        for (size_t i = 0; i < read.size(); ++i)
+        {
+            const bool guard = i < size_t(kGuard) || i >= size_t(kGuard) + cells;
+            if (guard)
+                EXPECT_EQ(-9, read[i]) << i;
+            else if (read[i] == 5)
+                ++fives;
+            else
+                EXPECT_EQ(-9, read[i]) << i;
+        }
+        EXPECT_EQ(c.inside, fives);
+        std::vector<int> zeros(cells, 0);
+        details.SetLayer(c.xBase, c.yBase, c.width, c.height, 0, zeros.data());
+    }
+}
+
 TEST_F(TerrainAssetTest, StoredDetailsOfUnknownLayersOrWrongCountsAreDropped)
 {
     TerrainData& original = MakeSample(*this);

@@ -72,6 +72,10 @@ namespace DerudTests.Downloads
                 NAssert.AreEqual("PATCH", request.method);
                 request.method = "head";
                 NAssert.AreEqual("HEAD", request.method);
+                // The name of the custom method set before goes with it.
+                var customMethod = typeof(DerudWebRequest).GetMethod("InternalGetCustomMethod",
+                    System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.NonPublic);
+                NAssert.AreEqual("", customMethod.Invoke(request, null));
                 NAssert.Throws<ArgumentException>(() => request.method = "");
                 NAssert.Throws<ArgumentException>(() => request.method = null);
             }

@@ -110,6 +110,33 @@ namespace DerudTests.IMGUIApi
             NAssert.AreEqual(0, GUIUtility.hotControl);
         }
 
+        // Windows run inside a group are drawn where the group puts them, and a press there is theirs.
+        [Test]
+        public void AWindowRunInAGroupTakesThePressWhereItIsDrawn()
+        {
+            List<Vector2> presses = new List<Vector2>();
+            GUI.WindowFunction func = id =>
+            {
+                if (Event.current.type == EventType.MouseDown)
+                    presses.Add(Event.current.mousePosition);
+            };
+            foreach (Vector2 mouse in new[] { new Vector2(50, 50), new Vector2(250, 250) })
+            {
+                foreach (EventType type in new[] { EventType.Layout, EventType.MouseDown })
+                {
+                    GUIPasses.Begin(type, mouse);
+                    GUI.BeginGroup(new Rect(200, 200, 400, 400));
+                    GUI.BeginWindows();
+                    GUI.Window(37, new Rect(10, 10, 100, 100), func, "");
+                    GUI.EndWindows();
+                    GUI.EndGroup();
+                    Engine.EndGUIPass();
+                }
+            }
+            // Only the press on the window's place on the screen, seen in the window's own corner.
+            CollectionAssert.AreEqual(new[] { new Vector2(40, 40) }, presses);
+        }
+
         [Test]
         public void MisplacedCallsAreReportedAndChangeNothing()
         {

@@ -104,7 +104,7 @@ namespace TerrainNUnitTests
         }
 
         [Test]
-        public void DetailLayersRefuseRectanglesOutsideTheGridAndShortArrays()
+        public void DetailLayersTakeRectanglesPastTheGridAndRefuseShortArrays()
         {
             TerrainData data = MakeData();
             data.detailPrototypes = new[] { new DetailPrototype() };
@@ -119,15 +119,24 @@ namespace TerrainNUnitTests
             Assert.AreEqual(new[] { 0 }, data.GetSupportedLayers(60, 60, 4, 4));
             Assert.Throws<NullReferenceException>(() => data.SetDetailLayer(0, 0, 0, null));
 
-            object[][] refused = { new object[] { 62, 0, 3, 1 }, new object[] { 0, 63, 1, 2 }, new object[] { -1, 0, 1, 1 }, new object[] { 0, 0, 1, -1 } };
-            foreach (object[] r in refused)
-            {
-                ArgumentException e = Assert.Throws<ArgumentException>(() => data.GetDetailLayer((int)r[0], (int)r[1], (int)r[2], (int)r[3], 0));
-                Assert.AreEqual(kInvalidAlphamapArgument, e.Message);
-                Exception set = Internal(data, "Internal_SetDetailLayer", r[0], r[1], r[2], r[3], 0, new int[4, 4]);
-                Assert.IsInstanceOf<ArgumentException>(set);
-                Assert.AreEqual(kInvalidAlphamapArgument, set.Message);
-            }
+            // Past the grid the rectangle is taken as it is: only its cells inside are read or
+            // written, the others read 0.
+            int[,] across = new int[1, 3];
+            across[0, 0] = 4;
+            across[0, 1] = 5;
+            across[0, 2] = 6;
+            data.SetDetailLayer(62, 0, 0, across);
+            int[,] back = data.GetDetailLayer(62, 0, 3, 1, 0);
+            Assert.AreEqual(new[] { 1, 3 }, new[] { back.GetLength(0), back.GetLength(1) });
+            Assert.AreEqual(new[] { 4, 5, 0 }, new[] { back[0, 0], back[0, 1], back[0, 2] });
+            Assert.AreEqual(0, data.GetDetailLayer(70, 70, 2, 2, 0)[1, 1]);
+            Assert.AreEqual(0, data.GetDetailLayer(-1, 0, 1, 1, 0)[0, 0]);
+            Assert.AreEqual(new[] { 0 }, data.GetSupportedLayers(-10, -10, 100, 100));
+            data.SetDetailLayer(-2, 63, 0, new int[2, 3]);
+            Assert.AreEqual(7, data.GetDetailLayer(63, 63, 1, 1, 0)[0, 0], "only the cells inside were written");
+            Assert.Throws<OverflowException>(() => data.GetDetailLayer(0, 0, 1, -1, 0));
+
+            // The internal call holds the array to the rectangle it names.
             Exception shortArray = Internal(data, "Internal_SetDetailLayer", 0, 0, 4, 4, 0, new int[2, 2]);
             Assert.IsInstanceOf<ArgumentException>(shortArray);
             Assert.AreEqual(kInvalidAlphamapArgument, shortArray.Message);

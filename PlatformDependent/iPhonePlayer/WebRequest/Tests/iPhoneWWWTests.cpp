@@ -2,8 +2,10 @@
 // URLs in each test's own folder.
 #include <gtest/gtest.h>
 
+#include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -87,12 +89,40 @@ TEST(iPhoneWWW, AGetOrAPostWithTheEngineHeaderAndTheResponseKept)
         EXPECT_EQ(www->GetETA(), 0.0);
         EXPECT_NE(std::string(www->GetResponseHeaders()).find("X-Answer: yes\r\n"), std::string::npos);
         EXPECT_EQ(std::string(www->GetUrl()), server.BaseURL() + "/form");
+        // Not a cached download: the bundle is built from the bytes, not read from the cache.
+        EXPECT_EQ(www->GetType(), 1);
         const HttpRequest seen = journal.Copy().back();
         EXPECT_EQ(seen.method, entry.method);
         EXPECT_EQ(seen.Header("X-Derud-Version"), "5.3.4v1");
         EXPECT_EQ(seen.Header("X-Probe"), "1");
         www->Release();
     }
+}
+
+// The engine's version header replaces a caller's of the exact name only: one spelt in other
+// letter case reaches the server beside it.
+TEST(iPhoneWWW, ACallersVersionHeaderInOtherLetterCaseIsSentBesideTheEngines)
+{
+    RequestJournal journal;
+    LoopbackServer server([&](const HttpRequest& request, LoopbackConnection& connection) {
+        journal.Add(request);
+        connection.Write(LoopbackServer::Response(200, "OK", {}, "ok"));
+    });
+    ASSERT_TRUE(server.IsRunning());
+    WWW* www = Start(server.BaseURL() + "/v", nullptr, size_t(-1), "x-derud-version: mine\r\nX-Derud-Version: theirs\r\n");
+    ASSERT_NE(www, nullptr);
+    WaitDone(*www);
+    EXPECT_EQ(www->GetError(), nullptr);
+    www->Release();
+    const HttpRequest seen = journal.Copy().back();
+    std::vector<std::pair<std::string, std::string>> versions;
+    for (const auto& field : seen.headers)
+        if (strcasecmp(field.first.c_str(), "X-Derud-Version") == 0)
+            versions.push_back(field);
+    std::sort(versions.begin(), versions.end());
+    const std::vector<std::pair<std::string, std::string>> expected = {{"X-Derud-Version", "5.3.4v1"},
+                                                                       {"x-derud-version", "mine"}};
+    EXPECT_EQ(versions, expected);
 }
 
 // The shell follows redirects for a WWW; credentials stay with their host ("localhost" and

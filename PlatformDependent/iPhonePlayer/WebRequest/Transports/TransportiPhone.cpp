@@ -79,22 +79,32 @@ WebRequestErrorCode TransportiPhone::DoRequest(const std::string& url, uint32_t 
                                                UploadHandler* uploadHandler, DownloadHandler* downloadHandler,
                                                ResponseHelper* response, bool wait)
 {
+    ConnectionHeaders dictionary;
+    if (headers != nullptr)
+        dictionary = HeaderDictionary(*headers);
+    return DoRequestWithExactHeaders(url, completionMode, method, customMethod, headers != nullptr ? &dictionary : nullptr,
+                                     uploadHandler, downloadHandler, response, wait);
+}
+
+WebRequestErrorCode TransportiPhone::DoRequestWithExactHeaders(const std::string& url, uint32_t completionMode,
+                                                               DerudWebRequestMethod method, const std::string& customMethod,
+                                                               const std::map<std::string, std::string>* headers,
+                                                               UploadHandler* uploadHandler, DownloadHandler* downloadHandler,
+                                                               ResponseHelper* response, bool wait)
+{
     if (m_Aborted.load())
         return kWebErrorAborted;
     const WWWConnectionFunctions& shell = GetWWWConnectionFunctions();
     if (shell.start == nullptr)
         return kWebErrorBackendInitialization;
     const char* methodName = MethodName(method, customMethod);
-    ConnectionHeaders dictionary;
-    if (headers != nullptr)
-        dictionary = HeaderDictionary(*headers);
 
     m_UploadHandler = uploadHandler;
     m_DownloadHandler = downloadHandler;
     m_Response = response;
     m_CompleteOnFinish = completionMode == kCompleteOnFinish && downloadHandler != nullptr;
     Cleanup();
-    void* connection = shell.start(this, methodName, headers != nullptr ? &dictionary : nullptr, url.c_str());
+    void* connection = shell.start(this, methodName, headers, url.c_str());
     {
         Mutex::AutoLock lock(m_ConnectionMutex);
         m_Connection = connection;

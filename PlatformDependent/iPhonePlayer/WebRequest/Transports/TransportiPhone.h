@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "PlatformDependent/iPhonePlayer/WWWConnectionReports.h"
@@ -40,6 +41,13 @@ public:
                                   const std::string& customMethod, bool chunkedTransfer, bool useHttpContinue,
                                   const HeaderHelper* headers, UploadHandler* uploadHandler,
                                   DownloadHandler* downloadHandler, ResponseHelper* response, bool wait = true);
+    // The same with headers whose names are exact: names that differ in letter case only are
+    // each sent (a WWW download's caller may send one beside the engine's).
+    WebRequestErrorCode DoRequestWithExactHeaders(const std::string& url, uint32_t completionMode,
+                                                  DerudWebRequestMethod method, const std::string& customMethod,
+                                                  const std::map<std::string, std::string>* headers,
+                                                  UploadHandler* uploadHandler, DownloadHandler* downloadHandler,
+                                                  ResponseHelper* response, bool wait);
     // Waits until the attempt's connection has ended; 0.
     WebRequestErrorCode PostRequest();
     void BlockUntilDone();

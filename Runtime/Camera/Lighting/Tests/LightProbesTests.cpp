@@ -374,3 +374,60 @@ TEST_F(RendererProbesTest, EnabledGroupsAreListed)
     DestroyObjectHighLevel(&go);
     EXPECT_EQ(listed - 1, LightProbeGroup::GetAllGroups().size_slow());
 }
+namespace
+{
+// A script's look-up walks from the renderer's last cell, and leaves the renderer's cell alone.
+// Outside the cells the walk stops where it turns back, so the start shows: with the far probe
+// lit off the linear field, the two cells extrapolate differently.
+TEST_F(LightProbesTest, AScriptsLookUpStartsAtTheRenderersLastCell)
+{
+    LightProbes& probes = TwoCells();
+    probes.m_BakedCoefficients[4].sh.sh[0] += 10.0f;
+    const Vector3f outside(2, -1, 0.5f);
+    auto walkedFrom = [&](int start) {
+        int cell = start;
+        Vector4f weights;
+        float t = 0;
+        SphericalHarmonicsL2 out;
+        probes.GetInterpolatedLightProbe(outside, 1.0f, cell, weights, t, out);
+        return out.sh[0];
+    };
+    ASSERT_GT(std::fabs(walkedFrom(0) - walkedFrom(1)), 1e-3f);
+    for (int last : {-1, 0, 1})
+    {
+        camera_test::TestRenderer renderer;
+        renderer.SetLightProbeIndex(last);
+        SphericalHarmonicsL2 out;
+        probes.GetInterpolatedLightProbe(outside, &renderer, out);
+        EXPECT_NEAR(walkedFrom(last), out.sh[0], 1e-5f) << last;
+        EXPECT_EQ(last, renderer.GetLightProbeIndex());
+    }
+    SphericalHarmonicsL2 none;
+    probes.GetInterpolatedLightProbe(outside, nullptr, none);
+    EXPECT_NEAR(walkedFrom(-1), none.sh[0], 1e-5f);
+}
+
+// The realtime GI runtime's map of the loaded probe sets: ordered by hash, a repeated hash kept
+// with the first given found.
+TEST_F(LightProbesTest, PendingProbeSetsFindTheFirstOfARepeatedHash)
+{
+    LightProbes& probes = TwoCells();
+    auto set = [](uint8_t first, int offset, int size) {
+        ProbeSetIndex index;
+        index.m_Hash.hash.hashData.bytes[0] = first;
+        index.m_Offset = offset;
+        index.m_Size = size;
+        return index;
+    };
+    probes.m_Data.m_ProbeSets.push_back(set(9, 0, 2));
+    probes.m_Data.m_ProbeSets.push_back(set(3, 2, 1));
+    probes.m_Data.m_ProbeSets.push_back(set(9, 3, 2));
+    EXPECT_TRUE(probes.GetPendingProbeSets().empty()) << "nothing until the scene load is applied";
+    probes.ApplyFromSceneLoad();
+    const LightProbes::PendingProbeSets& pending = probes.GetPendingProbeSets();
+    ASSERT_EQ(3u, pending.size());
+    EXPECT_EQ(2, LightProbes::GetPendingCoefficientsOffset(pending, set(3, 0, 0).m_Hash.hash));
+    EXPECT_EQ(0, LightProbes::GetPendingCoefficientsOffset(pending, set(9, 0, 0).m_Hash.hash));
+    EXPECT_EQ(-1, LightProbes::GetPendingCoefficientsOffset(pending, set(4, 0, 0).m_Hash.hash));
+}
+}

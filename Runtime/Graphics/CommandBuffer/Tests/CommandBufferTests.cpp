@@ -16,7 +16,10 @@
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Graphics/CommandBuffer/CameraCommandBuffers.h"
+#include "Runtime/Graphics/CommandBuffer/LightCommandBuffers.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
@@ -170,6 +173,24 @@ TEST_F(CommandBufferTest, ACopiedContextHoldsCopiesOfTheBuffers)
     copy.RemoveAllCommandBuffers();
     context.RemoveAllCommandBuffers();
     EXPECT_EQ(1, buffer->GetRefCount());
+}
+
+TEST_F(CommandBufferTest, ALightThatGoesTakesItsBuffersFromARecordStillHeld)
+{
+    BufferRef buffer;
+    buffer->AddIssuePluginEvent(&RecordPluginEvent, 7);
+    Derud::GameObject& go = CreateGameObject("Light", "Transform", "Light", nullptr);
+    SharedLightData& data = go.QueryComponent<Light>()->GetLightData();
+    GetLightRenderEvents(data).AddCommandBuffer(kLightEventBeforeShadowMap, buffer.buffer);
+    EXPECT_EQ(2, buffer->GetRefCount());
+    // As an active-light record of a frame in flight does.
+    data.AddRef();
+    DestroyObjectHighLevel(&go);
+    EXPECT_EQ(1, data.GetRefCount());
+    EXPECT_EQ(1, buffer->GetRefCount());
+    ExecuteLightCommandBuffers(data, kLightEventBeforeShadowMap, *g_SharedPassContext);
+    EXPECT_TRUE(gPluginEvents.empty());
+    data.Release();
 }
 
 TEST_F(CommandBufferTest, TemporariesReleasedByNameAndAtTheEndOfTheRender)

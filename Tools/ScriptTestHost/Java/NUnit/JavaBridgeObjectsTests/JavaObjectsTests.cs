@@ -67,6 +67,24 @@ namespace DerudTests.JavaBridge
             CollectionAssert.AreEqual(before, JavaHost.SettledCounts());
         }
 
+        // The JNI lookup's own failure is not a miss: it reaches the caller as it is.
+        [Test]
+        public void AFallbackLookupThatFailsRaisesItsOwnError()
+        {
+            int[] before = JavaHost.SettledCounts();
+            // Loaded and not yet initialised: JNI's lookup is what initialises it.
+            using (AndroidJavaClass loaders = new AndroidJavaClass("java.lang.ClassLoader"))
+            using (AndroidJavaObject loader = loaders.CallStatic<AndroidJavaObject>("getSystemClassLoader"))
+            using (AndroidJavaClass classes = new AndroidJavaClass("java.lang.Class"))
+            using (AndroidJavaObject unready = classes.CallStatic<AndroidJavaObject>("forName", "bridgetest.Unready", false, loader))
+            {
+                AndroidJavaException failed = NAssert.Throws<AndroidJavaException>(
+                    () => AndroidJNIHelper.GetMethodID(unready.GetRawObject(), "hidden", "()I", false));
+                StringAssert.StartsWith("java.lang.ExceptionInInitializerError", failed.Message);
+            }
+            CollectionAssert.AreEqual(before, JavaHost.SettledCounts());
+        }
+
         [Test]
         public void ShortLookupsTakeTheLoneMemberOfTheName()
         {
