@@ -381,6 +381,9 @@ public:
                 SDL_StartTextInput();
             else
                 SDL_StopTextInput();
+            // What whoever drives the window waits for before typing, and after done or cancel.
+            std::printf("run: the on-screen keyboard is %s\n", shown ? "shown" : "hidden");
+            std::fflush(stdout);
         });
         SDL_StopTextInput();
     }
