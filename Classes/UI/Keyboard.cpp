@@ -447,7 +447,7 @@ void KeyboardDelegate::systemHideKeyboard()
     if (m_EditView)
         m_EditView->SetHidden(true);
     // The accessory bar goes with the keyboard it sits on.
-    if (host::View* bar = m_InputView ? m_InputView->inputAccessoryView : nullptr; bar && !m_Active)
+    if (host::View* bar = m_InputView ? m_InputView->inputAccessoryView : nullptr)
         bar->SetHidden(true);
     m_Area = host::Rect();
 }
