@@ -234,8 +234,9 @@ private:
     std::vector<bool> m_Written;
 };
 
-// The headless input source: plays the touch script into the game view before each frame and
-// logs what the engine made of it (touch count, emulated mouse) when that changes.
+// The headless input source: plays the touch script into the game view (and the keyboard's bar
+// over it) before each frame and logs what the engine made of it (touch count, emulated mouse)
+// when that changes.
 class ScriptedInput
 {
 public:
@@ -369,8 +370,8 @@ private:
     host::ManualMediaClock m_MovieClock;
 };
 
-// The windowed input source: SDL fingers and the mouse into the game view, SDL text input into
-// the keyboard.
+// The windowed input source: SDL fingers and the mouse into the game view (or the keyboard's bar
+// over it, which takes the fingers landing on it), SDL text input into the keyboard.
 class WindowInput
 {
 public:
@@ -381,6 +382,9 @@ public:
                 SDL_StartTextInput();
             else
                 SDL_StopTextInput();
+            // What whoever drives the window waits for before typing, and after done or cancel.
+            std::printf("run: the on-screen keyboard is %s\n", shown ? "shown" : "hidden");
+            std::fflush(stdout);
         });
         SDL_StopTextInput();
     }

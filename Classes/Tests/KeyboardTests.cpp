@@ -7,11 +7,13 @@
 #include "Classes/Derud/ScreenKeyboardShell.h"
 #include "Classes/DerudAppController.h"
 #include "Classes/Tests/ShellTestSupport.h"
+#include "Classes/UI/DerudView.h"
 #include "Classes/UI/Keyboard.h"
 #include "Host/RunLoop/RunLoop.h"
 #include "Host/SystemFonts/SystemFonts.h"
 #include "Host/TextDrawing/TextRasterizer.h"
 #include "Host/TextInput/TextInput.h"
+#include "Host/Touch/FingerTracker.h"
 #include "Host/UI/Compositor.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 #include "Runtime/Input/ScreenKeyboard.h"
@@ -158,6 +160,158 @@ TEST_F(KeyboardTest, TheSingleLineFieldRefusesEmoji)
     Frame();
     host::TextInput::Shared().TypeText("\xF0\x9F\x99\x82");
     EXPECT_EQ("\xF0\x9F\x99\x82", multi.getText());
+}
+
+// Judged by composed character sequence: a character with its variation selector is a sequence of
+// two units, which only the keycap or a raised-fist base makes emoji.
+TEST(KeyboardEmojiFilter, SequencesAreJudgedWhole)
+{
+    struct Case
+    {
+        const char* text;
+        bool emoji;
+    };
+    const Case cases[] = {
+        {"\xE2\x9D\xA4\xEF\xB8\x8F", false},        // U+2764 U+FE0F: the heart with its selector
+        {"I \xE2\x9D\xA4\xEF\xB8\x8F you", false},
+        {"\xE2\x9D\xA4", true},                        // the heart alone
+        {"\xE2\x9C\x8A\xEF\xB8\x8F", true},            // U+270A with a selector
+        {"1\xE2\x83\xA3", true},                       // a keycap
+        {"e\xCC\x81", false},                          // e with a combining acute
+        {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", true},    // a thumb with its skin tone
+        {"\xE2\x82\xAC 5", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.emoji, StringContainsEmoji(c.text)) << c.text;
+}
+
+namespace
+{
+// What reaches the game view: it hands its touches to its top overlay.
+class TouchRecorder : public host::TouchResponder
+{
+public:
+    void TouchesBegan(const host::TouchSet& t, const host::TouchEvent&) override { Record(t); }
+    void TouchesMoved(const host::TouchSet& t, const host::TouchEvent&) override { Record(t); }
+    void TouchesEnded(const host::TouchSet& t, const host::TouchEvent&) override { Record(t); }
+    void TouchesCancelled(const host::TouchSet& t, const host::TouchEvent&) override { Record(t); }
+    std::vector<const host::View*> views;
+
+private:
+    void Record(const host::TouchSet& touches)
+    {
+        for (const auto& touch : touches)
+            views.push_back(touch->GetView());
+    }
+};
+
+// A finger down and up at a point of `view` (its points), through the window's tracker into the
+// game view, as the shell's input feeds it.
+void Tap(host::FingerTracker& tracker, const host::View& view, host::Point local)
+{
+    const host::Point origin = host::ViewOriginInWindow(&view);
+    const host::Point at{origin.x + local.x, origin.y + local.y};
+    tracker.Began(1, at, 1.0);
+    tracker.Ended(1, at, 1.1);
+}
+
+// The middle of the bar's item `index`.
+host::Point ItemCentre(const KeyboardToolbar& bar, size_t index)
+{
+    const std::vector<std::pair<int, int>> spans = bar.ItemSpans((int)bar.GetFrame().size.width, 1.0f);
+    return host::Point{(float)(spans.at(index).first + spans.at(index).second) / 2.0f, bar.GetFrame().size.height / 2.0f};
+}
+}
+
+// The bars' done and cancel items, tapped where the window shows them: the editing ends as Return
+// and Escape end it, and the taps never reach the game view; a touch elsewhere on the bar goes on
+// to it as the bar's own, which the input layer ignores.
+TEST_F(KeyboardTest, TheBarsItemsEndTheEditingAndTheirTapsStayOffTheGame)
+{
+    struct Case
+    {
+        bool multiline;
+        size_t item;
+        bool canceled;
+        const char* text;
+    };
+    const Case cases[] = {{false, 0, false, "Old title"}, {false, 1, true, "Old"}, {true, 0, false, "Old title"}, {true, 1, true, "Old"}};
+    DerudView* game = dynamic_cast<DerudView*>(DerudGetGLView());
+    ASSERT_NE(nullptr, game);
+    host::FingerTracker tracker;
+    tracker.SetTarget(game, game);
+    TouchRecorder recorder;
+    DerudAddTouchOverlay(&recorder);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.multiline ? "multi-line " : "single-line ") + (c.canceled ? "cancel" : "done"));
+        KeyboardOnScreen k("Old", 0, false, c.multiline, false, false, "");
+        Frame();
+        KeyboardToolbar& bar = c.multiline ? K().viewToolbar() : K().fieldToolbar();
+        ASSERT_EQ(game, bar.GetSuperview());
+        ASSERT_FALSE(bar.IsHidden());
+        ASSERT_EQ(2u, bar.items().size());
+        EXPECT_EQ(0, bar.items()[0].systemItem);
+        EXPECT_EQ(1, bar.items()[1].systemItem);
+        if (c.multiline)
+        {
+            // The text view's accessory: on top of the keyboard, whose frame holds it.
+            EXPECT_EQ(&bar, K().textView().inputAccessoryView);
+            const host::Rect keyboard = host::TextInput::Shared().GetKeyboardFrame();
+            EXPECT_FLOAT_EQ(162.0f + 64.0f, keyboard.size.height);
+            EXPECT_FLOAT_EQ(keyboard.origin.y, bar.GetFrame().origin.y);
+            EXPECT_FLOAT_EQ(keyboard.origin.y - 64.0f, K().textView().GetFrame().origin.y);
+        }
+        else
+            EXPECT_EQ(&K().textField(), bar.firstItemView());
+        host::TextInput::Shared().TypeText(" title");
+        recorder.views.clear();
+        Tap(tracker, bar, host::Point{bar.GetFrame().size.width / 3.0f, 5.0f});
+        EXPECT_EQ((std::vector<const host::View*>{&bar, &bar}), recorder.views) << "the bar's own touch";
+        EXPECT_FALSE(k.isDone());
+        recorder.views.clear();
+        Tap(tracker, bar, ItemCentre(bar, c.item));
+        EXPECT_TRUE(recorder.views.empty()) << "the item's tap reached the game";
+        EXPECT_TRUE(k.isDone());
+        EXPECT_EQ(c.canceled, k.wasCanceled());
+        EXPECT_EQ(c.text, k.getText());
+        Frame();
+        EXPECT_FALSE(host::TextInput::Shared().IsKeyboardShown());
+        EXPECT_TRUE(bar.IsHidden());
+        // With the bar gone, a tap at the same place is the game's.
+        recorder.views.clear();
+        Tap(tracker, *game, host::Point{bar.GetFrame().origin.x + ItemCentre(bar, c.item).x, bar.GetFrame().origin.y + 32.0f});
+        EXPECT_EQ((std::vector<const host::View*>{game, game}), recorder.views);
+    }
+    DerudRemoveTouchOverlay(&recorder);
+}
+
+// The text field's end of editing, posted when it stops being the first responder, finishes the
+// keyboard, except when the keyboard's own hide resigns it: a keyboard opened meanwhile stays open.
+TEST_F(KeyboardTest, TheFieldsEndOfEditingIsDone)
+{
+    struct Other : host::TextInputClient
+    {
+        void InsertText(const std::string&) override {}
+        void DeleteBackward() override {}
+        void ReturnPressed() override {}
+        void EscapePressed() override {}
+    } other;
+    KeyboardOnScreen k("kept", 0, false, false, false, false, "");
+    Frame();
+    host::TextInput::Shared().BecomeFirstResponder(&other);
+    EXPECT_TRUE(k.isDone());
+    EXPECT_FALSE(k.wasCanceled());
+    EXPECT_EQ("kept", k.getText());
+    host::TextInput::Shared().ResignFirstResponder(&other);
+
+    KeyboardOnScreen first("one", 0, false, false, false, false, "");
+    Frame();
+    KeyboardOnScreen second("two", 0, false, false, false, false, "");
+    Frame();
+    EXPECT_FALSE(second.isDone());
+    EXPECT_TRUE(second.isActive());
+    EXPECT_EQ(&K().textField(), host::TextInput::Shared().GetFirstResponder());
 }
 
 TEST_F(KeyboardTest, ASecondInitializeIsReported)

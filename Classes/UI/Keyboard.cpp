@@ -1,5 +1,6 @@
 #include "Classes/UI/Keyboard.h"
 
+#include <algorithm>
 #include <any>
 #include <utility>
 
@@ -38,23 +39,71 @@ uint32_t NextCodePoint(const std::string& s, size_t& i)
 }
 }
 
+namespace
+{
+// Code points that compose with the one before them into one character: combining marks, the
+// variation selectors, the keycap, the skin-tone modifiers and the tag characters; a zero-width
+// joiner joins the next character too.
+bool Extends(uint32_t c)
+{
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) ||
+           (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+constexpr uint32_t kZeroWidthJoiner = 0x200D;
+
+// The UTF-16 units of the code point.
+void AppendUnits(uint32_t c, std::vector<uint16_t>& units)
+{
+    if (c < 0x10000)
+        units.push_back((uint16_t)c);
+    else
+    {
+        units.push_back((uint16_t)(0xD800 + ((c - 0x10000) >> 10)));
+        units.push_back((uint16_t)(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    }
+}
+
+// One composed character sequence, as UTF-16 units.
+bool SequenceIsEmoji(const std::vector<uint16_t>& u)
+{
+    if (u.empty())
+        return false;
+    const uint16_t first = u[0];
+    if (first >= 0xD800 && first <= 0xDBFF)
+    {
+        if (u.size() < 2)
+            return false;
+        const uint32_t c = 0x10000 + (((uint32_t)first - 0xD800) << 10) + ((uint32_t)u[1] - 0xDC00);
+        return c >= 0x1D000 && c <= 0x1F9FF;
+    }
+    if (u.size() >= 2)
+        return u[1] == 0x20E3 || (first >= 0x270A && first <= 0x270D);
+    return (first >= 0x2100 && first <= 0x27FF) || (first >= 0x2900 && first <= 0x297F) || (first >= 0x2B05 && first <= 0x2BFF);
+}
+}
+
 bool StringContainsEmoji(const std::string& utf8)
 {
-    // Walked by code point with the next one looked at, as composed sequences pair them: a
-    // keycap sequence is a character followed by U+20E3.
+    // Walked by composed character sequence, a base character with what composes with it, each
+    // judged on its UTF-16 units: a heart with its emoji variation selector (U+2764 U+FE0F) is
+    // a sequence of two units that the rules let through, the heart alone is not.
     std::vector<uint32_t> codes;
     for (size_t i = 0; i < utf8.size();)
         codes.push_back(NextCodePoint(utf8, i));
-    for (size_t i = 0; i < codes.size(); ++i)
+    std::vector<uint16_t> units;
+    for (size_t i = 0; i < codes.size();)
     {
-        const uint32_t c = codes[i];
-        if (c >= 0x1D000 && c <= 0x1F9FF)
-            return true;
-        if (i + 1 < codes.size() && codes[i + 1] == 0x20E3)
-            return true;
-        if (c >= 0x270A && c <= 0x270D)
-            return true;
-        if ((c >= 0x2100 && c <= 0x27FF) || (c >= 0x2900 && c <= 0x297F) || (c >= 0x2B05 && c <= 0x2BFF))
+        units.clear();
+        AppendUnits(codes[i++], units);
+        while (i < codes.size() && (Extends(codes[i]) || codes[i] == kZeroWidthJoiner))
+        {
+            const bool joins = codes[i] == kZeroWidthJoiner;
+            AppendUnits(codes[i++], units);
+            if (joins && i < codes.size())
+                AppendUnits(codes[i++], units);
+        }
+        if (SequenceIsEmoji(units))
             return true;
     }
     return false;
@@ -93,23 +142,130 @@ void KeyboardTextView::EscapePressed()
         k->textInputCancel();
 }
 
+bool KeyboardTextView::ShouldBeginEditing()
+{
+    KeyboardDelegate* k = KeyboardDelegate::InstanceIfExists();
+    return m_SingleLine || !k || k->textViewShouldBeginEditing(*this);
+}
+
+const char* KeyboardTextView::DidEndEditingNotification() const
+{
+    return m_SingleLine ? host::kTextFieldTextDidEndEditingNotification : host::kTextViewTextDidEndEditingNotification;
+}
+
+KeyboardToolbar::KeyboardToolbar(const host::Rect& frame, host::View* view, std::vector<Item> items, KeyboardDelegate* target)
+    : host::View(frame), m_View(view), m_Items(std::move(items)), m_Target(target)
+{
+    SetHidden(true);
+    // Touches on the bars are the bars' own, never the game's.
+    iphone::SetTouchPolicy(this, iphone::kTouchPolicyIgnore);
+    host::AddTouchTakingView(this, this);
+    if (m_View)
+    {
+        // The bar lays out its first item 8 points in, centred on its height; later frames keep
+        // that origin.
+        const host::Rect f = m_View->GetFrame();
+        m_View->SetFrame(host::MakeRect(8, (frame.size.height - f.size.height) / 2, f.size.width, f.size.height));
+        AddSubview(m_View);
+    }
+}
+
+KeyboardToolbar::~KeyboardToolbar()
+{
+    host::RemoveTouchTakingView(this);
+    iphone::DropTouchPolicy(this);
+}
+
+int KeyboardToolbar::ItemAt(host::Point p) const
+{
+    if (p.y < 0.0f || p.y >= GetFrame().size.height)
+        return -1;
+    // A finger is wider than a word: each item takes the gap around it.
+    const float margin = kKeyboardToolbarItemGap / 2.0f;
+    const std::vector<std::pair<int, int>> spans = ItemSpans((int)GetFrame().size.width, 1.0f);
+    for (size_t i = 0; i < spans.size(); ++i)
+    {
+        if (p.x >= (float)spans[i].first - margin && p.x < (float)spans[i].second + margin)
+            return (int)i;
+    }
+    return -1;
+}
+
+host::TouchResponder* KeyboardToolbar::NextResponder() const
+{
+    for (host::View* v = GetSuperview(); v != nullptr; v = v->GetSuperview())
+    {
+        if (host::TouchResponder* responder = dynamic_cast<host::TouchResponder*>(v))
+            return responder;
+    }
+    return nullptr;
+}
+
+template <typename Pass>
+void KeyboardToolbar::PassOn(const host::TouchSet& touches, Pass pass)
+{
+    host::TouchSet rest;
+    for (const std::shared_ptr<host::Touch>& t : touches)
+    {
+        const bool followed = std::any_of(m_Followed.begin(), m_Followed.end(), [&](const auto& f) { return f.first == t.get(); });
+        if (!followed)
+            rest.push_back(t);
+    }
+    if (host::TouchResponder* next = rest.empty() ? nullptr : NextResponder())
+        pass(*next, rest);
+}
+
+void KeyboardToolbar::TouchesBegan(const host::TouchSet& touches, const host::TouchEvent& event)
+{
+    for (const std::shared_ptr<host::Touch>& t : touches)
+    {
+        const int item = ItemAt(t->LocationInView(this));
+        if (item >= 0)
+            m_Followed.emplace_back(t.get(), item);
+    }
+    PassOn(touches, [&](host::TouchResponder& next, const host::TouchSet& rest) { next.TouchesBegan(rest, event); });
+}
+
+void KeyboardToolbar::TouchesMoved(const host::TouchSet& touches, const host::TouchEvent& event)
+{
+    PassOn(touches, [&](host::TouchResponder& next, const host::TouchSet& rest) { next.TouchesMoved(rest, event); });
+}
+
+void KeyboardToolbar::TouchesEnded(const host::TouchSet& touches, const host::TouchEvent& event)
+{
+    PassOn(touches, [&](host::TouchResponder& next, const host::TouchSet& rest) { next.TouchesEnded(rest, event); });
+    std::vector<Action> tapped;
+    for (const std::shared_ptr<host::Touch>& t : touches)
+    {
+        auto it = std::find_if(m_Followed.begin(), m_Followed.end(), [&](const auto& f) { return f.first == t.get(); });
+        if (it == m_Followed.end())
+            continue;
+        if (ItemAt(t->LocationInView(this)) == it->second)
+            tapped.push_back(m_Items[(size_t)it->second].action);
+        m_Followed.erase(it);
+    }
+    for (Action action : tapped)
+    {
+        if (m_Target && action)
+            (m_Target->*action)();
+    }
+}
+
+void KeyboardToolbar::TouchesCancelled(const host::TouchSet& touches, const host::TouchEvent& event)
+{
+    PassOn(touches, [&](host::TouchResponder& next, const host::TouchSet& rest) { next.TouchesCancelled(rest, event); });
+    for (const std::shared_ptr<host::Touch>& t : touches)
+        m_Followed.erase(std::remove_if(m_Followed.begin(), m_Followed.end(), [&](const auto& f) { return f.first == t.get(); }),
+                         m_Followed.end());
+}
+
 KeyboardDelegate::KeyboardDelegate()
     : m_TextView(std::make_unique<KeyboardTextView>(host::MakeRect(0, 0, 480, 30), false))
     , m_TextField(std::make_unique<KeyboardTextView>(host::MakeRect(0, 0, 120, 30), true))
-    , m_ViewToolbar(std::make_unique<KeyboardToolbar>(host::MakeRect(0, 0, 320, kToolbarHeight)))
-    , m_FieldToolbar(std::make_unique<KeyboardToolbar>(host::MakeRect(0, 0, 320, kToolbarHeight)))
 {
     m_TextView->SetHidden(true);
-    for (host::View* toolbar : {m_ViewToolbar.get(), m_FieldToolbar.get()})
-    {
-        // Touches on the bars are the bars' own, never the game's.
-        iphone::SetTouchPolicy(toolbar, iphone::kTouchPolicyIgnore);
-        toolbar->SetHidden(true);
-    }
-    // The bar lays out its first item 8 points in, centred on its height; later frames keep that
-    // origin.
-    m_TextField->SetFrame(host::MakeRect(8, (kToolbarHeight - 30) / 2, 120, 30));
-    m_FieldToolbar->AddSubview(m_TextField.get());
+    m_ViewToolbar = createToolbarWithView(nullptr);
+    m_FieldToolbar = createToolbarWithView(m_TextField.get());
     host::NotificationCenter& center = host::NotificationCenter::Default();
     center.AddObserver(this, host::kKeyboardDidShowNotification, nullptr, [this](const host::Notification& n) {
         if (const host::Rect* frame = std::any_cast<host::Rect>(&n.userInfo))
@@ -118,18 +274,38 @@ KeyboardDelegate::KeyboardDelegate()
     center.AddObserver(this, host::kKeyboardWillHideNotification, nullptr, [this](const host::Notification&) {
         systemHideKeyboard();
     });
+    center.AddObserver(this, host::kTextFieldTextDidEndEditingNotification, nullptr,
+                       [this](const host::Notification& n) { textFieldDidEndEditing(n); });
     center.AddObserver(this, host::kKeyboardDidChangeFrameNotification, nullptr, [this](const host::Notification& n) {
         if (const host::Rect* frame = std::any_cast<host::Rect>(&n.userInfo))
             keyboardDidChangeFrame(*frame);
     });
 }
 
+std::unique_ptr<KeyboardToolbar> KeyboardDelegate::createToolbarWithView(host::View* view)
+{
+    std::vector<KeyboardToolbar::Item> items{{0, &KeyboardDelegate::textInputDone}, {1, &KeyboardDelegate::textInputCancel}};
+    return std::make_unique<KeyboardToolbar>(host::MakeRect(0, 0, 320, kToolbarHeight), view, std::move(items), this);
+}
+
+bool KeyboardDelegate::textViewShouldBeginEditing(KeyboardTextView& view)
+{
+    view.inputAccessoryView = m_ViewToolbar.get();
+    return true;
+}
+
+void KeyboardDelegate::textFieldDidEndEditing(const host::Notification& n)
+{
+    const host::TextInputClient* field = m_TextField.get();
+    if (m_HidingUI || n.object != field || m_InputView != m_TextField.get())
+        return;
+    textInputDone();
+}
+
 KeyboardDelegate::~KeyboardDelegate()
 {
     host::NotificationCenter::Default().RemoveObserver(this);
     host::TextInput::Shared().ResignFirstResponder(m_InputView);
-    iphone::DropTouchPolicy(m_ViewToolbar.get());
-    iphone::DropTouchPolicy(m_FieldToolbar.get());
 }
 
 void KeyboardDelegate::Initialize()
@@ -208,12 +384,22 @@ void KeyboardDelegate::showUI()
     if (!m_EditView)
         return;
     m_EditView->SetHidden(false);
-    if (host::View* gl = DerudGetGLView())
-    {
-        if (m_EditView->GetSuperview() != gl)
-            gl->AddSubview(m_EditView);
-    }
+    host::View* gl = DerudGetGLView();
+    if (gl && m_EditView->GetSuperview() != gl)
+        gl->AddSubview(m_EditView);
     host::TextInput::Shared().BecomeFirstResponder(m_InputView);
+    // The platform shows the input accessory view on top of its keyboard; this machine draws no
+    // keyboard, so the bar goes over the rendering view, above the text view, where
+    // positionInput places it at the top of the keyboard's frame.
+    if (host::View* bar = m_InputView ? m_InputView->inputAccessoryView : nullptr)
+    {
+        bar->SetHidden(false);
+        if (gl)
+        {
+            bar->RemoveFromSuperview();
+            gl->AddSubview(bar);
+        }
+    }
 }
 
 void KeyboardDelegate::hideUI()
@@ -224,11 +410,17 @@ void KeyboardDelegate::hideUI()
     host::RunLoop::Main().DispatchMain([input, edit] {
         if (!_keyboard)
             return;
+        host::View* bar = input ? input->inputAccessoryView : nullptr;
+        _keyboard->m_HidingUI = true;
         host::TextInput::Shared().ResignFirstResponder(input);
-        if (edit)
+        _keyboard->m_HidingUI = false;
+        for (host::View* v : {edit, bar})
         {
-            edit->RemoveFromSuperview();
-            edit->SetHidden(true);
+            if (v)
+            {
+                v->RemoveFromSuperview();
+                v->SetHidden(true);
+            }
         }
     });
 }
@@ -254,6 +446,9 @@ void KeyboardDelegate::systemHideKeyboard()
     m_Active = m_InputView && host::TextInput::Shared().GetFirstResponder() == m_InputView;
     if (m_EditView)
         m_EditView->SetHidden(true);
+    // The accessory bar goes with the keyboard it sits on.
+    if (host::View* bar = m_InputView ? m_InputView->inputAccessoryView : nullptr)
+        bar->SetHidden(true);
     m_Area = host::Rect();
 }
 
@@ -293,6 +488,9 @@ void KeyboardDelegate::positionInput(const host::Rect& k, float x, float y)
         {
             const float h = DerudDeviceDPI() > 300.0f ? 75.0f : 100.0f;
             m_EditView->SetFrame(host::MakeRect(0, y - kToolbarHeight, k.size.width, h));
+            // The keyboard's frame holds its accessory bar at its top.
+            if (host::View* bar = m_InputView->inputAccessoryView)
+                bar->SetFrame(host::MakeRect(0, y, k.size.width, bar->GetFrame().size.height));
         }
         else
         {

@@ -2,6 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "Host/NotificationCenter/NotificationCenter.h"
+#include "Host/Touch/Touch.h"
 
 #include "Host/TextInput/TextInput.h"
 #include "Host/UI/View.h"
@@ -9,15 +14,25 @@
 // The on-screen keyboard's controller: one per process (`KeyboardDelegate::Instance`), owning the
 // multi-line text view, the single-line text field, the two toolbars above the keyboard and the
 // keyboard state. Script keyboards (KeyboardOnScreen) reach it through the DerudKeyboard_*
-// functions; the Host's text input brings the typing, Return (done) and Escape (cancel).
+// functions; the Host's text input brings the typing, Return (done) and Escape (cancel), the bars'
+// done and cancel items their taps.
 //
 // Main thread only; hiding the views is deferred to the main queue.
+
+class KeyboardDelegate;
+
+// The points between the bar's items, and between the last one and the bar's right edge.
+constexpr float kKeyboardToolbarItemGap = 12.0f;
 
 // One editable text: the text view or the field. Keeps the text and the input traits.
 class KeyboardTextView : public host::View, public host::TextInputClient
 {
 public:
     KeyboardTextView(const host::Rect& frame, bool singleLine) : host::View(frame), m_SingleLine(singleLine) {}
+
+    // The text view's bar on top of the keyboard (the multi-line toolbar), set as it begins
+    // editing; null for the field, whose bar holds the field itself.
+    host::View* inputAccessoryView = nullptr;
 
     std::string text;
     std::string placeholder;
@@ -32,6 +47,10 @@ public:
     void DeleteBackward() override;
     void ReturnPressed() override;
     void EscapePressed() override;
+    // The text view asks the controller (textViewShouldBeginEditing:); the field begins as it is.
+    bool ShouldBeginEditing() override;
+    host::View* InputAccessoryView() const override { return inputAccessoryView; }
+    const char* DidEndEditingNotification() const override;
 
     // As the platform draws a text view: a white box with a grey edge, the text (a bullet per
     // character when secure; the placeholder in grey while empty) in the system font of size
@@ -42,13 +61,52 @@ private:
     bool m_SingleLine;
 };
 
-// The bar above the keyboard: its first item (the text field, when it has one) on the left, the
-// done and cancel items on the right, drawn as the labels "Done" and "Cancel".
-class KeyboardToolbar : public host::View
+// The bar above the keyboard: its first item (the given view, the text field of the single-line
+// bar) on the left, then the system items, laid out from the right edge and drawn as their
+// labels: "Done" (system item 0) and "Cancel" (1). A tap on an item (a finger that comes down and
+// goes up on it) sends the item's action to its target; what lands elsewhere on the bar goes on
+// to the view under it, the game view, which drops it: the bar is registered with the input layer
+// as a view whose touches are ignored, and with the window as a view taking its own touches.
+class KeyboardToolbar : public host::View, public host::TouchResponder
 {
 public:
-    explicit KeyboardToolbar(const host::Rect& frame) : host::View(frame) {}
+    typedef void (KeyboardDelegate::*Action)();
+    struct Item
+    {
+        int systemItem;
+        Action action;
+    };
+    // Made hidden, with `view` (may be null) as its first item; the items target `target`.
+    KeyboardToolbar(const host::Rect& frame, host::View* view, std::vector<Item> items, KeyboardDelegate* target);
+    ~KeyboardToolbar() override;
+
+    const std::vector<Item>& items() const { return m_Items; }
+    host::View* firstItemView() const { return m_View; }
+    // The item whose touch area holds the point (the bar's points), or -1.
+    int ItemAt(host::Point point) const;
+
     host::Image DrawContent(int width, int height, float scale) const override;
+
+    void TouchesBegan(const host::TouchSet& touches, const host::TouchEvent& event) override;
+    void TouchesMoved(const host::TouchSet& touches, const host::TouchEvent& event) override;
+    void TouchesEnded(const host::TouchSet& touches, const host::TouchEvent& event) override;
+    void TouchesCancelled(const host::TouchSet& touches, const host::TouchEvent& event) override;
+
+    // The items' left and right edges in pixels of a bar `width` pixels wide at `scale`, in
+    // item order; the drawing and the touch areas both lay out from it.
+    std::vector<std::pair<int, int>> ItemSpans(int width, float scale) const;
+
+private:
+    // The touches of the batch that are not followed on an item, to the next responder.
+    template <typename Pass>
+    void PassOn(const host::TouchSet& touches, Pass pass);
+    host::TouchResponder* NextResponder() const;
+
+    host::View* m_View;
+    std::vector<Item> m_Items;
+    KeyboardDelegate* m_Target;
+    // The touches that came down on an item, with that item.
+    std::vector<std::pair<const host::Touch*, int>> m_Followed;
 };
 
 class KeyboardDelegate
@@ -86,6 +144,11 @@ public:
     void setText(const std::string& text);
     void textInputDone();
     void textInputCancel();
+    // Gives the text view its input accessory view, the multi-line toolbar; true.
+    bool textViewShouldBeginEditing(KeyboardTextView& view);
+    // The bar of the toolbar's view: a toolbar 320 x 64 points, hidden, whose touches the input
+    // layer ignores, holding `view` (when given), the done item and the cancel item.
+    std::unique_ptr<KeyboardToolbar> createToolbarWithView(host::View* view);
 
     bool active() const { return m_Active; }
     bool done() const { return m_Done; }
@@ -93,6 +156,8 @@ public:
     bool inputHidden() const { return m_InputHidden; }
     KeyboardTextView& textView() { return *m_TextView; }
     KeyboardTextView& textField() { return *m_TextField; }
+    KeyboardToolbar& viewToolbar() { return *m_ViewToolbar; }
+    KeyboardToolbar& fieldToolbar() { return *m_FieldToolbar; }
     host::View* editView() const { return m_EditView; }
     host::Rect area() const { return m_Area; }
 
@@ -104,6 +169,9 @@ private:
     void hideUI();
     void keyboardDidShow(const host::Rect& frame);
     void keyboardDidChangeFrame(const host::Rect& frame);
+    // The text field's end of editing: done, unless it is this controller's own hide resigning
+    // the field (that hide set the state already, and a keyboard opened since must stay open).
+    void textFieldDidEndEditing(const host::Notification& n);
     // The keyboard's frame in the rendering view (the window's points less the view's origin).
     host::Rect ToRenderingView(const host::Rect& windowFrame) const;
 
@@ -120,6 +188,8 @@ private:
     bool m_Canceled = false;
     bool m_InputHidden = false;
     bool m_Rotating = false;
+    // While hideUI's deferred work resigns the input view.
+    bool m_HidingUI = false;
     host::Rect m_Area;
     int m_KeyboardType = 0;
 };

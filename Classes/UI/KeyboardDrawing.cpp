@@ -93,6 +93,27 @@ host::Image KeyboardTextView::DrawContent(int width, int height, float scale) co
     return image;
 }
 
+namespace
+{
+const char* ItemLabel(int systemItem) { return systemItem == 0 ? "Done" : "Cancel"; }
+}
+
+std::vector<std::pair<int, int>> KeyboardToolbar::ItemSpans(int width, float scale) const
+{
+    host::TextRasterizer& raster = host::TextRasterizer::Shared();
+    const int size = (int)std::lround(kFontPoints * scale);
+    const int gap = (int)std::lround(kKeyboardToolbarItemGap * scale);
+    std::vector<std::pair<int, int>> spans(m_Items.size());
+    int right = width - gap;
+    for (size_t i = m_Items.size(); i-- > 0;)
+    {
+        const int left = right - raster.MeasureLine(ItemLabel(m_Items[i].systemItem), size);
+        spans[i] = {left, right};
+        right = left - gap;
+    }
+    return spans;
+}
+
 host::Image KeyboardToolbar::DrawContent(int width, int height, float scale) const
 {
     host::Image image = Filled(width, height, 209, 213, 219);
@@ -100,15 +121,10 @@ host::Image KeyboardToolbar::DrawContent(int width, int height, float scale) con
         std::fill_n(&image.rgba[(size_t)x * 4], 3, (uint8_t)170);   // the hairline on top
     host::TextRasterizer& raster = host::TextRasterizer::Shared();
     const int size = (int)std::lround(kFontPoints * scale);
-    const int gap = (int)std::lround(12.0f * scale);
     const host::PixelRect all{0, 0, width, height};
     const int top = (height - raster.LineHeight(size)) / 2;
-    int right = width - gap;
-    for (const char* item : {"Cancel", "Done"})
-    {
-        right -= raster.MeasureLine(item, size);
-        raster.DrawLine(image, right, top, item, size, kItemColor, all);
-        right -= gap;
-    }
+    const std::vector<std::pair<int, int>> spans = ItemSpans(width, scale);
+    for (size_t i = 0; i < spans.size(); ++i)
+        raster.DrawLine(image, spans[i].first, top, ItemLabel(m_Items[i].systemItem), size, kItemColor, all);
     return image;
 }

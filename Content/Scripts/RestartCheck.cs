@@ -11,8 +11,9 @@ namespace DerudContent
     // Reads back everything a documents folder holds through the app's own managers, as the
     // gallery and the editors would after a restart: the movies the gallery lists, each movie's
     // record, each frame's record, picture and thumbnail, and each kept sound. One line per movie
-    // and per sound, and one line for each movie, frame or sound that could not be read, then
-    // "RestartCheck: done", after which the run quits. Every line starts "RestartCheck:".
+    // (ending with the colour of its title on the poster) and per sound, and one line for each
+    // movie, frame or sound that could not be read, then "RestartCheck: done", after which the
+    // run quits. Every line starts "RestartCheck:".
     public class RestartCheck : RezuZarozuzer
     {
 #pragma warning disable 618
@@ -79,7 +80,7 @@ namespace DerudContent
                     Log("frame " + frameId + "'s picture of movie " + movieId + " could not be read");
             }
             Log("movie " + movieId + " \"" + movie.Title + "\": " + movie.FrameIdList.Count + " frames, " + records + " records read, " + pictures +
-                " pictures decoded");
+                " pictures decoded, title colour " + ProjectManager.Instance.GetMovieTitleColor(movieId).ToString(CultureInfo.InvariantCulture));
         }
 
         static string Join(List<int> ids)

@@ -4,12 +4,15 @@
 #include <cstdint>
 
 #include "Host/NotificationCenter/NotificationCenter.h"
+#include "Host/UI/View.h"
 
 namespace host
 {
 const char* const kKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
 const char* const kKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
 const char* const kKeyboardDidChangeFrameNotification = "UIKeyboardDidChangeFrameNotification";
+const char* const kTextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
+const char* const kTextViewTextDidEndEditingNotification = "UITextViewTextDidEndEditingNotification";
 
 namespace
 {
@@ -26,16 +29,29 @@ Rect TextInput::GetKeyboardFrame() const
 {
     if (!m_Client)
         return Rect();
-    const float height = m_Window.width > m_Window.height ? kKeyboardHeightLandscape : kKeyboardHeightPortrait;
+    const float keys = m_Window.width > m_Window.height ? kKeyboardHeightLandscape : kKeyboardHeightPortrait;
+    const float height = keys + (m_Accessory ? m_Accessory->GetFrame().size.height : 0.0f);
     return MakeRect(0.0f, m_Window.height - height, m_Window.width, height);
+}
+
+void TextInput::EndEditing(TextInputClient* client)
+{
+    if (const char* name = client->DidEndEditingNotification())
+        NotificationCenter::Default().Post(name, client);
 }
 
 void TextInput::BecomeFirstResponder(TextInputClient* client)
 {
     if (client == nullptr)
         return;
-    const bool wasShown = m_Client != nullptr;
+    TextInputClient* const previous = m_Client;
+    if (client != previous && !client->ShouldBeginEditing())
+        return;
+    const bool wasShown = previous != nullptr;
     m_Client = client;
+    m_Accessory = client->InputAccessoryView();
+    if (previous && previous != client)
+        EndEditing(previous);
     if (!wasShown && m_ShownChanged)
         m_ShownChanged(true);
     Post(kKeyboardDidShowNotification, GetKeyboardFrame());
@@ -47,8 +63,10 @@ void TextInput::ResignFirstResponder(TextInputClient* client)
         return;
     const Rect frame = GetKeyboardFrame();
     m_Client = nullptr;
+    m_Accessory = nullptr;
     if (m_ShownChanged)
         m_ShownChanged(false);
+    EndEditing(client);
     Post(kKeyboardWillHideNotification, frame);
 }
 
@@ -85,6 +103,7 @@ bool TextInput::PressKey(const std::string& name)
 void TextInput::Reset()
 {
     m_Client = nullptr;
+    m_Accessory = nullptr;
     m_Window = Size{667.0f, 375.0f};
     m_ShownChanged = nullptr;
 }

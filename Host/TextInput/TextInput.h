@@ -11,15 +11,22 @@
 // comes with the notifications (a host::Rect in window points as the argument):
 // "UIKeyboardDidShowNotification" when a client becomes first responder,
 // "UIKeyboardDidChangeFrameNotification" when the window's size changes while shown,
-// "UIKeyboardWillHideNotification" when the last client resigns.
+// "UIKeyboardWillHideNotification" when the last client resigns. A client may bring a bar shown
+// on top of the keyboard (its input accessory view, which the client's owner places): its height
+// counts in the keyboard's frame. A client that stops being the first responder (it resigns or
+// another takes over) posts its did-end-editing notification, with the client as the sender.
 //
 // Backends: SDL text input (SDL_StartTextInput while shown; its text and key events come through
 // TypeText and PressKey), or the touch script's "text" and "key" lines. Main thread only.
 namespace host
 {
+class View;
+
 extern const char* const kKeyboardDidShowNotification;
 extern const char* const kKeyboardWillHideNotification;
 extern const char* const kKeyboardDidChangeFrameNotification;
+extern const char* const kTextFieldTextDidEndEditingNotification;
+extern const char* const kTextViewTextDidEndEditingNotification;
 
 constexpr float kKeyboardHeightPortrait = 216.0f;
 constexpr float kKeyboardHeightLandscape = 162.0f;
@@ -35,6 +42,12 @@ public:
     virtual void ReturnPressed() = 0;
     // Escape: cancels the editing.
     virtual void EscapePressed() = 0;
+    // Asked before the client takes over as first responder: false leaves the keyboard as it is.
+    virtual bool ShouldBeginEditing() { return true; }
+    // The bar on top of the keyboard while the client edits, or null; read when it takes over.
+    virtual View* InputAccessoryView() const { return nullptr; }
+    // Posted when the client stops being the first responder, or null for none.
+    virtual const char* DidEndEditingNotification() const { return nullptr; }
 };
 
 class TextInput
@@ -51,7 +64,7 @@ public:
 
     // The window the keyboard sits in (points); a change while shown posts did-change-frame.
     void SetWindowSize(Size size);
-    // The keyboard's frame in window points; zero while hidden.
+    // The keyboard's frame in window points, its accessory bar included; zero while hidden.
     Rect GetKeyboardFrame() const;
 
     // Backend input, to the first responder (nothing without one).
@@ -66,7 +79,10 @@ public:
     void Reset();
 
 private:
+    void EndEditing(TextInputClient* client);
+
     TextInputClient* m_Client = nullptr;
+    View* m_Accessory = nullptr;
     Size m_Window{667.0f, 375.0f};
     void (*m_ShownChanged)(bool) = nullptr;
 };

@@ -2,15 +2,28 @@
 
 #include <vector>
 
+#include "Host/UI/View.h"
+
 namespace host
 {
 bool FingerTracker::Began(int64_t finger, Point windowPoint, double timestamp)
 {
     if (IsDown(finger))
         return false;
-    m_Fingers[finger] = std::make_shared<Touch>(m_View, windowPoint, timestamp);
+    const std::pair<TouchResponder*, View*> target = ResponderAt(windowPoint);
+    m_Fingers[finger] = Finger{std::make_shared<Touch>(target.second, windowPoint, timestamp), target.first};
     m_LiveChanged = true;
     return Deliver(finger, kTouchPhaseBegan, &windowPoint, timestamp);
+}
+
+std::pair<TouchResponder*, View*> FingerTracker::ResponderAt(Point windowPoint) const
+{
+    for (View* v = HitTestView(m_View, windowPoint); v != nullptr && v != m_View; v = v->GetSuperview())
+    {
+        if (TouchResponder* responder = TouchTakingResponder(v))
+            return {responder, v};
+    }
+    return {nullptr, m_View};
 }
 
 bool FingerTracker::Moved(int64_t finger, Point windowPoint, double timestamp)
@@ -47,7 +60,9 @@ bool FingerTracker::Deliver(int64_t finger, int phase, const Point* windowPoint,
     auto it = m_Fingers.find(finger);
     if (it == m_Fingers.end())
         return false;
-    std::shared_ptr<Touch> touch = it->second;
+    std::shared_ptr<Touch> touch = it->second.touch;
+    TouchResponder* const taker = it->second.taker;
+    TouchResponder* const responder = !taker ? m_Responder : IsTouchTakingResponder(taker) ? taker : nullptr;
     if (phase != kTouchPhaseBegan)
         touch->Update(phase, windowPoint ? *windowPoint : touch->GetWindowLocation(), timestamp);
 
@@ -61,7 +76,7 @@ bool FingerTracker::Deliver(int64_t finger, int phase, const Point* windowPoint,
     {
         event.allTouches.clear();
         for (const auto& entry : m_Fingers)
-            event.allTouches.push_back(entry.second);
+            event.allTouches.push_back(entry.second.touch);
         if (!nested)
             m_LiveChanged = false;
     }
@@ -72,16 +87,16 @@ bool FingerTracker::Deliver(int64_t finger, int phase, const Point* windowPoint,
         m_LiveChanged = true;
     }
 
-    if (m_Responder)
+    if (responder)
     {
         touches.assign(1, touch);
         ++m_Delivering;
         switch (phase)
         {
-            case kTouchPhaseBegan: m_Responder->TouchesBegan(touches, event); break;
-            case kTouchPhaseEnded: m_Responder->TouchesEnded(touches, event); break;
-            case kTouchPhaseCancelled: m_Responder->TouchesCancelled(touches, event); break;
-            default: m_Responder->TouchesMoved(touches, event); break;
+            case kTouchPhaseBegan: responder->TouchesBegan(touches, event); break;
+            case kTouchPhaseEnded: responder->TouchesEnded(touches, event); break;
+            case kTouchPhaseCancelled: responder->TouchesCancelled(touches, event); break;
+            default: responder->TouchesMoved(touches, event); break;
         }
         --m_Delivering;
         touches.clear();

@@ -42,6 +42,70 @@ Point ViewOriginInWindow(const View* view)
     return origin;
 }
 
+namespace
+{
+View* HitTestIn(View* view, Point local)
+{
+    if (view->IsHidden())
+        return nullptr;
+    const Rect bounds = view->GetBounds();
+    if (local.x < 0.0f || local.y < 0.0f || local.x >= bounds.size.width || local.y >= bounds.size.height)
+        return nullptr;
+    const std::vector<View*>& subviews = view->GetSubviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it)
+    {
+        const Rect frame = (*it)->GetFrame();
+        if (View* hit = HitTestIn(*it, Point{local.x - frame.origin.x, local.y - frame.origin.y}))
+            return hit;
+    }
+    return view;
+}
+}
+
+namespace
+{
+std::vector<std::pair<const View*, TouchResponder*>>& TouchTakingViews()
+{
+    static std::vector<std::pair<const View*, TouchResponder*>> views;
+    return views;
+}
+}
+
+void AddTouchTakingView(View* view, TouchResponder* responder)
+{
+    RemoveTouchTakingView(view);
+    if (view && responder)
+        TouchTakingViews().emplace_back(view, responder);
+}
+
+void RemoveTouchTakingView(const View* view)
+{
+    auto& views = TouchTakingViews();
+    views.erase(std::remove_if(views.begin(), views.end(), [view](const auto& entry) { return entry.first == view; }), views.end());
+}
+
+TouchResponder* TouchTakingResponder(const View* view)
+{
+    for (const auto& entry : TouchTakingViews())
+        if (entry.first == view)
+            return entry.second;
+    return nullptr;
+}
+
+bool IsTouchTakingResponder(const TouchResponder* responder)
+{
+    const auto& views = TouchTakingViews();
+    return std::any_of(views.begin(), views.end(), [responder](const auto& entry) { return entry.second == responder; });
+}
+
+View* HitTestView(View* root, Point windowPoint)
+{
+    if (!root)
+        return nullptr;
+    const Point origin = ViewOriginInWindow(root);
+    return HitTestIn(root, Point{windowPoint.x - origin.x, windowPoint.y - origin.y});
+}
+
 Point Touch::ToView(Point windowPoint, const View* view) const
 {
     const Point origin = ViewOriginInWindow(view ? view : m_View);

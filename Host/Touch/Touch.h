@@ -83,6 +83,11 @@ bool TouchSetContains(const TouchSet& set, const Touch* touch);
 // The window origin of `view` (its frame origins summed up to the root).
 Point ViewOriginInWindow(const View* view);
 
+// The deepest visible view of `root` (root included) under `windowPoint`, the subviews added last
+// looked at first, as the window finds the view a finger lands on; null when the point is outside
+// root or root is hidden. Frames only: the views' quarter turns are not applied.
+View* HitTestView(View* root, Point windowPoint);
+
 // Who receives touches: the view under the fingers (the game view on this machine).
 class TouchResponder
 {
@@ -93,6 +98,16 @@ public:
     virtual void TouchesEnded(const TouchSet& touches, const TouchEvent& event) = 0;
     virtual void TouchesCancelled(const TouchSet& touches, const TouchEvent& event) = 0;
 };
+
+// Views shown over the game view that take the touches landing on them themselves (the bars
+// above the keyboard): the finger tracker gives such a view's responder every finger that comes
+// down on the view or its subviews, and the touch lands in that view. Registered while they are
+// views of this kind; a view leaves before it goes away. Not owned.
+void AddTouchTakingView(View* view, TouchResponder* responder);
+void RemoveTouchTakingView(const View* view);
+// The responder of a registered view, or null.
+TouchResponder* TouchTakingResponder(const View* view);
+bool IsTouchTakingResponder(const TouchResponder* responder);
 
 // Seconds on the monotonic clock since the process started (its first call counts as the start
 // at the latest); any thread.

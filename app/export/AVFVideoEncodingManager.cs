@@ -19,6 +19,8 @@ namespace AppExport
         // The bar's end means the movie file is in place: reported once, by FinalizeVideo.
         bool movieInPlace;
         bool completionReported;
+        // The failure is logged once per export; the popup is asked for on every poll.
+        bool failureLogged;
 
         static AvFoundationManager Encoder { get { return AvFoundationManager.Instance; } }
 
@@ -69,7 +71,7 @@ namespace AppExport
                 yield break;
             }
             isEncoding = true;
-            movieInPlace = completionReported = false;
+            movieInPlace = completionReported = failureLogged = false;
             EncodingSettings settings = new EncodingSettings(movie.Framerate, CaptureWidth, CaptureHeight, ProjectManager.GetSoundBitRate(), AvFoundationManager.SoundSampleRate);
             string videoPath = MovieManager.GetTempMovieFullPath(movie.Id);
             MovieFiles.RemoveLeftovers(movie.Id);
@@ -202,6 +204,11 @@ namespace AppExport
         // Asked again on every poll while the failure lasts; the queue takes an equal popup once.
         void ShowExportFailedPopup()
         {
+            if (!failureLogged)
+            {
+                failureLogged = true;
+                AppExportLog.Log.Error(string.Format(EncoderTexts.ExportFailed, MovieManager.GetMovieFullPath(movie.Id)));
+            }
             if (!PopupManager.IsInstantiated)
                 return;
             PopupData popup = new PopupData

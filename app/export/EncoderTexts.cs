@@ -51,6 +51,9 @@ namespace AppExport
         // {0}: the file, {1}: why.
         public const string LeftoverNotRemoved = "Export: the unfinished export file {0} could not be removed: {1}";
 
+        // {0}: the movie file.
+        public const string ExportFailed = "Export: the native side reports a failed export (its log says what failed); {0} is not written.";
+
         // The export-failure popup.
         public const string ExportFailedTitleKey = "POPUP_EXPORT_FAILED_TITLE";
         public const string ExportFailedTextKey = "POPUP_EXPORT_FAILED_TEXT";

@@ -5,6 +5,7 @@
 
 #include "Host/NotificationCenter/NotificationCenter.h"
 #include "Host/TextInput/TextInput.h"
+#include "Host/UI/View.h"
 
 using namespace host;
 
@@ -95,4 +96,35 @@ TEST(KeepValidUTF8, DropsEveryByteThatIsNotWellFormed)
     };
     for (const Case& c : cases)
         EXPECT_EQ(std::string(c.out), KeepValidUTF8(c.in)) << c.in;
+}
+
+// A client may refuse to begin, bring a bar that sits on top of the keyboard (its height counted
+// in the frame), and says when it stops editing: it resigned or another client took over.
+TEST_F(TextInputTest, AClientsAccessoryBarAndItsEndOfEditing)
+{
+    struct Field : Client
+    {
+        View* bar = nullptr;
+        bool begins = true;
+        bool ShouldBeginEditing() override { return begins; }
+        View* InputAccessoryView() const override { return bar; }
+        const char* DidEndEditingNotification() const override { return kTextFieldTextDidEndEditingNotification; }
+    };
+    View bar(MakeRect(0, 0, 320, 64));
+    Field field, other, refusing;
+    field.bar = &bar;
+    refusing.begins = false;
+    std::vector<const void*> ended;
+    NotificationCenter::Default().AddObserver(this, kTextFieldTextDidEndEditingNotification, nullptr,
+                                              [&](const Notification& n) { ended.push_back(n.object); });
+    TextInput& input = TextInput::Shared();
+    input.BecomeFirstResponder(&field);
+    EXPECT_EQ(std::vector<std::string>{"UIKeyboardDidShowNotification 149+226"}, posted);
+    input.BecomeFirstResponder(&refusing);
+    EXPECT_EQ(&field, input.GetFirstResponder());
+    input.BecomeFirstResponder(&other);
+    EXPECT_EQ(std::vector<const void*>{static_cast<TextInputClient*>(&field)}, ended);
+    EXPECT_FLOAT_EQ(162.0f, input.GetKeyboardFrame().size.height) << "the other client has no bar";
+    input.ResignFirstResponder(&other);
+    EXPECT_EQ((std::vector<const void*>{static_cast<TextInputClient*>(&field), static_cast<TextInputClient*>(&other)}), ended);
 }

@@ -246,3 +246,51 @@ TEST(SdlTouchInput, LosingFocusCancelsLiveFingers)
     EXPECT_EQ('c', r.log[2].kind);
     EXPECT_EQ('c', r.log[3].kind);
 }
+
+// A finger coming down on a view that takes its own touches (or on one of its subviews) is that
+// view's, landing in it; hidden views, views outside the target and everywhere else leave it to
+// the target. A view that stops taking touches while a finger is down gets no more of that finger.
+TEST(FingerTracker, AFingerOnATouchTakingViewIsThatViewsOwn)
+{
+    View root(MakeRect(0, 0, 320, 480));
+    View bar(MakeRect(0, 400, 320, 80));
+    View item(MakeRect(10, 10, 40, 40));
+    View hidden(MakeRect(0, 0, 320, 100));
+    root.AddSubview(&bar);
+    bar.AddSubview(&item);
+    root.AddSubview(&hidden);
+    hidden.SetHidden(true);
+    Recorder game, taker, unseen;
+    AddTouchTakingView(&bar, &taker);
+    AddTouchTakingView(&hidden, &unseen);
+    FingerTracker tracker;
+    tracker.SetTarget(&game, &root);
+    struct Case
+    {
+        Point at;
+        Recorder* expected;
+        const View* lands;
+    };
+    const Case cases[] = {{{100, 450}, &taker, &bar}, {{20, 420}, &taker, &bar}, {{100, 50}, &game, &root}, {{100, 399}, &game, &root}};
+    for (const Case& c : cases)
+    {
+        game.log.clear();
+        taker.log.clear();
+        tracker.Began(1, c.at, 1.0);
+        tracker.Ended(1, c.at, 1.1);
+        ASSERT_EQ(2u, c.expected->log.size()) << c.at.x << ", " << c.at.y;
+        EXPECT_EQ(c.lands, c.expected->log[0].touch->GetView());
+        EXPECT_EQ(2u, game.log.size() + taker.log.size());
+    }
+    EXPECT_TRUE(unseen.log.empty());
+
+    taker.log.clear();
+    game.log.clear();
+    tracker.Began(2, Point{100, 450}, 2.0);
+    RemoveTouchTakingView(&bar);
+    tracker.Moved(2, Point{101, 450}, 2.1);
+    tracker.Ended(2, Point{101, 450}, 2.2);
+    EXPECT_EQ(1u, taker.log.size());
+    EXPECT_TRUE(game.log.empty()) << "the finger stays off the target";
+    RemoveTouchTakingView(&hidden);
+}

@@ -4,6 +4,7 @@
 // the headless run shows it after a tap at the same point. Skipped (with the reason) only where no virtual display starts.
 
 #include <cstdlib>
+#include <fstream>
 
 #include "Tools/AppRoad/Tests/AppRoadSupport.h"
 
@@ -34,13 +35,89 @@ constexpr approad::PixelBox kButton{990, 630, 1334, 750};
 
 class WindowedApp : public approad::RoadFolder
 {
+protected:
+    // Empty when Xvfb and xdotool are both there; else why the test cannot run.
+    static std::string MissingTools()
+    {
+        if (std::system("command -v Xvfb > /dev/null 2>&1") != 0 || std::system("command -v xdotool > /dev/null 2>&1") != 0)
+            return "Xvfb or xdotool is not installed (scripts/install-deps.sh installs both): no virtual display to drive";
+        return "";
+    }
+
+    // Xvfb on a display of its own (it names the free display it took once it is ready), then
+    // the app in its window there over `home`, its frames kept in the test's "windowed-frames";
+    // waits until its first screens are over (the demo unpacked, every saving screen shown gone).
+    // The display's name, or "" when Xvfb could not start (its output says why).
+    std::string StartWindowed(approad::ShellProcess& display, approad::ShellProcess& app, const std::string& home)
+    {
+        const std::string displayName = approad::StartVirtualDisplay(display, m_Folder + "/xvfb.log");
+        if (displayName.empty())
+            return "";
+        std::vector<std::string> environment = HomeEnvironment(home);
+        environment.push_back("DISPLAY=" + displayName);
+        std::vector<std::string> arguments{DERUD_SHELL_BINARY, "-windowed", "-bundle", DERUD_SHELL_BUNDLE, "-first-scene", std::to_string(approad::kAppScene),
+                                           "-output-folder", m_Folder + "/windowed-frames"};
+        if (!app.Start(arguments, environment, m_Folder + "/windowed.log"))
+        {
+            ADD_FAILURE() << "the windowed app did not start";
+            return displayName;
+        }
+        bool demoGone = false;
+        EXPECT_TRUE(app.WaitForLine([&](const std::string& line) {
+            Count(line);
+            demoGone |= line.find(kDemoGone) != std::string::npos;
+            return m_SavingGone > 0 && m_SavingGone >= m_SavingShown && demoGone;
+        })) << app.Output();
+        return displayName;
+    }
+
+    // The saving screens shown and gone so far.
+    void Count(const std::string& line)
+    {
+        m_SavingShown += line.find(kSavingShown) != std::string::npos;
+        m_SavingGone += line.find(kMenuFree) != std::string::npos;
+    }
+
+    // Until a line holding `text`, counting the saving screens on the way.
+    bool WaitFor(approad::ShellProcess& app, const std::string& text)
+    {
+        return app.WaitForLine([&](const std::string& line) {
+            Count(line);
+            return line.find(text) != std::string::npos;
+        });
+    }
+
+    // Until every saving screen shown so far is gone.
+    bool WaitForSavingScreensGone(approad::ShellProcess& app)
+    {
+        return m_SavingGone >= m_SavingShown || app.WaitForLine([&](const std::string& line) {
+                   Count(line);
+                   return m_SavingGone >= m_SavingShown;
+               });
+    }
+
+    // xdotool on the display: the pointer moved into the app's window at view points (x, y) and
+    // clicked, or `typed` typed there (no window manager: the keys go to the window under the
+    // pointer).
+    static bool Click(const std::string& displayName, int x, int y, std::string* said)
+    {
+        return approad::RunCommand("DISPLAY=" + displayName + " xdotool search --sync --name Zoriv3o mousemove --window %1 " + std::to_string(x) + " " +
+                                       std::to_string(y) + " click 1",
+                                   said);
+    }
+    static bool Type(const std::string& displayName, const std::string& typed, std::string* said)
+    {
+        return approad::RunCommand("DISPLAY=" + displayName + " xdotool type --delay 20 '" + typed + "'", said);
+    }
+
+    int m_SavingShown = 0, m_SavingGone = 0;
 };
 }
 
 TEST_F(WindowedApp, TheMouseDrivesTheAppsFirstScreensAsTheHeadlessRunShowsThem)
 {
-    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0 || std::system("command -v xdotool > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/install-deps.sh installs both): no virtual display to drive";
+    if (const std::string missing = MissingTools(); !missing.empty())
+        GTEST_SKIP() << missing;
 
     // The headless run: the same press from the touch script.
     const std::string headless = MakeDocuments("headless");
@@ -56,43 +133,17 @@ TEST_F(WindowedApp, TheMouseDrivesTheAppsFirstScreensAsTheHeadlessRunShowsThem)
     ASSERT_NE(std::string::npos, freeAt) << reference.output;
     ASSERT_NE(std::string::npos, reference.output.find(kPressed, freeAt)) << "the tap did not press the button:\n" << reference.output;
 
-    // A display of its own: Xvfb names the free display it took once it is ready.
-    approad::ShellProcess display;
-    const std::string displayName = approad::StartVirtualDisplay(display, m_Folder + "/xvfb.log");
+    approad::ShellProcess display, app;
+    const std::string windowed = MakeDocuments("windowed");
+    const std::string displayName = StartWindowed(display, app, windowed);
     if (displayName.empty())
         GTEST_SKIP() << "Xvfb could not start here:\n" << display.Output();
-
-    const std::string windowed = MakeDocuments("windowed");
-    std::vector<std::string> environment = HomeEnvironment(windowed);
-    environment.push_back("DISPLAY=" + displayName);
-    std::vector<std::string> arguments{DERUD_SHELL_BINARY, "-windowed", "-bundle", DERUD_SHELL_BUNDLE, "-first-scene", std::to_string(approad::kAppScene),
-                                       "-output-folder", m_Folder + "/windowed-frames"};
-    approad::ShellProcess app;
-    ASSERT_TRUE(app.Start(arguments, environment, m_Folder + "/windowed.log"));
-    int savingShown = 0, savingGone = 0;
-    bool demoGone = false;
-    const auto count = [&](const std::string& line) {
-        savingShown += line.find(kSavingShown) != std::string::npos;
-        savingGone += line.find(kMenuFree) != std::string::npos;
-        demoGone |= line.find(kDemoGone) != std::string::npos;
-    };
-    ASSERT_TRUE(app.WaitForLine([&](const std::string& line) {
-        count(line);
-        return savingGone > 0 && savingGone >= savingShown && demoGone;
-    })) << app.Output();
+    if (HasFailure())
+        return;
     std::string clicked;
-    const std::string click = "DISPLAY=" + displayName + " xdotool search --sync --name Zoriv3o mousemove --window %1 " +
-                              std::to_string(kButtonX) + " " + std::to_string(kButtonY) + " click 1";
-    ASSERT_TRUE(approad::RunCommand(click, &clicked)) << clicked;
-    ASSERT_TRUE(app.WaitForLine([&](const std::string& line) {
-        count(line);
-        return line.find(kPressed) != std::string::npos;
-    })) << "the click did not press the button:\n" << app.Output();
-    if (savingGone < savingShown)
-        ASSERT_TRUE(app.WaitForLine([&](const std::string& line) {
-            count(line);
-            return savingGone >= savingShown;
-        })) << app.Output();
+    ASSERT_TRUE(Click(displayName, kButtonX, kButtonY, &clicked)) << clicked;
+    ASSERT_TRUE(WaitFor(app, kPressed)) << "the click did not press the button:\n" << app.Output();
+    ASSERT_TRUE(WaitForSavingScreensGone(app)) << app.Output();
     app.Terminate();
     EXPECT_EQ(0, app.Finish()) << app.Output();
     display.Kill();
@@ -107,4 +158,77 @@ TEST_F(WindowedApp, TheMouseDrivesTheAppsFirstScreensAsTheHeadlessRunShowsThem)
     const approad::FrameDifference difference = approad::CompareFrames(a, b, 2, 3, kButton);
     ASSERT_TRUE(difference.sameSize) << a.width << " x " << a.height << " against " << b.width << " x " << b.height;
     EXPECT_EQ(0, difference.differing) << "largest channel difference " << difference.largest;
+}
+
+namespace
+{
+// The keyboard's bar over the text screen (view points of the 667 x 375 point window): the
+// keyboard's 162 points at the bottom, the bar's 64 above them. Its "Done" item lies over the
+// screen's eighth colour swatch, its "Cancel" item right of it.
+constexpr int kDoneX = 548, kDoneY = 181;
+constexpr int kCancelX = 624, kCancelY = 181;
+// The main menu's new movie, the poster's title field, the text screen's input and its save, the
+// poster's done (the same place as save).
+constexpr int kNewMovieX = 333, kNewMovieY = 156;
+constexpr int kTitleX = 333, kTitleY = 94;
+constexpr int kInputX = 333, kInputY = 82;
+constexpr int kSaveX = 625, kSaveY = 18;
+constexpr const char* kShown = "run: the on-screen keyboard is shown";
+constexpr const char* kHidden = "run: the on-screen keyboard is hidden";
+}
+
+// A movie's title typed in the window: the text screen's keyboard shows its bar, a click on its
+// Done keeps what was typed, and the swatch under Done is not pressed (the headless run, tapping
+// the same place with no keyboard up, shows it would be: the title then takes that colour); the
+// text opened again, more typed and Cancel clicked, the title is what it was. The movie made from
+// the poster is read back after the run: its title and its title's colour.
+TEST_F(WindowedApp, TheKeyboardBarsDoneKeepsTheTitleAndCancelTheOldOneAndNeitherPressesWhatIsUnder)
+{
+    if (const std::string missing = MissingTools(); !missing.empty())
+        GTEST_SKIP() << missing;
+
+    // The place under Done is the eighth swatch's: tapped without a keyboard, the title takes it.
+    const std::string headless = MakeDocuments("headless");
+    const std::string script = m_Folder + "/swatch.txt";
+    std::ofstream(script) << "120 0 began " << kNewMovieX << " " << kNewMovieY << "\n121 0 ended " << kNewMovieX << " " << kNewMovieY << "\n"
+                          << "230 0 began " << kTitleX << " " << kTitleY << "\n231 0 ended " << kTitleX << " " << kTitleY << "\n"
+                          << "300 0 began " << kDoneX << " " << kDoneY << "\n301 0 ended " << kDoneX << " " << kDoneY << "\n"
+                          << "340 0 began " << kSaveX << " " << kSaveY << "\n341 0 ended " << kSaveX << " " << kSaveY << "\n"
+                          << "400 0 began " << kSaveX << " " << kSaveY << "\n401 0 ended " << kSaveX << " " << kSaveY << "\n";
+    const approad::ProgramRun swatch = approad::RunToEnd(ShellArguments(approad::kAppScene, {"-frames", "520", "-touch-script", script}),
+                                                         HomeEnvironment(headless), m_Folder + "/swatch.log");
+    ASSERT_EQ(0, swatch.status) << swatch.output;
+    const std::string pressed = RestartCheck(headless, "swatch-check");
+    ASSERT_NE(std::string::npos, pressed.find("RestartCheck: movie 1 \"\": 1 frames, 1 records read, 1 pictures decoded, title colour 7")) << pressed;
+
+    approad::ShellProcess display, app;
+    const std::string windowed = MakeDocuments("windowed");
+    const std::string displayName = StartWindowed(display, app, windowed);
+    if (displayName.empty())
+        GTEST_SKIP() << "Xvfb could not start here:\n" << display.Output();
+    if (HasFailure())
+        return;
+    std::string said;
+    const auto clickThenWait = [&](int x, int y, const std::string& line) {
+        return Click(displayName, x, y, &said) && WaitFor(app, line);
+    };
+    ASSERT_TRUE(clickThenWait(kNewMovieX, kNewMovieY, "ScreenManager: instantiated MoviePosterMenu")) << said << app.Output();
+    ASSERT_TRUE(clickThenWait(kTitleX, kTitleY, "ScreenManager: instantiated EditTextMenu")) << said << app.Output();
+    ASSERT_TRUE(clickThenWait(kInputX, kInputY, kShown)) << said << app.Output();
+    ASSERT_TRUE(Type(displayName, "Zoo", &said)) << said;
+    ASSERT_TRUE(clickThenWait(kDoneX, kDoneY, kHidden)) << "Done did not end the typing: " << said << app.Output();
+    // Opened again on what Done kept; more typed, then cancelled.
+    ASSERT_TRUE(clickThenWait(kInputX, kInputY, kShown)) << said << app.Output();
+    ASSERT_TRUE(Type(displayName, "Bad", &said)) << said;
+    ASSERT_TRUE(clickThenWait(kCancelX, kCancelY, kHidden)) << "Cancel did not end the typing: " << said << app.Output();
+    ASSERT_TRUE(clickThenWait(kSaveX, kSaveY, "ScreenManager: removed screen RData(Screens/Menus/EditTextMenu")) << said << app.Output();
+    ASSERT_TRUE(WaitFor(app, "ScreenManager: instantiated MoviePosterMenu")) << app.Output();
+    ASSERT_TRUE(clickThenWait(kSaveX, kSaveY, "ScreenManager: instantiated NewFrameMenu")) << "the poster's done made no movie: " << said << app.Output();
+    ASSERT_TRUE(WaitForSavingScreensGone(app)) << app.Output();
+    app.Terminate();
+    EXPECT_EQ(0, app.Finish()) << app.Output();
+    display.Kill();
+
+    const std::string check = RestartCheck(windowed, "windowed-check");
+    EXPECT_NE(std::string::npos, check.find("RestartCheck: movie 1 \"Zoo\": 1 frames, 1 records read, 1 pictures decoded, title colour 0")) << check;
 }

@@ -208,5 +208,39 @@ namespace AppExportTests
             double psnr = Psnr(recorder.FirstFrame, first);
             Assert.GreaterOrEqual(psnr, 35.0, "frame 0 against its capture");
         }
+
+        // Frame 16's sound file cannot be written (a folder holds its place, as a full disk would
+        // refuse it) after the first stage, frames 0 to 15, was exported: the export ends in its
+        // failure popup, whose command leaves it, and the first stage's movie never becomes the
+        // movie file. The log says which file failed.
+        [Test]
+        public void ASoundThatCannotBeWrittenAtFrame16EndsInTheFailurePopupWithoutAMovieFile()
+        {
+            MovieSave movie = FixtureMovie();
+            string blocked = FrameManager.GetFileAudioTempPath(movies.GetValidFrameIdList(movie.Id)[16]);
+            Directory.CreateDirectory(Path.Combine(blocked, "taken"));
+            AppUI.PopupManager popups = Add<AppUI.PopupManager>(Engine.CreateGameObject("popups"));
+            try
+            {
+                StartExporter(new NativeVideoEncodingPlugin());
+                string[] logged = Engine.LoggedDuring(() => ExportUntil(movie, () => popups.Queue.Count > 0 || !exporter.isEncoding, "the popup shows"));
+                Assert.AreEqual(1, popups.Queue.Count, "the export ended without its popup: " + string.Join("\n", logged));
+                Assert.AreEqual(Localization.Get(EncoderTexts.ExportFailedTitleKey), popups.Queue[0].Title);
+                Assert.IsFalse(progress.Exists(p => p >= 1f), "the bar reached its end");
+                string moviePath = MovieManager.GetMovieFullPath(movie.Id);
+                Assert.IsFalse(File.Exists(moviePath), "a movie file stands for the whole movie");
+                Assert.IsTrue(Array.Exists(logged, line => line.Contains("Error: the sound file " + blocked + " cannot be written: ")), string.Join("\n", logged));
+                Assert.IsTrue(Array.Exists(logged, line => line.Contains(string.Format(EncoderTexts.ExportFailed, moviePath))), string.Join("\n", logged));
+
+                popups.Queue[0].CommandList[0].action();
+                Engine.RunScriptFrames(5, 1 / 60f);
+                Assert.AreEqual(0, popups.Queue.Count, "no poll asks again");
+                Assert.IsFalse(File.Exists(moviePath));
+            }
+            finally
+            {
+                Engine.DestroyImmediate(popups.gameObject.GetInstanceID());
+            }
+        }
     }
 }

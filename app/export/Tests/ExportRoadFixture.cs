@@ -228,17 +228,23 @@ namespace AppExportTests
         // moment; the bound only keeps a hung export from hanging the suite.
         protected void Export(MovieSave movie)
         {
-            exporter.EncodeVideo(movie);
             Func<bool> ended = () => progress.Count > 0 && (progress[progress.Count - 1] >= 1f || progress[progress.Count - 1] < 0f) && !exporter.isEncoding;
+            ExportUntil(movie, ended, "the export ends");
+        }
+
+        // Starts the export and runs it until `until` holds, as Export runs it.
+        protected void ExportUntil(MovieSave movie, Func<bool> until, string what)
+        {
+            exporter.EncodeVideo(movie);
             System.Diagnostics.Stopwatch bound = System.Diagnostics.Stopwatch.StartNew();
-            while (!ended() && bound.Elapsed.TotalMinutes < 5)
+            while (!until() && bound.Elapsed.TotalMinutes < 5)
             {
                 // The frame count widgets refresh by advances with the time frames.
                 Engine.StepTimeFrames(1, 1 / 60f);
                 Engine.RunScriptFrames(1, 1 / 60f);
                 System.Threading.Thread.Sleep(1);
             }
-            Assert.IsTrue(ended(), "the export ends; it stands at " + (progress.Count > 0 ? progress[progress.Count - 1].ToString(System.Globalization.CultureInfo.InvariantCulture) : "nothing"));
+            Assert.IsTrue(until(), what + "; it stands at " + (progress.Count > 0 ? progress[progress.Count - 1].ToString(System.Globalization.CultureInfo.InvariantCulture) : "nothing"));
         }
 
         protected int CallCount(string prefix) { return plugin.Calls.FindAll(c => c.StartsWith(prefix)).Count; }

@@ -47,7 +47,15 @@ void VideoEncoding::SetVideoSize(int width, int height)
 void VideoEncoding::Fail(const std::string& text)
 {
     HostLogError(VideoEncodingTexts::kError + text);
+    MarkFailed();
+}
+
+void VideoEncoding::MarkFailed()
+{
+    // The failure is set first: a poll in between sees neither flag and polls again, never an
+    // earlier stage's export standing for this one.
     m_AudioExportFailed = true;
+    m_IsAudioExported = false;
 }
 
 void VideoEncoding::WaitForStage()
@@ -192,8 +200,7 @@ void VideoEncoding::EncodeAudio(const std::string& path, int frameIndex)
     if (!std::filesystem::exists(path, code))
     {
         HostLogError(path + VideoEncodingTexts::kSoundMissing);
-        m_AudioExportFailed = true;
-        return;
+        return MarkFailed();
     }
     if (frameIndex % kExportFrequence == 0)
     {
@@ -235,7 +242,7 @@ void VideoEncoding::ExportVideoAndAudio()
         }
         else
         {
-            m_AudioExportFailed = true;
+            MarkFailed();
             HostLogError(VideoEncodingTexts::kExportFailed);
             HostLogError(VideoEncodingTexts::kError + error);
         }

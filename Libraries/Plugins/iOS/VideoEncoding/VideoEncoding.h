@@ -27,9 +27,11 @@ class EncodingQueue;
 // returns once its picture is copied (or found equal to the last one), and the session's end
 // waits for the queue before it writes the trailer.
 //
-// Failures never end the process: a missing or unreadable frame sound, a file error of a stage or
-// a failed export is logged and sets the failure flag, after which the sound calls do nothing
-// until InitEncodeAudio starts again.
+// Failures never end the process: a missing or unreadable frame sound, a sound file that cannot be
+// written, a file error of a stage or a failed export is logged and sets the failure flag, after
+// which the sound calls do nothing until InitEncodeAudio starts again. The failure also clears the
+// exported flag, which an earlier stage may have left set: the script's poll must find the
+// failure, not that stage's movie standing for the whole.
 class VideoEncoding
 {
 public:
@@ -56,7 +58,8 @@ public:
     void CreateFrameAudio(int sampleRate, int sampleFrames, const uint8_t* pcm, const std::string& path);
     void EncodeAudio(const std::string& path, int frameIndex);
     void ExportVideoAndAudio();
-    bool IsAudioExported() const { return m_IsAudioExported; }
+    // Never while the failure flag is set.
+    bool IsAudioExported() const { return m_IsAudioExported && !m_AudioExportFailed; }
     bool AudioExportFailed() const { return m_AudioExportFailed; }
 
     // Blocks until no stage runs.
@@ -71,7 +74,9 @@ private:
     VideoEncoding();
     ~VideoEncoding();
     void AddVideoInMixComposition(int frameIndex);
+    // Logs "Error: " and the text, then MarkFailed.
     void Fail(const std::string& text);
+    void MarkFailed();
 
     std::unique_ptr<host::EncodingQueue> m_EncodingQueue;
     host::Composition m_MixComposition;

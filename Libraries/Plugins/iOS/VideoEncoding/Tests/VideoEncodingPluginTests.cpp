@@ -184,6 +184,41 @@ TEST_F(VideoEncodingPlugin, ADamagedSoundOrBaseMovieSetsTheFailureFlagWithLibavs
     EXPECT_FALSE(std::filesystem::exists(Mixed()));
 }
 
+// A frame sound that cannot be written at a stage's first frame (its path taken by a folder, as a
+// full disk would refuse it): the stage before had exported, but the poll after the next export
+// call reads the failure, not that stage's movie, and the log names the file.
+TEST_F(VideoEncodingPlugin, ASoundWriteFailingAtAStagesFirstFrameIsReportedAsAFailure)
+{
+    struct Case
+    {
+        int frames;
+        int failing;
+    };
+    for (const Case c : {Case{17, 16}, Case{20, 16}, Case{33, 32}})
+    {
+        SCOPED_TRACE(std::to_string(c.failing) + " of " + std::to_string(c.frames));
+        std::filesystem::remove(Mixed());
+        WriteVideo(c.frames);
+        AVFInitEncodeAudio(Mixed().c_str());
+        EncodeSounds(0, c.failing - 1);
+        ASSERT_TRUE(AVFIsFrameAudioExported());
+        std::filesystem::create_directories(Sound(c.failing) + "/taken");
+        ScopedHostLogCapture log;
+        for (int i = c.failing; i < c.frames; ++i)
+        {
+            CreateSound(i);
+            AVFEncodeFrameAudio(Sound(i).c_str(), i);
+        }
+        AVFExportVideoAndAudio();
+        VideoEncoding::GetInstance().WaitForStage();
+        EXPECT_TRUE(AVFAudioExportFailed());
+        EXPECT_FALSE(AVFIsFrameAudioExported()) << "the earlier stage's export stands for the whole";
+        ASSERT_EQ(1u, log.GetLines().size()) << log.Text();
+        EXPECT_EQ(0u, log.GetLines()[0].find("Error: the sound file " + Sound(c.failing) + " cannot be written: ")) << log.Text();
+        std::filesystem::remove_all(Sound(c.failing));
+    }
+}
+
 TEST_F(VideoEncodingPlugin, CallsThatTouchTheStagesFilesWaitForTheRunningStage)
 {
     struct Case
