@@ -31,6 +31,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
+#include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
@@ -238,7 +239,8 @@ std::string PlayerStartScriptRuntime(const std::string& dataFolder)
     const std::string managed = std::filesystem::absolute(AppendPathName(dataFolder, "Managed"), ignored).lexically_normal().string();
     if (IsScriptingRuntimeInitialized() || !std::filesystem::is_regular_file(managed + "/VuzerAroved.dll", ignored))
         return std::string();
-    if (InitializeScriptingRuntimeFromMain(managed.c_str(), managed.c_str(), 0, nullptr))
+    // Scripts see the player's own command line (Environment.GetCommandLineArgs).
+    if (InitializeScriptingRuntimeFromMain(managed.c_str(), managed.c_str(), GetArgc(), const_cast<const char**>(GetArgv())))
     {
         gScriptDomain.store(scripting_domain_get());
         static const bool registered = GlobalCallbacks::Get().preloadThreadStep.Register(&AttachLoadingThreadToScriptRuntime) &&
