@@ -296,13 +296,21 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
 
 // --- engine start with graphics -----------------------------------------------------------------
 
+// The end of play takes the one-frame renderers still queued for every camera with it.
+static void ClearSceneIntermediateRenderersOnExitPlayMode()
+{
+    RunProvidedPlayerStep("RendererScene::ClearIntermediateRenderers");
+}
+
 bool InitializeEngineGraphics(bool)
 {
     if (gEngineGraphicsInitialized)
         return true;
     printf_console("Initialize engine version: %s\n", kEngineVersionText);
     RunPlayerSteps(kInitializeEngineGraphicsSteps);
-    // The renderer scene's intermediate renderers are cleared on exitPlayMode once it exists.
+    auto& exitPlayMode = GlobalCallbacks::Get().exitPlayMode;
+    if (!exitPlayMode.Contains(&ClearSceneIntermediateRenderersOnExitPlayMode))
+        exitPlayMode.Register(&ClearSceneIntermediateRenderersOnExitPlayMode);
     gEngineGraphicsInitialized = true;
     GlobalCallbacks::Get().initializedEngineGraphics.Invoke();
     return true;
@@ -317,8 +325,10 @@ bool CleanupEngineGraphics()
 {
     if (!gEngineGraphicsInitialized)
         return false;
-    // The shader runtime's default form goes with the graphics; the objects are gone already.
+    // The shader runtime's default form goes with the graphics; the objects are gone already,
+    // so the built-in resources only leave their table (any still alive are destroyed).
     RunProvidedPlayerStep("Shader::CleanupShaders");
+    GetBuiltinResourceManager().DestroyAllResources();
     gEngineGraphicsInitialized = false;
     return true;
 }
