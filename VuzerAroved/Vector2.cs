@@ -74,24 +74,20 @@ namespace VuzerAroved
             y *= scale.y;
         }
 
-        public void Normalize()
+        public static Vector2 Normalize(Vector2 value)
         {
-            float magnitude = this.magnitude;
+            float magnitude = value.magnitude;
             if (magnitude > kNormalizeThreshold)
-                this = this / magnitude;
-            else
-                this = zero;
+                return value / magnitude;
+            return zero;
         }
 
-        public Vector2 normalized
+        public void Normalize()
         {
-            get
-            {
-                Vector2 result = new Vector2(x, y);
-                result.Normalize();
-                return result;
-            }
+            this = Normalize(this);
         }
+
+        public Vector2 normalized { get { return Normalize(this); } }
 
         public override string ToString()
         {

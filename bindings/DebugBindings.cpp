@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -79,19 +80,24 @@ void Debug_CUSTOM_DebugBreak()
 {
 }
 
-// The immediate-mode GUI module of this player has no developer console: with or without the
-// module, these change nothing and report it hidden.
+// The developer console belongs to the immediate-mode GUI module; without the module there is
+// none (hidden, nothing to clear).
 void Debug_CUSTOM_ClearDeveloperConsole()
 {
+    if (IIMGUI* gui = GetIIMGUI())
+        gui->ClearDeveloperConsole();
 }
 
 bool Debug_Get_Custom_PropDeveloperConsoleVisible()
 {
-    return false;
+    IIMGUI* gui = GetIIMGUI();
+    return gui != nullptr && gui->IsDeveloperConsoleVisible();
 }
 
-void Debug_Set_Custom_PropDeveloperConsoleVisible(unsigned char)
+void Debug_Set_Custom_PropDeveloperConsoleVisible(unsigned char visible)
 {
+    if (IIMGUI* gui = GetIIMGUI())
+        gui->SetDeveloperConsoleVisible(visible != 0);
 }
 
 bool Debug_Get_Custom_PropIsDebugBuild()

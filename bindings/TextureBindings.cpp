@@ -367,15 +367,9 @@ void Texture2D_CUSTOM_SetBlockOfPixels32(ScriptTexture2D self, int x, int y, int
                           texture->GetInstanceID());
         return;
     }
-    const int levelWidth = std::max(texture->GetDataWidth() >> miplevel, 1);
-    const int levelHeight = std::max(texture->GetDataHeight() >> miplevel, 1);
-    if (width < 1 || height < 1 || x < 0 || y < 0 || int64_t(x) + width > levelWidth || int64_t(y) + height > levelHeight)
-    {
-        ErrorStringObject(Format("SetPixels32 failed: the %dx%d block at %d,%d is outside the %dx%d mip level", width, height, x, y,
-                                 levelWidth, levelHeight),
-                          texture->GetInstanceID());
+    // An empty block, or one not wholly inside the level, writes nothing (the texture checks).
+    if (count == 0)
         return;
-    }
     texture->SetPixels32(x, y, width, height, miplevel, Elements<ColorRGBA32>(colors, uint64_t(count)));
 }
 

@@ -26,12 +26,7 @@ char* s_CachesDir = nullptr;
 const char* DerudApplicationDir() { return Cached(s_ApplicationDir, DerudMainBundlePath()); }
 const char* DerudDocumentsDir() { return Cached(s_DocumentsDir, platformfolders::GetDocumentsDirectory()); }
 
-const char* DerudLibraryDir()
-{
-    // The library sits beside the documents, in the data home: $XDG_DATA_HOME/zoriv3o/Library.
-    const std::string documents = platformfolders::GetDocumentsDirectory();
-    return Cached(s_LibraryDir, documents.empty() ? std::string() : documents + "/Library");
-}
+const char* DerudLibraryDir() { return Cached(s_LibraryDir, platformfolders::GetLibraryDirectory()); }
 
 const char* DerudCachesDir() { return Cached(s_CachesDir, platformfolders::GetCachesDirectory()); }
 

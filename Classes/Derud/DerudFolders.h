@@ -11,7 +11,8 @@
 const char* DerudApplicationDir();
 // platformfolders' documents folder ($XDG_DATA_HOME/zoriv3o).
 const char* DerudDocumentsDir();
-// $XDG_DATA_HOME/zoriv3o/Library.
+// platformfolders' library folder ($XDG_CACHE_HOME/zoriv3o/Library), where the download cache
+// keeps its area "DerudCache".
 const char* DerudLibraryDir();
 // platformfolders' caches folder ($XDG_CACHE_HOME/zoriv3o).
 const char* DerudCachesDir();

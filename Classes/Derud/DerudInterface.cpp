@@ -1,5 +1,7 @@
 #include "Classes/Derud/DerudInterface.h"
 
+#include "Classes/Derud/ScreenManagerIPhone.h"
+
 namespace
 {
 DerudEngine* s_Engine = nullptr;
@@ -103,6 +105,7 @@ int DerudGetSRGBRequested() { return GetDerudEngine().ActiveColorSpace() == 1 ? 
 int DerudDisableDepthAndStencilBuffers() { return GetDerudEngine().DisableDepthAndStencilBuffers(); }
 int DerudUseAnimatedAutorotation() { return GetDerudEngine().UseAnimatedAutorotation(); }
 int DerudGetShowActivityIndicatorOnLoading() { return GetDerudEngine().ShowActivityIndicatorOnLoading(); }
+const char* DerudGetLaunchScreenXib() { return iphone::GetLaunchScreenXib(); }
 int DerudGetAppBackgroundBehavior() { return GetDerudEngine().AppBackgroundBehavior(); }
 
 int DerudReportResizeView(unsigned width, unsigned height, int contentOrientation)

@@ -141,6 +141,9 @@ int DerudGetSRGBRequested();
 int DerudDisableDepthAndStencilBuffers();
 int DerudUseAnimatedAutorotation();
 int DerudGetShowActivityIndicatorOnLoading();
+// The launch screen interface file the application names ("UILaunchStoryboardName" of its
+// information dictionary), null when it names none.
+const char* DerudGetLaunchScreenXib();
 int DerudGetAppBackgroundBehavior();
 
 int DerudReportResizeView(unsigned width, unsigned height, int contentOrientation);

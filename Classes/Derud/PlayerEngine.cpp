@@ -46,6 +46,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Graphics/Cursor.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputInjection.h"
@@ -104,6 +105,34 @@ public:
         height = (int)record[6];
         return true;
     }
+    // The player's per-frame answer from the mouse position.
+    void SetCursorInsideWindow(bool inside) override
+    {
+        if (ScreenManager* screen = GetScreenManagerPtr())
+            screen->SetCursorInsideWindow(inside);
+    }
+    // A paused player owns no cursor: outside the window and never locked.
+    void OnPlayerPaused() override
+    {
+        if (ScreenManager* screen = GetScreenManagerPtr())
+        {
+            screen->SetCursorInsideWindow(false);
+            screen->SetAllowCursorLock(false);
+        }
+    }
+    // A quitting player gives the cursor back shown, outside the window and unlocked.
+    void OnPlayerQuit() override
+    {
+        if (ScreenManager* screen = GetScreenManagerPtr())
+        {
+            screen->SetShowCursor(true);
+            screen->SetCursorInsideWindow(false);
+            screen->SetLockCursor(kCursorNotLocked);
+            screen->SetAllowCursorLock(false);
+        }
+    }
+    void CleanupCursors() override { Cursors::CleanupCursors(); }
+    void DisplayManagerInitialize() override { DerudDisplayManager_Initialize(); }
 };
 
 // The shell's side of the input seam: this platform's touch and acceleration state, and the

@@ -6,15 +6,18 @@
 #include <string>
 
 #include "Classes/Derud/DerudFolders.h"
+#include "Runtime/Caching/CachingManager.h"
 #include "Runtime/File/PlatformFolders.h"
 
-TEST(ShellFolders, TheLibraryLivesInTheDataHomeAndFoldersAreKept)
+TEST(ShellFolders, TheLibraryLivesInTheCachesAndFoldersAreKept)
 {
     const char* documents = DerudDocumentsDir();
     ASSERT_NE(nullptr, documents);
     EXPECT_EQ(platformfolders::GetDocumentsDirectory(), documents);
-    EXPECT_EQ(std::string(documents) + "/Library", DerudLibraryDir());
+    EXPECT_EQ(platformfolders::GetCachesDirectory() + "/Library", DerudLibraryDir());
     EXPECT_EQ(platformfolders::GetCachesDirectory(), DerudCachesDir());
+    // The download cache keeps its area in the library the shell reports.
+    EXPECT_EQ(std::string(DerudLibraryDir()) + "/DerudCache", GetCachingManagerPath("", false));
     // The same string every time: filled once.
     EXPECT_EQ(documents, DerudDocumentsDir());
 }

@@ -191,7 +191,7 @@ TEST(ShellSplash, LaunchImageNamesByDeviceScreenScaleAndSuffix)
     }
 }
 
-TEST_F(ShellTest, AMissingLaunchImageLeavesAnEmptySplashWithOneWarning)
+TEST_F(ShellTest, AMissingLaunchImageLeavesAnEmptySplashSilently)
 {
     host::Window window(host::ScreenList::Get().MainScreen()->GetBounds());
     window.SetScreen(host::ScreenList::Get().MainScreen());
@@ -200,7 +200,8 @@ TEST_F(ShellTest, AMissingLaunchImageLeavesAnEmptySplashWithOneWarning)
     const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_NE(nullptr, SplashScreen::Instance());
     EXPECT_TRUE(SplashScreen::Instance()->imagePath().empty());
-    EXPECT_NE(std::string::npos, out.find("SplashScreen: launch image /nonexistent-bundle/LaunchImage-800-667h@2x.png not shown"));
+    EXPECT_EQ(std::string::npos, out.find("launch image")) << out;
+    EXPECT_EQ(std::string::npos, out.find("SplashScreen")) << out;
     EXPECT_FALSE(SplashIsOrientable());
     // No orientations declared (no Info.plist): the splash controller supports none, and the
     // splash is turned to portrait by hand.
@@ -228,6 +229,23 @@ TEST_F(ShellTest, TheSpinnerIsMadeOnceAndNeverForANegativeStyle)
     EXPECT_EQ(nullptr, GetActivityIndicator());
     EXPECT_TRUE(parent.GetSubviews().empty());
 }
+
+// The spinner over the rendering view stays centred when the view changes size (a rotation):
+// the view's layout pass re-centres it.
+TEST_F(ShellTest, TheSpinnerIsCentredAgainWhenItsViewIsLaidOut)
+{
+    DerudView view(host::MakeRect(0, 0, 320, 480), 2.0f);
+    ShowActivityIndicator(&view, 1);
+    host::ActivityIndicatorView* spinner = GetActivityIndicator();
+    ASSERT_NE(nullptr, spinner);
+    EXPECT_EQ(160.0f, spinner->GetFrame().origin.x);
+    EXPECT_EQ(240.0f, spinner->GetFrame().origin.y);
+    view.SetFrame(host::MakeRect(0, 0, 480, 320));
+    view.LayoutIfNeeded();
+    EXPECT_EQ(240.0f, spinner->GetFrame().origin.x);
+    EXPECT_EQ(160.0f, spinner->GetFrame().origin.y);
+    HideActivityIndicator();
+}
 }
 
 #include <filesystem>
@@ -253,6 +271,75 @@ host::Image QuadrantImage(int w, int h)
             image.rgba.insert(image.rgba.end(), {colours[q][0], colours[q][1], colours[q][2], 255});
         }
     return image;
+}
+
+// A named launch image is preferred to the launch image file of the screen.
+TEST_F(ShellTest, TheSplashTakesTheNamedLaunchImageBeforeTheFile)
+{
+    namespace fs = std::filesystem;
+    const fs::path bundle = fs::absolute("named-splash-bundle-" + std::to_string(getpid()));
+    fs::create_directories(bundle);
+    std::string error;
+    for (const char* name : {"LaunchImage~667h.png", "LaunchImage-800-667h@2x.png"})
+        ASSERT_TRUE(host::SaveImagePNG((bundle / name).string(), QuadrantImage(4, 4), error)) << error;
+    DerudSetMainBundlePath(bundle.string());
+    host::Window window(host::ScreenList::Get().MainScreen()->GetBounds());
+    window.SetScreen(host::ScreenList::Get().MainScreen());
+    ShowSplashScreen(&window);
+    ASSERT_NE(nullptr, SplashScreen::Instance());
+    EXPECT_EQ((bundle / "LaunchImage~667h.png").string(), SplashScreen::Instance()->imagePath());
+    HideSplashScreen();
+    fs::remove(bundle / "LaunchImage~667h.png");
+    ShowSplashScreen(&window);
+    EXPECT_EQ((bundle / "LaunchImage-800-667h@2x.png").string(), SplashScreen::Instance()->imagePath());
+    HideSplashScreen();
+    fs::remove_all(bundle);
+}
+
+// The launch screen the application names, when it is the phone's, makes a splash that does not
+// rotate show in landscape left when no portrait is declared (the test window is in landscape
+// left: such a splash needs no turn, a portrait one does), and keeps one landscape only. The
+// name is read once per process: each case runs in a child of its own.
+TEST_F(ShellTest, TheNamedLaunchScreenTurnsAndNarrowsASplashThatDoesNotRotate)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct
+    {
+        const char* launchScreen;  // null: none named
+        int turns;
+        unsigned orientations;
+    } cases[] = {
+        {nullptr, 1, 24u},
+        {"LaunchScreen-iPad", 1, 24u},
+        {"LaunchScreen-iPhone", 0, 8u},
+    };
+    for (const auto& c : cases)
+    {
+        auto run = [&] {
+            namespace fs = std::filesystem;
+            const fs::path bundle = fs::absolute("launch-screen-bundle-" + std::to_string(getpid()));
+            fs::create_directories(bundle);
+            std::ofstream(bundle / "Info.plist")
+                << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+                << "<key>UISupportedInterfaceOrientations</key><array><string>UIInterfaceOrientationLandscapeRight</string>"
+                << "<string>UIInterfaceOrientationLandscapeLeft</string></array>\n"
+                << (c.launchScreen ? std::string("<key>UILaunchStoryboardName</key><string>") + c.launchScreen + "</string>\n" : "")
+                << "</dict></plist>\n";
+            DerudSetMainBundlePath(bundle.string());
+            DerudInitVersionFlags();
+            host::Window window(host::ScreenList::Get().MainScreen()->GetBounds());
+            window.SetScreen(host::ScreenList::Get().MainScreen());
+            ShowSplashScreen(&window);
+            std::fprintf(stderr, "turns %d, orientations %u\n", SplashScreen::Instance()->GetQuarterTurns() != 0 ? 1 : 0,
+                         SplashScreenController::Instance()->GetSupportedInterfaceOrientations());
+            HideSplashScreen();
+            fs::remove_all(bundle);
+            std::_Exit(0);
+        };
+        EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                    "turns " + std::to_string(c.turns) + ", orientations " + std::to_string(c.orientations) + "\n")
+            << (c.launchScreen ? c.launchScreen : "none");
+    }
 }
 
 TEST_F(ShellTest, GoldenDefaultSplash)

@@ -7,6 +7,11 @@
 
 #include "Classes/Derud/PlayerEngine.h"
 #include "Classes/Tests/ShellTestSupport.h"
+#include "Runtime/Graphics/Cursor.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Player/PlayerPauseState.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
@@ -95,6 +100,52 @@ TEST(ShellPlayerEngine, StartUpFailuresPrintOneLineAndExitWithStatusOne)
         GetPlayerDerudEngine().DerudInitApplicationGraphics();
     };
     EXPECT_EXIT(noDevice(), ::testing::ExitedWithCode(1), "   gfx device intialization failed\n");
+}
+
+// Over the built data: the player's per-frame cursor answer, its pause and its quit reach the
+// shell's screen manager, and the engine's clean-up takes the cursor registry with it.
+TEST(ShellPlayerEngine, PauseQuitAndFramesReachTheScreenManagersCursor)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto run = [] {
+        char arg0[] = "derud";
+        char* argv[] = {arg0, nullptr};
+        DerudEngine& engine = GetPlayerDerudEngine();
+        engine.DerudParseCommandLine(1, argv);
+        engine.DerudInitApplicationNoGraphics(DERUD_SHELL_BUNDLE);
+        ScreenManager& screen = GetScreenManager();
+        auto state = [&](const char* when) {
+            std::fprintf(stderr, "%s: inside %d, lock allowed %d\n", when, screen.GetCursorInsideWindow() ? 1 : 0,
+                         screen.GetAllowCursorLock() ? 1 : 0);
+        };
+        GetInputManager().SetMousePosition(Vector2f(0, 0));
+        ProcessMouseInWindow();
+        state("mouse at the corner");
+        GetInputManager().SetMousePosition(Vector2f(-1, 0));
+        ProcessMouseInWindow();
+        state("mouse left of the window");
+        GetInputManager().SetMousePosition(Vector2f(0, 0));
+        ProcessMouseInWindow();
+        SetPlayerPause(kPlayerPaused, false);
+        state("paused");
+        SetPlayerPause(kPlayerRunning, false);
+        screen.SetAllowCursorLock(true);
+        ProcessMouseInWindow();
+        NotifyPlayerQuit(true);
+        state("quit");
+        Cursors::SetCursor(nullptr, Vector2f(0, 0), 0);
+        std::fprintf(stderr, "cursors before clean-up: %d\n", Cursors::GetCursorManagerPtr() != nullptr ? 1 : 0);
+        engine.DerudCleanup();
+        std::fprintf(stderr, "cursors after clean-up: %d\n", Cursors::GetCursorManagerPtr() != nullptr ? 1 : 0);
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                "mouse at the corner: inside 1, lock allowed 1\n(.|\n)*"
+                "mouse left of the window: inside 0, lock allowed 1\n(.|\n)*"
+                "paused: inside 0, lock allowed 0\n(.|\n)*"
+                "quit: inside 0, lock allowed 0\n(.|\n)*"
+                "cursors before clean-up: 1\n(.|\n)*"
+                "cursors after clean-up: 0\n");
 }
 
 TEST(ShellPlayerEngine, ResolutionRequestsArePrinted)

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
+#include "Classes/Derud/DerudInterface.h"
 #include "Classes/DerudAppController.h"
 #include "Host/PropertyList/PropertyList.h"
 #include "Host/UI/ImageFile.h"
@@ -21,7 +24,7 @@ bool _isOrientable = false;
 bool _usesLaunchscreen = false;
 bool _nonOrientableDefaultOrientation = false;
 ViewTransformState _splashTransform;
-std::unique_ptr<host::ActivityIndicatorView> _activityIndicator;
+std::unique_ptr<ActivityIndicator> _activityIndicator;
 
 bool Is(float w, float h, float v) { return w == v || h == v; }
 
@@ -103,18 +106,25 @@ void SplashScreen::updateOrientation(int orientation)
     }
     q.ios7OrNewer = _ios70orNewer;
     q.suffix = OrientationSuffix(orientation);
-    // No asset catalogue exists: the named asset is never found and the file path serves.
-    const std::string path = DerudMainBundlePath() + "/" + LaunchImageFileName(q) + ".png";
+    // The named image first (a bundle image of the asset's name), then the launch image file.
+    // A missing image leaves the splash empty, silently.
+    std::vector<std::string> candidates;
+    if (_ios70orNewer)
+        candidates.push_back(DerudMainBundlePath() + "/" + LaunchImageAssetName(q) + ".png");
+    candidates.push_back(DerudMainBundlePath() + "/" + LaunchImageFileName(q) + ".png");
     auto image = std::make_shared<host::Image>();
-    std::string error;
-    if (!host::LoadImagePNG(path, *image, error))
+    m_ImagePath.clear();
+    for (const std::string& path : candidates)
     {
-        std::printf("SplashScreen: launch image %s not shown: %s\n", path.c_str(), error.c_str());
-        image.reset();
-        m_ImagePath.clear();
+        std::string error;
+        if (host::LoadImagePNG(path, *image, error))
+        {
+            m_ImagePath = path;
+            break;
+        }
     }
-    else
-        m_ImagePath = path;
+    if (m_ImagePath.empty())
+        image.reset();
     if (!m_ImageView)
     {
         m_ImageView = std::make_unique<host::View>(GetBounds());
@@ -157,8 +167,10 @@ void SplashScreenController::create(host::Window* window)
     host::Screen* main = host::ScreenList::Get().MainScreen();
     const host::Size b = main ? main->GetBounds().size : host::Size{};
     _isOrientable = b.height == 736 || pad || b.width == 736;
-    // No launch screen interface files exist here.
-    _usesLaunchscreen = false;
+    // The launch screen the application names, when it is this device kind's.
+    const char* launchScreen = DerudGetLaunchScreenXib();
+    _usesLaunchscreen = launchScreen != nullptr && _ios80orNewer &&
+                        std::strcmp(launchScreen, pad ? "LaunchScreen-iPad" : "LaunchScreen-iPhone") == 0;
     _nonOrientableDefaultOrientation = _usesLaunchscreen && !_canRotateToPortrait && !_canRotateToPortraitUpsideDown;
 
     _splash = std::make_unique<SplashScreen>(main ? main->GetBounds() : host::Rect());
@@ -208,20 +220,32 @@ void HideSplashScreen()
 bool SplashIsOrientable() { return _isOrientable; }
 ViewTransformState& SplashTransform() { return _splashTransform; }
 
+void ActivityIndicator::show(host::View* parent)
+{
+    _parent = parent;
+    if (parent)
+        parent->AddSubview(this);
+    LayoutSubviews();
+    StartAnimating();
+}
+
+// Centred in its parent (at the origin without one), also after the parent changed size.
+void ActivityIndicator::LayoutSubviews()
+{
+    const host::Rect b = _parent ? _parent->GetBounds() : host::Rect();
+    const host::Size size = GetFrame().size;
+    SetFrame(host::MakeRect(b.size.width * 0.5f - size.width * 0.5f, b.size.height * 0.5f - size.height * 0.5f, size.width,
+                            size.height));
+}
+
 void ShowActivityIndicator(host::View* view, int style)
 {
     if (_activityIndicator || style < 0)
         return;
-    _activityIndicator = std::make_unique<host::ActivityIndicatorView>(style);
+    _activityIndicator = std::make_unique<ActivityIndicator>(style);
     host::Screen* main = host::ScreenList::Get().MainScreen();
     _activityIndicator->SetContentScaleFactor(main ? main->GetScale() : 1.0f);
-    if (view)
-    {
-        view->AddSubview(_activityIndicator.get());
-        const host::Rect b = view->GetBounds();
-        _activityIndicator->SetFrame(host::MakeRect(b.size.width * 0.5f, b.size.height * 0.5f, 0, 0));
-    }
-    _activityIndicator->StartAnimating();
+    _activityIndicator->show(view);
 }
 
 void ShowActivityIndicator(host::View* view) { ShowActivityIndicator(view, DerudGetShowActivityIndicatorOnLoading()); }

@@ -14,8 +14,10 @@ class Window;
 
 // The splash screen shown from window creation until the game view's first frame, and the
 // loading spinner. No interface files exist on this machine: the splash takes the launch-image
-// path (the files beside the bundle's "Data" folder). A missing or undecodable image leaves the
-// splash empty with one warning naming it. Main thread only.
+// path (the files beside the bundle's "Data" folder: the image named after the asset, then the
+// launch image file). A missing or undecodable image leaves the splash empty, silently. The
+// launch screen the application names still decides how a splash that does not rotate is
+// turned. Main thread only.
 
 // What decides the launch image's name.
 struct LaunchImageQuery
@@ -57,6 +59,21 @@ public:
 
 protected:
     ViewControllerClass RotationClass() const override { return kSplashScreenControllerClass; }
+};
+
+// The loading spinner: centred in the view it is shown in, re-centred whenever that view (the
+// rendering view tells its subviews) is laid out again.
+class ActivityIndicator : public host::ActivityIndicatorView, public host::ViewLayoutListener
+{
+public:
+    using host::ActivityIndicatorView::ActivityIndicatorView;
+    // Keeps the parent, adds itself to it and starts animating.
+    void show(host::View* parent);
+    void LayoutSubviews() override;
+    void OnDerudUpdateViewLayout() override { LayoutSubviews(); }
+
+private:
+    host::View* _parent = nullptr;
 };
 
 void ShowSplashScreen(host::Window* window);

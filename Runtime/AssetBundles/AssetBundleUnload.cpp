@@ -5,6 +5,7 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/AssetBundles/AssetBundleUtility.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Caching/CachingManager.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -51,6 +52,8 @@ void UnloadAssetBundle(AssetBundle* bundle, bool unloadAllLoadedObjects)
         persistent.GetLoadedInstanceIDsAtPath(path, loaded);
     std::sort(loaded.begin(), loaded.end());
     loaded.erase(std::unique(loaded.begin(), loaded.end()), loaded.end());
+    // The loading thread registers objects under the creation lock: none appears half deleted.
+    LockObjectCreation();
     for (int id : loaded)
     {
         if (id == bundleID)
@@ -63,8 +66,13 @@ void UnloadAssetBundle(AssetBundle* bundle, bool unloadAllLoadedObjects)
         else
             persistent.MakeObjectUnpersistent(id, kDontDestroyFromFile);
     }
+    UnlockObjectCreation();
+    // Every id of the files is forgotten, loaded or not: a reference kept to an object never
+    // loaded reads null afterwards instead of resolving into a later load of the same bundle.
+    for (const std::string& path : paths)
+        persistent.RemoveObjectsFromPath(path);
     bundle->m_ArchiveReader = nullptr;
-    DestroySingleObject(bundle);
+    DestroyWithoutLoadingButDontDestroyFromFile(bundleID);
     UnloadAssetBundleFileStreams(paths);
 
     GetAssetBundleFileSystem().RemoveArchive(reader);

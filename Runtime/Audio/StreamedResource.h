@@ -15,6 +15,12 @@ struct StreamedResource
 
     bool IsEmpty() const { return m_Source.empty(); }
 
+    bool operator==(const StreamedResource& other) const
+    {
+        return m_Source == other.m_Source && m_Offset == other.m_Offset && m_Size == other.m_Size;
+    }
+    bool operator!=(const StreamedResource& other) const { return !(*this == other); }
+
     DECLARE_SERIALIZE(StreamedResource)
 };
 

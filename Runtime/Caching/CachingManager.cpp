@@ -33,10 +33,8 @@ std::string LibraryDirectory()
         if (!gLibraryOverride.empty())
             return gLibraryOverride;
     }
-    // The library lies in the caches folder: the documents folder is the gallery's and lists
-    // what the user made.
-    const std::string caches = platformfolders::GetCachesDirectory();
-    return caches.empty() ? std::string() : caches + "/Library";
+    // The platform's library folder, the one the shell reports (DerudLibraryDir).
+    return platformfolders::GetLibraryDirectory();
 }
 
 std::string CachingArea()

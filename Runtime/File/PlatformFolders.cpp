@@ -108,6 +108,12 @@ std::string GetCachesDirectory()
     return set.empty() ? XdgFolder("XDG_CACHE_HOME", ".cache") : set;
 }
 
+std::string GetLibraryDirectory()
+{
+    const std::string caches = GetCachesDirectory();
+    return caches.empty() ? std::string() : caches + "/Library";
+}
+
 std::string GetHomeDirectory()
 {
     const char* home = getenv("HOME");

@@ -311,6 +311,16 @@ void GpuProgramParameters::AddTextureParam(int index, int samplerIndex, const ch
     InsertName(names, id);
 }
 
+void GpuProgramParameters::AddImageParam(int unit, const char* name, PropertyNamesSet* names)
+{
+    ImageParameter image;
+    image.m_Name = InternShaderPropertyName(name);
+    image.m_Index = unit;
+    m_ImageParams.push_back(image);
+    m_Status = kStatusChanged;
+    InsertName(names, image.m_Name);
+}
+
 void GpuProgramParameters::AddBufferParam(int index, const char* name, PropertyNamesSet* names, int value0, int value1)
 {
     if (index >= kGpuProgramBufferBindings)

@@ -133,6 +133,13 @@ struct BufferParameter
     int32_t m_Value1 = -1;  // counter offset on GL
 };
 
+// An image (random-write texture) a program declares: its name and the image unit it uses.
+struct ImageParameter
+{
+    int32_t m_Name = -1;
+    int32_t m_Index = 0;
+};
+
 struct ConstantBuffer
 {
     int32_t m_Name = -1;
@@ -229,6 +236,7 @@ public:
     void AddBufferParam(int index, const char* name, PropertyNamesSet* names, int value0 = -1, int value1 = -1);
     // Appends a constant buffer; returns its index for the member Add operations.
     int AddConstantBuffer(const char* name, int size, int bindIndex);
+    void AddImageParam(int unit, const char* name, PropertyNamesSet* names);
     // For vector arrays the reflection gives the element count.
     void SetLastValueArraySize(int cbIndex, int arraySize);
 
@@ -239,6 +247,10 @@ public:
     const std::vector<BufferParameter>& GetBufferParams() const { return m_BufferParams; }
     const ConstantBufferList& GetConstantBuffers() const { return m_ConstantBuffers; }
     ConstantBufferList& GetConstantBuffers() { return m_ConstantBuffers; }
+    const std::vector<ImageParameter>& GetImageParams() const { return m_ImageParams; }
+    // The binding point of each atomic-counter buffer the program uses, in GL's resource order.
+    const std::vector<int>& GetAtomicCounterBuffers() const { return m_AtomicCounterBuffers; }
+    std::vector<int>& GetAtomicCounterBuffers() { return m_AtomicCounterBuffers; }
     const std::vector<NameToValueIndex>& GetNameIndex() const { return m_NamedParams; }
     const BuiltinShaderParamIndices& GetBuiltinParams() const { return m_BuiltinParams; }
     BuiltinShaderParamIndices& GetBuiltinParams() { return m_BuiltinParams; }
@@ -257,6 +269,8 @@ private:
     std::vector<TextureParameter> m_TextureParams;
     std::vector<BufferParameter> m_BufferParams;
     ConstantBufferList m_ConstantBuffers;
+    std::vector<ImageParameter> m_ImageParams;
+    std::vector<int> m_AtomicCounterBuffers;
     BuiltinShaderParamIndices m_BuiltinParams;
     Status m_Status = kStatusNew;
 };

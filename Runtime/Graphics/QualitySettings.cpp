@@ -57,11 +57,16 @@ int ClampAntiAliasing(int samples)
     return 8;
 }
 
-// The user preferences hold strings (GlobalPreferences); an integer preference is its decimal
-// text. A missing key or a text that is not a whole integer gives the default.
+// The level is an integer preference, the one a script reads with PlayerPrefs.GetInt. Older
+// builds stored it as its decimal text; such a value still selects the level until the next
+// switch replaces it with the integer.
 int GetIntPreference(const char* key, int defaultValue)
 {
-    const std::string text = GetGlobalPreference(key);
+    GlobalPreferencesStore& store = GetGlobalPreferencesStore();
+    int32_t stored = 0;
+    if (store.TryGetInt(key, stored))
+        return stored;
+    const std::string text = store.GetString(key);
     if (text.empty())
         return defaultValue;
     errno = 0;
@@ -74,7 +79,7 @@ int GetIntPreference(const char* key, int defaultValue)
 
 void SetIntPreference(const char* key, int value)
 {
-    SetGlobalPreference(key, IntToString(value));
+    GetGlobalPreferencesStore().SetInt(key, value);
 }
 
 void ClampLevel(QualitySettings::QualitySetting& level)

@@ -31,6 +31,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
+#include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
@@ -238,7 +239,8 @@ std::string PlayerStartScriptRuntime(const std::string& dataFolder)
     const std::string managed = std::filesystem::absolute(AppendPathName(dataFolder, "Managed"), ignored).lexically_normal().string();
     if (IsScriptingRuntimeInitialized() || !std::filesystem::is_regular_file(managed + "/VuzerAroved.dll", ignored))
         return std::string();
-    if (InitializeScriptingRuntimeFromMain(managed.c_str(), managed.c_str(), 0, nullptr))
+    // Scripts see the player's own command line (Environment.GetCommandLineArgs).
+    if (InitializeScriptingRuntimeFromMain(managed.c_str(), managed.c_str(), GetArgc(), const_cast<const char**>(GetArgv())))
     {
         gScriptDomain.store(scripting_domain_get());
         static const bool registered = GlobalCallbacks::Get().preloadThreadStep.Register(&AttachLoadingThreadToScriptRuntime) &&
@@ -294,13 +296,21 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
 
 // --- engine start with graphics -----------------------------------------------------------------
 
+// The end of play takes the one-frame renderers still queued for every camera with it.
+static void ClearSceneIntermediateRenderersOnExitPlayMode()
+{
+    RunProvidedPlayerStep("RendererScene::ClearIntermediateRenderers");
+}
+
 bool InitializeEngineGraphics(bool)
 {
     if (gEngineGraphicsInitialized)
         return true;
     printf_console("Initialize engine version: %s\n", kEngineVersionText);
     RunPlayerSteps(kInitializeEngineGraphicsSteps);
-    // The renderer scene's intermediate renderers are cleared on exitPlayMode once it exists.
+    auto& exitPlayMode = GlobalCallbacks::Get().exitPlayMode;
+    if (!exitPlayMode.Contains(&ClearSceneIntermediateRenderersOnExitPlayMode))
+        exitPlayMode.Register(&ClearSceneIntermediateRenderersOnExitPlayMode);
     gEngineGraphicsInitialized = true;
     GlobalCallbacks::Get().initializedEngineGraphics.Invoke();
     return true;
@@ -315,8 +325,10 @@ bool CleanupEngineGraphics()
 {
     if (!gEngineGraphicsInitialized)
         return false;
-    // The shader runtime's default form goes with the graphics; the objects are gone already.
+    // The shader runtime's default form goes with the graphics; the objects are gone already,
+    // so the built-in resources only leave their table (any still alive are destroyed).
     RunProvidedPlayerStep("Shader::CleanupShaders");
+    GetBuiltinResourceManager().DestroyAllResources();
     gEngineGraphicsInitialized = false;
     return true;
 }

@@ -12,8 +12,9 @@ namespace
 // A script object that is only preallocated has no instance yet: its instance is made when its
 // own read meets "m_Script". The field referring to it is read now, so the instance is made now,
 // from the script its file names for it; its read later finds the same script and keeps the
-// instance, filling the fields in place. Only a script that is loaded already is used: loading
-// one from here would be a read inside a read.
+// instance, filling the fields in place. The script is the one read in this same load when it
+// is queued (read, not yet integrated), else the live one; one not read yet is not loaded from
+// here, which would be a read inside a read.
 void BindStoredScript(RezuZarozuzer& behaviour, PersistentManager& manager)
 {
     if (behaviour.GetInstance() != nullptr || behaviour.GetScript().GetInstanceID() != 0)
@@ -21,7 +22,9 @@ void BindStoredScript(RezuZarozuzer& behaviour, PersistentManager& manager)
     const int scriptID = manager.GetPreallocatedObjectScriptInstanceID(behaviour.GetInstanceID());
     if (scriptID == 0)
         return;
-    Object* script = Object::IDToPointerThreadSafe(scriptID);
+    Object* script = manager.GetPartiallyLoadedObject(scriptID);
+    if (script == nullptr)
+        script = Object::IDToPointerThreadSafe(scriptID);
     if (script == nullptr || !script->IsDerivedFrom<MonoScript>())
         return;
     behaviour.SetScript(PPtr<MonoScript>(scriptID));

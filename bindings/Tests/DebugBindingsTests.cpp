@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -306,6 +307,48 @@ TEST(DebugBindings, DrawingBreakAndDeveloperConsoleHaveNoEffect)
     EXPECT_TRUE(InvokeBool(DebugProbeMethod("DeveloperConsoleStaysHidden", 0)));
     EXPECT_TRUE(log.GetEntries().empty());
     EXPECT_TRUE(log.Console().GetLines().empty());
+}
+
+// The developer console is the registered GUI module's: scripts clear it, show and hide it, and
+// read back what the module answers.
+TEST(DebugBindings, TheDeveloperConsoleIsTheRegisteredGUIModules)
+{
+    struct ConsoleModule : IIMGUI
+    {
+        int clears = 0;
+        bool visible = false;
+        std::vector<bool> shown;
+        void ClearDeveloperConsole() override { ++clears; }
+        void SetDeveloperConsoleVisible(bool v) override
+        {
+            shown.push_back(v);
+            visible = v;
+        }
+        bool IsDeveloperConsoleVisible() override { return visible; }
+    } module;
+    IIMGUI* const previous = GetIIMGUI();
+    SetIIMGUI(&module);
+    ScriptingInvocation clear(DebugProbeMethod("ClearDeveloperConsole", 0));
+    ScriptingException* exception = nullptr;
+    clear.Invoke(&exception);
+    EXPECT_EQ(nullptr, exception);
+    EXPECT_EQ(1, module.clears);
+    for (bool visible : {true, false, true})
+    {
+        ScriptingInvocation show(DebugProbeMethod("ShowDeveloperConsole", 1));
+        show.arguments.AddBoolean(visible);
+        EXPECT_EQ(visible, show.Invoke<bool>(&exception));
+        EXPECT_EQ(nullptr, exception);
+    }
+    EXPECT_EQ((std::vector<bool>{true, false, true}), module.shown);
+    // Without a module there is no console: hidden, and clearing reaches nothing.
+    SetIIMGUI(nullptr);
+    ScriptingInvocation show(DebugProbeMethod("ShowDeveloperConsole", 1));
+    show.arguments.AddBoolean(true);
+    EXPECT_FALSE(show.Invoke<bool>(&exception));
+    clear.Invoke(&exception);
+    EXPECT_EQ(1, module.clears);
+    SetIIMGUI(previous);
 }
 
 TEST(DebugBindings, EveryLogInternalCallIsRegisteredUnderItsScriptName)

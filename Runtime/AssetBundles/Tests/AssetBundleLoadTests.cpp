@@ -145,6 +145,31 @@ TEST_F(AssetBundleLoadTest, FromFileInPlaceAndFromMemory)
     EXPECT_FALSE(IsDirectoryCreated(folder));
 }
 
+// Unloading forgets every id of the bundle's files: a reference kept to an asset that was never
+// loaded reads null afterwards, also once the same bundle is loaded again (the reload's own
+// objects get ids of their own).
+TEST_F(AssetBundleLoadTest, IdsOfAnUnloadedBundleResolveToNothingAfterAReload)
+{
+    const BuiltBundle built = BuildBundle("a.bundle", kCab);
+    for (bool unloadAll : {false, true})
+    {
+        SCOPED_TRACE(unloadAll);
+        AssetBundle* bundle = LoadAssetBundleFromFile(built.archivePath, 0);
+        ASSERT_NE(bundle, nullptr);
+        const int neverLoaded = bundle->m_MainAsset.asset.GetInstanceID();
+        ASSERT_NE(0, neverLoaded);
+        ASSERT_EQ(nullptr, Object::IDToPointer(neverLoaded));
+        UnloadAssetBundle(bundle, unloadAll);
+
+        AssetBundle* again = LoadAssetBundleFromFile(built.archivePath, 0);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(nullptr, static_cast<Object*>(PPtr<Object>(neverLoaded))) << "the old id reads nothing";
+        EXPECT_NE(neverLoaded, again->m_MainAsset.asset.GetInstanceID());
+        EXPECT_EQ(ValueOf(again, CLASS_BTSpecialAsset), 11);
+        UnloadAssetBundle(again, true);
+    }
+}
+
 TEST_F(AssetBundleLoadTest, CrcCheckedAndMismatchRefused)
 {
     for (CompressionType type : {kCompressionNone, kCompressionLz4})

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace
@@ -91,6 +92,14 @@ IntermediateRenderers& GetSceneIntermediateRenderers()
 {
     static IntermediateRenderers* renderers = CreateIntermediateRenderers();
     return *renderers;
+}
+
+namespace
+{
+// What the engine's graphics start registers for the end of play: the scene's one-frame
+// renderers go.
+PlayerStepProvider s_ClearSceneIntermediateRenderers("RendererScene::ClearIntermediateRenderers",
+                                                     +[] { GetSceneIntermediateRenderers().Clear(0); });
 }
 
 void AddIntermediateRenderer(IntermediateRenderer* renderer, Camera* camera)

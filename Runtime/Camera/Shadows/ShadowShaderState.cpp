@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Shadows/ShadowShaderState.h"
 
 #include "Runtime/Camera/Core/SharedLightData.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -28,6 +29,20 @@ const QualitySettings::QualitySetting* CurrentQuality()
 {
     const QualitySettings* quality = GetQualitySettingsPtr();
     return quality != nullptr ? quality->GetCurrentPtr() : nullptr;
+}
+
+// A build made without shadows (or without soft ones) has stripped what draws them. Without
+// build settings (an engine made from code) the stored defaults hold: both kept.
+bool BuildHasShadows()
+{
+    const BuildSettings* build = GetBuildSettingsPtr();
+    return build == nullptr || build->hasShadows;
+}
+
+bool BuildHasSoftShadows()
+{
+    const BuildSettings* build = GetBuildSettingsPtr();
+    return build == nullptr || (build->hasShadows && build->hasSoftShadows);
 }
 
 DuvoraDod::FastPropertyName Prop(const char* name)
@@ -59,7 +74,7 @@ bool ShouldUseShadows(const GraphicsCaps& caps, int qualityShadows, float shadow
 bool ShouldUseShadows(bool requireDistance)
 {
     const QualitySettings::QualitySetting* q = CurrentQuality();
-    return q != nullptr && ShouldUseShadows(GetGraphicsCaps(), q->shadows, q->shadowDistance, requireDistance);
+    return q != nullptr && BuildHasShadows() && ShouldUseShadows(GetGraphicsCaps(), q->shadows, q->shadowDistance, requireDistance);
 }
 
 bool GetSoftShadowsEnabled(const GraphicsCaps& caps, int qualityShadows, float shadowDistance)
@@ -72,7 +87,7 @@ bool GetSoftShadowsEnabled(const GraphicsCaps& caps, int qualityShadows, float s
 bool GetSoftShadowsEnabled()
 {
     const QualitySettings::QualitySetting* q = CurrentQuality();
-    return q != nullptr && GetSoftShadowsEnabled(GetGraphicsCaps(), q->shadows, q->shadowDistance);
+    return q != nullptr && BuildHasSoftShadows() && GetSoftShadowsEnabled(GetGraphicsCaps(), q->shadows, q->shadowDistance);
 }
 
 ShadowKeywordSettings GetShadowKeywordSettings()

@@ -12,11 +12,13 @@ bool CheckPlatformSupportsShadows(const GraphicsCaps& caps);
 bool CheckPlatformSupportsShadows();
 
 // Shadows for this frame: the platform supports them and the quality level has them; with
-// requireDistance also a positive shadow distance. The first form takes the quality values.
+// requireDistance also a positive shadow distance. The first form takes the quality values; the
+// second also needs the build settings' hasShadows.
 bool ShouldUseShadows(const GraphicsCaps& caps, int qualityShadows, float shadowDistance, bool requireDistance);
 bool ShouldUseShadows(bool requireDistance);
 
 // Soft shadows: not on OpenGL ES 2 level devices; else quality shadows 2 and a positive distance.
+// The second form also needs the build settings' hasShadows and hasSoftShadows.
 bool GetSoftShadowsEnabled(const GraphicsCaps& caps, int qualityShadows, float shadowDistance);
 bool GetSoftShadowsEnabled();
 

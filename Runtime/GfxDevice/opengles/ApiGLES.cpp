@@ -379,7 +379,14 @@ void ApiGLES::Clear(GLbitfield mask, const ColorRGBAf& color, float depth, int s
     if (mask & GL_COLOR_BUFFER_BIT)
         glClearColor(color.r, color.g, color.b, color.a);
     if (mask & GL_DEPTH_BUFFER_BIT)
-        glClearDepthf(depth);
+    {
+        // Desktop contexts below 4.1 without the ES 2 compatibility extension have only the
+        // double form.
+        if (GetGraphicsCaps().gles.hasClearDepthFloat || glClearDepth == nullptr)
+            glClearDepthf(depth);
+        else
+            glClearDepth(double(depth));
+    }
     if (mask & GL_STENCIL_BUFFER_BIT)
         glClearStencil(stencil);
     glClear(mask);
@@ -590,9 +597,12 @@ bool ApiGLES::CheckFramebuffer(GLuint framebuffer, bool report)
 
 void ApiGLES::BindFramebufferDrawBuffers(GLuint, int count, const GLenum* buffers)
 {
-    // glDrawBuffers serves a single buffer too on every level this back end runs, so the
-    // desktop-only glDrawBuffer is not loaded.
-    glDrawBuffers(count, buffers);
+    // The caller has bound the framebuffer. ES has only the list form; desktop GL sets one
+    // buffer with its own call.
+    if (count >= 2 || IsGfxLevelES(GetGraphicsCaps().gles.featureLevel) || glDrawBuffer == nullptr)
+        glDrawBuffers(count, buffers);
+    else
+        glDrawBuffer(buffers[0]);
 }
 
 void ApiGLES::InvalidateFramebuffer(int count, const GLenum* attachments)

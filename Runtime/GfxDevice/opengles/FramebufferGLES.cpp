@@ -1062,10 +1062,24 @@ bool GfxFramebufferGLES::ReadbackRows(ImageReference& image, int x, int y, int w
     const bool fourByteImage = format == kTexFormatRGBA32 || format == kTexFormatARGB32;
     const bool rowsAddressable = image.GetRowBytes() == image.GetWidth() * 4 &&
                                  (width == image.GetWidth() || GetGraphicsCaps().gles.featureLevel >= kGfxLevelES3);
+    // The pair every implementation reads, unless it names its own preferred one: a one- or
+    // three-channel image that matches it is read without the trip through RGBA.
+    GLint readFormat = GL_RGBA, readType = GL_UNSIGNED_BYTE;
+    if (GetGraphicsCaps().gles.hasImplementationColorRead)
+    {
+        readFormat = m_Api.QueryCap(GL_IMPLEMENTATION_COLOR_READ_FORMAT);
+        readType = m_Api.QueryCap(GL_IMPLEMENTATION_COLOR_READ_TYPE);
+    }
+    const GLenum narrowFormat = format == kTexFormatAlpha8 ? GL_ALPHA : (format == kTexFormatRGB24 ? GL_RGB : GL_NONE);
+    // GL pads each row it writes to the pack alignment of 4.
+    const bool narrowRowsMatch = image.GetRowBytes() == ((width * bpp + 3) & ~3);
     // Straight into the caller's rows only when they follow each other without padding: GL
     // writes the rectangle's rows back to back (the pack alignment of 4 adds nothing to them).
     if (format == kTexFormatRGBA32 && width == image.GetWidth() && image.GetRowBytes() == width * 4 && !floatSource && !flipY)
         m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, dst);
+    else if (narrowFormat != GL_NONE && GLint(narrowFormat) == readFormat && readType == GL_UNSIGNED_BYTE && width == image.GetWidth() &&
+             narrowRowsMatch && !floatSource && !flipY)
+        m_Api.glReadPixels(x, y, width, height, narrowFormat, GL_UNSIGNED_BYTE, dst);
     else if (fourByteImage && rowsAddressable && !floatSource)
         placedFlipped = ReadFourByteRowsInBands(image, dst, x, y, width, height, flipY);
     else if (byteImage && !floatSource)
@@ -1179,10 +1193,17 @@ void GfxFramebufferGLES::GrabIntoRenderTexture(RenderSurfaceGLES* target, int x,
         return s.first >= 0 && t.first >= 0 && (s.first + s.second) > 0 && (t.first + t.second) > 0 && s.first >= t.first &&
                s.second >= t.second;
     };
+    // Shader writes into the target texture must land before the copy overwrites it.
+    const GLESTexture* targetTexture = gles::QueryTexture(target->textureID);
+    auto barrierOnTarget = [&](gl::MemoryBarrierType type) {
+        if (targetTexture)
+            m_Device->MemoryBarrierImmediate(targetTexture->writeTime, type);
+    };
     RenderSurfaceGLES* resolved = nullptr;
     GLuint sourceFramebuffer = draw;
     if (NeedMSAAResolve(source, target))
     {
+        barrierOnTarget(gl::kBarrierFramebuffer);
         if (x == 0 && y == 0 && width == source->width && height == source->height && (fs0 == ft || enoughComponents(fs0, ft)))
         {
             ReadbackResolveMSAA(target, source);
@@ -1200,6 +1221,7 @@ void GfxFramebufferGLES::GrabIntoRenderTexture(RenderSurfaceGLES* target, int x,
     param.textureUnit = 0;
     param.texture = target->textureID;
     m_Device->SetTextures(kShaderFragment, 1, &param);
+    barrierOnTarget(gl::kBarrierTextureUpdate);
     const bool desktop = !GetGraphicsCaps().gles.isNotDesktopGL;
     if (source->textureID.m_ID != 0 && !IsInteger(m_Api, fs))
     {
@@ -1217,17 +1239,21 @@ void GfxFramebufferGLES::GrabIntoRenderTexture(RenderSurfaceGLES* target, int x,
     else if (GetGraphicsCaps().gles.hasBlitFramebuffer && IsInteger(m_Api, fs) == IsInteger(m_Api, ft))
         m_Api.BlitFramebuffer(sourceFramebuffer, gl::kReadColor0, GetFramebufferNameFromColorAttachment(target), 0, x, y, width,
                               height, 0, 0, width, height, gl::kMaskColor);
-    else if (ft == gl::kGLFormatRGBA8)
-    {
-        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-        m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        m_Api.TextureImage(kTexDim2D, -1, gl::kGLFormatRGBA8, 0, width, height, 1, 0, pixels.data());
-    }
     else
     {
-        char message[64];
-        std::snprintf(message, sizeof(message), "Unsupported render texture format :%d", static_cast<int>(ft));
-        ErrorString(message);
+        barrierOnTarget(gl::kBarrierPixelBuffer);
+        if (ft == gl::kGLFormatRGBA8)
+        {
+            std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+            m_Api.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            m_Api.TextureImage(kTexDim2D, -1, gl::kGLFormatRGBA8, 0, width, height, 1, 0, pixels.data());
+        }
+        else
+        {
+            char message[64];
+            std::snprintf(message, sizeof(message), "Unsupported render texture format :%d", static_cast<int>(ft));
+            ErrorString(message);
+        }
     }
     m_Api.BindFramebuffer(gl::kReadFramebuffer, read);
     DestroyResolveSurface(resolved, draw);

@@ -55,6 +55,7 @@
                                    GLenum type, const void* data),                                                          \
       (target, internalformat, offset, size, format, type, data))                                                           \
     X(void, glClearColor, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))                                       \
+    X(void, glClearDepth, (double d), (d)) /* desktop GL only */                                                            \
     X(void, glClearDepthf, (GLfloat d), (d))                                                                                \
     X(void, glClearStencil, (GLint s), (s))                                                                                 \
     XQ(GLenum, glClientWaitSync, (GLsync sync, GLbitfield flags, GLuint64 timeout), (sync, flags, timeout))                 \
@@ -99,6 +100,7 @@
     X(void, glDrawArraysInstanced, (GLenum mode, GLint first, GLsizei count, GLsizei instancecount),                        \
       (mode, first, count, instancecount))                                                                                  \
     X(void, glDrawArraysIndirect, (GLenum mode, const void* indirect), (mode, indirect))                                    \
+   XQ(void, glDrawBuffer, (GLenum buf), (buf)) /* desktop GL only */                                                        \
    XQ(void, glDrawBuffers, (GLsizei n, const GLenum* bufs), (n, bufs))                                                      \
     X(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices), (mode, count, type, indices))   \
     X(void, glDrawElementsBaseVertex, (GLenum mode, GLsizei count, GLenum type, const void* indices, GLint basevertex),      \

@@ -508,7 +508,7 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderTypeC
     // Read by the draw, not written: a compute write before it gets its barrier when the draw
     // issues the pending ones.
     for (const DrawStorageBufferGLES& b : storage)
-        SetComputeBuffer(b.buffer, b.binding, ComputeBufferCounter(), false, true, false);
+        SetComputeBuffer(b.buffer, b.binding, b.counter, false, true, false);
 }
 
 void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet* properties)

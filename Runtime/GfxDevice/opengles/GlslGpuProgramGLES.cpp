@@ -372,8 +372,57 @@ UniformPlace FindUniformGLES(ApiGLES& api, const GraphicsCaps& caps, GLuint prog
         api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_BLOCK_INDEX, &block);
         place.location = offset;
         place.cbIndex = block;
+        // An atomic counter is in no block: its index is that of its counter buffer. ES asks it
+        // as a property of the uniform resource (whose index is the active uniform's); the
+        // uniform query refuses the name.
+        if (block < 0 && caps.hasComputeShaders)
+        {
+            const GLenum prop = GL_ATOMIC_COUNTER_BUFFER_INDEX;
+            GLint counterBuffer = -1;
+            api.glGetProgramResourceiv(program, GL_UNIFORM, index, 1, &prop, 1, nullptr, &counterBuffer);
+            place.cbIndex = counterBuffer;
+        }
     }
     return place;
+}
+
+// The binding point of each atomic-counter buffer, in GL's resource order.
+void FillAtomicCounterBuffersGLES(ApiGLES& api, GLuint program, GpuProgramParameters& params)
+{
+    std::vector<int>& bindings = params.GetAtomicCounterBuffers();
+    bindings.clear();
+    GLint buffers = 0;
+    api.glGetProgramInterfaceiv(program, GL_ATOMIC_COUNTER_BUFFER, GL_ACTIVE_RESOURCES, &buffers);
+    for (GLint i = 0; i < buffers; ++i)
+    {
+        const GLenum prop = GL_BUFFER_BINDING;
+        GLint binding = -1;
+        api.glGetProgramResourceiv(program, GL_ATOMIC_COUNTER_BUFFER, static_cast<GLuint>(i), 1, &prop, 1, nullptr, &binding);
+        bindings.push_back(binding);
+    }
+}
+
+// The hidden counter of a storage buffer: an atomic counter named after the block with
+// "_counter" appended.
+struct CounterCandidateGLES
+{
+    int name;
+    ComputeBufferCounter counter;
+};
+constexpr char kCounterSuffix[] = "_counter";
+constexpr size_t kCounterSuffixLength = sizeof(kCounterSuffix) - 1;
+
+void AddCounterCandidateGLES(const GpuProgramParameters& params, const std::string& name, const UniformPlace& place,
+                             std::vector<CounterCandidateGLES>& candidates)
+{
+    if (name.size() <= kCounterSuffixLength || name.compare(name.size() - kCounterSuffixLength, kCounterSuffixLength, kCounterSuffix) != 0)
+        return;
+    const std::vector<int>& buffers = params.GetAtomicCounterBuffers();
+    CounterCandidateGLES candidate;
+    candidate.name = InternShaderPropertyName(name.substr(0, name.size() - kCounterSuffixLength).c_str());
+    candidate.counter.bindpoint = place.cbIndex >= 0 && place.cbIndex < static_cast<int>(buffers.size()) ? buffers[place.cbIndex] : -1;
+    candidate.counter.offset = place.location;
+    candidates.push_back(candidate);
 }
 
 // The length of an array's base name (its elements are named after it); arraySize is brought
@@ -397,7 +446,8 @@ size_t ClampUniformArrayGLES(const char* name, const std::string& propertyName, 
 // The parameter of a uniform of GL type `type`; samplers take the next texture unit. Types no
 // parameter is made for are left out.
 void AddUniformParamGLES(ApiGLES& api, GpuProgramParameters& params, GLuint program, GLenum type, const UniformPlace& place,
-                         int arraySize, const std::string& propertyName, size_t baseLength, PropertyNamesSet* names)
+                         int arraySize, const std::string& propertyName, size_t baseLength, PropertyNamesSet* names,
+                         std::vector<CounterCandidateGLES>& counters)
 {
     const GLint location = place.location;
     const int cbIndex = place.cbIndex;
@@ -444,6 +494,28 @@ void AddUniformParamGLES(ApiGLES& api, GpuProgramParameters& params, GLuint prog
             params.AddTextureParam(unit, -1, propertyName.c_str(), dim, names);
             break;
         }
+        case GL_UNSIGNED_INT_ATOMIC_COUNTER:
+            if (GetGraphicsCaps().hasComputeShaders)
+                AddCounterCandidateGLES(params, propertyName, place, counters);
+            break;
+        case GL_IMAGE_2D:
+        case GL_IMAGE_3D:
+        case GL_IMAGE_CUBE:
+        case GL_IMAGE_2D_ARRAY:
+        case GL_INT_IMAGE_2D:
+        case GL_INT_IMAGE_3D:
+        case GL_INT_IMAGE_CUBE:
+        case GL_UNSIGNED_INT_IMAGE_2D:
+        case GL_UNSIGNED_INT_IMAGE_3D:
+        case GL_UNSIGNED_INT_IMAGE_CUBE:
+        case GL_UNSIGNED_INT_IMAGE_2D_ARRAY:
+        {
+            // The unit the shader's binding layout gave the image.
+            GLint unit = 0;
+            api.glGetUniformiv(program, location, &unit);
+            params.AddImageParam(unit, propertyName.c_str(), names);
+            break;
+        }
         default:
             break;
     }
@@ -475,6 +547,9 @@ void FillParamsBaseGLES(GLuint program, GpuProgramParameters& params, PropertyNa
     char name[kUniformNameCapacity];
     if (caps.gles.hasUniformBuffers)
         FillConstantBuffersGLES(api, program, params, name, sizeof(name));
+    if (caps.hasComputeShaders)
+        FillAtomicCounterBuffersGLES(api, program, params);
+    std::vector<CounterCandidateGLES> counters;
     GLint uniforms = 0;
     api.glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniforms);
     for (GLint i = 0; i < uniforms; ++i)
@@ -489,13 +564,23 @@ void FillParamsBaseGLES(GLuint program, GpuProgramParameters& params, PropertyNa
         const std::string propertyName = remapped ? remapped : name;
         const UniformPlace place = FindUniformGLES(api, caps, program, i, name);
         const size_t baseLength = ClampUniformArrayGLES(name, propertyName, arraySize);
-        AddUniformParamGLES(api, params, program, type, place, arraySize, propertyName, baseLength, names);
+        AddUniformParamGLES(api, params, program, type, place, arraySize, propertyName, baseLength, names, counters);
     }
     // A vertex or fragment stage may read compute buffers too: each storage block is a buffer
-    // parameter named after the block, filled from the material or the global properties.
+    // parameter named after the block, filled from the material or the global properties, with
+    // the hidden counter the program declares for it.
     if (caps.hasComputeShaders)
         ForEachStorageBlockGLES(api, program, [&](const char* blockName, int binding) {
-            params.AddBufferParam(binding, blockName, names, -1, -1);
+            const int id = InternShaderPropertyName(blockName);
+            ComputeBufferCounter counter;
+            counter.offset = 0;
+            for (const CounterCandidateGLES& candidate : counters)
+                if (candidate.name == id)
+                {
+                    counter = candidate.counter;
+                    break;
+                }
+            params.AddBufferParam(binding, blockName, names, counter.bindpoint, counter.offset);
         });
 }
 
@@ -664,7 +749,12 @@ const uint8_t* GlslGpuProgramGLES::ApplyGpuProgramGLES(const GpuProgramParameter
         buffer += 4;
         const std::vector<BufferParameter>& buffers = params.GetBufferParams();
         if (storage && index >= 0 && index < static_cast<int32_t>(buffers.size()) && id != 0)
-            storage->push_back(DrawStorageBufferGLES{buffers[index].m_Index, ComputeBufferID(id)});
+        {
+            ComputeBufferCounter counter;
+            counter.bindpoint = buffers[index].m_Value0;
+            counter.offset = buffers[index].m_Value1;
+            storage->push_back(DrawStorageBufferGLES{buffers[index].m_Index, ComputeBufferID(id), counter});
+        }
     }
     return buffer;
 }

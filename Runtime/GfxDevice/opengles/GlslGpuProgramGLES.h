@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/ComputeShaderTypes.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 
@@ -16,6 +17,7 @@ struct DrawStorageBufferGLES
 {
     int binding;
     ComputeBufferID buffer;
+    ComputeBufferCounter counter;  // the hidden counter the program declares for the buffer
 };
 
 // What the program last sent to each uniform location that holds a single vector (one row, array

@@ -22,10 +22,11 @@ void DrawMeshBuffersRaw(const MeshBuffers& buffers, const Mesh& mesh, const Chan
     if (count == 0)
         return;
     const uint32_t index = subMesh < 0 ? 0u : std::min(uint32_t(subMesh), count - 1);
-    const DrawBuffersRange range = mesh.GetSubMeshDrawBuffersRange(index, false);
+    GfxDevice& device = GetGfxDevice();
+    const DrawBuffersRange range = mesh.GetSubMeshDrawBuffersRange(index, IsTessellating(device));
     if (range.indexCount == 0 && range.vertexCount == 0)
         return;
-    GetGfxDevice().DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1, buffers.vertexDecl,
+    device.DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1, buffers.vertexDecl,
                                channels);
 }
 

@@ -8,6 +8,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Caching/CachingManager.h"
+#include "Runtime/File/PlatformFolders.h"
 #include "Runtime/Graphics/Substance/ProceduralMaterialData.h"
 #include "Runtime/Graphics/Substance/SubstanceSystem.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -20,12 +21,6 @@
 namespace
 {
 constexpr size_t kHeaderBytes = 20;
-
-// Backups have no exclusion attribute to set on this platform: nothing to do, success.
-bool DerudUpdateNoBackupFlag(const char*, bool)
-{
-    return true;
-}
 
 void PutU16(uint8_t* p, uint32_t v)
 {
@@ -210,7 +205,8 @@ bool ProceduralMaterialData::WriteCachedTexture(std::string& path, const std::st
     }
     DERUD_FREE(kMemTempAlloc, packed);
     ok = std::fclose(file) == 0 && ok;
-    DerudUpdateNoBackupFlag(path.c_str(), true);
+    // Regenerated on demand: kept out of the device backup.
+    platformfolders::UpdateNoBackupFlag(path.c_str(), true);
     return ok;
 }
 

@@ -213,18 +213,38 @@ TEST_F(QualitySettingsTest, AwakeTakesTheLevelFromThePreference)
     }
 }
 
+TEST_F(QualitySettingsTest, AwakeTakesTheLevelAScriptStoredAsAnInteger)
+{
+    const std::pair<int, int> cases[] = {{3, 3}, {9, 5}, {-3, 0}, {0, 0}};
+    QualitySettings& quality = Quality();
+    for (const auto& [stored, expected] : cases)
+    {
+        quality.SetCurrentIndex(5, false);
+        m_Preferences.Clear();
+        m_Preferences.SetInt("DerudGraphicsQuality", stored);
+        quality.AwakeFromLoad(kDefaultAwakeFromLoad);
+        EXPECT_EQ(expected, quality.GetCurrentIndex()) << stored;
+    }
+}
+
 TEST_F(QualitySettingsTest, SwitchingLevelsStoresThePreferenceAndApplies)
 {
     QualitySettings& quality = Quality();
+    quality.SetCurrentIndex(2, false);
+    int32_t stored = -1;
+    EXPECT_TRUE(m_Preferences.TryGetInt("DerudGraphicsQuality", stored));
+    EXPECT_EQ(2, stored);
     gPushed.clear();
     quality.SetCurrentIndex(0, false);
-    EXPECT_EQ("0", m_Preferences.GetString("DerudGraphicsQuality"));
+    EXPECT_TRUE(m_Preferences.TryGetInt("DerudGraphicsQuality", stored));
+    EXPECT_EQ(0, stored);
     EXPECT_EQ((std::vector<std::string>{"aniso 0", "limit 1 reload", "bias " + std::to_string(0.3f), "maxlod 0"}), gPushed);
     quality.SetCurrentIndex(12, false);
     EXPECT_EQ(5, quality.GetCurrentIndex());
     quality.SetCurrentIndex(-4, false);
     EXPECT_EQ(0, quality.GetCurrentIndex());
-    EXPECT_EQ("0", m_Preferences.GetString("DerudGraphicsQuality"));
+    EXPECT_TRUE(m_Preferences.TryGetInt("DerudGraphicsQuality", stored));
+    EXPECT_EQ(0, stored);
 }
 
 TEST_F(QualitySettingsTest, TheDisplayIsResetOnlyForAChangeOfAntiAliasingOrVSync)

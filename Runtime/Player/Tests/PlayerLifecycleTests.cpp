@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/Core/MeshIntermediateRenderer.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/EngineInitialization.h"
+#include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Player/PlayerSteps.h"
@@ -227,8 +230,18 @@ void RunBatchMode(int omitSlot, int frames, PlayerGfxDevice* device = nullptr)
         SetPlayerInput(nullptr);
         if (input.resets == 1)
             std::fprintf(stderr, "a single scene load resets the player's input\n");
+        // The end of play takes the one-frame renderers queued for every camera.
+        auto* renderer = new MeshIntermediateRenderer();
+        renderer->Initialize(Matrix4x4f::identity, nullptr, AABB(), PPtr<Derud::Material>(), 0, 0, false, 0);
+        GetSceneIntermediateRenderers().Add(renderer);
+        GlobalCallbacks::Get().exitPlayMode.Invoke();
+        std::fprintf(stderr, "intermediate renderers after play: %zu\n", GetSceneIntermediateRenderers().GetRendererCount());
     }
+    const bool hadBuiltinResources = !GetBuiltinResourceManager().GetResources().empty();
     PlayerCleanup(true);
+    if (started)
+        std::fprintf(stderr, "built-in resources: %s before clean-up, %zu after\n", hadBuiltinResources ? "some" : "none",
+                     GetBuiltinResourceManager().GetResources().size());
     RuntimeCleanup();
     SetPlayerFiles(nullptr);
     std::filesystem::remove_all(folder);
@@ -249,7 +262,9 @@ TEST(PlayerLifecycleDeathTest, BatchModeStartsRunsFramesAndShutsDown)
     EXPECT_EXIT(RunBatchMode(-1, 5), ::testing::ExitedWithCode(0),
                 "Initialize engine version: 5\\.3\\.4v1 \\(zuri5133d820\\).*frames run: 5\n"
                 "synchronous loads wait in the player's scene-loading loop\n"
-                "a single scene load resets the player's input");
+                "a single scene load resets the player's input\n"
+                "intermediate renderers after play: 0\n.*"
+                "built-in resources: some before clean-up, 0 after");
 }
 
 // A device whose GPU offers too old an API version.

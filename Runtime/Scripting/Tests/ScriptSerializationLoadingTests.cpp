@@ -94,7 +94,8 @@ protected:
     // whose list names that config and one stored after the holder in its own file. Both configs
     // are read only after the holder, as objects its fields pulled in. The scripts are in
     // "scripts.assets", loaded before anything that uses them, as a player's are.
-    void WriteHolderFiles()
+    // Without loadScripts the scripts are left to be read with the rest (gone from memory).
+    void WriteHolderFiles(bool loadScripts = true)
     {
         MonoScript* holderScript = CreateMonoScriptFromScriptingType(Class("ConfigHolder"));
         MonoScript* configScript = CreateMonoScriptFromScriptingType(Class("LoadedConfig"));
@@ -131,7 +132,13 @@ protected:
         WriteFile("level");
         for (Object* written : {(Object*)&go, (Object*)otherFileConfig, (Object*)sameFileConfig})
             DestroyObjectHighLevel(written);
-        ASSERT_FALSE(GetPersistentManager().LoadFileCompletely(PathOf("scripts.assets")));
+        if (loadScripts)
+            ASSERT_FALSE(GetPersistentManager().LoadFileCompletely(PathOf("scripts.assets")));
+        else
+        {
+            DestroySingleObject(holderScript);
+            DestroySingleObject(configScript);
+        }
     }
 
     void ExpectTheHolderHoldsTheLoadedConfigs()
@@ -169,6 +176,27 @@ TEST_F(ScriptSerializationLoadingTest, FieldsReferringToScriptableObjectsReadLat
 {
     WriteHolderFiles();
     ASSERT_FALSE(GetPersistentManager().LoadFileCompletely(PathOf("level")));
+    ExpectTheHolderHoldsTheLoadedConfigs();
+}
+
+// The scripts in the same load batch as the behaviours: a field refers to a behaviour whose
+// script was read in this batch and is still queued (not integrated); the behaviour's instance
+// comes from that queued script.
+TEST_F(ScriptSerializationLoadingTest, FieldsReferringToBehavioursWhoseScriptIsQueuedInTheSameLoadHoldThem)
+{
+    WriteHolderFiles(false);
+    ScriptingDomain* domain = scripting_domain_get();
+    bool failed = true;
+    std::thread loader([&] {
+        AttachScriptingThread(domain);
+        LoadProgress progress;
+        failed = GetPersistentManager().LoadFileCompletelyThreaded(PathOf("scripts.assets"), nullptr, nullptr, -1, false, progress) ||
+                 GetPersistentManager().LoadFileCompletelyThreaded(PathOf("level"), nullptr, nullptr, -1, false, progress);
+        DetachScriptingThread();
+    });
+    loader.join();
+    ASSERT_FALSE(failed);
+    GetPersistentManager().IntegrateAllThreadedObjects();
     ExpectTheHolderHoldsTheLoadedConfigs();
 }
 

@@ -74,6 +74,7 @@
 #include "Tools/AppRoad/ShellProcess.h"
 #include "Tools/DataBuilder/Tests/ContentAssemblies.h"
 #include "Runtime/Player/PlayerEnvironment.h"
+#include "Runtime/Utilities/Argv.h"
 #include "Tools/Player/PlayerRunner.h"
 
 namespace
@@ -1611,6 +1612,22 @@ TEST_F(DataFolderDeathTest, ScriptComponentsStartInThePlayerWithTheirBuiltFieldV
                                                       "enabled True"),
                                  ::testing::Not(::testing::HasSubstr("QuietProbe start")),
                                  ::testing::ContainsRegex("report: managers [0-9]+, game objects 2, transforms 2, frames 3")));
+}
+
+// The scripts of a player started with a command line read it, program name first.
+TEST_F(DataFolderDeathTest, ScriptsReadThePlayersCommandLine)
+{
+    const std::string folder = TestFolder("command-line");
+    EXPECT_EXIT(BuildScriptSceneAndExit(folder, R"({"path": "Assets/Scenes/Scripts.derud", "gameObjects": [
+                    {"name": "Probe", "scripts": [{"class": "DerudTests.Built.CommandLineProbe", "assembly": "DataBuilderTestScripts.dll"}]}]})"),
+                ::testing::ExitedWithCode(0), "");
+    static const char* const argv[] = {"derud-player", "-batchmode", "--level", "Kitchen table"};
+    EXPECT_EXIT(
+        {
+            SetupArgv(4, argv);
+            RunAndExit(folder, 2);
+        },
+        ::testing::ExitedWithCode(0), ::testing::HasSubstr("CommandLineProbe: [derud-player|-batchmode|--level|Kitchen table]"));
 }
 
 // Every primitive script code makes in the player gets its built-in mesh, of the shape's size,

@@ -144,14 +144,30 @@ namespace DerudTests.TextureApi
             AssertPixelsEqual(before, texture.GetPixels32());
         }
 
-        // Blocks the array cannot hold, of a size past 32 bits, negative or outside the level: an
-        // error, nothing written.
+        // Blocks the array cannot hold, of a size past 32 bits or more than its length: an error,
+        // nothing written.
         [TestCase(0, 0, 70000, 70000, 16, "SetPixels32 failed: array of size 16 cannot contain 70000x70000 area")]
         [TestCase(0, 0, 4, 4, 15, "SetPixels32 failed: array of size 15 cannot contain 4x4 area")]
-        [TestCase(0, 0, -2, -2, 16, "SetPixels32 failed: the -2x-2 block at 0,0 is outside the 4x4 mip level")]
-        [TestCase(-1, 0, 2, 2, 16, "SetPixels32 failed: the 2x2 block at -1,0 is outside the 4x4 mip level")]
-        [TestCase(3, 0, 2, 2, 16, "SetPixels32 failed: the 2x2 block at 3,0 is outside the 4x4 mip level")]
         public void BadBlocksAreAnErrorAndWriteNothing(int x, int y, int w, int h, int length, string message)
+        {
+            NAssert.AreEqual(new[] { message }, WriteBlockOfPixels32(x, y, w, h, length));
+        }
+
+        // Blocks the array holds but the level does not (negative, empty or reaching past an
+        // edge): nothing written, nothing logged.
+        [TestCase(0, 0, -2, -2, 16)]
+        [TestCase(0, 0, 0, 3, 16)]
+        [TestCase(-1, 0, 2, 2, 16)]
+        [TestCase(3, 0, 2, 2, 16)]
+        [TestCase(0, 3, 2, 2, 16)]
+        public void BlocksOutsideTheLevelWriteNothingSilently(int x, int y, int w, int h, int length)
+        {
+            NAssert.AreEqual(new string[0], WriteBlockOfPixels32(x, y, w, h, length));
+        }
+
+        // Writes a block of one colour into a 4x4 texture; checks the texture kept its pixels and
+        // gives what was logged.
+        static string[] WriteBlockOfPixels32(int x, int y, int w, int h, int length)
         {
             Texture2D texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
             Color32[] before = texture.GetPixels32();
@@ -159,8 +175,8 @@ namespace DerudTests.TextureApi
             for (int i = 0; i < length; ++i)
                 colors[i] = new Color32(1, 2, 3, 4);
             string[] logged = LoggedDuring(() => texture.SetPixels32(x, y, w, h, colors));
-            NAssert.AreEqual(new[] { message }, logged);
             AssertPixelsEqual(before, texture.GetPixels32());
+            return logged;
         }
 
         [Test]

@@ -760,6 +760,44 @@ TEST_F(ForwardShadowTest, SoftSunShadowsTakeTheFilteredCollect)
     EXPECT_EQ("", Compare(image, "forward-shadow-sun-soft"));
 }
 
+// A build made without shadows draws the soft sun as a quality level without shadows does; one
+// without soft shadows draws it as a hard-shadowed sun.
+TEST_F(ForwardShadowTest, TheBuildsShadowSwitchesTurnTheSunsShadowsOffOrHard)
+{
+    Level().shadows = 0;
+    const golden::Image noShadows = Sun(2, 1, true, kShadowSoft);
+    EXPECT_EQ(0, m_ShadowedLights);
+    TearDown();
+    SetUp();
+    const golden::Image hard = Sun(2, 1, true, kShadowHard);
+    EXPECT_EQ("", Compare(hard, "forward-shadow-sun-2-stable"));
+    TearDown();
+    SetUp();
+
+    struct Case
+    {
+        bool hasShadows, hasSoftShadows;
+        const golden::Image* expected;
+        int shadowedLights;
+    };
+    const Case cases[] = {{false, true, &noShadows, 0}, {false, false, &noShadows, 0}, {true, false, &hard, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "hasShadows " << c.hasShadows << " hasSoftShadows " << c.hasSoftShadows);
+        BuildSettings* build = CreateObjectFromCode<BuildSettings>();
+        build->hasShadows = c.hasShadows;
+        build->hasSoftShadows = c.hasSoftShadows;
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, build);
+        const golden::Image image = Sun(2, 1, true, kShadowSoft);
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, nullptr);
+        DestroySingleObject(build);
+        EXPECT_EQ(c.shadowedLights, m_ShadowedLights);
+        EXPECT_TRUE(image.rgba == c.expected->rgba) << "the frame differs";
+        TearDown();
+        SetUp();
+    }
+}
+
 // The shadow map's budget is what the video memory leaves beside the textures and render
 // textures the device holds: a texture twice the video memory leaves the sun without a map (it
 // lights as if it cast none), and once the texture goes the shadows come back.

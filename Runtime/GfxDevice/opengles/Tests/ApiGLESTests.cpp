@@ -1029,3 +1029,51 @@ TEST_F(ApiGLESTest, DebugOutputInstallsItsCallbackAndPrintsDriverMessages)
     EXPECT_EQ("OPENGL DEBUG: (null): error(high) 131222: kept (Device.cpp:42, glClear)\n", capture.Lines()[1]);
 }
 }
+
+namespace
+{
+// Depth clears take the float form where the context has it, the double form elsewhere.
+TEST_F(ApiGLESTest, DepthClearsTakeTheFormTheContextHas)
+{
+    const struct
+    {
+        bool hasClearDepthFloat;
+        const char* call;
+    } cases[] = {{true, "glClearDepthf"}, {false, "glClearDepth"}};
+    for (const auto& c : cases)
+    {
+        GetGraphicsCaps().gles.hasClearDepthFloat = c.hasClearDepthFloat;
+        rec.ClearCalls();
+        api.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, ColorRGBAf(0, 0, 0, 1), 0.25f, 0);
+        ASSERT_EQ(1u, rec.Count(c.call)) << c.call;
+        EXPECT_EQ("0.25", rec.CallsNamed(c.call)[0].args);
+        EXPECT_EQ(1u, rec.Count("glClearDepthf") + rec.Count("glClearDepth")) << c.call;
+        EXPECT_EQ(1u, rec.Count("glClear"));
+    }
+}
+
+// One draw buffer on desktop GL is set with glDrawBuffer; ES, and two buffers or more, take
+// the list.
+TEST_F(ApiGLESTest, DrawBuffersTakeTheSingleFormOnlyForOneBufferOnDesktopGL)
+{
+    const GLenum two[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    const struct
+    {
+        int level, count;
+        const char* call;
+    } cases[] = {
+        {kGfxLevelCore32, 1, "glDrawBuffer"},   {kGfxLevelCore45, 1, "glDrawBuffer"}, {kGfxLevelCore32, 2, "glDrawBuffers"},
+        {kGfxLevelES3, 1, "glDrawBuffers"},     {kGfxLevelES2, 1, "glDrawBuffers"},   {kGfxLevelES31AEP, 2, "glDrawBuffers"},
+    };
+    for (const auto& c : cases)
+    {
+        GetGraphicsCaps().gles.featureLevel = c.level;
+        rec.ClearCalls();
+        rec.m_LastDrawBuffers.clear();
+        api.BindFramebufferDrawBuffers(0, c.count, two);
+        EXPECT_EQ(1u, rec.Count(c.call)) << c.level << " " << c.count;
+        EXPECT_EQ(1u, rec.Count("glDrawBuffer") + rec.Count("glDrawBuffers"));
+        EXPECT_EQ(std::vector<GLenum>(two, two + c.count), rec.m_LastDrawBuffers);
+    }
+}
+}

@@ -626,4 +626,66 @@ TEST_F(ComputeLlvmpipeTest, ADrawReadsTheComputeBufferItsPropertiesHoldUnderTheB
     device->DestroyComputeBuffer(green);
     device->DestroyComputeBuffer(blue);
 }
+
+// A fragment stage appending to a random-write buffer through the buffer's hidden counter
+// ("<block>_counter"), beside an image it may write.
+const char* const kCountingProgram = R"(#version 310 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+void main() { gl_Position = vec4(_glesVertex.xy, 0.0, 1.0); }
+#endif
+#ifdef FRAGMENT
+precision highp float;
+layout(std430, binding = 2) buffer _Items { uint items[]; };
+layout(binding = 1, offset = 4) uniform atomic_uint _Items_counter;
+layout(rgba8, binding = 3) uniform writeonly highp image2D _Marks;
+out vec4 fragColor;
+void main()
+{
+    uint i = atomicCounterIncrement(_Items_counter);
+    items[i % 4u] = i;
+    if (i > 100000u)
+        imageStore(_Marks, ivec2(0), vec4(1.0));
+    fragColor = vec4(0.0, 1.0, 0.0, 1.0);
+}
+#endif
+)";
+
+// Reflection pairs a storage block with its hidden counter (the counter buffer's binding and the
+// counter's offset) and lists the images; a draw then counts into the counter of the buffer it
+// writes, from zero each time.
+TEST_F(ComputeLlvmpipeTest, ADrawCountsIntoTheHiddenCounterOfItsRandomWriteBuffer)
+{
+    CreateGpuProgramOutput output;
+    GpuProgram* program = device->CreateGpuProgram(kShaderGpuProgramGLES3, kCountingProgram, output);
+    ASSERT_TRUE(program && program->IsSupported());
+    std::unique_ptr<GpuProgramParameters> params(output.TakeParams());
+    EXPECT_EQ(std::vector<int>{1}, params->GetAtomicCounterBuffers());
+    ASSERT_EQ(3u, params->GetBufferParams().size());
+    const BufferParameter& items = params->GetBufferParams()[2];
+    EXPECT_EQ(InternShaderPropertyName("_Items"), items.m_Name);
+    EXPECT_EQ(1, items.m_Value0) << "the counter buffer's binding";
+    EXPECT_EQ(4, items.m_Value1) << "the counter's offset";
+    ASSERT_EQ(1u, params->GetImageParams().size());
+    EXPECT_EQ(InternShaderPropertyName("_Marks"), params->GetImageParams()[0].m_Name);
+    EXPECT_EQ(3, params->GetImageParams()[0].m_Index);
+
+    const ComputeBufferID buffer = GfxDevice::CreateComputeBufferID(), count = GfxDevice::CreateComputeBufferID();
+    device->CreateComputeBuffer(buffer, 4, 4, 0);
+    device->CreateComputeBuffer(count, 4, 4, kComputeBufferIndirectArgs);
+    device->SetRandomWriteTargetBuffer(2, buffer);
+    for (int draw = 0; draw < 2; ++draw)
+    {
+        EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), PixelAt(DrawFullScreen(*device, program, *params, *output.GetChannelAssigns()), 8, 8));
+        device->CopyComputeBufferCount(buffer, count, 0);
+        uint32_t counted = 0;
+        device->GetComputeBufferData(count, &counted, sizeof(counted));
+        EXPECT_EQ(16u * 16u, counted) << "draw " << draw;
+    }
+    EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
+    device->ClearRandomWriteTargets();
+    device->DestroyGpuProgram(program);
+    device->DestroyComputeBuffer(buffer);
+    device->DestroyComputeBuffer(count);
+}
 }

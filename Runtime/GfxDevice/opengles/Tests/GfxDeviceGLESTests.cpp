@@ -906,6 +906,106 @@ TEST_F(FramebufferRecordingTest, GrabPathsFollowTheSourceAndTargetFormats)
     EXPECT_EQ(0u, rec.Count("glCopyTexSubImage2D") + rec.Count("glBlitFramebuffer"));
 }
 
+// A read-back asks the implementation for its preferred read pair; a one- or three-channel image
+// that matches it is read straight, in that pair, instead of through RGBA bytes.
+TEST_F(FramebufferRecordingTest, ReadbackTakesTheImplementationsReadPairWhenTheImageMatchesIt)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.gles.featureLevel = kGfxLevelES3;
+    device->SetRenderTargets(Setup(Color(16, 16)));
+    const struct
+    {
+        bool hasImplementationColorRead;
+        GLint readFormat;
+        TextureFormat image;
+        int bpp;
+        GLenum expected;
+    } cases[] = {
+        {true, GL_RGB, kTexFormatRGB24, 3, GL_RGB},       {true, GL_ALPHA, kTexFormatAlpha8, 1, GL_ALPHA},
+        {false, GL_RGB, kTexFormatRGB24, 3, GL_RGBA},     {true, GL_RGBA, kTexFormatRGB24, 3, GL_RGBA},
+        {true, GL_ALPHA, kTexFormatRGB24, 3, GL_RGBA},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.hasImplementationColorRead << " " << c.readFormat << " " << c.image);
+        caps.gles.hasImplementationColorRead = c.hasImplementationColorRead;
+        rec.m_Integers[GL_IMPLEMENTATION_COLOR_READ_FORMAT] = c.readFormat;
+        rec.m_Integers[GL_IMPLEMENTATION_COLOR_READ_TYPE] = GL_UNSIGNED_BYTE;
+        std::vector<uint8_t> pixels(size_t(4) * 2 * 4, 0);
+        ImageReference image(4, 2, 4 * c.bpp, c.image, pixels.data());
+        rec.ClearCalls();
+        ASSERT_TRUE(device->ReadbackImage(image, 0, 0, 4, 2, 0, 0));
+        const auto reads = rec.CallsNamed("glReadPixels");
+        ASSERT_EQ(1u, reads.size());
+        EXPECT_EQ("0 0 4 2 " + std::to_string(c.expected) + " " + std::to_string(GL_UNSIGNED_BYTE), reads[0].args.substr(0, reads[0].args.rfind(' ')));
+        size_t asked = 0;
+        for (const auto& call : rec.CallsNamed("glGetIntegerv"))
+            asked += call.args.find(std::to_string(GL_IMPLEMENTATION_COLOR_READ_FORMAT)) == 0 ? 1 : 0;
+        EXPECT_EQ(c.hasImplementationColorRead ? 1u : 0u, asked);
+    }
+}
+
+// A target texture that shaders wrote is fenced before a grab overwrites it: the texture-update
+// barrier once it is bound, the pixel-buffer one before the copy through memory, and the
+// framebuffer one before a resolve into it. A texture no shader wrote needs none.
+TEST_F(FramebufferRecordingTest, GrabbingIntoAShaderWrittenTextureIssuesItsBarriersFirst)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.gles.featureLevel = kGfxLevelES31;
+    caps.gles.hasBlitFramebuffer = false;
+    const std::string textureUpdate = std::to_string(GL_TEXTURE_UPDATE_BARRIER_BIT);
+    const std::string pixelBuffer = std::to_string(GL_PIXEL_BUFFER_BARRIER_BIT);
+    const std::string framebuffer = std::to_string(GL_FRAMEBUFFER_BARRIER_BIT);
+    auto barriers = [&]() {
+        std::vector<std::string> bits;
+        for (const auto& call : rec.CallsNamed("glMemoryBarrier"))
+            bits.push_back(call.args);
+        return bits;
+    };
+    // A half-float source without a texture into an RGBA8 target, no blit: through memory.
+    const struct
+    {
+        bool written;
+        std::vector<std::string> expected;
+    } cases[] = {{true, {textureUpdate, pixelBuffer}}, {false, {}}};
+    for (const auto& c : cases)
+    {
+        RenderSurfaceHandle source = Color(16, 16, kRTFormatARGBHalf, kTexDim2D, false);
+        RenderSurfaceHandle target = Color(16, 16, kRTFormatARGB32);
+        gles::QueryTexture(target->textureID)->writeTime = c.written ? 1000000 : 0;
+        device->SetRenderTargets(Setup(source));
+        rec.ClearCalls();
+        device->GrabIntoRenderTexture(target, RenderSurfaceHandle(), 0, 0, 8, 8);
+        ASSERT_EQ(1u, rec.Count("glReadPixels")) << c.written;
+        EXPECT_EQ(c.expected, barriers()) << c.written;
+        // Every barrier comes before the read.
+        const auto& calls = rec.GetCalls();
+        size_t lastBarrier = 0, read = 0;
+        for (size_t i = 0; i < calls.size(); ++i)
+        {
+            if (calls[i].name == "glMemoryBarrier")
+                lastBarrier = i;
+            else if (calls[i].name == "glReadPixels")
+                read = i;
+        }
+        EXPECT_LT(lastBarrier, read);
+    }
+
+    // A multisampled source resolved into the target.
+    caps.hasMultiSample = true;
+    caps.hasMultiSampleAutoResolve = false;
+    caps.gles.hasBlitFramebuffer = true;
+    surfaces.push_back(device->CreateRenderColorSurface(GfxDevice::CreateTextureID(), 16, 16, 4, 1, kTexDim2D, kRTFormatARGB32, 0));
+    RenderSurfaceHandle multisampled = surfaces.back();
+    RenderSurfaceHandle target = Color(16, 16, kRTFormatARGB32);
+    gles::QueryTexture(target->textureID)->writeTime = 1000000;
+    device->SetRenderTargets(Setup(multisampled));
+    rec.ClearCalls();
+    device->GrabIntoRenderTexture(target, RenderSurfaceHandle(), 0, 0, 16, 16);
+    ASSERT_FALSE(barriers().empty());
+    EXPECT_EQ(framebuffer, barriers().front());
+}
+
 // The blit goes through the device's record of units and programs: a sampler object that compute
 // work left on unit 0 is taken off, and the draw after the blit uploads its matrices again.
 TEST_F(FramebufferRecordingTest, TheBlitUnbindsABuiltinSamplerAndMakesTheNextDrawUploadItsMatrices)

@@ -92,3 +92,45 @@ TEST_F(DrawUtilTest, RawDrawsClampTheSubMeshAndTextMeshesDrawTheirFirst)
     DrawUtil::DrawMeshRaw(m_Channels, *empty, 0);
     EXPECT_TRUE(Draws().empty());
 }
+
+namespace
+{
+class DomainProgram : public GpuProgram
+{
+public:
+    void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+};
+}
+
+// A raw draw under a domain program is of patches: a strip takes its triangle-list copy.
+TEST_F(DrawUtilTest, RawDrawsOfAStripUnderTessellationTakeItsTriangleList)
+{
+    Mesh* mesh = CreateObjectFromCode<Mesh>();
+    std::vector<Vector3f> v(4);
+    for (int i = 0; i < 4; ++i)
+        v[size_t(i)] = Vector3f(float(i), float(i % 2), 0);
+    mesh->SetVertices(v.data(), v.size());
+    const uint32_t strip[4] = {0, 1, 2, 3};
+    mesh->SetIndices(strip, 4, 0, kPrimitiveTriangleStrip);
+
+    DomainProgram domain;
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* params[kShaderTypeCount] = {};
+    const uint8_t* buffers[kShaderTypeCount] = {};
+    const struct
+    {
+        bool tessellating;
+        const char* range;
+    } cases[] = {{false, " r1,0,4,"}, {true, " r0,8,6,"}};
+    for (const auto& c : cases)
+    {
+        programs[kShaderDomain] = c.tessellating ? &domain : nullptr;
+        m_Device.device.SetShadersThreadable(programs, params, buffers);
+        m_Device.device.ClearCalls();
+        DrawUtil::DrawMeshRaw(m_Channels, *mesh, 0);
+        ASSERT_EQ(1u, Draws().size());
+        EXPECT_NE(std::string::npos, Draws()[0].find(c.range)) << Draws()[0];
+    }
+    programs[kShaderDomain] = nullptr;
+    m_Device.device.SetShadersThreadable(programs, params, buffers);
+}

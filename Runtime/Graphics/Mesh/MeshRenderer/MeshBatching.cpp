@@ -173,7 +173,7 @@ void DrawStaticBatch(GfxDevice& device, const Instance* instances, int count, co
     for (int i = 0; i < count; ++i)
     {
         const SubMesh& sm = *instances[i].subMesh;
-        ranges[i] = SubMeshDrawRange(sm);
+        ranges[i] = SubMeshDrawRange(sm, device);
         // A quad counts one primitive here (though drawn as two triangles); the rest by the topology rule.
         primitives += sm.topology == kPrimitiveQuads ? int(sm.indexCount / 4) : GetPrimitiveCount(int(sm.indexCount), sm.topology);
         vertices += int(ranges[i].vertexCount);
@@ -335,7 +335,7 @@ void DrawAlone(GfxDevice& device, const Instance& instance, int i, const Channel
         return;
     ApplyProperties(device, properties, false);
     device.SetWorldMatrixAndType(instance.entry->worldMatrix, (TransformType)instance.entry->transformType);
-    const DrawBuffersRange range = SubMeshDrawRange(*instance.subMesh);
+    const DrawBuffersRange range = SubMeshDrawRange(*instance.subMesh, device);
     device.DrawBuffers(instance.buffers.indexBuffer, instance.buffers.vertexStreams, instance.buffers.vertexStreamCount, &range, 1,
                        instance.buffers.vertexDecl, channels);
 }

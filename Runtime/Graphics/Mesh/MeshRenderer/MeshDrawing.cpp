@@ -10,14 +10,14 @@ namespace
 void Draw(MeshBuffers& buffers, const SubMesh& sm, const ChannelAssigns& channels)
 {
     GfxDevice& device = GetGfxDevice();
-    const DrawBuffersRange range = SubMeshDrawRange(sm);
+    const DrawBuffersRange range = SubMeshDrawRange(sm, device);
     device.DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1, buffers.vertexDecl, channels);
 }
 } // namespace
 
-DrawBuffersRange SubMeshDrawRange(const SubMesh& sm)
+DrawBuffersRange SubMeshDrawRange(const SubMesh& sm, const GfxDevice& device)
 {
-    return SubMeshDrawBuffersRange(sm, false);
+    return SubMeshDrawBuffersRange(sm, IsTessellating(device));
 }
 
 void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int subsetIndex, int, Mesh* additional)

@@ -2,14 +2,16 @@
 
 #include "Runtime/Camera/BaseRenderer/RenderNodeQueue.h"
 
+class GfxDevice;
 class Mesh;
 struct ChannelAssigns;
 struct DrawBuffersRange;
 struct SubMesh;
 struct MeshRenderingData;
 
-// The index range a sub-mesh draws here, where nothing tessellates (SubMeshDrawBuffersRange).
-DrawBuffersRange SubMeshDrawRange(const SubMesh& sm);
+// The index range a sub-mesh draws with the device's current program: its patch form when the
+// program tessellates (SubMeshDrawBuffersRange).
+DrawBuffersRange SubMeshDrawRange(const SubMesh& sm, const GfxDevice& device);
 
 // Draws one sub-mesh of a mesh (and the extra streams of `additional`) with the device's current
 // state. Nothing when the mesh has no device data or the sub-mesh does not exist.

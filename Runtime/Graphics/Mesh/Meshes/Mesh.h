@@ -15,6 +15,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
+class GfxDevice;
 class MessageIdentifier;
 class SafeBinaryRead;
 
@@ -258,6 +259,9 @@ void ConvertSubMeshesToTriangles(std::vector<SubMesh>& submeshes, dynamic_array<
 // The index range one submesh draws. Tessellation takes the triangle-list copy of a strip
 // (patches are lists); otherwise quads draw their copy, since no device draws quads.
 DrawBuffersRange SubMeshDrawBuffersRange(const SubMesh& sm, bool tessellating);
+// The device's current program tessellates: a hull or a domain stage is bound, so the next draw
+// is of patches.
+bool IsTessellating(const GfxDevice& device);
 
 extern const char* const kMeshVerticesTooLargeMessage;
 extern const char* const kMeshVerticesTooSmallMessage;

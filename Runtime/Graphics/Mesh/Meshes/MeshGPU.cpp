@@ -235,6 +235,11 @@ DrawBuffersRange SubMeshDrawBuffersRange(const SubMesh& sm, bool tessellating)
     return range;
 }
 
+bool IsTessellating(const GfxDevice& device)
+{
+    return device.IsShaderActive(kShaderHull) || device.IsShaderActive(kShaderDomain);
+}
+
 DrawBuffersRange Mesh::GetSubMeshDrawBuffersRange(uint32_t submesh, bool tessellating) const
 {
     return SubMeshDrawBuffersRange(m_SharedData->m_SubMeshes[submesh], tessellating);

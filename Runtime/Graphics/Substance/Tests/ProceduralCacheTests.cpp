@@ -2,12 +2,14 @@
 // material that writes its textures, then reads them back.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "Runtime/Caching/CachingManager.h"
+#include "Runtime/File/PlatformFolders.h"
 #include "Runtime/Graphics/Substance/Tests/SubstanceTestSupport.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
@@ -103,6 +105,13 @@ TEST_F(ProceduralCacheTest, CacheFilesRoundTripAndDamagedOnesAreRefused)
     std::string path;
     ASSERT_TRUE(data.WriteCachedTexture(path, folder, record, texture));
     EXPECT_EQ(path, folder + "/100.cache");
+    // Regenerated on demand, so kept out of the device backup (where the file system keeps user
+    // attributes at all: a probe file tells).
+    const std::string probe = folder + "/probe";
+    WriteFile(probe, {1});
+    if (platformfolders::UpdateNoBackupFlag(probe.c_str(), true))
+        EXPECT_TRUE(platformfolders::IsExcludedFromBackup(path.c_str()));
+    std::remove(probe.c_str());
     const std::vector<uint8_t> good = ReadFile(path);
     ASSERT_GT(good.size(), 20u);
     EXPECT_EQ(good[0], 0x01);

@@ -90,6 +90,18 @@ namespace DerudTests
             return !Debug.developerConsoleVisible;
         }
 
+        public static void ClearDeveloperConsole()
+        {
+            Debug.ClearDeveloperConsole();
+        }
+
+        // Sets the console's visibility and answers what it reads afterwards.
+        public static bool ShowDeveloperConsole(bool visible)
+        {
+            Debug.developerConsoleVisible = visible;
+            return Debug.developerConsoleVisible;
+        }
+
         public static string Postprocess(string text, bool strip)
         {
             return StackTraceUtility.PostprocessStacktrace(text, strip);

@@ -46,6 +46,8 @@ namespace DerudTests
                 case "V3.normalized": return F(V3(a, 0).normalized);
                 case "V4.normalized": return F(V4(a, 0).normalized);
                 case "V3.Normalize": { Vector3 v = V3(a, 0); v.Normalize(); return F(v); }
+                case "V2.Normalize static": return F(Vector2.Normalize(V2(a, 0)));
+                case "V2.Normalize": { Vector2 v = V2(a, 0); v.Normalize(); return F(v); }
                 case "V2.Angle": return F(Vector2.Angle(V2(a, 0), V2(a, 2)));
                 case "V3.Angle": return F(Vector3.Angle(V3(a, 0), V3(a, 3)));
                 case "V3.AngleBetween": return F(Vector3.AngleBetween(V3(a, 0), V3(a, 3)));

@@ -208,6 +208,7 @@ void Answer_glReadPixels(GLint, GLint, GLsizei w, GLsizei h, GLenum, GLenum type
 }
 GLboolean Answer_glUnmapBuffer(GLenum) { return GL_TRUE; }
 void Answer_glDrawBuffers(GLsizei n, const GLenum* bufs) { Rec().m_LastDrawBuffers.assign(bufs, bufs + (n > 0 ? n : 0)); }
+void Answer_glDrawBuffer(GLenum buf) { Rec().m_LastDrawBuffers.assign(1, buf); }
 // Labels are kept per (object kind, name) and read back as a driver would.
 void StoreLabel(GLenum type, GLuint name, GLsizei length, const GLchar* label)
 {

@@ -77,7 +77,7 @@ public:
     std::map<GLenum, GLint> m_Integers;
     std::map<GLenum, GLint> m_TexParameters;
     std::map<GLenum, std::pair<GLint, GLint>> m_Attachments;
-    std::vector<GLenum> m_LastDrawBuffers;  // the buffers the last glDrawBuffers named
+    std::vector<GLenum> m_LastDrawBuffers;  // the buffers the last glDrawBuffers (or glDrawBuffer) named
     GLenum m_FramebufferStatus = GL_FRAMEBUFFER_COMPLETE;
     GLint m_CompileStatus = 1;
     GLint m_LinkStatus = 1;

@@ -2,6 +2,7 @@
 // cut, how strips and quads are joined, and static batches in one draw.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -426,4 +427,88 @@ TEST_F(MeshBatchingTest, AMeshNodesCallbackSetsItsMatrixAndDrawsItsSubMesh)
     EXPECT_EQ(1u, Draws().size());
     EXPECT_EQ(4.0f, m_Device.device.GetWorldMatrix().Get(0, 3));
     queue.Cleanup();
+}
+
+namespace
+{
+// Stands for a hull stage: what the device knows of a bound program.
+class HullProgram : public GpuProgram
+{
+public:
+    void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+};
+
+// The topology and index count of each range a recorded DrawBuffers names.
+std::vector<std::pair<int, int>> RangeShapes(const std::string& draw)
+{
+    std::vector<std::pair<int, int>> shapes;
+    for (size_t at = draw.find(" r"); at != std::string::npos; at = draw.find(" r", at + 2))
+    {
+        int topology = -1, first = 0, count = -1;
+        if (std::sscanf(draw.c_str() + at, " r%d,%d,%d", &topology, &first, &count) == 3)
+            shapes.emplace_back(topology, count);
+    }
+    return shapes;
+}
+}
+
+// Under a hull or domain program a draw is of patches: a strip takes its triangle-list copy
+// (patches are lists) and quads stay four-index patches; without one, strips draw as strips and
+// quads as their triangles. Meshes alone and static runs alike.
+TEST_F(MeshBatchingTest, UnderTessellationSubMeshesDrawTheirPatchForm)
+{
+    const int triangles = int(kPrimitiveTriangles), strip = int(kPrimitiveTriangleStrip), quads = int(kPrimitiveQuads);
+    Mesh& stripMesh = MakeMesh(4, {0, 1, 2, 3}, kPrimitiveTriangleStrip);
+    Mesh& quadMesh = MakeMesh(4, {0, 1, 2, 3}, kPrimitiveQuads);
+    Mesh& combined = MakeMesh(8, {0, 1, 2, 3}, kPrimitiveTriangleStrip);
+    combined.SetSubMeshCount(2);
+    const uint32_t second[4] = {4, 5, 6, 7};
+    combined.SetIndices(second, 4, 1, kPrimitiveTriangleStrip);
+
+    HullProgram hull;
+    const struct
+    {
+        ShaderType stage;  // kShaderTypeCount: no tessellation stage bound
+        std::pair<int, int> strip, quad;
+    } cases[] = {
+        {kShaderTypeCount, {strip, 4}, {triangles, 6}},
+        {kShaderHull, {triangles, 6}, {quads, 4}},
+        {kShaderDomain, {triangles, 6}, {quads, 4}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.stage));
+        GpuProgram* programs[kShaderTypeCount] = {};
+        const GpuProgramParameters* params[kShaderTypeCount] = {};
+        const uint8_t* buffers[kShaderTypeCount] = {};
+        if (c.stage != kShaderTypeCount)
+            programs[c.stage] = &hull;
+        m_Device.device.SetShadersThreadable(programs, params, buffers);
+
+        m_Entries.clear();
+        AddRenderer(stripMesh);
+        AddRenderer(quadMesh, Vector3f(3, 0, 0));
+        Render(kPositionNormalUV, false);
+        std::vector<std::string> draws = Draws();
+        ASSERT_EQ(2u, draws.size());
+        EXPECT_EQ((std::vector<std::pair<int, int>>{c.strip}), RangeShapes(draws[0])) << draws[0];
+        EXPECT_EQ((std::vector<std::pair<int, int>>{c.quad}), RangeShapes(draws[1])) << draws[1];
+
+        m_Entries.clear();
+        for (int s = 0; s < 2; ++s)
+        {
+            MeshRenderer& r = AddRenderer(combined);
+            r.SetSubsetIndex(0, s);
+            m_Entries.back().subsetIndex = s;
+            ASSERT_NE(0, r.GetStaticBatchIndex());
+        }
+        Render(kPositionNormalUV);
+        draws = Draws();
+        ASSERT_EQ(1u, draws.size());
+        EXPECT_EQ((std::vector<std::pair<int, int>>{c.strip, c.strip}), RangeShapes(draws[0])) << draws[0];
+    }
+    GpuProgram* none[kShaderTypeCount] = {};
+    const GpuProgramParameters* noParams[kShaderTypeCount] = {};
+    const uint8_t* noBuffers[kShaderTypeCount] = {};
+    m_Device.device.SetShadersThreadable(none, noParams, noBuffers);
 }
