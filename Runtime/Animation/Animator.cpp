@@ -225,6 +225,8 @@ void Animator::ClearPlayableMemory()
 {
     if (m_ControllerPlayable != nullptr)
         m_ControllerPlayable->SetAnimatorController(nullptr);
+    if (m_BoundPlayable != nullptr)
+        m_BoundPlayable->ClearBindings();
     m_ControllerPlayables.clear();
 }
 
@@ -270,7 +272,12 @@ void Animator::CreateBindings()
             controller->GetUsers().AddUser(m_ControllerLink);
     }
     else
+    {
+        // A script may destroy what its graph plays at any time: the animator hears of it
+        // before it evaluates the graph again.
         m_BoundPlayable->CollectClips(clips);
+        m_BoundPlayable->AddObjectUser(m_Users);
+    }
     m_BoundPlayable->AssignClipIndices(clips);
     Transform& root = *GetGameObject().QueryComponent<Transform>();
     m_Root = &root;
@@ -295,6 +302,7 @@ void Animator::CreateBindings()
 
 void Animator::ClearBindings()
 {
+    m_Users.Clear();
     ClearHumanoid();
     ClearSkeletonPose();
     m_Bindings.Clear();

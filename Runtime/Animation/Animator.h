@@ -501,6 +501,9 @@ private:
     UserListNode m_ControllerLink{*this};
     // The link by which the avatar tells this animator its constant changed or it is going.
     UserListNode m_AvatarLink{*this};
+    // Where the assets of a script's graph (its clips, the controllers of its controller
+    // playables) tell this animator they changed or are going.
+    UserList m_Users{*this};
     std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr;   // owned
     AnimationPlayable* m_BoundPlayable = nullptr;                 // not owned

@@ -355,6 +355,25 @@ void AnimationClipPlayable::AssignClipIndices(const std::vector<AnimationClip*>&
     }
 }
 
+void AnimationClipPlayable::AddObjectUser(UserList& users)
+{
+    if (AnimationClip* clip = m_ClipReference)
+        clip->AddSelfToDependencies(users);
+    AnimationPlayable::AddObjectUser(users);
+}
+
+// A script's playable forgets its clip, which may be destroyed before the next binding; the
+// state machine's own playables are rebound by their controller playable, which keeps their clips.
+void AnimationClipPlayable::ClearBindings()
+{
+    if (!m_Driven)
+    {
+        m_Clip = nullptr;
+        m_ClipIndex = -1;
+    }
+    AnimationPlayable::ClearBindings();
+}
+
 void AnimationClipPlayable::Bind(int clipIndex, float rangeStart, float rangeStop)
 {
     m_ClipIndex = clipIndex;

@@ -15,6 +15,8 @@ public:
     explicit AnimationClipPlayable(AnimationClip* clip, ScriptingObject* instance = nullptr);
 
     AnimationClip* GetAsset() const override;
+    // The clip as its reference resolves now, null once destroyed (main thread).
+    AnimationClip* GetClip() const { return m_ClipReference; }
     uint32_t GetStateMachineMessage() const override { return m_Message; }
     void SetStateMachineMessage(uint32_t message) override { m_Message = message; }
     dizozud::statemachine::ClipPlayableState& GetState() override { return m_State; }
@@ -32,6 +34,8 @@ public:
                           AnimatorEvaluationScratch& scratch) const override;
     void CollectClips(std::vector<AnimationClip*>& clips) const override;
     void AssignClipIndices(const std::vector<AnimationClip*>& clips) override;
+    void AddObjectUser(UserList& users) override;
+    void ClearBindings() override;
     void PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const override;
     // What AssignClipIndices finds, given by an owner that knows it already: usable from the
     // prepare jobs, where neither references nor clip ranges may be resolved.

@@ -107,6 +107,20 @@ void AnimationPlayable::AssignClipIndices(const std::vector<AnimationClip*>& cli
             child->AssignClipIndices(clips);
 }
 
+void AnimationPlayable::AddObjectUser(UserList& users)
+{
+    for (int port = 0; port < Playable::GetInputCount(); ++port)
+        if (AnimationPlayable* child = GetAnimationInput(port))
+            child->AddObjectUser(users);
+}
+
+void AnimationPlayable::ClearBindings()
+{
+    for (int port = 0; port < Playable::GetInputCount(); ++port)
+        if (AnimationPlayable* child = GetAnimationInput(port))
+            child->ClearBindings();
+}
+
 // Engine animation playables are made with DERUD_NEW under the Director label; their children
 // are owned by them.
 void DestroyAnimationPlayableRecursive(AnimationPlayable* playable)

@@ -9,6 +9,7 @@
 
 class AnimationClip;
 class AnimatorControllerPlayable;
+class UserList;
 
 // A clip whose events the last evaluation played over: what the animator fires on the main
 // thread afterwards. Times are clip times in seconds, wrapped as the clip was sampled.
@@ -51,6 +52,12 @@ public:
     virtual void CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& playables);
     // Index of the clip in the clip list the bindings were built from: set when bound.
     virtual void AssignClipIndices(const std::vector<AnimationClip*>& clips);
+    // Links the assets this playable and its inputs play with the animator's user list, so that
+    // their change and deletion messages reach the animator before it evaluates them again.
+    virtual void AddObjectUser(UserList& users);
+    // The animator dropped its bindings: what was resolved for them is forgotten until the next
+    // AssignClipIndices (main thread).
+    virtual void ClearBindings();
     // Appends the clips with events that this evaluation played, with their weight in the
     // result; the default passes the weight on to its inputs by their weights. Reads only
     // the graph and the clips' event lists, so it runs on the animator's job.

@@ -429,6 +429,13 @@ void AnimatorControllerPlayable::AssignClipIndices(const std::vector<AnimationCl
     AnimationPlayable::AssignClipIndices(clips);
 }
 
+void AnimatorControllerPlayable::AddObjectUser(UserList& users)
+{
+    if (RuntimeAnimatorController* controller = m_Controller)
+        controller->GetUsers().AddUser(users);
+    AnimationPlayable::AddObjectUser(users);
+}
+
 // --- the state machine's graph ---------------------------------------------------------------
 
 IStateMachinePlayable* AnimatorControllerPlayable::CreateMixer()

@@ -90,6 +90,8 @@ public:
     void CollectClips(std::vector<AnimationClip*>& clips) const override;
     void CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& playables) override;
     void AssignClipIndices(const std::vector<AnimationClip*>& clips) override;
+    // The controller tells of its clips' changes and deletion (and its own) to its users.
+    void AddObjectUser(UserList& users) override;
     void PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const override;
 
     // Parameters by name hash.

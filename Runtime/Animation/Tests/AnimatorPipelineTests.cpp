@@ -340,3 +340,35 @@ TEST_F(AnimatorPipelineTest, ARebindingLeavesTheRootWhereRootMotionPutIt)
     animator.SetPlayable(nullptr);
     DestroyAnimationPlayableRecursive(mixer);
 }
+
+// A script may destroy the clip its graph plays: the animator learns of it before the next
+// frame evaluates, plays nothing for the clip from then on and leaves the arm where it stood.
+TEST_F(AnimatorPipelineTest, AScriptGraphWhoseClipIsDestroyedPlaysNothingOfIt)
+{
+    Derud::GameObject& root = NewObject("Puppet");
+    Derud::GameObject& arm = NewObject("Arm", &TransformOf(root), false);
+    Derud::GameObject& leg = NewObject("Leg", &TransformOf(root), false);
+    AnimationClip& reachClip = PositionClip("Reach", "Arm", {{0.0f, 0.0f}, {1.0f, 4.0f}});
+    AnimationClipPlayable* reach = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&reachClip);
+    AnimationClipPlayable* kick = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Kick", "Leg", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
+    AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+    Playable::Connect(reach, mixer, -1, -1);
+    Playable::Connect(kick, mixer, -1, -1);
+    mixer->SetInputWeight(0, 1.0f);
+    mixer->SetInputWeight(1, 1.0f);
+    Animator& animator = AnimatorOf(root);
+    animator.Play(mixer, nullptr);
+    Frame(0.25);
+    const float reached = X(arm);
+    ASSERT_GT(reached, 0.0f);
+
+    DestroySingleObject(&reachClip);
+    EXPECT_EQ(nullptr, reach->GetAsset()) << "the playable no longer names the destroyed clip";
+    Frame(0.25);
+    Frame(0.25);
+    EXPECT_EQ(reached, X(arm)) << "nothing plays the arm once its clip is gone";
+    EXPECT_NEAR(4.0f * (float)kick->GetTime(), X(leg), 1e-5f) << "the other clip plays on";
+    animator.Stop();
+    animator.SetPlayable(nullptr);
+    DestroyAnimationPlayableRecursive(mixer);
+}
