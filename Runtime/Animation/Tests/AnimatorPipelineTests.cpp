@@ -1,4 +1,5 @@
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorClockTestSupport.h"
@@ -371,4 +372,33 @@ TEST_F(AnimatorPipelineTest, AScriptGraphWhoseClipIsDestroyedPlaysNothingOfIt)
     animator.Stop();
     animator.SetPlayable(nullptr);
     DestroyAnimationPlayableRecursive(mixer);
+}
+
+// An override controller's clip may be destroyed while an animator plays it: the controller hears
+// of it and tells the animator, which plays the base's clip in its place from the next frame on.
+TEST_F(AnimatorPipelineTest, AnOverrideClipDestroyedWhilePlayedGivesWayToTheBasesClip)
+{
+    Derud::GameObject& root = NewObject("Puppet");
+    Derud::GameObject& face = NewObject("Face", &TransformOf(root), false);
+    AnimationClip& walk = PositionClip("Walk", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AnimationClip& run = PositionClip("Run", "Face", {{0.0f, 10.0f}, {1.0f, 14.0f}});
+    TestLayer layer{"Base Layer", {{"Only", 0, true}}, {}};
+    AnimatorController* base = MakeController("One", {}, {layer}, {&walk});
+    AnimatorOverrideController& over = *CreateObjectFromCode<AnimatorOverrideController>();
+    ASSERT_TRUE(over.SetAnimatorController(PPtr<RuntimeAnimatorController>(base)));
+    over.SetClip("Walk", PPtr<AnimationClip>(&run));
+    ASSERT_NE(nullptr, over.GetAnimationSetBindings());
+    Animator& animator = AnimatorOf(root);
+    animator.SetRuntimeAnimatorController(&over);
+    Frame(0.25);
+    ASSERT_GE(X(face), 10.0f) << "the override plays";
+
+    DestroySingleObject(&run);
+    Frame(0.25);
+    Frame(0.25);
+    AnimatorStateInfo info{};
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, kCurrentState, info));
+    EXPECT_LT(X(face), 1.0f + 1e-5f) << "the base's walk plays in its place";
+    EXPECT_GT(X(face), 0.0f);
+    DestroyObjectHighLevel(&root);
 }
