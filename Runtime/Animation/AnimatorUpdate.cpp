@@ -1,9 +1,11 @@
 // The animator's passes: evaluation on jobs and root motion on the main thread; writing on jobs,
 // outermost animators first, then notifications and properties on the main thread.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "Runtime/Animation/Animator.h"
+
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -457,7 +459,9 @@ void Animator::UpdateWithDelta(float delta)
     frame.lastTime = 0.0;
     frame.time = (double)delta;
     m_EvaluationStep = delta;
-    frame.updateId = 1;
+    // Every call is a frame of its own, apart from the director's ticks, which count up from 0.
+    static std::atomic<uint32_t> s_ScriptUpdateId{0x80000000u};
+    frame.updateId = s_ScriptUpdateId.fetch_add(1, std::memory_order_relaxed);
     RecursivePlayableTraverser traverser;
     traverser.visitor = &RecursivePlayableTraverser::PrepareFrameVisitor;
     traverser.includePlayingAtZeroWeight = true;

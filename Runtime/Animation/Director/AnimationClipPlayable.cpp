@@ -22,8 +22,9 @@ AnimationClip* AnimationClipPlayable::GetAsset() const
 void AnimationClipPlayable::PrepareFrame(const FrameData& frame, Playable* parent)
 {
     Playable::PrepareFrame(frame, parent);
-    if (m_Driven || GetPlayState() != kPlayStatePlaying)
+    if (m_Driven || GetPlayState() != kPlayStatePlaying || (int32_t)frame.updateId == m_LastUpdateId)
         return;
+    m_LastUpdateId = (int32_t)frame.updateId;
     m_State.previousTime = m_State.time;
     m_State.time += (frame.time - frame.lastTime) * (double)m_State.speed;
 }

@@ -97,4 +97,6 @@ private:
     bool m_Driven = false;
     uint32_t m_Message = dizozud::statemachine::kNoMessage;
     dizozud::statemachine::ClipPlayableState m_State;
+    // The frame that last advanced the time: a playable reached twice in one frame moves once.
+    int32_t m_LastUpdateId = -1;
 };

@@ -402,3 +402,33 @@ TEST_F(AnimatorPipelineTest, AnOverrideClipDestroyedWhilePlayedGivesWayToTheBase
     EXPECT_GT(X(face), 0.0f);
     DestroyObjectHighLevel(&root);
 }
+
+// A clip playable that a graph reaches by two roads is one clip at one time: each frame moves it
+// by the frame's step once, through the director's frames and through the script's updates alike.
+TEST_F(AnimatorPipelineTest, AClipPlayableReachedTwiceAdvancesOncePerFrame)
+{
+    Derud::GameObject& root = NewObject("Puppet");
+    Derud::GameObject& arm = NewObject("Arm", &TransformOf(root), false);
+    AnimationClipPlayable* reach = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Reach", "Arm", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
+    AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+    Playable::Connect(reach, mixer, -1, -1);
+    Playable::Connect(reach, mixer, -1, -1);
+    mixer->SetInputWeight(0, 0.5f);
+    mixer->SetInputWeight(1, 0.5f);
+    Animator& animator = AnimatorOf(root);
+    animator.Play(mixer, nullptr);
+    Frame(0.25);
+    const double first = reach->GetTime();
+    Frame(0.25);
+    EXPECT_NEAR(first + 0.25, reach->GetTime(), 1e-6) << "a frame of 0.25 s";
+    EXPECT_NEAR(4.0f * (float)reach->GetTime(), X(arm), 1e-5f);
+    const double framed = reach->GetTime();
+    animator.UpdateWithDelta(0.125f);
+    animator.UpdateWithDelta(0.125f);
+    EXPECT_NEAR(framed + 0.25, reach->GetTime(), 1e-6) << "two script updates of 0.125 s";
+    EXPECT_NEAR(4.0f * (float)reach->GetTime(), X(arm), 1e-5f);
+    animator.Stop();
+    animator.SetPlayable(nullptr);
+    Playable::Disconnect(mixer, 1);
+    DestroyAnimationPlayableRecursive(mixer);
+}
