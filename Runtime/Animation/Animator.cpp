@@ -33,6 +33,11 @@ void ClearOnChange(void* receiver, int, MessageData&)
 {
     static_cast<Animator*>(static_cast<Derud::Component*>(receiver))->ClearObject();
 }
+
+void OnTransformChanged(void* receiver, int, MessageData& data)
+{
+    static_cast<Animator*>(static_cast<Derud::Component*>(receiver))->TransformChanged(data.GetInt());
+}
 }
 
 Animator::Animator(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
@@ -57,6 +62,7 @@ void Animator::InitializeClass()
     dizozud::statemachine::StateConstant::InitializeClass();
     dizozud::animation::ControllerConstant::InitializeClass();
     DirectorPlayer::InitializeClass();
+    Derud::GameObject::RegisterMessageHandler(CLASS_Animator, kTransformChanged, &OnTransformChanged, kMessageParameterInt);
     Derud::GameObject::RegisterMessageHandler(CLASS_Animator, kDidModifyAnimatorController, &ClearOnChange, kMessageParameterNone);
     Derud::GameObject::RegisterMessageHandler(CLASS_Animator, kDidModifyMotion, &ClearOnChange, kMessageParameterNone);
     Derud::GameObject::RegisterMessageHandler(CLASS_Animator, kDidDeleteMotion, &ClearOnChange, kMessageParameterNone);

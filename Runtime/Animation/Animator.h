@@ -88,6 +88,9 @@ public:
     DirectorUpdateMode GetTimeUpdateMode() const override;
     void SetPrepareStage() override;
     void PostProcessTopologyChangeMultithreaded(const FrameData& frame, Playable* root, int port) override;
+    // The transform-changed message (Transform::ChangeFlags bits): the avatar's place follows
+    // the animator's transform.
+    void TransformChanged(int changeMask);
 
     // Evaluation data.
     bool Prepare();

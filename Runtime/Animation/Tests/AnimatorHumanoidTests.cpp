@@ -2530,3 +2530,21 @@ TEST_F(AnimatorHumanoidTest, ABlendOfClipsWithOtherMotionsBlendsEachPoseInItsMot
     }
 }
 }
+
+// A script that moves the figure's transform between evaluations moves the avatar with it: its
+// place reads back where the script put it, before any further evaluation.
+TEST_F(AnimatorHumanoidTest, TheAvatarStandsWhereAScriptMovedTheTransform)
+{
+    Figure figure = MakeFigure("Mover", 1.0f, 1.0f);
+    PlayBentSpine(figure);
+    Transform& top = TransformOf(*figure.top);
+    const Quaternionf turn = AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), 0.5f * kPi);
+    top.SetPosition(Vector3f(2.0f, 0.0f, 3.0f));
+    top.SetRotation(turn);
+    const Vector3f position = figure.animator->GetAvatarPosition();
+    EXPECT_NEAR(2.0f, position.x, 1e-5f);
+    EXPECT_NEAR(0.0f, position.y, 1e-5f);
+    EXPECT_NEAR(3.0f, position.z, 1e-5f);
+    const Quaternionf rotation = figure.animator->GetAvatarRotation();
+    EXPECT_NEAR(1.0f, std::fabs(Dot(turn, rotation)), 1e-5f);
+}
