@@ -79,7 +79,7 @@ void ReportParameter(int result, const ICallString& name)
 
 void AnimationPlayable_CUSTOM_InstantiateEnginePlayable(ICallPlayable self)
 {
-    self.SetPtr(DERUD_NEW(AnimationMixerPlayable, kMemDirector)(self.GetScriptingObject()));
+    self.SetPtr(DERUD_NEW(AnimationPlayable, kMemDirector)(self.GetScriptingObject()));
 }
 
 void AnimationMixerPlayable_CUSTOM_InstantiateEnginePlayable(ICallPlayable self)

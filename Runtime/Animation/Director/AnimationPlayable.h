@@ -40,11 +40,12 @@ public:
     // The face the kernel's state machine drives; null for playables it never sees.
     virtual dizozud::statemachine::IStateMachinePlayable* AsStateMachinePlayable() { return nullptr; }
 
-    // `out` arrives reset to the bindings' slot count.
+    // `out` arrives reset to the bindings' slot count. A plain animation playable (a script's
+    // container) blends nothing: its inputs write into the result in turn, each over what the
+    // ones before it wrote, whatever their weights.
     virtual void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const;
-    // Adds this playable's result into `out` by `weight`. A plain weighted sum (the default)
-    // passes the weight down to its inputs; playables that blend otherwise evaluate into a
-    // scratch buffer first.
+    // Adds this playable's result into `out` by `weight`; playables whose result is a weighted
+    // sum of their inputs pass the weight down to them (EvaluateInputsWeighted).
     virtual void EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
                                   AnimatorEvaluationScratch& scratch) const;
     // Appends the clips this playable and its inputs play (nulls skipped).
@@ -67,6 +68,9 @@ protected:
     // EvaluateWeighted for playables whose own blend is not a weighted sum.
     void EvaluateWeightedThroughScratch(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
                                         AnimatorEvaluationScratch& scratch) const;
+    // Each input adds itself into `out` by `weight` times its input weight.
+    void EvaluateInputsWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
+                                AnimatorEvaluationScratch& scratch) const;
     // The weighted sum of the inputs into out.
     void EvaluateInputs(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const;
 };
