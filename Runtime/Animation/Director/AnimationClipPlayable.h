@@ -58,6 +58,7 @@ private:
     // Evaluate's sample of the clip alone, before what a state that does not write defaults holds.
     void Sample(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const;
     bool HoldsUnwritten(const AnimatorGenericBindings& bindings, const AnimatorEvaluationScratch& scratch) const;
+    void EndAtTransitionEnd(AnimationClipEventInfo& info) const;
     // Negative when the clip plays backward through its range as its time grows.
     float Direction() const;
     float CycleOffset() const;
