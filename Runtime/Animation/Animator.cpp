@@ -303,6 +303,7 @@ void Animator::CreateBindings()
     m_HasEvaluated = false;
     m_WritePending = false;
     m_Initialized = true;
+    m_FirstEvaluation = true;
     CreateHumanoid(root);
 }
 

@@ -364,6 +364,8 @@ private:
     void ProcessAnimationsStep();
     void ComputeRootMotion(bool firstEvaluation);
     void ComputeRootVelocity();
+    // The director's prepare pass over the bound graph, with `frame` (the state machines move).
+    void PrepareBoundGraph(const FrameData& frame);
     // The stored clips' kernel motion of the last evaluation, in the root's own frame: the root's
     // move takes it on the main thread, where the root's rotation may be read.
     void AddKernelMotion();
@@ -471,6 +473,9 @@ private:
     std::vector<float> m_PreviousValues;
     std::vector<int32_t> m_ObjectValues;   // the chosen object references, by object slot
     bool m_HasEvaluated = false;
+    // Until a frame with a step of time has been written: an animator that culls its evaluation
+    // out of view still evaluates meanwhile. Set again when it comes into view.
+    bool m_FirstEvaluation = true;
     bool m_WritePending = false;
     AnimatorEvaluationScratch m_Scratch;
     // The clips whose events the last evaluation played over, fired on the main thread.

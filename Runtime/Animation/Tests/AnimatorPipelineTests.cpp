@@ -213,8 +213,8 @@ TEST_F(AnimatorPipelineTest, AnInterfaceHierarchyIsMarkedChangedOnlyWhereAValueC
     }
 }
 
-// Out of view, mode 1 still evaluates but writes nothing and mode 2 skips the evaluation too;
-// coming into view writes the present pose at once.
+// Out of view, mode 1 still evaluates but writes nothing and mode 2 skips the evaluation too, once
+// it has written a step; coming into view writes the present pose at once.
 TEST_F(AnimatorPipelineTest, CullingModesSkipWorkWhileNoRendererIsVisible)
 {
     AnimationClip& ramp = PositionClip("Ramp", "Face", {{0.0f, 0.0f}, {10.0f, 10.0f}});
@@ -241,6 +241,11 @@ TEST_F(AnimatorPipelineTest, CullingModesSkipWorkWhileNoRendererIsVisible)
 
         renderer.RendererBecameVisible();
         EXPECT_TRUE(animator.IsVisible());
+        const float before = info.normalizedTime;
+        ASSERT_TRUE(animator.GetAnimatorStateInfo(0, kCurrentState, info));
+        // Never written before, the animator catches up by the frame's step of 0.25 s in either
+        // mode: its state moves by that step of the 10 s clip, the written pose with it.
+        EXPECT_NEAR(before + 0.025f, info.normalizedTime, 1e-5f);
         EXPECT_NEAR(10.0f * info.normalizedTime, X(face), 1e-4f) << "the present pose, at once";
         Frame(0.25);
         ASSERT_TRUE(animator.GetAnimatorStateInfo(0, kCurrentState, info));
@@ -431,4 +436,36 @@ TEST_F(AnimatorPipelineTest, AClipPlayableReachedTwiceAdvancesOncePerFrame)
     animator.SetPlayable(nullptr);
     Playable::Disconnect(mixer, 1);
     DestroyAnimationPlayableRecursive(mixer);
+}
+
+// An animator that culls its evaluation out of view evaluates until it has written a step of time:
+// a first frame without time leaves it evaluating, so a walker out of view from the start walks on
+// (root motion is part of the evaluation) until it is seen.
+TEST_F(AnimatorPipelineTest, AnAnimatorOutOfViewEvaluatesUntilItWroteAStepOfTime)
+{
+    AnimationClip& walk = PositionClip("Walk", "", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+    Derud::GameObject& root = NewObject("Walker");
+    Derud::GameObject& face = NewObject("Face", &TransformOf(root), false);
+    AddComponents(face, "MeshRenderer", nullptr);
+    Renderer& renderer = *face.QueryComponent<Renderer>();
+    Animator& animator = Animated(root, walk);
+    animator.SetApplyRootMotion(true);
+    animator.SetCullingMode(Animator::kCullEvaluation);
+    renderer.RendererBecameVisible();
+    renderer.RendererBecameInvisible();
+    ASSERT_FALSE(animator.IsVisible());
+    Frame(0.0);
+    Frame(0.25);
+    const float walked = X(root);
+    EXPECT_GT(walked, 0.0f) << "the first step of time is evaluated out of view";
+    Frame(0.25);
+    EXPECT_GT(X(root), walked) << "nothing was written yet: it goes on evaluating";
+
+    renderer.RendererBecameVisible();
+    Frame(0.25);
+    renderer.RendererBecameInvisible();
+    const float seen = X(root);
+    Frame(0.25);
+    EXPECT_EQ(seen, X(root)) << "a written step of time ends the first evaluation";
+    DestroyObjectHighLevel(&root);
 }
