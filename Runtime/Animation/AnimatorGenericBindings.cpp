@@ -38,6 +38,19 @@ using VuzerAroved::Animation::GenericAnimationBindingCache;
 
 namespace
 {
+// The slot of `slots` bound to the set's value `value` (by its path, class and property), -1 for
+// none.
+int32_t FindSetValueSlot(const std::vector<AnimatorGenericBindings::FloatBinding>& slots, const AnimationSetBindings::Binding& value)
+{
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].pathHash == value.path && slots[i].classID == value.classID && slots[i].attributeHash == value.attribute)
+            return (int32_t)i;
+    return -1;
+}
+}
+
+namespace
+{
 // The clip set made for clips bound without a controller lives only while the binding looks
 // into it.
 dizozud::memory::DizozudAllocator& GravityLookupAllocator()
@@ -728,6 +741,34 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
     BindObjectSlots(pending, root);
     ReadDefaultsFromHierarchy();
     BindMuscleClips(clips, set);
+    m_FloatSetValues.assign(m_Floats.size(), -1);
+    m_ObjectSetValues.assign(m_Objects.size(), -1);
+    for (size_t v = 0; set != nullptr && v < set->floatBindings.size(); ++v)
+        if (const int32_t slot = FindSetValueSlot(m_Floats, set->floatBindings[v]); slot >= 0)
+            m_FloatSetValues[(size_t)slot] = (int32_t)v;
+    for (size_t v = 0; set != nullptr && v < set->pptrBindings.size(); ++v)
+        if (const int32_t slot = FindSetValueSlot(m_Objects, set->pptrBindings[v]); slot >= 0)
+            m_ObjectSetValues[(size_t)slot] = (int32_t)v;
+}
+
+// The set's values are its floats, then its objects as integers (AnimationSetBindings.cpp).
+void AnimatorGenericBindings::MaskSetValues(AnimatorValueBuffer& layer, const dizozud::ValueArrayMask& mask) const
+{
+    for (size_t f = 0; f < m_FloatSetValues.size(); ++f)
+    {
+        const int32_t v = m_FloatSetValues[f];
+        if (v < 0 || (uint32_t)v >= mask.m_FloatCount || mask.m_FloatValues[(uint32_t)v])
+            continue;
+        const size_t slot = m_Transforms.size() + f;
+        layer.weights[slot] = 0.0f;
+        std::fill_n(layer.Slot(slot), 4, 0.0f);
+    }
+    for (size_t o = 0; o < m_ObjectSetValues.size() && o < layer.objectWeights.size(); ++o)
+    {
+        const int32_t v = m_ObjectSetValues[o];
+        if (v >= 0 && (uint32_t)v < mask.m_IntCount && !mask.m_IntValues[(uint32_t)v])
+            layer.objectWeights[o] = 0.0f;
+    }
 }
 
 // The clip's curves onto the slots: a transform slot per new path and kind, a float or object
@@ -1144,6 +1185,8 @@ void AnimatorGenericBindings::Clear()
     m_ClipCurves.clear();
     m_ClipRootCurves.clear();
     m_Objects.clear();
+    m_FloatSetValues.clear();
+    m_ObjectSetValues.clear();
     m_ClipObjects.clear();
     m_Defaults.clear();
     m_ObjectDefaults.clear();
@@ -2471,18 +2514,12 @@ void AnimatorGenericBindings::TakeSetBindingIndices(size_t clipIndex, const Anim
     const dizozud::animation::AnimationSetClip& entry = set->animationSet->m_ClipConstArray[clipIndex];
     if (entry.m_BindingIndices == nullptr || entry.m_TotalCount <= 0)
         return;
-    const auto find = [](const std::vector<FloatBinding>& slots, const AnimationSetBindings::Binding& value) {
-        for (size_t i = 0; i < slots.size(); ++i)
-            if (slots[i].pathHash == value.path && slots[i].classID == value.classID && slots[i].attributeHash == value.attribute)
-                return (int32_t)i;
-        return (int32_t)-1;
-    };
     std::vector<int32_t> valueSlots;
     for (const AnimationSetBindings::Binding& value : set->floatBindings)
-        valueSlots.push_back(find(m_Floats, value));
+        valueSlots.push_back(FindSetValueSlot(m_Floats, value));
     const size_t floatValues = valueSlots.size();
     for (const AnimationSetBindings::Binding& value : set->pptrBindings)
-        valueSlots.push_back(find(m_Objects, value));
+        valueSlots.push_back(FindSetValueSlot(m_Objects, value));
     for (size_t v = 0; v < valueSlots.size(); ++v)
         if (valueSlots[v] >= 0)
             (v < floatValues ? source.floats : source.ints)[(size_t)valueSlots[v]] = -1;

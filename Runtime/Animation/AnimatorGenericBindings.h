@@ -273,6 +273,9 @@ public:
     // Takes out of `layer` the transform slots outside a skeleton mask: `paths` (sorted) are the
     // mask's path hashes of weight above 0; the root's own path (0) stays while any does.
     void MaskTransforms(AnimatorValueBuffer& layer, const std::vector<uint32_t>& paths) const;
+    // Takes out of `layer` the float and object slots whose value of the clip set the layer's
+    // value mask leaves out (the set the bindings were built with; nothing without one).
+    void MaskSetValues(AnimatorValueBuffer& layer, const dizozud::ValueArrayMask& mask) const;
     // Takes out of `layer` the muscle channels outside a human body mask (`maskBits`: one flag per
     // bit of the human pose mask).
     void MaskHuman(AnimatorValueBuffer& layer, const std::vector<bool>& maskBits) const;
@@ -474,6 +477,10 @@ private:
     void BindMuscleClipSource(size_t clipIndex, AnimationClip& clip, const AnimationSetBindings* set, MuscleClipSource& source);
     void TakeLoopPoseDeltas(MuscleClipSource& source) const;
     void TakeSetBindingIndices(size_t clipIndex, const AnimationSetBindings* set, MuscleClipSource& source) const;
+    // Per float and object slot, the index of its value among the set's floats or objects (-1 for
+    // none).
+    std::vector<int32_t> m_FloatSetValues;
+    std::vector<int32_t> m_ObjectSetValues;
     void WriteStoredMotion(MuscleClipSource& source);
     static void WriteMotionSlots(const MuscleClipSource& source, const math::trsX& motion, std::vector<float>& slots);
     static dizozud::animation::ClipMuscleInput KernelInputAtClipTime(const dizozud::animation::ClipMuscleConstant& muscle, float time);

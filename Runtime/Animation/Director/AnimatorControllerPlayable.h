@@ -182,6 +182,7 @@ private:
     // The evaluated values of the curves that drive float parameters become those parameters.
     void TakeCurveParameters(const AnimatorGenericBindings& bindings, const AnimatorValueBuffer& out) const;
     void ClearMemory();
+    void ApplyLayerValueMasks();
     void ReplaceClipsBelow(AnimationPlayable* node, const std::vector<AnimationClip*>& previous);
     void GenerateGraph();
     void ApplyLayerWeights();
