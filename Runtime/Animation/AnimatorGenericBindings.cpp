@@ -2249,9 +2249,16 @@ void AnimatorGenericBindings::SampleHumanMotionLoop(size_t clipIndex, AnimationC
         const math::trsX first = HumanTransformX(v);
         EvaluateHumanTransform(refs, curves, 0, ClipReader(*this, clipIndex, clip, stop, kAtStop), v);
         const math::trsX last = HumanTransformX(v);
-        const math::float4 loop = math::quatNormalize(math::quatMul(last.q, math::quatConj(first.q)));
-        math::float4 shift = last.t - math::quatMulVec(loop, first.t);
-        Vector3f turn = TurnVector(Quaternionf(loop.x, loop.y, loop.z, loop.w));
+        // One loop moves the motion by last ∘ first⁻¹; the loops passed compose it as many times
+        // (each walks on from where the one before turned), backward its inverse.
+        math::trsX loop;
+        loop.q = math::quatNormalize(math::quatMul(last.q, math::quatConj(first.q)));
+        loop.t = last.t - math::quatMulVec(loop.q, first.t);
+        loop.s = math::float4(1.0f, 1.0f, 1.0f, 1.0f);
+        const math::trsX passed = cycles > 0 ? math::xformPow(loop, cycles) : math::inverse(math::xformPow(loop, -cycles));
+        math::float4 shift = passed.t;
+        const math::float4 q = math::quatNormalize(passed.q);
+        Vector3f turn = TurnVector(Quaternionf(q.x, q.y, q.z, q.w));
         // Mirrored across x = 0, as the sample's motion is: the shift's x and the turn's y and z
         // change sign.
         if (mirrored)
@@ -2260,12 +2267,12 @@ void AnimatorGenericBindings::SampleHumanMotionLoop(size_t clipIndex, AnimationC
             turn.y = -turn.y;
             turn.z = -turn.z;
         }
-        out.rootShift[0] += weight * (float)cycles * shift.x;
-        out.rootShift[1] += weight * (float)cycles * shift.y;
-        out.rootShift[2] += weight * (float)cycles * shift.z;
-        out.rootTurn[0] += weight * (float)cycles * turn.x;
-        out.rootTurn[1] += weight * (float)cycles * turn.y;
-        out.rootTurn[2] += weight * (float)cycles * turn.z;
+        out.rootShift[0] += weight * shift.x;
+        out.rootShift[1] += weight * shift.y;
+        out.rootShift[2] += weight * shift.z;
+        out.rootTurn[0] += weight * turn.x;
+        out.rootTurn[1] += weight * turn.y;
+        out.rootTurn[2] += weight * turn.z;
     }
     out.rootShiftWeight += weight;
     out.rootTurnWeight += weight;

@@ -2145,6 +2145,26 @@ TEST_F(AnimatorHumanoidMatchTest, AMirroredStateMovesTheFigureAsTheKernelMirrors
     }
 }
 
+// Steps of 2.3 s cross two or three loops of the turning one-second walk at once: the figure moves
+// by the loop's motion composed as many times, each loop walking on from where the one before it
+// turned, as the kernel's evaluation does it. For a clip stored with its muscle clip and one of
+// curve records holding its channels.
+TEST_F(AnimatorHumanoidMatchTest, StepsAcrossSeveralLoopsOfATurningWalkMoveAsTheKernelComposesThem)
+{
+    for (bool curves : {false, true})
+    {
+        SCOPED_TRACE(curves ? "curves" : "stored");
+        const animation::ClipMuscleConstant* stored = nullptr;
+        AnimationClip* walk = SteppingFootClip(true, curves, stored);
+        ASSERT_TRUE(walk != nullptr);
+        Figure figure = MakeFigure("Walker", 1.0f, 1.0f);
+        figure.animator->SetApplyRootMotion(true);
+        Play(figure, {TestLayer{"Base Layer", {{"Step", 0}}, {}}}, {walk});
+        ExpectStepsMoveAsTheKernel(figure, *stored, 3, 2.3f, false, 0.0f);
+        DestroyObjectHighLevel(figure.top);
+    }
+}
+
 // A layer over the stepping foot plays a copy whose foot stands 0.4 aside on the body: the foot
 // the clips predict for the target a script sets is layered as the motion is, by the layer's
 // weight where its body mask reaches the root, and not at all by a layer whose mask leaves the
