@@ -297,7 +297,12 @@ void Animator::CreateBindings()
     if (!IsHuman() && !HasRootMotion())
         m_Bindings.UseWholeGravityWithoutCurve();
     if (skeleton != nullptr)
+    {
+        const dizozud::animation::AvatarConstant& avatar = *GetAvatar()->GetAsset();
+        if (!avatar.m_DefaultPose.IsNull())
+            m_Bindings.ReadDefaultsFromSkeletonPose(*skeleton, *avatar.m_DefaultPose);
         CreateSkeletonPose(root);
+    }
     m_Values = m_Bindings.GetDefaults();
     m_PreviousValues = m_Values;
     m_HasEvaluated = false;

@@ -27,6 +27,7 @@
 #include "Runtime/dizozud/animation/ClipEvaluation.h"
 #include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
 #include "Runtime/dizozud/animation/RootMotion.h"
+#include "Runtime/dizozud/animation/SkeletonPoseValues.h"
 #include "Runtime/dizozud/animation/MuscleClipMirror.h"
 #include "Runtime/dizozud/animation/MuscleClipTables.h"
 #include "Runtime/dizozud/generic/ValueArray.h"
@@ -1247,6 +1248,57 @@ void AnimatorGenericBindings::ReadDefaultsFromHierarchy()
     for (size_t i = 0; i < m_Floats.size(); ++i)
         if (m_Floats[i].humanMaskBit >= 0)
             m_NoChange[4 * (m_Transforms.size() + i)] = m_Defaults[4 * (m_Transforms.size() + i)];
+}
+
+void AnimatorGenericBindings::ReadDefaultsFromSkeletonPose(const dizozud::skeleton::Skeleton& skeleton,
+                                                           const dizozud::skeleton::SkeletonPose& defaultPose)
+{
+    using namespace dizozud;
+    std::vector<size_t> slots;
+    for (size_t i = 0; i < m_Transforms.size(); ++i)
+        if (m_Transforms[i].transform == nullptr && m_Transforms[i].node >= 0 && (uint32_t)m_Transforms[i].node < skeleton.m_Count)
+            slots.push_back(i);
+    if (slots.empty())
+        return;
+    // The slots as values of their kinds, and per node the index of each kind's value.
+    memory::DizozudAllocator alloc(kMemTempAlloc);
+    ValueArrayConstant constant;
+    ValueConstant* entries = alloc.ConstructArray<ValueConstant>(slots.size());
+    std::vector<animation::SkeletonTQSMap> map(skeleton.m_Count);
+    uint32_t counts[3] = {0, 0, 0};
+    for (size_t k = 0; entries != nullptr && k < slots.size(); ++k)
+    {
+        const TransformBinding& binding = m_Transforms[slots[k]];
+        const int kind = binding.kind == kAnimatorBindPosition ? 0 : binding.kind == kAnimatorBindRotation ? 1 : 2;
+        const uint32_t type = kind == 0 ? kPositionType : kind == 1 ? kQuaternionType : kScaleType;
+        const uint32_t index = counts[kind]++;
+        entries[k] = ValueConstant{binding.path, 0, type, index};
+        animation::SkeletonTQSMap& node = map[(size_t)binding.node];
+        (kind == 0 ? node.m_TIndex : kind == 1 ? node.m_QIndex : node.m_SIndex) = (int32_t)index;
+    }
+    constant.m_ValueArray.Set(entries);
+    constant.m_Count = entries != nullptr ? (uint32_t)slots.size() : 0;
+    ValueArray* values = entries != nullptr ? CreateValueArray(&constant, alloc) : nullptr;
+    if (values != nullptr)
+    {
+        animation::ValueFromSkeletonPose(skeleton, defaultPose, map.data(), *values);
+        for (size_t k = 0; k < slots.size(); ++k)
+        {
+            const ValueConstant& entry = entries[k];
+            const OffsetPtr<math::float4>& section = entry.m_Type == kPositionType   ? values->m_PositionValues
+                                                     : entry.m_Type == kQuaternionType ? values->m_QuaternionValues
+                                                                                       : values->m_ScaleValues;
+            const math::float4 v = section[entry.m_Index];
+            float* slot = m_Defaults.data() + 4 * slots[k];
+            slot[0] = v.x;
+            slot[1] = v.y;
+            slot[2] = v.z;
+            slot[3] = entry.m_Type == kQuaternionType ? v.w : 0.0f;
+        }
+        DestroyValueArray(values, alloc);
+    }
+    constant.m_ValueArray.Set(nullptr);
+    alloc.Deallocate(entries);
 }
 
 // Curves are evaluated without their caches: several animators may sample one clip at once.

@@ -21,6 +21,8 @@ namespace dizozud
 namespace skeleton
 {
 struct Skeleton;
+template<class T>
+struct SkeletonPoseT;
 }
 namespace animation
 {
@@ -400,6 +402,10 @@ public:
     // a muscle channel's default.
     const std::vector<float>& GetNoChange() const { return m_NoChange; }
     void ReadDefaultsFromHierarchy();
+    // Optimised form: the slots that drive a skeleton node with no transform of their own take
+    // their defaults from the skeleton's default pose, as the kernel reads values from a pose.
+    void ReadDefaultsFromSkeletonPose(const dizozud::skeleton::Skeleton& skeleton,
+                                      const dizozud::skeleton::SkeletonPoseT<math::trsX>& defaultPose);
 
     // Which moment of a clip a sample reads: a time, or the start, stop or additive reference
     // values (for a clip of curve records, those are its values at the given time).
