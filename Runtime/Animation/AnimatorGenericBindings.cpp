@@ -487,6 +487,7 @@ void AnimatorValueBuffer::Reset(size_t slotCount)
     gravity = 0.0f;
     gravityWeight = 0.0f;
     xzMotion = 0.0f;
+    std::fill_n(motionKeeps, 4, 0.0f);
     matchTarget.t = matchTarget.q = math::float4(0.0f, 0.0f, 0.0f, 0.0f);
     matchTargetWeight = 0.0f;
     std::fill(objects.begin(), objects.end(), 0);
@@ -1359,6 +1360,8 @@ void AnimatorGenericBindings::Accumulate(AnimatorValueBuffer& out, const Animato
     out.gravity += weight * input.gravity;
     out.gravityWeight += weight * input.gravityWeight;
     out.xzMotion += weight * input.xzMotion;
+    for (int k = 0; k < 4; ++k)
+        out.motionKeeps[k] += weight * input.motionKeeps[k];
     if (input.matchTargetWeight != 0.0f)
     {
         dizozud::human::HumanBlendNodeX(out.matchTarget, input.matchTarget, weight);
@@ -1395,6 +1398,8 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
         out.gravity = (1.0f - w) * out.gravity + w * layer.gravity;
         out.gravityWeight = (1.0f - w) * out.gravityWeight + w * layer.gravityWeight;
         out.xzMotion = (1.0f - w) * out.xzMotion + w * layer.xzMotion;
+        for (int k = 0; k < 4; ++k)
+            out.motionKeeps[k] = (1.0f - w) * out.motionKeeps[k] + w * layer.motionKeeps[k];
     }
     // Each side finished first, as the kernel lays a layer's motion over what lies below.
     if (layer.matchTargetWeight != 0.0f)
@@ -1505,6 +1510,7 @@ void AnimatorGenericBindings::MaskHuman(AnimatorValueBuffer& layer, const std::v
         layer.gravity = 0.0f;
         layer.gravityWeight = 0.0f;
         layer.xzMotion = 0.0f;
+        std::fill_n(layer.motionKeeps, 4, 0.0f);
         layer.matchTarget.t = layer.matchTarget.q = math::float4(0.0f, 0.0f, 0.0f, 0.0f);
         layer.matchTargetWeight = 0.0f;
         if (m_HasHumanTransforms)
@@ -1786,6 +1792,16 @@ void AnimatorGenericBindings::FindHumanTransforms()
 
 // The gravity weight's value is the one the clip set names (made here for clips played without
 // a controller), found among this animator's float slots by its identity.
+bool AnimatorGenericBindings::ClipHasBodyCurves(size_t clipIndex) const
+{
+    if (clipIndex < m_MuscleClips.size() && m_MuscleClips[clipIndex].muscle != nullptr)
+        return dizozud::animation::HasRootCurves(*m_MuscleClips[clipIndex].muscle);
+    if (clipIndex >= m_ClipHumanCurves.size())
+        return false;
+    const int32_t* body = m_ClipHumanCurves[clipIndex].curves + kHumanTransformChannels;
+    return std::any_of(body, body + kHumanTransformChannels, [](int32_t curve) { return curve >= 0; });
+}
+
 void AnimatorGenericBindings::FindGravityCurves(const std::vector<AnimationClip*>& clips, const AnimationSetBindings* set)
 {
     m_GravitySlot = -1;
@@ -1811,10 +1827,36 @@ void AnimatorGenericBindings::FindGravityCurves(const std::vector<AnimationClip*
         // derives for it as well.
         const bool ownMotion = ClipMovesHuman(c) && !(c < m_MuscleClips.size() && m_MuscleClips[c].rootFamily);
         entry.xzMotion = ownMotion || (muscle != nullptr && muscle->m_LoopBlendPositionXZ) ? 0.0f : 1.0f;
+        // A clip with body curves moves its figure by their turn about y alone, and by none of
+        // what it bakes into its loop.
+        if (ClipHasBodyCurves(c))
+        {
+            entry.motionKeeps[0] = 0.0f;
+            if (muscle != nullptr)
+            {
+                entry.motionKeeps[1] = muscle->m_LoopBlendOrientation ? 0.0f : 1.0f;
+                entry.motionKeeps[2] = muscle->m_LoopBlendPositionY ? 0.0f : 1.0f;
+                entry.motionKeeps[3] = muscle->m_LoopBlendPositionXZ ? 0.0f : 1.0f;
+            }
+        }
         for (size_t i = 0; m_GravitySlot >= 0 && i < m_ClipCurves[c].size(); ++i)
             if ((int)m_ClipCurves[c][i].slot == m_GravitySlot)
                 entry.curve = (int)i;
     }
+}
+
+math::trsX AnimatorGenericBindings::ReduceMotionDelta(const AnimatorValueBuffer& blended, math::trsX delta)
+{
+    float keeps[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (blended.gravityWeight > 0.0f)
+        for (int k = 0; k < 4; ++k)
+            keeps[k] = blended.motionKeeps[k] / blended.gravityWeight;
+    math::float4 q = delta.q;
+    const float w = q.w != 0.0f ? q.w : 0.000001f;
+    q = math::float4(q.x / w * keeps[0], q.y / w * keeps[1], q.z / w * keeps[0], 1.0f);
+    delta.q = math::quatNormalize(q);
+    delta.t = math::float4(delta.t.x * keeps[3], delta.t.y * keeps[2], delta.t.z * keeps[3], 0.0f);
+    return delta;
 }
 
 void AnimatorGenericBindings::UseWholeGravityWithoutCurve()
@@ -1835,6 +1877,8 @@ void AnimatorGenericBindings::SampleGravity(size_t clipIndex, const ClipReader& 
     out.gravity += weight * v[0];
     out.gravityWeight += weight;
     out.xzMotion += weight * entry.xzMotion;
+    for (int k = 0; k < 4; ++k)
+        out.motionKeeps[k] += weight * entry.motionKeeps[k];
 }
 
 void AnimatorGenericBindings::EvaluateHumanTransform(const std::vector<CurveRef>& refs, const ClipHumanCurves& curves, int transform,

@@ -89,6 +89,11 @@ struct AnimatorValueBuffer
     // clip whose body moves without motion curves and keeps no loop of its horizontal place, 0
     // for any other. The kernel's feet pivot scales its weight and correction by it.
     float xzMotion = 0.0f;
+    // What of a humanoid's motion delta the clips let through, by the same weight: its tilt, its
+    // turn about y, its vertical and its horizontal shift, each 1 where the clip moves it and 0
+    // where the clip's body curves hold it (the tilt of a clip with body curves, and what such a
+    // clip bakes into its loop), as the kernel post-processes each clip's delta.
+    float motionKeeps[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     // Where a humanoid's match target (its root, body or a foot or hand goal) stands at the
     // match's target time, relative to each clip's motion now, as the kernel predicts it: summed
     // premultiplied by weight (the rotation kept on one side), with the weight that reached it.
@@ -371,6 +376,9 @@ public:
     {
         return blended.gravityWeight > 0.0f ? blended.xzMotion / blended.gravityWeight : 0.0f;
     }
+    // The blended delta of a humanoid's motion reduced to what the clips let through: its rotation
+    // brought to a positive w, its tilt, turn and shifts scaled by the blended shares.
+    static math::trsX ReduceMotionDelta(const AnimatorValueBuffer& blended, math::trsX delta);
     // The blended loop correction of the root: a shift added to the plain change of its position,
     // a turn put between the previous rotation's inverse and the present rotation.
     void FinishRootLoop(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn) const;
@@ -545,6 +553,8 @@ private:
     };
     std::vector<ClipHumanCurves> m_ClipHumanCurves;
     void FindHumanTransforms();
+    // Whether a humanoid clip has curves on its body's place (the root channels).
+    bool ClipHasBodyCurves(size_t clipIndex) const;
     bool IsHumanTransformSlot(size_t slot) const { return m_HasHumanTransforms && m_HumanTransformSlot[slot] != 0; }
     // One human transform of a clip at `time`: channels it has no curve for read 0 (a rotation's
     // w 1), as the kernel reads a muscle clip.
@@ -581,6 +591,7 @@ private:
         int curve = -1;
         float gravity = 0.0f;
         float xzMotion = 0.0f;
+        float motionKeeps[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     };
     int m_GravitySlot = -1;
     std::vector<ClipGravity> m_ClipGravity;

@@ -501,8 +501,8 @@ void Animator::EvaluateHumanoidStep()
         unwrapped.q = math::quatNormalize(math::quatMul(F4(turn), motion.q));
         unwrapped.t = F4(shift) + math::quatMulVec(F4(turn), motion.t);
         delta = math::invMul(h.previousMotionX, unwrapped);
-        delta.q = math::quatNormalize(delta.q);
         delta.s = float4(1.0f, 1.0f, 1.0f, 1.0f);
+        delta = AnimatorGenericBindings::ReduceMotionDelta(m_Blend, delta);
     }
     const float xzMotion = AnimatorGenericBindings::FinishXZMotion(m_Blend);
     if (h.hasPreviousMotion && xzMotion != 0.0f)
