@@ -4,7 +4,8 @@ using System.Runtime.CompilerServices;
 
 namespace VuzerAroved.Experimental.Director
 {
-    // A node that mixes the animation of its inputs by their weights.
+    // A node that holds animation playables: its inputs write the animation in turn, each over
+    // what the ones before it wrote. A mixer (AnimationMixerPlayable) blends them by their weights.
     public class AnimationPlayable : Playable
     {
         public AnimationPlayable() : base(false)

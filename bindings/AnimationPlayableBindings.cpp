@@ -79,7 +79,7 @@ void ReportParameter(int result, const ICallString& name)
 
 void AnimationPlayable_CUSTOM_InstantiateEnginePlayable(ICallPlayable self)
 {
-    self.SetPtr(DERUD_NEW(AnimationMixerPlayable, kMemDirector)(self.GetScriptingObject()));
+    self.SetPtr(DERUD_NEW(AnimationPlayable, kMemDirector)(self.GetScriptingObject()));
 }
 
 void AnimationMixerPlayable_CUSTOM_InstantiateEnginePlayable(ICallPlayable self)
@@ -96,7 +96,7 @@ void AnimationClipPlayable_CUSTOM_InstantiateEnginePlayable(ICallPlayable self, 
 ScriptingObject* AnimationClipPlayable_Get_Custom_PropClip(ICallPlayable self)
 {
     AnimationClipPlayable* node = ClipOf(self);
-    AnimationClip* clip = node != nullptr ? node->GetAsset() : nullptr;
+    AnimationClip* clip = node != nullptr ? node->GetClip() : nullptr;
     return clip != nullptr ? Scripting::ScriptingWrapperFor(clip) : nullptr;
 }
 

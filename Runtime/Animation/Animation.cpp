@@ -174,13 +174,18 @@ void Animation::DestroyAllStates()
     AnimationStates states;
     states.swap(m_AnimationStates);
     m_Queue.clear();
-    // Clones share their source's curves: they go first.
+    // Clones share their source's curves: they go first. Which state owns its curves is asked
+    // before any goes, as a deleted clone can no longer be asked.
+    AnimationStates owners;
     for (AnimationState* state : states)
-        if (!state->OwnsCurves())
-            DERUD_DELETE(state, kMemAnimation);
-    for (AnimationState* state : states)
+    {
         if (state->OwnsCurves())
+            owners.push_back(state);
+        else
             DERUD_DELETE(state, kMemAnimation);
+    }
+    for (AnimationState* state : owners)
+        DERUD_DELETE(state, kMemAnimation);
     DestroyDeadStates();
     m_DirtyMask |= kRebindDirty;
 }

@@ -222,8 +222,10 @@ public:
     // only the size is filled (0) without a muscle clip.
     void GetStats(AnimationClipStats& stats);
     // The stored fields "m_MuscleClipSize" and "m_MuscleClip", in that order, for the clip's
-    // field list. Reading replaces the muscle clip: the earlier one's blocks are returned first.
-    // Writing a clip without one writes (and keeps) a default one.
+    // field list. Reading reads into the muscle clip the clip holds (a new one when it holds
+    // none), so a field the data lacks keeps its value; the earlier arrays stay in the clip's
+    // blocks until a refused read drops the muscle clip. Writing a clip without one writes (and
+    // keeps) a default one.
     template<class TransferFunction>
     void TransferMuscleClip(TransferFunction& transfer);
 
@@ -327,8 +329,6 @@ private:
 template<class TransferFunction>
 void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
 {
-    if constexpr (TransferFunction::IsReading())
-        DropMuscleClip();
     void* previous = transfer.GetUserData();
     transfer.SetUserData(static_cast<dizozud::memory::Allocator*>(&m_MuscleClipAllocator));
     const bool whole =

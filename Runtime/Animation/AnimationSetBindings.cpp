@@ -126,16 +126,56 @@ bool FillClipBindingIndices(const AnimationSetBindings& bindings, const std::vec
     return true;
 }
 
-// A layer's skeleton mask reaches transforms only, which each animator binds itself: every layer
-// passes all of the set's values.
-bool FillLayerMasks(AnimationSet& set, memory::Allocator& alloc)
+// A layer without a skeleton mask passes every value of the set. One with a mask passes the
+// floats, and another value only while some path of the mask has weight above 0 and either the
+// value's id is 0 or a path of weight above 0 is its id: object references outside it are
+// dropped. (The transforms, which the set's values do not hold, each animator masks itself.)
+bool FillLayerMasks(AnimationSet& set, const ControllerConstant* controller, memory::Allocator& alloc)
 {
+    const ValueArrayConstant& values = *set.m_DynamicFullValuesConstant;
     for (uint32_t l = 0; l < set.m_LayerCount; ++l)
     {
-        set.m_LayerMaskArray[l] = CreateValueArrayMask(set.m_DynamicFullValuesConstant, alloc);
-        if (set.m_LayerMaskArray[l] == nullptr)
+        ValueArrayMask* mask = CreateValueArrayMask(&values, alloc);
+        set.m_LayerMaskArray[l] = mask;
+        if (mask == nullptr)
             return false;
-        SetValueMask(set.m_LayerMaskArray[l], true);
+        SetValueMask(mask, true);
+        const LayerConstant* layer = controller != nullptr && l < controller->m_LayerCount ? controller->m_LayerArray[l].Get() : nullptr;
+        const SkeletonMask* skeleton = layer != nullptr ? layer->m_SkeletonMask.Get() : nullptr;
+        if (skeleton == nullptr || skeleton->m_Count == 0 || skeleton->m_Data.IsNull())
+            continue;
+        for (uint32_t v = 0; v < values.m_Count; ++v)
+        {
+            const ValueConstant& value = values.m_ValueArray[v];
+            bool in = value.m_Type == kFloatType;
+            for (uint32_t e = 0; !in && e < skeleton->m_Count; ++e)
+                in = skeleton->m_Data[e].m_Weight > 0.0f && (value.m_ID == 0 || skeleton->m_Data[e].m_PathHash == value.m_ID);
+            switch (value.m_Type)
+            {
+                case kInt32Type:
+                    if (value.m_Index < mask->m_IntCount)
+                        mask->m_IntValues[value.m_Index] = in;
+                    break;
+                case kFloatType:
+                    if (value.m_Index < mask->m_FloatCount)
+                        mask->m_FloatValues[value.m_Index] = in;
+                    break;
+                case kPositionType:
+                    if (value.m_Index < mask->m_PositionCount)
+                        mask->m_PositionValues[value.m_Index] = in;
+                    break;
+                case kQuaternionType:
+                    if (value.m_Index < mask->m_QuaternionCount)
+                        mask->m_QuaternionValues[value.m_Index] = in;
+                    break;
+                case kScaleType:
+                    if (value.m_Index < mask->m_ScaleCount)
+                        mask->m_ScaleValues[value.m_Index] = in;
+                    break;
+                default:
+                    break;
+            }
+        }
     }
     return true;
 }
@@ -163,8 +203,11 @@ int32_t AnimationSetBindings::FindFloatValue(uint32_t id) const
     return -1;
 }
 
-AnimationSetBindings* CreateAnimationSetBindings(const std::vector<AnimationClip*>& clips, uint32_t layerCount,
-                                                 const ValueArrayConstant* controllerValues, memory::Allocator& alloc)
+namespace
+{
+AnimationSetBindings* CreateSetBindings(const std::vector<AnimationClip*>& clips, uint32_t layerCount,
+                                        const ValueArrayConstant* controllerValues, const ControllerConstant* controller,
+                                        memory::Allocator& alloc)
 {
     const uint32_t parameterCount = controllerValues != nullptr ? controllerValues->m_Count : 0;
     AnimationSet* set = CreateAnimationSet((uint32_t)clips.size(), layerCount, parameterCount, alloc);
@@ -238,7 +281,7 @@ AnimationSetBindings* CreateAnimationSetBindings(const std::vector<AnimationClip
         DestroyAnimationSetBindings(bindings, alloc);
         return nullptr;
     }
-    if (!FillClipBindingIndices(*bindings, clips, alloc) || !FillLayerMasks(*set, alloc))
+    if (!FillClipBindingIndices(*bindings, clips, alloc) || !FillLayerMasks(*set, controller, alloc))
     {
         DestroyAnimationSetBindings(bindings, alloc);
         return nullptr;
@@ -248,13 +291,20 @@ AnimationSetBindings* CreateAnimationSetBindings(const std::vector<AnimationClip
     set->m_GravityWeightIndex = bindings->FindFloatValue(CRCKey(eGravityWeight));
     return bindings;
 }
+}
+
+AnimationSetBindings* CreateAnimationSetBindings(const std::vector<AnimationClip*>& clips, uint32_t layerCount,
+                                                 const ValueArrayConstant* controllerValues, memory::Allocator& alloc)
+{
+    return CreateSetBindings(clips, layerCount, controllerValues, nullptr, alloc);
+}
 
 AnimationSetBindings* CreateAnimationSetBindings(const ControllerConstant* controller, const std::vector<AnimationClip*>& clips,
                                                  memory::Allocator& alloc)
 {
     if (controller == nullptr)
         return nullptr;
-    return CreateAnimationSetBindings(clips, controller->m_LayerCount, controller->m_Values.Get(), alloc);
+    return CreateSetBindings(clips, controller->m_LayerCount, controller->m_Values.Get(), controller, alloc);
 }
 
 AnimationSetBindings* CreateAnimationSetBindings(const ControllerConstant* controller, const RuntimeAnimatorController::ClipArray& clips,

@@ -33,6 +33,11 @@ void ClearOnChange(void* receiver, int, MessageData&)
 {
     static_cast<Animator*>(static_cast<Derud::Component*>(receiver))->ClearObject();
 }
+
+void OnTransformChanged(void* receiver, int, MessageData& data)
+{
+    static_cast<Animator*>(static_cast<Derud::Component*>(receiver))->TransformChanged(data.GetInt());
+}
 }
 
 Animator::Animator(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
@@ -57,6 +62,7 @@ void Animator::InitializeClass()
     dizozud::statemachine::StateConstant::InitializeClass();
     dizozud::animation::ControllerConstant::InitializeClass();
     DirectorPlayer::InitializeClass();
+    Derud::GameObject::RegisterMessageHandler(CLASS_Animator, kTransformChanged, &OnTransformChanged, kMessageParameterInt);
     Derud::GameObject::RegisterMessageHandler(CLASS_Animator, kDidModifyAnimatorController, &ClearOnChange, kMessageParameterNone);
     Derud::GameObject::RegisterMessageHandler(CLASS_Animator, kDidModifyMotion, &ClearOnChange, kMessageParameterNone);
     Derud::GameObject::RegisterMessageHandler(CLASS_Animator, kDidDeleteMotion, &ClearOnChange, kMessageParameterNone);
@@ -225,6 +231,8 @@ void Animator::ClearPlayableMemory()
 {
     if (m_ControllerPlayable != nullptr)
         m_ControllerPlayable->SetAnimatorController(nullptr);
+    if (m_BoundPlayable != nullptr)
+        m_BoundPlayable->ClearBindings();
     m_ControllerPlayables.clear();
 }
 
@@ -270,7 +278,12 @@ void Animator::CreateBindings()
             controller->GetUsers().AddUser(m_ControllerLink);
     }
     else
+    {
+        // A script may destroy what its graph plays at any time: the animator hears of it
+        // before it evaluates the graph again.
         m_BoundPlayable->CollectClips(clips);
+        m_BoundPlayable->AddObjectUser(m_Users);
+    }
     m_BoundPlayable->AssignClipIndices(clips);
     Transform& root = *GetGameObject().QueryComponent<Transform>();
     m_Root = &root;
@@ -284,17 +297,24 @@ void Animator::CreateBindings()
     if (!IsHuman() && !HasRootMotion())
         m_Bindings.UseWholeGravityWithoutCurve();
     if (skeleton != nullptr)
+    {
+        const dizozud::animation::AvatarConstant& avatar = *GetAvatar()->GetAsset();
+        if (!avatar.m_DefaultPose.IsNull())
+            m_Bindings.ReadDefaultsFromSkeletonPose(*skeleton, *avatar.m_DefaultPose);
         CreateSkeletonPose(root);
+    }
     m_Values = m_Bindings.GetDefaults();
     m_PreviousValues = m_Values;
     m_HasEvaluated = false;
     m_WritePending = false;
     m_Initialized = true;
+    m_FirstEvaluation = true;
     CreateHumanoid(root);
 }
 
 void Animator::ClearBindings()
 {
+    m_Users.Clear();
     ClearHumanoid();
     ClearSkeletonPose();
     m_Bindings.Clear();

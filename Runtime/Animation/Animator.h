@@ -88,6 +88,9 @@ public:
     DirectorUpdateMode GetTimeUpdateMode() const override;
     void SetPrepareStage() override;
     void PostProcessTopologyChangeMultithreaded(const FrameData& frame, Playable* root, int port) override;
+    // The transform-changed message (Transform::ChangeFlags bits): the avatar's place follows
+    // the animator's transform.
+    void TransformChanged(int changeMask);
 
     // Evaluation data.
     bool Prepare();
@@ -361,6 +364,8 @@ private:
     void ProcessAnimationsStep();
     void ComputeRootMotion(bool firstEvaluation);
     void ComputeRootVelocity();
+    // The director's prepare pass over the bound graph, with `frame` (the state machines move).
+    void PrepareBoundGraph(const FrameData& frame);
     // The stored clips' kernel motion of the last evaluation, in the root's own frame: the root's
     // move takes it on the main thread, where the root's rotation may be read.
     void AddKernelMotion();
@@ -468,6 +473,9 @@ private:
     std::vector<float> m_PreviousValues;
     std::vector<int32_t> m_ObjectValues;   // the chosen object references, by object slot
     bool m_HasEvaluated = false;
+    // Until a frame with a step of time has been written: an animator that culls its evaluation
+    // out of view still evaluates meanwhile. Set again when it comes into view.
+    bool m_FirstEvaluation = true;
     bool m_WritePending = false;
     AnimatorEvaluationScratch m_Scratch;
     // The clips whose events the last evaluation played over, fired on the main thread.
@@ -501,6 +509,9 @@ private:
     UserListNode m_ControllerLink{*this};
     // The link by which the avatar tells this animator its constant changed or it is going.
     UserListNode m_AvatarLink{*this};
+    // Where the assets of a script's graph (its clips, the controllers of its controller
+    // playables) tell this animator they changed or are going.
+    UserList m_Users{*this};
     std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr;   // owned
     AnimationPlayable* m_BoundPlayable = nullptr;                 // not owned

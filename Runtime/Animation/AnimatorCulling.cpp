@@ -4,12 +4,14 @@
 #include <algorithm>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/Director/Core/FrameData.h"
 #include "Runtime/Director/Core/RecursivePlayableTraverser.h"
+#include "Runtime/Director/PlayableController.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
@@ -78,18 +80,35 @@ void Animator::AnimatorVisibilityCallback(void* userData, void* sender, int even
     animator.SetVisibleRenderers(animator.IsAnyRendererVisible());
 }
 
-// Culling mode 2 skipped the evaluation while out of view (the state machines went on): it runs
-// now with the frame's step; every mode writes at once.
+// Culling mode 2 skipped the evaluation while out of view (the state machines went on): coming
+// into view, the animator catches up at once. Its director controller is advanced by the frame's
+// step; where it evaluates (culling mode 2, or before its first written step) the state machines
+// move by that step and the graph is evaluated; every mode writes.
 void Animator::SetVisibleRenderers(bool visible)
 {
     const bool cameIntoView = visible && !m_Visible;
     m_Visible = visible;
     const TimeManager* time = GetTimeManagerPtr();
-    if (!cameIntoView || !IsWorldPlaying() || time == nullptr || time->GetDeltaTime() == 0.0f || GetController() == nullptr ||
+    PlayableController* controller = GetController();
+    if (!cameIntoView || !IsWorldPlaying() || time == nullptr || time->GetDeltaTime() == 0.0f || controller == nullptr ||
         !Prepare())
         return;
+    const bool evaluate = m_CullingMode == kCullEvaluation || m_FirstEvaluation;
+    m_FirstEvaluation = true;
+    if (m_Humanoid != nullptr)
+        m_Humanoid->memory->m_FirstEval = true;
+    if (m_ControllerPlayable != nullptr)
+    {
+        const float step = time->GetDeltaTime();
+        controller->Tick(step);
+        if (evaluate && m_BoundPlayable != nullptr)
+        {
+            m_EvaluationStep = step;
+            PrepareBoundGraph(controller->GetFrameData());
+        }
+    }
     std::vector<Animator*> self{this};
-    if (m_CullingMode == kCullEvaluation || !m_HasEvaluated)
+    if (evaluate)
         EvaluateAnimators(self);
     if (IsInitialized())
     {
@@ -100,7 +119,7 @@ void Animator::SetVisibleRenderers(bool visible)
 
 bool Animator::IsCulledFromEvaluation() const
 {
-    return m_CullingMode == kCullEvaluation && !m_Visible && m_HasEvaluated;
+    return m_CullingMode == kCullEvaluation && !m_Visible && !m_FirstEvaluation;
 }
 
 bool Animator::IsCulledFromWriting() const

@@ -21,6 +21,8 @@ namespace dizozud
 namespace skeleton
 {
 struct Skeleton;
+template<class T>
+struct SkeletonPoseT;
 }
 namespace animation
 {
@@ -87,6 +89,11 @@ struct AnimatorValueBuffer
     // clip whose body moves without motion curves and keeps no loop of its horizontal place, 0
     // for any other. The kernel's feet pivot scales its weight and correction by it.
     float xzMotion = 0.0f;
+    // What of a humanoid's motion delta the clips let through, by the same weight: its tilt, its
+    // turn about y, its vertical and its horizontal shift, each 1 where the clip moves it and 0
+    // where the clip's body curves hold it (the tilt of a clip with body curves, and what such a
+    // clip bakes into its loop), as the kernel post-processes each clip's delta.
+    float motionKeeps[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     // Where a humanoid's match target (its root, body or a foot or hand goal) stands at the
     // match's target time, relative to each clip's motion now, as the kernel predicts it: summed
     // premultiplied by weight (the rotation kept on one side), with the weight that reached it.
@@ -273,6 +280,9 @@ public:
     // Takes out of `layer` the transform slots outside a skeleton mask: `paths` (sorted) are the
     // mask's path hashes of weight above 0; the root's own path (0) stays while any does.
     void MaskTransforms(AnimatorValueBuffer& layer, const std::vector<uint32_t>& paths) const;
+    // Takes out of `layer` the float and object slots whose value of the clip set the layer's
+    // value mask leaves out (the set the bindings were built with; nothing without one).
+    void MaskSetValues(AnimatorValueBuffer& layer, const dizozud::ValueArrayMask& mask) const;
     // Takes out of `layer` the muscle channels outside a human body mask (`maskBits`: one flag per
     // bit of the human pose mask).
     void MaskHuman(AnimatorValueBuffer& layer, const std::vector<bool>& maskBits) const;
@@ -366,6 +376,9 @@ public:
     {
         return blended.gravityWeight > 0.0f ? blended.xzMotion / blended.gravityWeight : 0.0f;
     }
+    // The blended delta of a humanoid's motion reduced to what the clips let through: its rotation
+    // brought to a positive w, its tilt, turn and shifts scaled by the blended shares.
+    static math::trsX ReduceMotionDelta(const AnimatorValueBuffer& blended, math::trsX delta);
     // The blended loop correction of the root: a shift added to the plain change of its position,
     // a turn put between the previous rotation's inverse and the present rotation.
     void FinishRootLoop(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn) const;
@@ -397,6 +410,10 @@ public:
     // a muscle channel's default.
     const std::vector<float>& GetNoChange() const { return m_NoChange; }
     void ReadDefaultsFromHierarchy();
+    // Optimised form: the slots that drive a skeleton node with no transform of their own take
+    // their defaults from the skeleton's default pose, as the kernel reads values from a pose.
+    void ReadDefaultsFromSkeletonPose(const dizozud::skeleton::Skeleton& skeleton,
+                                      const dizozud::skeleton::SkeletonPoseT<math::trsX>& defaultPose);
 
     // Which moment of a clip a sample reads: a time, or the start, stop or additive reference
     // values (for a clip of curve records, those are its values at the given time).
@@ -474,6 +491,10 @@ private:
     void BindMuscleClipSource(size_t clipIndex, AnimationClip& clip, const AnimationSetBindings* set, MuscleClipSource& source);
     void TakeLoopPoseDeltas(MuscleClipSource& source) const;
     void TakeSetBindingIndices(size_t clipIndex, const AnimationSetBindings* set, MuscleClipSource& source) const;
+    // Per float and object slot, the index of its value among the set's floats or objects (-1 for
+    // none).
+    std::vector<int32_t> m_FloatSetValues;
+    std::vector<int32_t> m_ObjectSetValues;
     void WriteStoredMotion(MuscleClipSource& source);
     static void WriteMotionSlots(const MuscleClipSource& source, const math::trsX& motion, std::vector<float>& slots);
     static dizozud::animation::ClipMuscleInput KernelInputAtClipTime(const dizozud::animation::ClipMuscleConstant& muscle, float time);
@@ -532,6 +553,8 @@ private:
     };
     std::vector<ClipHumanCurves> m_ClipHumanCurves;
     void FindHumanTransforms();
+    // Whether a humanoid clip has curves on its body's place (the root channels).
+    bool ClipHasBodyCurves(size_t clipIndex) const;
     bool IsHumanTransformSlot(size_t slot) const { return m_HasHumanTransforms && m_HumanTransformSlot[slot] != 0; }
     // One human transform of a clip at `time`: channels it has no curve for read 0 (a rotation's
     // w 1), as the kernel reads a muscle clip.
@@ -568,6 +591,7 @@ private:
         int curve = -1;
         float gravity = 0.0f;
         float xzMotion = 0.0f;
+        float motionKeeps[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     };
     int m_GravitySlot = -1;
     std::vector<ClipGravity> m_ClipGravity;

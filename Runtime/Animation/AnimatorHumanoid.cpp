@@ -333,6 +333,30 @@ void Animator::SyncHumanoidRoot()
     x.s = float4(s.x, s.y, s.z, 1.0f);
 }
 
+// A script, physics or a parent moved the animator's transform: the avatar stands there from now
+// on, so its place reads back as the transform's before the next evaluation.
+void Animator::TransformChanged(int changeMask)
+{
+    if (m_Humanoid == nullptr || m_Root == nullptr)
+        return;
+    trsX& x = m_Humanoid->memory->m_AvatarX;
+    if ((changeMask & (Transform::kPositionChanged | Transform::kRotationChanged)) != 0)
+    {
+        Vector3f p;
+        Quaternionf q;
+        m_Root->GetPositionAndRotation(p, q);
+        if ((changeMask & Transform::kPositionChanged) != 0)
+            x.t = F4(p);
+        if ((changeMask & Transform::kRotationChanged) != 0)
+            x.q = F4(q);
+    }
+    if ((changeMask & Transform::kScaleChanged) != 0)
+    {
+        const Vector3f s = m_Root->GetWorldScaleLossy();
+        x.s = float4(s.x, s.y, s.z, 1.0f);
+    }
+}
+
 // Main thread, before the evaluation jobs: the root and layer 0's state as the step left them.
 void Animator::PrepareHumanoidStep()
 {
@@ -477,8 +501,8 @@ void Animator::EvaluateHumanoidStep()
         unwrapped.q = math::quatNormalize(math::quatMul(F4(turn), motion.q));
         unwrapped.t = F4(shift) + math::quatMulVec(F4(turn), motion.t);
         delta = math::invMul(h.previousMotionX, unwrapped);
-        delta.q = math::quatNormalize(delta.q);
         delta.s = float4(1.0f, 1.0f, 1.0f, 1.0f);
+        delta = AnimatorGenericBindings::ReduceMotionDelta(m_Blend, delta);
     }
     const float xzMotion = AnimatorGenericBindings::FinishXZMotion(m_Blend);
     if (h.hasPreviousMotion && xzMotion != 0.0f)

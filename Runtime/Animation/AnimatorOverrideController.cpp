@@ -3,12 +3,14 @@
 #include <set>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/dizozud/DizozudAllocator.h"
 
 IMPLEMENT_REGISTER_CLASS(AnimatorOverrideController, AnimatorOverrideController,
                          &AnimatorOverrideController::InitializeClass, nullptr, nullptr)
@@ -24,6 +26,13 @@ std::string CycleMessage(const char* name)
 void OnChanged(void* receiver, int, MessageData&)
 {
     static_cast<AnimatorOverrideController*>(receiver)->OnBaseChanged();
+}
+
+// Any thread (the heap locks).
+dizozud::memory::Allocator& BindingsHeap()
+{
+    static dizozud::memory::DizozudAllocator heap(kMemAnimation);
+    return heap;
 }
 
 const RuntimeAnimatorController::ClipArray& EmptyClips()
@@ -43,7 +52,10 @@ AnimatorOverrideController::AnimatorOverrideController(MemLabelIdentifier label,
 {
 }
 
-AnimatorOverrideController::~AnimatorOverrideController() = default;
+AnimatorOverrideController::~AnimatorOverrideController()
+{
+    ClearAsset();
+}
 
 void AnimatorOverrideController::InitializeClass()
 {
@@ -250,9 +262,25 @@ void AnimatorOverrideController::BuildAsset()
     RuntimeAnimatorController* base = GetBase();
     if (base != nullptr && base->GetAsset() != nullptr)
     {
+        // The override clips tell this controller of their change and deletion, and it tells
+        // the animators that play it.
         RegisterAnimationClips();
+        m_Bindings = CreateAnimationSetBindings(base->GetAsset(), GetAnimationClips(), BindingsHeap());
         return;
     }
     m_Clips.clear();
     m_Clips.shrink_to_fit();
+}
+
+void AnimatorOverrideController::ClearAsset()
+{
+    ReleaseAnimationSetBindings(m_Bindings);
+    m_Bindings = nullptr;
+}
+
+const AnimationSetBindings* AnimatorOverrideController::GetAnimationSetBindings() const
+{
+    if (m_Bindings == nullptr)
+        const_cast<AnimatorOverrideController*>(this)->BuildAsset();
+    return m_Bindings;
 }

@@ -39,8 +39,11 @@ public:
     void SetClip(PPtr<AnimationClip> clip, PPtr<AnimationClip> overrideClip);
     const std::vector<AnimationClipOverride>& GetAnimationClipOverrideVector() const { return m_Clips; }
 
-    // Links the clips; without a base (or a base without a blob) the pairs are dropped.
+    // Links the clips and binds them as one set over the base's blob; without a base (or a base
+    // without a blob) the pairs are dropped.
     void BuildAsset();
+    // The set of the effective clips, built when asked for first after a change.
+    const AnimationSetBindings* GetAnimationSetBindings() const override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void MainThreadCleanup() override;
     // A change of the base or of a clip: drop what was built and tell the users.
@@ -53,6 +56,7 @@ public:
 
 protected:
     ~AnimatorOverrideController() override;
+    void ClearAsset() override;
 
 private:
     // The base, or null when it does not resolve.
@@ -64,6 +68,9 @@ private:
     std::vector<AnimationClipOverride> m_Clips;
     UserListNode m_BaseControllerLink;
     mutable ClipArray m_EffectiveClips;
+    // Shared with the controller playables that took it (AnimationSetBindings.h), which may
+    // hold it longer than this controller lives: it comes from a heap of the module's.
+    const AnimationSetBindings* m_Bindings = nullptr;
 };
 
 template<class TransferFunction>

@@ -1,9 +1,11 @@
 // The animator's passes: evaluation on jobs and root motion on the main thread; writing on jobs,
 // outermost animators first, then notifications and properties on the main thread.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "Runtime/Animation/Animator.h"
+
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -137,6 +139,8 @@ void Animator::WriteAnimators(const std::vector<Animator*>& animators)
         {
             animator->WriteStepMainThread();
             animator->Record(animator->m_EvaluationStep);
+            if (animator->m_EvaluationStep != 0.0f)
+                animator->m_FirstEvaluation = false;
         }
 }
 
@@ -445,6 +449,14 @@ void Animator::WriteStepMainThread()
     WriteExposedTransforms(m_Humanoid != nullptr && m_Humanoid->retargeted ? m_Humanoid->output->m_SkeletonPoseOutput : nullptr);
 }
 
+void Animator::PrepareBoundGraph(const FrameData& frame)
+{
+    RecursivePlayableTraverser traverser;
+    traverser.visitor = &RecursivePlayableTraverser::PrepareFrameVisitor;
+    traverser.includePlayingAtZeroWeight = true;
+    traverser.Traverse(frame, m_BoundPlayable, nullptr, nullptr, 0, nullptr, 1.0f);
+}
+
 // Script `Update(delta)`: the graph is prepared with a frame of that step here, then the two
 // passes run for this animator alone.
 void Animator::UpdateWithDelta(float delta)
@@ -457,11 +469,10 @@ void Animator::UpdateWithDelta(float delta)
     frame.lastTime = 0.0;
     frame.time = (double)delta;
     m_EvaluationStep = delta;
-    frame.updateId = 1;
-    RecursivePlayableTraverser traverser;
-    traverser.visitor = &RecursivePlayableTraverser::PrepareFrameVisitor;
-    traverser.includePlayingAtZeroWeight = true;
-    traverser.Traverse(frame, m_BoundPlayable, nullptr, nullptr, 0, nullptr, 1.0f);
+    // Every call is a frame of its own, apart from the director's ticks, which count up from 0.
+    static std::atomic<uint32_t> s_ScriptUpdateId{0x80000000u};
+    frame.updateId = s_ScriptUpdateId.fetch_add(1, std::memory_order_relaxed);
+    PrepareBoundGraph(frame);
     std::vector<Animator*> self{this};
     EvaluateAnimators(self);
     if (IsInitialized())

@@ -22,8 +22,9 @@ AnimationClip* AnimationClipPlayable::GetAsset() const
 void AnimationClipPlayable::PrepareFrame(const FrameData& frame, Playable* parent)
 {
     Playable::PrepareFrame(frame, parent);
-    if (m_Driven || GetPlayState() != kPlayStatePlaying)
+    if (m_Driven || GetPlayState() != kPlayStatePlaying || (int32_t)frame.updateId == m_LastUpdateId)
         return;
+    m_LastUpdateId = (int32_t)frame.updateId;
     m_State.previousTime = m_State.time;
     m_State.time += (frame.time - frame.lastTime) * (double)m_State.speed;
 }
@@ -317,6 +318,8 @@ void AnimationClipPlayable::PrepareAnimationEvents(float weight, std::vector<Ani
         else if (info.time == 1.0f || info.previousTime == 1.0f)
             info.previousTime = 1.0000010f;
     }
+    else if ((m_Message & kStateExit) != 0 && m_State.loop && m_State.stateMachineMemory != nullptr && m_RangeStop > m_RangeStart)
+        EndAtTransitionEnd(info);
     info.stateInfo.nameHash = (int32_t)m_State.stateNameID;
     info.stateInfo.pathHash = (int32_t)m_State.statePathID;
     info.stateInfo.fullPathHash = (int32_t)m_State.stateFullPathID;
@@ -327,6 +330,24 @@ void AnimationClipPlayable::PrepareAnimationEvents(float weight, std::vector<Ani
     info.stateInfo.tagHash = (int32_t)m_State.stateTagID;
     info.stateInfo.loop = m_State.loop ? 1 : 0;
     events.push_back(info);
+}
+
+// A looping state that leaves this frame passed its events only until its transition ended: the
+// clip time where the transition started (a start that wraps to the clip's start is the end of
+// that loop), on by the transition's duration, unless that passes the clip's stop.
+void AnimationClipPlayable::EndAtTransitionEnd(AnimationClipEventInfo& info) const
+{
+    const dizozud::statemachine::StateMachineMemory& memory = *m_State.stateMachineMemory;
+    const float length = m_RangeStop - m_RangeStart;
+    float end = SampleTime((double)memory.m_TransitionStartTime * length, m_RangeStart, m_RangeStop, true, CycleOffset(),
+                           std::signbit(memory.m_TransitionStartTime) ? -Direction() : Direction());
+    if (end == m_RangeStart)
+        end += length;
+    end += memory.m_FixedTransition ? memory.m_TransitionDuration : memory.m_TransitionDuration * length;
+    if (end > m_RangeStop)
+        return;
+    info.time = end;
+    info.previousTime = std::min(info.previousTime, end);
 }
 
 void AnimationClipPlayable::CollectClips(std::vector<AnimationClip*>& clips) const
@@ -353,6 +374,25 @@ void AnimationClipPlayable::AssignClipIndices(const std::vector<AnimationClip*>&
         m_RangeStart = range.first;
         m_RangeStop = range.second;
     }
+}
+
+void AnimationClipPlayable::AddObjectUser(UserList& users)
+{
+    if (AnimationClip* clip = m_ClipReference)
+        clip->AddSelfToDependencies(users);
+    AnimationPlayable::AddObjectUser(users);
+}
+
+// A script's playable forgets its clip, which may be destroyed before the next binding; the
+// state machine's own playables are rebound by their controller playable, which keeps their clips.
+void AnimationClipPlayable::ClearBindings()
+{
+    if (!m_Driven)
+    {
+        m_Clip = nullptr;
+        m_ClipIndex = -1;
+    }
+    AnimationPlayable::ClearBindings();
 }
 
 void AnimationClipPlayable::Bind(int clipIndex, float rangeStart, float rangeStop)

@@ -15,6 +15,8 @@ public:
     explicit AnimationClipPlayable(AnimationClip* clip, ScriptingObject* instance = nullptr);
 
     AnimationClip* GetAsset() const override;
+    // The clip as its reference resolves now, null once destroyed (main thread).
+    AnimationClip* GetClip() const { return m_ClipReference; }
     uint32_t GetStateMachineMessage() const override { return m_Message; }
     void SetStateMachineMessage(uint32_t message) override { m_Message = message; }
     dizozud::statemachine::ClipPlayableState& GetState() override { return m_State; }
@@ -32,6 +34,8 @@ public:
                           AnimatorEvaluationScratch& scratch) const override;
     void CollectClips(std::vector<AnimationClip*>& clips) const override;
     void AssignClipIndices(const std::vector<AnimationClip*>& clips) override;
+    void AddObjectUser(UserList& users) override;
+    void ClearBindings() override;
     void PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const override;
     // What AssignClipIndices finds, given by an owner that knows it already: usable from the
     // prepare jobs, where neither references nor clip ranges may be resolved.
@@ -54,6 +58,7 @@ private:
     // Evaluate's sample of the clip alone, before what a state that does not write defaults holds.
     void Sample(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const;
     bool HoldsUnwritten(const AnimatorGenericBindings& bindings, const AnimatorEvaluationScratch& scratch) const;
+    void EndAtTransitionEnd(AnimationClipEventInfo& info) const;
     // Negative when the clip plays backward through its range as its time grows.
     float Direction() const;
     float CycleOffset() const;
@@ -93,4 +98,6 @@ private:
     bool m_Driven = false;
     uint32_t m_Message = dizozud::statemachine::kNoMessage;
     dizozud::statemachine::ClipPlayableState m_State;
+    // The frame that last advanced the time: a playable reached twice in one frame moves once.
+    int32_t m_LastUpdateId = -1;
 };

@@ -121,6 +121,8 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
         scratch.held = outerHeld;
         if (masked)
             bindings.MaskTransforms(values, layer->maskPaths);
+        if (masked && layer->valueMask != nullptr)
+            bindings.MaskSetValues(values, *layer->valueMask);
         if (bodyMasked)
             bindings.MaskHuman(values, *bodyMask);
         if (!additive)

@@ -8,7 +8,7 @@
 // Stacks its inputs as layers: input 0 is the base, each later input overrides what it animates
 // by its weight (a layer of weight 1 replaces the layers below it there), or, when additive,
 // adds its clips' change from their start onto the layers below. A masked layer reaches only
-// the transforms of its mask.
+// the transforms of its mask and the values of the clip set its mask passes.
 class AnimationLayerMixerPlayable : public AnimationPlayable
 {
 public:
@@ -17,6 +17,8 @@ public:
         bool additive = false;
         bool masked = false;
         std::vector<uint32_t> maskPaths;   // sorted path hashes of weight above 0, when masked
+        // The clip set's value mask of a masked layer (the set's own): the values it passes.
+        const dizozud::ValueArrayMask* valueMask = nullptr;
         // A body mask of a humanoid layer: the human pose mask's flags, when it leaves parts out.
         bool bodyMasked = false;
         std::vector<bool> bodyMask;

@@ -14,6 +14,7 @@ class AnimationMixerPlayable : public AnimationStateMachineNode<dizozud::statema
 public:
     explicit AnimationMixerPlayable(ScriptingObject* instance = nullptr) : AnimationStateMachineNode(instance) {}
 
+    void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const override;
     void EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
                           AnimatorEvaluationScratch& scratch) const override;
 };

@@ -15,11 +15,35 @@ AnimationPlayable* AnimationPlayable::GetAnimationInput(int port) const
 
 void AnimationPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const
 {
-    EvaluateInputs(bindings, out, scratch);
+    bool first = true;
+    for (int port = 0; port < Playable::GetInputCount(); ++port)
+    {
+        const AnimationPlayable* child = GetAnimationInput(port);
+        if (child == nullptr)
+            continue;
+        // `out` arrives reset: the first writes into it as over nothing.
+        if (first)
+        {
+            child->Evaluate(bindings, out, scratch);
+            first = false;
+            continue;
+        }
+        AnimatorValueBuffer& own = scratch.Take(bindings.GetSlotCount());
+        child->Evaluate(bindings, own, scratch);
+        bindings.Override(out, own, 1.0f);
+        scratch.Give();
+    }
 }
 
 void AnimationPlayable::EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
                                          AnimatorEvaluationScratch& scratch) const
+{
+    if (weight != 0.0f)
+        EvaluateWeightedThroughScratch(bindings, out, weight, scratch);
+}
+
+void AnimationPlayable::EvaluateInputsWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
+                                               AnimatorEvaluationScratch& scratch) const
 {
     for (int port = 0; port < Playable::GetInputCount(); ++port)
     {
@@ -39,6 +63,12 @@ void AnimationPlayable::EvaluateWeightedThroughScratch(const AnimatorGenericBind
     scratch.Give();
 }
 
+void AnimationMixerPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,
+                                      AnimatorEvaluationScratch& scratch) const
+{
+    EvaluateInputs(bindings, out, scratch);
+}
+
 void AnimationMixerPlayable::EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
                                               AnimatorEvaluationScratch& scratch) const
 {
@@ -56,7 +86,7 @@ void AnimationMixerPlayable::EvaluateWeighted(const AnimatorGenericBindings& bin
     // One input of weight 1 is its own finished blend.
     if (!bindings.HasRotations() || (blended == 1 && whole))
     {
-        AnimationPlayable::EvaluateWeighted(bindings, out, weight, scratch);
+        EvaluateInputsWeighted(bindings, out, weight, scratch);
         return;
     }
     AnimatorValueBuffer& own = scratch.Take(bindings.GetSlotCount());
@@ -105,6 +135,20 @@ void AnimationPlayable::AssignClipIndices(const std::vector<AnimationClip*>& cli
     for (int port = 0; port < Playable::GetInputCount(); ++port)
         if (AnimationPlayable* child = GetAnimationInput(port))
             child->AssignClipIndices(clips);
+}
+
+void AnimationPlayable::AddObjectUser(UserList& users)
+{
+    for (int port = 0; port < Playable::GetInputCount(); ++port)
+        if (AnimationPlayable* child = GetAnimationInput(port))
+            child->AddObjectUser(users);
+}
+
+void AnimationPlayable::ClearBindings()
+{
+    for (int port = 0; port < Playable::GetInputCount(); ++port)
+        if (AnimationPlayable* child = GetAnimationInput(port))
+            child->ClearBindings();
 }
 
 // Engine animation playables are made with DERUD_NEW under the Director label; their children

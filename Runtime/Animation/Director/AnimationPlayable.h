@@ -9,6 +9,7 @@
 
 class AnimationClip;
 class AnimatorControllerPlayable;
+class UserList;
 
 // A clip whose events the last evaluation played over: what the animator fires on the main
 // thread afterwards. Times are clip times in seconds, wrapped as the clip was sampled.
@@ -39,11 +40,12 @@ public:
     // The face the kernel's state machine drives; null for playables it never sees.
     virtual dizozud::statemachine::IStateMachinePlayable* AsStateMachinePlayable() { return nullptr; }
 
-    // `out` arrives reset to the bindings' slot count.
+    // `out` arrives reset to the bindings' slot count. A plain animation playable (a script's
+    // container) blends nothing: its inputs write into the result in turn, each over what the
+    // ones before it wrote, whatever their weights.
     virtual void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const;
-    // Adds this playable's result into `out` by `weight`. A plain weighted sum (the default)
-    // passes the weight down to its inputs; playables that blend otherwise evaluate into a
-    // scratch buffer first.
+    // Adds this playable's result into `out` by `weight`; playables whose result is a weighted
+    // sum of their inputs pass the weight down to them (EvaluateInputsWeighted).
     virtual void EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
                                   AnimatorEvaluationScratch& scratch) const;
     // Appends the clips this playable and its inputs play (nulls skipped).
@@ -51,6 +53,12 @@ public:
     virtual void CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& playables);
     // Index of the clip in the clip list the bindings were built from: set when bound.
     virtual void AssignClipIndices(const std::vector<AnimationClip*>& clips);
+    // Links the assets this playable and its inputs play with the animator's user list, so that
+    // their change and deletion messages reach the animator before it evaluates them again.
+    virtual void AddObjectUser(UserList& users);
+    // The animator dropped its bindings: what was resolved for them is forgotten until the next
+    // AssignClipIndices (main thread).
+    virtual void ClearBindings();
     // Appends the clips with events that this evaluation played, with their weight in the
     // result; the default passes the weight on to its inputs by their weights. Reads only
     // the graph and the clips' event lists, so it runs on the animator's job.
@@ -60,6 +68,9 @@ protected:
     // EvaluateWeighted for playables whose own blend is not a weighted sum.
     void EvaluateWeightedThroughScratch(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
                                         AnimatorEvaluationScratch& scratch) const;
+    // Each input adds itself into `out` by `weight` times its input weight.
+    void EvaluateInputsWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
+                                AnimatorEvaluationScratch& scratch) const;
     // The weighted sum of the inputs into out.
     void EvaluateInputs(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const;
 };

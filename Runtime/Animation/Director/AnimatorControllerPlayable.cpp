@@ -84,6 +84,7 @@ void AnimatorControllerPlayable::SetOverrideController(RuntimeAnimatorController
         return;
     }
     ReplaceClipsBelow(m_LayerMixer, previous);
+    ApplyLayerValueMasks();
 }
 
 // A clip playable of clip i of the previous list plays clip i of the new one.
@@ -199,10 +200,16 @@ void AnimatorControllerPlayable::TakeSetBindings(const AnimationSetBindings* sha
 // One layer mixer below this playable; layer i's mixer is its input i.
 namespace
 {
+const ValueArrayMask* LayerValueMask(const AnimationSetBindings* set, uint32_t layer)
+{
+    const AnimationSet* animationSet = set != nullptr ? set->animationSet : nullptr;
+    return animationSet != nullptr && layer < animationSet->m_LayerCount ? animationSet->m_LayerMaskArray[layer] : nullptr;
+}
+
 // Blending mode 1 is additive. A layer with a skeleton mask reaches the transforms whose path
-// has a weight above 0 in it (and the root while any has); floats are never masked, except a
-// humanoid's muscle channels by the layer's body mask.
-AnimationLayerMixerPlayable::LayerParameters LayerParametersOf(const LayerConstant& layer)
+// has a weight above 0 in it (and the root while any has) and the clip set's values its value
+// mask passes; a humanoid's muscle channels are masked by the layer's body mask.
+AnimationLayerMixerPlayable::LayerParameters LayerParametersOf(const LayerConstant& layer, const ValueArrayMask* valueMask)
 {
     AnimationLayerMixerPlayable::LayerParameters parameters;
     parameters.additive = layer.m_LayerBlendingMode == 1;
@@ -210,6 +217,7 @@ AnimationLayerMixerPlayable::LayerParameters LayerParametersOf(const LayerConsta
     if (mask != nullptr && mask->m_Count > 0 && !mask->m_Data.IsNull())
     {
         parameters.masked = true;
+        parameters.valueMask = valueMask;
         for (uint32_t i = 0; i < mask->m_Count; ++i)
             if (mask->m_Data[i].m_Weight > 0.0f)
                 parameters.maskPaths.push_back(mask->m_Data[i].m_PathHash);
@@ -244,6 +252,18 @@ bool HasStateKeepingValues(const ControllerConstant& constant)
 }
 }
 
+// The layers' value masks are the set's: a new set gives them anew.
+void AnimatorControllerPlayable::ApplyLayerValueMasks()
+{
+    for (uint32_t l = 0; m_LayerMixer != nullptr && m_Constant != nullptr && l < m_Constant->m_LayerCount; ++l)
+        if (const AnimationLayerMixerPlayable::LayerParameters* parameters = m_LayerMixer->GetLayerParameters((int)l))
+        {
+            AnimationLayerMixerPlayable::LayerParameters masked = *parameters;
+            masked.valueMask = masked.masked ? LayerValueMask(m_SetBindings, l) : nullptr;
+            m_LayerMixer->SetLayerParameters((int)l, std::move(masked));
+        }
+}
+
 void AnimatorControllerPlayable::GenerateGraph()
 {
     m_LayerMixer = DERUD_NEW(AnimationLayerMixerPlayable, kMemDirector)();
@@ -259,7 +279,7 @@ void AnimatorControllerPlayable::GenerateGraph()
         AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
         Playable::Connect(mixer, m_LayerMixer, 0, -1);
         if (layer != nullptr)
-            m_LayerMixer->SetLayerParameters((int)l, LayerParametersOf(*layer));
+            m_LayerMixer->SetLayerParameters((int)l, LayerParametersOf(*layer, LayerValueMask(m_SetBindings, l)));
         if (layer != nullptr && layer->m_StateMachineIndex < m_MotionSetMixers.size() &&
             layer->m_StateMachineMotionSetIndex < m_MotionSetMixers[layer->m_StateMachineIndex].size())
             m_MotionSetMixers[layer->m_StateMachineIndex][layer->m_StateMachineMotionSetIndex] = mixer;
@@ -427,6 +447,13 @@ void AnimatorControllerPlayable::CollectControllerPlayables(std::vector<Animator
 void AnimatorControllerPlayable::AssignClipIndices(const std::vector<AnimationClip*>& clips)
 {
     AnimationPlayable::AssignClipIndices(clips);
+}
+
+void AnimatorControllerPlayable::AddObjectUser(UserList& users)
+{
+    if (RuntimeAnimatorController* controller = m_Controller)
+        controller->GetUsers().AddUser(users);
+    AnimationPlayable::AddObjectUser(users);
 }
 
 // --- the state machine's graph ---------------------------------------------------------------

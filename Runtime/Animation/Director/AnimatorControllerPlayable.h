@@ -90,6 +90,8 @@ public:
     void CollectClips(std::vector<AnimationClip*>& clips) const override;
     void CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& playables) override;
     void AssignClipIndices(const std::vector<AnimationClip*>& clips) override;
+    // The controller tells of its clips' changes and deletion (and its own) to its users.
+    void AddObjectUser(UserList& users) override;
     void PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const override;
 
     // Parameters by name hash.
@@ -180,6 +182,7 @@ private:
     // The evaluated values of the curves that drive float parameters become those parameters.
     void TakeCurveParameters(const AnimatorGenericBindings& bindings, const AnimatorValueBuffer& out) const;
     void ClearMemory();
+    void ApplyLayerValueMasks();
     void ReplaceClipsBelow(AnimationPlayable* node, const std::vector<AnimationClip*>& previous);
     void GenerateGraph();
     void ApplyLayerWeights();

@@ -142,3 +142,33 @@ TEST_F(AnimationClipMuscleClipTest, TheTolerantReadKeepsAMuscleClipThatPassesAnd
         EXPECT_EQ(keyCurve == 0, clip->GetRuntimeAsset() != nullptr) << keyCurve;
     }
 }
+
+// Data of another layout may lack fields of the muscle clip: read into the clip's own muscle
+// clip, the fields it lacks keep what the clip held, and those it has are read.
+TEST_F(AnimationClipMuscleClipTest, TheTolerantReadKeepsTheMuscleClipFieldsTheDataLacks)
+{
+    ClipFields fields{clip};
+    ReadFromBytes(StoredMuscleClip(2048, 0), fields);
+    ASSERT_NE(nullptr, clip->GetRuntimeAsset());
+    clip->GetRuntimeAsset()->m_CycleOffset = 0.25f;
+    clip->GetRuntimeAsset()->m_Level = 0.5f;
+
+    AnimationClip* source = CreateObjectFromCode<AnimationClip>();
+    ClipFields sourceFields{source};
+    ReadFromBytes(StoredMuscleClip(2048, 0), sourceFields);
+    ASSERT_NE(nullptr, source->GetRuntimeAsset());
+    source->GetRuntimeAsset()->m_Level = 2.0f;
+    Stored stored = StoreNative(sourceFields, "AnimationClip");
+    DestroySingleObject(source);
+    const TypeTreeIterator offset = FindAttributeInTypeTreeNoArrays(stored.tree.Root(), "m_MuscleClip.m_CycleOffset");
+    ASSERT_FALSE(offset.IsNull());
+    stored.tree.AssignNameString(offset, "m_OffsetOfAnotherLayout");
+
+    ReadSafe(stored.tree, stored.bytes, fields, "AnimationClip");
+    const dizozud::animation::ClipMuscleConstant* constant = clip->GetRuntimeAsset();
+    ASSERT_NE(nullptr, constant);
+    EXPECT_EQ(0.25f, constant->m_CycleOffset) << "not in the data: kept";
+    EXPECT_EQ(2.0f, constant->m_Level) << "in the data: read";
+    ASSERT_FALSE(constant->m_Clip.IsNull());
+    EXPECT_EQ(1u, constant->m_Clip->m_StreamedClip.curveCount);
+}

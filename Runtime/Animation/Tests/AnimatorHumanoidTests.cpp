@@ -1841,6 +1841,46 @@ TEST_F(AnimatorHumanoidTest, AStoredClipMovedByItsMotionMovesTheFigureAsTheKerne
     ExpectStepsMoveAsTheKernel(figure, *walk.GetRuntimeAsset(), 12, 0.3f, false, 0.0f);
 }
 
+// The motion clip above leaning forward (its motion's rotation about x) and rising 0.2 over its
+// second, with its loop's height baked into its pose: the kernel keeps of its delta the turn about
+// y and the shift along the ground.
+muscletest::ClipMuscleConstant* BuildLeaningRisingMotionClip(memory::Allocator& allocator)
+{
+    muscletest::ClipMuscleConstant* constant = BuildMotionClip(allocator);
+    dizozud::animation::Clip& clip = *constant->m_Clip;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        clip.m_DenseClip.m_SampleArray[14 * frame + 1] = 0.1f * (float)frame;    // MotionT.y
+        clip.m_DenseClip.m_SampleArray[14 * frame + 3] = 0.05f * (float)frame;   // MotionQ.x
+    }
+    constant->m_ValueArrayDelta[1].m_Stop = 0.2f;
+    constant->m_ValueArrayDelta[3].m_Stop = 0.1f;
+    constant->m_LoopBlendPositionY = true;
+    return constant;
+}
+
+// Such a clip moves the figure as the kernel's evaluation of it alone does: along the ground and
+// about y only, neither rising nor leaning.
+TEST_F(AnimatorHumanoidTest, AStoredClipWithBodyCurvesMovesTheFigureOnlyAsItsDeltaIsKept)
+{
+    Figure figure = MakeFigure("Walker", 1.0f, 1.0f);
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    std::vector<VuzerAroved::Animation::GenericBinding> bindings;
+    for (const char* channel : {"MotionT.x", "MotionT.y", "MotionT.z", "MotionQ.x", "MotionQ.y", "MotionQ.z", "MotionQ.w", "RootT.x", "RootT.y",
+                                "RootT.z", "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w"})
+    {
+        VuzerAroved::Animation::GenericBinding& binding = bindings.emplace_back();
+        GetGenericAnimationBindingCache()->CreateGenericBinding("", 95, PPtr<MonoScript>(), channel, false, binding);
+    }
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildLeaningRisingMotionClip, bindings));
+    figure.animator->SetApplyRootMotion(true);
+    Play(figure, {TestLayer{"Base Layer", {{"Walk", 0}}, {}}}, {&walk});
+    const float height = TransformOf(*figure.top).GetPosition().y;
+    ExpectStepsMoveAsTheKernel(figure, *walk.GetRuntimeAsset(), 6, 0.3f, false, 0.0f);
+    EXPECT_NEAR(height, TransformOf(*figure.top).GetPosition().y, 1e-4f) << "the figure does not rise";
+}
+
 // A stored humanoid clip over one second (two dense frames) whose left foot goal steps forward and
 // up on the body: moved by its motion channels (the body riding 1 above the motion) or by its body
 // alone, walking 0.5 aside and 1 forward while turning 15 degrees about y.
@@ -2141,6 +2181,26 @@ TEST_F(AnimatorHumanoidMatchTest, AMirroredStateMovesTheFigureAsTheKernelMirrors
         state.mirror = true;
         Play(figure, {TestLayer{"Base Layer", {state}, {}}}, {walk});
         ExpectStepsMoveAsTheKernel(figure, *stored, 8, 0.3f, true, 0.5f);
+        DestroyObjectHighLevel(figure.top);
+    }
+}
+
+// Steps of 2.3 s cross two or three loops of the turning one-second walk at once: the figure moves
+// by the loop's motion composed as many times, each loop walking on from where the one before it
+// turned, as the kernel's evaluation does it. For a clip stored with its muscle clip and one of
+// curve records holding its channels.
+TEST_F(AnimatorHumanoidMatchTest, StepsAcrossSeveralLoopsOfATurningWalkMoveAsTheKernelComposesThem)
+{
+    for (bool curves : {false, true})
+    {
+        SCOPED_TRACE(curves ? "curves" : "stored");
+        const animation::ClipMuscleConstant* stored = nullptr;
+        AnimationClip* walk = SteppingFootClip(true, curves, stored);
+        ASSERT_TRUE(walk != nullptr);
+        Figure figure = MakeFigure("Walker", 1.0f, 1.0f);
+        figure.animator->SetApplyRootMotion(true);
+        Play(figure, {TestLayer{"Base Layer", {{"Step", 0}}, {}}}, {walk});
+        ExpectStepsMoveAsTheKernel(figure, *stored, 3, 2.3f, false, 0.0f);
         DestroyObjectHighLevel(figure.top);
     }
 }
@@ -2529,4 +2589,22 @@ TEST_F(AnimatorHumanoidTest, ABlendOfClipsWithOtherMotionsBlendsEachPoseInItsMot
         EXPECT_NEAR(foot.t.z, actual.z, 1e-3f);
     }
 }
+}
+
+// A script that moves the figure's transform between evaluations moves the avatar with it: its
+// place reads back where the script put it, before any further evaluation.
+TEST_F(AnimatorHumanoidTest, TheAvatarStandsWhereAScriptMovedTheTransform)
+{
+    Figure figure = MakeFigure("Mover", 1.0f, 1.0f);
+    PlayBentSpine(figure);
+    Transform& top = TransformOf(*figure.top);
+    const Quaternionf turn = AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), 0.5f * kPi);
+    top.SetPosition(Vector3f(2.0f, 0.0f, 3.0f));
+    top.SetRotation(turn);
+    const Vector3f position = figure.animator->GetAvatarPosition();
+    EXPECT_NEAR(2.0f, position.x, 1e-5f);
+    EXPECT_NEAR(0.0f, position.y, 1e-5f);
+    EXPECT_NEAR(3.0f, position.z, 1e-5f);
+    const Quaternionf rotation = figure.animator->GetAvatarRotation();
+    EXPECT_NEAR(1.0f, std::fabs(Dot(turn, rotation)), 1e-5f);
 }

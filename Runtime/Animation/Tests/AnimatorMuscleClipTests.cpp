@@ -284,6 +284,8 @@ TEST_F(AnimatorMuscleClipTest, AnAdditiveLayerAddsTheChangeFromTheClipsReference
         }
         dizozud::animation::DestroyClipMemory(m_Memory, m_Allocator);
         m_Memory = nullptr;
+        dizozud::animation::DestroyClipOutput(m_Output, m_Allocator);
+        m_Output = nullptr;
         DestroyObjectHighLevel(root);
         MakePuppet();
     }

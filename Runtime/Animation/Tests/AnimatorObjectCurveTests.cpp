@@ -168,4 +168,36 @@ TEST_F(AnimatorObjectCurveTest, SamplingAClipSetsItsSpriteOfThatTime)
         EXPECT_EQ(expected, Shown()) << time;
     }
 }
+
+// A layer with a skeleton mask passes only the values its mask holds: a sprite choice is none of
+// them, so the masked layer's sprite gives way to the base's, whichever paths the mask names. The
+// same layer without a mask chooses its own.
+TEST_F(AnimatorObjectCurveTest, AMaskedOverrideLayerLeavesTheSpriteToTheLayersBelow)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, float>> mask;
+        int expected;
+    };
+    const Case cases[] = {
+        {"no mask", {}, 2},
+        {"a mask of another path", {{"Arm", 1.0f}}, 1},
+        {"a mask of the renderer's path", {{"Face", 1.0f}}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationClip& base = SwapClip("Base", {{0.0f, 1}});
+        AnimationClip& over = SwapClip("Over", {{0.0f, 2}});
+        Animator& animator = AnimatorOf(*root);
+        TestLayer first{"Base Layer", {{"Base", 0}}, {}};
+        TestLayer second{"Over", {{"Over", 1}}, {}, 1.0f, false, c.mask};
+        animator.SetRuntimeAnimatorController(MakeController("Layers", {}, {first, second}, {&base, &over}));
+        ASSERT_TRUE(animator.Prepare());
+        renderer->SetSprite(PPtr<Sprite>(sprites[0]));
+        animator.UpdateWithDelta(0.0f);
+        animator.UpdateWithDelta(0.1f);
+        EXPECT_EQ(c.expected, Shown()) << c.what;
+    }
+}
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorClockTestSupport.h"
@@ -212,8 +213,8 @@ TEST_F(AnimatorPipelineTest, AnInterfaceHierarchyIsMarkedChangedOnlyWhereAValueC
     }
 }
 
-// Out of view, mode 1 still evaluates but writes nothing and mode 2 skips the evaluation too;
-// coming into view writes the present pose at once.
+// Out of view, mode 1 still evaluates but writes nothing and mode 2 skips the evaluation too, once
+// it has written a step; coming into view writes the present pose at once.
 TEST_F(AnimatorPipelineTest, CullingModesSkipWorkWhileNoRendererIsVisible)
 {
     AnimationClip& ramp = PositionClip("Ramp", "Face", {{0.0f, 0.0f}, {10.0f, 10.0f}});
@@ -240,6 +241,11 @@ TEST_F(AnimatorPipelineTest, CullingModesSkipWorkWhileNoRendererIsVisible)
 
         renderer.RendererBecameVisible();
         EXPECT_TRUE(animator.IsVisible());
+        const float before = info.normalizedTime;
+        ASSERT_TRUE(animator.GetAnimatorStateInfo(0, kCurrentState, info));
+        // Never written before, the animator catches up by the frame's step of 0.25 s in either
+        // mode: its state moves by that step of the 10 s clip, the written pose with it.
+        EXPECT_NEAR(before + 0.025f, info.normalizedTime, 1e-5f);
         EXPECT_NEAR(10.0f * info.normalizedTime, X(face), 1e-4f) << "the present pose, at once";
         Frame(0.25);
         ASSERT_TRUE(animator.GetAnimatorStateInfo(0, kCurrentState, info));
@@ -339,4 +345,127 @@ TEST_F(AnimatorPipelineTest, ARebindingLeavesTheRootWhereRootMotionPutIt)
     animator.Stop();
     animator.SetPlayable(nullptr);
     DestroyAnimationPlayableRecursive(mixer);
+}
+
+// A script may destroy the clip its graph plays: the animator learns of it before the next
+// frame evaluates, plays nothing for the clip from then on and leaves the arm where it stood.
+TEST_F(AnimatorPipelineTest, AScriptGraphWhoseClipIsDestroyedPlaysNothingOfIt)
+{
+    Derud::GameObject& root = NewObject("Puppet");
+    Derud::GameObject& arm = NewObject("Arm", &TransformOf(root), false);
+    Derud::GameObject& leg = NewObject("Leg", &TransformOf(root), false);
+    AnimationClip& reachClip = PositionClip("Reach", "Arm", {{0.0f, 0.0f}, {1.0f, 4.0f}});
+    AnimationClipPlayable* reach = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&reachClip);
+    AnimationClipPlayable* kick = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Kick", "Leg", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
+    AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+    Playable::Connect(reach, mixer, -1, -1);
+    Playable::Connect(kick, mixer, -1, -1);
+    mixer->SetInputWeight(0, 1.0f);
+    mixer->SetInputWeight(1, 1.0f);
+    Animator& animator = AnimatorOf(root);
+    animator.Play(mixer, nullptr);
+    Frame(0.25);
+    const float reached = X(arm);
+    ASSERT_GT(reached, 0.0f);
+
+    DestroySingleObject(&reachClip);
+    EXPECT_EQ(nullptr, reach->GetAsset()) << "the playable no longer names the destroyed clip";
+    Frame(0.25);
+    Frame(0.25);
+    EXPECT_EQ(reached, X(arm)) << "nothing plays the arm once its clip is gone";
+    EXPECT_NEAR(4.0f * (float)kick->GetTime(), X(leg), 1e-5f) << "the other clip plays on";
+    animator.Stop();
+    animator.SetPlayable(nullptr);
+    DestroyAnimationPlayableRecursive(mixer);
+}
+
+// An override controller's clip may be destroyed while an animator plays it: the controller hears
+// of it and tells the animator, which plays the base's clip in its place from the next frame on.
+TEST_F(AnimatorPipelineTest, AnOverrideClipDestroyedWhilePlayedGivesWayToTheBasesClip)
+{
+    Derud::GameObject& root = NewObject("Puppet");
+    Derud::GameObject& face = NewObject("Face", &TransformOf(root), false);
+    AnimationClip& walk = PositionClip("Walk", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AnimationClip& run = PositionClip("Run", "Face", {{0.0f, 10.0f}, {1.0f, 14.0f}});
+    TestLayer layer{"Base Layer", {{"Only", 0, true}}, {}};
+    AnimatorController* base = MakeController("One", {}, {layer}, {&walk});
+    AnimatorOverrideController& over = *CreateObjectFromCode<AnimatorOverrideController>();
+    ASSERT_TRUE(over.SetAnimatorController(PPtr<RuntimeAnimatorController>(base)));
+    over.SetClip("Walk", PPtr<AnimationClip>(&run));
+    ASSERT_NE(nullptr, over.GetAnimationSetBindings());
+    Animator& animator = AnimatorOf(root);
+    animator.SetRuntimeAnimatorController(&over);
+    Frame(0.25);
+    ASSERT_GE(X(face), 10.0f) << "the override plays";
+
+    DestroySingleObject(&run);
+    Frame(0.25);
+    Frame(0.25);
+    AnimatorStateInfo info{};
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, kCurrentState, info));
+    EXPECT_LT(X(face), 1.0f + 1e-5f) << "the base's walk plays in its place";
+    EXPECT_GT(X(face), 0.0f);
+    DestroyObjectHighLevel(&root);
+}
+
+// A clip playable that a graph reaches by two roads is one clip at one time: each frame moves it
+// by the frame's step once, through the director's frames and through the script's updates alike.
+TEST_F(AnimatorPipelineTest, AClipPlayableReachedTwiceAdvancesOncePerFrame)
+{
+    Derud::GameObject& root = NewObject("Puppet");
+    Derud::GameObject& arm = NewObject("Arm", &TransformOf(root), false);
+    AnimationClipPlayable* reach = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Reach", "Arm", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
+    AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+    Playable::Connect(reach, mixer, -1, -1);
+    Playable::Connect(reach, mixer, -1, -1);
+    mixer->SetInputWeight(0, 0.5f);
+    mixer->SetInputWeight(1, 0.5f);
+    Animator& animator = AnimatorOf(root);
+    animator.Play(mixer, nullptr);
+    Frame(0.25);
+    const double first = reach->GetTime();
+    Frame(0.25);
+    EXPECT_NEAR(first + 0.25, reach->GetTime(), 1e-6) << "a frame of 0.25 s";
+    EXPECT_NEAR(4.0f * (float)reach->GetTime(), X(arm), 1e-5f);
+    const double framed = reach->GetTime();
+    animator.UpdateWithDelta(0.125f);
+    animator.UpdateWithDelta(0.125f);
+    EXPECT_NEAR(framed + 0.25, reach->GetTime(), 1e-6) << "two script updates of 0.125 s";
+    EXPECT_NEAR(4.0f * (float)reach->GetTime(), X(arm), 1e-5f);
+    animator.Stop();
+    animator.SetPlayable(nullptr);
+    Playable::Disconnect(mixer, 1);
+    DestroyAnimationPlayableRecursive(mixer);
+}
+
+// An animator that culls its evaluation out of view evaluates until it has written a step of time:
+// a first frame without time leaves it evaluating, so a walker out of view from the start walks on
+// (root motion is part of the evaluation) until it is seen.
+TEST_F(AnimatorPipelineTest, AnAnimatorOutOfViewEvaluatesUntilItWroteAStepOfTime)
+{
+    AnimationClip& walk = PositionClip("Walk", "", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+    Derud::GameObject& root = NewObject("Walker");
+    Derud::GameObject& face = NewObject("Face", &TransformOf(root), false);
+    AddComponents(face, "MeshRenderer", nullptr);
+    Renderer& renderer = *face.QueryComponent<Renderer>();
+    Animator& animator = Animated(root, walk);
+    animator.SetApplyRootMotion(true);
+    animator.SetCullingMode(Animator::kCullEvaluation);
+    renderer.RendererBecameVisible();
+    renderer.RendererBecameInvisible();
+    ASSERT_FALSE(animator.IsVisible());
+    Frame(0.0);
+    Frame(0.25);
+    const float walked = X(root);
+    EXPECT_GT(walked, 0.0f) << "the first step of time is evaluated out of view";
+    Frame(0.25);
+    EXPECT_GT(X(root), walked) << "nothing was written yet: it goes on evaluating";
+
+    renderer.RendererBecameVisible();
+    Frame(0.25);
+    renderer.RendererBecameInvisible();
+    const float seen = X(root);
+    Frame(0.25);
+    EXPECT_EQ(seen, X(root)) << "a written step of time ends the first evaluation";
+    DestroyObjectHighLevel(&root);
 }

@@ -237,4 +237,62 @@ TEST_F(AnimatorStateDirectionTest, AStatePlayedBackwardPassesItsEventsBackward)
         DestroyAnimationPlayableRecursive(playable);
     }
 }
+
+// A looping state that leaves this frame passes its events only until its transition ended, where
+// that end falls inside the clip; its range is not opened beyond the step it made.
+TEST_F(AnimatorStateDirectionTest, ALeavingLoopingStatePassesItsEventsUntilItsTransitionEnded)
+{
+    using namespace dizozud::statemachine;
+    struct Case
+    {
+        const char* name;
+        float transitionStart;   // normalized
+        float transitionDuration;
+        bool fixed;
+        double previousTime;     // seconds of the 2 s clip
+        double time;
+        std::vector<float> fired;
+    };
+    const Case cases[] = {
+        {"ended at 1.3 s", 0.4f, 0.25f, false, 0.8, 1.8, {}},
+        {"ended at 1.6 s (fixed)", 0.4f, 0.8f, true, 0.8, 1.8, {1.5f}},
+        {"the end passes the stop", 0.9f, 0.25f, false, 0.8, 1.8, {1.5f}},
+        {"started at the loop's end", 1.0f, 0.1f, false, 0.8, 1.8, {1.5f}},
+        {"ended before the step began", 0.1f, 0.1f, false, 0.8, 1.8, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationClip& clip = Clip("Sway", 2.0f, 1.0f, 4.0f, 2.0f);
+        for (float time : {0.5f, 1.5f})
+        {
+            AnimationEvent event;
+            event.time = time;
+            event.functionName = "Step";
+            clip.AddRuntimeEvent(event);
+        }
+        StateMachineMemory memory;
+        memory.m_TransitionStartTime = c.transitionStart;
+        memory.m_TransitionDuration = c.transitionDuration;
+        memory.m_FixedTransition = c.fixed;
+        AnimationClipPlayable* playable = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&clip);
+        playable->SetDrivenByStateMachine(true);
+        playable->Bind(0, 0.0f, 2.0f);
+        ClipPlayableState& state = playable->GetState();
+        state.loop = true;
+        state.previousTime = c.previousTime;
+        state.time = c.time;
+        state.stateMachineMemory = &memory;
+        playable->SetStateMachineMessage(kExitMessages);
+        std::vector<AnimationClipEventInfo> infos;
+        playable->PrepareAnimationEvents(0.0f, infos);
+        ASSERT_EQ(1u, infos.size());
+        const AnimationClipEventInfo& info = infos[0];
+        std::vector<float> fired;
+        ForEachEventInPlayedRange(clip.GetEvents(), info.previousTime, info.time, info.reverse,
+                                  [&](size_t index) { fired.push_back(clip.GetEvents()[index].time); });
+        EXPECT_EQ(c.fired, fired) << "from " << info.previousTime << " to " << info.time;
+        DestroyAnimationPlayableRecursive(playable);
+    }
+}
 }

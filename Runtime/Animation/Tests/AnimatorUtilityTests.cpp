@@ -300,6 +300,49 @@ TEST_F(AnimatorUtilityTest, AnOptimisedAnimatorPosesItsSkeletonAndTheExposedTran
     EXPECT_NEAR(1.0f, hand->GetLocalPosition().y, 1e-5f);
 }
 
+// What a layer of half weight leaves of a node's value is the node's default, in either form: the
+// transform's when the hierarchy is kept, the skeleton's default pose once it is optimised (the
+// spine stands one above the hips in both).
+TEST_F(AnimatorUtilityTest, AHalfWeightLayerLeavesANodeHalfAtItsDefaultPoseInEitherForm)
+{
+    for (bool optimised : {false, true})
+    {
+        SCOPED_TRACE(optimised ? "optimised" : "hierarchy");
+        Derud::GameObject& puppet = MakePuppet();
+        if (optimised)
+            OptimizeTransformHierarchy(puppet, nullptr, 0);
+        AnimationClip& still = PositionClip("Still", "Hips/Leg", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+        AnimationClip& lean = PositionClip("Lean", "Hips/Spine", {{0.0f, 4.0f}, {1.0f, 4.0f}});
+        TestLayer base{"Base Layer", {{"Still", 0}}, {}};
+        TestLayer over{"Lean", {{"Lean", 1}}, {}, 0.5f};
+        Animator& animator = AnimatorOf(puppet);
+        animator.SetRuntimeAnimatorController(MakeController("Half", {}, {base, over}, {&still, &lean}));
+        animator.UpdateWithDelta(0.0f);
+        animator.UpdateWithDelta(0.25f);
+        float x = 0.0f, y = 0.0f;
+        if (optimised)
+        {
+            Animator::AffinePose* toFree = nullptr;
+            Animator::AffinePose* pose = animator.GetGlobalSpaceSkeletonPose(&toFree);
+            ASSERT_NE(nullptr, pose);
+            // Root space: the hips stand one above the root.
+            x = pose->m_X[2].t.x;
+            y = pose->m_X[2].t.y - 1.0f;
+            Animator::FreeGlobalSpaceSkeletonPose(toFree);
+        }
+        else
+        {
+            const Transform* spine = At(puppet, "Hips/Spine");
+            ASSERT_NE(nullptr, spine);
+            x = spine->GetLocalPosition().x;
+            y = spine->GetLocalPosition().y;
+        }
+        EXPECT_NEAR(2.0f, x, 1e-5f) << "half of the clip's 4 and half of the default 0";
+        EXPECT_NEAR(0.5f, y, 1e-5f) << "half of the clip's 0 and half of the default 1";
+        DestroyObjectHighLevel(&puppet);
+    }
+}
+
 // An exposed transform keeps a scale of its own while no curve scales its node or the nodes above
 // it; a scale curve on an ancestor node scales it as the node's pose has it.
 TEST_F(AnimatorUtilityTest, AnExposedTransformTakesItsNodesScaleOnlyWhenACurveScalesIt)

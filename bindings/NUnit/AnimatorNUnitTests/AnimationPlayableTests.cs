@@ -185,5 +185,30 @@ namespace AnimatorNUnitTests
             Object.DestroyImmediate(gameObject);
             mixer.Dispose();
         }
+
+        [Test]
+        public void APlainAnimationPlayableLetsEachInputWriteOverTheOnesBefore()
+        {
+            GameObject gameObject = new GameObject("Player");
+            Animator animator = gameObject.AddComponent<Animator>();
+            AnimationPlayable plain = new AnimationPlayable();
+            NAssert.IsFalse(plain is AnimationMixerPlayable);
+            AnimationClipPlayable walk = new AnimationClipPlayable(TestClips.Ramp("Walk", 0f, 1f, 1f));
+            AnimationClipPlayable run = new AnimationClipPlayable(TestClips.Ramp("Run", 0f, 3f, 1f));
+            NAssert.AreEqual(0, plain.AddInput(walk));
+            NAssert.AreEqual(1, plain.AddInput(run));
+            plain.SetInputWeight(0, 0.5f);
+            plain.SetInputWeight(1, 0.5f);
+            walk.time = 0.5;
+            run.time = 0.5;
+            animator.Play(plain);
+            animator.Update(0f);
+            NAssert.AreEqual(1.5f, gameObject.transform.localPosition.x, 1e-4f, "the run writes over the walk, unweighted");
+            plain.RemoveInput(1);
+            animator.Update(0f);
+            NAssert.AreEqual(0.5f, gameObject.transform.localPosition.x, 1e-4f, "the walk alone");
+            Object.DestroyImmediate(gameObject);
+            plain.Dispose();
+        }
     }
 }

@@ -1,0 +1,620 @@
+// The generic bindings' road of clips stored with a muscle clip: the value layout the kernel's
+// clip evaluation fills, each stored clip's source of values (set indices, loop poses, stored
+// motion), its evaluation through the kernel, the root it moves through the kernel and the match
+// targets the clips predict.
+#include "Runtime/Animation/AnimatorGenericBindings.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/AnimatorHumanoid.h"
+#include "Runtime/Animation/AnimatorSlotValues.h"
+#include "Runtime/Animation/AnimatorUtility.h"
+#include "Runtime/Animation/LegacyBlendMath.h"
+#include "Runtime/Animation/MuscleClipBindings.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Graphics/TransformUtility.h"
+#include "Runtime/Math/RotationOrder.h"
+#include "Runtime/dizozud/CRC32Table.h"
+#include "Runtime/dizozud/Float4Math.h"
+#include "Runtime/dizozud/TrsXMath.h"
+#include "Runtime/dizozud/animation/AnimationSet.h"
+#include "Runtime/dizozud/animation/ClipEvaluation.h"
+#include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
+#include "Runtime/dizozud/animation/RootMotion.h"
+#include "Runtime/dizozud/animation/SkeletonPoseValues.h"
+#include "Runtime/dizozud/animation/MuscleClipMirror.h"
+#include "Runtime/dizozud/animation/MuscleClipTables.h"
+#include "Runtime/dizozud/generic/ValueArray.h"
+#include "Runtime/dizozud/human/HumanPoseOps.h"
+#include "Runtime/dizozud/skeleton/Skeleton.h"
+
+using namespace animatorslots;
+
+// The value array the kernel's clip evaluation fills for this animator: its positions, rotations
+// and scales are the transform slots of those kinds, its floats the float slots, its integers
+// the object slots, each in slot order.
+void AnimatorGenericBindings::BuildValueLayout()
+{
+    using namespace dizozud;
+    const size_t count = m_Transforms.size() + m_Floats.size() + m_Objects.size();
+    m_ValueLayout = m_MuscleAllocator.Construct<ValueArrayConstant>();
+    ValueConstant* entries = m_MuscleAllocator.ConstructArray<ValueConstant>(count);
+    m_SectionIndex.assign(GetSlotCount(), 0);
+    uint32_t positions = 0, quaternions = 0, scales = 0;
+    size_t e = 0;
+    for (size_t s = 0; s < m_Transforms.size(); ++s)
+    {
+        const uint32_t kind = m_Transforms[s].kind;
+        uint32_t& next = kind == kAnimatorBindPosition ? positions : kind == kAnimatorBindScale ? scales : quaternions;
+        const ValueType type = kind == kAnimatorBindPosition ? kPositionType : kind == kAnimatorBindScale ? kScaleType : kQuaternionType;
+        m_SectionIndex[s] = next;
+        if (entries != nullptr)
+            entries[e++] = ValueConstant{m_Transforms[s].path, kind, (uint32_t)type, next};
+        ++next;
+    }
+    for (size_t f = 0; f < m_Floats.size(); ++f)
+    {
+        m_SectionIndex[m_Transforms.size() + f] = (uint32_t)f;
+        if (entries != nullptr)
+            entries[e++] = ValueConstant{m_Floats[f].attributeHash, m_Floats[f].pathHash, (uint32_t)kFloatType, (uint32_t)f};
+    }
+    for (size_t o = 0; o < m_Objects.size(); ++o)
+        if (entries != nullptr)
+            entries[e++] = ValueConstant{m_Objects[o].binding.attribute, m_Objects[o].binding.path, (uint32_t)kInt32Type, (uint32_t)o};
+    if (m_ValueLayout != nullptr && entries != nullptr)
+    {
+        m_ValueLayout->m_ValueArray.Set(entries);
+        m_ValueLayout->m_Count = (uint32_t)count;
+    }
+    else
+        m_MuscleAllocator.Deallocate(entries);
+    m_LayoutDefaults = CreateValueArray(m_ValueLayout, m_MuscleAllocator);
+    m_MuscleValues = CreateValueArray(m_ValueLayout, m_MuscleAllocator);
+    m_MuscleMask = CreateValueArrayMask(m_ValueLayout, m_MuscleAllocator);
+    if (m_LayoutDefaults == nullptr)
+        return;
+    for (size_t s = 0; s < m_Transforms.size(); ++s)
+    {
+        const float* v = m_Defaults.data() + 4 * s;
+        const uint32_t i = m_SectionIndex[s];
+        const uint32_t kind = m_Transforms[s].kind;
+        if (kind == kAnimatorBindPosition && i < m_LayoutDefaults->m_PositionCount)
+            m_LayoutDefaults->m_PositionValues[i] = math::float4(v[0], v[1], v[2], 0.0f);
+        else if (kind == kAnimatorBindScale && i < m_LayoutDefaults->m_ScaleCount)
+            m_LayoutDefaults->m_ScaleValues[i] = math::float4(v[0], v[1], v[2], 1.0f);
+        else if (kind == kAnimatorBindRotation && i < m_LayoutDefaults->m_QuaternionCount)
+            m_LayoutDefaults->m_QuaternionValues[i] = math::float4(v[0], v[1], v[2], v[3]);
+    }
+    for (size_t f = 0; f < m_Floats.size() && f < m_LayoutDefaults->m_FloatCount; ++f)
+        m_LayoutDefaults->m_FloatValues[f] = m_Defaults[4 * (m_Transforms.size() + f)];
+}
+
+// Which clip float each value of the layout takes, from the clip's curve refs (a ref's curve is
+// the first of its value's), and the values its muscle clip stores at its start, stop and
+// reference pose, by slot.
+void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationClip& clip, const AnimationSetBindings* set,
+                                                   MuscleClipSource& source)
+{
+    using namespace dizozud;
+    const uint32_t positionCount = m_LayoutDefaults != nullptr ? m_LayoutDefaults->m_PositionCount : 0;
+    const uint32_t quaternionCount = m_LayoutDefaults != nullptr ? m_LayoutDefaults->m_QuaternionCount : 0;
+    const uint32_t scaleCount = m_LayoutDefaults != nullptr ? m_LayoutDefaults->m_ScaleCount : 0;
+    source.positions.assign(positionCount, -1);
+    source.quaternions.assign(quaternionCount, -1);
+    source.eulers.assign(quaternionCount, -1);
+    source.orders.assign(quaternionCount, kStoredEulerOrder);
+    source.scales.assign(scaleCount, -1);
+    source.floats.assign(m_Floats.size(), -1);
+    source.ints.assign(m_Objects.size(), -1);
+    const auto index = [](uint32_t curve) { return (int16_t)(curve <= (uint32_t)INT16_MAX ? curve : -1); };
+    for (const CurveRef& ref : m_ClipCurves[clipIndex])
+    {
+        const uint32_t i = m_SectionIndex[ref.slot];
+        if (ref.curveIndex == kDerivedCurve)
+        {
+            const int channel = dizozud::animation::FindMuscleIndex(m_Floats[ref.slot - m_Transforms.size()].attributeHash);
+            if (channel >= 0 && channel < kHumanTransformChannels)
+                source.motionSlots[channel] = (int32_t)ref.slot;
+            continue;
+        }
+        switch (ref.set)
+        {
+            case CurveRef::kPosition: source.positions[i] = index(ref.curveIndex); break;
+            case CurveRef::kRotation: source.quaternions[i] = index(ref.curveIndex); break;
+            case CurveRef::kEuler: source.eulers[i] = index(ref.curveIndex); break;
+            case CurveRef::kScale: source.scales[i] = index(ref.curveIndex); break;
+            case CurveRef::kFloat: source.floats[i] = index(ref.curveIndex); break;
+        }
+    }
+    for (const auto& [curveIndex, slot] : m_ClipObjects[clipIndex])
+        source.ints[slot] = index(curveIndex);
+    TakeSetBindingIndices(clipIndex, set, source);
+    // An object-reference curve's value selects an entry of the clip's object table.
+    for (const PPtr<Object>& object : clip.GetBindingConstant().pptrCurveMapping)
+        source.objectTable.push_back(object.GetInstanceID());
+    animation::ClipBindings& b = source.bindings;
+    b.m_PositionIndex = source.positions.data();
+    b.m_QuaternionIndex = source.quaternions.data();
+    b.m_EulerIndex = source.eulers.data();
+    b.m_RotationOrder = source.orders.data();
+    b.m_ScaleIndex = source.scales.data();
+    b.m_FloatIndex = source.floats.data();
+    b.m_IntIndex = source.ints.data();
+    b.m_IntTable = reinterpret_cast<const uint8_t*>(source.objectTable.data());
+    b.m_IntTableSize = source.objectTable.size() * sizeof(int32_t);
+
+    ValueArray* start = CreateValueArray(m_ValueLayout, m_MuscleAllocator);
+    ValueArray* stop = CreateValueArray(m_ValueLayout, m_MuscleAllocator);
+    ValueArray* reference = CreateValueArray(m_ValueLayout, m_MuscleAllocator);
+    ValueArrayMask* mask = CreateValueArrayMask(m_ValueLayout, m_MuscleAllocator);
+    if (start != nullptr && stop != nullptr && reference != nullptr && mask != nullptr)
+    {
+        for (uint32_t i = 0; i < mask->m_PositionCount; ++i)
+            mask->m_PositionValues[i] = source.positions[i] != -1;
+        for (uint32_t i = 0; i < mask->m_QuaternionCount; ++i)
+            mask->m_QuaternionValues[i] = source.quaternions[i] != -1 || source.eulers[i] != -1;
+        for (uint32_t i = 0; i < mask->m_ScaleCount; ++i)
+            mask->m_ScaleValues[i] = source.scales[i] != -1;
+        for (uint32_t i = 0; i < mask->m_FloatCount; ++i)
+            mask->m_FloatValues[i] = source.floats[i] != -1;
+        animation::DeltasFromClip(*source.muscle, b, *mask, *start, *stop, *reference);
+        // Euler slots with a quaternion binding too take the quaternion, as the evaluation does.
+        std::vector<int16_t> eulerOnly(source.eulers);
+        for (size_t i = 0; i < eulerOnly.size(); ++i)
+            if (source.quaternions[i] != -1)
+                eulerOnly[i] = -1;
+        for (auto [values, slots] : {std::make_pair(start, &source.start), std::make_pair(stop, &source.stop),
+                                     std::make_pair(reference, &source.reference)})
+        {
+            slots->assign(m_Defaults.begin(), m_Defaults.end());
+            CopySectionsToSlots(m_Transforms, m_SectionIndex, m_Floats.size(), *values, *mask, &eulerOnly, *slots);
+        }
+        if (source.rootFamily)
+            WriteStoredMotion(source);
+        TakeLoopPoseDeltas(source);
+        WriteLoopEndsInMotion(source);
+    }
+    DestroyValueArray(start, m_MuscleAllocator);
+    DestroyValueArray(stop, m_MuscleAllocator);
+    DestroyValueArray(reference, m_MuscleAllocator);
+    DestroyValueArrayMask(mask, m_MuscleAllocator);
+    if (source.start.size() != m_Defaults.size())
+        source.start = source.stop = source.reference = m_Defaults;
+}
+
+// The floats and object references the clip set names (all but the muscle channels) play from the
+// curves the set's binding indices give them: each set value is found among this animator's slots
+// by its identity. Transforms, which the set's values do not hold, stay bound per animator.
+void AnimatorGenericBindings::TakeSetBindingIndices(size_t clipIndex, const AnimationSetBindings* set, MuscleClipSource& source) const
+{
+    if (set == nullptr || set->animationSet == nullptr || clipIndex >= set->animationSet->m_ClipCount)
+        return;
+    const dizozud::animation::AnimationSetClip& entry = set->animationSet->m_ClipConstArray[clipIndex];
+    if (entry.m_BindingIndices == nullptr || entry.m_TotalCount <= 0)
+        return;
+    std::vector<int32_t> valueSlots;
+    for (const AnimationSetBindings::Binding& value : set->floatBindings)
+        valueSlots.push_back(FindSetValueSlot(m_Floats, value));
+    const size_t floatValues = valueSlots.size();
+    for (const AnimationSetBindings::Binding& value : set->pptrBindings)
+        valueSlots.push_back(FindSetValueSlot(m_Objects, value));
+    for (size_t v = 0; v < valueSlots.size(); ++v)
+        if (valueSlots[v] >= 0)
+            (v < floatValues ? source.floats : source.ints)[(size_t)valueSlots[v]] = -1;
+    for (int32_t curve = 0; curve < entry.m_TotalCount && curve <= INT16_MAX; ++curve)
+    {
+        const int32_t v = entry.m_BindingIndices[curve];
+        if (v < 0 || (size_t)v >= valueSlots.size() || valueSlots[(size_t)v] < 0)
+            continue;
+        (((size_t)v < floatValues) ? source.floats : source.ints)[(size_t)valueSlots[(size_t)v]] = (int16_t)curve;
+    }
+}
+
+// A humanoid clip blends its loop by the loop pose its muscle clip stores, not by its curves'
+// start and stop: for the muscles and translation freedoms, which that blend adds channel by
+// channel, the stop read for the loop blend is the start less the loop pose's value.
+void AnimatorGenericBindings::TakeLoopPoseDeltas(MuscleClipSource& source) const
+{
+    using namespace dizozud;
+    const animation::ClipMuscleConstant& muscle = *source.muscle;
+    if (!muscle.m_LoopBlend)
+        return;
+    const human::HumanPose& loop = muscle.m_DeltaPose;
+    constexpr int kFirstMuscle = 42;
+    constexpr int kFirstLeftHand = kFirstMuscle + human::kLastDoF;
+    constexpr int kFirstRightHand = kFirstLeftHand + hand::kLastDoF;
+    constexpr int kFirstTDoF = kFirstRightHand + hand::kLastDoF;
+    constexpr int kEnd = kFirstTDoF + 3 * human::kLastTDoF;
+    for (size_t f = 0; f < m_Floats.size(); ++f)
+    {
+        if (m_Floats[f].humanMaskBit < 0 || source.floats[f] == -1)
+            continue;
+        const int c = animation::FindMuscleIndex(m_Floats[f].attributeHash);
+        if (c < kFirstMuscle || c >= kEnd)
+            continue;
+        float delta;
+        if (c < kFirstLeftHand)
+            delta = loop.m_DoFArray[c - kFirstMuscle];
+        else if (c < kFirstRightHand)
+            delta = loop.m_LeftHandPose.m_DoFArray[c - kFirstLeftHand];
+        else if (c < kFirstTDoF)
+            delta = loop.m_RightHandPose.m_DoFArray[c - kFirstRightHand];
+        else
+        {
+            const math::float4& t = loop.m_TDoFArray[(c - kFirstTDoF) / 3];
+            const int k = (c - kFirstTDoF) % 3;
+            delta = k == 0 ? t.x : k == 1 ? t.y : t.z;
+        }
+        const size_t slot = 4 * (m_Transforms.size() + f);
+        source.stop[slot] = source.start[slot] - delta;
+    }
+    // The goals compose the loop pose's transforms on: the stop read for them is the start undone
+    // by the loop pose's (start * inverse(loop)), so the step from the stop back to the start that
+    // the blend weighs is the loop pose's transform itself. The body is the one the clip's curves
+    // give: the evaluation takes the pose relative to its motion from the body it read, before
+    // the loop pose, whose body only tells how far one loop moves the motion. Its stop is its
+    // start, a step of nothing.
+    for (int g = 1; g < kHumanTransformCount; ++g)
+    {
+        const int32_t* slots = m_HumanTransforms[g].slots;
+        bool animated = false;
+        float v[kHumanTransformChannels];
+        for (int k = 0; k < kHumanTransformChannels; ++k)
+        {
+            const int32_t s = slots[k];
+            const bool own = s >= 0 && (size_t)s >= m_Transforms.size() && source.floats[(size_t)s - m_Transforms.size()] != -1;
+            animated |= own;
+            v[k] = s >= 0 ? source.start[4 * (size_t)s] : IdentityChannel(k);
+        }
+        if (!animated)
+            continue;
+        const math::trsX first = HumanTransformX(v);
+        WriteHumanTransformSlots(slots, g == 1 ? first : math::mul(first, math::inverse(loop.m_GoalArray[g - 2].m_X)), source.stop);
+    }
+}
+
+// A root-family clip's motion at its reference pose, from the curve values its muscle clip stores
+// there (through a memory of its own: the evaluation reads no other time), and at its start and
+// stop.
+void AnimatorGenericBindings::WriteStoredMotion(MuscleClipSource& source)
+{
+    using namespace dizozud::animation;
+    const ClipMuscleConstant& muscle = *source.muscle;
+    const Clip& clip = *muscle.m_Clip;
+    const size_t count = (size_t)GetClipCurveCount(clip);
+    ClipMemory* memory = CreateClipMemory(clip, (int32_t)std::min<size_t>(count, INT32_MAX), m_MuscleAllocator);
+    if (memory == nullptr)
+        return;
+    std::vector<float> references(count, 0.0f);
+    const bool hasReference = !muscle.m_ValueArrayReferencePose.IsNull() && muscle.m_ValueArrayReferencePoseCount > 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const ValueDelta delta = i < muscle.m_ValueArrayDeltaCount && !muscle.m_ValueArrayDelta.IsNull() ? muscle.m_ValueArrayDelta[i] : ValueDelta();
+        references[i] = !hasReference ? delta.m_Start : i < muscle.m_ValueArrayReferencePoseCount ? muscle.m_ValueArrayReferencePose[i] : 0.0f;
+    }
+    WriteRootFamilyMotion(source, muscle.m_StartTime, references.data(), *memory, source.reference);
+    DestroyClipMemory(memory, m_MuscleAllocator);
+    // Its loop's ends are those the kernel's evaluation crosses a loop by.
+    math::trsX start, stop;
+    GetRootFamilyLoopX(muscle, start, stop);
+    WriteMotionSlots(source, start, source.start);
+    WriteMotionSlots(source, stop, source.stop);
+}
+
+void AnimatorGenericBindings::WriteMotionSlots(const MuscleClipSource& source, const math::trsX& motion, std::vector<float>& slots)
+{
+    const float channels[kHumanTransformChannels] = {motion.t.x, motion.t.y, motion.t.z, motion.q.x, motion.q.y, motion.q.z, motion.q.w};
+    for (int k = 0; k < kHumanTransformChannels; ++k)
+        if (source.motionSlots[k] >= 0 && 4 * (size_t)source.motionSlots[k] < slots.size())
+            slots[4 * (size_t)source.motionSlots[k]] = channels[k];
+}
+
+// The kernel reads a clip at one of its own times as at a normalised time over the clip's range
+// with its cycle offset undone (the time read is already the clip time), the previous time the same.
+dizozud::animation::ClipMuscleInput AnimatorGenericBindings::KernelInputAtClipTime(const dizozud::animation::ClipMuscleConstant& muscle,
+                                                                                   float time)
+{
+    const float length = muscle.m_StopTime - muscle.m_StartTime;
+    float normalized = length > 0.0f ? (time - muscle.m_StartTime) / length : 0.0f;
+    normalized = std::min(std::max(normalized, 0.0f), 1.0f);
+    // A looping clip's fraction of 1 is 0: its stop reads just before.
+    if (muscle.m_LoopTime && normalized >= 1.0f)
+        normalized = std::nextafter(1.0f, 0.0f);
+    dizozud::animation::ClipMuscleInput input;
+    input.m_Time = normalized;
+    input.m_PreviousTime = normalized;
+    input.m_CycleOffset = -muscle.m_CycleOffset;
+    return input;
+}
+
+// Where the kernel moves the root, the root's own values are where it stands relative to the
+// clip's motion transform at that time: the motion is the kernel's delta alone, so the root's
+// curves do not move it a second time.
+void AnimatorGenericBindings::ExpressRootInMotion(const MuscleClipSource& source, float time, dizozud::animation::ClipMemory& memory,
+                                                  std::vector<float>& values) const
+{
+    using namespace dizozud::animation;
+    if (m_RootSlots.position < 0 && m_RootSlots.rotation < 0)
+        return;
+    MotionOutput out;
+    EvaluateClipRootMotionDeltaX(*source.muscle, KernelInputAtClipTime(*source.muscle, time), out, memory);
+    ExpressRootRelativeTo(out.m_MotionX, values);
+}
+
+void AnimatorGenericBindings::ExpressRootRelativeTo(const math::trsX& motion, std::vector<float>& values) const
+{
+    const Quaternionf back = Conjugate(NormalizeSafe(Quaternionf(motion.q.x, motion.q.y, motion.q.z, motion.q.w)));
+    if (m_RootSlots.position >= 0 && 4 * (size_t)m_RootSlots.position + 2 < values.size())
+    {
+        float* p = &values[4 * (size_t)m_RootSlots.position];
+        const Vector3f local = RotateVectorByQuat(back, Vector3f(p[0] - motion.t.x, p[1] - motion.t.y, p[2] - motion.t.z));
+        p[0] = local.x;
+        p[1] = local.y;
+        p[2] = local.z;
+    }
+    if (m_RootSlots.rotation >= 0 && 4 * (size_t)m_RootSlots.rotation + 3 < values.size())
+    {
+        float* r = &values[4 * (size_t)m_RootSlots.rotation];
+        const Quaternionf local = NormalizeSafe(back * NormalizeSafe(Quaternionf(r[0], r[1], r[2], r[3])));
+        r[0] = local.x;
+        r[1] = local.y;
+        r[2] = local.z;
+        r[3] = local.w;
+    }
+}
+
+// A clip the kernel moves the root for loops its root's values relative to the motion as well:
+// its start and stop relative to the motion's start and stop transforms, as the kernel counts them.
+void AnimatorGenericBindings::WriteLoopEndsInMotion(MuscleClipSource& source)
+{
+    using namespace dizozud::animation;
+    source.startInMotion.clear();
+    source.stopInMotion.clear();
+    const ClipMuscleConstant& muscle = *source.muscle;
+    if ((m_RootSlots.position < 0 && m_RootSlots.rotation < 0) || (!HasMotionCurves(muscle) && !HasRootCurves(muscle)))
+        return;
+    const Clip& clip = *muscle.m_Clip;
+    ClipMemory* memory = CreateClipMemory(clip, (int32_t)std::min<size_t>((size_t)GetClipCurveCount(clip), INT32_MAX), m_MuscleAllocator);
+    if (memory == nullptr)
+        return;
+    MotionOutput out;
+    EvaluateClipRootMotionDeltaX(muscle, KernelInputAtClipTime(muscle, muscle.m_StartTime), out, *memory);
+    DestroyClipMemory(memory, m_MuscleAllocator);
+    source.startInMotion = source.start;
+    source.stopInMotion = source.stop;
+    ExpressRootRelativeTo(out.m_MotionStartX, source.startInMotion);
+    ExpressRootRelativeTo(out.m_MotionStopX, source.stopInMotion);
+}
+
+// The kernel's evaluation of the clip at its own time, of its outputs the
+// motion transform, the root reduced to its heading and adjusted by the clip's root settings
+// (orientation offset, level, keep-original, loop blending, height from the feet). The body and
+// goal channels keep the clip's values: the humanoid takes the pose relative to this motion, as
+// the kernel re-expresses it.
+void AnimatorGenericBindings::WriteRootFamilyMotion(const MuscleClipSource& source, float time, const float* curveValues,
+                                                    dizozud::animation::ClipMemory& memory, std::vector<float>& slots)
+{
+    using namespace dizozud::animation;
+    const ClipMuscleConstant& muscle = *source.muscle;
+    ClipMuscleInput input = KernelInputAtClipTime(muscle, time);
+    input.m_Mirror = muscle.m_Mirror;
+    MotionOutput out;
+    dizozud::human::HumanPose pose;
+    EvaluateClipMusclePrevTime(muscle, input, out, memory);
+    EvaluateClipMuscle(muscle, input, curveValues, out, pose, memory);
+    WriteMotionSlots(source, out.m_MotionX, slots);
+}
+
+// The clip memories come from the clip set the controller built over these clips, sized by the
+// curve counts its bindings use; clips bound without a controller get a set of their own.
+void AnimatorGenericBindings::BindMuscleClips(const std::vector<AnimationClip*>& clips, const AnimationSetBindings* set)
+{
+    if (std::none_of(m_MuscleClips.begin(), m_MuscleClips.end(), [](const MuscleClipSource& source) { return source.muscle != nullptr; }))
+    {
+        m_MuscleClips.clear();
+        return;
+    }
+    BuildValueLayout();
+    const auto sameClips = [&](const AnimationSetBindings* candidate) {
+        if (candidate == nullptr || candidate->animationSet == nullptr || candidate->animationSet->m_ClipCount != clips.size())
+            return false;
+        for (size_t c = 0; c < clips.size(); ++c)
+            if (candidate->animationSet->m_ClipConstArray[c].m_Clip != clips[c])
+                return false;
+        return true;
+    };
+    AnimationSetBindings* own = nullptr;
+    if (!sameClips(set))
+        set = own = CreateAnimationSetBindings(clips, m_MuscleAllocator);
+    const bool laidOut = m_LayoutDefaults != nullptr && m_MuscleValues != nullptr && m_MuscleMask != nullptr;
+    for (size_t c = 0; c < clips.size(); ++c)
+    {
+        MuscleClipSource& source = m_MuscleClips[c];
+        if (source.muscle == nullptr)
+            continue;
+        // Without its value arrays (no memory for them) the clip holds its defaults.
+        if (laidOut)
+            BindMuscleClipSource(c, *clips[c], set, source);
+        else
+        {
+            source.start = source.stop = source.reference = m_Defaults;
+            source.startInMotion.clear();
+            source.stopInMotion.clear();
+        }
+    }
+    if (set != nullptr && set->animationSet != nullptr)
+        m_SetMemory = dizozud::animation::CreateAnimationSetMemory(*set->animationSet, true, m_MuscleAllocator);
+    DestroyAnimationSetBindings(own, m_MuscleAllocator);
+}
+
+void AnimatorGenericBindings::ClearMuscleClips()
+{
+    std::lock_guard<std::mutex> lock(m_MuscleLock);
+    dizozud::animation::DestroyAnimationSetMemory(m_SetMemory, m_MuscleAllocator);
+    m_SetMemory = nullptr;
+    dizozud::DestroyValueArray(m_LayoutDefaults, m_MuscleAllocator);
+    dizozud::DestroyValueArray(m_MuscleValues, m_MuscleAllocator);
+    dizozud::DestroyValueArrayMask(m_MuscleMask, m_MuscleAllocator);
+    m_LayoutDefaults = m_MuscleValues = nullptr;
+    m_MuscleMask = nullptr;
+    dizozud::DestroyValueArrayConstant(m_ValueLayout, m_MuscleAllocator);
+    m_ValueLayout = nullptr;
+    m_MuscleClips.clear();
+    m_SectionIndex.clear();
+}
+
+// The kernel evaluates the whole clip at the time into the set memory's clip output, and the
+// clip bindings turn that into the layout's values; the slots it animates take them, the others
+// their defaults. A clip whose memory could not be made holds its defaults.
+void AnimatorGenericBindings::EvaluateMuscleClip(size_t clipIndex, float time, bool rootInMotion, std::vector<float>& values,
+                                                 std::vector<int32_t>& objects, std::vector<uint8_t>& animatesObject) const
+{
+    using namespace dizozud::animation;
+    if (values.size() == m_Defaults.size())
+        std::copy(m_Defaults.begin(), m_Defaults.end(), values.begin());
+    else
+        values.assign(m_Defaults.begin(), m_Defaults.end());
+    objects.assign(m_Objects.size(), 0);
+    animatesObject.assign(m_Objects.size(), 0);
+    std::lock_guard<std::mutex> lock(m_MuscleLock);
+    ClipMemory* memory = m_SetMemory != nullptr && clipIndex < m_SetMemory->m_ClipCount ? m_SetMemory->m_ClipMemory[clipIndex] : nullptr;
+    if (memory == nullptr || m_SetMemory->m_ClipOutput == nullptr || m_MuscleValues == nullptr || m_MuscleMask == nullptr ||
+        m_LayoutDefaults == nullptr)
+        return;
+    const MuscleClipSource& source = m_MuscleClips[clipIndex];
+    ClipInput input;
+    input.m_Time = time;
+    EvaluateClip(*source.muscle->m_Clip, input, *memory, *m_SetMemory->m_ClipOutput);
+    ValuesFromClip(*m_LayoutDefaults, source.muscle, *m_SetMemory->m_ClipOutput, source.bindings, (int32_t)sizeof(int32_t), *m_MuscleValues,
+                   *m_MuscleMask, false);
+    CopySectionsToSlots(m_Transforms, m_SectionIndex, m_Floats.size(), *m_MuscleValues, *m_MuscleMask, nullptr, values);
+    if (source.rootFamily)
+        WriteRootFamilyMotion(source, time, m_SetMemory->m_ClipOutput->m_Values, *memory, values);
+    if (rootInMotion && ClipMovesRootByKernel(clipIndex))
+        ExpressRootInMotion(source, time, *memory, values);
+    for (size_t o = 0; o < m_Objects.size() && o < m_MuscleValues->m_IntCount; ++o)
+        if (m_MuscleMask->m_IntValues[o])
+        {
+            objects[o] = m_MuscleValues->m_IntValues[o];
+            animatesObject[o] = 1;
+        }
+}
+
+bool AnimatorGenericBindings::ClipMovesRootByKernel(size_t clipIndex) const
+{
+    if (!m_KernelMotion || !PlaysFromMuscleClip(clipIndex))
+        return false;
+    const dizozud::animation::ClipMuscleConstant& muscle = *m_MuscleClips[clipIndex].muscle;
+    return dizozud::animation::HasMotionCurves(muscle) || dizozud::animation::HasRootCurves(muscle);
+}
+
+bool AnimatorGenericBindings::LoopEndsInMotion(size_t clipIndex) const
+{
+    return ClipMovesRootByKernel(clipIndex) && m_MuscleClips[clipIndex].startInMotion.size() == m_Defaults.size() &&
+           m_MuscleClips[clipIndex].stopInMotion.size() == m_Defaults.size();
+}
+
+void AnimatorGenericBindings::MoveRootByKernel(bool generic)
+{
+    m_KernelMotion = generic;
+    m_AnyKernelMotion = false;
+    for (size_t c = 0; c < m_MuscleClips.size() && !m_AnyKernelMotion; ++c)
+        m_AnyKernelMotion = ClipMovesRootByKernel(c);
+}
+
+// The kernel reads the clip's motion (else root) channels at both times through the clip's memory
+// of this animator, across the loops between them, adjusted by the clip's root settings.
+void AnimatorGenericBindings::SampleKernelMotion(size_t clipIndex, float time, float previousTime, float speed, float cycleOffset,
+                                                 float weight, AnimatorValueBuffer& out) const
+{
+    using namespace dizozud::animation;
+    if (weight == 0.0f || !ClipMovesRootByKernel(clipIndex))
+        return;
+    MotionOutput motion;
+    {
+        std::lock_guard<std::mutex> lock(m_MuscleLock);
+        ClipMemory* memory = m_SetMemory != nullptr && clipIndex < m_SetMemory->m_ClipCount ? m_SetMemory->m_ClipMemory[clipIndex] : nullptr;
+        if (memory == nullptr)
+            return;
+        ClipMuscleInput input;
+        input.m_Time = time;
+        input.m_PreviousTime = previousTime;
+        input.m_Speed = speed;
+        input.m_CycleOffset = cycleOffset;
+        EvaluateClipRootMotionDeltaX(*m_MuscleClips[clipIndex].muscle, input, motion, *memory);
+    }
+    const math::trsX delta = MotionOutputGetDeltaTransform(motion);
+    const Vector3f turn = TurnVector(Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
+    const float shift[3] = {delta.t.x, delta.t.y, delta.t.z};
+    const float turns[3] = {turn.x, turn.y, turn.z};
+    for (int k = 0; k < 3; ++k)
+    {
+        out.motionShift[k] += weight * shift[k];
+        out.motionTurn[k] += weight * turns[k];
+    }
+    out.motionShiftWeight += weight;
+    out.motionTurnWeight += weight;
+}
+
+void AnimatorGenericBindings::SampleMatchTarget(size_t clipIndex, AnimationClip& clip, float time, float targetTime, bool noTarget,
+                                                int target, bool mirror, float weight, AnimatorValueBuffer& out) const
+{
+    if (weight == 0.0f || clipIndex >= m_ClipCurves.size() || !m_HasHumanChannels)
+        return;
+    target = std::min(std::max(target, 0), 5);
+    const math::trsX x = PlaysFromMuscleClip(clipIndex) ? MuscleClipMatchTarget(clipIndex, time, targetTime, noTarget, target, mirror)
+                                                        : CurveClipMatchTarget(clipIndex, clip, time, targetTime, noTarget, target, mirror);
+    dizozud::human::HumanBlendNodeX(out.matchTarget, x, weight);
+    out.matchTargetWeight += weight;
+}
+
+math::trsX AnimatorGenericBindings::FinishMatchTarget(const AnimatorValueBuffer& blended)
+{
+    math::trsX x = blended.matchTarget;
+    dizozud::human::HumanBlendEndX(x, blended.matchTargetWeight);
+    x.s = math::float4(1.0f, 1.0f, 1.0f, 1.0f);
+    return x;
+}
+
+// The kernel's muscle evaluation of the clip at its time, asked for the target at the target time:
+// its match target output. Both times are clip times already wrapped, as the clip is sampled; a
+// target time at the clip's very end reads just before it, the end's fraction of 1 naming no target.
+math::trsX AnimatorGenericBindings::MuscleClipMatchTarget(size_t clipIndex, float time, float targetTime, bool noTarget, int target,
+                                                          bool mirror) const
+{
+    using namespace dizozud::animation;
+    std::lock_guard<std::mutex> lock(m_MuscleLock);
+    ClipMemory* memory = m_SetMemory != nullptr && clipIndex < m_SetMemory->m_ClipCount ? m_SetMemory->m_ClipMemory[clipIndex] : nullptr;
+    if (memory == nullptr || m_SetMemory->m_ClipOutput == nullptr)
+        return math::trsX();
+    const ClipMuscleConstant& muscle = *m_MuscleClips[clipIndex].muscle;
+    ClipInput clipInput;
+    clipInput.m_Time = time;
+    EvaluateClip(*muscle.m_Clip, clipInput, *memory, *m_SetMemory->m_ClipOutput);
+    ClipMuscleInput input = KernelInputAtClipTime(muscle, time);
+    input.m_TargetIndex = target;
+    input.m_TargetTime = noTarget ? 1.0f : std::min(KernelInputAtClipTime(muscle, targetTime).m_Time, std::nextafter(1.0f, 0.0f));
+    input.m_Mirror = mirror != muscle.m_Mirror;
+    MotionOutput out;
+    dizozud::human::HumanPose pose;
+    EvaluateClipMusclePrevTime(muscle, input, out, *memory);
+    EvaluateClipMuscle(muscle, input, m_SetMemory->m_ClipOutput->m_Values, out, pose, *memory);
+    return out.m_TargetX;
+}
+
+void AnimatorGenericBindings::FinishKernelMotion(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn)
+{
+    shift = Vector3f(blended.motionShift[0], blended.motionShift[1], blended.motionShift[2]);
+    turn = TurnFromVector(Vector3f(blended.motionTurn[0], blended.motionTurn[1], blended.motionTurn[2]));
+}
