@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Classes/Derud/DerudDisplaySurface.h"
 #include "External/MetalLayer/MetalLayer.h"
@@ -59,6 +60,7 @@ struct DerudDisplaySurfaceMTL : DerudDisplaySurfaceBase
     Ref<MTLTexture> targetMsaaTexture;    // nil without multisampling
     Ref<MTLTexture> depthTexture;
     Ref<MTLTexture> stencilTexture;
+    Ref<MTLTexture> presentedTexture;     // the texture of the drawable presented last
     uint32_t colorFormat;
     void* textureCache;
     void* textureCacheTexture;
@@ -101,6 +103,10 @@ bool DerudIsDummySurfaceMTL(const RenderSurfaceBase* surface);
 void DerudSetRenderTargetMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 void DerudBlitToBackbufferMTL(RenderSurfaceBase* source, RenderSurfaceBase* color, RenderSurfaceBase* depth);
 void DerudDisableRenderBuffersMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+
+// The pixels of the drawable the display presented last, rows top first, as RGBA; false when it
+// presented none. Waits for the frame's commands to have run.
+bool ReadPresentedFrameMTL(const DerudDisplaySurfaceMTL* surface, int& width, int& height, std::vector<uint8_t>& rgba);
 
 // How many back-buffer blits the frame's present asked for since start (tests read it).
 int DerudBlitToBackbufferMTLCount();

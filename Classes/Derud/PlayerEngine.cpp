@@ -45,6 +45,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalGlobals.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputInjection.h"
@@ -308,6 +310,7 @@ void PlayerDerudEngine::DerudInitApplicationNoGraphics(const char* appPathName)
 void PlayerDerudEngine::DerudInitApplicationGraphics()
 {
     RegisterGLESGfxDevice();
+    RegisterMetalGfxDevice();
     SetSelectedGraphicsAPIProvider(&DerudGetSelectedGLESVersion);
     s_Device = InitializeGfxDevice(0);
     if (!s_Device)
@@ -401,6 +404,16 @@ void PlayerDerudEngine::DerudStartFrame(RenderSurfaceBase* color, RenderSurfaceB
         DerudSetRenderTarget(color, depth);
         DerudDisplayManager_StartFrameRendering();
     }
+    else if (api == apiMetal)
+        metal::StartFrame(color, depth);
+}
+
+void PlayerDerudEngine::DerudEndFrame()
+{
+    if (DerudSelectedRenderingAPI() != apiMetal)
+        return;
+    if (Ref<MTLCommandBuffer> frame = metal::PrepareEndFrame())
+        frame->commit();
 }
 
 void PlayerDerudEngine::DerudPlayerLoop() { PlayerLoop(false, true, nullptr); }
@@ -488,7 +501,10 @@ int PlayerDerudEngine::DerudShouldAutorotate() { return ViewInfo_ShouldAutorotat
 
 void PlayerDerudEngine::DerudReportBackbufferChange(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    DerudMakeDefaultFramebufferGLES(color, depth);
+    if (DerudSelectedRenderingAPI() == apiMetal)
+        metal::SetAsDefaultFBO(color, depth);
+    else
+        DerudMakeDefaultFramebufferGLES(color, depth);
     if (color)
         ViewInfo_OnBackbufferResized((unsigned)color->width, (unsigned)color->height);
     DerudSetRenderTarget(color, depth);
