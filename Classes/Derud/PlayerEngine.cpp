@@ -286,7 +286,7 @@ void PlayerDerudEngine::DerudInitApplicationNoGraphics(const char* appPathName)
     InstallShellAdvertisingIdentifier(true);
     // The script runtime, then the data assets' "res:" file system, then the engine: whatever the
     // engine's start reads may already name a data asset.
-    const std::string runtimeFailure = PlayerStartScriptRuntime(dataFolder);
+    const std::string runtimeFailure = PlayerStartScriptRuntime(dataFolder, true);
     if (!runtimeFailure.empty())
         Fail(runtimeFailure.c_str());
     if (FileSystem* files = GetFileSystem())
@@ -357,6 +357,13 @@ void PlayerDerudEngine::DerudCleanup()
     // The player's clean-up shuts the input down (through the input seam) once the engine is gone.
     iphone::SetJoystickFunctions(nullptr);
     DerudResetJoysticks();
+    // "res:" is the shell's: it leaves the file system before the engine that owns it goes.
+    if (s_AssetCatalog)
+    {
+        if (FileSystem* files = GetFileSystem())
+            files->UnmountHandler(s_AssetCatalog.get());
+        s_AssetCatalog.reset();
+    }
     PlayerCleanup(true);
     // After the input's shutdown, which stops the sensors through this seam.
     iphone::SetSensorInput(nullptr);
@@ -367,12 +374,6 @@ void PlayerDerudEngine::DerudCleanup()
         SetGfxDevice(nullptr);
         delete s_Device;
         s_Device = nullptr;
-    }
-    if (s_AssetCatalog)
-    {
-        if (FileSystem* files = GetFileSystem())
-            files->UnmountHandler(s_AssetCatalog.get());
-        s_AssetCatalog.reset();
     }
     RuntimeCleanup();
     InstallShellApplicationInfo(false);
