@@ -698,6 +698,8 @@ void DerudRepaint()
     if (DisplayManager* manager = DisplayManager::InstanceIfExists())
         manager->endFrameRendering();
     DerudEndFrame();
+    if (surface && surface->api == apiMetal)
+        ShowPresentedFrameMTL(static_cast<DerudDisplaySurfaceMTL*>(surface));
     DerudAppController* app = GetAppController();
     if (app && app->enableRunLoopAcceptInput())
         host::RunLoop::Main().PollInput();

@@ -8,6 +8,7 @@
 #include "Classes/Derud/DerudSurfaceFunctions.h"
 #include "Classes/DerudAppController.h"
 #include "Host/Assert/HostAssert.h"
+#include "Host/GLContext/GLContext.h"
 #include "Classes/Derud/DisplayManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -366,7 +367,20 @@ void PresentMTL(DerudDisplaySurfaceMTL* s)
     {
         metal::g_CurrentCommandBuffer->presentDrawable(s->drawable.get());
         s->presentedTexture = Ref<MTLTexture>(s->drawable->texture());
+        s->presentedUnshown = true;
     }
+}
+
+void ShowPresentedFrameMTL(DerudDisplaySurfaceMTL* s)
+{
+    GLContextBackend* backend = GetGLContextBackend();
+    if (!s || !s->presentedUnshown || !backend || !backend->ShowsPixels())
+        return;
+    s->presentedUnshown = false;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    if (ReadPresentedFrameMTL(s, width, height, rgba))
+        backend->PresentPixels(rgba.data(), width, height);
 }
 
 bool ReadPresentedFrameMTL(const DerudDisplaySurfaceMTL* s, int& width, int& height, std::vector<uint8_t>& rgba)

@@ -2,7 +2,11 @@
 // shell selects the Metal device by that order alone and runs a scene on it to its end, its
 // frames presented from the display's drawables.
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -61,5 +65,58 @@ TEST_F(MetalFirstBuild, TheShellRunsLevel0OnTheMetalDeviceToItsEnd)
         const uint8_t* p = &image.rgba[at * 4];
         EXPECT_EQ(255, p[3]);
         EXPECT_GT(p[0] + p[1] + p[2], 0) << "a drawable the device never drew into is transparent black";
+    }
+}
+
+// In a window (a virtual display): what the Metal device drew into each presented drawable is
+// what the window shows, scaled to it.
+TEST_F(MetalFirstBuild, InAWindowTheDrawablesPresentedAreShown)
+{
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0 || std::system("command -v xwd > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb or xwd is not installed (scripts/install-deps.sh installs both): no virtual display to look at";
+    const std::string bundle = BuildBundle("metal-first", "16,11");
+    ASSERT_FALSE(bundle.empty());
+    approad::ShellProcess display;
+    const std::string displayName = approad::StartVirtualDisplay(display, m_Folder + "/xvfb.log");
+    if (displayName.empty())
+        GTEST_SKIP() << "Xvfb could not start here:\n" << display.Output();
+
+    const std::string home = MakeDocuments("windowed");
+    std::vector<std::string> environment = HomeEnvironment(home);
+    environment.push_back("XDG_CACHE_HOME=" + home + "/cache");
+    environment.push_back("DISPLAY=" + displayName);
+    const std::string frame = m_Folder + "/frame-20.png";
+    approad::ShellProcess app;
+    ASSERT_TRUE(app.Watch(m_Folder));
+    ASSERT_TRUE(app.Start({DERUD_SHELL_BINARY, "-windowed", "-bundle", bundle, "-first-scene", "0", "-frame-png-at", "20", frame,
+                           "-output-folder", m_Folder + "/frames"},
+                          environment, m_Folder + "/windowed.log"));
+    ASSERT_TRUE(app.WaitForFile([&](const std::string& path) { return path == frame; })) << app.Output();
+    const std::string dump = m_Folder + "/window.xwd";
+    std::string dumped;
+    ASSERT_TRUE(approad::RunCommand("DISPLAY=" + displayName + " xwd -silent -name Zoriv3o -out '" + dump + "'", &dumped)) << dumped;
+    app.Terminate();
+    EXPECT_EQ(0, app.Finish()) << app.Output();
+    display.Kill();
+    EXPECT_NE(std::string::npos, app.Output().find("derud: contexts: EGL on an X11 window")) << app.Output();
+    EXPECT_NE(std::string::npos, app.Output().find("Initializing Metal device caps")) << app.Output();
+
+    std::ifstream in(dump, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    host::Image window, kept;
+    std::string why;
+    ASSERT_TRUE(sceneruns::ReadWindowDump(bytes, window, why)) << why;
+    ASSERT_EQ("", sceneruns::LoadShellFrame(frame, kept));
+    // The scene's frames stay alike from one to the next here (the camera's clear): the window's
+    // corners and middle hold the kept frame's, a window of black would not.
+    const auto pixel = [](const host::Image& image, int x, int y) { return &image.rgba[((size_t)y * image.width + x) * 4]; };
+    for (const auto& [fx, fy] : std::vector<std::pair<float, float>>{{0.02f, 0.02f}, {0.5f, 0.5f}, {0.98f, 0.98f}})
+    {
+        SCOPED_TRACE(std::to_string(fx) + ", " + std::to_string(fy));
+        const uint8_t* shown = pixel(window, (int)(fx * window.width), (int)(fy * window.height));
+        const uint8_t* drawn = pixel(kept, (int)(fx * kept.width), (int)(fy * kept.height));
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(drawn[c], shown[c], 2) << "channel " << c;
+        EXPECT_GT(shown[0] + shown[1] + shown[2], 0);
     }
 }
