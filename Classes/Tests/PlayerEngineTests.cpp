@@ -7,6 +7,7 @@
 
 #include "Classes/Derud/PlayerEngine.h"
 #include "Classes/Tests/ShellTestSupport.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
@@ -86,6 +87,34 @@ TEST(ShellPlayerEngine, TheScriptRuntimeAndResAreReadyBeforeTheEngineStarts)
     };
     EXPECT_EXIT(noRuntime(), ::testing::ExitedWithCode(1), "(^|\n)   the script runtime failed to initialize over [^\n]*/Data/Managed\n$");
     std::filesystem::remove_all(bundle);
+}
+
+// Says on standard error whether "res:" is served now (the test calls it, then the engine's
+// clean-up as it starts).
+void ReportAssetCatalogAtQuit()
+{
+    FileSystem* files = GetFileSystem();
+    FileSystemHandler* handler = files != nullptr ? files->GetHandlerForPath("res:probe") : nullptr;
+    const bool mounted = handler != nullptr && std::strcmp(handler->Name(), "AssetCatalog") == 0;
+    std::fputs(mounted ? "res: mounted\n" : "res: not mounted\n", stderr);
+}
+
+TEST(ShellPlayerEngine, TheCleanUpTakesResAwayBeforeTheEngineQuits)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The whole start without graphics over the built data, then the shell's clean-up.
+    auto startAndCleanUp = [] {
+        char arg0[] = "derud";
+        char* argv[] = {arg0, nullptr};
+        GetPlayerDerudEngine().DerudParseCommandLine(1, argv);
+        GetPlayerDerudEngine().DerudInitApplicationNoGraphics(DERUD_SHELL_BUNDLE);
+        ReportAssetCatalogAtQuit();
+        GlobalCallbacks::Get().playerQuit.Register(&ReportAssetCatalogAtQuit);
+        GetPlayerDerudEngine().DerudCleanup();
+        std::exit(0);
+    };
+    EXPECT_EXIT(startAndCleanUp(), ::testing::ExitedWithCode(0),
+                "(^|\n)res: mounted\n(.|\n)*res: not mounted\n");
 }
 
 TEST(ShellPlayerEngine, StartUpFailuresPrintOneLineAndExitWithStatusOne)
