@@ -11,6 +11,7 @@
 // them by name); then the data builder writes everything in one pass
 // into a temporary folder, put in place when whole. Exit 0 built, 1 the build failed (nothing
 // changed), 2 usage.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -65,7 +66,8 @@ MonoManager* OpenAssemblies(const std::vector<std::string>& assemblies, const st
 // own, so that builder scripts find them with Shader.Find as the player does.
 bool BuildShadersForScripts(const DataDescription& description, std::vector<BuiltShader>& shaders, std::string& error)
 {
-    if (!BuildContentShaders(description.contentFolder, shaders, error))
+    const bool metal = std::find(description.graphicsAPIs.begin(), description.graphicsAPIs.end(), 16) != description.graphicsAPIs.end();
+    if (!BuildContentShaders(description.contentFolder, shaders, error, metal))
         return false;
     ScriptMapper* mapper = CreateObjectFromCode<ScriptMapper>();
     for (const BuiltShader& built : shaders)

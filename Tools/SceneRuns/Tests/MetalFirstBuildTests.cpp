@@ -120,3 +120,53 @@ TEST_F(MetalFirstBuild, InAWindowTheDrawablesPresentedAreShown)
         EXPECT_GT(shown[0] + shown[1] + shown[2], 0);
     }
 }
+
+// Scenes drawn with shaders that have Metal programs made from their GLSL: the widget toolkit's
+// (build.json's scene 7: canvas controls, sprites, text) and the immediate-mode GUI's gallery
+// (scene 8: textured controls in the built-in skin), each on the Metal device of a Metal-first
+// build and on the OpenGL ES device of the app's data. The frames are the same picture: every
+// pixel within 2 a channel of the OpenGL ES frame but for a few along edges and texel
+// boundaries, which the Metal layer rasterizes and samples mirrored (its rows top first), so that
+// ties fall the other way.
+TEST_F(MetalFirstBuild, CanvasAndTexturedScenesOnMetalDrawTheOpenGLESFrames)
+{
+    const std::string bundle = BuildBundle("metal-first", "16,11");
+    ASSERT_FALSE(bundle.empty());
+    struct Case
+    {
+        int scene;
+        int frame;
+    };
+    for (const Case& c : {Case{7, 30}, Case{8, 10}})
+    {
+        SCOPED_TRACE("scene " + std::to_string(c.scene));
+        const auto runOn = [&](const std::string& device, const std::string& on) {
+            const std::string name = device + "-" + std::to_string(c.scene);
+            const std::string home = MakeDocuments(name + "-documents");
+            const std::string frame = m_Folder + "/" + name + ".png";
+            std::vector<std::string> environment = HomeEnvironment(home);
+            environment.push_back("XDG_CACHE_HOME=" + home + "/cache");
+            const approad::ProgramRun run = approad::RunToEnd(
+                {DERUD_SHELL_BINARY, "-headless", "-bundle", on, "-first-scene", std::to_string(c.scene), "-frames",
+                 std::to_string(c.frame), "-output-folder", m_Folder + "/" + name, "-frame-png-at", std::to_string(c.frame), frame},
+                environment, m_Folder + "/" + name + ".log");
+            EXPECT_EQ(0, run.status) << run.output;
+            return std::make_pair(frame, run.output);
+        };
+        const auto [metalFrame, metalLog] = runOn("metal", bundle);
+        const auto [glesFrame, glesLog] = runOn("gles", DERUD_SHELL_BUNDLE);
+        EXPECT_TRUE(sceneruns::HasLine(metalLog, "^Initializing Metal device caps$")) << metalLog;
+        EXPECT_FALSE(sceneruns::HasLine(glesLog, "^Initializing Metal device caps$")) << glesLog;
+
+        host::Image metal, gles;
+        ASSERT_EQ("", sceneruns::LoadShellFrame(metalFrame, metal));
+        ASSERT_EQ("", sceneruns::LoadShellFrame(glesFrame, gles));
+        const approad::FrameDifference difference = approad::CompareFrames(metal, gles, 2, 3);
+        ASSERT_TRUE(difference.sameSize);
+        // At most one pixel in a thousand beyond 2, none beyond a quarter of the range: a control, a
+        // glyph or a sprite missing or misplaced would differ over many more pixels, and by more.
+        EXPECT_LE(difference.differing, (long long)metal.width * metal.height / 1000)
+            << "first at (" << difference.firstX << ", " << difference.firstY << ")";
+        EXPECT_LE(difference.largest, 64);
+    }
+}
