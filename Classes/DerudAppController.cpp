@@ -357,10 +357,9 @@ void DerudAppController::selectRenderingAPI()
         }
         else if (api == apiMetal && canUseMetal)
         {
-            // Metal is the Metal layer over a headless context: only where the Host backend
-            // reports it (the tests'); the player's backend reports OpenGL ES.
-            GLContextBackend* backend = GetGLContextBackend();
-            if (backend && backend->GetSelectedAPI() == kHostGraphicsAPIMetal && MTLBundle::metalBundle())
+            // The framework is the Metal layer, whose device replays on a context of its own:
+            // it works wherever that context can be made, whatever the Host backend draws with.
+            if (MTLBundle::metalBundle())
             {
                 m_MetalDevice = MTLCreateSystemDefaultDevice();
                 if (m_MetalDevice)
@@ -699,6 +698,8 @@ void DerudRepaint()
     if (DisplayManager* manager = DisplayManager::InstanceIfExists())
         manager->endFrameRendering();
     DerudEndFrame();
+    if (surface && surface->api == apiMetal)
+        ShowPresentedFrameMTL(static_cast<DerudDisplaySurfaceMTL*>(surface));
     DerudAppController* app = GetAppController();
     if (app && app->enableRunLoopAcceptInput())
         host::RunLoop::Main().PollInput();

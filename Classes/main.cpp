@@ -57,6 +57,7 @@
 #include "Classes/Derud/DerudInterface.h"
 #include "Classes/Derud/FullScreenVideo.h"
 #include "Classes/Derud/DisplayManager.h"
+#include "Classes/Derud/MetalHelper.h"
 #include "Classes/Derud/PlayerEngine.h"
 #include "Host/UI/ProcessHeap.h"
 #include "Classes/DerudAppController.h"
@@ -208,6 +209,15 @@ private:
         if (!main || !main->surface())
             return false;
         int w = 0, h = 0;
+        if (main->surface()->api == apiMetal)
+        {
+            frame.rgba.clear();
+            if (!ReadPresentedFrameMTL(main->surfaceMTL(), w, h, frame.rgba))
+                return false;
+            frame.width = w;
+            frame.height = h;
+            return true;
+        }
         std::vector<uint8_t> bottomUp;
         if (!ReadSystemFramebufferGLES(main->surfaceGLES(), w, h, bottomUp))
             return false;

@@ -1,6 +1,10 @@
 #include "Classes/Derud/DerudSurfaceFunctions.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "Classes/DerudAppController.h"
+#include "Classes/Derud/MetalHelper.h"
 #include "PlatformDependent/iPhonePlayer/ContextGLES.h"
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
 
@@ -11,24 +15,15 @@
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/TranslateGLES.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Screenshot/CaptureScreenshot.h"
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 
 namespace
 {
-// An engine surface over shell GL objects: what the device reads, plus where it lives.
-struct ExternalSurfaceGLES : RenderSurfaceBase
-{
-    unsigned texture = 0;
-    unsigned renderbuffer = 0;
-    unsigned format = 0;
-    unsigned framebuffer = 0;
-};
-
-ExternalSurfaceGLES* AsExternal(RenderSurfaceBase* s) { return static_cast<ExternalSurfaceGLES*>(s); }
-const ExternalSurfaceGLES* AsExternal(const RenderSurfaceBase* s) { return static_cast<const ExternalSurfaceGLES*>(s); }
-
 GfxDeviceGLES* GLESDevice()
 {
     GfxDevice* device = GetUncheckedRealGfxDevice();
@@ -40,15 +35,49 @@ GfxDeviceGLES* GLESDevice()
     return static_cast<GfxDeviceGLES*>(device);
 }
 
-void Describe(ExternalSurfaceGLES* s, int isColor, const DerudRenderingSurfaceDescriptor* d)
+bool SelectedMetal() { return DerudSelectedRenderingAPI() == apiMetal; }
+
+// The record as the device's allocator lays it out. The shell describes its storage before the
+// engine's device exists too (driven alone, or while the device is being made), so then the same
+// zeroed, 16-aligned block is made here; the device frees either kind alike.
+RenderSurfaceGLES* NewRecord(bool color)
 {
-    s->width = (int32_t)d->width;
-    s->height = (int32_t)d->height;
-    s->depth = 1;
-    s->samples = d->samples > 1 ? (int32_t)d->samples : 1;
-    s->dim = kTexDim2D;
-    s->colorSurface = isColor ? 1 : 0;
-    s->backBuffer = d->backbuffer ? 1 : 0;
+    if (GfxDeviceGLES* device = GLESDevice())
+        return gles::Surface(device->AllocRenderSurface(color));
+    constexpr size_t kSize = (sizeof(RenderSurfaceGLES) + 15) & ~size_t(15);
+    void* memory = std::aligned_alloc(16, kSize);
+    std::memset(memory, 0, kSize);
+    RenderSurfaceGLES* rs = static_cast<RenderSurfaceGLES*>(memory);
+    rs->samples = 1;
+    rs->colorSurface = color ? 1 : 0;
+    return rs;
+}
+
+gles::RenderSurfaceDescGLES Desc(const DerudRenderingSurfaceDescriptor* d)
+{
+    gles::RenderSurfaceDescGLES desc;
+    desc.width = (int)d->width;
+    desc.height = (int)d->height;
+    desc.depth = 1;
+    desc.samples = d->samples > 1 ? (int)d->samples : 1;
+    desc.backBuffer = d->backbuffer != 0;
+    return desc;
+}
+
+// The shell's texture is named under an id the surface keeps; the id goes with the surface (the
+// GL texture stays the shell's).
+void ForgetTextureID(RenderSurfaceGLES* rs)
+{
+    if (rs->textureID.m_ID == 0)
+        return;
+    delete gles::QueryTexture(rs->textureID);
+    TextureIdMap::RemoveTexture(rs->textureID);
+    rs->textureID = TextureID();
+}
+
+void FillSetup(GfxRenderTargetSetup& setup, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    gles::FillRenderTargetSetup(setup, color, depth);
 }
 
 // The read framebuffer of a blit source without one of its own, made once per context
@@ -60,28 +89,69 @@ const void* s_BlitReadContext = nullptr;
 RenderSurfaceBase* DerudCreateExternalSurfaceGLES(RenderSurfaceBase* surface, int isColor, unsigned texture, unsigned renderbuffer,
                                                   unsigned format, const DerudRenderingSurfaceDescriptor* descriptor)
 {
-    ExternalSurfaceGLES* s = surface ? AsExternal(surface) : new ExternalSurfaceGLES();
-    Describe(s, isColor, descriptor);
-    s->texture = texture;
-    s->renderbuffer = renderbuffer;
-    s->format = format;
-    s->framebuffer = 0;
-    return s;
+    RenderSurfaceGLES* rs = surface ? gles::Surface(surface) : NewRecord(isColor != 0);
+    // Storage in a renderbuffer names no texture: an id kept from an earlier texture goes.
+    if (texture == 0 && renderbuffer != 0)
+        ForgetTextureID(rs);
+    const TextureID id = gles::TextureIDFromSurface(rs, texture);
+    const gl::TexFormat glFormat = format ? TranslateGLES::GetFormatGLES(format) : gl::kGLFormatNone;
+    GfxDeviceGLES* device = GLESDevice();
+    if (device && gGL)
+        return gles::CreateUpdateRenderSurface(*gGL, *device, rs, isColor != 0, kTexDim2D, id, renderbuffer, glFormat, 0,
+                                               Desc(descriptor));
+    gles::DescribeRenderSurface(rs, isColor != 0, kTexDim2D, id, renderbuffer, glFormat, 0, Desc(descriptor), 1);
+    return rs;
 }
 
 RenderSurfaceBase* DerudCreateDummySurface(RenderSurfaceBase* surface, int isColor, const DerudRenderingSurfaceDescriptor* descriptor)
 {
-    return DerudCreateExternalSurfaceGLES(surface, isColor, 0, 0, 0, descriptor);
+    if (SelectedMetal())
+        return DerudCreateDummySurfaceMTL(surface, isColor, descriptor);
+    GfxDeviceGLES* device = GLESDevice();
+    if (!surface)
+    {
+        const int api = DerudSelectedRenderingAPI();
+        if (api != apiOpenGLES2 && api != apiOpenGLES3)
+            return nullptr;
+        if (device)
+            return gles::CreateDummySurface(*device, isColor != 0, (int)descriptor->width, (int)descriptor->height,
+                                            descriptor->backbuffer != 0);
+        surface = NewRecord(isColor != 0);
+    }
+    RenderSurfaceGLES* rs = gles::Surface(surface);
+    if (rs->textureID.m_ID != 0)
+    {
+        if (device)
+            device->DeleteTexture(rs->textureID);
+        else
+            ForgetTextureID(rs);
+    }
+    gles::RenderSurfaceDescGLES desc = Desc(descriptor);
+    gles::DescribeRenderSurface(rs, isColor != 0, kTexDim2D, TextureID(), 0, gl::kGLFormatNone, kSurfaceCreateNeverUsed, desc, 1);
+    return rs;
 }
 
-void DerudDestroyExternalSurface(RenderSurfaceBase* surface) { delete AsExternal(surface); }
+void DerudDestroyExternalSurface(RenderSurfaceBase* surface)
+{
+    // Also after the controller went (displays outlive it): the OpenGL ES surfaces come here, the
+    // Metal ones, which hold their textures, to DerudDestroyExternalSurfaceMTL.
+    if (!surface)
+        return;
+    ForgetTextureID(gles::Surface(surface));
+    if (GfxDeviceGLES* device = GLESDevice())
+        device->DeallocRenderSurface(surface);
+    else
+        std::free(surface);
+}
 
 void DerudRegisterFBO(RenderSurfaceBase* color, RenderSurfaceBase* depth, unsigned framebuffer)
 {
-    if (color)
-        AsExternal(color)->framebuffer = framebuffer;
-    if (depth)
-        AsExternal(depth)->framebuffer = framebuffer;
+    GfxDeviceGLES* device = GLESDevice();
+    if (!device)
+        return;
+    GfxRenderTargetSetup setup;
+    FillSetup(setup, color, depth);
+    device->GetFramebuffer().RegisterExternalFBO(setup, framebuffer);
 }
 
 void DerudBindFramebuffer(int target, unsigned framebuffer)
@@ -90,30 +160,37 @@ void DerudBindFramebuffer(int target, unsigned framebuffer)
         gGL->BindFramebuffer(target == 1 ? gl::kReadFramebuffer : gl::kDrawFramebuffer, framebuffer);
 }
 
-void DerudMakeDefaultFramebufferGLES(RenderSurfaceBase* color, RenderSurfaceBase*)
+void DerudMakeDefaultFramebufferGLES(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     GfxDeviceGLES* device = GLESDevice();
     if (!device || !color)
         return;
-    device->UpdateDefaultFramebuffer(AsExternal(color)->framebuffer, color->width, color->height);
+    GfxRenderTargetSetup setup;
+    FillSetup(setup, color, depth);
+    device->UpdateDefaultFramebuffer(device->GetFramebuffer().FindFramebufferName(setup), color->width, color->height);
 }
 
 void DerudSetRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    // The device has no framebuffer cache yet: the pair's registered framebuffer is bound.
-    if (color)
-        DerudBindFramebuffer(0, AsExternal(color)->framebuffer);
-    else if (depth)
-        DerudBindFramebuffer(0, AsExternal(depth)->framebuffer);
+    if (SelectedMetal())
+    {
+        DerudSetRenderTargetMTL(color, depth);
+        return;
+    }
+    GfxDeviceGLES* device = GLESDevice();
+    if (!device)
+        return;
+    GfxRenderTargetSetup setup;
+    FillSetup(setup, color, depth);
+    device->GetFramebuffer().Activate(setup);
 }
 
 namespace
 {
 // A source no shader can sample (a renderbuffer): GL's own scaled copy.
-void CopyRenderbufferScaled(const ExternalSurfaceGLES* src, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+void CopyRenderbufferScaled(GfxDeviceGLES& device, RenderSurfaceGLES* src, RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    DerudSetRenderTarget(color, depth);
-    GLuint read = src->framebuffer;
+    GLuint read = device.GetFramebuffer().FindFramebufferWith(src);
     if (read == 0)
     {
         const void* context = DerudGetCurrentContextEAGL();
@@ -124,10 +201,12 @@ void CopyRenderbufferScaled(const ExternalSurfaceGLES* src, RenderSurfaceBase* c
         }
         read = s_BlitReadFramebuffer;
         gGL->BindFramebuffer(gl::kReadFramebuffer, read);
-        gGL->glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, src->renderbuffer);
+        gGL->glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, src->buffer);
     }
+    GfxRenderTargetSetup setup;
+    FillSetup(setup, color, depth);
     gGL->BindFramebuffer(gl::kReadFramebuffer, read);
-    gGL->BindFramebuffer(gl::kDrawFramebuffer, AsExternal(color)->framebuffer);
+    gGL->BindFramebuffer(gl::kDrawFramebuffer, device.GetFramebuffer().FindFramebufferName(setup));
     gGL->glBlitFramebuffer(0, 0, src->width, src->height, 0, 0, color->width, color->height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
 }
 
@@ -152,11 +231,12 @@ void DerudBlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* color, 
     // The system pair stands in as the default framebuffer for the draw: a clear still waiting
     // on the engine's own is made before it is set aside.
     device->GetFramebuffer().IssueDeferredClear();
-    const ExternalSurfaceGLES* src = AsExternal(source);
-    if (src->texture == 0)
+    RenderSurfaceGLES* src = gles::Surface(source);
+    const GLuint texture = gles::SurfaceTextureName(src);
+    if (texture == 0)
     {
-        if (src->renderbuffer != 0)
-            CopyRenderbufferScaled(src, color, depth);
+        if (src->buffer != 0)
+            CopyRenderbufferScaled(*device, src, color, depth);
         return;
     }
     // The engine id the frame is sampled under: the screen manager's blit texture; without an
@@ -164,14 +244,14 @@ void DerudBlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* color, 
     TextureID id;
     if (LowerResBlitTexture* blit = ScreenBlitTexture())
     {
-        blit->UpdateFromNative(DerudSelectedRenderingAPI(), (intptr_t)src->texture, source->width, source->height);
+        blit->UpdateFromNative(DerudSelectedRenderingAPI(), (intptr_t)texture, source->width, source->height);
         id = blit->GetTextureID();
     }
     else
     {
         static const TextureID s_ShellBlitID = GfxDevice::CreateTextureID();
         id = s_ShellBlitID;
-        device->RegisterNativeTexture(id, (intptr_t)src->texture, kTexDim2D);
+        device->RegisterNativeTexture(id, (intptr_t)texture, kTexDim2D);
     }
     // The pair becomes the device's target for the draw; the engine's own comes back after.
     const GLuint engineFramebuffer = device->GetDefaultFramebuffer();
@@ -232,6 +312,10 @@ void DerudCaptureScreenshotFromFramebufferGLES(unsigned framebuffer)
     device->UpdateDefaultFramebuffer(engineFramebuffer, engineWidth, engineHeight);
 }
 
-unsigned DerudSurfaceTextureGLES(const RenderSurfaceBase* s) { return s ? AsExternal(s)->texture : 0; }
-unsigned DerudSurfaceRenderbufferGLES(const RenderSurfaceBase* s) { return s ? AsExternal(s)->renderbuffer : 0; }
-unsigned DerudSurfaceFramebufferGLES(const RenderSurfaceBase* s) { return s ? AsExternal(s)->framebuffer : 0; }
+unsigned DerudSurfaceTextureGLES(const RenderSurfaceBase* s) { return gles::SurfaceTextureName(s); }
+unsigned DerudSurfaceRenderbufferGLES(const RenderSurfaceBase* s) { return s ? gles::Surface(s)->buffer : 0; }
+unsigned DerudSurfaceFramebufferGLES(const RenderSurfaceBase* s)
+{
+    GfxDeviceGLES* device = GLESDevice();
+    return device ? device->GetFramebuffer().FindFramebufferWith(s) : 0;
+}

@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "Classes/Derud/DerudDisplaySurfaceGLES.h"
 #include "Classes/Derud/DerudSurfaceFunctions.h"
 #include "Classes/DerudAppController.h"
 #include "Host/Assert/HostAssert.h"
+#include "Host/GLContext/GLContext.h"
 #include "Classes/Derud/DisplayManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -362,7 +364,38 @@ void PreparePresentMTL(DerudDisplaySurfaceMTL* s)
 void PresentMTL(DerudDisplaySurfaceMTL* s)
 {
     if (s->drawable && metal::g_CurrentCommandBuffer)
+    {
         metal::g_CurrentCommandBuffer->presentDrawable(s->drawable.get());
+        s->presentedTexture = Ref<MTLTexture>(s->drawable->texture());
+        s->presentedUnshown = true;
+    }
+}
+
+void ShowPresentedFrameMTL(DerudDisplaySurfaceMTL* s)
+{
+    GLContextBackend* backend = GetGLContextBackend();
+    if (!s || !s->presentedUnshown || !backend || !backend->ShowsPixels())
+        return;
+    s->presentedUnshown = false;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    if (ReadPresentedFrameMTL(s, width, height, rgba))
+        backend->PresentPixels(rgba.data(), width, height);
+}
+
+bool ReadPresentedFrameMTL(const DerudDisplaySurfaceMTL* s, int& width, int& height, std::vector<uint8_t>& rgba)
+{
+    MTLTexture* texture = s ? s->presentedTexture.get() : nullptr;
+    if (!texture)
+        return false;
+    width = (int)texture->width();
+    height = (int)texture->height();
+    rgba.assign((size_t)width * (size_t)height * 4, 0);
+    // The layer runs the committed frame before this read, on the same queue of work.
+    texture->getBytes(rgba.data(), (NSUInteger)width * 4, MTLRegionMake2D(0, 0, (NSUInteger)width, (NSUInteger)height), 0);
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        std::swap(rgba[i], rgba[i + 2]);
+    return true;
 }
 
 // ---- what the Metal device asks of the shell ----

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Classes/Derud/DerudDisplaySurface.h"
 #include "External/MetalLayer/MetalLayer.h"
@@ -59,6 +60,8 @@ struct DerudDisplaySurfaceMTL : DerudDisplaySurfaceBase
     Ref<MTLTexture> targetMsaaTexture;    // nil without multisampling
     Ref<MTLTexture> depthTexture;
     Ref<MTLTexture> stencilTexture;
+    Ref<MTLTexture> presentedTexture;     // the texture of the drawable presented last
+    bool presentedUnshown;                // presented since the window last showed a frame
     uint32_t colorFormat;
     void* textureCache;
     void* textureCacheTexture;
@@ -101,6 +104,14 @@ bool DerudIsDummySurfaceMTL(const RenderSurfaceBase* surface);
 void DerudSetRenderTargetMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 void DerudBlitToBackbufferMTL(RenderSurfaceBase* source, RenderSurfaceBase* color, RenderSurfaceBase* depth);
 void DerudDisableRenderBuffersMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+
+// The pixels of the drawable the display presented last, rows top first, as RGBA; false when it
+// presented none. Waits for the frame's commands to have run.
+bool ReadPresentedFrameMTL(const DerudDisplaySurfaceMTL* surface, int& width, int& height, std::vector<uint8_t>& rgba);
+// Where the Host backend shows a window: the drawable presented since the last call, shown in
+// it once its frame has run (the layer's part of a present on the device). Called after the
+// frame's command buffer was committed; nothing headless.
+void ShowPresentedFrameMTL(DerudDisplaySurfaceMTL* surface);
 
 // How many back-buffer blits the frame's present asked for since start (tests read it).
 int DerudBlitToBackbufferMTLCount();

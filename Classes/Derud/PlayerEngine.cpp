@@ -46,6 +46,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalGlobals.h"
 #include "Runtime/Graphics/Cursor.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -314,7 +316,7 @@ void PlayerDerudEngine::DerudInitApplicationNoGraphics(const char* appPathName)
     InstallShellAdvertisingIdentifier(true);
     // The script runtime, then the data assets' "res:" file system, then the engine: whatever the
     // engine's start reads may already name a data asset.
-    const std::string runtimeFailure = PlayerStartScriptRuntime(dataFolder);
+    const std::string runtimeFailure = PlayerStartScriptRuntime(dataFolder, true);
     if (!runtimeFailure.empty())
         Fail(runtimeFailure.c_str());
     if (FileSystem* files = GetFileSystem())
@@ -340,6 +342,7 @@ void PlayerDerudEngine::DerudInitApplicationNoGraphics(const char* appPathName)
 void PlayerDerudEngine::DerudInitApplicationGraphics()
 {
     RegisterGLESGfxDevice();
+    RegisterMetalGfxDevice();
     SetSelectedGraphicsAPIProvider(&DerudGetSelectedGLESVersion);
     s_Device = InitializeGfxDevice(0);
     if (!s_Device)
@@ -386,6 +389,13 @@ void PlayerDerudEngine::DerudCleanup()
     // The player's clean-up shuts the input down (through the input seam) once the engine is gone.
     iphone::SetJoystickFunctions(nullptr);
     DerudResetJoysticks();
+    // "res:" is the shell's: it leaves the file system before the engine that owns it goes.
+    if (s_AssetCatalog)
+    {
+        if (FileSystem* files = GetFileSystem())
+            files->UnmountHandler(s_AssetCatalog.get());
+        s_AssetCatalog.reset();
+    }
     PlayerCleanup(true);
     // After the input's shutdown, which stops the sensors through this seam.
     iphone::SetSensorInput(nullptr);
@@ -396,12 +406,6 @@ void PlayerDerudEngine::DerudCleanup()
         SetGfxDevice(nullptr);
         delete s_Device;
         s_Device = nullptr;
-    }
-    if (s_AssetCatalog)
-    {
-        if (FileSystem* files = GetFileSystem())
-            files->UnmountHandler(s_AssetCatalog.get());
-        s_AssetCatalog.reset();
     }
     RuntimeCleanup();
     InstallShellApplicationInfo(false);
@@ -433,6 +437,16 @@ void PlayerDerudEngine::DerudStartFrame(RenderSurfaceBase* color, RenderSurfaceB
         DerudSetRenderTarget(color, depth);
         DerudDisplayManager_StartFrameRendering();
     }
+    else if (api == apiMetal)
+        metal::StartFrame(color, depth);
+}
+
+void PlayerDerudEngine::DerudEndFrame()
+{
+    if (DerudSelectedRenderingAPI() != apiMetal)
+        return;
+    if (Ref<MTLCommandBuffer> frame = metal::PrepareEndFrame())
+        frame->commit();
 }
 
 void PlayerDerudEngine::DerudPlayerLoop() { PlayerLoop(false, true, nullptr); }
@@ -520,7 +534,10 @@ int PlayerDerudEngine::DerudShouldAutorotate() { return ViewInfo_ShouldAutorotat
 
 void PlayerDerudEngine::DerudReportBackbufferChange(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    DerudMakeDefaultFramebufferGLES(color, depth);
+    if (DerudSelectedRenderingAPI() == apiMetal)
+        metal::SetAsDefaultFBO(color, depth);
+    else
+        DerudMakeDefaultFramebufferGLES(color, depth);
     if (color)
         ViewInfo_OnBackbufferResized((unsigned)color->width, (unsigned)color->height);
     DerudSetRenderTarget(color, depth);

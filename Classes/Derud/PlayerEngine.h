@@ -21,7 +21,7 @@ public:
     void DerudStartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void DerudPlayerLoop() override;
     bool DerudQuitRequested() override;
-    void DerudEndFrame() override {}
+    void DerudEndFrame() override;
     void DerudFinishRendering() override;
 
     void DerudPause(int pause) override;

@@ -243,12 +243,20 @@ TEST_F(ShellTest, APISelectionTakesTheFirstThatWorksAndOnlyOnce)
         std::vector<int> codes;
         int selected;
     };
-    for (const Case& c : {Case{{16, 11, 8}, 3}, Case{{8, 11}, 2}, Case{{16, 8}, 2}, Case{{}, 2}})
+    // Metal works wherever the Metal layer makes its device: then no OpenGL ES context is made.
+    for (const Case& c : {Case{{16, 11, 8}, 4}, Case{{8, 11}, 2}, Case{{11, 16}, 3}, Case{{16, 8}, 4}, Case{{}, 2}})
     {
         engine.graphicsAPIs = c.codes;
         DerudAppController controller;
         controller.selectRenderingAPI();
         EXPECT_EQ(c.selected, controller.renderingAPI());
+        if (c.selected == 4)
+        {
+            EXPECT_NE(nullptr, controller.metalDevice());
+            EXPECT_EQ(nullptr, controller.glesContext());
+            continue;
+        }
+        EXPECT_EQ(nullptr, controller.metalDevice());
         EXPECT_NE(nullptr, controller.glesContext());
         EXPECT_EQ(c.selected, gl.GetContextVersion(controller.glesContext()));
     }

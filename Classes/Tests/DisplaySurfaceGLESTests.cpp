@@ -21,7 +21,11 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/TranslateGLES.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 #include "Runtime/File/PlatformFolders.h"
 #include "Runtime/Graphics/ScreenManagerHeadless.h"
@@ -617,5 +621,83 @@ TEST_F(DisplaySurfaceTest, AHostViewOverTheGameViewIsShownOverEachFrameAndNeverD
 
     veil.RemoveFromSuperview();
     EXPECT_EQ(kRed, FramePixel()) << "the engine's frame was never drawn into";
+}
+
+// The boundary's surface functions work through the OpenGL ES device: the surfaces are the
+// device's own records, their framebuffer is in its cache, a render target is its framebuffer's
+// activation, and their textures are named and deleted under its ids.
+TEST_F(DisplaySurfaceTest, TheSurfaceFunctionsReachTheDevice)
+{
+    EAGLContextSetCurrentAutoRestore autorestore(Main());
+    GfxDeviceGLES& device = *static_cast<GfxDeviceGLES*>(deviceEngine.device);
+    GfxFramebufferGLES& framebuffers = device.GetFramebuffer();
+    GLuint texture = 0, depthBuffer = 0, framebuffer = 0;
+    gGL->glGenTextures(1, &texture);
+    gGL->BindTexture(texture, kTexDim2D);
+    gGL->glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 64, 32);
+    depthBuffer = gGL->CreateRenderbuffer(1, TranslateGLES::GetFormatGLES(0x88F0), 64, 32);
+    framebuffer = gGL->CreateFramebuffer();
+    gGL->BindFramebuffer(gl::kDrawFramebuffer, framebuffer);
+    gGL->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    gGL->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    const DerudRenderingSurfaceDescriptor desc = {64, 32, 1, 1, 0};
+
+    // A surface over the texture: the device's record, its texture named under the device's id.
+    RenderSurfaceBase* color = DerudCreateExternalSurfaceGLES(nullptr, 1, texture, 0, 0x8058, &desc);
+    RenderSurfaceBase* depth = DerudCreateExternalSurfaceGLES(nullptr, 0, 0, depthBuffer, 0x88F0, &desc);
+    ASSERT_TRUE(color->textureID.IsValid());
+    ASSERT_NE(nullptr, gles::QueryTexture(color->textureID));
+    EXPECT_EQ(texture, gles::QueryTexture(color->textureID)->name);
+    EXPECT_EQ(TranslateGLES::GetFormatGLES(0x8058), gles::Surface(color)->format);
+    EXPECT_EQ(64, color->width);
+    EXPECT_EQ(depthBuffer, gles::Surface(depth)->buffer);
+    EXPECT_FALSE(depth->textureID.IsValid());
+
+    // The pair's framebuffer, in the device's cache.
+    GfxRenderTargetSetup pair;
+    gles::FillRenderTargetSetup(pair, color, depth);
+    EXPECT_EQ(0u, framebuffers.FindFramebufferName(pair));
+    DerudRegisterFBO(color, depth, framebuffer);
+    EXPECT_EQ(framebuffer, framebuffers.FindFramebufferName(pair));
+
+    // The pair as render target: the device's framebuffer activates it and binds the shell's
+    // framebuffer, making none of its own.
+    const size_t cached = framebuffers.GetCacheSize();
+    DerudSetRenderTarget(color, depth);
+    EXPECT_EQ(color, framebuffers.GetPendingSetup().color[0].object);
+    EXPECT_EQ(depth, framebuffers.GetPendingSetup().depth.object);
+    EXPECT_EQ(1, framebuffers.GetPendingSetup().colorCount);
+    framebuffers.Prepare();
+    EXPECT_EQ(framebuffer, framebuffers.GetCurrentFramebufferName());
+    EXPECT_EQ(framebuffer, gGL->GetFramebufferBinding(gl::kDrawFramebuffer));
+    EXPECT_EQ(cached, framebuffers.GetCacheSize());
+
+    // A placeholder: made by the device, and over a surface with a texture the device deletes it.
+    RenderSurfaceBase* placeholder = DerudCreateDummySurface(nullptr, 0, &desc);
+    EXPECT_TRUE(gles::IsDummySurface(placeholder));
+    const TextureID id = color->textureID;
+    framebuffers.Activate(GfxFramebufferGLES::kDefault, false);
+    framebuffers.Prepare();
+    EXPECT_EQ(color, DerudCreateDummySurface(color, 1, &desc)) << "made again in place";
+    EXPECT_TRUE(gles::IsDummySurface(color));
+    EXPECT_FALSE(color->textureID.IsValid());
+    EXPECT_EQ(nullptr, gles::QueryTexture(id));
+    EXPECT_FALSE(isTexture(texture)) << "deleted through the device";
+
+    // Surfaces go through the device's allocator; a texture id one took goes with it.
+    GLuint anotherTexture = 0;
+    gGL->glGenTextures(1, &anotherTexture);
+    gGL->BindTexture(anotherTexture, kTexDim2D);
+    RenderSurfaceBase* another = DerudCreateExternalSurfaceGLES(nullptr, 1, anotherTexture, 0, 0x8058, &desc);
+    const TextureID anotherId = another->textureID;
+    ASSERT_NE(nullptr, gles::QueryTexture(anotherId));
+    DerudDestroyExternalSurface(another);
+    EXPECT_EQ(nullptr, gles::QueryTexture(anotherId));
+    for (RenderSurfaceBase* s : {color, depth, placeholder})
+        DerudDestroyExternalSurface(s);
+    EXPECT_TRUE(isTexture(anotherTexture)) << "the shell's texture stays the shell's";
+    gGL->glDeleteTextures(1, &anotherTexture);
+    gGL->glDeleteRenderbuffers(1, &depthBuffer);
+    gGL->DeleteFramebuffer(framebuffer, 0);
 }
 }

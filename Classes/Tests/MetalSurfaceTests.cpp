@@ -11,7 +11,9 @@
 #include "Classes/Derud/DisplayManager.h"
 #include "Classes/Derud/MetalHelper.h"
 #include "Classes/DerudAppController.h"
+#include "Classes/Derud/PlayerEngine.h"
 #include "Classes/Tests/ShellTestSupport.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -202,11 +204,11 @@ TEST_F(MetalSurfaceTest, WithoutADrawableTheFrameRendersNowhereAndPresentsNothin
     EXPECT_EQ(DerudSurfaceTextureMTL(s->engineColorBuffer), s->systemColorTexture.get());
 }
 
-// The controller with a Host backend that reports Metal: the API, the display's surface and the
-// device's view of the shell, through one frame as the Metal device runs it.
-TEST_F(ShellTest, AHostReportingMetalSelectsItAndFramesPresentTheDrawable)
+// The controller on a build listing Metal first, over the player's own Host backend (OpenGL ES
+// 3): the API, the display's surface and the device's view of the shell, through one frame as
+// the Metal device runs it.
+TEST_F(ShellTest, ABuildListingMetalFirstSelectsItAndFramesPresentTheDrawable)
 {
-    gl.selectedAPI = kHostGraphicsAPIMetal;
     engine.graphicsAPIs = {16, 11};
     {
         DerudAppController controller;
@@ -246,9 +248,11 @@ TEST_F(ShellTest, AHostReportingMetalSelectsItAndFramesPresentTheDrawable)
     EXPECT_TRUE(AssertionReports().empty()) << AssertionReports().front();
 }
 
-TEST_F(ShellTest, AHostReportingOpenGLESKeepsItWhenTheEngineListsMetalFirst)
+// The build's order decides, not the Host backend: OpenGL ES 3 before Metal keeps OpenGL ES, and
+// no Metal device is made.
+TEST_F(ShellTest, ABuildListingOpenGLESBeforeMetalKeepsOpenGLES)
 {
-    engine.graphicsAPIs = {16, 11};
+    engine.graphicsAPIs = {11, 16};
     DerudAppController controller;
     Start(controller);
     EXPECT_EQ(controller.renderingAPI(), apiOpenGLES3);
@@ -263,7 +267,6 @@ class MetalShellTest : public ShellTest
 protected:
     void WithMetalShell(const std::function<void(DisplayConnection& main, DerudDisplaySurfaceMTL& s)>& body)
     {
-        gl.selectedAPI = kHostGraphicsAPIMetal;
         engine.graphicsAPIs = {16};
         GetGraphicsCaps().Reset();
         TextureIdMap::Initialize();
@@ -384,4 +387,96 @@ TEST_F(MetalShellTest, TheMetalDeviceRendersThroughTheShellsTargetIntoTheDrawabl
         SetGfxDevice(nullptr);
     });
 }
+}
+
+namespace
+{
+// The player's engine rows for the frame over a Metal device made by the graphics start: each
+// player-loop step clears to `clear` and presents.
+class MetalFrameEngine : public RecordingDerudEngine
+{
+public:
+    GfxDevice* device = nullptr;
+    ColorRGBAf clear = ColorRGBAf(1, 0, 0, 1);
+
+    void DerudInitApplicationGraphics() override
+    {
+        Record("DerudInitApplicationGraphics");
+        RegisterMetalGfxDevice();
+        SetSelectedGraphicsAPIProvider(&DerudGetSelectedGLESVersion);
+        device = InitializeGfxDevice(0);
+        DerudGfxInitedCallback();
+    }
+    void DerudStartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth) override
+    {
+        Record("DerudStartFrame");
+        GetPlayerDerudEngine().DerudStartFrame(color, depth);
+    }
+    void DerudEndFrame() override
+    {
+        Record("DerudEndFrame");
+        GetPlayerDerudEngine().DerudEndFrame();
+    }
+    void DerudPlayerLoop() override
+    {
+        Record("DerudPlayerLoop");
+        if (!device)
+            return;
+        device->BeginFrame();
+        device->Clear(kGfxClearAll, clear, 1.0f, 0);
+        device->EndFrame();
+        device->PresentFrame();
+    }
+};
+
+std::vector<uint8_t> CentrePixel(const DerudDisplaySurfaceMTL* s)
+{
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!ReadPresentedFrameMTL(s, w, h, rgba))
+        return {};
+    const size_t at = ((size_t)(h / 2) * (size_t)w + (size_t)(w / 2)) * 4;
+    return std::vector<uint8_t>(rgba.begin() + (long)at, rgba.begin() + (long)at + 4);
+}
+}
+
+// The frame loop on a Metal-first build with the player's frame rows: the frame start begins the
+// Metal device's frame (a command buffer, the frame counted), the device presents the display's
+// drawable on that buffer, and the frame end commits it: what the display shows is this frame's.
+TEST_F(ShellTest, OnMetalThePlayersFrameEndCommitsTheFrameTheDisplayPresents)
+{
+    MetalFrameEngine metalEngine;
+    metalEngine.graphicsAPIs = {16, 11};
+    SetDerudEngine(&metalEngine);
+    GetGraphicsCaps().Reset();
+    TextureIdMap::Initialize();
+    {
+        DerudAppController controller;
+        Start(controller);
+        ASSERT_EQ(controller.renderingAPI(), apiMetal);
+        ASSERT_NE(metalEngine.device, nullptr);
+        ASSERT_EQ(metalEngine.device->GetRenderer(), kGfxRendererMetal);
+        DerudDisplaySurfaceMTL* s = DisplayManager::Instance().mainDisplay()->surfaceMTL();
+        const std::vector<std::pair<ColorRGBAf, std::vector<uint8_t>>> frames = {{ColorRGBAf(1, 0, 0, 1), {255, 0, 0, 255}},
+                                                                                 {ColorRGBAf(0, 1, 0, 1), {0, 255, 0, 255}}};
+        for (const auto& [clear, shown] : frames)
+        {
+            metalEngine.clear = clear;
+            const int counted = metal::g_FrameCounter.load();
+            metalEngine.Take();
+            Tick(controller);
+            EXPECT_EQ((std::vector<std::string>{"DerudInputProcess", "DerudStartFrame", "DerudPlayerLoop", "DerudEndFrame"}),
+                      std::vector<std::string>(metalEngine.calls.begin() + 1, metalEngine.calls.end()));
+            EXPECT_EQ(metal::g_FrameCounter.load(), counted + 1) << "the frame start began the device's frame";
+            EXPECT_FALSE(metal::g_CurrentCommandBuffer) << "the frame end took the frame's buffer";
+            EXPECT_EQ(CentrePixel(s), shown) << "committed: the presented drawable holds this frame";
+            EXPECT_EQ(metal::g_SafeFrame.load(), metal::g_FrameCounter.load()) << "the buffer completed on the layer";
+        }
+        SetGfxDevice(nullptr);
+        delete metalEngine.device;
+        DisplayManager::Destroy();
+    }
+    TextureIdMap::Uninitialize();
+    GetGraphicsCaps().Reset();
+    EXPECT_TRUE(AssertionReports().empty()) << AssertionReports().front();
 }

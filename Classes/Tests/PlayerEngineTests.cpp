@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Cursor.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Player/PlayerPauseState.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -33,6 +34,19 @@ std::string MakeBundle(std::initializer_list<const char*> files)
     return folder;
 }
 
+// A bundle whose data folder has the built assemblies (and nothing else), in a temporary folder
+// of its own: the script runtime starts over it, the engine finds no global managers.
+std::string MakeBundleWithScripts()
+{
+    const std::string bundle = MakeBundle({});
+    if (bundle.empty())
+        return bundle;
+    std::filesystem::create_directories(bundle + "/Data");
+    std::error_code error;
+    std::filesystem::create_directory_symlink(std::string(DERUD_SHELL_BUNDLE) + "/Data/Managed", bundle + "/Data/Managed", error);
+    return error ? std::string() : bundle;
+}
+
 // Says on standard error, for every engine console line, whether "res:" is served then.
 bool ReportAssetCatalogMount(int, const char*, va_list)
 {
@@ -46,17 +60,20 @@ bool ReportAssetCatalogMount(int, const char*, va_list)
 TEST(ShellPlayerEngine, TheScriptRuntimeAndResAreReadyBeforeTheEngineStarts)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The engine's first console line (no global managers in a missing bundle) already finds
-    // the data assets' file system.
-    auto start = [] {
+    // The engine's first console line (no global managers in the bundle) already finds the data
+    // assets' file system.
+    const std::string scripts = MakeBundleWithScripts();
+    ASSERT_FALSE(scripts.empty());
+    auto start = [&scripts] {
         dup2(2, 1);
         char arg0[] = "derud";
         char* argv[] = {arg0, nullptr};
         GetPlayerDerudEngine().DerudParseCommandLine(1, argv);
         GetPlayerDerudEngine().DerudSetLogEntryHandler(&ReportAssetCatalogMount);
-        GetPlayerDerudEngine().DerudInitApplicationNoGraphics("/nonexistent-bundle");
+        GetPlayerDerudEngine().DerudInitApplicationNoGraphics(scripts.c_str());
     };
     EXPECT_EXIT(start(), ::testing::ExitedWithCode(1), "res: is mounted while the engine starts\n(.|\n)*   engine intialization failed\n");
+    std::filesystem::remove_all(scripts);
 
     // A runtime that cannot start (one was started and stopped in this process already) ends
     // the start with the shell's one line, before the engine or "res:" is touched.
@@ -77,19 +94,54 @@ TEST(ShellPlayerEngine, TheScriptRuntimeAndResAreReadyBeforeTheEngineStarts)
     std::filesystem::remove_all(bundle);
 }
 
+// Says on standard error whether "res:" is served now (the test calls it, then the engine's
+// clean-up as it starts).
+void ReportAssetCatalogAtQuit()
+{
+    FileSystem* files = GetFileSystem();
+    FileSystemHandler* handler = files != nullptr ? files->GetHandlerForPath("res:probe") : nullptr;
+    const bool mounted = handler != nullptr && std::strcmp(handler->Name(), "AssetCatalog") == 0;
+    std::fputs(mounted ? "res: mounted\n" : "res: not mounted\n", stderr);
+}
+
+TEST(ShellPlayerEngine, TheCleanUpTakesResAwayBeforeTheEngineQuits)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The whole start without graphics over the built data, then the shell's clean-up.
+    auto startAndCleanUp = [] {
+        char arg0[] = "derud";
+        char* argv[] = {arg0, nullptr};
+        GetPlayerDerudEngine().DerudParseCommandLine(1, argv);
+        GetPlayerDerudEngine().DerudInitApplicationNoGraphics(DERUD_SHELL_BUNDLE);
+        ReportAssetCatalogAtQuit();
+        GlobalCallbacks::Get().playerQuit.Register(&ReportAssetCatalogAtQuit);
+        GetPlayerDerudEngine().DerudCleanup();
+        std::exit(0);
+    };
+    EXPECT_EXIT(startAndCleanUp(), ::testing::ExitedWithCode(0),
+                "(^|\n)res: mounted\n(.|\n)*res: not mounted\n");
+}
+
 TEST(ShellPlayerEngine, StartUpFailuresPrintOneLineAndExitWithStatusOne)
 {
     // The lines go to standard output; the child sends it to standard error for the matcher.
-    auto start = [] {
+    auto start = [](const std::string& bundle) {
         dup2(2, 1);
         char arg0[] = "derud";
         char* argv[] = {arg0, nullptr};
         GetPlayerDerudEngine().DerudParseCommandLine(1, argv);
-        GetPlayerDerudEngine().DerudInitApplicationNoGraphics("/nonexistent-bundle");
+        GetPlayerDerudEngine().DerudInitApplicationNoGraphics(bundle.c_str());
     };
     // Forked alone, a child can inherit a lock another thread held at the fork and hang.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(start(), ::testing::ExitedWithCode(1), "   engine intialization failed\n");
+    const std::string scripts = MakeBundleWithScripts();
+    ASSERT_FALSE(scripts.empty());
+    EXPECT_EXIT(start(scripts), ::testing::ExitedWithCode(1), "   engine intialization failed\n");
+    std::filesystem::remove_all(scripts);
+    // The application is script code: without the engine's assembly the runtime has not started,
+    // and nothing after it runs (not the engine, whose line would follow).
+    EXPECT_EXIT(start("/nonexistent-bundle"), ::testing::ExitedWithCode(1),
+                "(^|\n)   the script runtime failed to initialize: no /nonexistent-bundle/Data/Managed/VuzerAroved.dll\n$");
 
     // No graphics API selected: no device can be made.
     auto noDevice = [] {

@@ -39,6 +39,18 @@ public:
     virtual bool Present() = 0;
     virtual HostGraphicsAPI GetSelectedAPI() const = 0;
     virtual bool HasDefaultFramebuffer() const = 0;
+    // Whether PresentPixels shows anything: a window does, a headless backend does not.
+    virtual bool ShowsPixels() const { return false; }
+    // Shows `rgba` (rows top first) scaled over the window and swaps: the frame of a device that
+    // draws in contexts of its own (the Metal layer's). The current context is kept. False when
+    // nothing was shown.
+    virtual bool PresentPixels(const unsigned char* rgba, int width, int height)
+    {
+        (void)rgba;
+        (void)width;
+        (void)height;
+        return false;
+    }
     // The loader's function lookup (extension functions included); null when unknown.
     virtual void* GetProcAddress(const char* name) const = 0;
     virtual const char* GetName() const = 0;

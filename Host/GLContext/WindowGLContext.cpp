@@ -21,6 +21,16 @@ int s_SourceHeight = 0;
 typedef void (*BindFramebufferFunc)(unsigned target, unsigned framebuffer);
 typedef void (*BlitFramebufferFunc)(int, int, int, int, int, int, int, int, unsigned mask, unsigned filter);
 typedef void (*GetIntegervFunc)(unsigned pname, int* data);
+typedef void (*GenFunc)(int count, unsigned* names);
+typedef void (*BindTextureFunc)(unsigned target, unsigned texture);
+typedef void (*TexImage2DFunc)(unsigned target, int level, int internalFormat, int width, int height, int border, unsigned format,
+                               unsigned type, const void* pixels);
+typedef void (*FramebufferTexture2DFunc)(unsigned target, unsigned attachment, unsigned textarget, unsigned texture, int level);
+constexpr unsigned kTexture2D = 0x0DE1;
+constexpr unsigned kRGBA = 0x1908;
+constexpr unsigned kRGBA8 = 0x8058;
+constexpr unsigned kUnsignedByte = 0x1401;
+constexpr unsigned kColorAttachment0 = 0x8CE0;
 constexpr unsigned kReadFramebuffer = 0x8CA8;
 constexpr unsigned kDrawFramebuffer = 0x8CA9;
 constexpr unsigned kReadFramebufferBinding = 0x8CAA;
@@ -47,6 +57,49 @@ public:
         m_Bind = reinterpret_cast<BindFramebufferFunc>(eglGetProcAddress("glBindFramebuffer"));
         m_Blit = reinterpret_cast<BlitFramebufferFunc>(eglGetProcAddress("glBlitFramebuffer"));
         m_GetIntegerv = reinterpret_cast<GetIntegervFunc>(eglGetProcAddress("glGetIntegerv"));
+        m_GenTextures = reinterpret_cast<GenFunc>(eglGetProcAddress("glGenTextures"));
+        m_GenFramebuffers = reinterpret_cast<GenFunc>(eglGetProcAddress("glGenFramebuffers"));
+        m_BindTexture = reinterpret_cast<BindTextureFunc>(eglGetProcAddress("glBindTexture"));
+        m_TexImage2D = reinterpret_cast<TexImage2DFunc>(eglGetProcAddress("glTexImage2D"));
+        m_FramebufferTexture2D = reinterpret_cast<FramebufferTexture2DFunc>(eglGetProcAddress("glFramebufferTexture2D"));
+    }
+    ~WindowGLContextBackend() override
+    {
+        // Its texture and framebuffer go with it.
+        DestroyContext(m_PixelsContext);
+    }
+
+    bool ShowsPixels() const override { return true; }
+
+    bool PresentPixels(const unsigned char* rgba, int width, int height) override
+    {
+        if (!rgba || width <= 0 || height <= 0 || !m_Bind || !m_Blit || !m_GenTextures || !m_GenFramebuffers || !m_BindTexture ||
+            !m_TexImage2D || !m_FramebufferTexture2D)
+            return false;
+        HostGLContext* previous = m_Current;
+        if (!m_PixelsContext)
+            m_PixelsContext = CreateContext(3, nullptr);
+        if (!m_PixelsContext || !MakeCurrent(m_PixelsContext))
+            return false;
+        if (!m_PixelsFramebuffer)
+        {
+            m_GenTextures(1, &m_PixelsTexture);
+            m_GenFramebuffers(1, &m_PixelsFramebuffer);
+        }
+        m_BindTexture(kTexture2D, m_PixelsTexture);
+        m_TexImage2D(kTexture2D, 0, (int)kRGBA8, width, height, 0, kRGBA, kUnsignedByte, rgba);
+        m_Bind(kReadFramebuffer, m_PixelsFramebuffer);
+        m_FramebufferTexture2D(kReadFramebuffer, kColorAttachment0, kTexture2D, m_PixelsTexture, 0);
+        m_Bind(kDrawFramebuffer, 0);
+        EGLint w = 0, h = 0;
+        eglQuerySurface(m_Display, m_Surface, EGL_WIDTH, &w);
+        eglQuerySurface(m_Display, m_Surface, EGL_HEIGHT, &h);
+        // The texture's first row is the frame's top, which the window's framebuffer keeps last.
+        m_Blit(0, 0, width, height, 0, h, w, 0, kColorBufferBit, kLinear);
+        const bool shown = eglSwapBuffers(m_Display, m_Surface) == EGL_TRUE;
+        m_Bind(kReadFramebuffer, 0);
+        MakeCurrent(previous);
+        return shown;
     }
 
     bool Present() override
@@ -77,6 +130,14 @@ private:
     BindFramebufferFunc m_Bind = nullptr;
     BlitFramebufferFunc m_Blit = nullptr;
     GetIntegervFunc m_GetIntegerv = nullptr;
+    GenFunc m_GenTextures = nullptr;
+    GenFunc m_GenFramebuffers = nullptr;
+    BindTextureFunc m_BindTexture = nullptr;
+    TexImage2DFunc m_TexImage2D = nullptr;
+    FramebufferTexture2DFunc m_FramebufferTexture2D = nullptr;
+    HostGLContext* m_PixelsContext = nullptr;
+    unsigned m_PixelsTexture = 0;
+    unsigned m_PixelsFramebuffer = 0;
 };
 }
 

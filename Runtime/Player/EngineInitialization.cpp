@@ -233,12 +233,14 @@ static void CollectScriptGarbageAfterLoad()
         scripting_gc_collect(scripting_gc_maxgeneration());
 }
 
-std::string PlayerStartScriptRuntime(const std::string& dataFolder)
+std::string PlayerStartScriptRuntime(const std::string& dataFolder, bool assemblyRequired)
 {
     std::error_code ignored;
     const std::string managed = std::filesystem::absolute(AppendPathName(dataFolder, "Managed"), ignored).lexically_normal().string();
-    if (IsScriptingRuntimeInitialized() || !std::filesystem::is_regular_file(managed + "/VuzerAroved.dll", ignored))
+    if (IsScriptingRuntimeInitialized())
         return std::string();
+    if (!std::filesystem::is_regular_file(managed + "/VuzerAroved.dll", ignored))
+        return assemblyRequired ? Format("the script runtime failed to initialize: no %s/VuzerAroved.dll", managed.c_str()) : std::string();
     // Scripts see the player's own command line (Environment.GetCommandLineArgs).
     if (InitializeScriptingRuntimeFromMain(managed.c_str(), managed.c_str(), GetArgc(), const_cast<const char**>(GetArgv())))
     {

@@ -45,8 +45,10 @@ bool IsRuntimeInitialized();
 // engine's assemblies (a data folder without them runs with no scripts). "" when the runtime
 // runs (or is not wanted), else the failure text. The shell calls it first, so that its own
 // file systems are mounted between the runtime and the engine; PlayerInitEngineNoGraphics
-// calls it too, for the hosts that leave it to the engine.
-std::string PlayerStartScriptRuntime(const std::string& dataFolder);
+// calls it too, for the hosts that leave it to the engine. With `assemblyRequired` (the shell: its
+// application is script code) a folder without the engine's assemblies is a runtime that failed
+// to start.
+std::string PlayerStartScriptRuntime(const std::string& dataFolder, bool assemblyRequired = false);
 // The engine without graphics: classes, message ids, modules, then the settings managers from
 // "globalgamemanagers" in the data folder. False on failure (see the .cpp for the messages).
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationContentsFolder);

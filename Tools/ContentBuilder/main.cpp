@@ -1,5 +1,8 @@
 // content-builder <content folder> <output data folder> --tool <tool assembly> [--assembly <name>.dll]...
+//                 [--graphics-apis CODE,CODE...]
 //
+// --graphics-apis replaces build.json's "graphicsAPIs" (the order the player selects its device
+// by: 16 Metal, 11 OpenGL ES 3, 8 OpenGL ES 2).
 // Builds the player's data folder from the described content (build.json and what it names)
 // and from the builder scripts of the tool assembly: the engine and the managed runtime start
 // over <output>/Managed, the assembly manager opens VuzerAroved.dll, each --assembly (the
@@ -8,6 +11,7 @@
 // them by name); then the data builder writes everything in one pass
 // into a temporary folder, put in place when whole. Exit 0 built, 1 the build failed (nothing
 // changed), 2 usage.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -32,7 +36,8 @@ namespace
 {
 int Usage()
 {
-    std::fprintf(stderr, "usage: content-builder <content folder> <output data folder> --tool <tool assembly> [--assembly <name>.dll]...\n");
+    std::fprintf(stderr, "usage: content-builder <content folder> <output data folder> --tool <tool assembly> [--assembly <name>.dll]... "
+                         "[--graphics-apis CODE,CODE...]\n");
     return 2;
 }
 
@@ -61,7 +66,8 @@ MonoManager* OpenAssemblies(const std::vector<std::string>& assemblies, const st
 // own, so that builder scripts find them with Shader.Find as the player does.
 bool BuildShadersForScripts(const DataDescription& description, std::vector<BuiltShader>& shaders, std::string& error)
 {
-    if (!BuildContentShaders(description.contentFolder, shaders, error))
+    const bool metal = std::find(description.graphicsAPIs.begin(), description.graphicsAPIs.end(), 16) != description.graphicsAPIs.end();
+    if (!BuildContentShaders(description.contentFolder, shaders, error, metal))
         return false;
     ScriptMapper* mapper = CreateObjectFromCode<ScriptMapper>();
     for (const BuiltShader& built : shaders)
@@ -140,12 +146,18 @@ int main(int argc, char** argv)
     std::string tool;
     std::vector<std::string> assemblies;
     std::vector<std::string> positional;
+    std::vector<int> graphicsAPIs;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--tool") == 0 && i + 1 < argc)
             tool = argv[++i];
         else if (std::strcmp(argv[i], "--assembly") == 0 && i + 1 < argc)
             assemblies.push_back(argv[++i]);
+        else if (std::strcmp(argv[i], "--graphics-apis") == 0 && i + 1 < argc)
+        {
+            if (!ParseGraphicsAPICodes(argv[++i], graphicsAPIs))
+                return Usage();
+        }
         else if (argv[i][0] != '-')
             positional.push_back(argv[i]);
         else
@@ -163,6 +175,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "content-builder: %s\n", error.c_str());
         return 1;
     }
+    if (!graphicsAPIs.empty())
+        description.graphicsAPIs = graphicsAPIs;
     const int status = Build(description, positional[1], assemblies, tool, argc, argv);
     if (status != 0)
         return status;

@@ -449,7 +449,8 @@ bool BuildDataFolder(const DataDescription& description, const ScriptedContent* 
     std::vector<BuiltShader> ownShaders;
     const bool prebuilt = scripted != nullptr && scripted->shaders != nullptr;
     std::vector<BuiltShader>& shaders = prebuilt ? *scripted->shaders : ownShaders;
-    if (!prebuilt && !BuildContentShaders(description.contentFolder, shaders, error))
+    const bool metal = std::find(description.graphicsAPIs.begin(), description.graphicsAPIs.end(), 16) != description.graphicsAPIs.end();
+    if (!prebuilt && !BuildContentShaders(description.contentFolder, shaders, error, metal))
         return false;
     for (const BuiltShader& shader : shaders)
         made.Add(*shader.shader);

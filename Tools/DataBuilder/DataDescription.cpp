@@ -2,6 +2,9 @@
 #include "Tools/DataBuilder/DescriptionReading.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -1806,6 +1809,25 @@ bool ParseTags(const rapidjson::Value& value, const std::string& where, std::vec
     if (!valid)
         error = where + ": \"tags\" must be an array of distinct, non-empty tag names";
     return valid;
+}
+
+bool ParseGraphicsAPICodes(const char* text, std::vector<int>& codes)
+{
+    codes.clear();
+    for (const char* p = text; p != nullptr;)
+    {
+        char* end = nullptr;
+        errno = 0;
+        const long code = std::isdigit((unsigned char)*p) ? std::strtol(p, &end, 10) : -1;
+        if (code < 0 || errno != 0 || code > 1000 || (*end != ',' && *end != '\0'))
+        {
+            codes.clear();
+            return false;
+        }
+        codes.push_back((int)code);
+        p = *end == ',' ? end + 1 : nullptr;
+    }
+    return !codes.empty();
 }
 
 bool LoadDataDescription(const std::string& contentFolder, DataDescription& out, std::string& error)

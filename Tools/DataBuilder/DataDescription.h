@@ -644,6 +644,9 @@ struct DataDescription
 // Reads build.json and the scene files it lists. False with a message naming the file and
 // what is wrong in it (missing file, malformed JSON, a field of the wrong type).
 bool LoadDataDescription(const std::string& contentFolder, DataDescription& out, std::string& error);
+// A command line's graphics API list, "16,11": whole non-negative codes separated by commas.
+// False (and `codes` empty) for anything else, an empty list included.
+bool ParseGraphicsAPICodes(const char* text, std::vector<int>& codes);
 // The same from JSON text already in memory (a scene's text; `source` names it in messages).
 bool ParseSceneDescription(const std::string& json, const std::string& source, SceneDescription& out, std::string& error);
 // A mixer's file from its text.

@@ -27,6 +27,8 @@
 #include "Runtime/Shaders/ShaderParser/GpuProgramBlob.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Tools/ShaderBuilder/MetalFromGlsl.h"
 
 namespace
 {
@@ -127,7 +129,43 @@ bool ReplaceValues(const ShaderSource& source, std::string& text, std::string& e
     return true;
 }
 
-bool ExpandPrograms(const std::string& folder, ShaderWork& work, std::vector<std::string>& glslCodes, std::string& error)
+// The Metal device's pair of records for one GLSL record, and their sub-program lines; nothing
+// (and the reason printed) when the source has no Metal form.
+void AddMetalPrograms(ShaderWork& work, const std::vector<std::string>& keywords, const std::string& code, std::string& vertex,
+                      std::string& fragment)
+{
+    MetalStageProgram stages[2];
+    std::string why;
+    if (!MakeMetalPrograms(code, stages[0], stages[1], why))
+    {
+        std::printf("shader-builder: %s: no Metal programs for {%s}: %s\n", work.source->textFile.c_str(),
+                    KeywordsText(keywords).c_str(), why.c_str());
+        return;
+    }
+    int indices[2];
+    for (int s = 0; s < 2; ++s)
+    {
+        GpuProgramRecordBindings bindings;
+        for (size_t a = 0; a < stages[s].attributeChannels.size(); ++a)
+            bindings.channels.push_back({stages[s].attributeChannels[a], kVertexCompAttrib0 + (int)a});
+        if (stages[s].constantBytes > 0)
+        {
+            bindings.constantBuffer = s == 0 ? "VertexGlobals" : "FragmentGlobals";
+            bindings.constantBufferSize = stages[s].constantBytes;
+            for (const MetalStageValue& v : stages[s].values)
+                bindings.values.push_back({v.name, kShaderParamFloat, v.columns, v.matrix, v.offset});
+        }
+        for (const MetalStageTexture& t : stages[s].textures)
+            bindings.textures.push_back({t.name, t.slot, t.cube ? (int)kTexDimCUBE : (int)kTexDim2D, t.slot});
+        indices[s] = AddRecord(work, WriteGpuProgramRecord(s == 0 ? kShaderGpuProgramMetalVS : kShaderGpuProgramMetalFS, keywords,
+                                                           stages[s].code, bindings));
+    }
+    vertex += Format(" SubProgram \"metal \" { %s GpuProgramIndex %d }", KeywordsText(keywords).c_str(), indices[0]);
+    fragment += Format(" SubProgram \"metal \" { %s GpuProgramIndex %d }", KeywordsText(keywords).c_str(), indices[1]);
+}
+
+bool ExpandPrograms(const std::string& folder, ShaderWork& work, bool metalPrograms, std::vector<std::string>& glslCodes,
+                    std::string& error)
 {
     const ShaderSource& source = *work.source;
     std::string text;
@@ -175,6 +213,8 @@ bool ExpandPrograms(const std::string& folder, ShaderWork& work, std::vector<std
             const int fragmentIndex = AddRecord(work, WriteGpuProgramRecord(kGlslEs3ProgramType, keywords, ""));
             vertex += Format(" SubProgram \"gles3 \" { %s GpuProgramIndex %d }", KeywordsText(keywords).c_str(), vertexIndex);
             fragment += Format(" SubProgram \"gles3 \" { %s GpuProgramIndex %d }", KeywordsText(keywords).c_str(), fragmentIndex);
+            if (metalPrograms)
+                AddMetalPrograms(work, keywords, code, vertex, fragment);
         }
         expanded += vertex + " } " + fragment + " }";
     }
@@ -434,7 +474,7 @@ bool BuildShaders(const std::string& shaderFolder, const std::vector<ShaderSourc
         ShaderWork& work = works[i];
         work.source = &sources[i];
         std::vector<std::string> codes;
-        if (!ExpandPrograms(shaderFolder, work, codes, error) || !ReadNames(work, error))
+        if (!ExpandPrograms(shaderFolder, work, options.metalPrograms, codes, error) || !ReadNames(work, error))
             return false;
         if (!byName.insert({work.declaredName, i}).second)
         {
@@ -524,14 +564,16 @@ bool BuildShaders(const std::string& shaderFolder, const std::vector<ShaderSourc
 
 // --- the data builder's part ----------------------------------------------------------------------
 
-bool BuildContentShaders(const std::string& contentFolder, std::vector<BuiltShader>& out, std::string& error)
+bool BuildContentShaders(const std::string& contentFolder, std::vector<BuiltShader>& out, std::string& error, bool metalPrograms)
 {
     out.clear();
     const std::string folder = contentFolder + "/Shaders";
     if (!std::filesystem::exists(folder + "/" + kDescriptionFile))
         return true;
     std::vector<ShaderSource> sources;
-    return LoadShaderSources(folder, sources, error) && BuildShaders(folder, sources, ShaderBuildOptions(), out, error);
+    ShaderBuildOptions options;
+    options.metalPrograms = metalPrograms;
+    return LoadShaderSources(folder, sources, error) && BuildShaders(folder, sources, options, out, error);
 }
 
 int64_t GetBuiltinResourcesFileID(const std::vector<BuiltShader>& shaders, size_t index)

@@ -63,6 +63,9 @@ struct ShaderBuildOptions
 {
     // Check each GLSL stage with glslangValidator when it is on the PATH.
     bool validateGlsl = true;
+    // Also the Metal device's programs, where a pass's source has a Metal form (a build whose
+    // graphics API order lists Metal).
+    bool metalPrograms = false;
 };
 
 // Builds every described shader. On failure the shaders made so far are destroyed, `out` is
@@ -87,7 +90,7 @@ class Object;
 constexpr const char* kBuiltinResourcesFileName = "derud default resources";
 
 // The shaders of "<contentFolder>/Shaders"; none (and true) when it has no shaders.json.
-bool BuildContentShaders(const std::string& contentFolder, std::vector<BuiltShader>& out, std::string& error);
+bool BuildContentShaders(const std::string& contentFolder, std::vector<BuiltShader>& out, std::string& error, bool metalPrograms = false);
 // The local file id of shader `index` in the built-in resources file: the engine table's row for
 // a built-in resource, an id above every table row for a shader found by name only.
 int64_t GetBuiltinResourcesFileID(const std::vector<BuiltShader>& shaders, size_t index);

@@ -1419,3 +1419,5 @@ GfxDevice* CreateMetalForFactory() { return CreateMetalGfxDevice(); }
 // The interface does not link the back ends: this one registers itself when the engine loads.
 const bool s_MetalFactoryRegistered = (SetMetalGfxDeviceFactory(&CreateMetalForFactory), true);
 }
+
+void RegisterMetalGfxDevice() { SetMetalGfxDeviceFactory(&CreateMetalForFactory); }

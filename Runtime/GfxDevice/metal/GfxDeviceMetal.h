@@ -246,6 +246,9 @@ private:
 
 // Null when the shell has no Metal device.
 GfxDeviceMetal* CreateMetalGfxDevice();
+// Makes renderer 16 available to the device set-up (the loaded module registers it too; a
+// program calls this so that the module is linked at all).
+void RegisterMetalGfxDevice();
 
 namespace metal
 {

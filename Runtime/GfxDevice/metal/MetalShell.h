@@ -7,7 +7,7 @@ struct GfxDeviceStats;
 
 // What the Metal device asks of the application shell: its Metal device, bundle and command
 // queue, the frame's back-buffer surfaces and presentation. The shell installs its answers with
-// SetMetalShell; until it does (and always on the Linux backend, which never selects Metal)
+// SetMetalShell; until it does (the shell installs it when the build lists Metal first)
 // DerudGetMetalDevice is nil, so CreateMetalGfxDevice returns null. Main thread.
 struct MetalShell
 {

@@ -209,6 +209,22 @@ void GfxFramebufferGLES::RegisterExternalFBO(const GfxRenderTargetSetup& setup, 
     m_FramebufferMap[GLESRenderTargetSetup(setup)] = name;
 }
 
+GLuint GfxFramebufferGLES::FindFramebufferName(const GfxRenderTargetSetup& setup) const
+{
+    auto found = m_FramebufferMap.find(GLESRenderTargetSetup(setup));
+    return found != m_FramebufferMap.end() ? found->second : 0;
+}
+
+GLuint GfxFramebufferGLES::FindFramebufferWith(const RenderSurfaceBase* surface) const
+{
+    if (!surface)
+        return 0;
+    for (const auto& entry : m_FramebufferMap)
+        if (HasAsAttachment(entry.first, gles::Surface(surface)))
+            return entry.second;
+    return 0;
+}
+
 // ---- lookup and creation ----
 
 GLuint GfxFramebufferGLES::GetFramebufferName(const GfxRenderTargetSetup& setup)

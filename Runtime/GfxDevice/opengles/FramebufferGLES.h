@@ -83,6 +83,10 @@ public:
     void SetupDefaultFramebuffer(RenderSurfaceBase** color, RenderSurfaceBase** depth, GLuint name);
     void UpdateDefaultFramebuffer(const RenderSurfaceGLES& color, const RenderSurfaceGLES& depth, GLuint name);
     void RegisterExternalFBO(const GfxRenderTargetSetup& setup, GLuint name);
+    // The framebuffer cached for the setup, 0 when there is none (nothing is made).
+    GLuint FindFramebufferName(const GfxRenderTargetSetup& setup) const;
+    // A cached framebuffer that has the surface as an attachment, 0 when none has.
+    GLuint FindFramebufferWith(const RenderSurfaceBase* surface) const;
     RenderSurfaceGLES* GetDefaultColorSurface() { return &m_DefaultColorSurface; }
     RenderSurfaceGLES* GetDefaultDepthSurface() { return &m_DefaultDepthSurface; }
     GLuint GetDefaultFramebufferName() const { return m_DefaultFramebufferName; }

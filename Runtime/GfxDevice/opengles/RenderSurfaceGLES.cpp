@@ -119,6 +119,15 @@ RenderSurfaceGLES* CreateUpdateRenderSurface(ApiGLES& api, GfxDevice& device, Re
 {
     if (!rs)
         rs = Surface(device.AllocRenderSurface(color));
+    DescribeRenderSurface(rs, color, dim, id, renderbuffer, format, flags, desc, GetGraphicsCaps().gles.maxSamples);
+    if (!(flags & kSurfaceCreateNeverUsed))
+        EnsureTextureCreated(api, rs);
+    return rs;
+}
+
+void DescribeRenderSurface(RenderSurfaceGLES* rs, bool color, TextureDimension dim, TextureID id, GLuint renderbuffer,
+                           gl::TexFormat format, uint32_t flags, const RenderSurfaceDescGLES& desc, int maxSamples)
+{
     if (flags & kSurfaceCreateNeverUsed)
     {
         *rs = RenderSurfaceGLES();
@@ -129,7 +138,7 @@ RenderSurfaceGLES* CreateUpdateRenderSurface(ApiGLES& api, GfxDevice& device, Re
         rs->height = desc.height;
         rs->backBuffer = desc.backBuffer ? 1 : 0;
         rs->flags = kSurfaceCreateNeverUsed;
-        return rs;
+        return;
     }
     rs->textureID = id;
     rs->flags = flags;
@@ -137,14 +146,12 @@ RenderSurfaceGLES* CreateUpdateRenderSurface(ApiGLES& api, GfxDevice& device, Re
     rs->width = desc.width;
     rs->height = desc.height;
     rs->depth = desc.depth;
-    rs->samples = std::min(desc.samples, std::max(1, GetGraphicsCaps().gles.maxSamples));
+    rs->samples = std::min(desc.samples, std::max(1, maxSamples));
     rs->backBuffer = desc.backBuffer ? 1 : 0;
     rs->colorSurface = color ? 1 : 0;
     rs->buffer = renderbuffer;
     rs->format = format;
     rs->stencilBuffer = 0;
-    EnsureTextureCreated(api, rs);
-    return rs;
 }
 
 TextureID TextureIDFromSurface(RenderSurfaceGLES* rs, GLuint texture)

@@ -59,6 +59,10 @@ struct RenderSurfaceDescGLES
 RenderSurfaceGLES* CreateUpdateRenderSurface(ApiGLES& api, GfxDevice& device, RenderSurfaceGLES* rs, bool color,
                                              TextureDimension dim, TextureID id, GLuint renderbuffer, gl::TexFormat format,
                                              uint32_t flags, const RenderSurfaceDescGLES& desc);
+// The description CreateUpdateRenderSurface gives `rs`, without touching GL or the device (the
+// shell describes its storage so before the device exists). `maxSamples` caps the samples.
+void DescribeRenderSurface(RenderSurfaceGLES* rs, bool color, TextureDimension dim, TextureID id, GLuint renderbuffer,
+                           gl::TexFormat format, uint32_t flags, const RenderSurfaceDescGLES& desc, int maxSamples);
 // The surface's texture id, or for a surface without one a new id for `texture` (when not 0; the
 // caller keeps it). The id's record then names `texture`. 0 when there is no id.
 TextureID TextureIDFromSurface(RenderSurfaceGLES* rs, GLuint texture);

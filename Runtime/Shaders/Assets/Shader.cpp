@@ -102,6 +102,7 @@ void ConfigureShaderParserForCurrentDevice()
     case kGfxRendererOpenGLES20: caps.shaderNames = {"gles "}; break;
     case kGfxRendererOpenGLES3x: caps.shaderNames = {"gles3 "}; break;
     case kGfxRendererOpenGLCore: caps.shaderNames = {"glcore "}; break;
+    case kGfxRendererMetal: caps.shaderNames = {"metal "}; break;
     default: return;
     }
     caps.hasNativeShadowMap = GetGraphicsCaps().hasNativeShadowMap;

@@ -265,6 +265,12 @@ void PutPadded(std::vector<uint8_t>& out, const std::string& text)
 
 std::vector<uint8_t> WriteGpuProgramRecord(int type, const std::vector<std::string>& keywords, const std::string& code)
 {
+    return WriteGpuProgramRecord(type, keywords, code, GpuProgramRecordBindings());
+}
+
+std::vector<uint8_t> WriteGpuProgramRecord(int type, const std::vector<std::string>& keywords, const std::string& code,
+                                           const GpuProgramRecordBindings& bindings)
+{
     std::vector<uint8_t> out;
     PutWord(out, kGpuProgramBlobMagic);
     PutWord(out, (uint32_t)type);
@@ -274,9 +280,54 @@ std::vector<uint8_t> WriteGpuProgramRecord(int type, const std::vector<std::stri
     for (const std::string& keyword : keywords)
         PutPadded(out, keyword);
     PutPadded(out, code);
-    PutWord(out, 0); // source channel bits
-    PutWord(out, 0); // channel bindings
-    PutWord(out, 0); // constant buffers
-    PutWord(out, 0); // resource bindings
+    uint32_t sourceBits = 0;
+    for (const auto& [channel, component] : bindings.channels)
+        sourceBits |= 1u << channel;
+    PutWord(out, sourceBits);
+    PutWord(out, (uint32_t)bindings.channels.size());
+    for (const auto& [channel, component] : bindings.channels)
+    {
+        PutWord(out, (uint32_t)channel);
+        PutWord(out, (uint32_t)component);
+    }
+    if (bindings.constantBuffer.empty())
+        PutWord(out, 0);
+    else
+    {
+        // The loose parameters first (none), then the block.
+        PutWord(out, 2);
+        PutPadded(out, "");
+        PutWord(out, 0);
+        PutWord(out, 0);
+        PutPadded(out, bindings.constantBuffer);
+        PutWord(out, (uint32_t)bindings.constantBufferSize);
+        PutWord(out, (uint32_t)bindings.values.size());
+        for (const GpuProgramRecordValue& v : bindings.values)
+        {
+            PutPadded(out, v.name);
+            PutWord(out, (uint32_t)v.type);
+            PutWord(out, v.matrix ? (uint32_t)v.columns : 1u);
+            PutWord(out, (uint32_t)v.columns);
+            PutWord(out, v.matrix ? 1u : 0u);
+            PutWord(out, 0);
+            PutWord(out, (uint32_t)v.offset);
+        }
+    }
+    const uint32_t resources = (uint32_t)bindings.textures.size() + (bindings.constantBuffer.empty() ? 0u : 1u);
+    PutWord(out, resources);
+    for (const GpuProgramRecordTexture& t : bindings.textures)
+    {
+        PutPadded(out, t.name);
+        PutWord(out, 0);
+        PutWord(out, (uint32_t)t.slot);
+        PutWord(out, (uint32_t)t.dimension | (t.sampler < 0 ? 0xFFFFFFu : (uint32_t)t.sampler) << 8);
+    }
+    if (!bindings.constantBuffer.empty())
+    {
+        PutPadded(out, bindings.constantBuffer);
+        PutWord(out, 1);
+        PutWord(out, (uint32_t)bindings.constantBufferSlot);
+        PutWord(out, 0);
+    }
     return out;
 }

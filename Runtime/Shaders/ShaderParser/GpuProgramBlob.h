@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Shaders/ShaderParser/ParserShader.h"
@@ -33,3 +34,33 @@ bool ReadGpuProgramFromData(const unsigned char* begin, const unsigned char* end
 // and the code, with no channel bindings, parameters or resources (for devices that reflect them
 // from the code). The build tools' one writer of the format.
 std::vector<uint8_t> WriteGpuProgramRecord(int type, const std::vector<std::string>& keywords, const std::string& code);
+
+// What a record tells the runtime of a program that cannot reflect it (a Metal program): the
+// vertex channels it reads and their input slots, its one constant block (named, with each
+// value's offset in it) and its textures.
+struct GpuProgramRecordValue
+{
+    std::string name;
+    int type = 0;       // ShaderParamType
+    int columns = 4;    // vector size; for a matrix its rows and columns
+    bool matrix = false;
+    int offset = 0;
+};
+struct GpuProgramRecordTexture
+{
+    std::string name;
+    int slot = 0;
+    int dimension = 2;  // TextureDimension
+    int sampler = -1;   // -1: none
+};
+struct GpuProgramRecordBindings
+{
+    std::vector<std::pair<int, int>> channels;  // engine channel, vertex component
+    std::string constantBuffer;                 // empty: no block
+    int constantBufferSize = 0;
+    int constantBufferSlot = 0;
+    std::vector<GpuProgramRecordValue> values;
+    std::vector<GpuProgramRecordTexture> textures;
+};
+std::vector<uint8_t> WriteGpuProgramRecord(int type, const std::vector<std::string>& keywords, const std::string& code,
+                                           const GpuProgramRecordBindings& bindings);

@@ -1193,3 +1193,26 @@ TEST(DataDescriptionTest, RenderSettingsAreReadAndBadOnesRefused)
         EXPECT_NE(std::string::npos, message.find(c.message)) << c.settings << ": " << message;
     }
 }
+
+// The builders' --graphics-apis list: codes separated by commas, anything else refused whole.
+TEST(DataDescriptionTest, ACommandLinesGraphicsAPIListIsReadOrRefusedWhole)
+{
+    struct Case
+    {
+        const char* text;
+        bool read;
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        {"16,11", true, {16, 11}}, {"8", true, {8}},     {"16,11,8", true, {16, 11, 8}}, {"", false, {}},     {"16,", false, {}},
+        {",16", false, {}},         {"16,,11", false, {}}, {"16;11", false, {}},          {"-16", false, {}}, {"Metal", false, {}},
+        {"16 ,11", false, {}},      {"99999999999999999999", false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        std::vector<int> codes = {1};
+        EXPECT_EQ(c.read, ParseGraphicsAPICodes(c.text, codes));
+        EXPECT_EQ(c.codes, codes);
+    }
+}

@@ -137,6 +137,51 @@ inline std::string LoadShellFrame(const std::string& path, host::Image& image)
     return "";
 }
 
+// An X window dump (xwd) of a true-colour window, 32 bits a pixel, as RGBA rows top-down; false
+// (with the reason) for anything else.
+inline bool ReadWindowDump(const std::string& bytes, host::Image& image, std::string& why)
+{
+    const auto field = [&](int index) -> uint32_t {
+        const size_t at = (size_t)index * 4;
+        return at + 4 <= bytes.size() ? (uint32_t)(uint8_t)bytes[at] << 24 | (uint32_t)(uint8_t)bytes[at + 1] << 16 |
+                                            (uint32_t)(uint8_t)bytes[at + 2] << 8 | (uint32_t)(uint8_t)bytes[at + 3]
+                                      : 0;
+    };
+    // Header fields, big-endian: size, version, format, depth, width, height, x offset, byte
+    // order, bitmap unit, bit order, pad, bits a pixel, bytes a line, visual class, the three
+    // masks, bits a colour, colour map entries, colours.
+    const uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7), bitsPerPixel = field(11),
+                   bytesPerLine = field(12), masks[3] = {field(14), field(15), field(16)}, colours = field(19);
+    if (bytes.size() < 100 || field(1) != 7 || field(2) != 2 || bitsPerPixel != 32 || width == 0 || height == 0)
+    {
+        why = "not a 32-bit ZPixmap window dump";
+        return false;
+    }
+    const size_t pixels = (size_t)headerSize + (size_t)colours * 12;
+    if (bytes.size() < pixels + (size_t)bytesPerLine * height || bytesPerLine < width * 4)
+    {
+        why = "the dump is cut short";
+        return false;
+    }
+    image.width = (int)width;
+    image.height = (int)height;
+    image.rgba.assign((size_t)width * height * 4, 255);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(&bytes[pixels + (size_t)y * bytesPerLine + (size_t)x * 4]);
+            const uint32_t value = byteOrder == 0 ? (uint32_t)p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24
+                                                  : (uint32_t)p[0] << 24 | p[1] << 16 | p[2] << 8 | (uint32_t)p[3];
+            for (int c = 0; c < 3; ++c)
+            {
+                const uint32_t mask = masks[c];
+                const int shift = mask ? __builtin_ctz(mask) : 0;
+                image.rgba[((size_t)y * width + x) * 4 + c] = (uint8_t)((value & mask) >> shift);
+            }
+        }
+    return true;
+}
+
 // A touch script's lines of a swipe by `points` view points centred on (`x`, `y`), the finger
 // going the way (`dx`, `dy`) (each -1, 0 or 1; y grows downwards). A touch becomes a drag once it
 // has gone 40 pixels, and a list lets that first step go (a smooth start): it follows the finger

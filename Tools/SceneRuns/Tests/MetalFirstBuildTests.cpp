@@ -1,0 +1,172 @@
+// The content built once more with Metal first in the build settings' graphics API order: the
+// shell selects the Metal device by that order alone and runs a scene on it to its end, its
+// frames presented from the display's drawables.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "Tools/SceneRuns/Tests/SceneRunSupport.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+class MetalFirstBuild : public sceneruns::SceneRun
+{
+protected:
+    // A bundle of the content with the graphics API order `apis`, in the test's folder; empty
+    // (with the failure reported) when the build fails.
+    std::string BuildBundle(const std::string& name, const std::string& apis)
+    {
+        const std::string bundle = m_Folder + "/" + name;
+        std::error_code error;
+        fs::create_directories(bundle + "/Data", error);
+        fs::copy(std::string(DERUD_SHELL_BUNDLE) + "/Data/Managed", bundle + "/Data/Managed", fs::copy_options::recursive, error);
+        EXPECT_FALSE(error) << error.message();
+        std::string command(DERUD_CONTENT_BUILD_COMMAND);
+        command.replace(command.find("%s"), 2, "'" + bundle + "/Data'");
+        const approad::ProgramRun build = approad::RunShellCommand(command + " --graphics-apis " + apis);
+        EXPECT_EQ(0, build.status) << build.output;
+        return build.status == 0 ? bundle : std::string();
+    }
+};
+}
+
+TEST_F(MetalFirstBuild, TheShellRunsLevel0OnTheMetalDeviceToItsEnd)
+{
+    const std::string bundle = BuildBundle("metal-first", "16,11");
+    ASSERT_FALSE(bundle.empty());
+    const std::string home = MakeDocuments("documents");
+    const std::string frame = m_Folder + "/frame-30.png";
+    const std::vector<std::string> arguments = {DERUD_SHELL_BINARY, "-headless", "-bundle", bundle, "-first-scene", "0", "-frames", "30",
+                                                "-output-folder", m_Folder, "-frame-png-at", "30", frame};
+    std::vector<std::string> environment = HomeEnvironment(home);
+    environment.push_back("XDG_CACHE_HOME=" + home + "/cache");
+    const approad::ProgramRun run = approad::RunToEnd(arguments, environment, m_Folder + "/level0.log");
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::string& log = run.output;
+    EXPECT_TRUE(sceneruns::HasLine(log, "^Initializing Metal device caps$")) << log;
+    EXPECT_FALSE(sceneruns::HasLine(log, "^GLES: ")) << "no OpenGL ES device was made\n" << log;
+    EXPECT_TRUE(sceneruns::HasLine(log, "^run: 30 frames presented$")) << log;
+    EXPECT_TRUE(sceneruns::HasLine(log, "^run: frame 30 written to ")) << log;
+
+    // What the window would show: the drawable presented with frame 30, which the device drew
+    // into (an opaque frame, the camera's clear) and the layer ran before it was read.
+    host::Image image;
+    ASSERT_EQ("", sceneruns::LoadShellFrame(frame, image));
+    for (const size_t at : {(size_t)0, (size_t)image.width - 1, (size_t)image.width * (size_t)(image.height - 1)})
+    {
+        SCOPED_TRACE(at);
+        const uint8_t* p = &image.rgba[at * 4];
+        EXPECT_EQ(255, p[3]);
+        EXPECT_GT(p[0] + p[1] + p[2], 0) << "a drawable the device never drew into is transparent black";
+    }
+}
+
+// In a window (a virtual display): what the Metal device drew into each presented drawable is
+// what the window shows, scaled to it.
+TEST_F(MetalFirstBuild, InAWindowTheDrawablesPresentedAreShown)
+{
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0 || std::system("command -v xwd > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb or xwd is not installed (scripts/install-deps.sh installs both): no virtual display to look at";
+    const std::string bundle = BuildBundle("metal-first", "16,11");
+    ASSERT_FALSE(bundle.empty());
+    approad::ShellProcess display;
+    const std::string displayName = approad::StartVirtualDisplay(display, m_Folder + "/xvfb.log");
+    if (displayName.empty())
+        GTEST_SKIP() << "Xvfb could not start here:\n" << display.Output();
+
+    const std::string home = MakeDocuments("windowed");
+    std::vector<std::string> environment = HomeEnvironment(home);
+    environment.push_back("XDG_CACHE_HOME=" + home + "/cache");
+    environment.push_back("DISPLAY=" + displayName);
+    const std::string frame = m_Folder + "/frame-20.png";
+    approad::ShellProcess app;
+    ASSERT_TRUE(app.Watch(m_Folder));
+    ASSERT_TRUE(app.Start({DERUD_SHELL_BINARY, "-windowed", "-bundle", bundle, "-first-scene", "0", "-frame-png-at", "20", frame,
+                           "-output-folder", m_Folder + "/frames"},
+                          environment, m_Folder + "/windowed.log"));
+    ASSERT_TRUE(app.WaitForFile([&](const std::string& path) { return path == frame; })) << app.Output();
+    const std::string dump = m_Folder + "/window.xwd";
+    std::string dumped;
+    ASSERT_TRUE(approad::RunCommand("DISPLAY=" + displayName + " xwd -silent -name Zoriv3o -out '" + dump + "'", &dumped)) << dumped;
+    app.Terminate();
+    EXPECT_EQ(0, app.Finish()) << app.Output();
+    display.Kill();
+    EXPECT_NE(std::string::npos, app.Output().find("derud: contexts: EGL on an X11 window")) << app.Output();
+    EXPECT_NE(std::string::npos, app.Output().find("Initializing Metal device caps")) << app.Output();
+
+    std::ifstream in(dump, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    host::Image window, kept;
+    std::string why;
+    ASSERT_TRUE(sceneruns::ReadWindowDump(bytes, window, why)) << why;
+    ASSERT_EQ("", sceneruns::LoadShellFrame(frame, kept));
+    // The scene's frames stay alike from one to the next here (the camera's clear): the window's
+    // corners and middle hold the kept frame's, a window of black would not.
+    const auto pixel = [](const host::Image& image, int x, int y) { return &image.rgba[((size_t)y * image.width + x) * 4]; };
+    for (const auto& [fx, fy] : std::vector<std::pair<float, float>>{{0.02f, 0.02f}, {0.5f, 0.5f}, {0.98f, 0.98f}})
+    {
+        SCOPED_TRACE(std::to_string(fx) + ", " + std::to_string(fy));
+        const uint8_t* shown = pixel(window, (int)(fx * window.width), (int)(fy * window.height));
+        const uint8_t* drawn = pixel(kept, (int)(fx * kept.width), (int)(fy * kept.height));
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(drawn[c], shown[c], 2) << "channel " << c;
+        EXPECT_GT(shown[0] + shown[1] + shown[2], 0);
+    }
+}
+
+// Scenes drawn with shaders that have Metal programs made from their GLSL: the widget toolkit's
+// (build.json's scene 7: canvas controls, sprites, text) and the immediate-mode GUI's gallery
+// (scene 8: textured controls in the built-in skin), each on the Metal device of a Metal-first
+// build and on the OpenGL ES device of the app's data. The frames are the same picture: every
+// pixel within 2 a channel of the OpenGL ES frame but for a few along edges and texel
+// boundaries, which the Metal layer rasterizes and samples mirrored (its rows top first), so that
+// ties fall the other way.
+TEST_F(MetalFirstBuild, CanvasAndTexturedScenesOnMetalDrawTheOpenGLESFrames)
+{
+    const std::string bundle = BuildBundle("metal-first", "16,11");
+    ASSERT_FALSE(bundle.empty());
+    struct Case
+    {
+        int scene;
+        int frame;
+    };
+    for (const Case& c : {Case{7, 30}, Case{8, 10}})
+    {
+        SCOPED_TRACE("scene " + std::to_string(c.scene));
+        const auto runOn = [&](const std::string& device, const std::string& on) {
+            const std::string name = device + "-" + std::to_string(c.scene);
+            const std::string home = MakeDocuments(name + "-documents");
+            const std::string frame = m_Folder + "/" + name + ".png";
+            std::vector<std::string> environment = HomeEnvironment(home);
+            environment.push_back("XDG_CACHE_HOME=" + home + "/cache");
+            const approad::ProgramRun run = approad::RunToEnd(
+                {DERUD_SHELL_BINARY, "-headless", "-bundle", on, "-first-scene", std::to_string(c.scene), "-frames",
+                 std::to_string(c.frame), "-output-folder", m_Folder + "/" + name, "-frame-png-at", std::to_string(c.frame), frame},
+                environment, m_Folder + "/" + name + ".log");
+            EXPECT_EQ(0, run.status) << run.output;
+            return std::make_pair(frame, run.output);
+        };
+        const auto [metalFrame, metalLog] = runOn("metal", bundle);
+        const auto [glesFrame, glesLog] = runOn("gles", DERUD_SHELL_BUNDLE);
+        EXPECT_TRUE(sceneruns::HasLine(metalLog, "^Initializing Metal device caps$")) << metalLog;
+        EXPECT_FALSE(sceneruns::HasLine(glesLog, "^Initializing Metal device caps$")) << glesLog;
+
+        host::Image metal, gles;
+        ASSERT_EQ("", sceneruns::LoadShellFrame(metalFrame, metal));
+        ASSERT_EQ("", sceneruns::LoadShellFrame(glesFrame, gles));
+        const approad::FrameDifference difference = approad::CompareFrames(metal, gles, 2, 3);
+        ASSERT_TRUE(difference.sameSize);
+        // At most one pixel in a thousand beyond 2, none beyond a quarter of the range: a control, a
+        // glyph or a sprite missing or misplaced would differ over many more pixels, and by more.
+        EXPECT_LE(difference.differing, (long long)metal.width * metal.height / 1000)
+            << "first at (" << difference.firstX << ", " << difference.firstY << ")";
+        EXPECT_LE(difference.largest, 64);
+    }
+}

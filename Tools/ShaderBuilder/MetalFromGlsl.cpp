@@ -1,0 +1,779 @@
+#include "Tools/ShaderBuilder/MetalFromGlsl.h"
+
+#include <cctype>
+#include <cstring>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "Runtime/GfxDevice/GpuProgram.h"
+
+namespace
+{
+// ---- preprocessing ----
+
+// Evaluates a conditional's expression: defined(X), defined X, !, &&, ||, parentheses, 0 and 1.
+class Condition
+{
+public:
+    Condition(const std::string& text, const std::set<std::string>& defined) : m_Text(text), m_Defined(defined) {}
+    bool Evaluate(bool& value)
+    {
+        value = Or();
+        Skip();
+        return m_Ok && m_At == m_Text.size();
+    }
+
+private:
+    void Skip()
+    {
+        while (m_At < m_Text.size() && std::isspace((unsigned char)m_Text[m_At]))
+            ++m_At;
+    }
+    bool Eat(const char* token)
+    {
+        Skip();
+        const size_t n = std::strlen(token);
+        if (m_Text.compare(m_At, n, token) != 0)
+            return false;
+        m_At += n;
+        return true;
+    }
+    std::string Name()
+    {
+        Skip();
+        const size_t from = m_At;
+        while (m_At < m_Text.size() && (std::isalnum((unsigned char)m_Text[m_At]) || m_Text[m_At] == '_'))
+            ++m_At;
+        return m_Text.substr(from, m_At - from);
+    }
+    bool Or()
+    {
+        bool v = And();
+        while (Eat("||"))
+            v = And() || v;
+        return v;
+    }
+    bool And()
+    {
+        bool v = Unary();
+        while (Eat("&&"))
+            v = Unary() && v;
+        return v;
+    }
+    bool Unary()
+    {
+        if (Eat("!"))
+            return !Unary();
+        if (Eat("("))
+        {
+            const bool v = Or();
+            m_Ok = m_Ok && Eat(")");
+            return v;
+        }
+        const std::string name = Name();
+        if (name == "defined")
+        {
+            const bool paren = Eat("(");
+            const std::string what = Name();
+            if (paren)
+                m_Ok = m_Ok && Eat(")");
+            m_Ok = m_Ok && !what.empty();
+            return m_Defined.count(what) != 0;
+        }
+        if (name == "0" || name == "1")
+            return name == "1";
+        m_Ok = false;
+        return false;
+    }
+
+    const std::string& m_Text;
+    const std::set<std::string>& m_Defined;
+    size_t m_At = 0;
+    bool m_Ok = true;
+};
+
+// The stage's text: conditionals resolved with the record's defines and `stage`, #version and
+// #define lines dropped. Defines with a value are refused (none of the content's has one).
+bool Preprocess(const std::string& code, const std::string& stage, std::string& out, std::string& error)
+{
+    std::set<std::string> defined = {stage};
+    struct Level
+    {
+        bool parentActive, taken, active;
+    };
+    std::vector<Level> levels;
+    bool active = true;
+    std::istringstream lines(code);
+    std::ostringstream text;
+    for (std::string line; std::getline(lines, line);)
+    {
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] != '#')
+        {
+            text << (active ? line : std::string()) << "\n";
+            continue;
+        }
+        std::istringstream words(line.substr(first + 1));
+        std::string directive;
+        words >> directive;
+        std::string rest;
+        std::getline(words, rest);
+        bool value = false;
+        if (directive == "ifdef" || directive == "ifndef" || directive == "if")
+        {
+            if (directive == "if")
+            {
+                Condition condition(rest, defined);
+                if (!condition.Evaluate(value))
+                {
+                    error = "a conditional the Metal programs cannot read: #if" + rest;
+                    return false;
+                }
+            }
+            else
+            {
+                std::istringstream name(rest);
+                std::string what;
+                name >> what;
+                value = defined.count(what) != 0;
+                if (directive == "ifndef")
+                    value = !value;
+            }
+            levels.push_back({active, value, active && value});
+            active = levels.back().active;
+        }
+        else if (directive == "elif" || directive == "else")
+        {
+            if (levels.empty())
+            {
+                error = "#" + directive + " without #if";
+                return false;
+            }
+            Level& level = levels.back();
+            value = true;
+            if (directive == "elif")
+            {
+                Condition condition(rest, defined);
+                if (!condition.Evaluate(value))
+                {
+                    error = "a conditional the Metal programs cannot read: #elif" + rest;
+                    return false;
+                }
+            }
+            level.active = level.parentActive && !level.taken && value;
+            level.taken = level.taken || value;
+            active = level.active;
+        }
+        else if (directive == "endif")
+        {
+            if (levels.empty())
+            {
+                error = "#endif without #if";
+                return false;
+            }
+            active = levels.back().parentActive;
+            levels.pop_back();
+        }
+        else if (directive == "define")
+        {
+            if (!active)
+                continue;
+            std::istringstream parts(rest);
+            std::string name, more;
+            parts >> name >> more;
+            if (!more.empty())
+            {
+                error = "a define with a value: " + name;
+                return false;
+            }
+            defined.insert(name);
+        }
+        else if (directive == "version" || directive == "extension")
+            continue;
+        else if (active)
+        {
+            error = "a directive the Metal programs cannot read: #" + directive;
+            return false;
+        }
+        text << "\n";
+    }
+    if (!levels.empty())
+    {
+        error = "#if without #endif";
+        return false;
+    }
+    out = text.str();
+    return true;
+}
+
+// ---- tokens ----
+
+struct Token
+{
+    enum Kind { kName, kNumber, kPunct } kind;
+    std::string text;
+};
+
+bool Tokenize(const std::string& text, std::vector<Token>& tokens, std::string& error)
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const char c = text[i];
+        if (std::isspace((unsigned char)c))
+        {
+            ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < text.size() && text[i + 1] == '/')
+        {
+            i = text.find('\n', i);
+            if (i == std::string::npos)
+                break;
+            continue;
+        }
+        if (c == '/' && i + 1 < text.size() && text[i + 1] == '*')
+        {
+            const size_t end = text.find("*/", i + 2);
+            if (end == std::string::npos)
+            {
+                error = "an unclosed comment";
+                return false;
+            }
+            i = end + 2;
+            continue;
+        }
+        if (std::isalpha((unsigned char)c) || c == '_')
+        {
+            size_t j = i;
+            while (j < text.size() && (std::isalnum((unsigned char)text[j]) || text[j] == '_'))
+                ++j;
+            tokens.push_back({Token::kName, text.substr(i, j - i)});
+            i = j;
+            continue;
+        }
+        if (std::isdigit((unsigned char)c) || (c == '.' && i + 1 < text.size() && std::isdigit((unsigned char)text[i + 1])))
+        {
+            size_t j = i;
+            while (j < text.size() && (std::isalnum((unsigned char)text[j]) || text[j] == '.' ||
+                                       ((text[j] == '+' || text[j] == '-') && (text[j - 1] == 'e' || text[j - 1] == 'E'))))
+                ++j;
+            tokens.push_back({Token::kNumber, text.substr(i, j - i)});
+            i = j;
+            continue;
+        }
+        static const char* const kTwo[] = {"&&", "||", "==", "!=", "<=", ">=", "+=", "-=", "*=", "/=", "++", "--"};
+        bool two = false;
+        for (const char* t : kTwo)
+            if (text.compare(i, 2, t) == 0)
+            {
+                tokens.push_back({Token::kPunct, t});
+                i += 2;
+                two = true;
+                break;
+            }
+        if (!two)
+        {
+            tokens.push_back({Token::kPunct, std::string(1, c)});
+            ++i;
+        }
+    }
+    return true;
+}
+
+// ---- declarations ----
+
+struct Declared
+{
+    std::string type, name;
+    int arraySize = 0;
+    bool flat = false;
+};
+
+struct Function
+{
+    std::string returnType, name;
+    std::vector<Token> parameters; // between the parentheses
+    std::vector<Token> body;       // between the braces
+};
+
+struct Stage
+{
+    std::vector<Declared> ins, outs, uniforms, constants;
+    std::vector<std::vector<Token>> constantValues;
+    std::vector<Function> functions;
+};
+
+bool IsPrecision(const std::string& s) { return s == "highp" || s == "mediump" || s == "lowp"; }
+
+bool ParseStage(const std::vector<Token>& t, Stage& stage, std::string& error)
+{
+    size_t i = 0;
+    auto at = [&](size_t k) -> const std::string& {
+        static const std::string none;
+        return k < t.size() ? t[k].text : none;
+    };
+    while (i < t.size())
+    {
+        if (at(i) == "precision")
+        {
+            while (i < t.size() && at(i) != ";")
+                ++i;
+            ++i;
+            continue;
+        }
+        bool flat = false;
+        std::string storage;
+        while (at(i) == "flat" || at(i) == "smooth" || IsPrecision(at(i)) || at(i) == "in" || at(i) == "out" || at(i) == "uniform" ||
+               at(i) == "const")
+        {
+            if (at(i) == "flat")
+                flat = true;
+            else if (!IsPrecision(at(i)) && at(i) != "smooth")
+                storage = at(i);
+            ++i;
+        }
+        while (IsPrecision(at(i)))
+            ++i;
+        if (at(i) == "struct" || at(i) == "layout")
+        {
+            error = "a " + at(i) + " declaration";
+            return false;
+        }
+        if (i + 1 >= t.size() || t[i].kind != Token::kName || t[i + 1].kind != Token::kName)
+        {
+            error = "a declaration the Metal programs cannot read near '" + at(i) + "'";
+            return false;
+        }
+        const std::string type = at(i), name = at(i + 1);
+        i += 2;
+        if (storage.empty() && at(i) == "(")
+        {
+            Function f;
+            f.returnType = type;
+            f.name = name;
+            int depth = 1;
+            for (++i; i < t.size() && depth > 0; ++i)
+            {
+                depth += at(i) == "(" ? 1 : at(i) == ")" ? -1 : 0;
+                if (depth > 0)
+                    f.parameters.push_back(t[i]);
+            }
+            if (at(i) != "{")
+            {
+                error = "a function declaration without a body: " + name;
+                return false;
+            }
+            depth = 1;
+            for (++i; i < t.size() && depth > 0; ++i)
+            {
+                depth += at(i) == "{" ? 1 : at(i) == "}" ? -1 : 0;
+                if (depth > 0)
+                    f.body.push_back(t[i]);
+            }
+            stage.functions.push_back(std::move(f));
+            continue;
+        }
+        Declared d{type, name, 0, flat};
+        if (at(i) == "[")
+        {
+            d.arraySize = std::atoi(at(i + 1).c_str());
+            if (d.arraySize <= 0 || at(i + 2) != "]")
+            {
+                error = "an array without a size: " + name;
+                return false;
+            }
+            i += 3;
+        }
+        if (storage == "const" && at(i) == "=")
+        {
+            std::vector<Token> value;
+            for (++i; i < t.size() && at(i) != ";"; ++i)
+                value.push_back(t[i]);
+            stage.constants.push_back(d);
+            stage.constantValues.push_back(value);
+            ++i;
+            continue;
+        }
+        if (at(i) != ";")
+        {
+            error = "a declaration the Metal programs cannot read: " + name;
+            return false;
+        }
+        ++i;
+        if (storage == "in")
+            stage.ins.push_back(d);
+        else if (storage == "out")
+            stage.outs.push_back(d);
+        else if (storage == "uniform")
+            stage.uniforms.push_back(d);
+        else
+        {
+            error = "a global variable: " + name;
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- writing ----
+
+bool MetalType(const std::string& glsl, std::string& metal)
+{
+    static const std::map<std::string, std::string> kTypes = {
+        {"float", "float"},   {"vec2", "float2"},       {"vec3", "float3"},       {"vec4", "float4"},  {"int", "int"},
+        {"ivec2", "int2"},    {"ivec3", "int3"},        {"ivec4", "int4"},        {"uint", "uint"},    {"uvec2", "uint2"},
+        {"uvec3", "uint3"},   {"uvec4", "uint4"},       {"bool", "bool"},         {"bvec2", "bool2"},  {"bvec3", "bool3"},
+        {"bvec4", "bool4"},   {"mat2", "float2x2"},     {"mat3", "float3x3"},     {"mat4", "float4x4"}, {"void", "void"}};
+    auto found = kTypes.find(glsl);
+    if (found == kTypes.end())
+        return false;
+    metal = found->second;
+    return true;
+}
+
+// Bytes and alignment of a constant-block member in Metal's layout.
+bool ConstantLayout(const std::string& glsl, int& size, int& align, int& columns, bool& matrix)
+{
+    matrix = false;
+    if (glsl == "float" || glsl == "int" || glsl == "uint")
+        size = align = 4, columns = 1;
+    else if (glsl == "vec2" || glsl == "ivec2")
+        size = align = 8, columns = 2;
+    else if (glsl == "vec3" || glsl == "ivec3")
+        size = align = 16, columns = 3;
+    else if (glsl == "vec4" || glsl == "ivec4")
+        size = align = 16, columns = 4;
+    else if (glsl == "mat4")
+        size = 64, align = 16, columns = 4, matrix = true;
+    else
+        return false;
+    return true;
+}
+
+const std::set<std::string>& Refused()
+{
+    static const std::set<std::string> kRefused = {"mod", "textureLod", "textureProj", "texelFetch", "textureGrad", "textureSize",
+                                                    "dFdx", "dFdy", "fwidth", "gl_FrontFacing", "gl_PointSize", "gl_VertexID",
+                                                    "gl_InstanceID", "mat3", "mat2", "inout", "out", "sampler2DShadow",
+                                                    "sampler3D", "matrixCompMult", "lessThan", "greaterThan", "equal", "notEqual",
+                                                    "atan", "struct", "while", "switch", "gl_FragCoord"};
+    return kRefused;
+}
+
+struct Names
+{
+    std::map<std::string, std::string> replace; // identifier -> its Metal access
+    std::set<std::string> samplers;
+    std::string fragmentOutput;
+};
+
+// The body's tokens in Metal; `helper` bodies may name only their own parameters and locals.
+bool WriteBody(const std::vector<Token>& body, const Names& names, bool main, bool vertex, std::string& out, std::string& error)
+{
+    std::ostringstream s;
+    for (size_t i = 0; i < body.size(); ++i)
+    {
+        const Token& tok = body[i];
+        if (tok.kind == Token::kName)
+        {
+            if (Refused().count(tok.text))
+            {
+                error = "'" + tok.text + "' has no counterpart in the Metal programs";
+                return false;
+            }
+            if (IsPrecision(tok.text) || (!main && tok.text == "in"))
+                continue;
+            std::string type;
+            if (MetalType(tok.text, type))
+            {
+                s << type << " ";
+                continue;
+            }
+            if (tok.text == "texture" && i + 3 < body.size() && body[i + 1].text == "(" && names.samplers.count(body[i + 2].text) &&
+                body[i + 3].text == ",")
+            {
+                if (!main)
+                {
+                    error = "a helper function samples a texture";
+                    return false;
+                }
+                s << body[i + 2].text << ".sample(" << body[i + 2].text << "_smp, ";
+                i += 3;
+                continue;
+            }
+            if (tok.text == "discard")
+            {
+                s << "discard_fragment()";
+                continue;
+            }
+            if (tok.text == "inversesqrt")
+            {
+                s << "rsqrt";
+                continue;
+            }
+            if (tok.text == "return" && main)
+            {
+                s << (vertex ? "return vout" : "return " + names.fragmentOutput);
+                if (i + 1 < body.size() && body[i + 1].text != ";")
+                {
+                    error = "main returns a value";
+                    return false;
+                }
+                continue;
+            }
+            auto found = names.replace.find(tok.text);
+            if (found != names.replace.end())
+            {
+                if (!main)
+                {
+                    error = "a helper function reads '" + tok.text + "'";
+                    return false;
+                }
+                s << found->second << " ";
+                continue;
+            }
+            if (names.samplers.count(tok.text))
+            {
+                error = "a sampler used outside texture(): " + tok.text;
+                return false;
+            }
+            s << tok.text << " ";
+            continue;
+        }
+        if (tok.kind == Token::kNumber)
+        {
+            // Metal reads 1e3 and 1.0 as GLSL does; only a trailing 'u' or 'f' is kept as it is.
+            s << tok.text << " ";
+            continue;
+        }
+        s << tok.text << (tok.text == ";" || tok.text == "{" || tok.text == "}" ? "\n" : " ");
+    }
+    out = s.str();
+    return true;
+}
+
+int AttributeChannel(const std::string& name)
+{
+    if (name == "_glesVertex")
+        return kShaderChannelVertex;
+    if (name == "_glesColor")
+        return kShaderChannelColor;
+    if (name == "_glesNormal")
+        return kShaderChannelNormal;
+    if (name == "_glesTANGENT")
+        return kShaderChannelTangent;
+    for (int i = 0; i < 4; ++i)
+        if (name == "_glesMultiTexCoord" + std::to_string(i))
+            return kShaderChannelTexCoord0 + i;
+    return -1;
+}
+
+// Constants at file scope and helper functions, shared by both stages' text.
+bool WriteShared(const Stage& stage, const Names& names, std::ostringstream& s, std::string& error)
+{
+    for (size_t c = 0; c < stage.constants.size(); ++c)
+    {
+        std::string type, value;
+        if (!MetalType(stage.constants[c].type, type) || stage.constants[c].arraySize != 0)
+        {
+            error = "a constant of type " + stage.constants[c].type;
+            return false;
+        }
+        if (!WriteBody(stage.constantValues[c], Names(), false, false, value, error))
+            return false;
+        s << "constant " << type << " " << stage.constants[c].name << " = " << value << ";\n";
+    }
+    for (const Function& f : stage.functions)
+    {
+        if (f.name == "main")
+            continue;
+        std::string type, parameters, body;
+        if (!MetalType(f.returnType, type))
+        {
+            error = "a helper returning " + f.returnType;
+            return false;
+        }
+        if (!WriteBody(f.parameters, names, false, false, parameters, error) || !WriteBody(f.body, names, false, false, body, error))
+            return false;
+        s << type << " " << f.name << "(" << parameters << ")\n{\n" << body << "}\n";
+    }
+    return true;
+}
+
+bool WriteConstants(const Stage& stage, const char* structName, MetalStageProgram& program, Names& names, std::ostringstream& s,
+                    std::string& error)
+{
+    int offset = 0;
+    std::ostringstream members;
+    for (const Declared& u : stage.uniforms)
+    {
+        if (u.type == "sampler2D" || u.type == "samplerCube")
+            continue;
+        int size = 0, align = 0, columns = 0;
+        bool matrix = false;
+        std::string type;
+        if (!ConstantLayout(u.type, size, align, columns, matrix) || !MetalType(u.type, type))
+        {
+            error = "a uniform of type " + u.type + ": " + u.name;
+            return false;
+        }
+        if (u.arraySize > 0)
+        {
+            error = "a uniform array: " + u.name;
+            return false;
+        }
+        offset = (offset + align - 1) / align * align;
+        program.values.push_back({u.name, offset, columns, matrix});
+        members << "    " << type << " " << u.name << ";\n";
+        names.replace[u.name] = "cb." + u.name;
+        offset += size;
+    }
+    if (offset == 0)
+        return true;
+    program.constantBytes = (offset + 15) / 16 * 16;
+    s << "struct " << structName << "\n{\n" << members.str() << "};\n";
+    return true;
+}
+
+void WriteVaryings(const Stage& vertexStage, std::ostringstream& s)
+{
+    s << "struct Varyings\n{\n    float4 gl_Position_ [[position]];\n";
+    for (const Declared& v : vertexStage.outs)
+    {
+        std::string type;
+        MetalType(v.type, type);
+        s << "    " << type << " " << v.name << (v.flat ? " [[flat]]" : "") << ";\n";
+    }
+    s << "};\n";
+}
+
+// The constants and helpers into `s`, and main's body in Metal into `body`.
+bool WriteSharedAndMain(const Stage& stage, const Names& names, bool vertex, std::ostringstream& s, std::string& body, std::string& error)
+{
+    if (!WriteShared(stage, names, s, error))
+        return false;
+    for (const Function& f : stage.functions)
+        if (f.name == "main")
+            return WriteBody(f.body, names, true, vertex, body, error);
+    error = "no main";
+    return false;
+}
+
+bool WriteVertex(const Stage& stage, MetalStageProgram& program, std::string& error)
+{
+    std::ostringstream s;
+    s << "using namespace metal;\n";
+    Names names;
+    if (!WriteConstants(stage, "VertexGlobals", program, names, s, error))
+        return false;
+    s << "struct VertexInputs\n{\n";
+    for (size_t a = 0; a < stage.ins.size(); ++a)
+    {
+        const Declared& in = stage.ins[a];
+        std::string type;
+        const int channel = AttributeChannel(in.name);
+        if (channel < 0 || !MetalType(in.type, type))
+        {
+            error = "a vertex input the engine has no channel for: " + in.name;
+            return false;
+        }
+        program.attributeChannels.push_back(channel);
+        s << "    " << type << " " << in.name << " [[attribute(" << a << ")]];\n";
+        names.replace[in.name] = "vin." + in.name;
+    }
+    s << "};\n";
+    for (const Declared& v : stage.outs)
+    {
+        std::string type;
+        if (!MetalType(v.type, type) || v.arraySize)
+        {
+            error = "a vertex output of type " + v.type;
+            return false;
+        }
+        names.replace[v.name] = "vout." + v.name;
+    }
+    for (const Declared& u : stage.uniforms)
+        if (u.type == "sampler2D" || u.type == "samplerCube")
+        {
+            error = "the vertex stage samples a texture";
+            return false;
+        }
+    names.replace["gl_Position"] = "vout.gl_Position_";
+    WriteVaryings(stage, s);
+    std::string body;
+    if (!WriteSharedAndMain(stage, names, true, s, body, error))
+        return false;
+    s << "vertex Varyings xlatMtlMain(VertexInputs vin [[stage_in]]"
+      << (program.constantBytes ? ", constant VertexGlobals& cb [[buffer(0)]]" : "") << ")\n{\n    Varyings vout;\n"
+      << body << "    return vout;\n}\n";
+    program.code = s.str();
+    return true;
+}
+
+bool WriteFragment(const Stage& stage, const Stage& vertexStage, MetalStageProgram& program, std::string& error)
+{
+    std::ostringstream s;
+    s << "using namespace metal;\n";
+    Names names;
+    if (!WriteConstants(stage, "FragmentGlobals", program, names, s, error))
+        return false;
+    WriteVaryings(vertexStage, s);
+    for (const Declared& in : stage.ins)
+    {
+        bool found = false;
+        for (const Declared& out : vertexStage.outs)
+            found = found || (out.name == in.name && out.type == in.type);
+        if (!found)
+        {
+            error = "a fragment input the vertex stage does not write: " + in.name;
+            return false;
+        }
+        names.replace[in.name] = "fin." + in.name;
+    }
+    if (stage.outs.size() != 1 || stage.outs[0].type != "vec4")
+    {
+        error = "a fragment stage without one vec4 output";
+        return false;
+    }
+    names.fragmentOutput = stage.outs[0].name;
+    std::string textures;
+    for (const Declared& u : stage.uniforms)
+    {
+        if (u.type != "sampler2D" && u.type != "samplerCube")
+            continue;
+        const int slot = (int)program.textures.size();
+        const bool cube = u.type == "samplerCube";
+        program.textures.push_back({u.name, slot, cube});
+        names.samplers.insert(u.name);
+        textures += std::string(", ") + (cube ? "texturecube<float> " : "texture2d<float> ") + u.name + " [[texture(" +
+                    std::to_string(slot) + ")]], sampler " + u.name + "_smp [[sampler(" + std::to_string(slot) + ")]]";
+    }
+    std::string body;
+    if (!WriteSharedAndMain(stage, names, false, s, body, error))
+        return false;
+    s << "fragment float4 xlatMtlMain(Varyings fin [[stage_in]]"
+      << (program.constantBytes ? ", constant FragmentGlobals& cb [[buffer(0)]]" : "") << textures << ")\n{\n    float4 "
+      << names.fragmentOutput << " = float4(0.0);\n"
+      << body << "    return " << names.fragmentOutput << ";\n}\n";
+    program.code = s.str();
+    return true;
+}
+
+bool ReadStage(const std::string& code, const char* name, Stage& stage, std::string& error)
+{
+    std::string text;
+    std::vector<Token> tokens;
+    return Preprocess(code, name, text, error) && Tokenize(text, tokens, error) && ParseStage(tokens, stage, error);
+}
+}
+
+bool MakeMetalPrograms(const std::string& glslCode, MetalStageProgram& vertex, MetalStageProgram& fragment, std::string& error)
+{
+    vertex = MetalStageProgram();
+    fragment = MetalStageProgram();
+    Stage vertexStage, fragmentStage;
+    return ReadStage(glslCode, "VERTEX", vertexStage, error) && ReadStage(glslCode, "FRAGMENT", fragmentStage, error) &&
+           WriteVertex(vertexStage, vertex, error) && WriteFragment(fragmentStage, vertexStage, fragment, error);
+}

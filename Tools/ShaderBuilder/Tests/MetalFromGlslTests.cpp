@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "External/MetalLayer/MetalShaderTranslator.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Tools/ShaderBuilder/MetalFromGlsl.h"
+
+// The Metal programs of a GLSL record: what the engine must be told (channels, constant layout,
+// texture slots) and code the Metal layer reads; sources outside the form get none.
+
+namespace
+{
+const char* kCanvasLike = R"(#version 300 es
+#define CLIP
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform vec4 _Color;
+out vec4 color;
+out vec2 uv;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    color = _glesColor * _Color;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform float _Cut;
+uniform vec4 _Add;
+uniform sampler2D _MainTex;
+in vec4 color;
+in vec2 uv;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main()
+{
+    vec4 c = (texture(_MainTex, uv) + _Add) * color;
+#if defined(CLIP) && !defined(OTHER)
+    if (Luma(c.rgb) < _Cut)
+        discard;
+#endif
+    fragColor = c;
+}
+#endif
+)";
+}
+
+TEST(MetalFromGlsl, ACanvasFormRecordGetsBothStagesWithTheirBindings)
+{
+    MetalStageProgram vertex, fragment;
+    std::string error;
+    ASSERT_TRUE(MakeMetalPrograms(kCanvasLike, vertex, fragment, error)) << error;
+
+    EXPECT_EQ((std::vector<int>{kShaderChannelVertex, kShaderChannelColor, kShaderChannelTexCoord0}), vertex.attributeChannels);
+    ASSERT_EQ(2u, vertex.values.size());
+    EXPECT_EQ("glstate_matrix_mvp", vertex.values[0].name);
+    EXPECT_TRUE(vertex.values[0].matrix);
+    EXPECT_EQ(0, vertex.values[0].offset);
+    EXPECT_EQ("_Color", vertex.values[1].name);
+    EXPECT_EQ(64, vertex.values[1].offset);
+    EXPECT_EQ(80, vertex.constantBytes);
+    EXPECT_TRUE(vertex.textures.empty());
+
+    // Metal's layout: the float at 0, the float4 aligned to 16.
+    ASSERT_EQ(2u, fragment.values.size());
+    EXPECT_EQ(0, fragment.values[0].offset);
+    EXPECT_EQ(1, fragment.values[0].columns);
+    EXPECT_EQ(16, fragment.values[1].offset);
+    EXPECT_EQ(32, fragment.constantBytes);
+    ASSERT_EQ(1u, fragment.textures.size());
+    EXPECT_EQ("_MainTex", fragment.textures[0].name);
+    EXPECT_EQ(0, fragment.textures[0].slot);
+
+    // The layer reads both: one vertex and one fragment function, with the inputs, constants and
+    // texture the records name.
+    for (const MetalStageProgram* stage : {&vertex, &fragment})
+    {
+        std::vector<MetalShaderInterface> functions;
+        std::string description, reason;
+        ASSERT_TRUE(TranslateMetalLibrary(stage->code, functions, description, reason)) << description << ": " << reason << "\n"
+                                                                                         << stage->code;
+        ASSERT_EQ(1u, functions.size());
+        EXPECT_EQ("xlatMtlMain", functions[0].name);
+        EXPECT_EQ(stage == &vertex, functions[0].vertex);
+        EXPECT_EQ((unsigned)stage->constantBytes > 0, functions[0].constantBytes > 0);
+    }
+    std::vector<MetalShaderInterface> functions;
+    std::string description, reason;
+    ASSERT_TRUE(TranslateMetalLibrary(vertex.code, functions, description, reason));
+    EXPECT_EQ(0x7u, functions[0].attributeMask);
+    ASSERT_TRUE(TranslateMetalLibrary(fragment.code, functions, description, reason));
+    ASSERT_EQ(1u, functions[0].textures.size());
+    EXPECT_EQ(0, functions[0].textures[0].textureSlot);
+    EXPECT_NE(std::string::npos, fragment.code.find("discard_fragment()")) << "the define took the clip branch";
+}
+
+TEST(MetalFromGlsl, SourcesOutsideTheFormGetNoProgramsAndSayWhy)
+{
+    struct Case
+    {
+        const char* fragment;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"uniform sampler2DShadow _Shadow;\nout vec4 o;\nvoid main() { o = vec4(1.0); }\n", "sampler2DShadow"},
+        {"uniform vec4 _Tint;\nout vec4 o;\nvec4 Tinted() { return _Tint; }\nvoid main() { o = Tinted(); }\n", "helper function reads '_Tint'"},
+        {"out vec4 o;\nvoid main() { o = vec4(mod(2.0, 1.5)); }\n", "'mod'"},
+        {"out vec4 o;\nvoid main() { o = gl_FragCoord; }\n", "'gl_FragCoord'"},
+        {"#define SIZE 4\nout vec4 o;\nvoid main() { o = vec4(1.0); }\n", "a define with a value"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        const std::string source = std::string("#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n"
+                                               "#endif\n#ifdef FRAGMENT\n") + c.fragment + "#endif\n";
+        MetalStageProgram vertex, fragment;
+        std::string error;
+        EXPECT_FALSE(MakeMetalPrograms(source, vertex, fragment, error));
+        EXPECT_NE(std::string::npos, error.find(c.why)) << error;
+    }
+}
