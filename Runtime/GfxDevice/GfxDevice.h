@@ -129,7 +129,8 @@ public:
     // ---- textures and programs ----
     virtual void SetTextures(ShaderType stage, int count, const GfxTextureParam* textures) = 0;
     virtual void SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap,
-                                  int anisoLevel, float mipBias, bool hasMipMap, TextureColorSpace colorSpace) = 0;
+                                  int anisoLevel, float mipBias, bool hasMipMap, TextureColorSpace colorSpace,
+                                  ShadowSamplingMode shadowSampling = kShadowSamplingNoCompare) = 0;
     virtual void SetShaderPropertiesCopied(const ShaderPropertySheet* properties) = 0;
     virtual void SetShaderPropertiesShared(const ShaderPropertySheet* properties) { SetShaderPropertiesCopied(properties); }
     virtual GpuProgram* CreateGpuProgram(ShaderGpuProgramType type, const std::string& code, CreateGpuProgramOutput& output);

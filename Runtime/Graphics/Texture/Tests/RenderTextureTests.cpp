@@ -183,6 +183,25 @@ TEST_F(RenderTextureTest, TheDeviceRefusesCubesMipsAndDepthSamplingByItsOwnFlags
     SetPlayerSettingsDeviceQueries(nullptr);
 }
 
+// A shadow map's sampling mode travels with its sampler settings to the device.
+TEST_F(RenderTextureTest, AShadowMapsSamplingModeReachesTheDevice)
+{
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatShadowMap] = true;
+    RenderTexture& map = Make(32, 32);
+    map.SetColorFormat(kRTFormatShadowMap);
+    map.SetDepthFormat(kDepthFormat24);
+    ASSERT_TRUE(map.Create());
+    for (const ShadowSamplingMode mode : {kShadowSamplingRawDepth, kShadowSamplingCompareDepths})
+    {
+        device.ClearCalls();
+        map.SetShadowSamplingMode(mode);
+        const std::vector<std::string> calls = Calls("SetTextureParams");
+        ASSERT_FALSE(calls.empty()) << mode;
+        EXPECT_EQ(' ', calls.back()[calls.back().size() - 2]) << calls.back();
+        EXPECT_EQ(char('0' + mode), calls.back().back()) << calls.back();
+    }
+}
+
 TEST_F(RenderTextureTest, DepthTexturesWithoutDepthBufferGetSixteenBits)
 {
     RenderTexture& rt = Make(64, 64);
