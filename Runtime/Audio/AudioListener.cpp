@@ -1,6 +1,5 @@
 #include "Runtime/Audio/AudioListener.h"
 
-#include "Runtime/Audio/AudioBodyVelocity.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Audio/AudioFilter.h"
@@ -102,9 +101,9 @@ void AudioListener::DoUpdate()
     m_WorldToLocal = transform->GetWorldToLocalMatrix();
     Vector3f velocity(0, 0, 0);
     const TimeManager* time = GetTimeManagerPtr();
-    // A listener on a body hears with the body's velocity; otherwise its displacement counts.
-    const bool fromBody = GetAudioRigidbodyVelocity(go, velocity);
-    if (!fromBody && m_HasPosition && time != nullptr)
+    // The listener always hears with its own displacement, also on a rigid body: the body's
+    // velocity is the sources' rule only.
+    if (m_HasPosition && time != nullptr)
         velocity = (position - m_LastPosition) * time->GetInvDeltaTime();
     m_LastPosition = position;
     m_HasPosition = true;

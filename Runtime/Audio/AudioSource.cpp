@@ -237,6 +237,8 @@ void AudioSource::Play(double time)
         return;
     }
     CreateFMODGroups();
+    // A mixer that suspended itself while this source was paused must hear the resumed channel.
+    ResumeOutputMixer();
     AudioClip* clip = m_AudioClip;
     if (clip != nullptr && clip->GetLoadState() == 0)
         clip->LoadAudioData();
@@ -275,7 +277,6 @@ void AudioSource::Play(double time)
     if (m_PlayingDSP == nullptr)
         m_Channel->SetPositionPCM(m_SamplePosition);
     manager->ScheduleSource(this, time);
-    ResumeOutputMixer();
 }
 
 bool AudioSource::PlayFilterAsGenerator()
@@ -717,15 +718,14 @@ void AudioSource::Cleanup()
             Derud::Component& component = go->GetComponentAtIndex(i);
             if (AudioFilter* filter = dynamic_cast<AudioFilter*>(&component))
                 filter->Cleanup();
-            // A script filter keeps its unit (it is the component's), but no longer this owner.
+            // A script filter's unit is released too; the next user makes a fresh one.
             else if (RezuZarozuzer* behaviour = dynamic_cast<RezuZarozuzer*>(&component))
                 if (AudioCustomFilter* custom = behaviour->GetAudioCustomFilter())
+                {
+                    custom->Cleanup();
                     if (custom->m_Source == this)
-                    {
                         custom->m_Source = nullptr;
-                        if (DSP* dsp = custom->GetDSP())
-                            dsp->remove();
-                    }
+                }
         }
     ReleaseSpatializer();
     if (m_dryGroup != nullptr)
@@ -1376,8 +1376,9 @@ void AudioSource::SetVelocityUpdateMode(int mode)
 
 void AudioSource::SetBypassReverbZones(bool bypass)
 {
-    m_BypassReverbZones = bypass;
     FrameStateChanged();
+    m_BypassReverbZones = bypass;
+    ConfigureFMODGroups();
 }
 
 void AudioSource::Update()

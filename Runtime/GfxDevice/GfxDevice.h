@@ -129,7 +129,8 @@ public:
     // ---- textures and programs ----
     virtual void SetTextures(ShaderType stage, int count, const GfxTextureParam* textures) = 0;
     virtual void SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap,
-                                  int anisoLevel, float mipBias, bool hasMipMap, TextureColorSpace colorSpace) = 0;
+                                  int anisoLevel, float mipBias, bool hasMipMap, TextureColorSpace colorSpace,
+                                  ShadowSamplingMode shadowSampling = kShadowSamplingNoCompare) = 0;
     virtual void SetShaderPropertiesCopied(const ShaderPropertySheet* properties) = 0;
     virtual void SetShaderPropertiesShared(const ShaderPropertySheet* properties) { SetShaderPropertiesCopied(properties); }
     virtual GpuProgram* CreateGpuProgram(ShaderGpuProgramType type, const std::string& code, CreateGpuProgramOutput& output);
@@ -201,6 +202,15 @@ public:
     virtual RenderSurfaceHandle GetActiveRenderColorSurface(int index) const = 0;
     virtual RenderSurfaceHandle GetActiveRenderDepthSurface() const = 0;
     virtual int GetActiveRenderTargetCount() const = 0;
+    // The cube face and mip level of the last target setup made active through the engine's
+    // target calls (what a command buffer puts back when it is done).
+    CubemapFace GetActiveCubemapFace() const { return m_CurrentCubemapFace; }
+    int GetActiveMipLevel() const { return m_CurrentMipLevel; }
+    void NoteActiveFaceAndMip(CubemapFace face, int mipLevel)
+    {
+        m_CurrentCubemapFace = face;
+        m_CurrentMipLevel = mipLevel;
+    }
     virtual int GetActiveRenderSurfaceWidth() const;
     virtual int GetActiveRenderSurfaceHeight() const;
     virtual RenderSurfaceHandle GetBackBufferColorSurface() { return RenderSurfaceHandle(m_BackBufferColor); }
@@ -463,6 +473,7 @@ protected:
     bool m_IsRecording = false;
     bool m_DeviceInitialized = false;
     CubemapFace m_CurrentCubemapFace = kCubeFaceUnknown;
+    int m_CurrentMipLevel = 0;
     GfxBuffer* m_DefaultVertexBuffers[2] = {nullptr, nullptr};
     const BuiltinShaderParamIndices* m_StageBuiltinIndices[kShaderTypeCount];
     BuiltinShaderParamIndices m_EmptyBuiltinIndices;

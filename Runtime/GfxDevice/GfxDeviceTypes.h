@@ -141,6 +141,10 @@ enum CubemapFace : int32_t
     kCubeFacePX = 0, kCubeFaceNX, kCubeFacePY, kCubeFaceNY, kCubeFacePZ, kCubeFaceNZ,
 };
 
+// How a texture is sampled as a shadow map: through a depth comparison, as raw depth values, or
+// (every texture but a render texture of format Shadowmap) as a plain texture.
+enum ShadowSamplingMode : int32_t { kShadowSamplingCompareDepths = 0, kShadowSamplingRawDepth = 1, kShadowSamplingNoCompare = 2 };
+
 // Load and store actions of render-target setups (consumed by the next SetRenderTargets).
 enum RenderBufferLoadAction : uint8_t { kLoadActionLoad = 0, kLoadActionClear = 1, kLoadActionDontCare = 2 };
 enum RenderBufferStoreAction : uint8_t { kStoreActionStore = 0, kStoreActionResolve = 1, kStoreActionStoreAndResolve = 2, kStoreActionDontCare = 3 };

@@ -500,7 +500,12 @@ void GpuProgramParameters::PrepareValues(const ShaderPropertySheet* local, const
         const uint32_t index = static_cast<uint32_t>(t.m_Name) & kShaderPropBuiltinIndexMask;
         if (t.m_Name != -1 && tag == kShaderPropBuiltinTexEnvTag && index < kShaderTexEnvCount && CurrentBuiltins())
         {
-            record.texture = CurrentBuiltins()->GetTexEnvParam(index).textureID;
+            // Through the lookup like any texture: an empty slot, or one of another dimension than
+            // the program samples, gives the default texture of the program's dimension.
+            if (s_PropertyReader)
+                s_PropertyReader->GetTexture(local, global, t.m_Name, t.m_Dim, record.texture);
+            else
+                record.texture = CurrentBuiltins()->GetTexEnvParam(index).textureID;
             builtinSource = static_cast<int>(index);
         }
         else if (!IsBuiltinPropertyId(t.m_Name) && s_PropertyReader)

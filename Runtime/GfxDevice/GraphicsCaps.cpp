@@ -87,6 +87,11 @@ void GraphicsCaps::Reset()
         counts = 1u << 1;
     for (uint32_t& counts : depthSampleCounts)
         counts = 1u << 1;
+    for (uint32_t& counts : renderTextureSampleCountsSRGB)
+        counts = 1u << 1;
+    hasRenderToCubemap = true;
+    noCubeRenderTextureMipMaps = noVolumeRenderTextureMipMaps = false;
+    noDepthTextureSampling = false;
     hasMultiSampleSampling = false;
     hasHalfRTFilter = hasFloatRTFilter = hasDepthRTFilter = true;
     renderTexturesNeedNoInversion = false;

@@ -84,6 +84,14 @@ struct GraphicsCaps
     // The GPU removes hidden surfaces itself, so sorting opaque objects by distance buys nothing
     // (the OpenGL ES device sets it: the tile-based GPUs it was made for all do).
     bool hasHiddenSurfaceRemovalGPU;
+    // Cube render targets; without them a cube render texture is refused.
+    bool hasRenderToCubemap;
+    // Mip chains refused to cube or volume render textures where 2D ones may have them.
+    bool noCubeRenderTextureMipMaps, noVolumeRenderTextureMipMaps;
+    // The sample-count sets of the colour formats written as sRGB (bit (1 << n): n samples).
+    uint32_t renderTextureSampleCountsSRGB[kRTFormatCount];
+    // Depth surfaces are not to be sampled, although the device has depth textures.
+    bool noDepthTextureSampling;
 
     void SharedCapsPostInitialize();
     // Empty when the GPU is supported; else the reason. Uses the renderer of the real device.

@@ -187,9 +187,9 @@ void NullGfxDevice::SetTextures(ShaderType stage, int count, const GfxTexturePar
     Record("SetTextures", args);
 }
 void NullGfxDevice::SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap,
-                                     int aniso, float bias, bool hasMips, TextureColorSpace cs)
+                                     int aniso, float bias, bool hasMips, TextureColorSpace cs, ShadowSamplingMode shadow)
 {
-    Record("SetTextureParams", Format("%d %d %d %d %d %g %d %d", texture.m_ID, dim, filter, wrap, aniso, bias, hasMips, cs));
+    Record("SetTextureParams", Format("%d %d %d %d %d %g %d %d %d", texture.m_ID, dim, filter, wrap, aniso, bias, hasMips, cs, shadow));
 }
 void NullGfxDevice::SetShaderPropertiesCopied(const ShaderPropertySheet*) { Record("SetShaderPropertiesCopied"); }
 

@@ -61,7 +61,8 @@ public:
 
     void SetTextures(ShaderType stage, int count, const GfxTextureParam* textures) override;
     void SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap,
-                          int anisoLevel, float mipBias, bool hasMipMap, TextureColorSpace colorSpace) override;
+                          int anisoLevel, float mipBias, bool hasMipMap, TextureColorSpace colorSpace,
+                          ShadowSamplingMode shadowSampling = kShadowSamplingNoCompare) override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet* properties) override;
     GpuProgram* CreateGpuProgram(ShaderGpuProgramType type, const std::string& code, CreateGpuProgramOutput& output) override;
     void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],

@@ -11,6 +11,7 @@
 #include "External/SoundSystem/SoundSystem.h"
 #include "Host/Audio/AudioDevices.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioScriptBufferManager.h"
 #include "Runtime/Audio/Tests/MixerTestSupport.h"
@@ -22,7 +23,9 @@
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
+#include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/RezuZarozuzer.h"
 
 namespace
 {
@@ -152,6 +155,14 @@ ScriptingObject* CreateTestMixer(ICallString name)
     return Scripting::ScriptingWrapperFor(mixer.mixer);
 }
 
+// Whether the script component's filter holds an effect unit of the running engine.
+bool HasScriptFilterUnit(ReadOnlyScriptingObjectOfType<RezuZarozuzer> behaviour)
+{
+    RezuZarozuzer* native = behaviour.GetReference();
+    AudioCustomFilter* filter = native != nullptr ? native->GetAudioCustomFilter() : nullptr;
+    return filter != nullptr && filter->GetDSP() != nullptr;
+}
+
 void RegisterAudioHostCalls()
 {
     scripting_add_internal_call("DerudTesting.Engine::StartAudio", (const void*)&StartAudio);
@@ -164,6 +175,7 @@ void RegisterAudioHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::SetMicrophoneAuthorization", (const void*)&SetMicrophoneAuthorization);
     scripting_add_internal_call("DerudTesting.Engine::HasMicrophoneAuthorization", (const void*)&HasMicrophoneAuthorization);
     scripting_add_internal_call("DerudTesting.Engine::CreateTestMixer", (const void*)&CreateTestMixer);
+    scripting_add_internal_call("DerudTesting.Engine::HasScriptFilterUnit", (const void*)&HasScriptFilterUnit);
 }
 
 InternalCallRegistration sAudioHostCallsRegistration(&RegisterAudioHostCalls);

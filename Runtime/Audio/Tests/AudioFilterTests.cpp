@@ -372,3 +372,31 @@ TEST_F(AudioFilterTest, CurveSettersEndAtTimeOneAndOlderLowPassCurvesAreRescaled
     EXPECT_EQ(2, copy->GetKeyCount());
 }
 }  // namespace
+
+// Each bypass setter re-routes the source's groups whether its value changed or not, which also
+// sets its filters' units active or not by the effects bypass: a filter attached behind the
+// source's back (no component-added message) is switched off by the next setter call.
+TEST_F(AudioFilterTest, EveryBypassSetterReconfiguresTheSourceGroups)
+{
+    Start();
+    const std::pair<const char*, void (*)(AudioSource&)> setters[] = {
+        {"SetBypassEffects", [](AudioSource& s) { s.SetBypassEffects(true); }},
+        {"SetBypassListenerEffects", [](AudioSource& s) { s.SetBypassListenerEffects(false); }},
+        {"SetBypassReverbZones", [](AudioSource& s) { s.SetBypassReverbZones(true); }},
+    };
+    for (const auto& [name, set] : setters)
+    {
+        AudioSource* source = MakeSource(ConstantClip(kRate));
+        source->SetBypassEffects(true);
+        source->Play(0.0);
+        auto* lowPass = Attach<AudioLowPassFilter>(*source->GetGameObjectPtr());
+        DSP* dsp = lowPass->GetDSP();
+        ASSERT_NE(nullptr, dsp) << name;
+        ASSERT_EQ(OK, dsp->setActive(true));
+        set(*source);
+        bool active = true;
+        ASSERT_EQ(OK, dsp->getActive(&active));
+        EXPECT_FALSE(active) << name << ": effects are bypassed, the unit is switched off";
+        DestroyObjectHighLevel(source->GetGameObjectPtr());
+    }
+}

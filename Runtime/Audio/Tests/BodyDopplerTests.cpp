@@ -1,5 +1,5 @@
-// The Doppler velocity of sources and listeners whose game object carries a rigid body: the
-// body's velocity from the physics module, not the transform's displacement.
+// The Doppler velocity of sources whose game object carries a rigid body: the body's velocity from
+// the physics module, not the transform's displacement. Listeners keep their displacement.
 
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -83,14 +83,20 @@ TEST_F(BodyDopplerTest, ASourceOnABodyMovingPastTheListenerTakesTheBodysVelocity
     EXPECT_EQ(ChannelVelocity(*source).x, 0.0f) << "standing still";
 }
 
-TEST_F(BodyDopplerTest, AListenerOnABodyHearsWithTheBodysVelocity)
+TEST_F(BodyDopplerTest, AListenerOnABodyHearsWithItsOwnDisplacement)
 {
     Derud::GameObject& ears = CreateGameObject("Ears", "Transform", "AudioListener", nullptr);
     m_Physics.body = &ears;
     m_Physics.bodyVelocity = Vector3f(0, 0, -3);
+    Transform& transform = *ears.QueryComponent<Transform>();
     NextFrame();
     Vector position{}, velocity{}, forward{}, up{};
     ASSERT_EQ(OK, manager->GetFMODSystem()->get3DListenerAttributes(0, &position, &velocity, &forward, &up));
-    EXPECT_EQ(velocity.z, -3.0f);
+    EXPECT_EQ(velocity.z, 0.0f) << "the body moves, the transform stands still";
+    transform.SetPosition(transform.GetPosition() + Vector3f(1, 0, 0));
+    NextFrame();
+    ASSERT_EQ(OK, manager->GetFMODSystem()->get3DListenerAttributes(0, &position, &velocity, &forward, &up));
+    EXPECT_NEAR(velocity.x, 50.0f, 1e-3f) << "1 m in a 0.02 s frame";
+    EXPECT_EQ(velocity.z, 0.0f) << "not the body's velocity";
 }
 } // namespace

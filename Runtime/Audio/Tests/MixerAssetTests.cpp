@@ -201,6 +201,36 @@ TEST_F(MixerAssetTest, SuspendOnlyWhenEnabled)
     EXPECT_TRUE(headActive(on.mixer));
 }
 
+// A paused source moved onto a mixer that suspended itself (a paused channel keeps a mixer awake,
+// so it arrives there paused) resumes into a running mixer: Play wakes it at once, before the
+// mixer's own update could notice the channel.
+TEST_F(MixerAssetTest, PlayOnAPausedSourceWakesItsSuspendedMixer)
+{
+    TestMixer t = Mixer("On", 10);
+    AudioSource* source = MakeSource(ConstantClip(kRate * 4));
+    source->SetLoop(true);
+    source->Play(0.0);
+    for (int i = 0; i < 200; ++i)
+        Frame();
+    DSP* head = nullptr;
+    ASSERT_EQ(OK, t.mixer->GetMixerMemory()->channelGroups[0]->getDSPHead(&head));
+    bool active = true;
+    head->getActive(&active);
+    ASSERT_FALSE(active) << "nothing plays on the mixer: it suspended itself";
+    source->Pause();
+    source->SetOutputAudioMixerGroup(t.Music());
+    ASSERT_EQ(t.mixer->GetMixerMemory()->channelGroups[1], Parent(source->GetWetGroup()));
+    TakeOutput();
+
+    source->Play(0.0);
+    head->getActive(&active);
+    EXPECT_TRUE(active) << "the resumed channel plays into a running mixer";
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    std::vector<float> out = TakeOutput();
+    EXPECT_GT(Rms(out, out.size() / 2, out.size()), 0.1) << "the mix carries the source";
+}
+
 TEST_F(MixerAssetTest, WithAudioDisabledEverythingIsNeutralAndSilent)
 {
     TestMixer t = Mixer("A", 10);

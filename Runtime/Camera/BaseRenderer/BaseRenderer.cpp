@@ -53,8 +53,8 @@ void BaseRenderer::SetLightmapIndexIntNoDirty(int index, LightmapType type)
 {
     if (index == -1)
         m_LightmapIndex[type] = kNoLightmap;
-    // 65535 is the "none" value itself: asked for as an index it is out of range like any other.
-    else if (index >= 0 && index < 65535)
+    // Every 16-bit value is stored as it is; 65535 is the "none" value itself.
+    else if (index >= 0 && index <= 65535)
         m_LightmapIndex[type] = (uint16_t)index;
     else
     {

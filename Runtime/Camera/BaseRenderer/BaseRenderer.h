@@ -100,6 +100,9 @@ public:
 
     void GetWorldAABB(AABB& out);
     void GetLocalAABB(AABB& out);
+    // The local bounds as of the last transform update; for culling jobs, which run once the
+    // renderers are up to date and may not update them.
+    const AABB& GetCachedLocalAABB() const { return m_TransformInfo.localAABB; }
     const Matrix4x4f& GetWorldMatrix() const { return m_TransformInfo.worldMatrix; }
     int GetTransformType() const { return m_TransformInfo.transformType; }
 

@@ -11,6 +11,8 @@ struct RenderMultipleEntry
 {
     Matrix4x4f worldMatrix;
     BaseRenderer* renderer = nullptr;
+    // The entry's node in the pass's render node queue; -1 when it came from the renderer itself.
+    int nodeIndex = -1;
     int subsetIndex = 0;
     int transformType = 0;
 };

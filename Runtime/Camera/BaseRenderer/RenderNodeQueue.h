@@ -12,6 +12,7 @@ class BaseRenderer;
 class RenderNodeQueue;
 class ShaderPropertySheet;
 struct ChannelAssigns;
+struct RenderMultipleMeshData;
 namespace Derud
 {
 class SharedMaterialData;
@@ -23,7 +24,8 @@ class SharedMaterialData;
 struct RenderNode
 {
     typedef void (*DrawCallback)(const RenderNodeQueue& queue, int nodeIndex, const ChannelAssigns* channels, int subsetIndex);
-    typedef void (*DrawMultipleCallback)(const RenderNodeQueue& queue, const int* nodeIndices, int count, const ChannelAssigns* channels);
+    // The record's entries carry their node indices.
+    typedef void (*DrawMultipleCallback)(const RenderNodeQueue& queue, const RenderMultipleMeshData& data, const ChannelAssigns* channels);
     typedef void (*CleanupCallback)(RenderNodeQueue& queue, int nodeIndex);
 
     // The material block entry of one slot.

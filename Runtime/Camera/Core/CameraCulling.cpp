@@ -224,40 +224,34 @@ void SetupSceneCullingParameters(const Camera& camera, const CameraCullingParame
     params.renderPath = results.renderPath;
 }
 
-// Every renderer set the camera culls: the culling groups and terrains have their say first,
-// then the LOD masks, the scene's renderers and both lists of intermediate renderers.
+// Every renderer set the camera culls: the terrains and then the culling groups have their say
+// first, then the renderers are brought up to date and gathered, and then their LOD masks made.
 void GatherRendererSets(Camera& camera, CullResults& results)
 {
     SceneCullingParameters& params = results.sceneCullParameters;
+    // Terrains add this camera's one-frame renderers (height-field patches, details) before the
+    // camera's list is gathered below. A camera that sees no layer has no terrain draws to submit.
+    ITerrainManager* terrains = GetITerrainManager();
+    if (terrains != nullptr && params.cullingMask != 0)
+        terrains->CullAllTerrains(&camera, params);
+
     // Culling groups hear about this camera before its renderers are culled; their script
     // callbacks run here, inside the cull.
     if (CullingGroupManager* groups = CullingGroupManager::s_CullingGroupManager)
         groups->CullAndSendEvents(params, camera.GetInstanceID(), JobFence());
 
-    // Terrains add this camera's one-frame renderers (height-field patches, details) before the
-    // camera's list is gathered below, and hand over their per-tree renderers.
-    results.treeSceneNodes.clear();
-    results.treeBoundingBoxes.clear();
-    if (ITerrainManager* terrains = GetITerrainManager())
-    {
-        // A camera that sees no layer has no terrain draws to submit.
-        if (params.cullingMask != 0)
-            terrains->CullAllTerrains(&camera, params);
-        terrains->CollectTreeRenderers(&camera, results.treeSceneNodes, results.treeBoundingBoxes);
-    }
-    params.renderers[kTreeRenderers] =
-        RendererCullData{results.treeBoundingBoxes.data(), results.treeSceneNodes.data(), results.treeSceneNodes.size()};
-
-    // The LOD masks of this camera, before its culling jobs read them; after the terrains, whose
-    // tree renderers (and their LOD group managers) the first cull of a camera makes.
-    const TimeManager* time = GetTimeManagerPtr();
-    params.lodDataArrayCount =
-        CalculateLODDataArraysForCamera(params, &camera, time != nullptr ? time->GetDeltaTime() : 0.0f, results.lodDataArrays);
-    params.lodDataArrays = results.lodDataArrays.data();
-
     RendererScene& scene = GetRendererScene();
     Renderer::UpdateAllRenderersInternal(false);
     scene.RecalculateDirtyBounds();
+
+    // The terrains' per-tree renderers.
+    results.treeSceneNodes.clear();
+    results.treeBoundingBoxes.clear();
+    if (terrains != nullptr)
+        terrains->CollectTreeRenderers(&camera, results.treeSceneNodes, results.treeBoundingBoxes);
+    params.renderers[kTreeRenderers] =
+        RendererCullData{results.treeBoundingBoxes.data(), results.treeSceneNodes.data(), results.treeSceneNodes.size()};
+
     // No node moves from here to the end of the render: removals wait for the results' end.
     scene.SetPreventAddRemoveRenderer(true);
     results.holdsSceneGuard = true;
@@ -269,6 +263,14 @@ void GatherRendererSets(Camera& camera, CullResults& results)
     params.renderers[kCameraIntermediateRenderers] =
         RendererCullData{own.GetBoundingBoxes(), own.GetSceneNodes(), own.GetRendererCount()};
     CreateCullingOutput(params.renderers, results.sceneCullingOutput);
+
+    // The LOD masks of this camera, before its culling jobs read them: after the terrains, whose
+    // tree renderers (and their LOD group managers) the first cull of a camera makes, and after
+    // the renderers were brought up to date.
+    const TimeManager* time = GetTimeManagerPtr();
+    params.lodDataArrayCount =
+        CalculateLODDataArraysForCamera(params, &camera, time != nullptr ? time->GetDeltaTime() : 0.0f, results.lodDataArrays);
+    params.lodDataArrays = results.lodDataArrays.data();
 }
 
 // The scene culling: renderer culling on job workers, then node preparation after it. A small
@@ -345,11 +347,13 @@ void Camera::CustomCull(const CameraCullingParameters& request, CullResults& res
     else
         InitShaderReplaceData(GetReplacementShader(), m_ReplacementTag, results.shaderReplaceData);
 
-    // The shadow range first: the light culling reads it.
+    // The shadow range first: the light culling reads it. A cull without lights needs none.
     SceneCullingParameters& params = results.sceneCullParameters;
-    SetupShadowCullData(*this, params.position, results.shaderReplaceData, &params, results.shadowCullData);
     if (params.cullLights)
+    {
+        SetupShadowCullData(*this, params.position, results.shaderReplaceData, &params, results.shadowCullData);
         CullLights(params, results);
+    }
     CullSceneAndPrepareNodes(results);
     SendVisibleRendererCallbacks(*this, results);
     RefreshVisibleNodeTransforms(results);

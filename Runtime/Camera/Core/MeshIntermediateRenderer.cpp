@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Core/IntermediateRendererPool.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshBatching.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshDrawing.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshRenderingData.h"
@@ -75,6 +76,7 @@ int AddMeshRendererNode(BaseRenderer& renderer, Mesh& mesh, RenderNodeQueue& que
     node.meshSmallID = mesh.GetMeshID();
     node.rendererDataOffset = dataOffset;
     node.draw = &DrawMeshRawFromNodeQueue;
+    node.drawMultiple = &RenderMultipleMeshesFromNodeQueue;
     node.cleanup = &CleanupDrawMeshRawFromNodeQueue;
     return index;
 }

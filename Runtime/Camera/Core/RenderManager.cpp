@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Core/GrabPass.h"
 #include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture/RenderTargetHooks.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Interfaces/IRenderCallbacks.h"
@@ -92,6 +93,12 @@ struct RenderManagerInstaller
 
 namespace
 {
+void RemoveAllIntermediateRenderersOfTheManager()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RemoveAllIntermediateRenderers();
+}
+
 void (*gCompanionInitialize)() = nullptr;
 void (*gCompanionCleanup)() = nullptr;
 }
@@ -119,6 +126,8 @@ void RenderManager::InitializeClass()
     if (gRenderManager != nullptr)
         return;
     gRenderManager = new RenderManager();
+    // A device that lost its dynamic buffers cannot draw the one-frame renderers queued on them.
+    GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks.Register(&RemoveAllIntermediateRenderersOfTheManager);
     SetRenderTargetHooks(&kRenderTargetHooks);
     DuvoraDod::InstallGrabPasses(true);
     InstallRenderManagerPlayerHooks(true);
@@ -134,6 +143,7 @@ void RenderManager::CleanupClass()
     if (gCompanionCleanup != nullptr)
         gCompanionCleanup();
     SetIRenderCallbacks(nullptr);
+    GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks.Unregister(&RemoveAllIntermediateRenderersOfTheManager);
     InstallRenderManagerPlayerHooks(false);
     DuvoraDod::InstallGrabPasses(false);
     SetRenderTargetHooks(nullptr);

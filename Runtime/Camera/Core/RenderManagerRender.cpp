@@ -7,6 +7,7 @@
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Interfaces/IParticleSystem.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -90,13 +91,19 @@ void RenderManager::BatchModeUpdate()
 
 void RenderManager::UpdateAllRenderers()
 {
+    // Particle renderers' bounds and geometry come from the particle jobs of this frame.
+    if (IParticleSystem* particles = GetIParticleSystem())
+        particles->SyncJobs();
     Renderer::UpdateAllRenderersInternal(true);
 }
 
 void RenderManager::RemoveAllIntermediateRenderers()
 {
     GetSceneIntermediateRenderers().Clear(0);
-    BatchModeUpdate();
+    for (CameraContainer* list : {&m_OffScreenCameras, &m_Cameras})
+        for (PPtr<Camera>& pptr : *list)
+            if (Camera* camera = pptr)
+                camera->ClearIntermediateRenderers(0);
 }
 
 namespace

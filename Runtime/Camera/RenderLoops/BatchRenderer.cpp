@@ -7,6 +7,7 @@
 
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
 #include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
+#include "Runtime/Camera/BaseRenderer/RenderNodeQueue.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RendererProbes.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
@@ -138,28 +139,62 @@ void BatchRenderer::Add(BaseRenderer& renderer, const Matrix4x4f& worldMatrix, i
 {
     if (channels == nullptr)
         return;
+    BatchInstanceData instance;
+    instance.worldMatrix = worldMatrix;
+    instance.renderer = &renderer;
+    instance.subsetIndex = subsetIndex;
+    instance.transformType = transformType;
+    Queue(instance, renderer.GetRendererType(), renderer.AllowsBatching(), channels);
+}
+
+void BatchRenderer::Add(unsigned nodeIndex, int subsetIndex, const ChannelAssigns* channels)
+{
+    if (m_NodeQueue == nullptr || channels == nullptr || nodeIndex >= m_NodeQueue->GetNodeCount())
+        return;
+    const RenderNode& node = m_NodeQueue->GetNode(int(nodeIndex));
+    BatchInstanceData instance;
+    instance.worldMatrix = node.worldMatrix;
+    instance.renderer = node.renderer;
+    instance.nodeIndex = int(nodeIndex);
+    instance.subsetIndex = subsetIndex;
+    instance.transformType = node.transformType;
+    Queue(instance, node.rendererType, (node.flags & RenderNode::kAllowsBatching) != 0, channels);
+}
+
+void BatchRenderer::Queue(const BatchInstanceData& instance, int key, bool allowsBatching, const ChannelAssigns* channels)
+{
     if (HasInstanceProperties())
         PerformFlushProperties();
     // Only draws that carry positions can be combined.
-    const bool canBatch = m_AllowDynamicBatching && renderer.AllowsBatching() && (channels->GetSourceMap() & 1u) != 0;
-    const int key = renderer.GetRendererType();
+    const bool canBatch = allowsBatching && (channels->GetSourceMap() & 1u) != 0;
     if (channels != m_CurrentChannels || key != m_CurrentBatchKey || !canBatch)
     {
         Flush();
         m_CurrentChannels = channels;
         m_CurrentBatchKey = key;
     }
-    BatchInstanceData instance;
-    instance.worldMatrix = worldMatrix;
-    instance.renderer = &renderer;
-    instance.subsetIndex = subsetIndex;
-    instance.transformType = transformType;
     if (!canBatch)
     {
-        DrawOne(instance, *channels);
+        DrawInstance(instance, *channels);
         return;
     }
     m_Instances.push_back(instance);
+}
+
+void BatchRenderer::DrawInstance(const BatchInstanceData& instance, const ChannelAssigns& channels) const
+{
+    if (instance.nodeIndex >= 0 && m_NodeQueue != nullptr)
+    {
+        const RenderNode& node = m_NodeQueue->GetNode(instance.nodeIndex);
+        if (node.draw != nullptr)
+        {
+            GetGfxDevice().SetWorldMatrixAndType(instance.worldMatrix, (TransformType)instance.transformType);
+            node.draw(*m_NodeQueue, instance.nodeIndex, &channels, instance.subsetIndex);
+            return;
+        }
+    }
+    if (instance.renderer != nullptr)
+        DrawOne(instance, channels);
 }
 
 void BatchRenderer::RenderSingle(BaseRenderer& renderer, const Matrix4x4f& worldMatrix, int transformType, int subsetIndex,
@@ -175,6 +210,22 @@ void BatchRenderer::RenderSingle(BaseRenderer& renderer, const Matrix4x4f& world
     instance.subsetIndex = subsetIndex;
     instance.transformType = transformType;
     DrawOne(instance, *channels);
+}
+
+void BatchRenderer::RenderSingle(unsigned nodeIndex, int subsetIndex, const ChannelAssigns* channels)
+{
+    if (m_NodeQueue == nullptr || channels == nullptr || nodeIndex >= m_NodeQueue->GetNodeCount())
+        return;
+    if (HasInstanceProperties())
+        PerformFlushProperties();
+    const RenderNode& node = m_NodeQueue->GetNode(int(nodeIndex));
+    BatchInstanceData instance;
+    instance.worldMatrix = node.worldMatrix;
+    instance.renderer = node.renderer;
+    instance.nodeIndex = int(nodeIndex);
+    instance.subsetIndex = subsetIndex;
+    instance.transformType = node.transformType;
+    DrawInstance(instance, *channels);
 }
 
 namespace
@@ -193,16 +244,22 @@ void BatchRenderer::Flush()
         return;
     if (m_Instances.size() == 1)
     {
-        DrawOne(m_Instances[0], *m_CurrentChannels);
+        DrawInstance(m_Instances[0], *m_CurrentChannels);
         m_Instances.resize_uninitialized(0);
         return;
     }
-    // Every instance of a batch has the first one's renderer type, so its renderer draws them all.
+    // Every instance of a batch has the first one's renderer type (or node key), so its node's
+    // multi-draw or its renderer draws them all.
     RenderMultipleMeshData data;
     data.entries = m_Instances.data();
     data.count = (int)m_Instances.size();
     data.batching = m_AllowDynamicBatching && BuildAllowsDynamicBatching();
-    m_Instances[0].renderer->RenderMultiple(data, *m_CurrentChannels);
+    const BatchInstanceData& first = m_Instances[0];
+    const RenderNode* node = first.nodeIndex >= 0 && m_NodeQueue != nullptr ? &m_NodeQueue->GetNode(first.nodeIndex) : nullptr;
+    if (node != nullptr && node->drawMultiple != nullptr)
+        node->drawMultiple(*m_NodeQueue, data, m_CurrentChannels);
+    else if (first.renderer != nullptr)
+        first.renderer->RenderMultiple(data, *m_CurrentChannels);
     m_Instances.resize_uninitialized(0);
 }
 

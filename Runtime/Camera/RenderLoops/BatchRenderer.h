@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 class BaseRenderer;
+class RenderNodeQueue;
 class LightmapSettings;
 class ChannelAssigns;
 class GfxDevice;
@@ -64,15 +65,26 @@ public:
     // Draws at once, without flushing what is pending (callers flush first).
     void RenderSingle(BaseRenderer& renderer, const Matrix4x4f& worldMatrix, int transformType, int subsetIndex,
                       const ChannelAssigns* channels);
+    // The same for node `nodeIndex` of the node queue: its batching flag and renderer type decide,
+    // and it draws through its callbacks when it has them. Nothing without a node queue.
+    void Add(unsigned nodeIndex, int subsetIndex, const ChannelAssigns* channels);
+    void RenderSingle(unsigned nodeIndex, int subsetIndex, const ChannelAssigns* channels);
     void Flush();
+    // Whether a batch's record lets the renderer combine its instances into one draw; the
+    // instances are collected and handed over together either way.
     void SetAllowDynamicBatching(bool allow) { m_AllowDynamicBatching = allow; }
+    void SetNodeQueue(const RenderNodeQueue* queue) { m_NodeQueue = queue; }
     size_t GetPendingCount() const { return m_Instances.size(); }
 
 private:
+    void Queue(const BatchInstanceData& instance, int key, bool canBatch, const ChannelAssigns* channels);
+    void DrawInstance(const BatchInstanceData& instance, const ChannelAssigns& channels) const;
+
     dynamic_array<BatchInstanceData> m_Instances;
     const ChannelAssigns* m_CurrentChannels = nullptr;
     int m_CurrentBatchKey = 0;
     bool m_AllowDynamicBatching = true;
+    const RenderNodeQueue* m_NodeQueue = nullptr;
 };
 
 // The device's LOD cross-fade value (its absolute value) and the keyword of its sign:

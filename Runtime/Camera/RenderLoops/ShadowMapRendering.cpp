@@ -185,6 +185,7 @@ void DrawCasterEntries(ShadowMapJobHeader& header, const CompactCasterSortData* 
     ShaderPassContext& context = header.passContext;
     RenderNodeQueue& nodes = header.renderNodes;
     BatchRenderer batch;
+    batch.SetNodeQueue(&nodes);
     const Vector4f savedBias = device.GetBuiltinParamValues().GetVectorParam(kShaderVecLightShadowBias);
     const ChannelAssigns* channels = nullptr;
     int cullMode = kCullUnknown - 1;
@@ -222,14 +223,7 @@ void DrawCasterEntries(ShadowMapJobHeader& header, const CompactCasterSortData* 
         previousFade = caster.lodFade;
         if (channels == nullptr)
             continue;
-        if (node.renderer != nullptr)
-            batch.Add(*node.renderer, node.renderer->GetWorldMatrix(), node.renderer->GetTransformType(), part.subsetIndex,
-                      channels);
-        else if (node.draw != nullptr)
-        {
-            batch.Flush();
-            node.draw(nodes, caster.nodeIndex, channels, part.subsetIndex);
-        }
+        batch.Add(unsigned(caster.nodeIndex), part.subsetIndex, channels);
     }
     if (batch.GetPendingCount() > 0)
         ++gLastStats.batches;

@@ -86,10 +86,20 @@ bool AddShadowCasterCullPlane(const CasterCullInput& in, int p, int q, int r, Pl
     return true;
 }
 
-bool IsWithinLightReach(const AABB& bounds, const ShadowCasterCullContext& context)
+bool IsWithinLightReach(const SceneNode& node, const AABB& bounds, const ShadowCasterCullContext& context)
 {
     if (context.lightType == kLightSpot)
-        return IntersectAABBFrustumFull(bounds, context.spotPlanes);
+    {
+        if (!IntersectAABBFrustumFull(bounds, context.spotPlanes))
+            return false;
+        // World bounds of a rotated renderer are loose; its own bounds in its own space are tight.
+        const BaseRenderer& renderer = *node.renderer;
+        Matrix4x4f toClip;
+        MultiplyMatrices4x4(&context.spotProjectionView, &renderer.GetWorldMatrix(), &toClip);
+        Plane local[6];
+        ExtractProjectionPlanes(toClip, local);
+        return IntersectAABBFrustumFull(renderer.GetCachedLocalAABB(), local);
+    }
     if (context.lightType == kLightPoint)
     {
         const Vector4f& s = context.pointSphere;
@@ -125,7 +135,7 @@ void CullShadowCastersJob(void* userData, unsigned index)
     {
         const int node = slice.indices[i];
         if (IsShadowCasterCandidate(renderers.nodes[node], renderers.bounds[node], data.context) &&
-            IsWithinLightReach(renderers.bounds[node], data.context))
+            IsWithinLightReach(renderers.nodes[node], renderers.bounds[node], data.context))
             slice.indices[kept++] = node;
     }
     slice.size = kept;
@@ -383,6 +393,7 @@ void ScheduleShadowedLightCulling(const SharedLightData& light, const ShadowCull
         MultiplyMatrices4x4(&flip, &light.m_WorldToLocal, &view);
         MultiplyMatrices4x4(&projection, &view, &cone);
         ExtractProjectionPlanes(cone, context.spotPlanes);
+        context.spotProjectionView = cone;
     }
     else if (light.m_Type == kLightPoint)
     {

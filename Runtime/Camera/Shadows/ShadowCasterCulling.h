@@ -87,6 +87,9 @@ struct ShadowCasterCullContext
     // as six planes; a point light's sphere (position, range).
     int lightType = 1;
     Plane spotPlanes[6];
+    // A spot light's projection x view: with a renderer's world matrix, the planes of the cone in
+    // the renderer's own space, against which its local bounds are tested.
+    Matrix4x4f spotProjectionView = Matrix4x4f::identity;
     Vector4f pointSphere = Vector4f(0, 0, 0, 0);
 };
 

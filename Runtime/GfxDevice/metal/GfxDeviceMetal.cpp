@@ -584,7 +584,8 @@ void GfxDeviceMetal::SetTextures(ShaderType stage, int count, const GfxTexturePa
 }
 
 void GfxDeviceMetal::SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap,
-                                      int anisoLevel, float mipBias, bool hasMipMap, TextureColorSpace colorSpace)
+                                      int anisoLevel, float mipBias, bool hasMipMap, TextureColorSpace colorSpace,
+                                      ShadowSamplingMode)
 {
     m_Textures.SetTextureParams(texture, dim, filter, wrap, anisoLevel, mipBias, hasMipMap, colorSpace);
 }

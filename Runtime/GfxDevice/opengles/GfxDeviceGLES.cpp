@@ -1297,7 +1297,8 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* src
 }
 
 void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap,
-                                     int anisoLevel, float mipBias, bool hasMipMap, TextureColorSpace)
+                                     int anisoLevel, float mipBias, bool hasMipMap, TextureColorSpace,
+                                     ShadowSamplingMode shadowSampling)
 {
     if (texture.m_ID == 0)
         return;
@@ -1315,7 +1316,7 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension dim, Te
     if (filter == kTexFilterTrilinear && !mips)
         filter = kTexFilterBilinear;
     gles::SetTexture(m_State, record->name, record->dim, 0, kBuiltinSamplerNone);
-    m_Api.TextureSampler(record->dim, filter, wrap, anisoLevel, mipBias, mips);
+    m_Api.TextureSampler(record->dim, filter, wrap, anisoLevel, mipBias, mips, shadowSampling);
 }
 
 void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)

@@ -102,7 +102,8 @@ public:
 
     void SetTextures(ShaderType stage, int count, const GfxTextureParam* textures) override;
     void SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap, int aniso,
-                          float mipBias, bool hasMipMap, TextureColorSpace colorSpace) override;
+                          float mipBias, bool hasMipMap, TextureColorSpace colorSpace,
+                          ShadowSamplingMode shadowSampling = kShadowSamplingNoCompare) override;
     // Per-renderer values over the bound program's: only what the sheet holds is re-uploaded
     // (through the program's uniform cache), so the pass's other values stay as set.
     void SetShaderPropertiesCopied(const ShaderPropertySheet* properties) override;

@@ -614,10 +614,11 @@ void GfxDeviceClient::SetTextures(ShaderType stage, int count, const GfxTextureP
 }
 
 void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap,
-                                       int anisoLevel, float mipBias, bool hasMipMap, TextureColorSpace colorSpace)
+                                       int anisoLevel, float mipBias, bool hasMipMap, TextureColorSpace colorSpace,
+                                       ShadowSamplingMode shadowSampling)
 {
     if (!m_Serialize && !m_Threaded)
-        return m_RealDevice->SetTextureParams(texture, dim, filter, wrap, anisoLevel, mipBias, hasMipMap, colorSpace);
+        return m_RealDevice->SetTextureParams(texture, dim, filter, wrap, anisoLevel, mipBias, hasMipMap, colorSpace, shadowSampling);
     ThreadedCmdSetTextureParams& c = Record<ThreadedCmdSetTextureParams>();
     c.texture = texture;
     c.dim = dim;
@@ -627,6 +628,7 @@ void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension dim, 
     c.mipBias = mipBias;
     c.hasMipMap = hasMipMap ? 1 : 0;
     c.colorSpace = colorSpace;
+    c.shadowSampling = shadowSampling;
     Finish<ThreadedCmdSetTextureParams>();
 }
 

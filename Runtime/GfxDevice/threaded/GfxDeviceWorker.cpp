@@ -214,7 +214,8 @@ struct GfxDeviceWorkerExec
     void Run(const ThreadedCmdSetTextureParams& c)
     {
         d.SetTextureParams(c.texture, TextureDimension(c.dim), TextureFilterMode(c.filter), TextureWrapMode(c.wrap),
-                           c.anisoLevel, c.mipBias, c.hasMipMap != 0, TextureColorSpace(c.colorSpace));
+                           c.anisoLevel, c.mipBias, c.hasMipMap != 0, TextureColorSpace(c.colorSpace),
+                           ShadowSamplingMode(c.shadowSampling));
     }
     void Run(const ThreadedCmdSetShaderPropertiesCopied& c)
     {

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsHelper/DrawUtil.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshDrawing.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
@@ -86,10 +87,14 @@ struct SavedRenderTargets
     RenderSurfaceHandle colors[kMaxSupportedRenderTargets];
     RenderTexture* textures[kMaxSupportedRenderTargets] = {};
     RenderSurfaceHandle depth;
+    int mipLevel = 0;
+    CubemapFace face = kCubeFaceUnknown;
     RectInt viewport;
 
     void Save(GfxDevice& device)
     {
+        mipLevel = device.GetActiveMipLevel();
+        face = device.GetActiveCubemapFace();
         count = std::clamp(device.GetActiveRenderTargetCount(), 1, (int)kMaxSupportedRenderTargets);
         for (int i = 0; i < count; ++i)
         {
@@ -101,7 +106,7 @@ struct SavedRenderTargets
     }
     void Restore(GfxDevice& device)
     {
-        RenderTexture::SetActive(count, colors, depth, textures, 0, kCubeFaceUnknown, 0);
+        RenderTexture::SetActive(count, colors, depth, textures, mipLevel, face, 0);
         device.SetViewport(viewport);
     }
 };
@@ -285,7 +290,7 @@ struct DrawProceduralRecord
     void Run(CommandRun& run, const ShaderPropertySheet* properties) const
     {
         DrawPasses(run, matrix, Resolve<Derud::Material>(material), pass, "DrawProcedural", properties,
-                   [&](const ChannelAssigns&) { run.device.DrawNullGeometry((GfxPrimitiveType)topology, vertexCount, instanceCount); });
+                   [&](const ChannelAssigns&) { DrawUtil::DrawProcedural((GfxPrimitiveType)topology, vertexCount, instanceCount); });
     }
 };
 
@@ -297,12 +302,15 @@ struct DrawProceduralIndirectRecord
     int32_t material, pass, topology, buffer, argsOffset;
     uint32_t propertiesSize;
 
-    // Indirect draws need argument buffers, which no device of this system has: the passes are
-    // set up and nothing is drawn.
+    // The counts come from the compute buffer at the offset.
     void Run(CommandRun& run, const ShaderPropertySheet* properties) const
     {
         DrawPasses(run, matrix, Resolve<Derud::Material>(material), pass, "DrawProceduralIndirect", properties,
-                   [](const ChannelAssigns&) {});
+                   [&](const ChannelAssigns&) {
+                       ComputeBufferID id;
+                       id.m_ID = buffer;
+                       DrawUtil::DrawProceduralIndirect((GfxPrimitiveType)topology, id, (uint32_t)argsOffset);
+                   });
     }
 };
 

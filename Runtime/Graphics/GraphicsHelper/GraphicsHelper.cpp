@@ -122,4 +122,5 @@ void GraphicsHelper::SetRenderTargets(GfxDevice& device, int count, RenderSurfac
         depth->storeAction = kStoreActionStore;
     }
     device.SetRenderTargets(setup);
+    device.NoteActiveFaceAndMip((CubemapFace)setup.cubemapFace, setup.mipLevel);
 }

@@ -101,7 +101,7 @@ bool CheckSupported(const GraphicsCaps& caps, RenderTextureFormat format, Render
         ErrorStringObject("RenderTexture.Create failed: non-power-of-two sizes not supported.", id);
         return false;
     }
-    if (dimension == kTexDimCUBE && IsDepthRTFormat(colorFormat))
+    if (dimension == kTexDimCUBE && (!caps.hasRenderToCubemap || IsDepthRTFormat(colorFormat)))
     {
         ErrorStringObject("RenderTexture.Create failed: cubemap not supported.", id);
         return false;
@@ -116,13 +116,13 @@ bool CheckSupported(const GraphicsCaps& caps, RenderTextureFormat format, Render
 
 // Samples: the largest of s, s/2, s/4 ... that both the colour and the depth format take; 1
 // without multisampling and for anything but a 2D texture.
-int ChooseSamples(const GraphicsCaps& caps, int antiAliasing, RenderTextureFormat format, DepthBufferFormat depthFormat,
+int ChooseSamples(const GraphicsCaps& caps, int antiAliasing, RenderTextureFormat format, bool srgb, DepthBufferFormat depthFormat,
                   TextureDimension dimension)
 {
     int samples = std::clamp(antiAliasing, 1, kMostSamples);
     if (caps.hasMultiSample && samples > 1)
     {
-        const uint32_t colorSet = caps.renderTextureSampleCounts[format];
+        const uint32_t colorSet = srgb ? caps.renderTextureSampleCountsSRGB[format] : caps.renderTextureSampleCounts[format];
         const uint32_t depthSet = caps.depthSampleCounts[depthFormat];
         while (samples > 1 && ((colorSet & depthSet) & (1u << samples)) == 0)
             samples /= 2;
@@ -218,9 +218,12 @@ void RenderTexture::SetDimension(TextureDimension dim)
 
 bool RenderTexture::GetSupportedMipMapFlag(bool mipmap) const
 {
-    // The capability record has no separate refusals of cube and volume mips: the general flag
-    // answers for all dimensions.
-    return mipmap && GetGraphicsCaps().hasRenderTextureMipMaps;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!mipmap || !caps.hasRenderTextureMipMaps)
+        return false;
+    if (m_Dimension == kTexDimCUBE && caps.noCubeRenderTextureMipMaps)
+        return false;
+    return m_Dimension != kTexDim3D || !caps.noVolumeRenderTextureMipMaps;
 }
 
 void RenderTexture::SetMipMap(bool mipmap)
@@ -359,7 +362,7 @@ bool RenderTexture::Create()
                           0, __FILE__, __LINE__, kLogModeWarning, id);
         m_DepthFormat = kDepthFormat16;
     }
-    const int samples = ChooseSamples(caps, m_AntiAliasing, format, m_DepthFormat, m_Dimension);
+    const int samples = ChooseSamples(caps, m_AntiAliasing, format, m_SRGB, m_DepthFormat, m_Dimension);
     const bool mips = GetSupportedMipMapFlag(m_MipMap) && samples == 1 && pot;
     if (!CreateSurfaces(*device, caps, format, samples, mips, depthOnly))
     {
@@ -403,7 +406,7 @@ bool RenderTexture::CreateSurfaces(GfxDevice& device, const GraphicsCaps& caps, 
         if (!multisampledUnsampleable)
             colorID = m_TexID;
         m_SampleableDepth = m_Dimension == kTexDim2D && samples == 1 && m_DepthFormat != kDepthFormatNone &&
-                            caps.hasDepthTexture;
+                            caps.hasDepthTexture && !caps.noDepthTextureSampling;
         if (m_SampleableDepth)
             depthID = m_SecondaryTexID;
     }

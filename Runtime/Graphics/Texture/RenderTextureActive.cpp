@@ -130,6 +130,7 @@ bool RenderTexture::SetActive(const GfxRenderTargetSetup& setup, RenderTexture**
             previous->ResolveAntiAliasedSurface();
     }
     device.SetRenderTargets(setup);
+    device.NoteActiveFaceAndMip((CubemapFace)setup.cubemapFace, setup.mipLevel);
 
     const RenderSurfaceHandle color = setup.color[0];
     const bool backBuffer = !color.IsValid() || color->backBuffer;

@@ -191,19 +191,13 @@ bool Texture3D::GetPixels32(ColorRGBA32* out, int mip) const
                               level.GetHeight(), out);
 }
 
-bool Texture3D::ExtractImageImpl(ImageReference* dst, ImageReference::BlitMode, bool, int)
+bool Texture3D::ExtractImageImpl(ImageReference* dst, ImageReference::BlitMode mode, bool, int)
 {
     if (m_Data.empty() || dst == nullptr || dst->GetImageData() == nullptr)
         return false;
-    // The first slice of level 0, copied through the pixel codecs.
-    const int w = std::min(m_Width, dst->GetWidth()), h = std::min(m_Height, dst->GetHeight());
-    const int bpp = GetBytesForOnePixel(m_Format), dbpp = GetBytesForOnePixel(dst->GetFormat());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            ColorRGBAf c;
-            ReadPixelImpl(m_Data.data() + (static_cast<size_t>(y) * m_Width + x) * bpp, m_Format, c);
-            WritePixel(dst->GetRowPtr(y) + static_cast<size_t>(x) * dbpp, c, dst->GetFormat());
-        }
+    // The first slice of level 0 is the top width x height rows of the level's image.
+    const ImageReference slice(m_Width, m_Height, m_Width * GetBytesForOnePixel(m_Format), m_Format,
+                               const_cast<uint8_t*>(m_Data.data()));
+    dst->BlitImage(slice, mode);
     return true;
 }

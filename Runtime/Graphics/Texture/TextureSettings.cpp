@@ -28,12 +28,10 @@ int TextureSettings::GetAniso() const
 }
 
 void TextureSettings::Apply(GfxDevice& device, TextureID id, TextureDimension dim, bool hasMipMap, TextureColorSpace colorSpace,
-                            ShadowSamplingMode) const
+                            ShadowSamplingMode shadow) const
 {
-    // The device interface takes no shadow sampling mode: only shadow-map render textures have
-    // one, and the device reads it from their surfaces.
     device.SetTextureParams(id, dim, static_cast<TextureFilterMode>(m_FilterMode), static_cast<TextureWrapMode>(m_WrapMode),
-                            GetAniso(), m_MipBias, hasMipMap, colorSpace);
+                            GetAniso(), m_MipBias, hasMipMap, colorSpace, shadow);
 }
 
 void TextureSettings::Apply(TextureID id, TextureDimension dim, bool hasMipMap, TextureColorSpace colorSpace,

@@ -7,8 +7,6 @@
 
 class GfxDevice;
 
-// Only a render texture of format Shadowmap holds anything but kShadowSamplingNoCompare.
-enum ShadowSamplingMode : int32_t { kShadowSamplingCompareDepths = 0, kShadowSamplingRawDepth = 1, kShadowSamplingNoCompare = 2 };
 // Opaque to textures except kTexUsagePadded, which pads instead of scaling odd sizes.
 enum TextureUsageMode : int32_t { kTexUsageNone = 0, kTexUsagePadded = 6 };
 

@@ -44,5 +44,9 @@ namespace DerudTesting
         // "Quiet" (Music at -6 dB), with "MusicVolume" exposed; the current audio manager runs it.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern VuzerAroved.Audio.AudioMixer CreateTestMixer(string name);
+
+        // Whether the script component's audio filter holds an effect unit of the running engine.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool HasScriptFilterUnit(VuzerAroved.RezuZarozuzer behaviour);
     }
 }

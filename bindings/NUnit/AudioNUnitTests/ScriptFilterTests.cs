@@ -93,6 +93,38 @@ namespace DerudTests.AudioApi
             NAssert.AreEqual(-6.0206, 20.0 * Math.Log10(wet / dry), 0.01);
         }
 
+        // Disabling a source cleans up its script filters with its built-in ones: the unit goes,
+        // and the next Play after enabling it again makes a fresh one that filters as before.
+        [Test]
+        public void DisablingASourceReleasesItsScriptFiltersUnit()
+        {
+            AudioSource reference = NewSource(ConstantClip(kRate * 4, 0.5f));
+            reference.loop = true;
+            reference.Play();
+            double dry = Rms(Render(20), 2000, 4000);
+            Object.DestroyImmediate(reference.gameObject);
+            NAssert.Greater(dry, 0.1);
+
+            AudioSource source = NewSource(ConstantClip(kRate * 4, 0.5f));
+            source.loop = true;
+            HalvingFilter filter = source.gameObject.AddComponent<HalvingFilter>();
+            source.Play();
+            Render(20);
+            NAssert.IsTrue(Engine.HasScriptFilterUnit(filter));
+
+            source.enabled = false;
+            NAssert.IsFalse(Engine.HasScriptFilterUnit(filter), "the source's clean-up released the unit");
+            NAssert.AreEqual(0.0, Rms(Render(5), 0, 2000), 1e-6);
+
+            source.enabled = true;
+            source.Play();
+            int before = filter.calls;
+            double wet = Rms(Render(20), 2000, 4000);
+            NAssert.IsTrue(Engine.HasScriptFilterUnit(filter));
+            NAssert.Greater(filter.calls, before);
+            NAssert.AreEqual(-6.0206, 20.0 * Math.Log10(wet / dry), 0.01);
+        }
+
         [Test]
         public void ASourceWithoutAClipPlaysItsScriptFilterAsAGenerator()
         {

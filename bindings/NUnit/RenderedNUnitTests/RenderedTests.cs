@@ -222,6 +222,32 @@ namespace DerudTests.RenderedApi
             camera.Render();
         }
 
+        // A script render brings the renderers up to date first, and particle renderers take
+        // their state from this frame's particle jobs: the render waits for them, also with a
+        // camera that sees no particle system.
+        [Test]
+        public void AScriptRenderWaitsForTheParticleJobs()
+        {
+            Engine.StepTimeFrames(2, 0.02);
+            GameObject emitter = Keep(new GameObject("particles"));
+            emitter.transform.position = new Vector3(0, 0, -50);
+            ParticleSystem system = emitter.AddComponent<ParticleSystem>();
+            system.Play();
+            RenderTexture target;
+            Camera camera = MakeCamera(out target);
+            Engine.BeginParticleFrame();
+            try
+            {
+                NAssert.IsTrue(Engine.ParticleJobsOutstanding());
+                camera.Render();
+                NAssert.IsFalse(Engine.ParticleJobsOutstanding(), "the render waited for the particle jobs");
+            }
+            finally
+            {
+                Engine.EndParticleFrame();
+            }
+        }
+
         // Two labels in Liberation Sans (the build's test fonts) drawn by the content's text
         // shader over the font's dynamic atlas: one from its upper left corner at half size, one
         // centred. The camera sees 4 units, 16 pixels each: a 16-pixel line is 1.6 units.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <vector>
 
@@ -23,6 +25,8 @@
 #include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Camera/Culling/CullingGroup.h"
+#include "Runtime/Camera/Culling/CullingGroupManager.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
@@ -658,7 +662,13 @@ namespace
 class CountingTerrainManager : public ITerrainManager
 {
 public:
-    void CullAllTerrains(Camera*, const CullingParameters&) override { ++culls; }
+    void CullAllTerrains(Camera*, const CullingParameters&) override
+    {
+        ++culls;
+        if (onCull)
+            onCull();
+    }
+    std::function<void()> onCull;
     void CollectTreeRenderers(Camera*, dynamic_array<RendererSceneNode>&, dynamic_array<AABB>&) override { ++collections; }
     int culls = 0, collections = 0;
 };
@@ -680,6 +690,63 @@ protected:
     CountingTerrainManager terrains;
     ITerrainManager* m_PreviousTerrains = nullptr;
 };
+}
+
+namespace
+{
+// A group that counts the event batches the manager sends it.
+class CountingGroup : public CullingGroup
+{
+public:
+    int batches = 0;
+
+protected:
+    void SendEvents(const CullingGroupEvent*, size_t) override { ++batches; }
+};
+}
+
+// The terrains add their one-frame renderers first; the culling groups hear of the camera after.
+TEST_F(TerrainCullTest, TerrainsAreCulledBeforeTheCullingGroupsHearOfTheCamera)
+{
+    Camera& camera = MakeCamera();
+    const bool madeManager = CullingGroupManager::s_CullingGroupManager == nullptr;
+    CullingGroupManager::InitializeClass();
+    {
+        CountingGroup group;
+        Vector4f spheres[1] = {Vector4f(0, 0, 5, 1)};
+        group.SetBoundingSphereMemory(spheres, 1);
+        group.SetTargetCamera(camera.GetInstanceID());
+        int batchesWhenTerrainsCulled = -1;
+        terrains.onCull = [&] { batchesWhenTerrainsCulled = group.batches; };
+        {
+            CullResults results;
+            camera.Cull(results);
+            SyncFenceCullResults(results);
+        }
+        terrains.onCull = nullptr;
+        EXPECT_EQ(1, terrains.culls);
+        EXPECT_EQ(0, batchesWhenTerrainsCulled) << "the group had heard nothing yet";
+        EXPECT_GT(group.batches, 0) << "the group heard of the camera in this cull";
+    }
+    if (madeManager)
+        CullingGroupManager::CleanupClass();
+}
+
+// The shadow cull data belongs to a cull of lights: a cull without them leaves it unset.
+TEST_F(TerrainCullTest, OnlyACullOfLightsSetsUpTheShadowCullData)
+{
+    Camera& camera = MakeCamera();
+    for (const int flag : {0, int(kCullFlagNeedsLighting)})
+    {
+        CameraCullingParameters request;
+        request.camera = &camera;
+        request.cullFlag = flag;
+        CullResults results;
+        camera.CustomCull(request, results);
+        SyncFenceCullResults(results);
+        EXPECT_TRUE(results.isValid) << flag;
+        EXPECT_EQ(flag != 0 ? &camera : nullptr, results.shadowCullData.camera) << flag;
+    }
 }
 
 TEST_F(TerrainCullTest, ACameraThatSeesNoLayerLeavesTheTerrainsUnculled)

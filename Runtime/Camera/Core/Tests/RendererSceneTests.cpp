@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "Runtime/Camera/Core/CullResults.h"
@@ -213,4 +214,38 @@ TEST_F(RendererSceneTest, CullingTheSameCameraFromInsideItsCullIsRefused)
     camera.Cull(after);
     EXPECT_TRUE(after.isValid);
     gRecursiveCamera = nullptr;
+}
+
+// A camera sees the same renderers whether its scene is small enough to be culled on the calling
+// thread or is cut into ranges for the job workers: every renderer in front of it, none behind.
+TEST_F(RendererSceneTest, SmallAndLargeScenesCullToTheRenderersInView)
+{
+    Camera& camera = ViewCamera();
+    for (const int count : {600, 5000})
+    {
+        std::vector<std::unique_ptr<TestRenderer>> renderers;
+        std::set<const BaseRenderer*> inView;
+        for (int i = 0; i < count; ++i)
+        {
+            // Alternately in front of the camera and behind it, spread over x.
+            const float x = float(i % 20) * 0.2f - 2.0f;
+            const float z = i % 2 == 0 ? 5.0f + float(i % 7) : -5.0f - float(i % 7);
+            renderers.push_back(std::make_unique<TestRenderer>(At(x, 0, z)));
+            ASSERT_GE(Add(*renderers.back()), 0);
+            if (z > 0)
+                inView.insert(renderers.back().get());
+        }
+        {
+            CullResults results;
+            camera.Cull(results);
+            SyncFenceCullResults(results);
+            std::set<const BaseRenderer*> seen;
+            for (const VisibleNode& node : results.nodes)
+                seen.insert(node.renderer);
+            EXPECT_EQ(results.nodes.size(), seen.size()) << count << ": each renderer once";
+            EXPECT_TRUE(seen == inView) << count << ": " << seen.size() << " seen, " << inView.size() << " in view";
+        }
+        while (Scene().GetNodeCount() > 0)
+            Scene().RemoveRenderer((int)Scene().GetNodeCount() - 1);
+    }
 }

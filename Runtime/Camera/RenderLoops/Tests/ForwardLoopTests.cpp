@@ -16,6 +16,7 @@
 
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
 #include "Runtime/Camera/BaseRenderer/RenderMultipleMeshData.h"
+#include "Runtime/Camera/BaseRenderer/RenderNodeQueue.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
@@ -336,6 +337,66 @@ TEST(BatchRenderer, FlushRulesKeepTheDrawOrder)
         EXPECT_EQ((std::vector<int>{1, 2, 3, 1, 2}), log);
         EXPECT_EQ(0u, batch.GetPendingCount());
     }
+    SetGfxDevice(nullptr);
+}
+
+namespace
+{
+// What the node callbacks were asked to draw: "draw n/subset" or "multi n,n,...(batching)".
+std::vector<std::string> gNodeDraws;
+void RecordNodeDraw(const RenderNodeQueue&, int node, const ChannelAssigns*, int subset)
+{
+    gNodeDraws.push_back("draw " + std::to_string(node) + "/" + std::to_string(subset));
+}
+void RecordNodeMultiDraw(const RenderNodeQueue&, const RenderMultipleMeshData& data, const ChannelAssigns*)
+{
+    std::string line = "multi ";
+    for (int i = 0; i < data.count; ++i)
+        line += (i > 0 ? "," : "") + std::to_string(data.entries[i].nodeIndex);
+    gNodeDraws.push_back(line + (data.batching ? "(batching)" : ""));
+}
+}
+
+// Draws of a render node queue batch by the nodes' own flag and renderer type and draw through
+// the nodes' callbacks: one node alone through its draw callback, several through the first
+// one's multi-draw callback with every node named; a node that cannot batch flushes first. A
+// refused dynamic batching still hands the run over whole, only flagged not to be merged.
+TEST(BatchRenderer, NodesDrawThroughTheirCallbacks)
+{
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    RenderNodeQueue queue;
+    for (int i = 0; i < 4; ++i)
+    {
+        RenderNode& node = queue.GetNode(queue.AddNode());
+        node.draw = &RecordNodeDraw;
+        node.drawMultiple = &RecordNodeMultiDraw;
+        node.rendererType = kRendererMesh;
+        node.flags = i == 2 ? 0 : RenderNode::kAllowsBatching;
+    }
+    ChannelAssigns withPositions;
+    withPositions.Bind(kShaderChannelVertex, kVertexCompVertex);
+    gNodeDraws.clear();
+    {
+        BatchRenderer batch;
+        batch.Add(0u, 0, &withPositions);
+        EXPECT_TRUE(gNodeDraws.empty()) << "nothing without a node queue";
+        EXPECT_EQ(0u, batch.GetPendingCount());
+        batch.SetNodeQueue(&queue);
+        batch.Add(0u, 1, &withPositions);
+        batch.Add(1u, 0, &withPositions);
+        EXPECT_EQ(2u, batch.GetPendingCount());
+        batch.Add(2u, 3, &withPositions);
+        batch.Add(3u, 0, &withPositions);
+        batch.Flush();
+        batch.SetAllowDynamicBatching(false);
+        batch.Add(0u, 0, &withPositions);
+        batch.Add(1u, 0, &withPositions);
+        batch.Flush();
+        batch.RenderSingle(3u, 2, &withPositions);
+        batch.Add(9u, 0, &withPositions);
+    }
+    EXPECT_EQ((std::vector<std::string>{"multi 0,1(batching)", "draw 2/3", "draw 3/0", "multi 0,1", "draw 3/2"}), gNodeDraws);
     SetGfxDevice(nullptr);
 }
 

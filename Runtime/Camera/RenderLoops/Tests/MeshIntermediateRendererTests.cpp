@@ -204,3 +204,21 @@ TEST_F(MeshIntermediateRendererTest, AMeshTellsTheRenderersQueuedWithItOfItsBoun
     EXPECT_EQ(-1, first->AddAsRenderNode(queue, 0, 0, -1));
     list.Clear(0);
 }
+
+// A device that resets its dynamic resources raises its reset callbacks: the render manager drops
+// every one-frame renderer, the scene's and each camera's, so none is drawn from lost buffers.
+TEST_F(MeshIntermediateRendererTest, ADeviceResetDropsTheSceneAndCameraIntermediateRenderers)
+{
+    Camera& camera = MakeCamera("Main", Vector3f(0, 0, -3), ColorRGBAf(0, 0, 1, 1));
+    Derud::Material* red = MakeMaterial("Hidden/Internal-Colored", ColorRGBAf(1, 0, 0, 1));
+    Mesh* quad = scene_test::MakeQuad();
+    AddMeshIntermediateRenderer(Matrix4x4f::identity, quad, PPtr<Derud::Material>(red), 0, 1, true, 0, nullptr);
+    AddMeshIntermediateRenderer(Matrix4x4f::identity, quad, PPtr<Derud::Material>(red), 0, 1, true, 0, &camera);
+    ASSERT_EQ(1u, GetSceneIntermediateRenderers().GetRendererCount());
+    ASSERT_EQ(1u, camera.GetIntermediateRenderers().GetRendererCount());
+
+    GfxDevice::ResetGfxDeviceDynamicResourcesCallbacks.Invoke();
+    EXPECT_EQ(0u, GetSceneIntermediateRenderers().GetRendererCount());
+    EXPECT_EQ(0u, camera.GetIntermediateRenderers().GetRendererCount());
+    EXPECT_TRUE(IsBackground(Pixel(RenderAndCapture(), 64, 64)));
+}

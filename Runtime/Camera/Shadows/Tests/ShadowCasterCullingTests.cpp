@@ -14,6 +14,7 @@
 #include "Runtime/Camera/Core/Tests/TestRenderer.h"
 #include "Runtime/Camera/Culling/Tests/CullingTestSupport.h"
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
+#include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/Geometry/Intersection.h"
 
 namespace
@@ -358,6 +359,22 @@ namespace
 class ShadowedLightTest : public ::testing::Test
 {
 protected:
+    class Rod : public camera_test::TestRenderer
+    {
+    public:
+        Rod(const AABB& world, const AABB& local, const Matrix4x4f& matrix) : TestRenderer(world), m_Local(local), m_Matrix(matrix) {}
+        void UpdateTransformInfo() override
+        {
+            TestRenderer::UpdateTransformInfo();
+            m_TransformInfo.localAABB = m_Local;
+            m_TransformInfo.worldMatrix = m_Matrix;
+        }
+
+    private:
+        AABB m_Local;
+        Matrix4x4f m_Matrix;
+    };
+
     ShadowedLightTest()
     {
         m_View.SetOrtho(-10, 10, -10, 10, 1, 30);
@@ -400,10 +417,32 @@ protected:
         return *m_Light;
     }
 
+    // A rod along `direction` (half length 5, 0.1 thick), placed by its world matrix; its
+    // world bounds enclose the turned box.
+    void AddRod(const Vector3f& centre, const Vector3f& direction)
+    {
+        const Vector3f x = Normalize(direction);
+        const Vector3f z = Normalize(Cross(x, std::fabs(x.y) > 0.9f ? Vector3f(1, 0, 0) : Vector3f(0, 1, 0)));
+        Matrix4x4f world;
+        world.SetBasis(x, Cross(z, x), z);
+        world.SetPosition(centre);
+        const AABB local(Vector3f(0, 0, 0), Vector3f(5, 0.1f, 0.1f));
+        AABB box;
+        TransformAABB(local, world, box);
+        m_Renderers.push_back(std::make_unique<Rod>(box, local, world));
+        m_Bounds.push_back(box);
+        m_Nodes.push_back(SceneNode());
+    }
+
     std::vector<int> Cull()
     {
         for (size_t i = 0; i < m_Nodes.size(); ++i)
+        {
             m_Nodes[i].renderer = m_Renderers[i].get();
+            // The player updates every renderer's transform before it culls.
+            AABB local;
+            m_Renderers[i]->GetLocalAABB(local);
+        }
         m_Camera.renderers[kStaticRenderers].bounds = m_Bounds.data();
         m_Camera.renderers[kStaticRenderers].nodes = m_Nodes.data();
         m_Camera.renderers[kStaticRenderers].count = m_Nodes.size();
@@ -436,6 +475,20 @@ TEST_F(ShadowedLightTest, SpotLightKeepsCastersInItsConeThatReachTheView)
     AddCaster(Vector3f(0, 15, -15));     // 5: above the view, between it and the light
     AddCaster(Vector3f(10.8f, 1, -15));  // 6: in the cone, beside the view: its shadow falls outside
     EXPECT_EQ((std::vector<int>{0, 1, 5}), Cull());
+}
+
+// A turned rod whose world bounds reach into the cone while the rod itself lies beside it (1.5
+// outside the cone's +x side, along it) is left out by the test of its own bounds in its own
+// space; moved 1.5 inside that side, it is kept.
+TEST_F(ShadowedLightTest, SpotLightTestsCastersInTheirOwnSpace)
+{
+    Light(kLightSpot, Vector3f(0, 20, -15), Vector3f(0, -1, 0));
+    // The side x = (20 - y) tan 30 runs along (-sin 30, cos 30, 0), its normal (cos 30, sin 30, 0).
+    const Vector3f along(-0.5f, 0.8660254f, 0), out(0.8660254f, 0.5f, 0);
+    const Vector3f onSide(10.0f * 0.57735027f, 10, -15);
+    AddRod(onSide + out * 1.5f, along);  // 0: beside the cone
+    AddRod(onSide - out * 1.5f, along);  // 1: inside it
+    EXPECT_EQ((std::vector<int>{1}), Cull());
 }
 
 TEST_F(ShadowedLightTest, PointLightKeepsCastersWithinItsRange)

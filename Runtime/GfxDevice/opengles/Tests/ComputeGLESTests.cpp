@@ -186,6 +186,37 @@ TEST_F(ComputeRecordingTest, RandomWriteTargetsAndImagesRefuseWhatTheyCannotBind
     EXPECT_TRUE(capture.Lines().empty());
 }
 
+// The sampler of a texture takes the shadow sampling mode it is given: a depth comparison, raw
+// depth (no comparison), or no change of the comparison at all.
+TEST_F(ComputeRecordingTest, TheShadowSamplingModeBuildsTheSampler)
+{
+    const TextureID id = GfxDevice::CreateTextureID();
+    auto has = [&](GLenum pname, GLint value) {
+        for (const auto& c : rec.CallsNamed("glTexParameteri"))
+            if (c.args == std::to_string(GL_TEXTURE_2D) + " " + std::to_string(pname) + " " + std::to_string(value))
+                return true;
+        return false;
+    };
+    struct Case
+    {
+        ShadowSamplingMode mode;
+        bool compares, raw;
+    };
+    const Case cases[] = {
+        {kShadowSamplingCompareDepths, true, false},
+        {kShadowSamplingRawDepth, false, true},
+        {kShadowSamplingNoCompare, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        rec.ClearCalls();
+        device->SetTextureParams(id, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 1, 0.0f, false, kTexColorSpaceLinear, c.mode);
+        EXPECT_EQ(c.compares, has(GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE)) << c.mode;
+        EXPECT_EQ(c.raw, has(GL_TEXTURE_COMPARE_MODE, GL_NONE)) << c.mode;
+    }
+    device->DeleteTexture(id);
+}
+
 TEST_F(ComputeRecordingTest, UniformsTakeTheirExpectedSizeAndRefuseTooLittleData)
 {
     ComputeProgramHandle program = MakeProgram();

@@ -15,6 +15,7 @@
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Lighting/Light.h"
@@ -256,6 +257,79 @@ TEST_F(CommandBufferTest, SettingATargetAndDrawingLeavesTheTargetsAndMatricesAsT
     EXPECT_EQ(4, viewport.x);
     EXPECT_EQ(20, viewport.width);
     EXPECT_EQ(0, std::memcmp(&view, &m_Device->GetViewMatrix(), sizeof(view)));
+}
+
+// A buffer run while a mip level of a cube face is the target puts that face and level back.
+TEST_F(CommandBufferTest, TheSavedTargetKeepsItsCubeFaceAndMipLevel)
+{
+    RenderTexture* cube = CreateObjectFromCode<RenderTexture>();
+    cube->SetWidth(32);
+    cube->SetHeight(32);
+    cube->SetDimension(kTexDimCUBE);
+    cube->SetMipMap(true);
+    ASSERT_TRUE(cube->Create());
+    RenderTexture* other = MakeTarget(16);
+    ASSERT_TRUE(RenderTexture::SetActive(cube, 2, kCubeFacePY));
+    ASSERT_EQ(kCubeFacePY, m_Device->GetActiveCubemapFace());
+    ASSERT_EQ(2, m_Device->GetActiveMipLevel());
+
+    BufferRef buffer;
+    buffer->AddSetRenderTarget(RenderTargetIdentifier::Texture(other->GetInstanceID()), 0, kCubeFaceUnknown);
+    buffer->AddClearRenderTarget(kGfxClearAll, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    buffer->ExecuteCommandBuffer(*g_SharedPassContext);
+
+    EXPECT_EQ(cube, RenderTexture::GetActive(0));
+    EXPECT_EQ(kCubeFacePY, m_Device->GetActiveCubemapFace());
+    EXPECT_EQ(2, m_Device->GetActiveMipLevel());
+    EXPECT_EQ(8, m_Device->GetViewport().width) << "level 2 of 32";
+}
+
+// Procedural draws go through the engine's draw calls: the frame statistics count them, an
+// indirect draw reads its counts from the compute buffer on a device with compute, and one
+// without is told why nothing is drawn.
+TEST_F(CommandBufferTest, ProceduralDrawsAreCountedAndIndirectOnesDrawFromTheirBuffer)
+{
+    const bool compute = GetGraphicsCaps().hasComputeShaders, instancing = GetGraphicsCaps().hasInstancing;
+    Derud::Material* material = MakeMaterial("Unlit/Color", ColorRGBAf(1, 0, 0, 1));
+    const ComputeBufferID args = GfxDevice::CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(args, 4, 4, 0);
+    const uint32_t counts[4] = {3, 1, 0, 0};
+    m_Device->SetComputeBufferData(args, counts, sizeof(counts));
+    struct Case
+    {
+        const char* what;
+        bool indirect, compute;
+        int calls, verts;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"procedural, 6 vertices twice", false, true, 1, 12, nullptr},
+        {"indirect", true, true, 1, 1, nullptr},
+        {"indirect without compute", true, false, 0, 0, "Can't do indirect Graphics.DrawProcedural"},
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().hasComputeShaders = c.compute;
+        GetGraphicsCaps().hasInstancing = true;
+        BufferRef buffer;
+        if (c.indirect)
+            buffer->AddDrawProceduralIndirect(Matrix4x4f::identity, material, 0, kPrimitiveTriangles, args.m_ID, 0, nullptr);
+        else
+            buffer->AddDrawProcedural(Matrix4x4f::identity, material, 0, kPrimitiveTriangles, 6, 2, nullptr);
+        m_Device->ResetFrameStats();
+        ScopedLogCapture log;
+        buffer->ExecuteCommandBuffer(*g_SharedPassContext);
+        const GfxDeviceStats::DrawStats& stats = m_Device->GetFrameStats().GetDrawStats();
+        EXPECT_EQ(c.calls, stats.calls) << c.what;
+        EXPECT_EQ(c.verts, stats.verts) << c.what;
+        if (c.message != nullptr)
+            EXPECT_EQ(1, log.Count(c.message)) << c.what;
+        else
+            EXPECT_TRUE(log.GetLines().empty()) << c.what << ": " << log.Text();
+    }
+    GetGraphicsCaps().hasComputeShaders = compute;
+    GetGraphicsCaps().hasInstancing = instancing;
+    m_Device->DestroyComputeBuffer(args);
 }
 
 TEST_F(CommandBufferTest, TargetResolutionAndItsMessagesOncePerText)

@@ -401,3 +401,22 @@ void RenderMultipleMeshes(const RenderNodeQueue& queue, const int* nodeIndices, 
         return;
     RenderRun(data, channels, sharedProperties, &queue, nodeIndices);
 }
+
+void RenderMultipleMeshesFromNodeQueue(const RenderNodeQueue& queue, const RenderMultipleMeshData& data, const ChannelAssigns* channels)
+{
+    if (channels == nullptr || data.count <= 0)
+        return;
+    dynamic_array<int> nodes(kMemTempAlloc);
+    nodes.resize_uninitialized(size_t(data.count));
+    for (int i = 0; i < data.count; ++i)
+    {
+        nodes[size_t(i)] = data.entries[i].nodeIndex;
+        // A record not wholly made of nodes draws from its renderers.
+        if (nodes[size_t(i)] < 0)
+        {
+            RenderRun(data, *channels, true, nullptr, nullptr);
+            return;
+        }
+    }
+    RenderRun(data, *channels, true, &queue, nodes.data());
+}

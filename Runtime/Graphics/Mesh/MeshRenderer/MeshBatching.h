@@ -30,6 +30,8 @@ void RenderMultipleMeshes(const RenderMultipleMeshData& data, const ChannelAssig
 // batches drawn here add no statistics.
 void RenderMultipleMeshes(const RenderNodeQueue& queue, const int* nodeIndices, const RenderMultipleMeshData& data,
                           const ChannelAssigns& channels, bool sharedProperties);
+// A mesh node's multi-draw callback: the record's entries name their nodes.
+void RenderMultipleMeshesFromNodeQueue(const RenderNodeQueue& queue, const RenderMultipleMeshData& data, const ChannelAssigns* channels);
 
 // The thresholds of dynamic batching.
 constexpr uint32_t kDynamicBatchingMaxVertices = 300;

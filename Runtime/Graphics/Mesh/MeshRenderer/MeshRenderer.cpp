@@ -198,6 +198,7 @@ int MeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, int callerValue1, int 
     node.staticBatchIndex = GetMeshStaticBatchIndex();
     node.rendererDataOffset = dataOffset;
     node.draw = &DrawMeshRawFromNodeQueue;
+    node.drawMultiple = &RenderMultipleMeshesFromNodeQueue;
     node.cleanup = &CleanupDrawMeshRawFromNodeQueue;
     return index;
 }

@@ -260,9 +260,9 @@ void VertexData::Transfer(TransferFunction& transfer)
         m_VertexCount = vertexCount;
         m_DataSize = size;
         const bool layoutOk = ApplyStoredLayout(mask, channels.data(), static_cast<int>(channels.size()));
-        // A table of unknown length still loads, without channels; a block no channel describes
-        // is skipped like a rejected one rather than kept as bytes nothing can read.
-        if (layoutOk && m_LoadError == nullptr && size > 0)
+        // A table of unknown length still loads, without channels, and keeps its block as stored
+        // so that saving again loses nothing; a rejected layout's block is skipped.
+        if (layoutOk && size > 0)
             m_Data = AllocateMemory(size);
         if (m_Data)
         {

@@ -8,7 +8,9 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/RenderTextureMap.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 namespace
@@ -98,6 +100,106 @@ TEST_F(RenderTextureTest, SamplesFallToWhatBothFormatsTake)
     rt.SetAntiAliasing(16);
     EXPECT_EQ(2, log.Count("Invalid antiAliasing value (must be 1, 2, 4 or 8)"));
     EXPECT_EQ(4, rt.GetAntiAliasing());
+}
+
+bool DeviceAnswersYes()
+{
+    return true;
+}
+
+// The device's refusals: cube targets as a whole, mip chains of cubes and of volumes apart from
+// 2D ones, and the sampling of depth surfaces; and sRGB targets take their own sample counts.
+TEST_F(RenderTextureTest, TheDeviceRefusesCubesMipsAndDepthSamplingByItsOwnFlags)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.has3DTexture = caps.hasRenderTo3D = true;
+    caps.hasDepthTexture = true;
+
+    caps.hasRenderToCubemap = false;
+    RenderTexture& cube = Make(32, 32);
+    cube.SetDimension(kTexDimCUBE);
+    EXPECT_FALSE(cube.Create());
+    EXPECT_TRUE(Logged("RenderTexture.Create failed: cubemap not supported."));
+    caps.hasRenderToCubemap = true;
+
+    struct Case
+    {
+        const char* what;
+        TextureDimension dimension;
+        bool noCubeMips, noVolumeMips, mips;
+    };
+    const Case cases[] = {
+        {"2D, cube mips refused", kTexDim2D, true, true, true},
+        {"cube", kTexDimCUBE, false, false, true},
+        {"cube, cube mips refused", kTexDimCUBE, true, false, false},
+        {"volume", kTexDim3D, false, false, true},
+        {"volume, volume mips refused", kTexDim3D, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        caps.noCubeRenderTextureMipMaps = c.noCubeMips;
+        caps.noVolumeRenderTextureMipMaps = c.noVolumeMips;
+        RenderTexture& rt = Make(32, 32);
+        rt.SetDimension(c.dimension);
+        rt.SetMipMap(true);
+        EXPECT_EQ(c.mips, rt.GetMipMap()) << c.what;
+    }
+    caps.noCubeRenderTextureMipMaps = caps.noVolumeRenderTextureMipMaps = false;
+
+    RenderTexture& sampled = Make(32, 32);
+    ASSERT_TRUE(sampled.Create());
+    EXPECT_EQ(&sampled, Texture::FindTextureByID(sampled.GetSecondaryTextureID())) << "the depth surface is sampled";
+    caps.noDepthTextureSampling = true;
+    RenderTexture& unsampled = Make(32, 32);
+    ASSERT_TRUE(unsampled.Create());
+    EXPECT_EQ(nullptr, Texture::FindTextureByID(unsampled.GetSecondaryTextureID())) << "the device has a flag against it";
+    caps.noDepthTextureSampling = false;
+
+    // An sRGB target (the linear space on a device that reads and writes sRGB) takes the sRGB set.
+    PlayerSettingsDeviceQueries queries;
+    queries.isGfxDevice = &DeviceAnswersYes;
+    queries.supportsSRGBReadWrite = &DeviceAnswersYes;
+    SetPlayerSettingsDeviceQueries(&queries);
+    PlayerSettings* settings = CreateObjectFromCode<PlayerSettings>(kDefaultAwakeFromLoad);
+    settings->m_ActiveColorSpace = kLinearColorSpace;
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, settings);
+    caps.hasMultiSample = true;
+    caps.renderTextureSampleCounts[kRTFormatARGB32] = (1u << 1) | (1u << 2) | (1u << 4);
+    caps.renderTextureSampleCountsSRGB[kRTFormatARGB32] = (1u << 1) | (1u << 2);
+    caps.depthSampleCounts[kDepthFormat24] = (1u << 1) | (1u << 2) | (1u << 4);
+    for (const bool srgb : {false, true})
+    {
+        RenderTexture& rt = Make(32, 32);
+        rt.SetSRGBReadWrite(srgb);
+        ASSERT_EQ(srgb, rt.GetSRGBReadWrite());
+        rt.SetAntiAliasing(4);
+        ASSERT_TRUE(rt.Create());
+        EXPECT_EQ(srgb ? 2 : 4, rt.GetCreatedSamples()) << "sRGB " << srgb;
+    }
+    settings->m_ActiveColorSpace = kGammaColorSpace;
+    GetActiveColorSpace();
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
+    DestroySingleObject(settings);
+    SetPlayerSettingsDeviceQueries(nullptr);
+}
+
+// A shadow map's sampling mode travels with its sampler settings to the device.
+TEST_F(RenderTextureTest, AShadowMapsSamplingModeReachesTheDevice)
+{
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatShadowMap] = true;
+    RenderTexture& map = Make(32, 32);
+    map.SetColorFormat(kRTFormatShadowMap);
+    map.SetDepthFormat(kDepthFormat24);
+    ASSERT_TRUE(map.Create());
+    for (const ShadowSamplingMode mode : {kShadowSamplingRawDepth, kShadowSamplingCompareDepths})
+    {
+        device.ClearCalls();
+        map.SetShadowSamplingMode(mode);
+        const std::vector<std::string> calls = Calls("SetTextureParams");
+        ASSERT_FALSE(calls.empty()) << mode;
+        EXPECT_EQ(' ', calls.back()[calls.back().size() - 2]) << calls.back();
+        EXPECT_EQ(char('0' + mode), calls.back().back()) << calls.back();
+    }
 }
 
 TEST_F(RenderTextureTest, DepthTexturesWithoutDepthBufferGetSixteenBits)

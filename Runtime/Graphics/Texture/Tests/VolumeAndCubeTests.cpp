@@ -121,6 +121,31 @@ TEST_F(VolumeAndCubeTest, VolumeSizesFollowTheirLevels)
     EXPECT_EQ(1u, device.CountCalls("UploadTexture3D"));
 }
 
+// Reading a volume back into an image takes the first slice of level 0 and scales it by the
+// asked blit mode: four one-colour quadrants point-scaled to 2 x 2 give one pixel each.
+TEST_F(VolumeAndCubeTest, ExtractingAVolumeScalesItsFirstSliceByTheBlitMode)
+{
+    GetGraphicsCaps().has3DTexture = true;
+    Texture3D* volume = CreateObjectFromCode<Texture3D>(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(volume->InitTexture(4, 4, 2, kTexFormatRGBA32, false));
+    const ColorRGBA32 quadrant[4] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 255, 0, 255), ColorRGBA32(0, 0, 255, 255),
+                                     ColorRGBA32(255, 255, 255, 255)};
+    std::vector<ColorRGBA32> colors(4 * 4 * 2, ColorRGBA32(0, 0, 0, 0));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            colors[size_t(y) * 4 + x] = quadrant[(y / 2) * 2 + x / 2];
+    volume->SetPixels32(int(colors.size()), colors.data(), 0);
+
+    std::vector<ColorRGBA32> pixels(4, ColorRGBA32(9, 9, 9, 9));
+    ImageReference image(2, 2, 2 * 4, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(volume->ExtractImageImpl(&image, ImageReference::kBlitPointScale, false, 0));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(quadrant[i], pixels[size_t(i)]) << "pixel " << i;
+
+    Texture3D* empty = CreateObjectFromCode<Texture3D>(kDefaultAwakeFromLoad);
+    EXPECT_FALSE(empty->ExtractImageImpl(&image, ImageReference::kBlitPointScale, false, 0));
+}
+
 TEST_F(VolumeAndCubeTest, VolumeRecordsMustHoldTheSumOfTheirLevels)
 {
     Texture3D* volume = CreateObjectFromCode<Texture3D>(kDefaultAwakeFromLoad);

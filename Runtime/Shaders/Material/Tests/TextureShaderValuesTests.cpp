@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/Material/Tests/MaterialTestSupport.h"
@@ -61,5 +65,55 @@ TEST_F(TextureShaderValuesTest, ATexturePropertyBoundNowhereGetsTheDefaultTextur
         EXPECT_EQ(shaderprops::PropertyLocation::kDefault, location.kind);
         EXPECT_EQ(builtintex::GetDefaultTexture(dimension).m_ID, env.textureID.m_ID) << dimension;
     }
+}
+
+// A program's built-in texture slot goes through the same lookup: an empty slot binds the default
+// texture of the program's dimension, and a slot holding a 2D texture does not reach a sampler
+// that wants a cube.
+TEST_F(TextureShaderValuesTest, ABuiltinTextureSlotFallsBackToTheDefaultOfTheProgramsDimension)
+{
+    builtintex::GenerateBuiltinTextures();
+    const int slot = 10;
+    const char* name = GetBuiltinTexEnvParamName(slot);
+    ASSERT_NE(nullptr, name);
+    struct Case
+    {
+        const char* what;
+        bool filled;
+        TextureDimension wanted;
+        TextureID expected;
+    };
+    const TextureID white = builtintex::GetWhiteTexture()->GetTextureID();
+    const Case cases[] = {
+        {"empty slot, 2D", false, kTexDim2D, builtintex::GetDefaultTexture(kTexDim2D)},
+        {"empty slot, cube", false, kTexDimCUBE, builtintex::GetDefaultTexture(kTexDimCUBE)},
+        {"2D in the slot, 2D", true, kTexDim2D, white},
+        {"2D in the slot, cube", true, kTexDimCUBE, builtintex::GetDefaultTexture(kTexDimCUBE)},
+    };
+    for (const Case& c : cases)
+    {
+        DuvoraDod::TexEnv env;
+        if (c.filled)
+        {
+            env.textureID = white;
+            env.texDim = kTexDim2D;
+        }
+        GetGfxDevice().GetBuiltinParamValues().SetTexEnvParam(slot, env);
+        GpuProgramParameters params;
+        params.AddTextureParam(3, 3, name, c.wanted, nullptr);
+        dynamic_array<uint8_t> buffer;
+        params.PrepareValues(nullptr, nullptr, buffer, 0, nullptr, nullptr);
+        // No values: their end marker, the texture count, then the record.
+        ASSERT_GE(buffer.size(), 8 + sizeof(GfxTextureParam)) << c.what;
+        int32_t count = 0;
+        std::memcpy(&count, buffer.data() + 4, 4);
+        ASSERT_EQ(1, count) << c.what;
+        GfxTextureParam record;
+        std::memcpy(&record, buffer.data() + 8, sizeof(record));
+        ASSERT_TRUE(c.expected.IsValid()) << c.what;
+        EXPECT_EQ(c.expected.m_ID, record.texture.m_ID) << c.what;
+        EXPECT_EQ(3, record.textureUnit) << c.what;
+    }
+    GetGfxDevice().GetBuiltinParamValues().SetTexEnvParam(slot, DuvoraDod::TexEnv());
 }
 }

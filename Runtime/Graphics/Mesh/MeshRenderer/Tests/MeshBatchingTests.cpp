@@ -360,6 +360,28 @@ TEST_F(MeshBatchingTest, TheNodeFormDrawsInstancesAloneThroughTheirNodesWithThei
     queue.GetNode(nodes[0]).customProperties = nullptr;
 }
 
+// A mesh renderer's node draws several nodes through its multi-draw callback: the record names
+// the nodes, and each instance that cannot join a batch is drawn from its node's own mesh data.
+TEST_F(MeshBatchingTest, AMeshRenderersNodeDrawsARunThroughItsMultiDrawCallback)
+{
+    Mesh& big = MakeTriangles(301);
+    MeshRenderer& first = AddRenderer(big, Vector3f(1, 0, 0));
+    MeshRenderer& second = AddRenderer(big, Vector3f(2, 0, 0));
+    RenderNodeQueue queue;
+    m_Entries[0].nodeIndex = first.AddAsRenderNode(queue, 0, 0, -1);
+    m_Entries[1].nodeIndex = second.AddAsRenderNode(queue, 0, 0, -1);
+    ASSERT_GE(m_Entries[1].nodeIndex, 0);
+    const RenderNode& node = queue.GetNode(m_Entries[0].nodeIndex);
+    ASSERT_NE(nullptr, node.drawMultiple);
+    RenderMultipleMeshData data;
+    data.entries = m_Entries.data();
+    data.count = 2;
+    m_Device.device.ClearCalls();
+    const ChannelAssigns channels = Assigns(kPositionNormalUV);
+    node.drawMultiple(queue, data, &channels);
+    EXPECT_EQ(2u, Draws().size()) << "each node's mesh drawn alone";
+}
+
 TEST_F(MeshBatchingTest, TheNodeFormDrawsAStaticRunInOneDrawWithoutStatistics)
 {
     Mesh& combined = MakeTriangles(6);

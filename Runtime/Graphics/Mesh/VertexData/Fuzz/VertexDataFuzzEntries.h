@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "Runtime/Graphics/Mesh/VertexData/VertexData.h"
 #include "Runtime/Serialize/Fuzz/TransferFuzzReaders.h"
@@ -12,11 +13,15 @@
 namespace vertexdatafuzz
 {
 // What must hold of any loaded vertex data: empty, or every channel of every stream inside the
-// block (a load error always leaves it empty).
+// block. A load error leaves no channels; only a channel table of unknown length keeps its block
+// (as stored, so that saving again loses nothing), every other error leaves it empty.
 inline const char* CheckLayout(const VertexData& read, size_t inputSize)
 {
-    if (read.GetLoadError() != nullptr && (read.GetDataPtr() != nullptr || read.GetChannelMask() != 0))
-        return "a reported load keeps channels or a block";
+    if (read.GetLoadError() != nullptr && read.GetChannelMask() != 0)
+        return "a reported load keeps channels";
+    if (read.GetLoadError() != nullptr && read.GetDataPtr() != nullptr &&
+        std::string(read.GetLoadError()) != "Unknown shader channel count")
+        return "a rejected layout keeps its block";
     if (read.GetDataPtr() == nullptr)
         return read.GetChannelMask() != 0 && read.GetVertexCount() != 0 ? "channels without a block" : nullptr;
     if (read.GetDataSize() > inputSize)

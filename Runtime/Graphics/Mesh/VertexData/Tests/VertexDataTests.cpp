@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -434,11 +435,21 @@ TEST(VertexDataTest, BadStoredTablesGiveEmptyDataAndAReport)
     }
     LogCapture log;
     VertexData read;
-    ReadFromBytes(StoredForm(1, 1, std::vector<ChannelInfo>(5), Bytes(12, 0)), read);
+    Bytes block(12);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = uint8_t(i + 1);
+    const Bytes unknown = StoredForm(1, 1, std::vector<ChannelInfo>(5), block);
+    ReadFromBytes(unknown, read);
     EXPECT_EQ(1, log.Count("Unknown shader channel count"));
     EXPECT_EQ(0u, read.GetChannelMask());
-    EXPECT_EQ(nullptr, read.GetDataPtr());
-    EXPECT_EQ(0u, read.GetDataSize());
+    // The block is still read as stored, and saved again whole.
+    ASSERT_NE(nullptr, read.GetDataPtr());
+    ASSERT_EQ(block.size(), read.GetDataSize());
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), read.GetDataPtr()));
+    VertexData again;
+    ReadFromBytes(WriteToBytes(read), again);
+    ASSERT_EQ(block.size(), again.GetDataSize());
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), again.GetDataPtr()));
     (void)none;
 }
 
