@@ -16,8 +16,9 @@ namespace AppExport
         // Tests put a recorder here before the encoder is initialised.
         public IVideoEncodingPlugin plugin = new NativeVideoEncodingPlugin();
 
-        // Raised on every poll while the native side reports a failed export; the export
-        // manager shows its failure popup, whose command cancels the encoding.
+        // Raised on every displayed frame while the native side reports a failed export or
+        // after a refused sound block; the export manager shows its failure popup, whose
+        // command cancels the encoding.
         public Action exportFailed;
 
         bool isWritingVideoFinished;
