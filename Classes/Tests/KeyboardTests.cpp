@@ -286,6 +286,49 @@ TEST_F(KeyboardTest, TheBarsItemsEndTheEditingAndTheirTapsStayOffTheGame)
     DerudRemoveTouchOverlay(&recorder);
 }
 
+// The multi-line text view shows from 64 points above the bar down to it: a tap there, anywhere
+// across, stays with the keyboard and never presses what the game shows under it; once the
+// keyboard is gone the same place is the game's again.
+TEST_F(KeyboardTest, TapsOnTheShownTextViewStayOffTheGame)
+{
+    DerudView* game = dynamic_cast<DerudView*>(DerudGetGLView());
+    ASSERT_NE(nullptr, game);
+    host::FingerTracker tracker;
+    tracker.SetTarget(game, game);
+    TouchRecorder recorder;
+    DerudAddTouchOverlay(&recorder);
+    for (bool reopened : {false, true})
+    {
+        SCOPED_TRACE(reopened ? "reopened" : "first opening");
+        KeyboardOnScreen k("Once upon a time", 0, false, true, false, false, "");
+        Frame();
+        KeyboardTextView& view = K().textView();
+        const KeyboardToolbar& bar = K().viewToolbar();
+        ASSERT_EQ(game, view.GetSuperview());
+        ASSERT_FALSE(view.IsHidden());
+        const float top = bar.GetFrame().origin.y - 64.0f;
+        ASSERT_FLOAT_EQ(top, view.GetFrame().origin.y);
+        const float width = view.GetFrame().size.width;
+        recorder.views.clear();
+        for (const host::Point at : {host::Point{width / 2.0f, 1.0f}, host::Point{10.0f, 32.0f}, host::Point{width - 10.0f, 63.0f}})
+        {
+            Tap(tracker, view, at);
+            EXPECT_TRUE(recorder.views.empty()) << "a tap at " << at.x << ", " << at.y << " reached the game";
+        }
+        EXPECT_FALSE(k.isDone());
+        EXPECT_EQ(&view, host::TextInput::Shared().GetFirstResponder());
+        host::TextInput::Shared().TypeText(", a figure");
+        EXPECT_EQ("Once upon a time, a figure", k.getText());
+        k.setActive(false);
+        Frame();
+        ASSERT_TRUE(view.IsHidden());
+        recorder.views.clear();
+        Tap(tracker, *game, host::Point{width / 2.0f, top + 32.0f});
+        EXPECT_EQ((std::vector<const host::View*>{game, game}), recorder.views);
+    }
+    DerudRemoveTouchOverlay(&recorder);
+}
+
 // The text field's end of editing, posted when it stops being the first responder, finishes the
 // keyboard, except when the keyboard's own hide resigns it: a keyboard opened meanwhile stays open.
 TEST_F(KeyboardTest, TheFieldsEndOfEditingIsDone)

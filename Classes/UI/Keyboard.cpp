@@ -306,6 +306,7 @@ KeyboardDelegate::~KeyboardDelegate()
 {
     host::NotificationCenter::Default().RemoveObserver(this);
     host::TextInput::Shared().ResignFirstResponder(m_InputView);
+    host::RemoveTouchTakingView(m_TextView.get());
 }
 
 void KeyboardDelegate::Initialize()
@@ -387,6 +388,9 @@ void KeyboardDelegate::showUI()
     host::View* gl = DerudGetGLView();
     if (gl && m_EditView->GetSuperview() != gl)
         gl->AddSubview(m_EditView);
+    // The bars take their touches for their whole life; the text view while it is over the game.
+    if (m_EditView == m_TextView.get())
+        host::AddTouchTakingView(m_TextView.get(), m_TextView.get());
     host::TextInput::Shared().BecomeFirstResponder(m_InputView);
     // The platform shows the input accessory view on top of its keyboard; this machine draws no
     // keyboard, so the bar goes over the rendering view, above the text view, where
@@ -422,6 +426,8 @@ void KeyboardDelegate::hideUI()
                 v->SetHidden(true);
             }
         }
+        if (edit == _keyboard->m_TextView.get())
+            host::RemoveTouchTakingView(edit);
     });
 }
 

@@ -24,8 +24,10 @@ class KeyboardDelegate;
 // The points between the bar's items, and between the last one and the bar's right edge.
 constexpr float kKeyboardToolbarItemGap = 12.0f;
 
-// One editable text: the text view or the field. Keeps the text and the input traits.
-class KeyboardTextView : public host::View, public host::TextInputClient
+// One editable text: the text view or the field. Keeps the text and the input traits. The text
+// view, shown over the game view, takes the touches landing on it: typing goes on at the end of
+// its text, so a tap on it changes nothing, and it never presses what the game shows under it.
+class KeyboardTextView : public host::View, public host::TextInputClient, public host::TouchResponder
 {
 public:
     KeyboardTextView(const host::Rect& frame, bool singleLine) : host::View(frame), m_SingleLine(singleLine) {}
@@ -56,6 +58,11 @@ public:
     // character when secure; the placeholder in grey while empty) in the system font of size
     // 18 points, lines top down in the multi-line view.
     host::Image DrawContent(int width, int height, float scale) const override;
+
+    void TouchesBegan(const host::TouchSet&, const host::TouchEvent&) override {}
+    void TouchesMoved(const host::TouchSet&, const host::TouchEvent&) override {}
+    void TouchesEnded(const host::TouchSet&, const host::TouchEvent&) override {}
+    void TouchesCancelled(const host::TouchSet&, const host::TouchEvent&) override {}
 
 private:
     bool m_SingleLine;

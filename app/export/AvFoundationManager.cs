@@ -16,8 +16,9 @@ namespace AppExport
         // Tests put a recorder here before the encoder is initialised.
         public IVideoEncodingPlugin plugin = new NativeVideoEncodingPlugin();
 
-        // Raised on every poll while the native side reports a failed export; the export
-        // manager shows its failure popup, whose command cancels the encoding.
+        // Raised on every displayed frame while the native side reports a failed export or
+        // after a refused sound block; the export manager shows its failure popup, whose
+        // command cancels the encoding.
         public Action exportFailed;
 
         bool isWritingVideoFinished;
@@ -75,17 +76,27 @@ namespace AppExport
 
         protected override IEnumerator EncodeAudioClip(SoundInfo block, string path, bool isLast, int frameIndex)
         {
-            if (plugin.CreateFrameAudio(SoundSampleRate, block.SampleCount, block.Data, path))
-            {
-                plugin.EncodeFrameAudio(path, frameIndex);
-                if (ShouldExportVideo(isLast, frameIndex))
-                    yield return ExportVideoAndAudio();
-            }
-            else
+            if (!plugin.CreateFrameAudio(SoundSampleRate, block.SampleCount, block.Data, path))
             {
                 // A block the native side would misread: nothing was written, so the movie
-                // cannot be whole.
+                // cannot be whole. The road stops here as at a failed export, never reaching
+                // the movie file: the later sounds would land early, and the last frame would
+                // put an earlier stage's movie in place.
+                yield return HoldOnFailure();
+            }
+            plugin.EncodeFrameAudio(path, frameIndex);
+            if (ShouldExportVideo(isLast, frameIndex))
+                yield return ExportVideoAndAudio();
+        }
+
+        // Reports the failure on every displayed frame until the failure popup's command
+        // cancels the encoding, which stops this coroutine.
+        IEnumerator HoldOnFailure()
+        {
+            while (true)
+            {
                 FunctionUtil.SafeInvoke(exportFailed);
+                yield return null;
             }
         }
 

@@ -52,7 +52,7 @@ namespace AppExport
         public const string LeftoverNotRemoved = "Export: the unfinished export file {0} could not be removed: {1}";
 
         // {0}: the movie file.
-        public const string ExportFailed = "Export: the native side reports a failed export (its log says what failed); {0} is not written.";
+        public const string ExportFailed = "Export: the movie cannot be made whole (the lines before say what failed); {0} is not written.";
 
         // The export-failure popup.
         public const string ExportFailedTitleKey = "POPUP_EXPORT_FAILED_TITLE";

@@ -154,6 +154,8 @@ namespace AppExportTests
             Assert.AreEqual(before, failures, "cancel stops the polling");
         }
 
+        // As a failed export: reported on every displayed frame, the mix goes no further until
+        // the encoding is cancelled.
         [Test]
         public void ASoundBlockTheNativeSideWouldMisreadIsNotAddedAndReported()
         {
@@ -162,9 +164,17 @@ namespace AppExportTests
             int failures = 0;
             encoder.exportFailed += () => ++failures;
             encoder.InitializeAudioEncoding("mixed.mov");
-            RunToEnd(encoder.MixAudio(1 / 15f, 1, 1, "frame0.caf", true, 0));
-            Assert.AreEqual(1, failures);
+            bool ended = false;
+            encoder.StartCoroutine(Then(encoder.MixAudio(1 / 15f, 1, 1, "frame0.caf", true, 0), () => ended = true));
+            Frames(3);
+            Assert.GreaterOrEqual(failures, 3);
+            Assert.IsFalse(ended, "the mix went on past the refused block");
             Assert.IsFalse(plugin.Calls.Exists(c => c.StartsWith("EncodeFrameAudio") || c == "ExportVideoAndAudio"));
+            encoder.CancelEncoding();
+            int before = failures;
+            Frames(3);
+            Assert.AreEqual(before, failures, "cancel stops the reports");
+            Assert.IsFalse(ended);
         }
     }
 }

@@ -98,7 +98,8 @@ namespace AppExportTests
             return frames;
         }
 
-        static IEnumerator Then(IEnumerator routine, Action after)
+        // `routine`, then `after` once it ends.
+        protected static IEnumerator Then(IEnumerator routine, Action after)
         {
             while (routine.MoveNext())
                 yield return routine.Current;

@@ -149,6 +149,42 @@ namespace AppExportTests
             }
         }
 
+        // A sound block the plug-in refuses ends the road as a failed export does: the failure
+        // popup, no later sound handed on, no movie file and the bar never at its end; the
+        // popup's command leaves without one either.
+        [TestCase(2)]
+        [TestCase(0)]
+        public void ARefusedSoundBlockEndsTheExportInTheFailurePopupWithoutAMovie(int refused)
+        {
+            MovieSave movie = MovieOf(1, 1, 1);
+            AppUI.PopupManager popups = Add<AppUI.PopupManager>(Engine.CreateGameObject("popups"));
+            try
+            {
+                StartExporter();
+                plugin.RefuseSoundAt = refused;
+                ExportUntil(movie, () => popups.Queue.Count > 0, "the failure popup shows");
+                Engine.RunScriptFrames(30, 1 / 60f);
+                string moviePath = MovieManager.GetMovieFullPath(movie.Id);
+                Assert.IsFalse(File.Exists(moviePath), "a movie file stands for the whole");
+                CollectionAssert.DoesNotContain(progress, 1f);
+                Assert.IsFalse(movies.LoadMovieById(movie.Id).IsRendered);
+                Assert.AreEqual(refused + 1, plugin.SoundBlocks.Count, "no later block is handed on");
+                Assert.AreEqual(refused, CallCount("EncodeFrameAudio"));
+                Assert.AreEqual(0, CallCount("ExportVideoAndAudio"));
+                Assert.AreEqual(1, popups.Queue.Count);
+                Assert.AreEqual(AppUI.AppUiTexts.CancelTag, popups.Queue[0].CommandList[0].tag);
+                popups.Queue[0].CommandList[0].action();
+                Engine.RunScriptFrames(30, 1 / 60f);
+                Assert.AreEqual(0, popups.Queue.Count, "no report asks again");
+                Assert.IsFalse(File.Exists(moviePath));
+                CollectionAssert.DoesNotContain(progress, 1f);
+            }
+            finally
+            {
+                Engine.DestroyImmediate(popups.gameObject.GetInstanceID());
+            }
+        }
+
         // The failed load leaves the empty frame sound, which is no music.
         [Test]
         public void AMusicThatDoesNotLoadLeavesTheMovieWithoutMusic()

@@ -14,6 +14,8 @@ namespace AppExportTests
         public int PollsUntilExported = 1;
         public bool Fails;
         public bool RefuseSound;
+        // The sound block of this number (from 0, in the order handed over) is refused alone.
+        public int RefuseSoundAt = -1;
         public readonly List<byte[]> SoundBlocks = new List<byte[]>();
         // A copy of each video frame's bytes as the call hands them over.
         public readonly List<byte[]> VideoFrames = new List<byte[]>();
@@ -56,7 +58,7 @@ namespace AppExportTests
         {
             Calls.Add("CreateFrameAudio " + sampleRate + " " + sampleFrames + " " + pcm.Length + " " + path);
             SoundBlocks.Add((byte[])pcm.Clone());
-            return !RefuseSound;
+            return !RefuseSound && SoundBlocks.Count - 1 != RefuseSoundAt;
         }
 
         public void EncodeFrameAudio(string path, int frameIndex)

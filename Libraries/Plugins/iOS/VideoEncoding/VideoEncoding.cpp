@@ -242,9 +242,10 @@ void VideoEncoding::ExportVideoAndAudio()
         }
         else
         {
+            // The export's error alone: the line before says what failed.
             MarkFailed();
             HostLogError(VideoEncodingTexts::kExportFailed);
-            HostLogError(VideoEncodingTexts::kError + error);
+            HostLogError(error);
         }
         {
             std::lock_guard<std::mutex> hold(m_StageLock);

@@ -179,7 +179,7 @@ TEST_F(VideoEncodingPlugin, ADamagedSoundOrBaseMovieSetsTheFailureFlagWithLibavs
     const std::vector<std::string> lines = log.GetLines();
     ASSERT_EQ(2u, lines.size()) << log.Text();
     EXPECT_EQ("export audio is failed", lines[0]);
-    EXPECT_EQ(0u, lines[1].find("Error: " + Video() + " cannot be read: Invalid data found")) << lines[1];
+    EXPECT_EQ(0u, lines[1].find(Video() + " cannot be read: Invalid data found")) << lines[1];
     EXPECT_FALSE(AVFIsFrameAudioExported());
     EXPECT_FALSE(std::filesystem::exists(Mixed()));
 }
