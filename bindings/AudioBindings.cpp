@@ -236,9 +236,8 @@ bool AudioClip_CUSTOM_GetData(ReadOnlyScriptingObjectOfType<AudioClip> self, Scr
         ErrorStringObject(Format("AudioClip.GetData failed; AudioClip %s contains no data", clip->GetName()), clip->GetInstanceID());
         return false;
     }
-    // A negative offset would pass on as a huge unsigned one.
-    if (offsetSamples < 0)
-        return false;
+    // The offset goes on as it is: the sound handle refuses one past the clip's end, a
+    // negative one among them, and reports its lock failure.
     uintptr_t frames = count / uintptr_t(channels);
     return clip->GetData(samples, uint32_t(frames > 0xFFFFFFFFu ? 0xFFFFFFFFu : frames), uint32_t(offsetSamples));
 }
@@ -284,19 +283,16 @@ void AudioClip_CUSTOM_Init_Internal(ReadOnlyScriptingObjectOfType<AudioClip> sel
     AudioClip* clip = self.GetReference();
     if (clip == nullptr)
         return;
-    // Sizes are computed in 64 bits: the engine holds at most 4 GiB of samples per sound.
-    uint64_t bytes = uint64_t(lengthSamples > 0 ? lengthSamples : 0) * uint64_t(channels > 0 ? channels : 0) * sizeof(float);
-    if (channels < 1 || channels > 8)
+    // The sound takes its channel count as 16 bits; a count the sound layer cannot mix is its
+    // own refusal, logged when it creates the sound.
+    const int16_t soundChannels = int16_t(channels);
+    // A sound's byte length is 32 bits: a longer one would wrap into a shorter clip than asked.
+    if (!AudioClip::UserSoundFits(unsigned(lengthSamples > 0 ? lengthSamples : 0), soundChannels))
     {
-        Scripting::RaiseArgumentException("AudioClip.Create failed; the number of channels must be 1 to 8 (%d)", channels);
+        Scripting::RaiseArgumentException("AudioClip.Create failed; %d samples of %d channels is more than an audio clip can hold", lengthSamples, int(soundChannels));
         return;
     }
-    if (lengthSamples < 1 || bytes > 0xFFFFFFFFull)
-    {
-        Scripting::RaiseArgumentException("AudioClip.Create failed; %d samples of %d channels is more than an audio clip can hold", lengthSamples, channels);
-        return;
-    }
-    clip->CreateUserSound(name.AsUTF8(), unsigned(lengthSamples), channels, frequency, stream != 0);
+    clip->CreateUserSound(name.AsUTF8(), unsigned(lengthSamples), soundChannels, frequency, stream != 0);
 }
 
 // ---- AudioListener ------------------------------------------------------------------------------

@@ -34,13 +34,14 @@ bool AudioClip_Get_Custom_PropPreloadAudioData(ReadOnlyScriptingObjectOfType<Aud
 bool AudioClip_Get_Custom_PropLoadInBackground(ReadOnlyScriptingObjectOfType<AudioClip> self);
 // 0 unloaded, 1 loading, 2 loaded, 3 failed.
 int AudioClip_Get_Custom_PropLoadState(ReadOnlyScriptingObjectOfType<AudioClip> self);
-// Whole frames only (a length not a multiple of the channels loses its remainder); a negative
-// offset is refused with false, a null array raises NullReferenceException.
+// Whole frames only (a length not a multiple of the channels loses its remainder); the offset is
+// handed on as it is (the sound handle refuses one outside the clip, a negative one among them,
+// and logs its failed lock); a null array raises NullReferenceException.
 bool AudioClip_CUSTOM_GetData(ReadOnlyScriptingObjectOfType<AudioClip> self, ScriptingArray* data, int offsetSamples);
 bool AudioClip_CUSTOM_SetData(ReadOnlyScriptingObjectOfType<AudioClip> self, ScriptingArray* data, int offsetSamples);
 ScriptingObject* AudioClip_CUSTOM_Construct_Internal();
-// Refuses channel counts outside 1 to 8 and sizes past the engine's 32-bit byte lengths with
-// ArgumentException; nothing is made then.
+// Hands the channel count on narrowed to 16 bits. Refuses sizes past the engine's 32-bit byte
+// lengths with ArgumentException (nothing is made then): such a sound would wrap into a shorter one.
 void AudioClip_CUSTOM_Init_Internal(ReadOnlyScriptingObjectOfType<AudioClip> self, ICallString name, int lengthSamples, int channels, int frequency, unsigned char stream);
 
 float AudioListener_Get_Custom_PropVolume();

@@ -333,8 +333,10 @@ namespace DerudContent.Builders
             entry.SizorGuide = guide;
             entry.m_Toggle = root.AddComponent<UIToggle>();
             entry.m_DragItem = root.AddComponent<DragAndDropItem>();
-            // A drag that begins on an entry scrolls the strip unless the entry is one the drag
-            // item takes (a selected, movable frame); the list hands its camera to this area.
+            // A frame lifts after a press held for the item's delay (a second), selected or not;
+            // a swipe that moves at once scrolls the strip through this area, to which the list
+            // hands its camera.
+            entry.m_DragItem.restriction = UIDragDropItem.Restriction.PressAndHold;
             root.AddComponent<UIDragScrollCamera>();
             entry.highlight = Tinted(root, "Highlight", "button", Vector3.zero, EntryWidth + 8, EntryHeight + 8, 0, Accent);
             entry.highlight.gameObject.SetActive(false);

@@ -12,8 +12,8 @@ namespace TolvarEngine
     // richest level at which the device still reaches the target frame rate: a halving search
     // over the levels with a game-provided tester prefab putting its load on the device. The
     // chosen level and whether it was chosen are kept in one save record, so the search runs
-    // once per installation. Calibration, saturation and measurement run as coroutines of this
-    // component. Main thread only.
+    // once per installation. Calibration, saturation, measurement and the tester loads run as
+    // coroutines of this component, so a stop ends every one of them. Main thread only.
     [TolvarManager]
     public class QualityManager : RezuZarozuzer
     {
@@ -39,9 +39,9 @@ namespace TolvarEngine
         int currentQuality;
         bool calibrated;
         List<VuzerAroved.Object> testObjects = new List<VuzerAroved.Object>();
-        // Raised by every stop: a tester load runs on the framework's coroutine host, which the
-        // stop does not reach, and a load begun before it must not add its tester afterwards.
-        int testRun;
+        // Tester references whose load is under way: a stop ends the wait before the reference's
+        // Dispose, so the stop releases them.
+        readonly List<RData> loadingTesters = new List<RData>();
 
         // The registered manager; the first one in the loaded scenes is registered on demand.
         public static QualityManager Instance
@@ -135,8 +135,10 @@ namespace TolvarEngine
 
         public void StopQualityCalibration()
         {
-            testRun++;
             StopAllCoroutines();
+            foreach (RData reference in loadingTesters)
+                reference.Dispose();
+            loadingTesters.Clear();
             ResetQuality();
             SaveQualitySettings();
         }
@@ -200,7 +202,7 @@ namespace TolvarEngine
         {
             if (IsAbsent(calibrationTester))
             {
-                Coroutine<IQualityTester> made = this.StartCoroutine<IQualityTester>(InstantiateTester(calibrationTesterRData));
+                Coroutine<IQualityTester> made = this.StartOwnCoroutine<IQualityTester>(InstantiateTester(calibrationTesterRData));
                 yield return made.coroutine;
                 calibrationTester = made.Value;
             }
@@ -217,11 +219,13 @@ namespace TolvarEngine
         {
             if (RData.IsNullOrEmpty(reference))
                 yield break;
-            int run = testRun;
-            yield return reference.Load();
+            VuzerAroved.Coroutine load = reference.Load();
+            loadingTesters.Add(reference);
+            yield return load;
+            loadingTesters.Remove(reference);
             GameObject prefab = reference.target as GameObject;
             reference.Dispose();
-            if (prefab == null || run != testRun)
+            if (prefab == null)
                 yield break;
             GameObject instance = Instantiate(prefab) as GameObject;
             if (instance == null)
@@ -250,7 +254,7 @@ namespace TolvarEngine
             {
                 VuzerAroved.Debug.Log(string.Format(QualityTexts.Measuring, currentQuality, count - 1));
                 calibrationTester.BeginMeasure();
-                Coroutine<float> fps = this.StartCoroutine<float>(FPSCalulator(measureDuration));
+                Coroutine<float> fps = this.StartOwnCoroutine<float>(FPSCalulator(measureDuration));
                 yield return fps.coroutine;
                 measuredFps = Mathf.RoundToInt(fps.Value);
                 calibrationTester.EndMeasure();
@@ -297,7 +301,7 @@ namespace TolvarEngine
         {
             if (IsAbsent(saturationTester))
             {
-                Coroutine<IQualityTester> made = this.StartCoroutine<IQualityTester>(InstantiateTester(saturationTesterRData));
+                Coroutine<IQualityTester> made = this.StartOwnCoroutine<IQualityTester>(InstantiateTester(saturationTesterRData));
                 yield return made.coroutine;
                 saturationTester = made.Value;
                 if (IsAbsent(saturationTester))
@@ -308,7 +312,7 @@ namespace TolvarEngine
             }
             while (true)
             {
-                Coroutine<float> fps = this.StartCoroutine<float>(FPSCalulator(2.0f));
+                Coroutine<float> fps = this.StartOwnCoroutine<float>(FPSCalulator(2.0f));
                 yield return fps.coroutine;
                 if (fps.Value <= target)
                     yield break;

@@ -74,9 +74,12 @@ public:
     // Turns the clip into a sound fed by its script reader: an audio-engine user sound of
     // lengthSamples frames of `channels` 32-bit floats, a stream (read while it plays, on the
     // engine's stream thread) or a sample (read whole inside this call, on this thread). False
-    // with audio disabled and for sizes the engine cannot hold (1 to 8 channels, at most 4 GiB
-    // of samples), which leave the clip as it was.
+    // with audio disabled and for sizes past 4 GiB of samples, which leave the clip as it was; a
+    // channel count the sound layer does not mix leaves the clip without a sound, its refusal
+    // logged.
     bool CreateUserSound(const std::string& name, unsigned lengthSamples, int channels, int frequency, bool stream);
+    // Whether lengthSamples frames of channels floats fit the sound layer's 32-bit byte lengths.
+    static bool UserSoundFits(unsigned lengthSamples, int channels);
     bool IsUserSound() const { return m_Legacy != nullptr && m_Legacy->userSound; }
     // Looks up the script clip's reader and position methods (main thread).
     bool CreateScriptCallback();

@@ -83,10 +83,9 @@ bool AudioClip::CreateUserSound(const std::string& name, unsigned lengthSamples,
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr || manager->IsAudioDisabled())
         return false;
-    // The engine's byte lengths are 32-bit: a size past them (or a channel count it does not mix)
-    // is refused before the clip changes.
-    uint64_t bytes = uint64_t(lengthSamples) * uint64_t(channels > 0 ? channels : 0) * sizeof(float);
-    if (channels < 1 || channels > 8 || lengthSamples == 0 || frequency < 1 || bytes > 0xFFFFFFFFull)
+    // The engine's byte lengths are 32-bit: a size past them is refused before the clip changes.
+    // A channel count the sound layer cannot take reaches it and is refused there, logged.
+    if (lengthSamples == 0 || frequency < 1 || !UserSoundFits(lengthSamples, channels))
         return false;
     LegacyData* legacy = EnableLegacyMode();
     Reset();
@@ -105,6 +104,11 @@ bool AudioClip::CreateUserSound(const std::string& name, unsigned lengthSamples,
     return true;
 }
 
+bool AudioClip::UserSoundFits(unsigned lengthSamples, int channels)
+{
+    return uint64_t(lengthSamples) * uint64_t(channels > 0 ? channels : 0) * sizeof(float) <= 0xFFFFFFFFull;
+}
+
 SoundHandle AudioClip::CreateUserSoundHandle()
 {
     SoundManager* manager = GetSoundManager();
@@ -120,7 +124,8 @@ SoundHandle AudioClip::CreateUserSoundHandle()
     exinfo.defaultfrequency = m_Frequency;
     exinfo.numchannels = m_Channels;
     exinfo.length = unsigned(uint64_t(m_Channels) * m_Legacy->length * sizeof(float));
-    exinfo.decodebuffersize = kPCMReadArrayLength / unsigned(m_Channels);
+    // No channels: the sound layer refuses the sound; nothing to divide the reads by.
+    exinfo.decodebuffersize = m_Channels > 0 ? kPCMReadArrayLength / unsigned(m_Channels) : 0;
     exinfo.pcmreadcallback = &AudioClip::ScriptPCMReadCallback;
     exinfo.pcmsetposcallback = &AudioClip::ScriptPCMSetPositionCallback;
     // User-opened, software-mixed, 3D, looping: a stream or a sample read whole at creation.

@@ -1,4 +1,5 @@
 using System;
+using System.Reflection;
 using VuzerAroved;
 
 namespace AppUI
@@ -6,7 +7,9 @@ namespace AppUI
     // The app's drag-and-drop item: can move another transform than its own, hand all its drag
     // handling to another item, keeps the item it was cloned from, refuses entries of a drag
     // list before the list's first movable index, and tells its owner through three events.
-    // Right-button drags are ignored throughout. Main thread only.
+    // Right-button drags are ignored throughout. On a view that also scrolls its list, the
+    // restriction tells a lift from a swipe (the frame strip's entries lift after a press and
+    // hold). Main thread only.
     public class DragAndDropItem : UIDragDropItem
     {
         const int RightButton = -2;
@@ -19,6 +22,13 @@ namespace AppUI
         public event Action DragStarted;
         public event Action<Vector3> DragMoved;
         public event Action DragStopped;
+
+        // The toolkit item's drag operations are protected: a forward to an item of another kind
+        // reaches its overrides through them.
+        const BindingFlags Operation = BindingFlags.Instance | BindingFlags.NonPublic;
+        static readonly MethodInfo ForwardStart = typeof(UIDragDropItem).GetMethod("OnDragDropStart", Operation);
+        static readonly MethodInfo ForwardMove = typeof(UIDragDropItem).GetMethod("OnDragDropMove", Operation);
+        static readonly MethodInfo ForwardRelease = typeof(UIDragDropItem).GetMethod("OnDragDropRelease", Operation);
 
         public DragAndDropItem ClonedFrom
         {
@@ -83,19 +93,7 @@ namespace AppUI
             if (renderer == null || renderer.m_ScrollList == null)
                 return true;
             int index = renderer.m_ScrollList.FindIndexInChildren(renderer.DataModel);
-            if (index < 0 || index < renderer.m_ScrollList.FirstMovableIndex)
-                return false;
-            // On a view that also scrolls its list, only a selected entry is lifted: a swipe
-            // over the others moves the list, as a child expects of a strip.
-            return !HasDragArea(renderer) || renderer.IsSelected(renderer.DataModel);
-        }
-
-        static bool HasDragArea(ScrollableRenderer renderer)
-        {
-            foreach (UIDragScrollCamera area in renderer.UIDragCameras)
-                if (area != null && area.enabled && area.draggableCamera != null)
-                    return true;
-            return false;
+            return index >= 0 && index >= renderer.m_ScrollList.FirstMovableIndex;
         }
 
         bool RestrictionAllows()
@@ -110,13 +108,15 @@ namespace AppUI
             }
         }
 
-        // The copy drags instead of the item; it must not scroll the list.
+        // The copy drags instead of the item, placed where the item's own object is (not its drag
+        // target); it must not scroll the list.
         void StartClone()
         {
-            GameObject clone = WidgetTools.AddChild(cachedTransform.parent.gameObject, gameObject);
-            clone.transform.localPosition = cachedTransform.localPosition;
-            clone.transform.localRotation = cachedTransform.localRotation;
-            clone.transform.localScale = cachedTransform.localScale;
+            Transform placed = transform;
+            GameObject clone = WidgetTools.AddChild(placed.parent != null ? placed.parent.gameObject : null, gameObject);
+            clone.transform.localPosition = placed.localPosition;
+            clone.transform.localRotation = placed.localRotation;
+            clone.transform.localScale = placed.localScale;
             UIButtonColor colour = clone.GetComponent<UIButtonColor>();
             UIButtonColor own = GetComponent<UIButtonColor>();
             if (colour != null && own != null)
@@ -141,10 +141,9 @@ namespace AppUI
             if (RightButtonDrag)
                 return;
             touchID = UICamera.currentTouchID;
-            DragAndDropItem forward = ForwardItem as DragAndDropItem;
-            if (forward != null)
+            if (ForwardItem != null)
             {
-                forward.OnDragDropStart();
+                Forward(ForwardStart);
                 return;
             }
             base.OnDragDropStart();
@@ -156,10 +155,9 @@ namespace AppUI
         {
             if (RightButtonDrag)
                 return;
-            DragAndDropItem forward = ForwardItem as DragAndDropItem;
-            if (forward != null)
+            if (ForwardItem != null)
             {
-                forward.OnDragDropMove(delta);
+                Forward(ForwardMove, delta);
                 return;
             }
             base.OnDragDropMove(delta);
@@ -172,15 +170,21 @@ namespace AppUI
         {
             if (RightButtonDrag)
                 return;
-            DragAndDropItem forward = ForwardItem as DragAndDropItem;
-            if (forward != null)
+            if (ForwardItem != null)
             {
-                forward.OnDragDropRelease(surface);
+                Forward(ForwardRelease, surface);
                 return;
             }
             if (DragStopped != null)
                 DragStopped();
             base.OnDragDropRelease(surface);
+        }
+
+        // The forward item's own operation (its most derived override), whatever its kind; this
+        // item does nothing itself.
+        void Forward(MethodInfo operation, params object[] arguments)
+        {
+            operation.Invoke(ForwardItem, arguments);
         }
     }
 }

@@ -10,6 +10,10 @@ namespace AppUI
         public UIDraggableScrollCamera draggableCamera;
 
         DragAndDropItem item;
+        // Whether the drag item took the drag under way: decided when it began, so a restriction
+        // that would let the item lift later (a press held long enough) does not stop a scroll
+        // already running.
+        bool itemTookDrag;
 
         bool Live { get { return enabled && gameObject.activeInHierarchy && draggableCamera != null; } }
 
@@ -24,14 +28,22 @@ namespace AppUI
             item = GetComponent<DragAndDropItem>();
         }
 
-        void OnPress(bool isPressed) { if (Live) draggableCamera.Press(isPressed); }
-        void OnDrag(Vector2 delta) { if (Live && !LeftToItem) draggableCamera.Drag(delta); }
+        void OnPress(bool isPressed)
+        {
+            if (isPressed)
+                itemTookDrag = false;
+            if (Live)
+                draggableCamera.Press(isPressed);
+        }
+
+        void OnDrag(Vector2 delta) { if (Live && !itemTookDrag) draggableCamera.Drag(delta); }
         void OnScroll(float delta) { if (Live) draggableCamera.Scroll(delta); }
 
         // The rest of the drag goes to the list's touch receiver instead of the entry it began on.
         void OnDragStart()
         {
-            if (!Live || LeftToItem || draggableCamera.ScrollRef == null || draggableCamera.ScrollRef.m_TouchReceiver == null || UICamera.currentTouch == null)
+            itemTookDrag = LeftToItem;
+            if (!Live || itemTookDrag || draggableCamera.ScrollRef == null || draggableCamera.ScrollRef.m_TouchReceiver == null || UICamera.currentTouch == null)
                 return;
             UIScrollList list = draggableCamera.ScrollRef;
             GameObject receiver = list.m_TouchReceiver.gameObject;

@@ -49,6 +49,15 @@ namespace TolvarEngine
             result.coroutine = script.StartCoroutineAdvanced(result.Wrap(routine));
             return result;
         }
+
+        // A result coroutine the component hosts itself rather than the hidden host: stopping the
+        // component's coroutines ends it with them.
+        public static Coroutine<T> StartOwnCoroutine<T>(this RezuZarozuzer script, IEnumerator routine)
+        {
+            Coroutine<T> result = new Coroutine<T>();
+            result.coroutine = script.StartCoroutine(result.Wrap(routine));
+            return result;
+        }
     }
 
     // A coroutine whose result is the last value of type T it yielded; an exception thrown

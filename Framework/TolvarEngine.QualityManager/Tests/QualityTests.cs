@@ -402,6 +402,64 @@ namespace TolvarEngineQualityManagerTests
             Assert.AreEqual(testers, TesterCount());
         }
 
+        // Stopped while a level's frame rate is measured, a calibration or a saturation measures
+        // no more: the rate is never logged and no load step follows.
+        [TestCase(false, TestName = "AStopDuringACalibrationMeasurementEndsIt")]
+        [TestCase(true, TestName = "AStopDuringASaturationMeasurementEndsIt")]
+        public void AStopDuringAMeasurementEndsIt(bool saturation)
+        {
+            StartManager();
+            int measuring = 0;
+            string[] before = Logged(LogType.Log, () =>
+            {
+                if (saturation)
+                {
+                    TestTester given = (TestTester)Engine.AddScriptComponent(Make("saturation tester"), typeof(TestTester));
+                    // Its first measurement begins inside the call.
+                    manager.SaturateFPS(45f, given);
+                }
+                else
+                {
+                    manager.StartQualityCalibration(true);
+                    for (int i = 0; i < 10 && TestTester.Measured.Count == 0; i++)
+                        Step(1);
+                    measuring = TestTester.Measured.Count;
+                }
+            });
+            Assert.IsFalse(before.Any(m => m.StartsWith("Quality: measured")), "the first measurement is under way: " + string.Join("\n", before));
+            if (!saturation)
+                Assert.AreEqual(1, measuring, "measuring the middle level");
+            int testers = TesterCount();
+            int steps = TestTester.Steps;
+            string[] after = Logged(LogType.Log, () =>
+            {
+                manager.StopQualityCalibration();
+                Step(4);
+            });
+            Assert.IsFalse(after.Any(m => m.StartsWith("Quality: measured")), string.Join("\n", after));
+            Assert.AreEqual(steps, TestTester.Steps, "no load step after the stop");
+            Assert.AreEqual(testers, TesterCount(), "no tester was made after the stop");
+            Assert.AreEqual(measuring, TestTester.Measured.Count, "no further level measured");
+            Assert.AreEqual(4, manager.CurrentQuality);
+        }
+
+        // A saturation whose tester prefab is still loading when the calibration is stopped adds
+        // no tester, and the stop gives back the reference the load held.
+        [Test]
+        public void AStopWhileTheSaturationTesterLoadsLeavesNoTesterAndReleasesItsReference()
+        {
+            StartManager();
+            manager.saturationTesterRData = Reference("tester");
+            int testers = TesterCount();
+            manager.SaturateFPS(45f, null);
+            manager.StopQualityCalibration();
+            Step(4);
+            Assert.AreEqual(testers, TesterCount());
+            Assert.AreEqual(0, manager.TestObjectCount);
+            Assert.AreEqual(0, TestTester.Steps);
+            Assert.IsFalse(RDataDictionary.ReadOnlyRDataInstances.ContainsKey(manager.saturationTesterRData), "the load's use given back");
+        }
+
         static int TesterCount()
         {
             return VuzerAroved.Object.FindObjectsOfType(typeof(TestTester)).Length;

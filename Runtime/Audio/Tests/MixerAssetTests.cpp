@@ -306,6 +306,41 @@ TEST_F(MixerAssetTest, AStoredMixerReadsBackWhole)
     DestroySingleObject(read);
 }
 
+// Groups stored as Master, Music (under SFX), SFX (under Master): the mixer reads back with its
+// constant, and its graph hangs Music under SFX and SFX under the master, so muting SFX mutes
+// Music. A second root keeps a channel group of its own.
+TEST_F(MixerAssetTest, AStoredMixerWhoseParentComesAfterItsChildLoadsAndWiresItsTree)
+{
+    auto constant = MakeMixerConstant(0, {DerudGUID(40, 0, 0, 0), DerudGUID(41, 0, 0, 0), DerudGUID(42, 0, 0, 0)});
+    constant->groups[1].parentConstantIndex = 2;
+    TestMixer t = MakeTestMixer("Later", std::move(constant));
+    const sertest::Bytes bytes = sertest::WriteToBytes<false>(*t.mixer);
+    AudioMixer* read = CreateObjectFromCode<AudioMixer>();
+    {
+        ScopedLogCapture capture;
+        sertest::ReadFromBytes<false>(bytes, *read);
+        EXPECT_EQ(0, capture.Count("the mixer data is not usable")) << capture.Text();
+    }
+    ASSERT_NE(nullptr, read->GetMixerConstant());
+    ASSERT_TRUE(read->EnsureValidRuntime());
+    AudioMixerMemory* memory = read->GetMixerMemory();
+    EXPECT_EQ(memory->channelGroups[2], Parent(memory->channelGroups[1])) << "Music under SFX";
+    EXPECT_EQ(memory->channelGroups[0], Parent(memory->channelGroups[2])) << "SFX under the master";
+    AudioMixerConstant muted = *read->GetMixerConstant();
+    muted.groups[2].mute = true;
+    EXPECT_EQ((std::vector<uint8_t>{0, 1, 1}), ResolveMuteSolo(muted));
+    DestroySingleObject(read);
+
+    auto twoRoots = MakeMixerConstant(0, {DerudGUID(50, 0, 0, 0), DerudGUID(51, 0, 0, 0), DerudGUID(52, 0, 0, 0)});
+    twoRoots->groups[2].parentConstantIndex = -1;
+    TestMixer second = MakeTestMixer("TwoRoots", std::move(twoRoots));
+    ASSERT_TRUE(second.mixer->EnsureValidRuntime());
+    AudioMixerMemory* both = second.mixer->GetMixerMemory();
+    ASSERT_NE(nullptr, both->channelGroups[2]);
+    EXPECT_NE(both->channelGroups[0], Parent(both->channelGroups[2]));
+    EXPECT_EQ(both->channelGroups[0], Parent(both->channelGroups[1]));
+}
+
 // The mixed output of a 1 kHz sine routed to Music: "Quiet" sits 6 dB under "Loud".
 TEST_F(MixerAssetTest, SineThroughMusicFollowsTheSnapshots)
 {

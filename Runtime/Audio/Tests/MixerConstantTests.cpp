@@ -156,8 +156,17 @@ TEST(MixerConstantTest, TruncatedAndCorruptFixturesNeverPassBrokenIndices)
         if (c.groups.empty() || c.snapshots.empty() || c.groups[0].parentConstantIndex != -1)
             return false;
         for (size_t g = 0; g < c.groups.size(); ++g)
-            if (c.groups[g].volumeIndex >= n || c.groups[g].pitchIndex >= n || (g > 0 && size_t(c.groups[g].parentConstantIndex) >= g))
+        {
+            if (c.groups[g].volumeIndex >= n || c.groups[g].pitchIndex >= n || c.groups[g].parentConstantIndex < -1 ||
+                c.groups[g].parentConstantIndex >= int32_t(c.groups.size()))
                 return false;
+            // Up the parents to a root within the group count.
+            int32_t at = c.groups[g].parentConstantIndex;
+            for (size_t steps = 0; at >= 0 && steps < c.groups.size(); ++steps)
+                at = c.groups[size_t(at)].parentConstantIndex;
+            if (at >= 0)
+                return false;
+        }
         for (const SnapshotConstant& s : c.snapshots)
             if (s.values.size() != n || s.transitionIndices.size() != s.transitionTypes.size())
                 return false;
@@ -217,8 +226,13 @@ TEST(MixerConstantTest, CheckNamesWhatFails)
         {"no group", [](AudioMixerConstant& c) { c.groups.clear(); }},
         {"no snapshot", [](AudioMixerConstant& c) { c.snapshots.clear(); }},
         {"group 0 is not the master", [](AudioMixerConstant& c) { c.groups[0].parentConstantIndex = 1; }},
-        {"not an earlier group", [](AudioMixerConstant& c) { c.groups[1].parentConstantIndex = 2; }},
-        {"not an earlier group", [](AudioMixerConstant& c) { c.groups[2].parentConstantIndex = -1; }},
+        {"group 1 has parent 3, past the groups", [](AudioMixerConstant& c) { c.groups[1].parentConstantIndex = 3; }},
+        {"past the groups", [](AudioMixerConstant& c) { c.groups[2].parentConstantIndex = -2; }},
+        {"group 1 is its own ancestor", [](AudioMixerConstant& c) { c.groups[1].parentConstantIndex = 1; }},
+        {"group 1 is its own ancestor", [](AudioMixerConstant& c) {
+             c.groups[1].parentConstantIndex = 2;
+             c.groups[2].parentConstantIndex = 1;
+         }},
         {"past the 6 parameters", [](AudioMixerConstant& c) { c.groups[1].volumeIndex = 6; }},
         {"not the parameter count", [](AudioMixerConstant& c) { c.snapshots[1].values.pop_back(); }},
         {"different lengths", [](AudioMixerConstant& c) { c.snapshots[0].transitionTypes.push_back(1); }},
@@ -243,6 +257,43 @@ TEST(MixerConstantTest, CheckNamesWhatFails)
         const std::string failed = CheckAudioMixerConstant(*c);
         EXPECT_NE(std::string::npos, failed.find(test.expect)) << "expected \"" << test.expect << "\", got \"" << failed << "\"";
     }
+}
+
+// A parent stored after its child, or a second group without a parent, is a tree the path walk
+// reads: such a constant passes, and its paths follow the parents, not the group order.
+TEST(MixerConstantTest, ParentsInAnyOrderAndSeveralRootsPass)
+{
+    const DerudGUID master(1, 0, 0, 0), music(2, 0, 0, 0), sfx(3, 0, 0, 0);
+    const struct
+    {
+        std::vector<int32_t> parents;
+        std::vector<DerudGUID> underMaster;
+        std::vector<DerudGUID> all;
+    } cases[] = {
+        // Master, Music under SFX, SFX under Master: /Master/SFX/Music.
+        {{-1, 2, 0}, {sfx, music}, {master, sfx, music}},
+        // SFX a root of its own beside Master.
+        {{-1, 0, -1}, {music}, {master, music, sfx}},
+        // Music a root with SFX under it.
+        {{-1, -1, 1}, {}, {master, music, sfx}},
+    };
+    for (const auto& test : cases)
+    {
+        auto c = MakeMixerConstant();
+        for (size_t g = 0; g < test.parents.size(); ++g)
+            c->groups[g].parentConstantIndex = test.parents[g];
+        EXPECT_EQ("", CheckAudioMixerConstant(*c)) << test.parents[1] << ", " << test.parents[2];
+        std::vector<DerudGUID> found;
+        GetGroupGUIDsContainingSubString(*c, "/Master/", found);
+        EXPECT_EQ(test.underMaster, found) << test.parents[1] << ", " << test.parents[2];
+        GetGroupGUIDsContainingSubString(*c, "", found);
+        EXPECT_EQ(test.all, found) << test.parents[1] << ", " << test.parents[2];
+    }
+    auto later = MakeMixerConstant();
+    later->groups[1].parentConstantIndex = 2;
+    std::vector<DerudGUID> found;
+    GetGroupGUIDsContainingSubString(*later, "/Master/SFX/Music", found);
+    EXPECT_EQ(std::vector<DerudGUID>{music}, found);
 }
 
 TEST(MixerConstantTest, NameLookupsCompareHashesCaseSensitively)

@@ -110,7 +110,8 @@ inline TestMixer MakeTestMixer(const char* name, std::unique_ptr<AudioMixerConst
         t.groups.push_back(group);
     }
     for (size_t g = 1; g < t.groups.size(); ++g)
-        t.groups[size_t(constant->groups[g].parentConstantIndex)]->m_Children.push_back(t.groups[g]);
+        if (constant->groups[g].parentConstantIndex >= 0)
+            t.groups[size_t(constant->groups[g].parentConstantIndex)]->m_Children.push_back(t.groups[g]);
     for (const char* snapshotName : {"Loud", "Quiet"})
     {
         AudioMixerSnapshot* snapshot = CreateObjectFromCode<AudioMixerSnapshot>();

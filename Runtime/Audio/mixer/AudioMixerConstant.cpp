@@ -149,14 +149,26 @@ std::string CheckAudioMixerConstant(const AudioMixerConstant& c)
     if (c.groups[0].parentConstantIndex != -1)
         return "group 0 is not the master (parent -1)";
     const size_t numParameters = c.NumParameters();
-    for (size_t g = 0; g < c.groups.size(); ++g)
+    const size_t numGroups = c.groups.size();
+    for (size_t g = 0; g < numGroups; ++g)
     {
         const GroupConstant& group = c.groups[g];
-        // Parents before children: also rules out loops and a second root.
-        if (g > 0 && (group.parentConstantIndex < 0 || size_t(group.parentConstantIndex) >= g))
-            return Failed("group %zu has parent %zu, not an earlier group", g, size_t(uint32_t(group.parentConstantIndex)));
+        // A parent may come after its child, and a group without one is a root of its own, as
+        // the path walk reads them; only an index past the groups cannot be followed.
+        if (group.parentConstantIndex < -1 || (group.parentConstantIndex >= 0 && size_t(group.parentConstantIndex) >= numGroups))
+            return Failed("group %zu has parent %zu, past the groups", g, size_t(uint32_t(group.parentConstantIndex)));
         if (group.volumeIndex >= numParameters || group.pitchIndex >= numParameters)
             return Failed("group %zu refers to a slot past the %zu parameters", g, numParameters);
+    }
+    // Every walk up the parents reaches a root within the group count, or the groups loop.
+    for (size_t g = 0; g < numGroups; ++g)
+    {
+        int32_t at = c.groups[g].parentConstantIndex;
+        size_t steps = 0;
+        for (; at >= 0 && steps < numGroups; ++steps)
+            at = c.groups[size_t(at)].parentConstantIndex;
+        if (at >= 0)
+            return Failed("group %zu is its own ancestor", g);
     }
     for (size_t s = 0; s < c.snapshots.size(); ++s)
     {

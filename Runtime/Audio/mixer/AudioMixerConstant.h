@@ -116,8 +116,9 @@ void GetGroupGUIDsContainingSubString(const AudioMixerConstant& constant, const 
 // below 1000 or an index past the last name (the caller reports the plug-in as not found).
 const char* GetEffectName(const AudioMixerConstant& constant, uint32_t type);
 
-// Checks the invariants the runtime relies on (at least one group and one snapshot, group 0 the
-// only root and parents before children, every slot below the parameter count, equal value
+// Checks the invariants the runtime relies on (at least one group and one snapshot, group 0 a
+// root, every parent index a group or -1 for another root, in any order but without a loop,
+// every slot below the parameter count, equal value
 // counts, indices in range, shared-count lists of equal length, enough side-chain buffers, one
 // GUID and one name per group and snapshot). Empty on success, else what failed.
 std::string CheckAudioMixerConstant(const AudioMixerConstant& constant);

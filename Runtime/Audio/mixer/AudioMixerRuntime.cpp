@@ -221,6 +221,9 @@ void ConnectGroupTree(const AudioMixerConstant& constant, AudioMixerMemory& memo
         MIXER_CHECK(memory.muteGroup->addGroup(memory.channelGroups[0]));
     for (uint32_t g = 1; g < constant.NumGroups(); ++g)
     {
+        // Another root stays where the sound system made it, under its master.
+        if (constant.groups[g].parentConstantIndex < 0)
+            continue;
         ChannelGroup* parent = memory.channelGroups[size_t(constant.groups[g].parentConstantIndex)];
         if (parent != nullptr && memory.channelGroups[g] != nullptr)
             MIXER_CHECK(parent->addGroup(memory.channelGroups[g]));
@@ -596,8 +599,8 @@ std::vector<uint8_t> ResolveMuteSolo(const AudioMixerConstant& constant)
     for (size_t g = 0; g < n; ++g)
     {
         bool flagged = false;
-        // Up the parents; the walk is bounded by the group count (a checked constant has
-        // parents before children, but the bound also holds for one that was not).
+        // Up the parents; the walk is bounded by the group count (a checked constant has no
+        // loop, but the bound also holds for one that was not checked).
         int32_t at = int32_t(g);
         for (size_t steps = 0; at >= 0 && size_t(at) < n && steps <= n; ++steps)
         {

@@ -1,8 +1,9 @@
 // The movie editor's frame strip under a child's finger (Content/TouchScripts/strip.txt, played
 // into the editors' demo over the eight frames shoot.txt shot on the capture scene): a tap on the
-// frame shown only in part brings it whole into view, and a swipe begun on a frame that is not
-// selected, or on the strip's empty part, scrolls the strip without lifting any frame. What the
-// screen shows after each step, settled, is compared with its reference.
+// frame shown only in part brings it whole into view, a swipe begun on a frame, selected or not,
+// or on the strip's empty part, scrolls the strip without lifting any frame, and a press held on
+// a frame lifts it, so a drag moves it. What the screen shows after each step, settled, is
+// compared with its reference.
 
 #include "Tools/AppRoad/Tests/AppRoadSupport.h"
 
@@ -53,7 +54,7 @@ public:
 };
 }
 
-TEST_F(FrameStrip, ATapBringsAFrameIntoViewAndASwipeScrollsTheStrip)
+TEST_F(FrameStrip, ATapBringsAFrameIntoViewASwipeScrollsTheStripAndAHeldPressLiftsAFrame)
 {
     const std::string home = ShotMovie("strip");
     ASSERT_FALSE(HasFailure());
@@ -62,13 +63,17 @@ TEST_F(FrameStrip, ATapBringsAFrameIntoViewAndASwipeScrollsTheStrip)
         {440, "road_strip_swiped_on.png", "a swipe to the left on an unselected frame: the strip scrolled on, nothing lifted"},
         {620, "road_strip_swiped_back.png", "a swipe to the right on an unselected frame: the strip scrolled back, nothing lifted"},
         {740, "road_strip_empty_swiped.png", "a swipe to the left on the empty strip: the strip scrolled on"},
+        {900, "road_strip_held_moved.png", "a press held on an unselected frame, then a drag: the frame lifted and moved on"},
+        {1040, "road_strip_selected_swiped.png", "a swipe to the left on the selected frame: the strip scrolled on, nothing lifted"},
     };
-    const approad::ProgramRun run = Edit(home, approad::SourceFile("Content/TouchScripts/strip.txt"), 760, steps, "strip");
+    const approad::ProgramRun run = Edit(home, approad::SourceFile("Content/TouchScripts/strip.txt"), 1060, steps, "strip");
     ASSERT_EQ(0, run.status) << run.output;
     ASSERT_NE(std::string::npos, run.output.find("EditDemo: edit movie screen shown")) << run.output;
-    // A swipe moves the strip, never a frame: no drag begins, no drop preview appears.
-    EXPECT_EQ(0, approad::CountOf(run.output, ": drag started")) << run.output;
-    EXPECT_EQ(0, approad::CountOf(run.output, ": drop preview at")) << run.output;
+    // A swipe moves the strip, never a frame, whether it begins on the selected frame or
+    // another: the one drag is the held press's.
+    EXPECT_EQ(1, approad::CountOf(run.output, ": drag started")) << run.output;
+    const size_t lifted = run.output.find(": drag started");
+    EXPECT_EQ(std::string::npos, run.output.rfind(": drop preview at", lifted)) << "a drop preview before the held press";
     for (const Step& step : steps)
         EXPECT_EQ("", approad::MatchGolden(Kept(step), step.golden)) << step.what;
 }

@@ -25,11 +25,11 @@ const std::vector<sceneruns::KeptFrame> kCaptureFrames = {
 };
 
 // The editors' run: the sepia filter set, a text card typed on the first frame and its
-// brightness raised, the third frame dragged ahead of the second, a frame added from the photo
+// brightness raised, the third frame held and dragged ahead of the second, a frame added from the photo
 // library and the movie previewed (edit.txt). Its frames: the editor, the filter panel, the frame
 // editor with the card, the upright photo, the preview.
 const std::vector<sceneruns::KeptFrame> kEditFrames = {
-    {200, "edit_editor.png"}, {290, "edit_filter.png"}, {750, "edit_card.png"}, {1090, "edit_photo.png"}, {1250, "edit_preview.png"},
+    {200, "edit_editor.png"}, {290, "edit_filter.png"}, {750, "edit_card.png"}, {1130, "edit_photo.png"}, {1290, "edit_preview.png"},
 };
 }
 
@@ -86,7 +86,7 @@ TEST_F(CaptureAndEdit, TheShotsAreWholePicturesAndTheEditorsChangesAreReadBack)
         << output;
     const std::string mix = m_Folder + "/edit-mix.wav";
     const approad::ProgramRun edit = Run("edit", 19, edited,
-                                         {"-frames", "1600", "-touch-script", TouchScript("edit.txt"), "-pick-image", photo, "-audio-output", "nrt:" + mix},
+                                         {"-frames", "1640", "-touch-script", TouchScript("edit.txt"), "-pick-image", photo, "-audio-output", "nrt:" + mix},
                                          kEditFrames);
     // Every sound the editors start or stop is one their banks hold.
     EXPECT_FALSE(sceneruns::HasLine(edit.output, "AudioKit: no item has the audio ID")) << edit.output;

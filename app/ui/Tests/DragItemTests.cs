@@ -82,6 +82,59 @@ namespace AppUiTests
             Assert.AreEqual(new[] { "target started" }, heard.ToArray());
         }
 
+        // Forwarding to a toolkit item of another kind, the item handles nothing itself: the
+        // other item is lifted, moved and let go, this one raises no event and stays.
+        [Test]
+        public void AForwardToAnotherKindOfItemRaisesNothingHere()
+        {
+            Engine.EnsureScriptAsset(typeof(UIDragDropItem));
+            GameObject other = Engine.CreateGameObject("plain");
+            other.transform.parent = host.transform.parent;
+            UIDragDropItem plain = (UIDragDropItem)Engine.AddScriptComponent(other, typeof(UIDragDropItem));
+            Engine.RunScriptFrames(1, 0.1f);
+            item.ForwardItem = plain;
+            UICamera.currentTouchID = 1;
+            host.SendMessage("OnDragDropStart", SendMessageOptions.DontRequireReceiver);
+            host.SendMessage("OnDragDropMove", new Vector3(5f, 0f, 0f), SendMessageOptions.DontRequireReceiver);
+            host.SendMessage("OnDragDropRelease", host.transform.parent.gameObject, SendMessageOptions.DontRequireReceiver);
+            CollectionAssert.IsEmpty(heard);
+            Assert.AreEqual(5f, other.transform.localPosition.x, 1e-4f, "the forward item moved");
+            Assert.AreEqual(0f, host.transform.localPosition.x, 1e-4f, "this item stayed");
+            Assert.AreSame(host.transform.parent, other.transform.parent, "the forward item let go");
+        }
+
+        // The copy a drag makes lies where the item's own object does, beside it, even when the
+        // item moves another transform.
+        [Test]
+        public void ACloneIsPlacedAsTheItemsOwnObject()
+        {
+            GameObject elsewhere = Engine.CreateGameObject("elsewhere");
+            try
+            {
+                GameObject target = Engine.CreateGameObject("target");
+                target.transform.parent = elsewhere.transform;
+                target.transform.localPosition = new Vector3(100f, 40f, 0f);
+                host.transform.localPosition = new Vector3(7f, 3f, 0f);
+                host.transform.localScale = new Vector3(2f, 2f, 1f);
+                item.DragTarget = target.transform;
+                item.cloneWhenDragged = true;
+                host.SendMessage("Start", SendMessageOptions.DontRequireReceiver);
+                UICamera.currentTouchID = 1;
+                host.SendMessage("OnDragStart", SendMessageOptions.DontRequireReceiver);
+                GameObject clone = UICamera.currentTouch.dragged;
+                Assert.IsNotNull(clone);
+                Assert.AreNotSame(host, clone);
+                Assert.AreSame(host.transform.parent, clone.transform.parent);
+                Assert.AreEqual(7f, clone.transform.localPosition.x, 1e-4f);
+                Assert.AreEqual(3f, clone.transform.localPosition.y, 1e-4f);
+                Assert.AreEqual(2f, clone.transform.localScale.x, 1e-4f);
+            }
+            finally
+            {
+                Engine.DestroyImmediate(elsewhere.GetInstanceID());
+            }
+        }
+
         [Test]
         public void AKeptItemWithoutTargetOrPanelSwitchesItsConstraintOff()
         {

@@ -1276,29 +1276,53 @@ namespace AppUiTests
         }
 
         // The drag notices the event camera sends to the entry under a finger moving 50 units
-        // left a notice: on an entry not selected the list scrolls (the camera follows the finger
-        // after the first move, which only starts the drag) and no entry is lifted; on the
-        // selected one the entry is lifted and the list stays.
-        [TestCase(false, 100f, false)]
-        [TestCase(true, 0f, true)]
-        public void ASwipeScrollsTheListUnlessItBeginsOnTheSelectedEntry(bool onSelected, float camera, bool lifted)
+        // left a notice. With the strip's press-and-hold restriction a swipe that moves at once
+        // scrolls the list (the camera follows the finger after the first move, which only starts
+        // the drag) and lifts nothing, on the selected entry too; a press held past the delay
+        // lifts an entry, selected or not, and the list stays. Without a restriction the drag
+        // item takes any drag.
+        [TestCase(false, UIDragDropItem.Restriction.PressAndHold, 0, 100f, false, TestName = "ASwipeOnAnUnselectedEntryScrollsTheList")]
+        [TestCase(true, UIDragDropItem.Restriction.PressAndHold, 0, 100f, false, TestName = "ASwipeOnTheSelectedEntryScrollsTheList")]
+        [TestCase(false, UIDragDropItem.Restriction.PressAndHold, 11, 0f, true, TestName = "AHeldPressLiftsAnUnselectedEntry")]
+        [TestCase(true, UIDragDropItem.Restriction.PressAndHold, 11, 0f, true, TestName = "AHeldPressLiftsTheSelectedEntry")]
+        [TestCase(false, UIDragDropItem.Restriction.None, 0, 0f, true, TestName = "AnUnrestrictedEntryLiftsUnderASwipe")]
+        public void TheRestrictionTellsALiftFromASwipe(bool onSelected, UIDragDropItem.Restriction restriction, int heldFrames, float camera, bool lifted)
+        {
+            RestrictedSwipe(onSelected, restriction, heldFrames, 0, camera, lifted);
+        }
+
+        // A swipe that began scrolling goes on scrolling once the finger has been down longer
+        // than the delay: the lift is decided when the drag begins.
+        [Test]
+        public void ASwipeLongerThanTheDelayKeepsScrolling()
+        {
+            RestrictedSwipe(false, UIDragDropItem.Restriction.PressAndHold, 0, 11, 100f, false);
+        }
+
+        void RestrictedSwipe(bool onSelected, UIDragDropItem.Restriction restriction, int heldFrames, int swipeFrames, float camera, bool lifted)
         {
             DragAndDropScrollList drag = DragList(true, true, Enumerable.Range(0, 12).Select(i => ((char)('A' + i)).ToString()).ToArray());
             drag.MinSelectedCount = 1;
+            foreach (ChildData child in drag.Children)
+            {
+                DragAndDropItem item = ((ScrollableRendererDrag)child.Renderer).m_DragItem;
+                item.restriction = restriction;
+            }
             ViewOf(drag, "B").m_Toggle.value = true;
             Frames(2);
             GameObject touched = ViewOf(drag, onSelected ? "B" : "C").gameObject;
             Assert.AreSame(drag.DragCamera, touched.GetComponent<UIDragScrollCamera>().draggableCamera, "the list hands its camera to the entry's drag area");
-            bool wasLifted = Swipe(drag, touched, -50f);
+            bool wasLifted = Swipe(drag, touched, -50f, heldFrames, swipeFrames);
             Assert.AreEqual(lifted, wasLifted, "an entry lifted");
             Assert.AreEqual(camera, drag.ScrolledTransform.localPosition.x, 1e-3f);
             Assert.IsFalse(drag.IsDragging);
             Assert.AreEqual(string.Join(",", Enumerable.Range(0, 12).Select(i => ((char)('A' + i)).ToString()).ToArray()), Order(drag), "the order kept");
         }
 
-        // The notices the event camera sends to `touched` under a finger pressed, moved three
-        // times by `step` units and let go; whether an entry was lifted meanwhile.
-        static bool Swipe(DragAndDropScrollList drag, GameObject touched, float step)
+        // The notices the event camera sends to `touched` under a finger pressed, held for
+        // `heldFrames` frames, moved three times by `step` units (`swipeFrames` frames after the
+        // first) and let go; whether an entry was lifted meanwhile.
+        static bool Swipe(DragAndDropScrollList drag, GameObject touched, float step, int heldFrames = 0, int swipeFrames = 0)
         {
             bool lifted = false;
             UICamera.currentTouch = new UICamera.MouseOrTouch();
@@ -1306,9 +1330,12 @@ namespace AppUiTests
             try
             {
                 touched.SendMessage("OnPress", true, SendMessageOptions.DontRequireReceiver);
+                Frames(heldFrames);
                 touched.SendMessage("OnDragStart", SendMessageOptions.DontRequireReceiver);
                 for (int i = 0; i < 3; i++)
                 {
+                    if (i == 1)
+                        Frames(swipeFrames);
                     touched.SendMessage("OnDrag", new Vector2(step, 0f), SendMessageOptions.DontRequireReceiver);
                     lifted |= drag.IsDragging;
                 }

@@ -23,11 +23,58 @@ namespace DerudTests.AudioApi
         }
 
         [Test]
-        public void NativeLimitsRefuseChannelsAndSizesTheEngineCannotHold()
+        public void NativeLimitsRefuseSizesTheEngineCannotHold()
         {
-            NAssert.Throws<ArgumentException>(() => AudioClip.Create("wide", 10, 9, 44100, false));
             // 2^28 frames of 8 channels is 8 GiB of floats: past the engine's 32-bit lengths.
             NAssert.Throws<ArgumentException>(() => AudioClip.Create("huge", 1 << 28, 8, 44100, false));
+        }
+
+        // The channel count reaches the sound as 16 bits: 65537 channels make a mono clip.
+        [Test]
+        public void TheChannelCountIsNarrowedTo16Bits()
+        {
+            AudioClip clip = AudioClip.Create("narrowed", 100, 65537, kRate, false);
+            NAssert.AreEqual(1, clip.channels);
+            NAssert.AreEqual(100, clip.samples);
+            NAssert.IsTrue(clip.SetData(new float[] {0.5f, -0.25f}, 10));
+            float[] back = new float[2];
+            NAssert.IsTrue(clip.GetData(back, 10));
+            NAssert.AreEqual(new float[] {0.5f, -0.25f}, back);
+        }
+
+        // Counts the sound layer does not mix (past its 8 channels, or 0 once narrowed) make a
+        // clip whose sound was refused: the refusal is logged, nothing is thrown, nothing reads.
+        [TestCase(12, 12, "Error executing")]
+        [TestCase(16, 16, "Error executing")]
+        [TestCase(65536, 0, "Error executing")]
+        public void ChannelCountsTheSoundLayerRefusesLeaveAClipWithoutSound(int channels, int kept, string logged)
+        {
+            Engine.BeginLogCapture();
+            AudioClip clip = AudioClip.Create("refused", 100, channels, kRate, false);
+            float[] back = new float[kept > 0 ? kept : 1];
+            bool read = clip.GetData(back, 0);
+            Engine.EndLogCapture();
+            NAssert.IsNotNull(clip);
+            NAssert.AreEqual("refused", clip.name);
+            NAssert.AreEqual(kept, clip.channels);
+            NAssert.IsFalse(read);
+            NAssert.IsTrue(Logged(logged), "the sound layer's refusal");
+            if (kept == 0)
+                NAssert.IsTrue(Logged("AudioClip.GetData failed; AudioClip refused contains no data"));
+        }
+
+        // A negative offset is handed to the sound, whose lock refuses it and says so.
+        [Test]
+        public void ANegativeReadOffsetIsRefusedByTheSoundsLock()
+        {
+            AudioClip clip = AudioClip.Create("mono", 100, 1, kRate, false);
+            float[] back = new float[] {7, 7, 7, 7};
+            Engine.BeginLogCapture();
+            bool read = clip.GetData(back, -1);
+            Engine.EndLogCapture();
+            NAssert.IsFalse(read);
+            NAssert.IsTrue(Logged("lock(offsetBytes, lengthBytes"), "the failed lock is reported");
+            NAssert.AreEqual(new float[] {7, 7, 7, 7}, back);
         }
 
         [Test]

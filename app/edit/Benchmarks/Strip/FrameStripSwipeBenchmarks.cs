@@ -106,6 +106,7 @@ namespace AppStripBenchmarks
             entry.SizorGuide = guide;
             entry.m_Toggle = Add<UIToggle>(prefab);
             entry.m_DragItem = Add<DragAndDropItem>(prefab);
+            entry.m_DragItem.restriction = UIDragDropItem.Restriction.PressAndHold;
             Add<UIDragScrollCamera>(prefab);
             entry.highlight = Texture(prefab, "Highlight", EntryWidth + 8, EntryHeight + 8, 0);
             entry.frameBorder = Texture(prefab, "Border", EntryWidth, EntryHeight, 1);
