@@ -925,6 +925,10 @@ namespace VuzerAroved.UI
             TextGenerator generator = cachedInputTextGenerator;
             if (originalPos > generator.characterCountVisible)
                 return 0;
+            // A text whose first line did not fit the rect was laid out with no character records:
+            // the caret has no line to leave, so it stays at the start.
+            if (originalPos >= generator.characterCount)
+                return 0;
             UICharInfo originChar = generator.characters[originalPos];
             int originLine = DetermineCharacterLine(originalPos, generator);
             if (originLine <= 0)

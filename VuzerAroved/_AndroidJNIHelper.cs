@@ -463,12 +463,13 @@ namespace VuzerAroved
                 member = helperLookup();
                 return fromReflected(member);
             }
-            catch (Exception reflective)
+            catch (Exception)
             {
                 IntPtr id = FallbackLookup(jniLookup);
                 if (id != IntPtr.Zero)
                     return id;
-                throw reflective;
+                // Rethrown as caught: its trace still shows where the helper's lookup failed.
+                throw;
             }
             finally
             {

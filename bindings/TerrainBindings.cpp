@@ -3,12 +3,13 @@
 // collider (Runtime/TerrainPhysics). Every instance member resolves its object first: a null or
 // destroyed one raises NullReferenceException with an empty message and nothing else happens.
 //
-// The calls that read or write a rectangle of the heightmap or the alphamaps check it against
-// the grid and the array against the rectangle before anything is touched: a rectangle outside
-// the grid or an array shorter than it raises the ArgumentException of GetHeights (heights) or of
-// GetAlphamaps (alphamaps), since those databases index their arrays by the rectangle they are
-// given. The detail layers take any rectangle: the detail database visits only the cells that lie
-// both in its grid and in the rectangle. Main thread only.
+// The calls that read or write a rectangle of the heightmap check it against the grid and the
+// array against the rectangle before anything is touched (the ArgumentException of GetHeights),
+// since the heightmap indexes its arrays by the rectangle it is given. The alphamaps refuse only
+// negative values (reading) or an array shorter than the rectangle (writing): the alpha textures
+// read and write only a rectangle inside them and log the others. The detail layers take any
+// rectangle: the detail database visits only the cells that lie both in its grid and in the
+// rectangle. Main thread only.
 
 #include <cstdarg>
 #include <cstdint>
@@ -293,19 +294,41 @@ float TerrainData_CUSTOM_GetInterpolatedHeight(ScriptTerrainData self, float x, 
     return data != nullptr ? data->GetHeightmap().GetInterpolatedHeight(x, y) : 0.0f;
 }
 
+void RaiseBaseLibraryException(const char* nameSpace, const char* className, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    Scripting::RaiseBaseLibraryExceptionImpl(nameSpace, className, format, arguments);
+    va_end(arguments);
+}
+
+// An int[height, width] cannot be made with a negative length: the runtime's own overflow.
+bool ArrayLengthsValid(int width, int height)
+{
+    if (width >= 0 && height >= 0)
+        return true;
+    RaiseBaseLibraryException("System", "OverflowException", "%s", "Arithmetic operation resulted in an overflow.");
+    return false;
+}
+
 ScriptingArray* TerrainData_CUSTOM_GetHeights(ScriptTerrainData self, int xBase, int yBase, int width, int height)
 {
     const TerrainData* data = self.GetReference();
     if (data == nullptr)
         return nullptr;
     const Heightmap& map = data->GetHeightmap();
-    if (!RectangleInside(xBase, yBase, width, height, map.GetWidth(), map.GetHeight()))
+    // The corners are checked, not the lengths: a negative length whose far side stays on the
+    // grid passes here and is the array's to refuse.
+    const int64_t xEnd = int64_t(xBase) + width, yEnd = int64_t(yBase) + height;
+    if (xBase < 0 || yBase < 0 || xEnd < 0 || yEnd < 0 || xEnd > map.GetWidth() || yEnd > map.GetHeight())
     {
         Scripting::RaiseArgumentException("%s", kHeightsOutOfBounds);
         return nullptr;
     }
+    if (!ArrayLengthsValid(width, height))
+        return nullptr;
     ScriptingArray* array = scripting_array_new_2d(FloatClass(), sizeof(float), uintptr_t(height), uintptr_t(width));
-    if (width > 0 && height > 0)
+    if (array != nullptr && width > 0 && height > 0)
         map.GetHeights(xBase, yBase, width, height, Elements<float>(array));
     return array;
 }
@@ -453,23 +476,6 @@ void TerrainData_Set_Custom_PropDetailPrototypes(ScriptTerrainData self, Scripti
     std::vector<DetailPrototype> converted;
     if (data != nullptr && PrototypesFromScript(prototypes, "DetailPrototype", converted))
         data->GetDetailDatabase().SetDetailPrototypes(converted);
-}
-
-void RaiseBaseLibraryException(const char* nameSpace, const char* className, const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    Scripting::RaiseBaseLibraryExceptionImpl(nameSpace, className, format, arguments);
-    va_end(arguments);
-}
-
-// An int[height, width] cannot be made with a negative length: the runtime's own overflow.
-bool ArrayLengthsValid(int width, int height)
-{
-    if (width >= 0 && height >= 0)
-        return true;
-    RaiseBaseLibraryException("System", "OverflowException", "%s", "Arithmetic operation resulted in an overflow.");
-    return false;
 }
 
 ScriptingArray* TerrainData_CUSTOM_GetSupportedLayers(ScriptTerrainData self, int xBase, int yBase, int width, int height)
@@ -677,26 +683,20 @@ void TerrainData_Set_Custom_PropBaseMapResolution(ScriptTerrainData self, int re
         data->GetSplatDatabase().SetBaseMapResolution(resolution);
 }
 
-// The alphamaps are resolution x resolution texels, one value per layer.
-bool AlphamapRectangleInside(const SplatDatabase& splats, int x, int y, int width, int height)
-{
-    if (RectangleInside(x, y, width, height, splats.GetAlphamapResolution(), splats.GetAlphamapResolution()))
-        return true;
-    Scripting::RaiseArgumentException("%s", kInvalidAlphamapArgument);
-    return false;
-}
-
 ScriptingArray* TerrainData_CUSTOM_GetAlphamaps(ScriptTerrainData self, int x, int y, int width, int height)
 {
     TerrainData* data = self.GetReference();
     if (data == nullptr)
         return nullptr;
-    const SplatDatabase& splats = data->GetSplatDatabase();
-    if (!AlphamapRectangleInside(splats, x, y, width, height))
+    if (x < 0 || y < 0 || width < 0 || height < 0)
+    {
+        Scripting::RaiseArgumentException("%s", kInvalidAlphamapArgument);
         return nullptr;
+    }
+    const SplatDatabase& splats = data->GetSplatDatabase();
     const size_t layers = splats.GetSplatPrototypes().size();
     ScriptingArray* array = scripting_array_new_3d(FloatClass(), sizeof(float), uintptr_t(height), uintptr_t(width), layers);
-    if (width > 0 && height > 0 && layers > 0)
+    if (array != nullptr && width > 0 && height > 0 && layers > 0)
         splats.GetAlphamaps(x, y, width, height, Elements<float>(array));
     return array;
 }
@@ -707,10 +707,9 @@ void TerrainData_CUSTOM_Internal_SetAlphamaps(ScriptTerrainData self, int x, int
     if (data == nullptr)
         return;
     SplatDatabase& splats = data->GetSplatDatabase();
-    if (!AlphamapRectangleInside(splats, x, y, width, height))
-        return;
+    // The script passes the array's own lengths; the array must hold the rectangle it names.
     const int64_t layers = int64_t(splats.GetSplatPrototypes().size());
-    if (!ArrayHolds(map, int64_t(width) * height * layers))
+    if (width < 0 || height < 0 || !ArrayHolds(map, int64_t(width) * height * layers))
     {
         Scripting::RaiseArgumentException("%s", kInvalidAlphamapArgument);
         return;

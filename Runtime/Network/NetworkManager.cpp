@@ -453,7 +453,8 @@ void NetworkManager::MsgNatResult(const Packet& packet, std::uint8_t id)
         {
             NetworkInfo("Successfully performed NAT punchthrough to %s\n", sender.c_str());
             m_ServerAddress = packet.systemAddress;
-            if (!m_Peer->Connect(HostText(m_ServerAddress).c_str(), m_ServerAddress.port, m_ServerPassword))
+            if (!m_Peer->Connect(HostText(m_ServerAddress).c_str(), m_ServerAddress.port, m_ServerPassword,
+                                 kNetworkConnectAttempts, kNetworkConnectIntervalMs))
                 NetworkError("Failed to connect. This is caused by an incorrect parameters, internal error or too "
                              "many existing connections.");
         }

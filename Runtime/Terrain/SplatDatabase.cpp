@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -400,29 +401,45 @@ int SplatDatabase::GetAlphamaps(std::vector<uint8_t>& out, bool threaded)
     return A;
 }
 
+namespace
+{
+// The texels a scratch block for one alpha texture needs: the rectangle's, but never more than the
+// texture holds, since the texture reads or writes only a rectangle that lies inside it (it logs
+// and refuses any other before touching the block).
+size_t ScratchTexels(const Texture2D& texture, int width, int height)
+{
+    const uint64_t asked = uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0));
+    const uint64_t held = uint64_t(std::max(texture.GetDataWidth(), 0)) * uint64_t(std::max(texture.GetDataHeight(), 0));
+    return size_t(std::min(asked, held));
+}
+}
+
 void SplatDatabase::GetAlphamaps(int x, int y, int width, int height, float* out) const
 {
     const size_t n = m_Splats.size();
-    std::vector<ColorRGBAf> rect(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)));
+    const size_t texels = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
+    std::vector<ColorRGBAf> rect;
     for (size_t t = 0; t < m_AlphaTextures.size() && 4 * t < n; ++t)
     {
         Texture2D* texture = m_AlphaTextures[t];
-        std::fill(rect.begin(), rect.end(), ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f));
+        rect.assign(texture != nullptr ? ScratchTexels(*texture, width, height) : 0, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f));
+        bool read = false;
         if (texture == nullptr)
             ErrorStringObject(Format("splatdatabase alphamap %d is null", static_cast<int>(t)), OwnerID());
         else
-            texture->GetPixels(x, y, width, height, 0, rect.data(), 0);
+            read = texture->GetPixels(x, y, width, height, 0, rect.data(), 0) && rect.size() == texels;
         const size_t channels = std::min<size_t>(4, n - 4 * t);
-        for (size_t p = 0; p < rect.size(); ++p)
+        for (size_t p = 0; p < texels; ++p)
             for (size_t k = 0; k < channels; ++k)
-                out[p * n + 4 * t + k] = rect[p][static_cast<int>(k)];
+                out[p * n + 4 * t + k] = read ? rect[p][static_cast<int>(k)] : 0.0f;
     }
 }
 
 void SplatDatabase::SetAlphamaps(int x, int y, int width, int height, const float* in)
 {
     const size_t n = m_Splats.size();
-    std::vector<ColorRGBAf> rect(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)));
+    const uint64_t texels = uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0));
+    std::vector<ColorRGBAf> rect;
     for (size_t t = 0; t < m_AlphaTextures.size() && 4 * t < n; ++t)
     {
         Texture2D* texture = m_AlphaTextures[t];
@@ -431,6 +448,7 @@ void SplatDatabase::SetAlphamaps(int x, int y, int width, int height, const floa
             ErrorStringObject(Format("splatdatabase alphamap %d is null", static_cast<int>(t)), OwnerID());
             continue;
         }
+        rect.resize(ScratchTexels(*texture, width, height));
         const size_t channels = std::min<size_t>(4, n - 4 * t);
         for (size_t p = 0; p < rect.size(); ++p)
         {
@@ -438,7 +456,9 @@ void SplatDatabase::SetAlphamaps(int x, int y, int width, int height, const floa
             for (size_t k = 0; k < channels; ++k)
                 rect[p][static_cast<int>(k)] = in[p * n + 4 * t + k];
         }
-        texture->SetPixels(x, y, width, height, static_cast<int>(rect.size()), rect.data(), 0, 0);
+        // The rectangle's own count: a rectangle the texture takes is never larger than the block.
+        const int count = int(std::min<uint64_t>(texels, uint64_t(INT32_MAX)));
+        texture->SetPixels(x, y, width, height, count, rect.data(), 0, 0);
         texture->UpdateImageData();
     }
     m_BaseMapDirty = true;

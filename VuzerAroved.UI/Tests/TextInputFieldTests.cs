@@ -15,6 +15,7 @@ namespace VuzerArovedUITests
         public TouchScreenKeyboard keyboard { get { return m_TouchKeyboard; } }
         public int visibleStart { get { return m_VisibleStart; } }
         public int visibleEnd { get { return m_VisibleEnd; } }
+        public TextGenerator inputGenerator { get { return cachedInputTextGenerator; } }
 
         public void Paste(string input) { Append(input); }
         public string Selected() { return GetSelectedString(); }
@@ -186,6 +187,25 @@ namespace VuzerArovedUITests
             field.ForceLabelUpdate();
             NAssert.AreEqual("Continue", field.Press(key));
             NAssert.AreEqual(after, field.text);
+            NAssert.AreEqual(anchor, field.selectionAnchorPosition, "anchor");
+            NAssert.AreEqual(focus, field.selectionFocusPosition, "focus");
+        }
+
+        // A rect lower than one line lays out no character at all: the caret keys still move it
+        // by the text's ends and never reach for a character record that is not there.
+        [TestCase("up", 0, 0)]
+        [TestCase("#up", 0, 0)]
+        [TestCase("down", 7, 7)]
+        public void CaretKeysInAFieldLowerThanALineKeepToTheEnds(string key, int anchor, int focus)
+        {
+            ProbeInputField field = Make(100, InputField.LineType.MultiLineNewline, 4);
+            field.text = "aaa\nbbb";
+            Activate(field);
+            field.caretPosition = 0;
+            field.ForceLabelUpdate();
+            NAssert.AreEqual(0, field.inputGenerator.characterCount, "nothing fits");
+            NAssert.AreEqual("Continue", field.Press(key));
+            NAssert.AreEqual("aaa\nbbb", field.text);
             NAssert.AreEqual(anchor, field.selectionAnchorPosition, "anchor");
             NAssert.AreEqual(focus, field.selectionFocusPosition, "focus");
         }

@@ -1,7 +1,10 @@
 #include "PlatformDependent/iPhonePlayer/WebRequest/iPhoneWWW.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 #include "PlatformDependent/iPhonePlayer/DerudWebStream.h"
 #include "PlatformDependent/iPhonePlayer/WebRequest/iPhoneWWWDownloadBuffer.h"
@@ -44,8 +47,20 @@ iPhoneWWW::iPhoneWWW(const char* url, const void* postData, size_t postLength, c
     : WWW(cached), m_CacheHash(hash), m_CacheCRC(crc)
 {
     m_StartTime = GetTimeSinceStartup();
-    // No body and an empty one both make a GET; "no body" comes as the largest length.
-    const bool post = postData != nullptr && postLength != 0 && postLength != size_t(-1);
+    // No body and an empty one both make a GET; "no body" comes as the largest length. Any other
+    // length that is negative as a count, or too long for the upload's 32-bit count, names bytes
+    // the caller never had: the download ends at once with an error and nothing is read or sent.
+    const bool noBody = postData == nullptr || postLength == 0 || postLength == size_t(-1);
+    if (!noBody && postLength > UINT32_MAX)
+    {
+        const long long signedLength = static_cast<long long>(static_cast<std::make_signed_t<size_t>>(postLength));
+        SetError("Invalid post data length " + std::to_string(signedLength) + " URL: " + (url != nullptr ? url : ""));
+        m_Response.SetUrl(url != nullptr ? url : "");
+        m_DownloadBuffer = DERUD_NEW(iPhoneWWWDownloadBuffer, kMemWebRequest)(*this);
+        m_DownloadBuffer->OnCompleteContent();
+        return;
+    }
+    const bool post = !noBody;
     if (post)
         m_UploadHandler = DERUD_NEW(iPhoneWWWUploadHandler, kMemWebRequest)(
             *this, static_cast<const uint8_t*>(postData), static_cast<uint32_t>(postLength));

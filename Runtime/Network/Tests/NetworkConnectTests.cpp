@@ -15,6 +15,7 @@
 
 #include "External/PeerNetwork/BitStream.h"
 #include "External/PeerNetwork/Peer.h"
+#include "External/PeerNetwork/Tests/PeerTestSupport.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/Tests/NetworkTestSupport.h"
@@ -294,6 +295,34 @@ TEST_F(NetworkConnectTest, APunchNobodyAnswersFailsOnTheAskingSide)
     EXPECT_TRUE(sent);
     // The target is named by the GUID the facilitator gave for it.
     EXPECT_TRUE(Logged(log, "Initiating NAT punchthrough attempt to target 5 failed"));
+}
+
+// After a punch-through the server may still not answer: the connect to it gives up when its
+// twelfth attempt of half a second is over, not on the transport's own far longer time-out.
+TEST_F(NetworkConnectTest, AConnectAfterAPunchFailsWhenItsTwelfthAttemptIsOver)
+{
+    ScopedLogCapture log;
+    PeerNetwork::Testing::SteppedClock clock(20000);
+    SilentPort silent;
+    Node client;
+    client.manager.SetDebugLevel(1);
+    ASSERT_TRUE(client.manager.GetPeer().Startup(2, 0));
+    client.manager.GetPeer().SetTimeoutTime(600000);
+    Packet punched;
+    punched.systemAddress = Loopback(silent.port);
+    punched.data = {PeerNetwork::kNatPunchthroughSucceeded, 1};
+    client.manager.ProcessPacket(punched);
+    EXPECT_TRUE(Logged(log, "Successfully performed NAT punchthrough to"));
+    for (std::uint64_t now : {20000, 23000, 25999})
+    {
+        clock.Set(now);
+        client.manager.NetworkUpdate();
+        EXPECT_FALSE(client.Got("OnFailedToConnect", PeerNetwork::kConnectionAttemptFailed)) << now;
+    }
+    clock.Set(26000);
+    client.manager.NetworkUpdate();
+    EXPECT_TRUE(client.Got("OnFailedToConnect", PeerNetwork::kConnectionAttemptFailed));
+    EXPECT_TRUE(Logged(log, "The connection request to"));
 }
 
 TEST_F(NetworkConnectTest, AClientAndAServerGoThroughTheProxy)

@@ -295,28 +295,36 @@ namespace DerudTests.CloudServices
                 string baseUrl = Engine.HttpServerBaseUrl(server);
                 Engine.ServeHttp(server, "/config", 200, "ETag: \"v2\"", new byte[] { (byte)'{', (byte)'}' });
                 Engine.ServeHttp(server, "/same", 304, "ETag: \"v1\"", new byte[0]);
+                Engine.ServeHttp(server, "/empty", 200, "ETag: \"v3\"", new byte[0]);
                 CloudService service = Make(CloudServiceType.Analytics);
                 NAssert.IsTrue(service.Initialize(project));
                 NAssert.IsTrue(service.SaveFile("same", "kept"));
+                NAssert.IsTrue(service.SaveFile("empty", "stale"));
                 var recorder = new DownloadRecorder();
                 NAssert.IsTrue(service.SaveFileFromServer("config", baseUrl + "/config", null, recorder, "Done"));
                 NAssert.IsTrue(service.SaveFileFromServer("same", baseUrl + "/same", new Dictionary<string, string> { { "If-None-Match", "\"v1\"" } }, recorder, "Done"));
                 NAssert.IsTrue(service.SaveFileFromServer("gone", baseUrl + "/gone", null, recorder, "Done"));
-                NAssert.IsTrue(Engine.FramesUntil(() => recorder.calls.Count == 3, Engine.TickCloudServices), string.Join("; ", recorder.calls.ToArray()));
+                NAssert.IsTrue(service.SaveFileFromServer("empty", baseUrl + "/empty", null, recorder, "Done"));
+                NAssert.IsTrue(Engine.FramesUntil(() => recorder.calls.Count == 4, Engine.TickCloudServices), string.Join("; ", recorder.calls.ToArray()));
                 // The transport's header lines end in a carriage return, which the entity tag keeps
                 // (the REST client's rule), so only what comes before it is compared here.
-                NAssert.AreEqual(3, recorder.calls.Count);
+                NAssert.AreEqual(4, recorder.calls.Count);
                 StringAssert.StartsWith("config \"v2\"", recorder.calls[0]);
                 StringAssert.EndsWith(" True 200", recorder.calls[0]);
-                // Not modified: no body, so the file keeps what it held (the header text of this
-                // transport has no status line, which the client reads as 200).
+                // Not modified: a failure, so the file keeps what it held (this transport gives
+                // its status line as a header, which the client reads).
                 StringAssert.StartsWith("same \"v1\"", recorder.calls[1]);
+                StringAssert.EndsWith(" 304", recorder.calls[1]);
                 NAssert.AreEqual("kept", service.RestoreFile("same"));
                 // A failure leaves the file made for it empty, so it restores as nothing.
                 StringAssert.StartsWith("gone  True ", recorder.calls[2]);
                 NAssert.IsNull(service.RestoreFile("gone"));
                 NAssert.AreEqual("{}", service.RestoreFile("config"));
                 NAssert.AreEqual(1, Engine.HttpRequestCount(server, "/gone"));
+                // An empty success: the file holds exactly the empty body.
+                StringAssert.StartsWith("empty \"v3\"", recorder.calls[3]);
+                StringAssert.EndsWith(" True 200", recorder.calls[3]);
+                NAssert.IsNull(service.RestoreFile("empty"));
             }
             finally
             {

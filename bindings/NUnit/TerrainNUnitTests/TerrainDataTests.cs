@@ -1,4 +1,5 @@
 using System;
+using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
 
@@ -67,13 +68,24 @@ namespace TerrainNUnitTests
             Assert.AreEqual(33 * 33, data.GetHeights(0, 0, 33, 33).Length);
             object[][] refused = {
                 new object[] { 1, 0, 33, 1 }, new object[] { 0, 1, 1, 33 }, new object[] { -1, 0, 1, 1 },
-                new object[] { 0, 0, -1, 1 }, new object[] { 5, 5, -2, 1 },
+                new object[] { 0, 0, -1, 1 }, new object[] { 1, 5, -2, 1 },
             };
             foreach (object[] r in refused)
             {
                 ArgumentException e = Assert.Throws<ArgumentException>(() => data.GetHeights((int)r[0], (int)r[1], (int)r[2], (int)r[3]));
                 Assert.AreEqual(kHeightsOutOfBounds, e.Message);
             }
+        }
+
+        // The corners are on the grid, so the bounds pass; no array has a negative length.
+        [TestCase(5, 5, -2, 1)]
+        [TestCase(5, 0, -1, 1)]
+        [TestCase(0, 5, 1, -1)]
+        public void GetHeightsWithANegativeLengthInsideTheGridOverflows(int x, int y, int width, int height)
+        {
+            TerrainData data = MakeData();
+            OverflowException e = Assert.Throws<OverflowException>(() => data.GetHeights(x, y, width, height));
+            Assert.AreEqual("Arithmetic operation resulted in an overflow.", e.Message);
         }
 
         [Test]
@@ -166,19 +178,59 @@ namespace TerrainNUnitTests
             StringAssert.Contains("2", layers.Message);
             Assert.AreEqual(1f, data.GetAlphamaps(15, 15, 1, 1)[0, 0, 1], 1e-2f, "nothing changed");
 
-            object[][] refused = { new object[] { -1, 0, 1, 1 }, new object[] { 15, 0, 2, 1 }, new object[] { 0, 16, 1, 1 }, new object[] { 0, 0, 1, -3 } };
+            object[][] refused = { new object[] { -1, 0, 1, 1 }, new object[] { 0, -2, 1, 1 }, new object[] { 0, 0, -1, 1 }, new object[] { 0, 0, 1, -3 } };
             foreach (object[] r in refused)
             {
                 ArgumentException e = Assert.Throws<ArgumentException>(() => data.GetAlphamaps((int)r[0], (int)r[1], (int)r[2], (int)r[3]));
                 Assert.AreEqual(kInvalidAlphamapArgument, e.Message);
+            }
+            // Writing takes the array's own lengths: a negative one names a rectangle no array holds.
+            foreach (object[] r in new[] { new object[] { 0, 0, -1, 1 }, new object[] { 0, 0, 1, -3 } })
+            {
                 Exception set = Internal(data, "Internal_SetAlphamaps", r[0], r[1], r[2], r[3], new float[4, 4, 2]);
                 Assert.IsInstanceOf<ArgumentException>(set);
                 Assert.AreEqual(kInvalidAlphamapArgument, set.Message);
             }
+            // A corner off the map is the alpha texture's to refuse, with its own words.
+            string[] logged = Engine.LoggedDuring(() => Assert.IsNull(Internal(data, "Internal_SetAlphamaps", -1, 0, 1, 1, new float[1, 1, 2])));
+            Assert.IsTrue(Array.Exists(logged, m => m.StartsWith("Texture rectangle is out of bounds")), string.Join("; ", logged));
             Exception shortArray = Internal(data, "Internal_SetAlphamaps", 0, 0, 2, 2, new float[2, 2, 1]);
             Assert.IsInstanceOf<ArgumentException>(shortArray);
             Assert.AreEqual(kInvalidAlphamapArgument, shortArray.Message);
             Assert.AreEqual(1f, data.GetAlphamaps(15, 15, 1, 1)[0, 0, 1], 1e-2f, "refused edits change nothing");
+        }
+
+        // A rectangle past the map is the alpha texture's to refuse: it logs why, reading gives
+        // zeros of the asked size, writing changes nothing, and no texel outside is touched.
+        [TestCase(15, 0, 2, 1)]
+        [TestCase(0, 16, 1, 1)]
+        [TestCase(0, 0, 17, 17)]
+        [TestCase(int.MaxValue, int.MaxValue, 1, 1)]
+        public void AlphamapRectanglesPastTheMapAreTheTexturesToRefuse(int x, int y, int width, int height)
+        {
+            TerrainData data = MakeData();
+            data.alphamapResolution = 16;
+            data.splatPrototypes = TwoLayers();
+            float[,,] map = new float[1, 1, 2];
+            map[0, 0, 1] = 1;
+            data.SetAlphamaps(15, 15, map);
+
+            float[,,] back = null;
+            string[] logged = Engine.LoggedDuring(() => back = data.GetAlphamaps(x, y, width, height));
+            Assert.AreEqual(new[] { height, width, 2 }, new[] { back.GetLength(0), back.GetLength(1), back.GetLength(2) });
+            foreach (float weight in back)
+                Assert.AreEqual(0f, weight);
+            Assert.IsTrue(Array.Exists(logged, m => m.StartsWith("Texture rectangle is out of bounds")), string.Join("; ", logged));
+
+            float[,,] before = data.GetAlphamaps(0, 0, 16, 16);
+            float[,,] ones = new float[height, width, 2];
+            for (int j = 0; j < height; ++j)
+                for (int i = 0; i < width; ++i)
+                    ones[j, i, 0] = 1;
+            logged = Engine.LoggedDuring(() => Assert.IsNull(Internal(data, "Internal_SetAlphamaps", x, y, width, height, ones)));
+            Assert.IsTrue(Array.Exists(logged, m => m.StartsWith("Texture rectangle is out of bounds")), string.Join("; ", logged));
+            CollectionAssert.AreEqual(before, data.GetAlphamaps(0, 0, 16, 16), "nothing changed");
+            Assert.AreEqual(1f, before[15, 15, 1], 1e-2f);
         }
 
         [Test]

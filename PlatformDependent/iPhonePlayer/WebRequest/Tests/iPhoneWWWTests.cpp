@@ -99,6 +99,49 @@ TEST(iPhoneWWW, AGetOrAPostWithTheEngineHeaderAndTheResponseKept)
     }
 }
 
+// A body length that is negative as a count (other than "no body") or past 32 bits is refused:
+// the download ends at once with an error naming it, and no request reaches the server.
+TEST(iPhoneWWW, ABodyLengthNoBodyCanHaveIsRefused)
+{
+    RequestJournal journal;
+    LoopbackServer server([&](const HttpRequest& request, LoopbackConnection& connection) {
+        journal.Add(request);
+        connection.Write(LoopbackServer::Response(200, "OK", {}, "answered"));
+    });
+    ASSERT_TRUE(server.IsRunning());
+    struct Case
+    {
+        size_t length;
+        const char* error;
+    };
+    const Case cases[] = {
+        {size_t(-2), "Invalid post data length -2 URL: "},
+        {size_t(-1000), "Invalid post data length -1000 URL: "},
+        {size_t(UINT32_MAX) + 1, "Invalid post data length 4294967296 URL: "},
+    };
+    const char body[] = "abc";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.error);
+        WWW* www = Start(server.BaseURL() + "/form", body, c.length);
+        ASSERT_NE(www, nullptr);
+        WaitDone(*www);
+        ASSERT_NE(www->GetError(), nullptr);
+        EXPECT_EQ(std::string(www->GetError()), c.error + server.BaseURL() + "/form");
+        EXPECT_EQ(www->GetSize(), 0u);
+        www->Release();
+    }
+    // The server still answers a proper request, and saw none of the refused ones.
+    WWW* www = Start(server.BaseURL() + "/form", body, 3);
+    ASSERT_NE(www, nullptr);
+    WaitDone(*www);
+    EXPECT_EQ(www->GetError(), nullptr);
+    EXPECT_EQ(DataOf(*www), "answered");
+    www->Release();
+    ASSERT_EQ(journal.Copy().size(), 1u);
+    EXPECT_EQ(journal.Copy().back().body, "abc");
+}
+
 // The engine's version header replaces a caller's of the exact name only: one spelt in other
 // letter case reaches the server beside it.
 TEST(iPhoneWWW, ACallersVersionHeaderInOtherLetterCaseIsSentBesideTheEngines)

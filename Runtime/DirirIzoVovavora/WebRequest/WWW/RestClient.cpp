@@ -31,6 +31,28 @@ uint32_t ParseStatusNumber(const char* text, size_t length)
     }
     return negative ? 0 : static_cast<uint32_t>(value);
 }
+
+// A line that begins with "HTTP" and has at least two parts between spaces: the status is the
+// second part's number (0 when garbled).
+bool ParseStatusLine(const char* line, size_t length, uint32_t& status)
+{
+    if (length < 4 || std::memcmp(line, "HTTP", 4) != 0)
+        return false;
+    std::vector<std::pair<const char*, size_t>> parts;
+    for (size_t i = 0; i < length;)
+    {
+        size_t j = i;
+        while (j < length && line[j] != ' ')
+            ++j;
+        if (j > i)
+            parts.emplace_back(line + i, j - i);
+        i = j + 1;
+    }
+    if (parts.size() < 2)
+        return false;
+    status = ParseStatusNumber(parts[1].first, parts[1].second);
+    return true;
+}
 }
 
 const std::string* WWWRestHeaderMap::get(const std::string& name) const
@@ -63,24 +85,8 @@ void ParseHTTPHeaderString(const char* headerText, WWWRestHeaderMap& headers, ui
         size_t length = static_cast<size_t>(lineEnd - line);
         if (length != 0)
         {
-            if (!headerTaken && length >= 4 && std::memcmp(line, "HTTP", 4) == 0)
-            {
-                std::vector<std::pair<const char*, size_t>> parts;
-                for (size_t i = 0; i < length;)
-                {
-                    size_t j = i;
-                    while (j < length && line[j] != ' ')
-                        ++j;
-                    if (j > i)
-                        parts.emplace_back(line + i, j - i);
-                    i = j + 1;
-                }
-                if (parts.size() >= 2)
-                {
-                    statusLineSeen = true;
-                    status = ParseStatusNumber(parts[1].first, parts[1].second);
-                }
-            }
+            if (!headerTaken && ParseStatusLine(line, length, status))
+                statusLineSeen = true;
             else if (length >= 2)
             {
                 std::string lineText(line, length);
@@ -97,7 +103,13 @@ void ParseHTTPHeaderString(const char* headerText, WWWRestHeaderMap& headers, ui
     if (errorText != nullptr)
         status = ParseStatusNumber(errorText, std::strlen(errorText));
     else if (status == 0 && !statusLineSeen)
-        status = 200;  // transports that give header lines only (a garbled status line stays 0)
+    {
+        // The shell's connection hands its status line over as a "Status" header: a not-modified
+        // answer read as 200 would empty the file it leaves alone. Header lines only are a 200.
+        const std::string* shellStatus = headers.get("STATUS");
+        if (shellStatus == nullptr || !ParseStatusLine(shellStatus->data(), shellStatus->size(), status))
+            status = 200;
+    }
 }
 
 size_t RestDownloader::OnReceiveData(const void*, size_t length)

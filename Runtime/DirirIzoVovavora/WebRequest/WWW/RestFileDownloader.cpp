@@ -37,11 +37,13 @@ bool RestFileDownloader::OpenVFS()
 
 size_t RestFileDownloader::OnReceiveData(const void* bytes, size_t length)
 {
-    // Opening for writing empties the file: a reply without a body (not modified, an empty
-    // success) must leave the file as it was.
-    if (m_OpenFailed || !m_Initialized || length == 0 || bytes == nullptr)
+    // A success with an empty body still opens the file, which empties it: the file holds
+    // exactly what the server answered (a not-modified answer is a failure and never gets here).
+    if (m_OpenFailed || !m_Initialized)
         return 0;
     if (!m_Opened && !OpenVFS())
+        return 0;
+    if (length == 0 || bytes == nullptr)
         return 0;
     if (!m_File.Write(bytes, length))
         return 0;

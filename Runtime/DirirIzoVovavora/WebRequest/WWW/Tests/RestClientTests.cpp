@@ -58,6 +58,12 @@ TEST(ParseHTTPHeaderString, StatusAndHeaders)
         {"HTTP/1.1 99999999999\n", nullptr, 0},
         {"HTTP/1.1 304 Not Modified\n", nullptr, 304},
         {"HTTP/1.0\nHTTP/1.1 201 Created\n", nullptr, 201},  // a one-part line is no status line
+        // The shell's connection: its status line comes as a header among the others.
+        {"ETag: \"v1\"\r\nStatus: HTTP/1.1 304 Not Modified\r\n", nullptr, 304},
+        {"Status: HTTP/1.1 201 Created\r\n", nullptr, 201},
+        {"Status: HTTP/1.1 404 Not Found\r\n", "Not Found", 0},
+        {"Status: HTTP/1.1 abc\r\n", nullptr, 0},
+        {"Status: later\r\n", nullptr, 200},
     };
     for (const Case& c : cases)
     {
@@ -208,22 +214,34 @@ TEST_F(FileDownloaderTest, SuccessWritesBodyFailureKeepsOldFile)
     EXPECT_TRUE(failing.IsChanged());  // no ETag: changed
 }
 
-// A reply without a body (304 Not Modified, an empty 200) keeps the file's bytes.
-TEST_F(FileDownloaderTest, ABodilessReplyKeepsTheFile)
+// A reply without a body: not modified keeps the file's bytes, whichever way the transport
+// gives its status; an empty success leaves exactly its empty body.
+TEST_F(FileDownloaderTest, ABodilessReplyEmptiesTheFileOnlyOnSuccess)
 {
-    for (const char* headers : {"HTTP/1.1 304 Not Modified\nETag: \"v1\"\n", "HTTP/1.1 200 OK\n"})
+    struct Case
     {
-        SCOPED_TRACE(headers);
+        const char* headers;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 304 Not Modified\nETag: \"v1\"\n", "kept"},
+        {"ETag: \"v1\"\r\nStatus: HTTP/1.1 304 Not Modified\r\n", "kept"},
+        {"HTTP/1.1 200 OK\n", ""},
+        {"Status: HTTP/1.1 200 OK\r\n", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.headers);
         ASSERT_TRUE(WriteBytesToFile("kept", 4, m_Root + "/config.json"));
         WebFileDownloader downloader;
         ASSERT_TRUE(downloader.Initialize(m_Root, "config.json", "http://127.0.0.1/config"));
         ASSERT_TRUE(downloader.GetClient().PerformGet());
-        gLast->headers = headers;
+        gLast->headers = c.headers;
         gLast->body = "";
         gLast->done = true;
         downloader.GetClient().PlayerLoopHandler();
         EXPECT_TRUE(downloader.IsDone());
-        EXPECT_EQ(ReadAll(m_Root + "/config.json"), "kept");
+        EXPECT_EQ(ReadAll(m_Root + "/config.json"), c.content);
         EXPECT_EQ(downloader.GetBytesWritten(), 0u);
     }
 }

@@ -63,6 +63,8 @@ namespace DerudTests.JavaBridge
                 NAssert.AreEqual(42, calls.Call<int>("secret"));
                 AndroidJavaException missing = NAssert.Throws<AndroidJavaException>(() => calls.Call<int>("absent"));
                 StringAssert.StartsWith("java.lang.NoSuchMethodException: bridgetest.Calls.absent()I", missing.Message);
+                // Raised again with the trace of the helper's lookup that failed.
+                StringAssert.Contains("AndroidReflection.MemberLookup", missing.StackTrace);
             }
             CollectionAssert.AreEqual(before, JavaHost.SettledCounts());
         }
