@@ -490,6 +490,7 @@ void AnimatorValueBuffer::Reset(size_t slotCount)
     std::fill_n(motionKeeps, 4, 0.0f);
     matchTarget.t = matchTarget.q = math::float4(0.0f, 0.0f, 0.0f, 0.0f);
     matchTargetWeight = 0.0f;
+    dizozud::animation::MotionOutputBlendBegin(motion, false, true);
     std::fill(objects.begin(), objects.end(), 0);
     std::fill(objectWeights.begin(), objectWeights.end(), 0.0f);
     if (weights.size() == slotCount)
@@ -1362,6 +1363,7 @@ void AnimatorGenericBindings::Accumulate(AnimatorValueBuffer& out, const Animato
     out.xzMotion += weight * input.xzMotion;
     for (int k = 0; k < 4; ++k)
         out.motionKeeps[k] += weight * input.motionKeeps[k];
+    dizozud::animation::MotionOutputBlendNode(out.motion, input.motion, weight, false, true, dizozud::human::HumanPoseMask());
     if (input.matchTargetWeight != 0.0f)
     {
         dizozud::human::HumanBlendNodeX(out.matchTarget, input.matchTarget, weight);
@@ -1401,6 +1403,7 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
         for (int k = 0; k < 4; ++k)
             out.motionKeeps[k] = (1.0f - w) * out.motionKeeps[k] + w * layer.motionKeeps[k];
     }
+    dizozud::animation::MotionAddOverrideLayer(out.motion, layer.motion, weight, false, true, dizozud::human::HumanPoseMask());
     // Each side finished first, as the kernel lays a layer's motion over what lies below.
     if (layer.matchTargetWeight != 0.0f)
     {
@@ -2349,4 +2352,47 @@ math::trsX AnimatorGenericBindings::CurveClipMatchTarget(size_t clipIndex, Anima
         x.q.z = -x.q.z;
     }
     return x;
+}
+
+// The clip's feet at both times, each in the frame of the clip's motion then, carried by the
+// motion's change between them, measured as the kernel measures a muscle clip's feet. A channel
+// without a curve reads as the kernel reads a muscle clip's.
+void AnimatorGenericBindings::CurveClipFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step,
+                                                  dizozud::animation::MotionOutput& out) const
+{
+    if (clipIndex >= m_ClipHumanCurves.size())
+        return;
+    constexpr int kMotion = 0, kBody = 1, kFirstFoot = 2;
+    const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
+    const ClipHumanCurves& curves = m_ClipHumanCurves[clipIndex];
+    const ClipReader readers[2] = {ClipReader(*this, clipIndex, clip, step.previousTime), ClipReader(*this, clipIndex, clip, step.time)};
+    math::trsX motion[2];
+    dizozud::human::HumanPose pose[2];
+    float v[kHumanTransformChannels];
+    for (int at = 0; at < 2; ++at)
+    {
+        EvaluateHumanTransform(refs, curves, kMotion, readers[at], v);
+        motion[at] = HumanTransformX(v);
+        EvaluateHumanTransform(refs, curves, kBody, readers[at], v);
+        const math::trsX body = math::invMul(motion[at], HumanTransformX(v));
+        for (int foot = 0; foot < 2; ++foot)
+        {
+            EvaluateHumanTransform(refs, curves, kFirstFoot + foot, readers[at], v);
+            math::trsX x = math::mul(body, HumanTransformX(v));
+            x.q = math::quatNormalize(x.q);
+            pose[at].m_GoalArray[foot].m_X = x;
+        }
+    }
+    math::trsX delta = math::invMul(motion[0], motion[1]);
+    delta.q = math::quatNormalize(delta.q);
+    delta.s = math::float4(1.0f, 1.0f, 1.0f, 1.0f);
+    out.m_DeltaTime = step.stepSeconds;
+    out.m_PrevLeftFootX = pose[0].m_GoalArray[0].m_X;
+    out.m_PrevRightFootX = pose[0].m_GoalArray[1].m_X;
+    dizozud::animation::MotionOutputSetFootSpeeds(out, delta, pose[1]);
+    if (step.mirror)
+    {
+        std::swap(out.m_LeftFootSpeedT, out.m_RightFootSpeedT);
+        std::swap(out.m_LeftFootSpeedQ, out.m_RightFootSpeedQ);
+    }
 }
