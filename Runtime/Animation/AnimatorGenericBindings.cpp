@@ -67,10 +67,18 @@ Transform* FindTarget(Transform& root, const std::string& path)
     return path.empty() ? &root : FindRelativeTransformWithPath(root, path.c_str(), false);
 }
 
+// The animator's rotations blend as the kernel blends a value array's quaternions.
+void BlendRotation(Quaternionf& sum, const Quaternionf& rotation, float weight)
+{
+    const math::float4 total = dizozud::ValueBlendQuaternion(math::float4(sum.x, sum.y, sum.z, sum.w),
+                                                             math::float4(rotation.x, rotation.y, rotation.z, rotation.w), weight);
+    sum = Quaternionf(total.x, total.y, total.z, total.w);
+}
+
 void AddRotation(float* sum, const float* q, float weight)
 {
     Quaternionf total = ReadQuaternion(sum);
-    AccumulateRotation(total, ReadQuaternion(q), weight);
+    BlendRotation(total, ReadQuaternion(q), weight);
     StoreQuaternion(sum, total);
 }
 
@@ -1428,10 +1436,10 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
             const Quaternionf fallback = ReadQuaternion(m_Defaults.data() + 4 * s);
             Quaternionf below = ReadQuaternion(dst);
             if (out.weights[s] < 1.0f)
-                AccumulateRotation(below, fallback, 1.0f - std::max(out.weights[s], 0.0f));
+                BlendRotation(below, fallback, 1.0f - std::max(out.weights[s], 0.0f));
             Quaternionf top = ReadQuaternion(src);
             if (w < 1.0f)
-                AccumulateRotation(top, fallback, 1.0f - w);
+                BlendRotation(top, fallback, 1.0f - w);
             const Quaternionf s4 = FinishRotation(below), in4 = FinishRotation(top);
             const math::float4 layered = dizozud::ValueLayerQuaternion(math::float4(s4.x, s4.y, s4.z, s4.w),
                                                                        math::float4(in4.x, in4.y, in4.z, in4.w), weight, false);
@@ -1488,12 +1496,12 @@ void AnimatorGenericBindings::AddAdditive(AnimatorValueBuffer& out, const Animat
         {
             Quaternionf below = ReadQuaternion(dst);
             if (rest > 0.0f)
-                AccumulateRotation(below, ReadQuaternion(fallback), rest);
+                BlendRotation(below, ReadQuaternion(fallback), rest);
             below = FinishRotation(below);
             // The change where the layer's own weights leave a gap is no change.
             Quaternionf delta = ReadQuaternion(change);
             if (reached < 1.0f)
-                AccumulateRotation(delta, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f - reached);
+                BlendRotation(delta, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f - reached);
             delta = NormalizeSafe(delta);
             const Quaternionf scaled = NormalizeSafe(Quaternionf(weight * delta.x, weight * delta.y, weight * delta.z, delta.w));
             StoreQuaternion(dst, NormalizeSafe(below * scaled));
@@ -1635,7 +1643,7 @@ void AnimatorGenericBindings::FinishOver(const AnimatorValueBuffer& blended, con
         {
             Quaternionf total = ReadQuaternion(b);
             if (rest > 0.0f)
-                AccumulateRotation(total, ReadQuaternion(v), rest);
+                BlendRotation(total, ReadQuaternion(v), rest);
             StoreQuaternion(v, FinishRotation(total));
         }
         else
@@ -2113,7 +2121,7 @@ void AnimatorGenericBindings::FinishRotations(AnimatorValueBuffer& blend, bool a
             continue;
         Quaternionf total = ReadQuaternion(blend.Slot(s));
         if (w < 1.0f)
-            AccumulateRotation(total, additive ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f) : ReadQuaternion(m_Defaults.data() + 4 * s), 1.0f - w);
+            BlendRotation(total, additive ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f) : ReadQuaternion(m_Defaults.data() + 4 * s), 1.0f - w);
         StoreQuaternion(blend.Slot(s), FinishRotation(total));
         blend.weights[s] = 1.0f;
     }

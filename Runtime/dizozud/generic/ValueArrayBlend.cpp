@@ -52,7 +52,7 @@ void BlendNodeQuaternions(uint32_t count, OffsetPtr<float4>& out, OffsetPtr<floa
             outMask[i] = true;
         }
         weight[i] += w;
-        out[i] = out[i] + math::quatAlign(out[i], in[i]) * w;
+        out[i] = ValueBlendQuaternion(out[i], in[i], w);
     }
 }
 
@@ -92,7 +92,7 @@ void BlendEndQuaternionDefaults(uint32_t count, OffsetPtr<float4>& out, const Of
 {
     for (uint32_t i = 0; i < count; ++i)
         if (mask[i] && weight[i] < 1.0f)
-            out[i] = out[i] + math::quatAlign(out[i], defaults[i]) * (1.0f - weight[i]);
+            out[i] = ValueBlendQuaternion(out[i], defaults[i], 1.0f - weight[i]);
 }
 
 // --- layering ---------------------------------------------------------------------------------
@@ -128,6 +128,11 @@ void AddSection(uint32_t count, const OffsetPtr<T>& defaults, const OffsetPtr<T>
         outMask[i] = false;
     }
 }
+}
+
+math::float4 ValueBlendQuaternion(const math::float4& sum, const math::float4& in, float w)
+{
+    return sum + math::quatAlign(sum, in) * w;
 }
 
 math::float4 ValueLayerQuaternion(const math::float4& s, const math::float4& in, float w, bool additive)
@@ -228,6 +233,12 @@ void ValueArraySub(const ValueArray* reference, ValueArray* values, const ValueA
                  mask->m_FloatValues, difference(reference->m_FloatValues));
 }
 
+math::float4 ValueLoopQuaternion(const math::float4& q, const math::float4& start, const math::float4& stop, float t)
+{
+    const float4 d = math::quatMul(math::quatConj(stop), start);
+    return math::quatNormalize(math::quatMul(q, math::quatNormalize(float4(t * d.x, t * d.y, t * d.z, d.w))));
+}
+
 void ValueArrayLoop(const ValueArray* start, const ValueArray* stop, ValueArray* values, float t, const ValueArrayMask* mask)
 {
     const auto correction = [t](const auto& startValues, const auto& stopValues) {
@@ -237,8 +248,7 @@ void ValueArrayLoop(const ValueArray* start, const ValueArray* stop, ValueArray*
                  values->m_PositionValues, mask->m_PositionValues, correction(start->m_PositionValues, stop->m_PositionValues));
     MaskedUpdate(Common({values->m_QuaternionCount, start->m_QuaternionCount, stop->m_QuaternionCount, mask->m_QuaternionCount}),
                  values->m_QuaternionValues, mask->m_QuaternionValues, [t, start, stop](const float4& q, uint32_t i) {
-                     const float4 d = math::quatMul(math::quatConj(stop->m_QuaternionValues[i]), start->m_QuaternionValues[i]);
-                     return math::quatNormalize(math::quatMul(q, math::quatNormalize(float4(t * d.x, t * d.y, t * d.z, d.w))));
+                     return ValueLoopQuaternion(q, start->m_QuaternionValues[i], stop->m_QuaternionValues[i], t);
                  });
     MaskedUpdate(Common({values->m_ScaleCount, start->m_ScaleCount, stop->m_ScaleCount, mask->m_ScaleCount}), values->m_ScaleValues,
                  mask->m_ScaleValues, correction(start->m_ScaleValues, stop->m_ScaleValues));
