@@ -250,8 +250,12 @@ void SubtractReference(CurveRef::Set set, float* v, const float* reference)
             break;
         case CurveRef::kRotation:
         case CurveRef::kEuler:
-            StoreQuaternion(v, NormalizeSafe(Inverse(ReadQuaternion(reference)) * ReadQuaternion(v)));
+        {
+            const math::float4 change = dizozud::ValueSubQuaternion(math::float4(reference[0], reference[1], reference[2], reference[3]),
+                                                                    math::float4(v[0], v[1], v[2], v[3]));
+            StoreQuaternion(v, Quaternionf(change.x, change.y, change.z, change.w));
             break;
+        }
         case CurveRef::kFloat:
             v[0] = v[0] - reference[0];
             break;
@@ -1426,7 +1430,6 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
         const float w = layer.weights[s];
         if (w == 0.0f || IsHumanTransformSlot(s))
             continue;
-        const float keep = 1.0f - std::min(weight, 1.0f);
         float* dst = out.Slot(s);
         const float* src = layer.Slot(s);
         if (IsRotationSlot(s))
@@ -1447,10 +1450,16 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
             out.weights[s] = 1.0f;
             continue;
         }
-        else
-            for (int k = 0; k < 4; ++k)
-                dst[k] = keep * dst[k] + std::min(weight, 1.0f) * src[k];
-        out.weights[s] = keep * out.weights[s] + std::min(weight, 1.0f) * w;
+        // The premultiplied sums and their weights layer as the kernel layers a vector.
+        const math::float4 layered = dizozud::ValueLayerVector(math::float4(dst[0], dst[1], dst[2], dst[3]),
+                                                               math::float4(src[0], src[1], src[2], src[3]), weight, false);
+        dst[0] = layered.x;
+        dst[1] = layered.y;
+        dst[2] = layered.z;
+        dst[3] = layered.w;
+        out.weights[s] = dizozud::ValueLayerVector(math::float4(out.weights[s], 0.0f, 0.0f, 0.0f), math::float4(w, 0.0f, 0.0f, 0.0f), weight,
+                                                   false)
+                             .x;
     }
 }
 
