@@ -1512,12 +1512,21 @@ void AnimatorGenericBindings::AddAdditive(AnimatorValueBuffer& out, const Animat
             if (reached < 1.0f)
                 BlendRotation(delta, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f - reached);
             delta = NormalizeSafe(delta);
-            const Quaternionf scaled = NormalizeSafe(Quaternionf(weight * delta.x, weight * delta.y, weight * delta.z, delta.w));
-            StoreQuaternion(dst, NormalizeSafe(below * scaled));
+            const math::float4 layered = dizozud::ValueLayerQuaternion(math::float4(below.x, below.y, below.z, below.w),
+                                                                       math::float4(delta.x, delta.y, delta.z, delta.w), weight, true);
+            StoreQuaternion(dst, Quaternionf(layered.x, layered.y, layered.z, layered.w));
         }
         else
-            for (int k = 0; k < 4; ++k)
-                dst[k] = dst[k] + rest * fallback[k] + weight * change[k];
+        {
+            const math::float4 finished(dst[0] + rest * fallback[0], dst[1] + rest * fallback[1], dst[2] + rest * fallback[2],
+                                        dst[3] + rest * fallback[3]);
+            const math::float4 layered =
+                dizozud::ValueLayerVector(finished, math::float4(change[0], change[1], change[2], change[3]), weight, true);
+            dst[0] = layered.x;
+            dst[1] = layered.y;
+            dst[2] = layered.z;
+            dst[3] = layered.w;
+        }
         out.weights[s] = 1.0f;
     }
 }
