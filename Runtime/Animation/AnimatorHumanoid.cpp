@@ -515,7 +515,16 @@ void Animator::EvaluateHumanoidStep()
     delta.t = delta.t * h.constant->m_Human->m_Scale;
     TargetMatchHumanoid(delta);
 
-    const trsX& A = h.memory->m_AvatarX;
+    // The avatar moves by the motion output's delta, as the kernel's avatar evaluation reads it.
+    animation::MotionOutput& motionOut = *h.output->m_MotionOutput;
+    trsX normalised = delta;
+    normalised.t = delta.t * (1.0f / h.constant->m_Human->m_Scale);
+    if (normalised.q.w < 0.0f)
+        normalised.q = float4(-normalised.q.x, -normalised.q.y, -normalised.q.z, -normalised.q.w);
+    animation::MotionOutputSetDeltaTransform(motionOut, normalised);
+    delta = animation::MotionOutputGetDeltaTransform(motionOut);
+    delta.t = delta.t * h.constant->m_Human->m_Scale;
+    const trsX A = h.memory->m_AvatarX;
     const float4 q = math::quatNormalize(A.q);
     m_DeltaPosition = V3(math::quatMulVec(q, delta.t * A.s));
     m_DeltaRotation = Q4(delta.q);
@@ -524,7 +533,7 @@ void Animator::EvaluateHumanoidStep()
         m_Velocity = m_DeltaPosition * (1.0f / m_EvaluationStep);
         m_AngularVelocity = V3(math::quatMulVec(q, RotationVector(delta.q))) * (1.0f / m_EvaluationStep);
     }
-    h.memory->m_AvatarX = Compose(A, delta);
+    animation::EvaluateAvatarX(*h.constant, *h.input, *h.output, *h.memory, *h.workspace);
     const trsX& moved = h.memory->m_AvatarX;
     const float scale = h.constant->m_Human->m_Scale;
     // The target the clips predict, once asked for (a goal's turned by its orientation offset, as
