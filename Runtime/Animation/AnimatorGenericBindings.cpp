@@ -67,10 +67,18 @@ Transform* FindTarget(Transform& root, const std::string& path)
     return path.empty() ? &root : FindRelativeTransformWithPath(root, path.c_str(), false);
 }
 
+// The animator's rotations blend as the kernel blends a value array's quaternions.
+void BlendRotation(Quaternionf& sum, const Quaternionf& rotation, float weight)
+{
+    const math::float4 total = dizozud::ValueBlendQuaternion(math::float4(sum.x, sum.y, sum.z, sum.w),
+                                                             math::float4(rotation.x, rotation.y, rotation.z, rotation.w), weight);
+    sum = Quaternionf(total.x, total.y, total.z, total.w);
+}
+
 void AddRotation(float* sum, const float* q, float weight)
 {
     Quaternionf total = ReadQuaternion(sum);
-    AccumulateRotation(total, ReadQuaternion(q), weight);
+    BlendRotation(total, ReadQuaternion(q), weight);
     StoreQuaternion(sum, total);
 }
 
@@ -242,8 +250,12 @@ void SubtractReference(CurveRef::Set set, float* v, const float* reference)
             break;
         case CurveRef::kRotation:
         case CurveRef::kEuler:
-            StoreQuaternion(v, NormalizeSafe(Inverse(ReadQuaternion(reference)) * ReadQuaternion(v)));
+        {
+            const math::float4 change = dizozud::ValueSubQuaternion(math::float4(reference[0], reference[1], reference[2], reference[3]),
+                                                                    math::float4(v[0], v[1], v[2], v[3]));
+            StoreQuaternion(v, Quaternionf(change.x, change.y, change.z, change.w));
             break;
+        }
         case CurveRef::kFloat:
             v[0] = v[0] - reference[0];
             break;
@@ -490,6 +502,7 @@ void AnimatorValueBuffer::Reset(size_t slotCount)
     std::fill_n(motionKeeps, 4, 0.0f);
     matchTarget.t = matchTarget.q = math::float4(0.0f, 0.0f, 0.0f, 0.0f);
     matchTargetWeight = 0.0f;
+    dizozud::animation::MotionOutputBlendBegin(motion, false, true);
     std::fill(objects.begin(), objects.end(), 0);
     std::fill(objectWeights.begin(), objectWeights.end(), 0.0f);
     if (weights.size() == slotCount)
@@ -1362,6 +1375,7 @@ void AnimatorGenericBindings::Accumulate(AnimatorValueBuffer& out, const Animato
     out.xzMotion += weight * input.xzMotion;
     for (int k = 0; k < 4; ++k)
         out.motionKeeps[k] += weight * input.motionKeeps[k];
+    dizozud::animation::MotionOutputBlendNode(out.motion, input.motion, weight, false, true, dizozud::human::HumanPoseMask());
     if (input.matchTargetWeight != 0.0f)
     {
         dizozud::human::HumanBlendNodeX(out.matchTarget, input.matchTarget, weight);
@@ -1401,6 +1415,7 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
         for (int k = 0; k < 4; ++k)
             out.motionKeeps[k] = (1.0f - w) * out.motionKeeps[k] + w * layer.motionKeeps[k];
     }
+    dizozud::animation::MotionAddOverrideLayer(out.motion, layer.motion, weight, false, true, dizozud::human::HumanPoseMask());
     // Each side finished first, as the kernel lays a layer's motion over what lies below.
     if (layer.matchTargetWeight != 0.0f)
     {
@@ -1415,7 +1430,6 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
         const float w = layer.weights[s];
         if (w == 0.0f || IsHumanTransformSlot(s))
             continue;
-        const float keep = 1.0f - std::min(weight, 1.0f);
         float* dst = out.Slot(s);
         const float* src = layer.Slot(s);
         if (IsRotationSlot(s))
@@ -1425,10 +1439,10 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
             const Quaternionf fallback = ReadQuaternion(m_Defaults.data() + 4 * s);
             Quaternionf below = ReadQuaternion(dst);
             if (out.weights[s] < 1.0f)
-                AccumulateRotation(below, fallback, 1.0f - std::max(out.weights[s], 0.0f));
+                BlendRotation(below, fallback, 1.0f - std::max(out.weights[s], 0.0f));
             Quaternionf top = ReadQuaternion(src);
             if (w < 1.0f)
-                AccumulateRotation(top, fallback, 1.0f - w);
+                BlendRotation(top, fallback, 1.0f - w);
             const Quaternionf s4 = FinishRotation(below), in4 = FinishRotation(top);
             const math::float4 layered = dizozud::ValueLayerQuaternion(math::float4(s4.x, s4.y, s4.z, s4.w),
                                                                        math::float4(in4.x, in4.y, in4.z, in4.w), weight, false);
@@ -1436,10 +1450,16 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
             out.weights[s] = 1.0f;
             continue;
         }
-        else
-            for (int k = 0; k < 4; ++k)
-                dst[k] = keep * dst[k] + std::min(weight, 1.0f) * src[k];
-        out.weights[s] = keep * out.weights[s] + std::min(weight, 1.0f) * w;
+        // The premultiplied sums and their weights layer as the kernel layers a vector.
+        const math::float4 layered = dizozud::ValueLayerVector(math::float4(dst[0], dst[1], dst[2], dst[3]),
+                                                               math::float4(src[0], src[1], src[2], src[3]), weight, false);
+        dst[0] = layered.x;
+        dst[1] = layered.y;
+        dst[2] = layered.z;
+        dst[3] = layered.w;
+        out.weights[s] = dizozud::ValueLayerVector(math::float4(out.weights[s], 0.0f, 0.0f, 0.0f), math::float4(w, 0.0f, 0.0f, 0.0f), weight,
+                                                   false)
+                             .x;
     }
 }
 
@@ -1485,19 +1505,28 @@ void AnimatorGenericBindings::AddAdditive(AnimatorValueBuffer& out, const Animat
         {
             Quaternionf below = ReadQuaternion(dst);
             if (rest > 0.0f)
-                AccumulateRotation(below, ReadQuaternion(fallback), rest);
+                BlendRotation(below, ReadQuaternion(fallback), rest);
             below = FinishRotation(below);
             // The change where the layer's own weights leave a gap is no change.
             Quaternionf delta = ReadQuaternion(change);
             if (reached < 1.0f)
-                AccumulateRotation(delta, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f - reached);
+                BlendRotation(delta, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f - reached);
             delta = NormalizeSafe(delta);
-            const Quaternionf scaled = NormalizeSafe(Quaternionf(weight * delta.x, weight * delta.y, weight * delta.z, delta.w));
-            StoreQuaternion(dst, NormalizeSafe(below * scaled));
+            const math::float4 layered = dizozud::ValueLayerQuaternion(math::float4(below.x, below.y, below.z, below.w),
+                                                                       math::float4(delta.x, delta.y, delta.z, delta.w), weight, true);
+            StoreQuaternion(dst, Quaternionf(layered.x, layered.y, layered.z, layered.w));
         }
         else
-            for (int k = 0; k < 4; ++k)
-                dst[k] = dst[k] + rest * fallback[k] + weight * change[k];
+        {
+            const math::float4 finished(dst[0] + rest * fallback[0], dst[1] + rest * fallback[1], dst[2] + rest * fallback[2],
+                                        dst[3] + rest * fallback[3]);
+            const math::float4 layered =
+                dizozud::ValueLayerVector(finished, math::float4(change[0], change[1], change[2], change[3]), weight, true);
+            dst[0] = layered.x;
+            dst[1] = layered.y;
+            dst[2] = layered.z;
+            dst[3] = layered.w;
+        }
         out.weights[s] = 1.0f;
     }
 }
@@ -1632,7 +1661,7 @@ void AnimatorGenericBindings::FinishOver(const AnimatorValueBuffer& blended, con
         {
             Quaternionf total = ReadQuaternion(b);
             if (rest > 0.0f)
-                AccumulateRotation(total, ReadQuaternion(v), rest);
+                BlendRotation(total, ReadQuaternion(v), rest);
             StoreQuaternion(v, FinishRotation(total));
         }
         else
@@ -2110,7 +2139,7 @@ void AnimatorGenericBindings::FinishRotations(AnimatorValueBuffer& blend, bool a
             continue;
         Quaternionf total = ReadQuaternion(blend.Slot(s));
         if (w < 1.0f)
-            AccumulateRotation(total, additive ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f) : ReadQuaternion(m_Defaults.data() + 4 * s), 1.0f - w);
+            BlendRotation(total, additive ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f) : ReadQuaternion(m_Defaults.data() + 4 * s), 1.0f - w);
         StoreQuaternion(blend.Slot(s), FinishRotation(total));
         blend.weights[s] = 1.0f;
     }
@@ -2349,4 +2378,47 @@ math::trsX AnimatorGenericBindings::CurveClipMatchTarget(size_t clipIndex, Anima
         x.q.z = -x.q.z;
     }
     return x;
+}
+
+// The clip's feet at both times, each in the frame of the clip's motion then, carried by the
+// motion's change between them, measured as the kernel measures a muscle clip's feet. A channel
+// without a curve reads as the kernel reads a muscle clip's.
+void AnimatorGenericBindings::CurveClipFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step,
+                                                  dizozud::animation::MotionOutput& out) const
+{
+    if (clipIndex >= m_ClipHumanCurves.size())
+        return;
+    constexpr int kMotion = 0, kBody = 1, kFirstFoot = 2;
+    const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
+    const ClipHumanCurves& curves = m_ClipHumanCurves[clipIndex];
+    const ClipReader readers[2] = {ClipReader(*this, clipIndex, clip, step.previousTime), ClipReader(*this, clipIndex, clip, step.time)};
+    math::trsX motion[2];
+    dizozud::human::HumanPose pose[2];
+    float v[kHumanTransformChannels];
+    for (int at = 0; at < 2; ++at)
+    {
+        EvaluateHumanTransform(refs, curves, kMotion, readers[at], v);
+        motion[at] = HumanTransformX(v);
+        EvaluateHumanTransform(refs, curves, kBody, readers[at], v);
+        const math::trsX body = math::invMul(motion[at], HumanTransformX(v));
+        for (int foot = 0; foot < 2; ++foot)
+        {
+            EvaluateHumanTransform(refs, curves, kFirstFoot + foot, readers[at], v);
+            math::trsX x = math::mul(body, HumanTransformX(v));
+            x.q = math::quatNormalize(x.q);
+            pose[at].m_GoalArray[foot].m_X = x;
+        }
+    }
+    math::trsX delta = math::invMul(motion[0], motion[1]);
+    delta.q = math::quatNormalize(delta.q);
+    delta.s = math::float4(1.0f, 1.0f, 1.0f, 1.0f);
+    out.m_DeltaTime = step.stepSeconds;
+    out.m_PrevLeftFootX = pose[0].m_GoalArray[0].m_X;
+    out.m_PrevRightFootX = pose[0].m_GoalArray[1].m_X;
+    dizozud::animation::MotionOutputSetFootSpeeds(out, delta, pose[1]);
+    if (step.mirror)
+    {
+        std::swap(out.m_LeftFootSpeedT, out.m_RightFootSpeedT);
+        std::swap(out.m_LeftFootSpeedQ, out.m_RightFootSpeedQ);
+    }
 }

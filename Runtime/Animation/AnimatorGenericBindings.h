@@ -10,6 +10,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/dizozud/DizozudAllocator.h"
+#include "Runtime/dizozud/animation/MotionOutput.h"
 #include "Runtime/dizozud/animation/ValuesFromClip.h"
 #include "Runtime/dizozud/DizozudMath.h"
 
@@ -102,6 +103,10 @@ struct AnimatorValueBuffer
     math::trsX matchTarget{math::float4(0.0f, 0.0f, 0.0f, 0.0f), math::float4(0.0f, 0.0f, 0.0f, 0.0f),
                            math::float4(1.0f, 1.0f, 1.0f, 1.0f)};
     float matchTargetWeight = 0.0f;
+    // A humanoid's motion as its clips give it, blended and layered as the kernel blends motion
+    // outputs: the feet's speeds are each clip's own between its previous and its current time,
+    // the largest of the inputs whatever their weights. Additive layers add none.
+    dizozud::animation::MotionOutput motion;
 
     void Reset(size_t slotCount);
     float* Slot(size_t slot) { return values.data() + 4 * slot; }
@@ -391,6 +396,18 @@ public:
     // The blended match target of an evaluation, its rotation completed by the identity where the
     // weights leave a gap.
     static math::trsX FinishMatchTarget(const AnimatorValueBuffer& blended);
+    // Takes into `out` (as the kernel blends a clip's motion output into its mixer's) the speeds
+    // of the clip's feet from clip time `previousTime` to `time` (both as sampled), over
+    // `stepSeconds` of the clip's time divided by its speed; a muscle clip is stepped by the
+    // kernel from `kernelPreviousTime` to `kernelTime` (in loops of its range) at `speed` with
+    // the state's `cycleOffset`. `mirror` plays it left for right.
+    struct FootStep
+    {
+        float time, previousTime, stepSeconds;
+        float kernelTime, kernelPreviousTime, speed, cycleOffset;
+        bool mirror;
+    };
+    void SampleFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, float weight, AnimatorValueBuffer& out) const;
     // The chosen instance id of each object-reference slot, 0 where nothing animated it.
     void FinishObjects(const AnimatorValueBuffer& blended, std::vector<int32_t>& objects) const;
 
@@ -561,6 +578,8 @@ private:
     void EvaluateHumanTransform(const std::vector<CurveRef>& refs, const ClipHumanCurves& curves, int transform, const ClipReader& reader,
                                 float* v) const;
     math::trsX MuscleClipMatchTarget(size_t clipIndex, float time, float targetTime, bool noTarget, int target, bool mirror) const;
+    void MuscleClipFootSpeeds(size_t clipIndex, const FootStep& step, dizozud::animation::MotionOutput& out) const;
+    void CurveClipFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, dizozud::animation::MotionOutput& out) const;
     math::trsX CurveClipMatchTarget(size_t clipIndex, AnimationClip& clip, float time, float targetTime, bool noTarget, int target,
                                     bool mirror) const;
     void AddHumanTransform(AnimatorValueBuffer& out, int transform, const float* v, float weight) const;

@@ -27,6 +27,7 @@
 #include "Runtime/dizozud/TrsXMath.h"
 #include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
 #include "Runtime/dizozud/animation/HumanPoseFromClip.h"
+#include "Runtime/dizozud/animation/MotionOutput.h"
 #include "Runtime/dizozud/animation/MuscleClipTables.h"
 #include "Runtime/dizozud/human/Human.h"
 #include "Runtime/dizozud/human/HumanPoseOps.h"
@@ -106,7 +107,8 @@ float4 ScaleRotation(float4 q, float w)
 // the pivot's share between the feet follows how fast each foot moved since the last evaluation
 // (the one that moved less holds it), and the delta is corrected by how far the pivot slid
 // sideways or forward under the feet. The first evaluation's feet have not moved.
-void EvaluateFeetPivot(AnimatorHumanoid& h, float deltaTime, float xzMotion, bool hadPrevious, trsX& delta)
+void EvaluateFeetPivot(AnimatorHumanoid& h, const animation::MotionOutput& clips, float deltaTime, float xzMotion, bool hadPrevious,
+                       trsX& delta)
 {
     animation::MotionOutput& motion = *h.output->m_MotionOutput;
     const human::HumanPose& pose = *h.output->m_HumanPoseOutput;
@@ -120,8 +122,8 @@ void EvaluateFeetPivot(AnimatorHumanoid& h, float deltaTime, float xzMotion, boo
     motion.m_PrevLeftFootX = h.previousLeftFootX;
     motion.m_PrevRightFootX = h.previousRightFootX;
     // How fast the clips move the feet, which stabilising the feet allows them on top of the
-    // avatar's own motion.
-    animation::MotionOutputSetFootSpeeds(motion, delta, pose);
+    // avatar's own motion: each clip's own speeds, as blended and layered.
+    animation::MotionOutputCopy(motion, clips, false, true, human::HumanPoseMask());
     motion.m_XZMotionWeight = xzMotion;
     const float4 before = animation::MotionOutputGetDeltaPosition(motion);
     animation::ControllerBindingConstant binding;
@@ -507,13 +509,22 @@ void Animator::EvaluateHumanoidStep()
     const float xzMotion = AnimatorGenericBindings::FinishXZMotion(m_Blend);
     if (h.hasPreviousMotion && xzMotion != 0.0f)
         SamplePreviousFeet();
-    EvaluateFeetPivot(h, m_EvaluationStep, xzMotion, h.hasPreviousMotion, delta);
+    EvaluateFeetPivot(h, m_Blend.motion, m_EvaluationStep, xzMotion, h.hasPreviousMotion, delta);
     h.previousMotionX = motion;
     h.hasPreviousMotion = true;
     delta.t = delta.t * h.constant->m_Human->m_Scale;
     TargetMatchHumanoid(delta);
 
-    const trsX& A = h.memory->m_AvatarX;
+    // The avatar moves by the motion output's delta, as the kernel's avatar evaluation reads it.
+    animation::MotionOutput& motionOut = *h.output->m_MotionOutput;
+    trsX normalised = delta;
+    normalised.t = delta.t * (1.0f / h.constant->m_Human->m_Scale);
+    if (normalised.q.w < 0.0f)
+        normalised.q = float4(-normalised.q.x, -normalised.q.y, -normalised.q.z, -normalised.q.w);
+    animation::MotionOutputSetDeltaTransform(motionOut, normalised);
+    delta = animation::MotionOutputGetDeltaTransform(motionOut);
+    delta.t = delta.t * h.constant->m_Human->m_Scale;
+    const trsX A = h.memory->m_AvatarX;
     const float4 q = math::quatNormalize(A.q);
     m_DeltaPosition = V3(math::quatMulVec(q, delta.t * A.s));
     m_DeltaRotation = Q4(delta.q);
@@ -522,7 +533,7 @@ void Animator::EvaluateHumanoidStep()
         m_Velocity = m_DeltaPosition * (1.0f / m_EvaluationStep);
         m_AngularVelocity = V3(math::quatMulVec(q, RotationVector(delta.q))) * (1.0f / m_EvaluationStep);
     }
-    h.memory->m_AvatarX = Compose(A, delta);
+    animation::EvaluateAvatarX(*h.constant, *h.input, *h.output, *h.memory, *h.workspace);
     const trsX& moved = h.memory->m_AvatarX;
     const float scale = h.constant->m_Human->m_Scale;
     // The target the clips predict, once asked for (a goal's turned by its orientation offset, as

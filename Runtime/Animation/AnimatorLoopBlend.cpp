@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/dizozud/animation/ClipMuscleConstant.h"
+#include "Runtime/dizozud/generic/ValueArray.h"
 
 bool ClipBlendsItsLoop(AnimationClip& clip)
 {
@@ -9,13 +10,6 @@ bool ClipBlendsItsLoop(AnimationClip& clip)
     return muscle != nullptr && muscle->m_LoopTime && muscle->m_LoopBlend;
 }
 
-namespace
-{
-Quaternionf Read(const float* v)
-{
-    return Quaternionf(v[0], v[1], v[2], v[3]);
-}
-}
 
 void ApplyLoopBlend(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& values, const AnimatorValueBuffer& start,
                     const AnimatorValueBuffer& stop, float t)
@@ -33,9 +27,8 @@ void ApplyLoopBlend(const AnimatorGenericBindings& bindings, AnimatorValueBuffer
         const float* b = stop.Slot(s);
         if (bindings.IsRotationSlot(s))
         {
-            const Quaternionf d = Conjugate(Read(b)) * Read(a);
-            const Quaternionf step = NormalizeSafe(Quaternionf(t * d.x, t * d.y, t * d.z, d.w));
-            const Quaternionf q = NormalizeSafe(Read(v) * step);
+            const math::float4 q = dizozud::ValueLoopQuaternion(math::float4(v[0], v[1], v[2], v[3]), math::float4(a[0], a[1], a[2], a[3]),
+                                                                math::float4(b[0], b[1], b[2], b[3]), t);
             v[0] = q.x;
             v[1] = q.y;
             v[2] = q.z;

@@ -613,6 +613,43 @@ math::trsX AnimatorGenericBindings::MuscleClipMatchTarget(size_t clipIndex, floa
     return out.m_TargetX;
 }
 
+void AnimatorGenericBindings::SampleFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, float weight,
+                                               AnimatorValueBuffer& out) const
+{
+    using namespace dizozud::animation;
+    if (weight == 0.0f || clipIndex >= m_ClipCurves.size() || !m_HasHumanChannels)
+        return;
+    MotionOutput own;
+    if (PlaysFromMuscleClip(clipIndex))
+        MuscleClipFootSpeeds(clipIndex, step, own);
+    else
+        CurveClipFootSpeeds(clipIndex, clip, step, own);
+    MotionOutputBlendNode(out.motion, own, weight, false, true, dizozud::human::HumanPoseMask());
+}
+
+// The kernel's muscle evaluation of the clip over its step, which measures its feet.
+void AnimatorGenericBindings::MuscleClipFootSpeeds(size_t clipIndex, const FootStep& step, dizozud::animation::MotionOutput& out) const
+{
+    using namespace dizozud::animation;
+    std::lock_guard<std::mutex> lock(m_MuscleLock);
+    ClipMemory* memory = m_SetMemory != nullptr && clipIndex < m_SetMemory->m_ClipCount ? m_SetMemory->m_ClipMemory[clipIndex] : nullptr;
+    if (memory == nullptr || m_SetMemory->m_ClipOutput == nullptr)
+        return;
+    const ClipMuscleConstant& muscle = *m_MuscleClips[clipIndex].muscle;
+    ClipInput clipInput;
+    clipInput.m_Time = step.time;
+    EvaluateClip(*muscle.m_Clip, clipInput, *memory, *m_SetMemory->m_ClipOutput);
+    ClipMuscleInput input;
+    input.m_Time = step.kernelTime;
+    input.m_PreviousTime = step.kernelPreviousTime;
+    input.m_Speed = step.speed;
+    input.m_CycleOffset = step.cycleOffset;
+    input.m_Mirror = step.mirror != muscle.m_Mirror;
+    dizozud::human::HumanPose pose;
+    EvaluateClipMusclePrevTime(muscle, input, out, *memory);
+    EvaluateClipMuscle(muscle, input, m_SetMemory->m_ClipOutput->m_Values, out, pose, *memory);
+}
+
 void AnimatorGenericBindings::FinishKernelMotion(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn)
 {
     shift = Vector3f(blended.motionShift[0], blended.motionShift[1], blended.motionShift[2]);

@@ -1320,6 +1320,133 @@ TEST_F(AnimatorHumanoidTest, StabilisedFeetMoveAsFastAsTheirClipMovesThem)
     EXPECT_GT(travelled[1], 0.5f * travelled[0]) << "free " << travelled[0] << ", stabilised " << travelled[1];
 }
 
+namespace
+{
+// A stored clip of 2 s whose motion stands still, the body standing at height 1, the right foot
+// still below it and the left foot going along z from `leftFrom` to `leftTo`, its channels bound as
+// the animator's curves.
+animation::ClipMuscleConstant* StoreStandingFeet(AnimationClip& stored, float leftFrom, float leftTo)
+{
+    const std::vector<std::pair<const char*, std::pair<float, float>>> channels = {
+        {"MotionQ.w", {1.0f, 1.0f}},      {"RootT.y", {1.0f, 1.0f}},       {"RootQ.w", {1.0f, 1.0f}},
+        {"LeftFootT.x", {-0.1f, -0.1f}},  {"LeftFootT.y", {-0.9f, -0.9f}}, {"LeftFootT.z", {leftFrom, leftTo}},
+        {"LeftFootQ.w", {1.0f, 1.0f}},    {"RightFootT.x", {0.1f, 0.1f}},  {"RightFootT.y", {-0.9f, -0.9f}},
+        {"RightFootQ.w", {1.0f, 1.0f}}};
+    std::vector<VuzerAroved::Animation::GenericBinding> bindings;
+    for (const auto& channel : channels)
+    {
+        VuzerAroved::Animation::GenericBinding& binding = bindings.emplace_back();
+        GetGenericAnimationBindingCache()->CreateGenericBinding("", 95, PPtr<MonoScript>(), channel.first, false, binding);
+    }
+    auto build = [&](memory::Allocator& allocator) {
+        using namespace dizozud::animation;
+        ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
+        Clip* clip = allocator.Construct<Clip>();
+        constant->m_Clip.Set(clip);
+        clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
+        const uint32_t count = (uint32_t)channels.size();
+        clip->m_DenseClip.m_FrameCount = 2;
+        clip->m_DenseClip.m_CurveCount = count;
+        clip->m_DenseClip.m_SampleRate = 0.5f;
+        float* samples = allocator.ConstructArray<float>(2 * count);
+        ValueDelta* deltas = allocator.ConstructArray<ValueDelta>(count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            samples[i] = channels[i].second.first;
+            samples[count + i] = channels[i].second.second;
+            deltas[i] = ValueDelta{channels[i].second.first, channels[i].second.second};
+            constant->m_IndexArray[FindMuscleIndex(dizozud::CRC32(channels[i].first))] = (int32_t)i;
+        }
+        clip->m_DenseClip.m_SampleArray.Set(samples);
+        clip->m_DenseClip.m_SampleArraySize = 2 * count;
+        constant->m_ValueArrayDelta.Set(deltas);
+        constant->m_ValueArrayDeltaCount = count;
+        constant->m_StartX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
+        constant->m_StartTime = 0.0f;
+        constant->m_StopTime = 2.0f;
+        return constant;
+    };
+    return StoreMuscleClip(stored, build, bindings);
+}
+}
+
+// Stabilised feet may move as fast as the fastest of the blended clips moves them, whatever the
+// weights: two clips whose left foot stands still, one of them further forward, hold the foot where
+// it stood when the blend swings from one to the other in one step (the pose's foot jumps, no clip
+// moves it); a clip sliding its foot blended at half weight with one standing still lets the foot
+// follow the blend. Free feet go where the pose puts them. Stored clips and clips of curve
+// records alike.
+TEST_F(AnimatorHumanoidTest, StabilisedFeetMoveAsFastAsTheFastestBlendedClipMovesThem)
+{
+    auto feet = [&](bool stored, const char* name, float leftFrom, float leftTo) -> AnimationClip& {
+        if (stored)
+        {
+            AnimationClip& clip = *CreateObjectFromCode<AnimationClip>();
+            clip.SetName(name);
+            EXPECT_NE(nullptr, StoreStandingFeet(clip, leftFrom, leftTo));
+            EXPECT_TRUE(clip.PlaysFromMuscleClip());
+            return clip;
+        }
+        return CurveClip(name, {{"MotionQ.w", {{0.0f, 1.0f}, {2.0f, 1.0f}}},
+                                {"RootT.y", {{0.0f, 1.0f}, {2.0f, 1.0f}}},
+                                {"RootQ.w", {{0.0f, 1.0f}, {2.0f, 1.0f}}},
+                                {"LeftFootT.x", {{0.0f, -0.1f}, {2.0f, -0.1f}}},
+                                {"LeftFootT.y", {{0.0f, -0.9f}, {2.0f, -0.9f}}},
+                                {"LeftFootT.z", {{0.0f, leftFrom}, {2.0f, leftTo}}},
+                                {"LeftFootQ.w", {{0.0f, 1.0f}, {2.0f, 1.0f}}},
+                                {"RightFootT.x", {{0.0f, 0.1f}, {2.0f, 0.1f}}},
+                                {"RightFootT.y", {{0.0f, -0.9f}, {2.0f, -0.9f}}},
+                                {"RightFootQ.w", {{0.0f, 1.0f}, {2.0f, 1.0f}}}});
+    };
+    struct Case
+    {
+        const char* what;
+        float secondFrom, secondTo;   // the second clip's left foot along z over its 2 s
+        float mixBefore, mixAfter;    // the blend's weight of the second clip
+        bool follows;                 // whether the stabilised foot goes where the pose puts it
+    };
+    const Case cases[] = {
+        {"the weights swing between two standing clips", 0.5f, 0.5f, 0.0f, 1.0f, false},
+        {"a sliding clip blended with a standing one", 0.0f, 1.2f, 0.5f, 0.5f, true},
+    };
+    for (bool stored : {false, true})
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(stored ? "stored clips" : "clips of curve records");
+        float travelled[2] = {0.0f, 0.0f};
+        for (bool stabilise : {false, true})
+        {
+            Figure figure = MakeFigure(stabilise ? "Steady" : "Loose", 1.0f, 1.0f);
+            AnimationClip& first = feet(stored, "Stand", 0.0f, 0.0f);
+            AnimationClip& second = feet(stored, "Second", c.secondFrom, c.secondTo);
+            TestState blend{"Blend", 0};
+            blend.blendParameter = "Mix";
+            blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+            blend.footIK = true;
+            blend.loop = false;
+            figure.animator->SetRuntimeAnimatorController(
+                MakeController("Humanoid", {{"Mix", kFloatType, c.mixBefore}}, {TestLayer{"Base Layer", {blend}, {}}}, {&first, &second}));
+            ASSERT_TRUE(figure.animator->Prepare());
+            figure.animator->SetStabilizeFeet(stabilise);
+            figure.animator->UpdateWithDelta(0.0f);
+            figure.animator->UpdateWithDelta(0.1f);
+            figure.animator->UpdateWithDelta(0.1f);
+            const float start = BonePosition(figure, human::kLeftFoot).z;
+            ASSERT_EQ(kParameterMatchesType, figure.animator->SetFloat((int)Hash("Mix"), c.mixAfter));
+            for (int frame = 0; frame < 3; ++frame)
+                figure.animator->UpdateWithDelta(0.1f);
+            travelled[stabilise ? 1 : 0] = BonePosition(figure, human::kLeftFoot).z - start;
+            DestroyObjectHighLevel(figure.top);
+        }
+        EXPECT_GT(travelled[0], 0.05f) << "the pose moves the foot";
+        if (c.follows)
+            EXPECT_GT(travelled[1], 0.8f * travelled[0]) << "free " << travelled[0] << ", stabilised " << travelled[1];
+        else
+            EXPECT_LT(travelled[1], 0.2f * travelled[0]) << "free " << travelled[0] << ", stabilised " << travelled[1];
+    }
+}
+
 // A looping walk of one metre (normalised) a second walks on at the same pace across ten loops:
 // every step of 0.3 s moves the avatar 0.3 times its human scale forward, the steps that wrap the
 // clip included.

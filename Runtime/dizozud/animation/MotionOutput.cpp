@@ -204,9 +204,11 @@ float4 MotionOutputGetDeltaRotation(const MotionOutput& out)
     const float angle2 = math::dot3(v, v);
     if (!(angle2 > 0.0f))
         return float4(0.0f, 0.0f, 0.0f, 1.0f);
+    // Exact sine and cosine: a step's turn is small, where the polynomials' error is a share of
+    // the turn itself, and the avatar turns by this every step.
     const float angle = std::sqrt(angle2);
-    const float s = math::sinPoly(angle * 0.5f) / angle;
-    return float4(v.x * s, v.y * s, v.z * s, math::cosPoly(angle * 0.5f));
+    const float s = std::sin(angle * 0.5f) / angle;
+    return float4(v.x * s, v.y * s, v.z * s, std::cos(angle * 0.5f));
 }
 
 trsX MotionOutputGetDeltaTransform(const MotionOutput& out)
@@ -234,7 +236,7 @@ void MotionOutputSetDeltaRotation(MotionOutput& out, const float4& delta)
         return;
     }
     const float length = std::sqrt(length2);
-    const float scale = 2.0f * math::asinPoly(length) / length / out.m_DeltaTime;
+    const float scale = 2.0f * std::asin(std::min(length, 1.0f)) / length / out.m_DeltaTime;
     out.m_AngularVelocity = float4(q.x * scale, q.y * scale, q.z * scale, 0.0f);
 }
 

@@ -106,6 +106,9 @@ void ValueArrayCopy(const ValueArray* source, ValueArray* destination, const Val
 void ValueArrayBlendBegin(ValueArrayMask* mask);
 void ValueArrayBlendNode(ValueArray* out, ValueArrayWeight* weight, ValueArrayMask* outMask, const ValueArray* in,
                          const ValueArrayMask* inMask, float w);
+// What `ValueArrayBlendNode` adds of one quaternion: `in` by `w` onto the running `sum`, turned
+// into the sum's hemisphere.
+math::float4 ValueBlendQuaternion(const math::float4& sum, const math::float4& in, float w);
 void ValueArrayBlendEnd(ValueArray* out, const ValueArrayMask* outMask, const ValueArrayWeight* weight,
                         const ValueArray* defaults);
 void ValueArrayAdd(const ValueArray* defaults, const ValueArray* in, const ValueArrayMask* inMask, float w,
@@ -113,5 +116,11 @@ void ValueArrayAdd(const ValueArray* defaults, const ValueArray* in, const Value
 void ValueArraySub(const ValueArray* reference, ValueArray* values, const ValueArrayMask* mask);
 // What `ValueArrayAdd` makes of one quaternion: the layer's value `in` over the source `s` by `w`.
 math::float4 ValueLayerQuaternion(const math::float4& s, const math::float4& in, float w, bool additive);
+// What `ValueArrayAdd` makes of one position or scale, likewise.
+math::float4 ValueLayerVector(const math::float4& s, const math::float4& in, float w, bool additive);
+// What `ValueArraySub` makes of one quaternion `q`: its change from `reference`.
+math::float4 ValueSubQuaternion(const math::float4& reference, const math::float4& q);
+// What `ValueArrayLoop` makes of one quaternion `q` of a clip whose loop runs from `start` to `stop`.
+math::float4 ValueLoopQuaternion(const math::float4& q, const math::float4& start, const math::float4& stop, float t);
 void ValueArrayLoop(const ValueArray* start, const ValueArray* stop, ValueArray* values, float t, const ValueArrayMask* mask);
 }

@@ -52,7 +52,7 @@ void BlendNodeQuaternions(uint32_t count, OffsetPtr<float4>& out, OffsetPtr<floa
             outMask[i] = true;
         }
         weight[i] += w;
-        out[i] = out[i] + math::quatAlign(out[i], in[i]) * w;
+        out[i] = ValueBlendQuaternion(out[i], in[i], w);
     }
 }
 
@@ -92,19 +92,10 @@ void BlendEndQuaternionDefaults(uint32_t count, OffsetPtr<float4>& out, const Of
 {
     for (uint32_t i = 0; i < count; ++i)
         if (mask[i] && weight[i] < 1.0f)
-            out[i] = out[i] + math::quatAlign(out[i], defaults[i]) * (1.0f - weight[i]);
+            out[i] = ValueBlendQuaternion(out[i], defaults[i], 1.0f - weight[i]);
 }
 
 // --- layering ---------------------------------------------------------------------------------
-
-float4 LayerVector(const float4& s, const float4& in, float w, bool additive)
-{
-    if (additive)
-        return s + in * w;
-    if (w < 1.0f)
-        return s + (in - s) * w;
-    return in;
-}
 
 float LayerFloat(float s, float in, float w, bool additive)
 {
@@ -128,6 +119,25 @@ void AddSection(uint32_t count, const OffsetPtr<T>& defaults, const OffsetPtr<T>
         outMask[i] = false;
     }
 }
+}
+
+math::float4 ValueBlendQuaternion(const math::float4& sum, const math::float4& in, float w)
+{
+    return sum + math::quatAlign(sum, in) * w;
+}
+
+math::float4 ValueLayerVector(const math::float4& s, const math::float4& in, float w, bool additive)
+{
+    if (additive)
+        return s + in * w;
+    if (w < 1.0f)
+        return s + (in - s) * w;
+    return in;
+}
+
+math::float4 ValueSubQuaternion(const math::float4& reference, const math::float4& q)
+{
+    return math::quatNormalize(math::quatMul(math::quatConj(reference), q));
 }
 
 math::float4 ValueLayerQuaternion(const math::float4& s, const math::float4& in, float w, bool additive)
@@ -182,7 +192,7 @@ void ValueArrayBlendEnd(ValueArray* out, const ValueArrayMask* outMask, const Va
 void ValueArrayAdd(const ValueArray* defaults, const ValueArray* in, const ValueArrayMask* inMask, float w, bool additive,
                    ValueArray* out, ValueArrayMask* outMask)
 {
-    const auto vector = [w, additive](const float4& s, const float4& v) { return LayerVector(s, v, w, additive); };
+    const auto vector = [w, additive](const float4& s, const float4& v) { return ValueLayerVector(s, v, w, additive); };
     AddSection(Common({defaults->m_PositionCount, in->m_PositionCount, inMask->m_PositionCount, out->m_PositionCount, outMask->m_PositionCount}),
                defaults->m_PositionValues, in->m_PositionValues, inMask->m_PositionValues, out->m_PositionValues,
                outMask->m_PositionValues, vector);
@@ -219,13 +229,18 @@ void ValueArraySub(const ValueArray* reference, ValueArray* values, const ValueA
     MaskedUpdate(Common({values->m_PositionCount, reference->m_PositionCount, mask->m_PositionCount}), values->m_PositionValues,
                  mask->m_PositionValues, difference(reference->m_PositionValues));
     MaskedUpdate(Common({values->m_QuaternionCount, reference->m_QuaternionCount, mask->m_QuaternionCount}),
-                 values->m_QuaternionValues, mask->m_QuaternionValues, [reference](const float4& q, uint32_t i) {
-                     return math::quatNormalize(math::quatMul(math::quatConj(reference->m_QuaternionValues[i]), q));
-                 });
+                 values->m_QuaternionValues, mask->m_QuaternionValues,
+                 [reference](const float4& q, uint32_t i) { return ValueSubQuaternion(reference->m_QuaternionValues[i], q); });
     MaskedUpdate(Common({values->m_ScaleCount, reference->m_ScaleCount, mask->m_ScaleCount}), values->m_ScaleValues,
                  mask->m_ScaleValues, difference(reference->m_ScaleValues));
     MaskedUpdate(Common({values->m_FloatCount, reference->m_FloatCount, mask->m_FloatCount}), values->m_FloatValues,
                  mask->m_FloatValues, difference(reference->m_FloatValues));
+}
+
+math::float4 ValueLoopQuaternion(const math::float4& q, const math::float4& start, const math::float4& stop, float t)
+{
+    const float4 d = math::quatMul(math::quatConj(stop), start);
+    return math::quatNormalize(math::quatMul(q, math::quatNormalize(float4(t * d.x, t * d.y, t * d.z, d.w))));
 }
 
 void ValueArrayLoop(const ValueArray* start, const ValueArray* stop, ValueArray* values, float t, const ValueArrayMask* mask)
@@ -237,8 +252,7 @@ void ValueArrayLoop(const ValueArray* start, const ValueArray* stop, ValueArray*
                  values->m_PositionValues, mask->m_PositionValues, correction(start->m_PositionValues, stop->m_PositionValues));
     MaskedUpdate(Common({values->m_QuaternionCount, start->m_QuaternionCount, stop->m_QuaternionCount, mask->m_QuaternionCount}),
                  values->m_QuaternionValues, mask->m_QuaternionValues, [t, start, stop](const float4& q, uint32_t i) {
-                     const float4 d = math::quatMul(math::quatConj(stop->m_QuaternionValues[i]), start->m_QuaternionValues[i]);
-                     return math::quatNormalize(math::quatMul(q, math::quatNormalize(float4(t * d.x, t * d.y, t * d.z, d.w))));
+                     return ValueLoopQuaternion(q, start->m_QuaternionValues[i], stop->m_QuaternionValues[i], t);
                  });
     MaskedUpdate(Common({values->m_ScaleCount, start->m_ScaleCount, stop->m_ScaleCount, mask->m_ScaleCount}), values->m_ScaleValues,
                  mask->m_ScaleValues, correction(start->m_ScaleValues, stop->m_ScaleValues));

@@ -105,6 +105,23 @@ TEST(MotionOutputTest, DeltasRoundTripThroughVelocitiesAndAZeroDeltaTimeGivesNon
     EXPECT_EQ(float4(), out.m_AngularVelocity);
 }
 
+// A frame's turn is small: set and read back, each turn is the one given, its angle whole (an
+// arcsine that loses a share of every small angle would turn an avatar short step by step).
+TEST(MotionOutputTest, AStepsSmallTurnReadsBackWhole)
+{
+    for (float degrees : {0.5f, 3.0f, 15.0f, 60.0f})
+    {
+        SCOPED_TRACE(degrees);
+        MotionOutput out;
+        out.m_DeltaTime = 1.0f / 30.0f;
+        const float half = degrees * 0.5f * 3.14159265f / 180.0f;
+        const float4 turn(0.0f, std::sin(half), 0.0f, std::cos(half));
+        MotionOutputSetDeltaRotation(out, turn);
+        EXPECT_NEAR(2.0f * half / out.m_DeltaTime, out.m_AngularVelocity.y, 1e-4f * (2.0f * half / out.m_DeltaTime));
+        ExpectNear(turn, MotionOutputGetDeltaRotation(out), 1e-6f);
+    }
+}
+
 TEST(MotionOutputTest, ClearingKeepsThePreviousMotionAndTheFootSpeeds)
 {
     MotionOutput out = Sample(1.0f, 1.0f, float4(0, 1, 0, 0), 5.0f);
