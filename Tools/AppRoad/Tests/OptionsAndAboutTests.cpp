@@ -41,6 +41,68 @@ protected:
     std::string FramePath(const std::string& run, int frame) const { return m_Folder + "/" + run + "-" + std::to_string(frame) + ".png"; }
 };
 
+// The row of the topmost light pixel (every channel above 200: the screens' white texts and
+// pictures on their dark backdrop) in the screen's middle columns, where the options' title and
+// the tutorial's slide stand highest; -1 when the frame has none.
+int TopLightRow(const host::Image& image)
+{
+    const int left = image.width / 2 - 70, right = image.width / 2 + 70;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = left; x < right; ++x)
+        {
+            const uint8_t* pixel = &image.rgba[((size_t)y * image.width + x) * 4];
+            if (pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200)
+                return y;
+        }
+    return -1;
+}
+}
+
+TEST_F(OptionsAndAbout, TheOptionsAndTheTutorialRiseIntoPlaceAfterTheirTaps)
+{
+    const std::string home = MakeDocuments("slides");
+    std::vector<std::string> options{"-frames", std::to_string(kTutorialAt + kSlideFrames + 1), "-touch-script",
+                                     Taps("slides", {{kOptionsAt, kOptionsTap}, {kOptionsBackAt, kOptionsBackTap}, {kTutorialAt, kTutorialTap}})};
+    for (int start : {kOptionsAt, kTutorialAt})
+        for (int frame = start + 1; frame <= start + kSlideFrames; ++frame)
+        {
+            options.push_back("-frame-png-at");
+            options.push_back(std::to_string(frame));
+            options.push_back(FramePath("slides", frame));
+        }
+    const approad::ProgramRun run = approad::RunToEnd(ShellArguments(approad::kAppScene, options), HomeEnvironment(home), m_Folder + "/slides.log");
+    ASSERT_EQ(0, run.status) << run.output;
+    for (const char* screen : {"OptionsMenu", "TutorialMenu"})
+        ASSERT_NE(std::string::npos, run.output.find(std::string("ScreenManager: instantiated ") + screen + "\n")) << screen << " was not shown";
+
+    for (int start : {kOptionsAt, kTutorialAt})
+    {
+        std::vector<int> rows;
+        for (int frame = start + 1; frame <= start + kSlideFrames; ++frame)
+        {
+            host::Image image;
+            std::string error;
+            ASSERT_TRUE(host::LoadImagePNG(FramePath("slides", frame), image, error)) << error;
+            rows.push_back(TopLightRow(image));
+        }
+        std::string seen;
+        for (int row : rows)
+            seen += " " + std::to_string(row);
+        // Settled by the last kept frame: its last frames agree.
+        ASSERT_NE(-1, rows.back()) << "after the tap at " << start << ":" << seen;
+        EXPECT_EQ(rows[rows.size() - 2], rows.back()) << "after the tap at " << start << ":" << seen;
+        // The frames leading up to the settled one rise step by step: a cut from one screen to
+        // the next would show at most its last place and the settled one.
+        size_t first = rows.size() - 1;
+        while (first > 0 && rows[first - 1] != -1 && rows[first - 1] >= rows[first])
+            --first;
+        std::vector<int> places(rows.begin() + first, rows.end());
+        std::sort(places.begin(), places.end());
+        places.erase(std::unique(places.begin(), places.end()), places.end());
+        EXPECT_GE(places.size(), 5u) << "after the tap at " << start << ":" << seen;
+        // It rose from well below its place: the intro's start is a sixth of the screen lower.
+        EXPECT_GE(places.back() - places.front(), 60) << "after the tap at " << start << ":" << seen;
+    }
 }
 
 // The policy popup over the about screen shows the documents' entries in the device's language;
@@ -87,6 +149,8 @@ TEST_F(OptionsAndAbout, ThePrivacyButtonShowsTheLegalDocuments)
             EXPECT_EQ(std::string::npos, run.output.find(complaint)) << run.output;
         EXPECT_EQ("", approad::MatchGolden(FramePath(name, shownAt), shown.golden)) << shown.language;
         if (shown.scrolledGolden != nullptr)
+        {
             EXPECT_EQ("", approad::MatchGolden(FramePath(name, scrolledAt), shown.scrolledGolden)) << shown.language << ", scrolled";
+        }
     }
 }

@@ -480,9 +480,10 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheAppsScreensBackWired)
         "Screens/Menus/Movie Gallery/MovieGalleryMenu: MovieGalleryMenu; " + draggedList,
         "Screens/Menus/Movie Gallery/MovieListItem: MovieListItem; " + rowDrag + " " + rowDrag + " MovieToggle without thumbnailTexture; " +
             rowDrag + " MovieToggle without thumbnailTexture;",
-        "Screens/Menus/OptionsMenu: OptionsMenu;",
+        // The options and the tutorial slide in and out, each by its screen animations.
+        "Screens/Menus/OptionsMenu: OptionsMenu; WidgetScreenTween;",
         "Screens/Menus/About Menu/AboutMenu: AboutMenu;",
-        "Screens/Menus/TutorialMenu: TutorialMenu;",
+        "Screens/Menus/TutorialMenu: TutorialMenu; TolvarTween; UIScreenTolvarTween;",
         "Screens/Menus/RenderMovieMenu: RenderMovieMenu;",
         "Screens/Menus/CompleteRenderMenu: CompleteRenderMenu;",
         "Screens/Menus/RenderPDFMenu: RenderPDFMenu; PDFCreator without captureTexture;",
