@@ -13,7 +13,8 @@ namespace DerudContent.Builders
     // the launcher of the profile, project, recorded-sound, audio, popup and navigation managers,
     // the movie editors' effect and text-field managers and the catalogue, collection, metrics and
     // native interaction managers, the start-up component, the localization loader taking the
-    // device's language and the object kept across scene loads, over the app's screen manager; and the
+    // device's language, the engine-log copy and the object kept across scene loads, the app's
+    // cheat manager, over the app's screen manager; and the
     // main menu ("Screens/Menus/MainMenu", the screens table's MAIN_MENU): the title and its
     // three buttons, the options and the collection in the corners, with the language button of
     // development builds; and the gesture kit, whose swipes page the tutorial.
@@ -54,7 +55,17 @@ namespace DerudContent.Builders
             // The texts follow the device's language from the first frame, and again each time the
             // app comes back to the foreground; it lives on the object kept across scene loads.
             application.AddComponent<global::App.LocalizationLoader>();
+            // The engine's log is copied into the persistent folder from the first frame to the
+            // last, so a parent's report of what went wrong can come with it.
+            application.AddComponent<AppDebug.UnEngDbgListener>();
             ContentBuild.AddSceneRoot(Scene, application);
+
+            // The cheat console over every loaded assembly, opened by its key chord.
+            GameObject cheats = ContentBuild.CreateRoot("CheatManager");
+            AppDebug.CheatManager cheatManager = cheats.AddComponent<AppDebug.CheatManager>();
+            cheatManager.consolePrefab = DebugTools.ImmediateConsole;
+            cheatManager.initShortCut = true;
+            ContentBuild.AddSceneRoot(Scene, cheats);
 
             // The tutorial's swipes come from the scene's gesture kit.
             ContentBuild.AddSceneRoot(Scene, GestureScene.Kit());

@@ -196,7 +196,24 @@ namespace DerudContent.Builders
             AddSplinePanel(root, menu);
             AddFocus(root, menu);
             AddShutter(root, menu);
+            AddPeakDetector(root, menu);
             return root;
+        }
+
+        // The microphone's peak detector beside the screen, which listens to its event: a tenth
+        // of a second's mean beyond a fifth of full scale is a peak, then a second of rest.
+        static void AddPeakDetector(GameObject root, TakePictureMenu menu)
+        {
+            GameObject listener = ContentBuild.CreateChild(root, "Peak Detector");
+            listener.AddComponent<AppSound.MicrophoneInfo>();
+            AudioSource source = listener.AddComponent<AudioSource>();
+            source.playOnAwake = false;
+            AppSound.AudioPeakDetector detector = listener.AddComponent<AppSound.AudioPeakDetector>();
+            detector.WindowLength = 0.1f;
+            detector.Threshold = 0.2f;
+            detector.CooldownTime = 1f;
+            detector.ShowDebugLabel = false;
+            menu.peakDetector = detector;
         }
 
         // The shutter's two blades close over the view and open again with a flash as the

@@ -21,6 +21,9 @@ namespace DerudContent.Builders
 
         public int Order { get { return 0; } }
 
+        // The immediate-mode console prefab, which the app's own cheat manager opens too.
+        public static GameObject ImmediateConsole { get; private set; }
+
         public void Build()
         {
             DerudEditorConfigurator configurator = ScriptableObject.CreateInstance<DerudEditorConfigurator>();
@@ -40,6 +43,7 @@ namespace DerudContent.Builders
             GameObject immediateConsole = ContentBuild.CreateRoot("ImmediateCheatConsole");
             immediateConsole.AddComponent<DisplayOnGui>();
             ContentBuild.AddResource("Debug/ImmediateCheatConsole", immediateConsole);
+            ImmediateConsole = immediateConsole;
 
             GameObject cheats = ContentBuild.CreateRoot("CheatManager");
             DebugToolsCheatManager manager = cheats.AddComponent<DebugToolsCheatManager>();

@@ -13,8 +13,9 @@ namespace DerudContent.Builders
     // screen by a camera of their own, the bottom bar, back and the two batch commands) with its
     // row ("Screens/Menus/Movie Gallery/MovieListItem": the new-movie slot and two movie cells,
     // each a toggle of one group), the options ("Screens/Menus/OptionsMenu": the volume slider,
-    // about, the demo restore, done and back) and the tutorial ("Screens/Menus/TutorialMenu":
-    // eleven slides drawn here, paged by its arrows and by the gesture kit's swipes).
+    // about, the demo restore, done and back, sliding in and out with widget tweeners) and the tutorial ("Screens/Menus/TutorialMenu":
+    // eleven slides drawn here, paged by its arrows and by the gesture kit's swipes, sliding in
+    // and out with named tweens).
     public class OuterScreens : IContentBuilder
     {
         public const string GalleryPath = "Screens/Menus/Movie Gallery/MovieGalleryMenu";
@@ -182,6 +183,7 @@ namespace DerudContent.Builders
             WidgetParts.Button(root, menu, "Restore Demo", "OPTIONS_DEMO_MOVIE", new Vector3(180f, -60f), 320, 90, "OnExportDemoClicked");
             WidgetParts.Button(root, menu, "Done", "COMMON_DONE", new Vector3(0f, -200f), 320, 90, "OnDoneClicked");
             WidgetParts.Button(root, menu, "Back", "COMMON_BACK_ARROW", new Vector3(-570f, 305f), 100, 80, "OnBackClicked");
+            ScreenSlides.AddWidgetSlide(root);
             WidgetParts.SaveScreen(OptionsPath, root);
         }
 
@@ -207,6 +209,7 @@ namespace DerudContent.Builders
             // object, where the menu takes it.
             SwipeRecognizer swipe = root.AddComponent<SwipeRecognizer>();
             swipe.eventMessageTarget = root;
+            ScreenSlides.AddNamedSlide(root);
             WidgetParts.SaveScreen(TutorialPath, root);
         }
 

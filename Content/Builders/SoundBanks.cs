@@ -11,7 +11,8 @@ namespace DerudContent.Builders
     // ("Sound/ESoundBankMap", the address whose MD5 ESoundBankMap looks the asset up by) from
     // each key to its bank and category; and the audio manager's prefab
     // ("Managers/AudioToolkitManager"), whose main bank it makes itself at start. Each bank's
-    // items play synthesised clips ("Sound/Clips/<name>"): the interface's cues, the franchise
+    // items play synthesised clips ("Sound/Clips/<name>"): the interface's cues (every sound name
+    // the app's texts classes hold, each with a clip of its own), the franchise
     // sounds in categories under the bank's own, and two music loops. A probe in the engine demo
     // reads them back.
     public class SoundBanks : IContentBuilder
@@ -79,6 +80,10 @@ namespace DerudContent.Builders
                         Item(AppUI.AppUiTexts.BackSound, SoundSynth.Chirp(900f, 500f, 0.08f, 0.5f)),
                         Item(AppUI.AppUiTexts.DoneSound, SoundSynth.Concat(SoundSynth.Chirp(660f, 660f, 0.07f, 0.5f), SoundSynth.Chirp(990f, 990f, 0.1f, 0.5f))),
                         Item(AppUI.AppUiTexts.DeleteSound, SoundSynth.Chirp(400f, 150f, 0.2f, 0.5f)),
+                        // Tabs and secondary buttons: a short rising pair, softer than the done sound.
+                        Item(AppScreens.ScreensTexts.SelectSound, SoundSynth.Concat(SoundSynth.Chirp(740f, 740f, 0.04f, 0.45f), SoundSynth.Chirp(1110f, 1110f, 0.05f, 0.45f))),
+                        // The main menu's big buttons: a bright upward sweep.
+                        Item(AppScreens.ScreensTexts.MainMenuSound, SoundSynth.Chirp(600f, 1800f, 0.15f, 0.5f)),
                         Item(AppMovie.CaptureTexts.ShutterSound, SoundSynth.Concat(SoundSynth.Noise(0.03f, 0.6f, 7u), SoundSynth.Silence(0.04f), SoundSynth.Noise(0.05f, 0.5f, 11u))),
                         Item(AppMovie.CaptureTexts.CountdownSound, SoundSynth.Chirp(1000f, 1000f, 0.12f, 0.4f)),
                         Item(AppExport.PdfExportTexts.CompletionSound, SoundSynth.Concat(SoundSynth.Chirp(523f, 523f, 0.1f, 0.4f),

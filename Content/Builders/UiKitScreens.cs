@@ -9,8 +9,10 @@ namespace DerudContent.Builders
 {
     // The UI kit's data: the popup and navigation managers' prefabs ("Managers/PopupManager",
     // "Managers/NavigationManager"), the popup screen with three button slots in a row
-    // ("Screens/Popups/PopupScreen", drawn from the widget atlas and font), the swipe gate ("Screens/Popups/SwipeGate") and the demo
-    // extraction popup ("Screens/DemoExtractionScreen") on the popup layer. The framework's own
+    // ("Screens/Popups/PopupScreen", drawn from the widget atlas and font), the swipe gate ("Screens/Popups/SwipeGate"), the demo
+    // extraction popup ("Screens/DemoExtractionScreen") and the policy popup with its label and
+    // the legal documents ("Screens/Popups/PolicyPopupScreen", "Legal/<name>_<language>") on the
+    // popup layer. The framework's own
     // demo screens are left as they are.
     public class UiKitScreens : IContentBuilder
     {
@@ -19,6 +21,15 @@ namespace DerudContent.Builders
         public const string PopupScreenPath = "Screens/Popups/PopupScreen";
         public const string GatePath = "Screens/Popups/SwipeGate";
         public const string DemoExtractionPath = "Screens/DemoExtractionScreen";
+        public const string PolicyPopupPath = "Screens/Popups/PolicyPopupScreen";
+        public const string PolicyLabelPath = "Screens/Popups/PolicyLabel";
+        // The legal documents' sources, "<name>_<language>.json", each written as the text asset
+        // "Legal/<name>_<language>" the policy popup loads.
+        public const string LegalFolder = "Legal";
+        static readonly string[] LegalDocuments = { "Policy", "LicenseEULA", "LicenseAttributions", "Fonts" };
+        static readonly string[] LegalLanguages = { "English", "French", "German" };
+        const string PolicyFonts = "Screens/Popups/Policy";
+        const int PolicyFontSize = 36;
 
         public int Order { get { return 2; } }
 
@@ -27,12 +38,15 @@ namespace DerudContent.Builders
             RData popup = AddPopupScreen(PopupScreenPath, typeof(PopupScreen), 3);
             RData gate = AddPopupScreen(GatePath, typeof(PopupScreen_ShopGate), 1);
             RData demo = AddPopupScreen(DemoExtractionPath, typeof(DemoExtractionScreen), 1, AddDemoExtraction);
+            AddLegalDocuments();
+            RData policy = AddPopupScreen(PolicyPopupPath, typeof(PolicyPopupScreen), 2, AddPolicyContent);
 
             GameObject popups = ContentBuild.CreateRoot("PopupManager");
             PopupManager manager = popups.AddComponent<PopupManager>();
             manager.defaultPopupPrefab = popup;
             manager.gatePopupPrefab = gate;
             manager.demoExtractionPopupPrefab = demo;
+            manager.policyPopupPrefab = policy;
             ContentBuild.AddResource(PopupManagerPath, popups);
 
             GameObject navigation = ContentBuild.CreateRoot("NavigationManager");
@@ -48,6 +62,65 @@ namespace DerudContent.Builders
             screen.zipLoader = root.AddComponent<ZipFileLoader>();
             screen.rotatingObject = WidgetParts.TurningSprite(root, "Turning Square", new Vector3(0f, -100f, 0f), 80, 80, screen, "OnAnimationStepFinished");
             screen.animationSteps = WidgetParts.QuarterTurns(0.3f);
+        }
+
+        static void AddLegalDocuments()
+        {
+            foreach (string document in LegalDocuments)
+                foreach (string language in LegalLanguages)
+                {
+                    string name = document + "_" + language;
+                    string source = System.IO.Path.Combine(System.IO.Path.Combine(ContentBuild.ContentFolder, LegalFolder), name + ".json");
+                    if (!System.IO.File.Exists(source))
+                        throw new ContentBuildException("legal document " + source + " is missing");
+                    ContentBuild.AddResource(LegalFolder + "/" + name, ContentBuild.CreateTextAsset(name, System.IO.File.ReadAllBytes(source)));
+                }
+        }
+
+        // The policy popup: a taller panel whose middle is a clipped, vertically scrolling column
+        // of the documents' labels, over the title, the description and the two commands.
+        static void AddPolicyContent(GameObject root, PopupScreen popup)
+        {
+            PolicyPopupScreen screen = (PolicyPopupScreen)popup;
+            root.transform.Find("Panel").GetComponent<UISprite>().SetDimensions(1040, 660);
+            screen.titleLabel.transform.localPosition = new Vector3(0f, 285f);
+            screen.descriptionLabel.transform.localPosition = new Vector3(0f, 225f);
+            screen.descriptionLabel.SetDimensions(960, 50);
+            screen.buttonGrid.transform.localPosition = new Vector3(0f, -275f);
+            // The column's text is cut at the scroll view's edges: the fonts draw with the text
+            // shader that clipping panels cut.
+            screen.regularFont = WidgetFonts.AddEngineFont(PolicyFonts + "Regular", WidgetFonts.Body, "Policy Regular", PolicyFontSize, WidgetFonts.ClippedTextShaderName);
+            screen.boldFont = WidgetFonts.AddEngineFont(PolicyFonts + "Bold", WidgetFonts.Body + " Bold", "Policy Bold", PolicyFontSize, WidgetFonts.ClippedTextShaderName);
+
+            GameObject scroll = ContentBuild.CreateChild(root, "Scroll View");
+            scroll.layer = WidgetParts.UILayer;
+            scroll.transform.localPosition = new Vector3(0f, -20f);
+            UIPanel clip = scroll.AddComponent<UIPanel>();
+            clip.depth = 11;
+            clip.clipping = UIPanel.Clipping.SoftClip;
+            clip.baseClipRegion = new Vector4(0f, 0f, 960f, 400f);
+            clip.clipSoftness = new Vector2(4f, 8f);
+            screen.scrollView = scroll.AddComponent<UIScrollView>();
+            screen.scrollView.movement = UIScrollView.Movement.Vertical;
+            screen.scrollView.dragEffect = UIScrollView.DragEffect.MomentumAndSpring;
+            // A drag anywhere over the column scrolls it, between the labels too.
+            UIWidget area = ContentBuild.CreateChild(root, "Scroll Area").AddComponent<UIWidget>();
+            area.gameObject.layer = WidgetParts.UILayer;
+            area.transform.localPosition = scroll.transform.localPosition;
+            area.SetDimensions(960, 400);
+            WidgetTools.AddWidgetCollider(area.gameObject, true);
+            area.gameObject.AddComponent<UIDragScrollView>().scrollView = screen.scrollView;
+
+            GameObject label = ContentBuild.CreateRoot("PolicyLabel");
+            label.layer = WidgetParts.UILayer;
+            UILabel text = label.AddComponent<UILabel>();
+            text.trueTypeFont = screen.regularFont;
+            text.fontSize = PolicyFontSize;
+            text.color = Color.white;
+            text.SetDimensions(960, 40);
+            text.depth = 12;
+            ContentBuild.AddResource(PolicyLabelPath, label);
+            screen.labelPrefab = ContentBuild.Reference(PolicyLabelPath, typeof(GameObject));
         }
 
         // A dark panel with a title, a description and `slots` buttons in a centred row, drawn by

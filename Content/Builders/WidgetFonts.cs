@@ -24,6 +24,8 @@ namespace DerudContent.Builders
         const int DynamicSize = 16;
         const string ShaderName = "Widget Colored";
         const string TextShaderName = "GUI/Text Shader";
+        // Dynamic-font text that clipping panels cut, as lists and scroll views need.
+        public const string ClippedTextShaderName = "Widget Text";
 
         public int Order { get { return 2; } }
 
@@ -108,25 +110,32 @@ namespace DerudContent.Builders
             return image;
         }
 
-        static RData AddDynamic()
+        // An engine font over the system's font `face`, its material on the shader `shaderName`,
+        // written with that material and its glyph texture beside the resources `path`
+        // ("<path>Font", "<path>FontMaterial", "<path>FontTexture"). The built-in font is not
+        // loaded in the builder, hence the system's font.
+        public static Font AddEngineFont(string path, string face, string name, int size, string shaderName)
         {
-            string path = Folder + "Dynamic";
-            GameObject root = ContentBuild.CreateRoot("Dynamic");
-            UIFont font = root.AddComponent<UIFont>();
-            // The built-in font is not loaded in the builder: the engine font is made over the
-            // system's Liberation Sans and written with its material and glyph texture.
-            Font engineFont = Font.CreateDynamicFontFromOSFont(Body, DynamicSize);
-            engineFont.name = Body + " Dynamic";
-            // Its material draws with the engine's text shader, as the player's built-in font does.
-            Shader textShader = VuzerAroved.Shader.Find(TextShaderName);
+            Font engineFont = Font.CreateDynamicFontFromOSFont(face, size);
+            engineFont.name = name;
+            Shader textShader = VuzerAroved.Shader.Find(shaderName);
             if (textShader == null)
-                throw new ContentBuildException("widget font " + path + ": no shader \"" + TextShaderName + "\"");
+                throw new ContentBuildException("widget font " + path + ": no shader \"" + shaderName + "\"");
             engineFont.material.shader = textShader;
             ContentBuild.AddResource(path + "Font", engineFont);
             ContentBuild.AddResource(path + "FontMaterial", engineFont.material);
             if (engineFont.material.mainTexture != null)
                 ContentBuild.AddResource(path + "FontTexture", engineFont.material.mainTexture);
-            font.dynamicFont = engineFont;
+            return engineFont;
+        }
+
+        static RData AddDynamic()
+        {
+            string path = Folder + "Dynamic";
+            GameObject root = ContentBuild.CreateRoot("Dynamic");
+            UIFont font = root.AddComponent<UIFont>();
+            // Its material draws with the engine's text shader, as the player's built-in font does.
+            font.dynamicFont = AddEngineFont(path, Body, Body + " Dynamic", DynamicSize, TextShaderName);
             font.defaultSize = DynamicSize;
             ContentBuild.AddResource(path, root);
             return ContentBuild.Reference(path, typeof(GameObject));

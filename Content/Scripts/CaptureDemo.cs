@@ -10,8 +10,9 @@ namespace DerudContent
 {
     // Loads the interface sounds and opens the capture screen over a new movie once the managers
     // have launched (the app's start and main menu would do both), names the screen's sounds the
-    // bank lacks, then logs the movie's frames whenever their number changes and at
-    // `lastFrame`. Every line starts "CaptureDemo:".
+    // bank lacks, starts the screen's peak detector when there is a microphone, then logs the
+    // movie's frames whenever their number changes and at `lastFrame`, and each peak heard.
+    // Every line starts "CaptureDemo:".
     public class CaptureDemo : RezuZarozuzer
     {
 #pragma warning disable 618
@@ -48,6 +49,7 @@ namespace DerudContent
             Log("movie " + movieId + " made at frame " + Time.frameCount);
             yield return ScreenManager.Instance.ChangeScreenWithoutTransition(EScreen.TAKE_PICTURE_MENU.ToRData());
             Log("capture screen shown at frame " + Time.frameCount);
+            ListenForPeaks();
             int logged = 0;
             while (Time.frameCount < lastFrame)
             {
@@ -61,6 +63,35 @@ namespace DerudContent
             }
             Log("movie " + movieId + " has frames " + string.Join(", ", MovieManager.Instance.GetFrameIdList(movieId).ConvertAll(id => id.ToString()).ToArray()) +
                 ", " + SplineManager.Instance.splines.Count + " guide line(s), opacity " + ProjectManager.Instance.GetOnionSkinOpacity().ToString("0.00", System.Globalization.CultureInfo.InvariantCulture));
+        }
+
+        // With a microphone, the screen's peak detector is started and logged: the listeners the
+        // screen gave its event, its frequency and window, then the frame and the window's mean
+        // of each peak. Without one, that it has none.
+        void ListenForPeaks()
+        {
+            TakePictureMenu menu = FindObjectOfType<TakePictureMenu>();
+            AudioPeakDetector detector = menu != null ? menu.peakDetector : null;
+            if (detector == null)
+            {
+                Log("the capture screen has no peak detector");
+                return;
+            }
+            System.Reflection.FieldInfo field = typeof(AudioPeakDetector).GetField("PeakDetected", System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.NonPublic);
+            System.Delegate handlers = field != null ? field.GetValue(detector) as System.Delegate : null;
+            List<string> listeners = new List<string>();
+            if (handlers != null)
+                foreach (System.Delegate handler in handlers.GetInvocationList())
+                    listeners.Add(handler.Target != null ? handler.Target.GetType().Name + "." + handler.Method.Name : handler.Method.Name);
+            string heard = "heard by " + (listeners.Count == 0 ? "nobody" : string.Join(", ", listeners.ToArray()));
+            if (!detector.Activate())
+            {
+                Log("peak detector without a microphone, " + heard);
+                return;
+            }
+            Log("peak detector listening at " + detector.BufferLength + " Hz over " + detector.WindowSampleCount + " samples, " + heard);
+            detector.PeakDetected += () => Log("peak at frame " + Time.frameCount + ", mean " +
+                                                detector.LastAverage.ToString("0.00", System.Globalization.CultureInfo.InvariantCulture));
         }
 
         static void Log(string text) { VuzerAroved.Debug.Log("CaptureDemo: " + text); }

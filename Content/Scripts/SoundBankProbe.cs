@@ -12,7 +12,7 @@ namespace DerudContent
     // Reads the sound bank map back as the app does (by the GUID of its fixed address) when the
     // scene starts, and logs one line: each bank key with its bank prefab's name, whether that
     // prefab is an additional audio controller, its category, its item count and first clip, and
-    // the manager prefab.
+    // the manager prefab; then a second line walking the app's interface cues against the bank.
     public class SoundBankProbe : RezuZarozuzer
     {
         public RData audioManager;
@@ -30,6 +30,15 @@ namespace DerudContent
                         clip.LoadAudioData();
                     clips.Add(clip);
                 }
+            // The cue line reads every interface clip.
+            if (map != null)
+                foreach (AudioClip cue in ItemClips(Controller(map[ESound.Interface])).Values)
+                    if (cue != null)
+                    {
+                        if (cue.loadState != AudioDataLoadState.Loaded)
+                            cue.LoadAudioData();
+                        clips.Add(cue);
+                    }
             for (int frame = 0; frame < 600 && clips.Exists(c => c != null && c.loadState == AudioDataLoadState.Loading); ++frame)
                 yield return null;
             StringBuilder line = new StringBuilder("SoundBankProbe: banks");
@@ -41,6 +50,71 @@ namespace DerudContent
             GameObject manager = audioManager != null ? Data.GetResources(new RData(audioManager.GUID)) as GameObject : null;
             line.Append("; manager ").Append(manager != null && manager.GetComponent<AudioToolkitManager>() != null ? manager.name : "missing");
             UnityLog(line.ToString());
+            if (map != null)
+                UnityLog(CueLine(Controller(map[ESound.Interface])));
+        }
+
+        // Every sound name the app's texts classes hold (a constant whose name ends in "Sound")
+        // against the interface bank: the names, then those the bank lacks, those whose clip
+        // another name plays too, and those whose clip is silent. Two constants of one name are
+        // one cue.
+        static string CueLine(AudioController bank)
+        {
+            SortedSet<string> names = new SortedSet<string>(StringComparer.Ordinal);
+            foreach (Type type in typeof(AppUI.AppUiTexts).Assembly.GetTypes())
+            {
+                if (!type.Name.EndsWith("Texts", StringComparison.Ordinal))
+                    continue;
+                foreach (System.Reflection.FieldInfo field in type.GetFields(System.Reflection.BindingFlags.Public | System.Reflection.BindingFlags.Static))
+                    if (field.IsLiteral && field.FieldType == typeof(string) && field.Name.EndsWith("Sound", StringComparison.Ordinal))
+                        names.Add((string)field.GetRawConstantValue());
+            }
+            Dictionary<string, AudioClip> clips = ItemClips(bank);
+            List<string> missing = new List<string>(), shared = new List<string>(), silent = new List<string>();
+            Dictionary<AudioClip, string> owners = new Dictionary<AudioClip, string>();
+            foreach (string name in names)
+            {
+                AudioClip clip;
+                if (!clips.TryGetValue(name, out clip) || clip == null)
+                {
+                    missing.Add(name);
+                    continue;
+                }
+                string owner;
+                if (owners.TryGetValue(clip, out owner))
+                    shared.Add(owner + "=" + name);
+                else
+                    owners.Add(clip, name);
+                if (!Sounds(clip))
+                    silent.Add(name);
+            }
+            return "SoundBankProbe: interface cues " + string.Join(" ", new List<string>(names).ToArray()) + "; missing " + Listed(missing) +
+                   "; shared " + Listed(shared) + "; silent " + Listed(silent);
+        }
+
+        // Each item's first clip by the item's name (the audio ID the app plays it by).
+        static Dictionary<string, AudioClip> ItemClips(AudioController bank)
+        {
+            Dictionary<string, AudioClip> clips = new Dictionary<string, AudioClip>();
+            if (bank != null)
+                foreach (AudioCategory category in bank.Categories ?? new AudioCategory[0])
+                    foreach (AudioItem item in category.AudioItems ?? new AudioItem[0])
+                        if (item != null && item.Name != null && !clips.ContainsKey(item.Name))
+                            clips.Add(item.Name, item.subItems != null && item.subItems.Length > 0 ? item.subItems[0].Clip : null);
+            return clips;
+        }
+
+        static string Listed(List<string> names) { return names.Count == 0 ? "none" : string.Join(" ", names.ToArray()); }
+
+        static bool Sounds(AudioClip clip)
+        {
+            float[] samples = new float[clip.samples * clip.channels];
+            if (!clip.GetData(samples, 0))
+                return false;
+            foreach (float sample in samples)
+                if (sample != 0f)
+                    return true;
+            return false;
         }
 
         static AudioController Controller(RDataAndSoundCategory entry)

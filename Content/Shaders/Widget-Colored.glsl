@@ -8,7 +8,8 @@
 // _ClipSharpness. With PREMULTIPLIED the colour carries its alpha already, so clipping scales
 // all four channels. With PACKED_FONT (packed bitmap fonts) the glyph's coverage is the texture
 // channel the vertex colour lifts above one half, and the text colour is the vertex colour with
-// that lift taken off.
+// that lift taken off. With ALPHA_TEXT (dynamic-font text) the coverage is the texture's alpha
+// and the colour the vertex colour's alone.
 // This vertex stage stands again in Movie-Adjust.glsl (and, without the panel position, in
 // LightSprites.glsl and GUITexture.glsl): suites and the capture anchor compile this file from
 // their own folders or as it stands, where the shader build's #include would not find a part.
@@ -59,6 +60,8 @@ void main()
     vec4 channel = step(vec4(0.5), color);
     vec4 tint = clamp((color - channel * 0.51) / 0.49, 0.0, 1.0);
     vec4 c = vec4(tint.rgb, tint.a * dot(texture(_MainTex, uv), channel));
+#elif defined(ALPHA_TEXT)
+    vec4 c = vec4(color.rgb, color.a * texture(_MainTex, uv).a);
 #else
     vec4 c = texture(_MainTex, uv) * color;
 #endif

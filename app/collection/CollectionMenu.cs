@@ -70,7 +70,7 @@ namespace AppCollection
             if (skipNextSelectionSound)
                 skipNextSelectionSound = false;
             else
-                SoundCues.Click();
+                SoundCues.Play(AppScreens.ScreensTexts.SelectSound);
             if (item.kind != CollectionFilters.All)
             {
                 activeFilters |= item.kind;

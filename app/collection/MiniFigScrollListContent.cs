@@ -75,7 +75,7 @@ namespace AppCollection
 
         public void OnPlusClicked()
         {
-            SoundCues.Click();
+            SoundCues.Play(AppScreens.ScreensTexts.SelectSound);
             if (data != null && CollectionManager.IsInstantiated)
                 Collection.IncrementMiniFigQuantity(Uid, 1);
             Refresh();
@@ -83,7 +83,7 @@ namespace AppCollection
 
         public void OnMinusClicked()
         {
-            SoundCues.Click();
+            SoundCues.Play(AppScreens.ScreensTexts.SelectSound);
             if (data != null && CollectionManager.IsInstantiated)
                 Collection.DecrementMiniFigQuantity(Uid, 1);
             Refresh();
@@ -91,7 +91,7 @@ namespace AppCollection
 
         public void OnWishClicked()
         {
-            SoundCues.Click();
+            SoundCues.Play(AppScreens.ScreensTexts.SelectSound);
             if (data != null && CollectionManager.IsInstantiated)
                 Collection.WishMiniFig(Uid, !Collection.IsMiniFigInWishlist(Uid));
             Refresh();

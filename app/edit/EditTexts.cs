@@ -20,7 +20,8 @@ namespace AppEdit
         public const string StayKey = "EDIT_MOVIE_STAY";
         public const string ExitWithoutSavingKey = "EDIT_MOVIE_EXIT_WITHOUT_SAVING";
         public const string SaveAndExitKey = "EDIT_MOVIE_SAVE_AND_EXIT";
-        public const string DeleteSound = "Delete";
+        // The editors' confirmed removals play the interface's delete sound.
+        public const string DeleteSound = AppUI.AppUiTexts.DeleteSound;
         public const string ChangeImageTitleKey = "EDIT_FRAME_REPLACE_TITLE";
         public const string ChangeImageTextKey = "EDIT_FRAME_REPLACE_TEXT";
         public const string ReplaceKey = "EDIT_FRAME_REPLACE";

@@ -395,8 +395,25 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheSoundBanksClipsBack)
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_THAT(run.output, ::testing::HasSubstr(
         "SoundBankProbe: banks 1=MusicBank(additional, Music, 2 items, Sunny Parade 88200 samples at 22050 Hz, sounding) "
-        "2=InterfaceBank(additional, Interface, 7 items, UI_Click 882 samples at 22050 Hz, sounding) "
+        "2=InterfaceBank(additional, Interface, 9 items, UI_Click 882 samples at 22050 Hz, sounding) "
         "4=FranchiseSoundsBank(additional, FranchiseSounds, 9 items, Bird Tweet 3528 samples at 22050 Hz, sounding) "));
+}
+
+// Every sound name the app's texts classes hold is an item of the built interface bank, with a
+// clip of its own that is not silent: a name the bank lacks would play nothing.
+TEST_F(ContentBuilderTest, EveryInterfaceCueTheAppNamesIsInTheBuiltBank)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const ProcessRun run = RunPlayer(*s_Reference, "interface-cues");
+    ASSERT_EQ(0, run.status) << run.output;
+    const size_t at = run.output.find("SoundBankProbe: interface cues ");
+    ASSERT_NE(std::string::npos, at) << run.output;
+    const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+    const std::string prefix = "SoundBankProbe: interface cues ";
+    const std::string names = " " + line.substr(prefix.size(), line.find(';') - prefix.size()) + " ";
+    for (const char* cue : {"UI_Back", "UI_Click", "UI_Done", "UI_Delete", "UI_Select", "UI_MainMenu", "UI_Shutter", "UI_Countdown", "RenderComplete"})
+        EXPECT_NE(std::string::npos, names.find(std::string(" ") + cue + " ")) << cue << " is not named by the app: " << line;
+    EXPECT_NE(std::string::npos, line.find("; missing none; shared none; silent none")) << line;
 }
 
 struct RgbaImage
@@ -463,9 +480,10 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheAppsScreensBackWired)
         "Screens/Menus/Movie Gallery/MovieGalleryMenu: MovieGalleryMenu; " + draggedList,
         "Screens/Menus/Movie Gallery/MovieListItem: MovieListItem; " + rowDrag + " " + rowDrag + " MovieToggle without thumbnailTexture; " +
             rowDrag + " MovieToggle without thumbnailTexture;",
-        "Screens/Menus/OptionsMenu: OptionsMenu;",
+        // The options and the tutorial slide in and out, each by its screen animations.
+        "Screens/Menus/OptionsMenu: OptionsMenu; WidgetScreenTween;",
         "Screens/Menus/About Menu/AboutMenu: AboutMenu;",
-        "Screens/Menus/TutorialMenu: TutorialMenu;",
+        "Screens/Menus/TutorialMenu: TutorialMenu; TolvarTween; UIScreenTolvarTween;",
         "Screens/Menus/RenderMovieMenu: RenderMovieMenu;",
         "Screens/Menus/CompleteRenderMenu: CompleteRenderMenu;",
         "Screens/Menus/RenderPDFMenu: RenderPDFMenu; PDFCreator without captureTexture;",

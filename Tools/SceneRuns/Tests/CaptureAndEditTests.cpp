@@ -42,6 +42,9 @@ TEST_F(CaptureAndEdit, TheShotsAreWholePicturesAndTheEditorsChangesAreReadBack)
     // kit names any sound it lacks, and warns when it has no listener to play at.
     EXPECT_NE(std::string::npos, capture.output.find("CaptureDemo: interface sounds loaded, none of the screen's missing")) << capture.output;
     EXPECT_FALSE(sceneruns::HasLine(capture.output, "AudioKit: (no item has the audio ID|no AudioListener)")) << capture.output;
+    // No microphone here: the screen's peak detector listens to nothing, its event still heard by the screen.
+    EXPECT_TRUE(sceneruns::HasLine(capture.output, "CaptureDemo: peak detector without a microphone, heard by TakePictureMenu\\.OnAudioPeakDetected$"))
+        << capture.output;
     // Three frames, each a picture and a thumbnail that djpeg decodes without a warning.
     const std::string movie = captured + "/" + approad::kAppFolder + "/Movie0";
     int frames = 0;

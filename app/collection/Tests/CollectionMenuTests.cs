@@ -91,7 +91,27 @@ namespace AppCollectionTests
             CollectionAssert.IsEmpty(audio.played);
             menu.OnTabSelected(Filter(1));
             menu.OnTabSelected(Filter(2));
-            CollectionAssert.AreEqual(new[] { AppUiTexts.ClickSound, AppUiTexts.ClickSound }, audio.played);
+            CollectionAssert.AreEqual(new[] { AppScreens.ScreensTexts.SelectSound, AppScreens.ScreensTexts.SelectSound }, audio.played);
+        }
+
+        [Test]
+        public void AFigureRowsPlusMinusAndWishPlayTheSelectSound()
+        {
+            GameObject rowObject = Engine.CreateGameObject("figure row");
+            try
+            {
+                MiniFigScrollListContent row = (MiniFigScrollListContent)Engine.AddScriptComponent(rowObject, typeof(MiniFigScrollListContent));
+                row.OnUnPool(new MiniFigScrollListContent.ItemData { miniFig = collection.MiniFigList[1] });
+                row.OnPlusClicked();
+                row.OnMinusClicked();
+                row.OnWishClicked();
+                CollectionAssert.AreEqual(new[] { AppScreens.ScreensTexts.SelectSound, AppScreens.ScreensTexts.SelectSound, AppScreens.ScreensTexts.SelectSound },
+                                          audio.played);
+            }
+            finally
+            {
+                Engine.DestroyImmediate(rowObject.GetInstanceID());
+            }
         }
 
         // (button, free space, saved)

@@ -1,0 +1,156 @@
+// The main menu's options and tutorial, and the about screen behind the options: the options and
+// the tutorial come in with their intros, their widgets rising into place over the frames after
+// the tap (the options by widget tweeners, the tutorial by named tweens), and the about screen's
+// privacy button shows the legal documents in the device's language, each frame against its
+// reference.
+
+#include "Tools/AppRoad/Tests/AppRoadSupport.h"
+
+#include <fstream>
+
+namespace
+{
+// View points from the top left of the 667 x 375 point screen.
+constexpr const char* kOptionsTap = "83 344";
+constexpr const char* kAboutTap = "240 219";
+constexpr const char* kPrivacyTap = "333 208";
+constexpr const char* kOptionsBackTap = "37 29";
+constexpr const char* kTutorialTap = "333 281";
+constexpr int kOptionsAt = 120;
+constexpr int kAboutAt = 240;
+constexpr int kPrivacyAt = 360;
+// Back from the options (which saves under its spinner), then the tutorial from the main menu.
+constexpr int kOptionsBackAt = 240;
+constexpr int kTutorialAt = 420;
+// The frames kept after each tap while its screen comes in.
+constexpr int kSlideFrames = 80;
+
+class OptionsAndAbout : public approad::RoadFolder
+{
+protected:
+    // A touch script tapping each (frame, point) in turn.
+    std::string Taps(const std::string& name, const std::vector<std::pair<int, std::string>>& taps) const
+    {
+        const std::string path = m_Folder + "/" + name + ".txt";
+        std::ofstream script(path);
+        for (const auto& [frame, point] : taps)
+            script << frame << " 0 began " << point << "\n" << frame + 1 << " 0 ended " << point << "\n";
+        return path;
+    }
+
+    std::string FramePath(const std::string& run, int frame) const { return m_Folder + "/" + run + "-" + std::to_string(frame) + ".png"; }
+};
+
+// The row of the topmost light pixel (every channel above 200: the screens' white texts and
+// pictures on their dark backdrop) in the screen's middle columns, where the options' title and
+// the tutorial's slide stand highest; -1 when the frame has none.
+int TopLightRow(const host::Image& image)
+{
+    const int left = image.width / 2 - 70, right = image.width / 2 + 70;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = left; x < right; ++x)
+        {
+            const uint8_t* pixel = &image.rgba[((size_t)y * image.width + x) * 4];
+            if (pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200)
+                return y;
+        }
+    return -1;
+}
+}
+
+TEST_F(OptionsAndAbout, TheOptionsAndTheTutorialRiseIntoPlaceAfterTheirTaps)
+{
+    const std::string home = MakeDocuments("slides");
+    std::vector<std::string> options{"-frames", std::to_string(kTutorialAt + kSlideFrames + 1), "-touch-script",
+                                     Taps("slides", {{kOptionsAt, kOptionsTap}, {kOptionsBackAt, kOptionsBackTap}, {kTutorialAt, kTutorialTap}})};
+    for (int start : {kOptionsAt, kTutorialAt})
+        for (int frame = start + 1; frame <= start + kSlideFrames; ++frame)
+        {
+            options.push_back("-frame-png-at");
+            options.push_back(std::to_string(frame));
+            options.push_back(FramePath("slides", frame));
+        }
+    const approad::ProgramRun run = approad::RunToEnd(ShellArguments(approad::kAppScene, options), HomeEnvironment(home), m_Folder + "/slides.log");
+    ASSERT_EQ(0, run.status) << run.output;
+    for (const char* screen : {"OptionsMenu", "TutorialMenu"})
+        ASSERT_NE(std::string::npos, run.output.find(std::string("ScreenManager: instantiated ") + screen + "\n")) << screen << " was not shown";
+
+    for (int start : {kOptionsAt, kTutorialAt})
+    {
+        std::vector<int> rows;
+        for (int frame = start + 1; frame <= start + kSlideFrames; ++frame)
+        {
+            host::Image image;
+            std::string error;
+            ASSERT_TRUE(host::LoadImagePNG(FramePath("slides", frame), image, error)) << error;
+            rows.push_back(TopLightRow(image));
+        }
+        std::string seen;
+        for (int row : rows)
+            seen += " " + std::to_string(row);
+        // Settled by the last kept frame: its last frames agree.
+        ASSERT_NE(-1, rows.back()) << "after the tap at " << start << ":" << seen;
+        EXPECT_EQ(rows[rows.size() - 2], rows.back()) << "after the tap at " << start << ":" << seen;
+        // The frames leading up to the settled one rise step by step: a cut from one screen to
+        // the next would show at most its last place and the settled one.
+        size_t first = rows.size() - 1;
+        while (first > 0 && rows[first - 1] != -1 && rows[first - 1] >= rows[first])
+            --first;
+        std::vector<int> places(rows.begin() + first, rows.end());
+        std::sort(places.begin(), places.end());
+        places.erase(std::unique(places.begin(), places.end()), places.end());
+        EXPECT_GE(places.size(), 5u) << "after the tap at " << start << ":" << seen;
+        // It rose from well below its place: the intro's start is a sixth of the screen lower.
+        EXPECT_GE(places.back() - places.front(), 60) << "after the tap at " << start << ":" << seen;
+    }
+}
+
+// The policy popup over the about screen shows the documents' entries in the device's language;
+// in English a drag up the column then brings the later documents into view.
+TEST_F(OptionsAndAbout, ThePrivacyButtonShowsTheLegalDocuments)
+{
+    const struct
+    {
+        const char* language;
+        const char* golden;
+        const char* scrolledGolden;
+    } kLanguages[] = {{"en_US", "road_policy_popup.png", "road_policy_popup_scrolled.png"},
+                      {"fr_FR", "road_policy_popup_french.png", nullptr},
+                      {"de_DE", "road_policy_popup_german.png", nullptr}};
+    const int shownAt = kPrivacyAt + 120, dragAt = shownAt + 10, scrolledAt = dragAt + 120;
+    for (const auto& shown : kLanguages)
+    {
+        const std::string name = std::string("policy-") + shown.language;
+        const std::string home = MakeDocuments(name);
+        std::string script = Taps(name, {{kOptionsAt, kOptionsTap}, {kAboutAt, kAboutTap}, {kPrivacyAt, kPrivacyTap}});
+        if (shown.scrolledGolden != nullptr)
+        {
+            // Up the column by 240 points over 20 frames, then held still before it is let go.
+            std::ofstream drag(script, std::ios::app);
+            drag << dragAt << " 0 began 333 300\n";
+            for (int step = 1; step <= 20; ++step)
+                drag << dragAt + step << " 0 moved 333 " << 300 - 12 * step << "\n";
+            drag << dragAt + 30 << " 0 ended 333 60\n";
+        }
+        std::vector<std::string> options{"-frames", std::to_string((shown.scrolledGolden != nullptr ? scrolledAt : shownAt) + 1), "-touch-script", script,
+                                         "-frame-png-at", std::to_string(shownAt), FramePath(name, shownAt)};
+        if (shown.scrolledGolden != nullptr)
+        {
+            options.push_back("-frame-png-at");
+            options.push_back(std::to_string(scrolledAt));
+            options.push_back(FramePath(name, scrolledAt));
+        }
+        const approad::ProgramRun run =
+            approad::RunToEnd(ShellArguments(approad::kAppScene, options), HomeEnvironment(home, shown.language), m_Folder + "/" + name + ".log");
+        ASSERT_EQ(0, run.status) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("ScreenManager: instantiated PolicyPopupScreen\n")) << run.output;
+        // Every document was found in the device's language or in English, and read whole.
+        for (const char* complaint : {"Policy popup: no document", "Policy document", "Policy entry"})
+            EXPECT_EQ(std::string::npos, run.output.find(complaint)) << run.output;
+        EXPECT_EQ("", approad::MatchGolden(FramePath(name, shownAt), shown.golden)) << shown.language;
+        if (shown.scrolledGolden != nullptr)
+        {
+            EXPECT_EQ("", approad::MatchGolden(FramePath(name, scrolledAt), shown.scrolledGolden)) << shown.language << ", scrolled";
+        }
+    }
+}
