@@ -448,6 +448,8 @@ public:
     MTLSamplerAddressMode tAddressMode = MTLSamplerAddressModeClampToEdge;
     MTLSamplerAddressMode rAddressMode = MTLSamplerAddressModeClampToEdge;
     NSUInteger maxAnisotropy = 1;
+    // Read by comparison sampling only; Never compares nothing.
+    MTLCompareFunction compareFunction = MTLCompareFunctionNever;
 };
 
 class MTLStencilDescriptor : public MTLDescriptor
@@ -685,6 +687,7 @@ public:
     MTLSamplerMipFilter mipFilter;
     MTLSamplerAddressMode sAddressMode, tAddressMode, rAddressMode;
     NSUInteger maxAnisotropy;
+    MTLCompareFunction compareFunction;
     unsigned glName = 0;  // executor side
 protected:
     ~MTLSamplerState() override;

@@ -353,6 +353,7 @@ Ref<MTLSamplerState> MTLDevice::newSamplerStateWithDescriptor(const MTLSamplerDe
     s->tAddressMode = d->tAddressMode;
     s->rAddressMode = d->rAddressMode;
     s->maxAnisotropy = d->maxAnisotropy;
+    s->compareFunction = d->compareFunction;
     s->setLabel(d->label());
     return s;
 }

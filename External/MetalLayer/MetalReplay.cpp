@@ -128,8 +128,16 @@ GLuint MakeSampler(MTLSamplerMinMagFilter minF, MTLSamplerMinMagFilter magF, MTL
 GLuint SamplerFor(MTLSamplerState* s)
 {
     if (!s->glName)
+    {
         s->glName = MakeSampler(s->minFilter, s->magFilter, s->mipFilter, s->sAddressMode, s->tAddressMode,
                                 s->rAddressMode, s->maxAnisotropy);
+        // The comparison functions are in GL's order from GL_NEVER on.
+        if (s->compareFunction != MTLCompareFunctionNever)
+        {
+            glSamplerParameteri(s->glName, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            glSamplerParameteri(s->glName, GL_TEXTURE_COMPARE_FUNC, GLint(GL_NEVER + GLenum(s->compareFunction)));
+        }
+    }
     return s->glName;
 }
 

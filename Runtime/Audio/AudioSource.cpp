@@ -358,6 +358,8 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
         return;
     }
     CreateFMODGroups();
+    // As for Play: the mixer wakes even when the clip then gives no channel.
+    ResumeOutputMixer();
     if (clip.GetLoadState() == 0)
         clip.LoadAudioData();
     OneShot* shot = DERUD_NEW(OneShot, kMemAudio)();
@@ -385,7 +387,6 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     manager->AddAudioSource(this);
     m_Paused = false;
     UpdatePauseState();
-    ResumeOutputMixer();
 }
 
 void AudioSource::Stop(bool stopOneShots)

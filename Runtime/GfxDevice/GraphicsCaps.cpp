@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -112,6 +113,20 @@ void GraphicsCaps::SharedCapsPostInitialize()
                         hasRenderToCubemapDepth && hasTwoSidedStencil &&
                         (physicalMemoryMB == 0 || physicalMemoryMB >= 450);
     hasRenderingPath3 = false;
+}
+
+void GraphicsCaps::SetSampleCountsUpTo(int mostSamples)
+{
+    uint32_t counts = 0;
+    for (int samples = 1; samples <= std::max(mostSamples, 1); samples *= 2)
+        counts |= 1u << samples;
+    for (int format = 0; format < kRTFormatCount; ++format)
+    {
+        const uint32_t set = supportsRenderTextureFormat[format] ? counts : 1u << 1;
+        renderTextureSampleCounts[format] = renderTextureSampleCountsSRGB[format] = set;
+    }
+    for (uint32_t& depth : depthSampleCounts)
+        depth = counts;
 }
 
 std::string GraphicsCaps::CheckGPUSupported() const

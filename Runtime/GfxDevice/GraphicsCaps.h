@@ -94,6 +94,9 @@ struct GraphicsCaps
     bool noDepthTextureSampling;
 
     void SharedCapsPostInitialize();
+    // Every colour format the device renders (linear and sRGB) and every depth format take 1,
+    // 2, 4 ... up to mostSamples samples; a format the device does not render keeps 1.
+    void SetSampleCountsUpTo(int mostSamples);
     // Empty when the GPU is supported; else the reason. Uses the renderer of the real device.
     std::string CheckGPUSupported() const;
     std::string CheckGPUSupported(int renderer) const;

@@ -231,6 +231,45 @@ TEST_F(MixerAssetTest, PlayOnAPausedSourceWakesItsSuspendedMixer)
     EXPECT_GT(Rms(out, out.size() / 2, out.size()), 0.1) << "the mix carries the source";
 }
 
+// A one-shot wakes the suspended mixer its source is routed to before it asks the clip for a
+// channel: with a clip that gives none, and with one that plays, whose sound the mix carries.
+TEST_F(MixerAssetTest, AOneShotWakesItsSuspendedMixer)
+{
+    struct Case
+    {
+        const char* what;
+        bool playable;
+    };
+    for (const Case c : {Case{"a clip without sound", false}, Case{"a clip that plays", true}})
+    {
+        SCOPED_TRACE(c.what);
+        TestMixer t = Mixer(c.playable ? "Played" : "Empty", c.playable ? 30 : 40);
+        for (int i = 0; i < 200; ++i)
+            Frame();
+        DSP* head = nullptr;
+        ASSERT_EQ(OK, t.mixer->GetMixerMemory()->channelGroups[0]->getDSPHead(&head));
+        bool active = true;
+        head->getActive(&active);
+        ASSERT_FALSE(active) << "nothing plays on the mixer: it suspended itself";
+        AudioClip* clip = c.playable ? ConstantClip(kRate * 4) : CreateObjectFromCode<AudioClip>();
+        AudioSource* source = MakeSource(nullptr);
+        source->SetOutputAudioMixerGroup(t.Music());
+        TakeOutput();
+
+        ScopedLogCapture quiet;
+        source->PlayOneShot(*clip, 1.0f);
+        head->getActive(&active);
+        EXPECT_TRUE(active) << "the one-shot's mixer runs";
+        for (int i = 0; i < 20; ++i)
+            Frame();
+        std::vector<float> out = TakeOutput();
+        ASSERT_FALSE(out.empty());
+        if (c.playable)
+            EXPECT_GT(Rms(out, out.size() / 2, out.size()), 0.1) << "the mix carries the one-shot";
+        source->Stop(true);
+    }
+}
+
 TEST_F(MixerAssetTest, WithAudioDisabledEverythingIsNeutralAndSilent)
 {
     TestMixer t = Mixer("A", 10);

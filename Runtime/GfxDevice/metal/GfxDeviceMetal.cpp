@@ -205,6 +205,8 @@ static void InitMetalGraphicsCaps(GraphicsCaps& caps, MTLDevice* device)
     caps.supportsRenderTextureFormat[kRTFormatARGB2101010] = true;
     for (int f = 11; f <= 19; ++f)
         caps.supportsRenderTextureFormat[f] = true;
+    // Every Metal GPU renders 1, 2 and 4 samples; 8 only some, and the shell asks for 4 at most.
+    caps.SetSampleCountsUpTo(4);
 }
 
 GfxDeviceMetal* CreateMetalGfxDevice()
@@ -585,9 +587,9 @@ void GfxDeviceMetal::SetTextures(ShaderType stage, int count, const GfxTexturePa
 
 void GfxDeviceMetal::SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap,
                                       int anisoLevel, float mipBias, bool hasMipMap, TextureColorSpace colorSpace,
-                                      ShadowSamplingMode)
+                                      ShadowSamplingMode shadowSampling)
 {
-    m_Textures.SetTextureParams(texture, dim, filter, wrap, anisoLevel, mipBias, hasMipMap, colorSpace);
+    m_Textures.SetTextureParams(texture, dim, filter, wrap, anisoLevel, mipBias, hasMipMap, colorSpace, shadowSampling);
 }
 
 void GfxDeviceMetal::RegisterNativeTexture(TextureID id, intptr_t nativeTex, TextureDimension)

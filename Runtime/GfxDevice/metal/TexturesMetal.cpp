@@ -126,7 +126,7 @@ MTLTexture* TexturesMetal::GetNativeTexture(TextureID id) const
 }
 
 void TexturesMetal::SetTextureParams(TextureID id, TextureDimension, TextureFilterMode filter, TextureWrapMode wrap, int aniso,
-                                     float, bool hasMipMap, TextureColorSpace)
+                                     float, bool hasMipMap, TextureColorSpace, ShadowSamplingMode shadowSampling)
 {
     Record* r = Find(id);
     if (!r)
@@ -134,7 +134,14 @@ void TexturesMetal::SetTextureParams(TextureID id, TextureDimension, TextureFilt
     r->sampler.filter = uint8_t(std::clamp<int>(filter, 0, 2));
     r->sampler.wrap = uint8_t(std::clamp<int>(wrap, 0, 1));
     r->sampler.anisotropy = uint8_t(std::clamp(aniso, 0, 255));
-    r->sampler.flags = uint8_t((r->sampler.flags & ~1u) | (hasMipMap ? 1u : 0u));
+    uint32_t flags = (r->sampler.flags & ~1u) | (hasMipMap ? 1u : 0u);
+    // Comparing depths is switched on and off like the GL ES texture's compare mode; "no compare"
+    // leaves what the texture had.
+    if (shadowSampling == kShadowSamplingCompareDepths)
+        flags |= kSamplerCompareDepths;
+    else if (shadowSampling == kShadowSamplingRawDepth)
+        flags &= ~uint32_t(kSamplerCompareDepths);
+    r->sampler.flags = uint8_t(flags);
 }
 
 MTLSamplerState* TexturesMetal::GetSampler(const MetalSampler& key)
@@ -150,7 +157,9 @@ MTLSamplerState* TexturesMetal::GetSampler(const MetalSampler& key)
     d->sAddressMode = d->tAddressMode = d->rAddressMode = kMetalWrapModes[key.wrap % 2];
     if (key.anisotropy != 0)
         d->maxAnisotropy = std::min<NSUInteger>(key.anisotropy, 16);
-    d->setLabel(Format("Sampler_flt%i_wrap%i", key.filter, key.wrap));
+    const bool compare = (key.flags & kSamplerCompareDepths) != 0;
+    d->compareFunction = compare ? MTLCompareFunctionLessEqual : MTLCompareFunctionNever;
+    d->setLabel(compare ? Format("Sampler_flt%i_wrap%i_cmp", key.filter, key.wrap) : Format("Sampler_flt%i_wrap%i", key.filter, key.wrap));
     Ref<MTLSamplerState> s = metal::g_Device->newSamplerStateWithDescriptor(d.get());
     m_Samplers[key] = s;
     return s.get();

@@ -18,10 +18,11 @@ public:
         uint8_t filter = 0;     // TextureFilterMode
         uint8_t wrap = 0;       // TextureWrapMode
         uint8_t anisotropy = 0;
-        uint8_t flags = 0;      // bit 0 has mipmaps, bit 1 the registration flag
+        uint8_t flags = 0;      // bit 0 has mipmaps, bit 1 the registration flag, bit 2 depth comparison
         bool operator<(const MetalSampler& o) const { return std::memcmp(this, &o, sizeof(*this)) < 0; }
     };
     static_assert(sizeof(MetalSampler) == 8, "the sampler key is compared bytewise");
+    static constexpr uint32_t kSamplerCompareDepths = 4;  // MetalSampler::flags: sample with a depth comparison
     struct Record
     {
         Ref<MTLTexture> texture;
@@ -34,7 +35,8 @@ public:
     void RemoveCreatedTexture(TextureID id);
     MTLTexture* GetNativeTexture(TextureID id) const;
     void SetTextureParams(TextureID id, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap, int aniso,
-                          float mipBias, bool hasMipMap, TextureColorSpace colorSpace);
+                          float mipBias, bool hasMipMap, TextureColorSpace colorSpace,
+                          ShadowSamplingMode shadowSampling = kShadowSamplingNoCompare);
     MTLSamplerState* GetSampler(const MetalSampler& key);
     bool SetTexture(ShaderType stage, int textureSlot, int samplerSlot, TextureID id);
     void DeleteTexture(TextureID id);

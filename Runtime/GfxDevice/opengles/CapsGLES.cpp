@@ -719,5 +719,12 @@ void InitRenderTextureFormatSupport(ApiGLES* api, GraphicsCaps* caps)
         s[f] = !es2 && renderable(f);
     s[kRTFormatR8] = rg;
     s[kRTFormatReserved10] = false;
+    if (caps->hasMultiSample)
+    {
+        caps->SetSampleCountsUpTo(g.maxSamples);
+        // Integer colour buffers are promised a single sample only (GL_MAX_INTEGER_SAMPLES may be 1).
+        for (RenderTextureFormat f : {kRTFormatARGBInt, kRTFormatRGInt, kRTFormatRInt})
+            caps->renderTextureSampleCounts[f] = caps->renderTextureSampleCountsSRGB[f] = 1u << 1;
+    }
 }
 }

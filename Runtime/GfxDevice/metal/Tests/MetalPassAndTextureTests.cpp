@@ -450,6 +450,32 @@ TEST_F(MetalTextures, SamplersAreSharedPerParametersAndAnisotropyStopsAtSixteen)
     device->DeleteTexture(b);
 }
 
+// The shadow sampling mode reaches the sampler: comparing depths samples with less-or-equal,
+// raw depth without a comparison, and "no compare" keeps what the texture had.
+TEST_F(MetalTextures, TheShadowSamplingModeGivesTheSamplersComparison)
+{
+    std::vector<uint8_t> data(4 * 4 * 4, 255);
+    const TextureID id = GfxDevice::CreateTextureID();
+    device->UploadTexture2D(id, kTexDim2D, data.data(), int(data.size()), 4, 4, kTexFormatRGBA32, 1, 0, 0, kTexColorSpaceLinear);
+    TexturesMetal& t = device->GetTextures();
+    struct Case
+    {
+        ShadowSamplingMode mode;
+        MTLCompareFunction expected;
+    } cases[] = {{kShadowSamplingCompareDepths, MTLCompareFunctionLessEqual},
+                 {kShadowSamplingNoCompare, MTLCompareFunctionLessEqual},
+                 {kShadowSamplingRawDepth, MTLCompareFunctionNever},
+                 {kShadowSamplingNoCompare, MTLCompareFunctionNever}};
+    for (const Case& c : cases)
+    {
+        device->SetTextureParams(id, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 1, 0.0f, false, kTexColorSpaceLinear, c.mode);
+        MTLSamplerState* sampler = t.GetSampler(TexturesMetal::Find(id)->sampler);
+        ASSERT_NE(nullptr, sampler);
+        EXPECT_EQ(c.expected, sampler->compareFunction) << "mode " << c.mode;
+    }
+    device->DeleteTexture(id);
+}
+
 // The shell's surfaces over its own textures: a texture handed over without an id gets one and
 // is found under it; a surface made a dummy again keeps nothing of what it was.
 TEST_F(MetalPasses, TheShellsTexturesAreFoundUnderTheirIdsAndAReusedDummySurfaceStartsAfresh)

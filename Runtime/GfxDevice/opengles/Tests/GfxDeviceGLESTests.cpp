@@ -7,6 +7,8 @@
 
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
 #include "PlatformDependent/iPhonePlayer/GfxDevicePlayerSeam.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.inc"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
@@ -17,6 +19,7 @@
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 #include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"
 #include "Runtime/GfxDevice/opengles/WorkaroundsGLES.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 
@@ -1107,6 +1110,36 @@ TEST_F(FramebufferRecordingTest, StereoEyesNameTheDefaultFramebuffersBackBuffers
         EXPECT_NE(std::string::npos, binds[0].args.find(" " + std::to_string(device->GetDefaultFramebuffer())));
         EXPECT_EQ(bound, device->GetApi().GetFramebufferBinding(gl::kDrawFramebuffer));
     }
+}
+
+// The device's own sample counts reach a render texture: 4 asked, 4 the driver gives, and the
+// colour and depth storage are both made multisampled.
+TEST_F(FramebufferRecordingTest, ARenderTextureGetsTheSamplesTheDriverOffers)
+{
+    ASSERT_EQ(4, GetGraphicsCaps().gles.maxSamples);
+    SetGfxDevice(device.get());
+    {
+        ScopedObjectModel::Options options;
+        options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+        ScopedObjectModel model(options);
+        RenderTexture* rt = CreateObjectFromCode<RenderTexture>(kDefaultAwakeFromLoad);
+        rt->SetWidth(32);
+        rt->SetHeight(32);
+        rt->SetAntiAliasing(4);
+        rec.ClearCalls();
+        ASSERT_TRUE(rt->Create());
+        EXPECT_EQ(4, rt->GetCreatedSamples());
+        ASSERT_TRUE(rt->GetColorSurfaceHandle().IsValid());
+        ASSERT_TRUE(rt->GetDepthSurfaceHandle().IsValid());
+        EXPECT_EQ(4, rt->GetColorSurfaceHandle().object->samples);
+        EXPECT_EQ(4, rt->GetDepthSurfaceHandle().object->samples);
+        const auto storage = rec.CallsNamed("glRenderbufferStorageMultisample");
+        ASSERT_EQ(2u, storage.size()) << "colour and depth";
+        for (const RecordingGL::Call& call : storage)
+            EXPECT_EQ(std::to_string(GL_RENDERBUFFER) + " 4", call.args.substr(0, std::to_string(GL_RENDERBUFFER).size() + 2));
+        DestroySingleObject(rt);
+    }
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(FramebufferRecordingTest, FramesArePresentedRightAfterDrawingAndThePlayerAsksTheDevice)
