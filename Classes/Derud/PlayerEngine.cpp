@@ -48,7 +48,6 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
-#include "Runtime/Graphics/Cursor.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputInjection.h"
@@ -61,6 +60,7 @@
 #include "Runtime/Player/PlayerFirstScene.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPauseState.h"
+#include "Runtime/Player/ScreenManagerPlayerScreen.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
@@ -81,7 +81,7 @@ T* Manager(int slot)
 PlayerSettings* Player() { return Manager<PlayerSettings>(ManagerContext::kPlayerSettings); }
 
 // The shell's side of the player's screen seam: this platform's screen manager.
-class ShellPlayerScreen : public PlayerScreen
+class ShellPlayerScreen : public ScreenManagerPlayerScreen
 {
 public:
     void InitScreenManager() override
@@ -94,8 +94,6 @@ public:
         ::ReleaseScreenManager();
         InstallShellScreenManager(false);
     }
-    int GetScreenWidth() override { return GetScreenManagerPtr() ? GetScreenManager().GetWidth() : 0; }
-    int GetScreenHeight() override { return GetScreenManagerPtr() ? GetScreenManager().GetHeight() : 0; }
     int GetRefreshRate() override { return 60; }
     bool SetRequestedResolution() override { return GetScreenManagerPtr() && GetScreenManager().SetRequestedResolution(); }
     bool GetDisplaySize(int display, int& width, int& height) override
@@ -107,33 +105,6 @@ public:
         height = (int)record[6];
         return true;
     }
-    // The player's per-frame answer from the mouse position.
-    void SetCursorInsideWindow(bool inside) override
-    {
-        if (ScreenManager* screen = GetScreenManagerPtr())
-            screen->SetCursorInsideWindow(inside);
-    }
-    // A paused player owns no cursor: outside the window and never locked.
-    void OnPlayerPaused() override
-    {
-        if (ScreenManager* screen = GetScreenManagerPtr())
-        {
-            screen->SetCursorInsideWindow(false);
-            screen->SetAllowCursorLock(false);
-        }
-    }
-    // A quitting player gives the cursor back shown, outside the window and unlocked.
-    void OnPlayerQuit() override
-    {
-        if (ScreenManager* screen = GetScreenManagerPtr())
-        {
-            screen->SetShowCursor(true);
-            screen->SetCursorInsideWindow(false);
-            screen->SetLockCursor(kCursorNotLocked);
-            screen->SetAllowCursorLock(false);
-        }
-    }
-    void CleanupCursors() override { Cursors::CleanupCursors(); }
     void DisplayManagerInitialize() override { DerudDisplayManager_Initialize(); }
 };
 

@@ -75,6 +75,29 @@ TEST(ShellOrientation, OrientViewTurnsA320By480ViewFromPortraitToLandscapeLeft)
     EXPECT_EQ(480.0f, view.GetBounds().size.width);
 }
 
+// A view turned by hand under a landscape-left controller: from iOS 8 on the controller's view is
+// turned already and a landscape-left view needs no turn of its own; before, the view's
+// transform is the whole turn from portrait.
+TEST(ShellOrientation, OrientViewTurnsRelativeToTheControllerFromIOS8On)
+{
+    const bool saved = _ios80orNewer;
+    for (bool ios8 : {true, false})
+    {
+        SCOPED_TRACE(ios8);
+        _ios80orNewer = ios8;
+        DerudFixedOrientationViewController landscape(3);
+        host::Window window(host::MakeRect(0, 0, 480, 320));
+        host::View view(host::MakeRect(0, 0, 480, 320));
+        landscape.SetView(&view);
+        window.SetRootViewController(&landscape);
+        ViewTransformState state;
+        OrientView(landscape, view, state, 3);
+        EXPECT_EQ(ios8 ? 0 : 1, view.GetQuarterTurns());
+        EXPECT_EQ(ios8 ? 480.0f : 320.0f, view.GetBounds().size.width);
+    }
+    _ios80orNewer = saved;
+}
+
 TEST_F(ShellTest, TheDefaultControllerAllowsTheEnabledOrientationsAndReportsMisuse)
 {
     DerudDefaultViewController controller;
@@ -339,6 +362,61 @@ TEST_F(ShellTest, TheNamedLaunchScreenTurnsAndNarrowsASplashThatDoesNotRotate)
         EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
                     "turns " + std::to_string(c.turns) + ", orientations " + std::to_string(c.orientations) + "\n")
             << (c.launchScreen ? c.launchScreen : "none");
+    }
+}
+
+// The phone's launch screen interface file, when the application names it, is the splash: its
+// first top-level view is shown over the splash's bounds, with the views it holds, and no launch
+// image is loaded although one is there. Without the name the image is shown as before. The name
+// is read once per process: each case runs in a child of its own.
+TEST_F(ShellTest, TheNamedLaunchScreenInterfaceFileReplacesTheLaunchImage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (bool named : {true, false})
+    {
+        auto run = [&] {
+            namespace fs = std::filesystem;
+            const fs::path bundle = fs::absolute("launch-file-bundle-" + std::to_string(getpid()));
+            fs::create_directories(bundle);
+            std::ofstream(bundle / "Info.plist")
+                << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n"
+                << "<key>UISupportedInterfaceOrientations</key><array><string>UIInterfaceOrientationLandscapeRight</string></array>\n"
+                << (named ? "<key>UILaunchStoryboardName</key><string>LaunchScreen-iPhone</string>\n" : "")
+                << "</dict></plist>\n";
+            std::ofstream(bundle / "LaunchScreen-iPhone.nib")
+                << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>objects</key><array>\n"
+                << "<dict><key>class</key><string>UIView</string>"
+                << "<key>frame</key><array><real>0</real><real>0</real><real>10</real><real>10</real></array>"
+                << "<key>backgroundColor</key><array><real>0</real><real>0.5</real><real>1</real><real>1</real></array>"
+                << "<key>subviews</key><array><dict><key>class</key><string>UIImageView</string>"
+                << "<key>frame</key><array><real>2</real><real>3</real><real>4</real><real>4</real></array>"
+                << "<key>image</key><string>Logo</string></dict></array></dict>\n"
+                << "<dict><key>class</key><string>UIView</string></dict>\n"
+                << "</array></dict></plist>\n";
+            std::string error;
+            for (const char* name : {"Logo.png", "LaunchImage~667h.png", "LaunchImage-800-667h@2x.png", "LaunchImage.png"})
+                if (!host::SaveImagePNG((bundle / name).string(), QuadrantImage(4, 4), error))
+                    std::_Exit(3);
+            DerudSetMainBundlePath(bundle.string());
+            DerudInitVersionFlags();
+            host::Window window(host::ScreenList::Get().MainScreen()->GetBounds());
+            window.SetScreen(host::ScreenList::Get().MainScreen());
+            ShowSplashScreen(&window);
+            SplashScreen& splash = *SplashScreen::Instance();
+            splash.LayoutIfNeeded();
+            const host::View* file = splash.xibView();
+            const bool fills = file != nullptr && file->GetFrame() == splash.GetBounds();
+            const bool drawn = file != nullptr && file->GetBackgroundColor().g == 0.5f && file->GetSubviews().size() == 1 &&
+                               file->GetSubviews()[0]->GetImage() != nullptr;
+            std::fprintf(stderr, "file %d, fills %d, drawn %d, image %d, subviews %zu\n", file != nullptr ? 1 : 0, fills ? 1 : 0,
+                         drawn ? 1 : 0, splash.imagePath().empty() ? 0 : 1, splash.GetSubviews().size());
+            HideSplashScreen();
+            fs::remove_all(bundle);
+            std::_Exit(0);
+        };
+        EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                    named ? "file 1, fills 1, drawn 1, image 0, subviews 1\n" : "file 0, fills 0, drawn 0, image 1, subviews 1\n")
+            << named;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Classes/DerudAppController.h"
 #include "Host/Assert/HostAssert.h"
 #include "Host/UI/View.h"
 #include "Host/UI/ViewController.h"
@@ -95,9 +96,12 @@ int OrientationAfterTransform(int orientation, const AffineTransform& transform)
 
 void OrientView(const host::ViewController& controller, host::View& view, ViewTransformState& state, int orientation)
 {
-    // The Host has the size-transition mechanism (feature level 9.1), so the transform is relative
-    // to the controller's orientation.
-    const AffineTransform transform = TransformBetweenOrientations(UIViewControllerOrientation(controller), orientation);
+    // With the size-transition coordinator (iOS 8 on) the controller's view is already turned to
+    // the controller's orientation, so the view's transform is the rest of the way from there;
+    // before it the view's transform is the whole turn from portrait.
+    const AffineTransform transform = _ios80orNewer
+                                          ? TransformBetweenOrientations(UIViewControllerOrientation(controller), orientation)
+                                          : TransformForOrientation(orientation);
     const AffineTransform r = AffineTransformConcat(AffineTransformInvert(state.transform), transform);
     const host::Size size = view.GetBounds().size;
     state.transform = transform;

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "Classes/Derud/DerudInterface.h"
 #include "Classes/DerudAppController.h"
 #include "Host/PropertyList/PropertyList.h"
 #include "Host/UI/ImageFile.h"
+#include "Host/UI/InterfaceFile.h"
 #include "Host/UI/Screen.h"
 #include "Host/UI/Window.h"
 
@@ -106,6 +108,29 @@ void SplashScreen::updateOrientation(int orientation)
     }
     q.ios7OrNewer = _ios70orNewer;
     q.suffix = OrientationSuffix(orientation);
+
+    // The launch screen's interface file, when the application uses it, replaces the image.
+    const char* launchScreen = q.pad ? "LaunchScreen-iPad" : "LaunchScreen-iPhone";
+    const std::string interfaceFile = DerudMainBundlePath() + "/" + launchScreen + ".nib";
+    std::error_code missing;
+    if (_usesLaunchscreen && std::filesystem::is_regular_file(interfaceFile, missing))
+    {
+        if (!m_XibView)
+        {
+            std::vector<std::unique_ptr<host::View>> topLevel;
+            std::string error;
+            if (host::LoadInterfaceFile(interfaceFile, DerudMainBundlePath(), topLevel, error))
+            {
+                m_XibView = std::move(topLevel.front());
+                AddSubview(m_XibView.get());
+                // The next layout pass stretches it over the splash.
+                SetNeedsLayout();
+            }
+            else
+                std::printf("SplashScreen: %s\n", error.c_str());
+        }
+        return;
+    }
     // The named image first (a bundle image of the asset's name), then the launch image file.
     // A missing image leaves the splash empty, silently.
     std::vector<std::string> candidates;
@@ -135,11 +160,17 @@ void SplashScreen::updateOrientation(int orientation)
 
 void SplashScreen::LayoutSubviews()
 {
-    if (m_ImageView)
+    if (m_XibView)
+        m_XibView->SetFrame(GetBounds());
+    else if (m_ImageView)
         m_ImageView->SetFrame(GetBounds());
 }
 
-void SplashScreen::FreeSubviews() { m_ImageView.reset(); }
+void SplashScreen::FreeSubviews()
+{
+    m_XibView.reset();
+    m_ImageView.reset();
+}
 
 SplashScreenController::SplashScreenController()
 {

@@ -13,11 +13,11 @@ class Window;
 }
 
 // The splash screen shown from window creation until the game view's first frame, and the
-// loading spinner. No interface files exist on this machine: the splash takes the launch-image
-// path (the files beside the bundle's "Data" folder: the image named after the asset, then the
-// launch image file). A missing or undecodable image leaves the splash empty, silently. The
-// launch screen the application names still decides how a splash that does not rotate is
-// turned. Main thread only.
+// loading spinner. When the application names this device kind's launch screen and the bundle
+// holds its interface file ("LaunchScreen-iPhone.nib", Host/UI/InterfaceFile.h), the file's
+// first view is the splash; otherwise the launch image (the files beside the bundle's "Data"
+// folder: the image named after the asset, then the launch image file). A missing or
+// undecodable image leaves the splash empty, silently. Main thread only.
 
 // What decides the launch image's name.
 struct LaunchImageQuery
@@ -43,7 +43,11 @@ public:
     // The file the splash loaded its image from ("" when none was found).
     const std::string& imagePath() const { return m_ImagePath; }
 
+    // The view loaded from the launch screen's interface file, or null.
+    host::View* xibView() const { return m_XibView.get(); }
+
 private:
+    std::unique_ptr<host::View> m_XibView;
     std::unique_ptr<host::View> m_ImageView;
     std::string m_ImagePath;
 };

@@ -45,15 +45,13 @@ void UnloadAssetBundle(AssetBundle* bundle, bool unloadAllLoadedObjects)
     const int bundleID = bundle->GetInstanceID();
 
     PersistentManager& persistent = GetPersistentManager();
-    // Every loaded object of the bundle's files once, in ascending id order (the bundle itself
-    // goes after them). A sorted array: a tree made a node for each of thousands of assets.
+    // The loaded objects of the bundle's files, each once (the bundle object goes last, without
+    // being loaded). A sorted array: a tree made a node for each of thousands of assets.
     dynamic_array<int> loaded(kMemTempAlloc);
     for (const std::string& path : paths)
         persistent.GetLoadedInstanceIDsAtPath(path, loaded);
     std::sort(loaded.begin(), loaded.end());
     loaded.erase(std::unique(loaded.begin(), loaded.end()), loaded.end());
-    // The loading thread registers objects under the creation lock: none appears half deleted.
-    LockObjectCreation();
     for (int id : loaded)
     {
         if (id == bundleID)
@@ -61,12 +59,15 @@ void UnloadAssetBundle(AssetBundle* bundle, bool unloadAllLoadedObjects)
         Object* object = Object::IDToPointer(id);
         if (object == nullptr)
             continue;
+        // Each deletion itself runs under the creation lock (DestroySingleObject takes it), so the
+        // loading thread, which registers objects under it, never meets one half deleted. The
+        // script callbacks before it (OnDisable, OnDestroy) run outside it: one waiting there for
+        // a load would otherwise wait for ever on the loading thread waiting for the lock.
         if (unloadAllLoadedObjects)
             DestroyObjectHighLevel(object, true);
         else
             persistent.MakeObjectUnpersistent(id, kDontDestroyFromFile);
     }
-    UnlockObjectCreation();
     // Every id of the files is forgotten, loaded or not: a reference kept to an object never
     // loaded reads null afterwards instead of resolving into a later load of the same bundle.
     for (const std::string& path : paths)

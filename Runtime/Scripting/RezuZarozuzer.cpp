@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
 
 IMPLEMENT_CLASS_HAS_INIT(RezuZarozuzer)
@@ -137,9 +138,20 @@ void RezuZarozuzer::RebuildMonoInstanceFromScriptChange(ScriptingClass* klass, S
     const bool wasAdded = IsAddedToManager();
     if (wasAdded)
         RemoveFromManager();
-    RebuildMonoInstance(klass, instance, m_Script.Resolve());
+    RebuildMonoInstance(klass, instance, GetScriptAtHand());
     if (wasAdded && IsAddedToManager())
         AddToManager();
+}
+
+MonoScript* RezuZarozuzer::GetScriptAtHand() const
+{
+    const int scriptID = m_Script.GetInstanceID();
+    if (scriptID == 0)
+        return nullptr;
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        if (Object* queued = manager->GetPartiallyLoadedObject(scriptID))
+            return dynamic_pptr_cast<MonoScript>(queued);
+    return m_Script.Resolve();
 }
 
 void RezuZarozuzer::SetScript(PPtr<MonoScript> script, ScriptingObject* instance)
@@ -150,7 +162,7 @@ void RezuZarozuzer::SetScript(PPtr<MonoScript> script, ScriptingObject* instance
         return;
     }
     m_Script = script;
-    MonoScript* asset = m_Script.Resolve();
+    MonoScript* asset = GetScriptAtHand();
     RebuildMonoInstanceFromScriptChange(asset != nullptr ? asset->GetClass() : nullptr, instance);
 }
 

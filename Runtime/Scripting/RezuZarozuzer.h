@@ -78,6 +78,10 @@ public:
     void SetScriptingDataFrom(const RezuZarozuzer& source);
     void RebuildMonoInstance(ScriptingClass* klass, ScriptingObject* instance, MonoScript* script);
     void RebuildMonoInstanceFromScriptChange(ScriptingClass* klass, ScriptingObject* instance);
+    // The script of m_Script: the one read in a load batch and still queued there when there is
+    // one, taken as it is (a look-up would take it out of its batch and awaken it alone, in the
+    // middle of another object's read), else the live or loaded one.
+    MonoScript* GetScriptAtHand() const;
     void ReleaseMonoInstance();
 
     ScriptingClass* GetClass() const { return m_ScriptCache != nullptr ? m_ScriptCache->scriptingClass : nullptr; }

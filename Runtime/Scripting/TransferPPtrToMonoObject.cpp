@@ -14,7 +14,8 @@ namespace
 // from the script its file names for it; its read later finds the same script and keeps the
 // instance, filling the fields in place. The script is the one read in this same load when it
 // is queued (read, not yet integrated), else the live one; one not read yet is not loaded from
-// here, which would be a read inside a read.
+// here, which would be a read inside a read. A queued script stays queued: its batch registers
+// and awakens it with the rest.
 void BindStoredScript(RezuZarozuzer& behaviour, PersistentManager& manager)
 {
     if (behaviour.GetInstance() != nullptr || behaviour.GetScript().GetInstanceID() != 0)

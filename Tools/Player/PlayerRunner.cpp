@@ -19,12 +19,13 @@
 #include "Runtime/Player/PlayerFirstScene.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerEnvironment.h"
+#include "Runtime/Player/ScreenManagerPlayerScreen.h"
 
 namespace
 {
 // With a device the player's screen is the device's frame buffer: script code and the cameras
 // see its size (without a screen seam the screen is 0 x 0 and cameras draw nothing).
-class FramebufferScreen : public PlayerScreen
+class FramebufferScreen : public ScreenManagerPlayerScreen
 {
 public:
     void InitScreenManager() override
@@ -42,8 +43,6 @@ public:
         ::ReleaseScreenManager();
         SetScreenManagerFactory(nullptr);
     }
-    int GetScreenWidth() override { return GetScreenManagerPtr() ? GetScreenManager().GetWidth() : 0; }
-    int GetScreenHeight() override { return GetScreenManagerPtr() ? GetScreenManager().GetHeight() : 0; }
 
     static inline int s_Width = 0;
     static inline int s_Height = 0;

@@ -8,6 +8,8 @@
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/AssetBundles/AssetBundleUnload.h"
 #include "Runtime/AssetBundles/Tests/AssetBundleTestSupport.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ObjectPersistence.h"
 #include "Runtime/Caching/CachingManager.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
@@ -168,6 +170,58 @@ TEST_F(AssetBundleLoadTest, IdsOfAnUnloadedBundleResolveToNothingAfterAReload)
         EXPECT_EQ(ValueOf(again, CLASS_BTSpecialAsset), 11);
         UnloadAssetBundle(again, true);
     }
+}
+
+// Destroying a bundle's loaded objects runs their destruction steps (script code among them)
+// before each object is deleted; those steps find the creation lock free, so one that waits for
+// the loading thread, which takes that lock to register what it read, does not wait for ever.
+// The persistent manager's step of each destruction stands for them here: another thread tries
+// the lock at that moment.
+namespace
+{
+struct LockProbe
+{
+    const PersistentObjectCallbacks* installed = nullptr;
+    PersistentObjectCallbacks wrapper;
+    int calls = 0;
+    int lockedOut = 0;
+};
+LockProbe* s_LockProbe = nullptr;
+}
+
+TEST_F(AssetBundleLoadTest, DestroyingABundlesObjectsLeavesTheCreationLockToTheLoadingThread)
+{
+    const BuiltBundle built = BuildBundle("a.bundle", kCab);
+    AssetBundle* bundle = LoadAssetBundleFromFile(built.archivePath, 0);
+    ASSERT_NE(bundle, nullptr);
+    ASSERT_EQ(ValueOf(bundle, CLASS_BTSpecialAsset), 11);
+
+    LockProbe probe;
+    probe.installed = GetPersistentObjectCallbacks();
+    ASSERT_NE(nullptr, probe.installed);
+    probe.wrapper = *probe.installed;
+    probe.wrapper.makeObjectUnpersistent = +[](int instanceID, int destroyFromFile) {
+        ++s_LockProbe->calls;
+        bool taken = false;
+        std::thread loader([&] {
+            taken = gCreateObjectMutex.TryLock();
+            if (taken)
+                gCreateObjectMutex.Unlock();
+        });
+        loader.join();
+        if (!taken)
+            ++s_LockProbe->lockedOut;
+        s_LockProbe->installed->makeObjectUnpersistent(instanceID, destroyFromFile);
+    };
+    s_LockProbe = &probe;
+    SetPersistentObjectCallbacks(&probe.wrapper);
+    UnloadAssetBundle(bundle, true);
+    SetPersistentObjectCallbacks(probe.installed);
+    s_LockProbe = nullptr;
+
+    EXPECT_GT(probe.calls, 0);
+    EXPECT_EQ(0, probe.lockedOut);
+    EXPECT_EQ(GetAssetBundleManager().GetRegisteredCount(), 0u);
 }
 
 TEST_F(AssetBundleLoadTest, CrcCheckedAndMismatchRefused)

@@ -2,6 +2,7 @@
 // path: the referenced object is often in a file (or at a place in its file) not read yet when
 // the field is read, so all the loader has for it then is a preallocated object.
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
@@ -9,6 +10,7 @@
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/Tests/ScriptSerializationTestFixture.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PathNames.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -90,19 +92,25 @@ protected:
         return GetPersistentManager().GetInstanceIDFromPathAndFileID(PathOf(file), pathID);
     }
 
+    // The level's own objects, counted from the first after anything stored before them.
+    int LevelIDOf(int64_t index) { return IDOf("level", m_LevelBase + index); }
+
     // A holder component in "level" whose single field names a config in "config.assets" and
     // whose list names that config and one stored after the holder in its own file. Both configs
     // are read only after the holder, as objects its fields pulled in. The scripts are in
     // "scripts.assets", loaded before anything that uses them, as a player's are.
     // Without loadScripts the scripts are left to be read with the rest (gone from memory).
-    void WriteHolderFiles(bool loadScripts = true)
+    // With scriptFile "level" the scripts are stored first in the level itself.
+    void WriteHolderFiles(bool loadScripts = true, const char* scriptFile = "scripts.assets")
     {
+        if (std::string(scriptFile) == "level")
+            m_LevelBase = 2;
         MonoScript* holderScript = CreateMonoScriptFromScriptingType(Class("ConfigHolder"));
         MonoScript* configScript = CreateMonoScriptFromScriptingType(Class("LoadedConfig"));
         ASSERT_NE(nullptr, holderScript);
         ASSERT_NE(nullptr, configScript);
-        Place(*holderScript, "scripts.assets", 1);
-        Place(*configScript, "scripts.assets", 2);
+        Place(*holderScript, scriptFile, 1);
+        Place(*configScript, scriptFile, 2);
 
         RezuZarozuzer* otherFileConfig = MakeConfig(7);
         RezuZarozuzer* sameFileConfig = MakeConfig(9);
@@ -122,12 +130,13 @@ protected:
             add.Invoke(&exception, false);
             ASSERT_EQ(nullptr, exception);
         }
-        Place(go, "level", 1);
-        Place(*go.QueryComponentTransform(), "level", 2);
-        Place(*holder, "level", 3);
-        Place(*sameFileConfig, "level", 4);
+        Place(go, "level", m_LevelBase + 1);
+        Place(*go.QueryComponentTransform(), "level", m_LevelBase + 2);
+        Place(*holder, "level", m_LevelBase + 3);
+        Place(*sameFileConfig, "level", m_LevelBase + 4);
 
-        WriteFile("scripts.assets");
+        if (m_Placed.count("scripts.assets") != 0)
+            WriteFile("scripts.assets");
         WriteFile("config.assets");
         WriteFile("level");
         for (Object* written : {(Object*)&go, (Object*)otherFileConfig, (Object*)sameFileConfig})
@@ -143,9 +152,9 @@ protected:
 
     void ExpectTheHolderHoldsTheLoadedConfigs()
     {
-        RezuZarozuzer* holder = dynamic_pptr_cast<RezuZarozuzer>(Object::IDToPointer(IDOf("level", 3)));
+        RezuZarozuzer* holder = dynamic_pptr_cast<RezuZarozuzer>(Object::IDToPointer(LevelIDOf(3)));
         RezuZarozuzer* other = dynamic_pptr_cast<RezuZarozuzer>(Object::IDToPointer(IDOf("config.assets", 1)));
-        RezuZarozuzer* same = dynamic_pptr_cast<RezuZarozuzer>(Object::IDToPointer(IDOf("level", 4)));
+        RezuZarozuzer* same = dynamic_pptr_cast<RezuZarozuzer>(Object::IDToPointer(LevelIDOf(4)));
         ASSERT_NE(nullptr, holder);
         ASSERT_NE(nullptr, other);
         ASSERT_NE(nullptr, same);
@@ -167,6 +176,7 @@ protected:
     std::string m_Folder;
     bool m_StartedFileSystem = false;
     bool m_TypeTrees = false;
+    int64_t m_LevelBase = 0;
     InstanceIDFileTable m_Table;
     std::map<std::string, std::vector<std::pair<Object*, int64_t>>> m_Placed;
 };
@@ -197,6 +207,43 @@ TEST_F(ScriptSerializationLoadingTest, FieldsReferringToBehavioursWhoseScriptIsQ
     loader.join();
     ASSERT_FALSE(failed);
     GetPersistentManager().IntegrateAllThreadedObjects();
+    ExpectTheHolderHoldsTheLoadedConfigs();
+}
+
+// One file read on the main thread holding the scripts and the behaviours: the behaviour a field
+// pulls in takes its script as queued, and the script is awakened with the rest of the batch
+// (everything read and in the id map by then), not alone in the middle of the holder's read.
+TEST_F(ScriptSerializationLoadingTest, ScriptsQueuedInAMainThreadLoadAreAwakenedWithTheirBatch)
+{
+    WriteHolderFiles(false, "level");
+    struct Seen
+    {
+        std::vector<int> scripts;
+        std::vector<int> behaviours;
+        int scriptAwakes = 0;
+        int awakesBeforeBehavioursRead = 0;
+    } seen;
+    seen.scripts = {IDOf("level", 1), IDOf("level", 2)};
+    seen.behaviours = {LevelIDOf(3), LevelIDOf(4)};
+    AwakeFromLoadQueue::SetAwakeObserver(
+        [](int, Object& object, void* data) {
+            Seen& seen = *static_cast<Seen*>(data);
+            if (std::find(seen.scripts.begin(), seen.scripts.end(), object.GetInstanceID()) == seen.scripts.end())
+                return;
+            ++seen.scriptAwakes;
+            for (int behaviour : seen.behaviours)
+                if (Object::IDToPointer(behaviour) == nullptr)
+                {
+                    ++seen.awakesBeforeBehavioursRead;
+                    break;
+                }
+        },
+        &seen);
+    const bool failed = GetPersistentManager().LoadFileCompletely(PathOf("level"));
+    AwakeFromLoadQueue::SetAwakeObserver(nullptr, nullptr);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(2, seen.scriptAwakes);
+    EXPECT_EQ(0, seen.awakesBeforeBehavioursRead);
     ExpectTheHolderHoldsTheLoadedConfigs();
 }
 
