@@ -133,8 +133,9 @@ RenderSurfaceBase* DerudCreateDummySurface(RenderSurfaceBase* surface, int isCol
 
 void DerudDestroyExternalSurface(RenderSurfaceBase* surface)
 {
-    // Also after the controller went (displays outlive it), so the surface itself says which
-    // device's record it is: a Metal one holds its textures and its id names a Metal record.
+    // Also after the controller went (displays outlive it), so not the selected API but the
+    // shell's list of the Metal surfaces it made tells them apart: a Metal one holds its
+    // textures and its id names a Metal record.
     if (!surface)
         return;
     if (DerudIsSurfaceMTL(surface))
