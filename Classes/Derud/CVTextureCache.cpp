@@ -70,7 +70,9 @@ void* CreateCVTextureCache()
 {
     if (DerudSelectedRenderingAPI() == apiMetal || !gGL)
     {
-        // Metal frames would need the Metal layer's textures, which the player never selects.
+        // The player runs on Metal when the build lists it first, but the Metal layer has no
+        // zero-copy texture over a pixel buffer: the cache stays absent there, and a Metal
+        // display's readable target is a plain texture read back when locked.
         std::printf("Error at CVOpenGLESTextureCacheCreate: %d\n", -6661);
         return nullptr;
     }

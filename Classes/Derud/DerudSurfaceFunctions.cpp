@@ -133,10 +133,16 @@ RenderSurfaceBase* DerudCreateDummySurface(RenderSurfaceBase* surface, int isCol
 
 void DerudDestroyExternalSurface(RenderSurfaceBase* surface)
 {
-    // Also after the controller went (displays outlive it): the OpenGL ES surfaces come here, the
-    // Metal ones, which hold their textures, to DerudDestroyExternalSurfaceMTL.
+    // Also after the controller went (displays outlive it), so not the selected API but the
+    // shell's list of the Metal surfaces it made tells them apart: a Metal one holds its
+    // textures and its id names a Metal record.
     if (!surface)
         return;
+    if (DerudIsSurfaceMTL(surface))
+    {
+        DerudDestroyExternalSurfaceMTL(surface);
+        return;
+    }
     ForgetTextureID(gles::Surface(surface));
     if (GfxDeviceGLES* device = GLESDevice())
         device->DeallocRenderSurface(surface);
@@ -210,11 +216,12 @@ void CopyRenderbufferScaled(GfxDeviceGLES& device, RenderSurfaceGLES* src, Rende
     gGL->glBlitFramebuffer(0, 0, src->width, src->height, 0, 0, color->width, color->height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
 }
 
-LowerResBlitTexture* ScreenBlitTexture()
+}
+
+LowerResBlitTexture* DerudScreenBlitTexture()
 {
     ScreenManager* screen = GetScreenManagerPtr();
     return screen ? dynamic_cast<LowerResBlitTexture*>(screen->GetBlitTexture()) : nullptr;
-}
 }
 
 int DerudClearInPlaceOfResolveGLES(unsigned source, unsigned destination)
@@ -239,10 +246,12 @@ void DerudBlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* color, 
             CopyRenderbufferScaled(*device, src, color, depth);
         return;
     }
-    // The engine id the frame is sampled under: the screen manager's blit texture; without an
-    // engine screen (the shell driven alone) one id of the shell's own.
+    // The engine id the frame is sampled under: the screen manager's blit texture, which keeps
+    // naming it; without an engine screen (the shell driven alone) an id of the shell's own, for
+    // this one draw.
     TextureID id;
-    if (LowerResBlitTexture* blit = ScreenBlitTexture())
+    LowerResBlitTexture* blit = DerudScreenBlitTexture();
+    if (blit)
     {
         blit->UpdateFromNative(DerudSelectedRenderingAPI(), (intptr_t)texture, source->width, source->height);
         id = blit->GetTextureID();
@@ -262,9 +271,9 @@ void DerudBlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* color, 
     device->ClearCurrentFramebuffer(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
     // One draw of the frame over the whole target, linear filtering as the texture is set up.
     gles::BlitFramebuffer(ContextGLES::GetBlitFramebuffer(), *device, id);
-    // The id points at the frame for this draw only: the record goes with it, so nothing of it
-    // outlives the device or the surface's texture.
-    device->UnregisterNativeTexture(id);
+    // The shell's own id goes with the draw; the blit texture's entry goes with the texture.
+    if (!blit)
+        device->UnregisterNativeTexture(id);
     device->UpdateDefaultFramebuffer(engineFramebuffer, engineWidth, engineHeight);
 }
 

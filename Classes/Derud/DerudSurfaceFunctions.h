@@ -2,6 +2,8 @@
 
 #include "Classes/Derud/DerudInterface.h"
 
+class LowerResBlitTexture;
+
 // The engine's side of the surface functions (family A4 of the boundary) for OpenGL ES: engine
 // surfaces over the shell's GL objects, the framebuffer each pair lives in, the frame start on a
 // display's pair and the scaled copy into the system buffer.
@@ -17,6 +19,9 @@ void DerudRegisterFBO(RenderSurfaceBase* color, RenderSurfaceBase* depth, unsign
 void DerudBindFramebuffer(int target, unsigned framebuffer);
 void DerudSetRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 void DerudBlitToBackbuffer(RenderSurfaceBase* source, RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// The screen manager's lower-resolution blit texture, through which both APIs sample the frame
+// they copy into the system buffer; null without an engine screen.
+LowerResBlitTexture* DerudScreenBlitTexture();
 // GLES: the resolve of the multisampled `source` into `destination` done as a clear when the
 // frame drew nothing after its whole clear of the source (the device keeps such a clear
 // waiting); 1 then, 0 when the resolve is still to be made.

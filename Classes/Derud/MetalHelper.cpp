@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <utility>
 
 #include "Classes/Derud/DerudDisplaySurfaceGLES.h"
 #include "Classes/Derud/DerudSurfaceFunctions.h"
+#include "Classes/Derud/ScreenManagerIPhone.h"
 #include "Classes/DerudAppController.h"
 #include "Host/Assert/HostAssert.h"
 #include "Host/GLContext/GLContext.h"
@@ -16,6 +18,7 @@
 #include "Runtime/GfxDevice/metal/MetalShell.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 
 // ---- the layer ----
 
@@ -72,15 +75,31 @@ RenderSurfaceDesc Desc(const DerudRenderingSurfaceDescriptor* d)
     return desc;
 }
 
+// The records made here, so that the one destroy function of the boundary knows a Metal surface
+// whatever API the controller (gone at exit, or never there) reports. Never freed: displays are
+// torn down as late as process exit.
+std::unordered_set<const RenderSurfaceBase*>& MadeSurfaces()
+{
+    static auto* s_Made = new std::unordered_set<const RenderSurfaceBase*>();
+    return *s_Made;
+}
+
 // Through the device's own surface helpers, so the engine names the shell's textures as it
 // names its own: the surface keeps one texture id, under which the device finds the texture
 // given now (a new drawable each frame), and a placeholder holds none.
-RenderSurfaceBase* External(RenderSurfaceBase* existing, bool color, MTLTexture* texture, MTLTexture* second, bool dummy,
-                            const DerudRenderingSurfaceDescriptor* d)
+RenderSurfaceMetal* External(RenderSurfaceBase* existing, bool color, MTLTexture* texture, bool dummy,
+                             const DerudRenderingSurfaceDescriptor* d)
 {
     RenderSurfaceMetal* rs = existing ? static_cast<RenderSurfaceMetal*>(existing) : NewRecord(color);
+    if (!existing)
+        MadeSurfaces().insert(rs);
     if (!dummy && !texture)
         dummy = true;  // nothing to render into: stands for a missing attachment
+    // A surface made a placeholder loses its id: the device's record under it, which holds the
+    // last texture given (a drawable, a target), goes first.
+    if (dummy && rs->textureID.IsValid())
+        if (GfxDeviceMetal* device = GfxDeviceMetal::Current())
+            device->DeleteTexture(rs->textureID);
     const TextureID id = dummy ? TextureID() : metal::TextureIDFromSurface(rs, texture);
     rs = metal::CreateUpdateRenderSurface(rs, color, kTexDim2D, id, texture ? texture->pixelFormat() : MTLPixelFormatInvalid,
                                           dummy ? (uint32_t)kSurfaceMetalDummy : 0u, Desc(d));
@@ -88,7 +107,7 @@ RenderSurfaceBase* External(RenderSurfaceBase* existing, bool color, MTLTexture*
         DescribeDummy(rs, color);
     rs->depth = 1;
     rs->texture = Ref<MTLTexture>(dummy ? nullptr : texture);
-    rs->secondTexture = Ref<MTLTexture>(dummy ? nullptr : second);
+    rs->secondTexture = nullptr;
     return rs;
 }
 
@@ -132,34 +151,53 @@ DerudRenderingSurfaceDescriptor SystemDesc(const DerudDisplaySurfaceMTL* s)
 MTLPixelFormat ColorFormat(const DerudDisplaySurfaceMTL* s) { return s->srgb ? MTLPixelFormatBGRA8Unorm_sRGB : MTLPixelFormatBGRA8Unorm; }
 }
 
+RenderSurfaceBase* DerudCreateExternalSurfaceMTL(RenderSurfaceBase* existing, int isColor, MTLTexture* texture,
+                                                 const DerudRenderingSurfaceDescriptor* descriptor)
+{
+    return External(existing, isColor != 0, texture, false, descriptor);
+}
+
 RenderSurfaceBase* DerudCreateExternalColorSurfaceMTL(RenderSurfaceBase* existing, MTLTexture* texture, MTLTexture* resolveTexture,
                                                       const DerudRenderingSurfaceDescriptor* descriptor)
 {
-    return External(existing, true, texture, resolveTexture, false, descriptor);
+    RenderSurfaceMetal* rs = static_cast<RenderSurfaceMetal*>(DerudCreateExternalSurfaceMTL(existing, 1, texture, descriptor));
+    if (!metal::IsDummySurface(rs))
+        rs->secondTexture = Ref<MTLTexture>(resolveTexture);
+    return rs;
 }
 
 RenderSurfaceBase* DerudCreateExternalDepthSurfaceMTL(RenderSurfaceBase* existing, MTLTexture* depthTexture, MTLTexture* stencilTexture,
                                                       const DerudRenderingSurfaceDescriptor* descriptor)
 {
-    return External(existing, false, depthTexture, stencilTexture, false, descriptor);
+    RenderSurfaceMetal* rs = static_cast<RenderSurfaceMetal*>(DerudCreateExternalSurfaceMTL(existing, 0, depthTexture, descriptor));
+    if (!metal::IsDummySurface(rs))
+        rs->secondTexture = Ref<MTLTexture>(stencilTexture);
+    return rs;
 }
 
 RenderSurfaceBase* DerudCreateDummySurfaceMTL(RenderSurfaceBase* existing, int isColor, const DerudRenderingSurfaceDescriptor* descriptor)
 {
-    return External(existing, isColor != 0, nullptr, nullptr, true, descriptor);
+    return External(existing, isColor != 0, nullptr, true, descriptor);
 }
+
+bool DerudIsSurfaceMTL(const RenderSurfaceBase* surface) { return surface && MadeSurfaces().count(surface) != 0; }
 
 void DerudDestroyExternalSurfaceMTL(RenderSurfaceBase* surface)
 {
     if (!surface)
         return;
-    // Lets go of the textures and of the id's registration, then frees the record as the device
-    // does (it allocated it, or the same block was made before it existed).
-    metal::DestroyRenderSurface(static_cast<RenderSurfaceMetal*>(surface));
-    if (GfxDeviceMetal* device = RunningMetalDevice())
+    MadeSurfaces().erase(surface);
+    // Through the device when one lives: its id's record and the textures go, then the record
+    // (it allocated it, or the same block was made before it existed). Before it, or after it,
+    // no id was registered: the textures are let go and the block freed alike.
+    if (GfxDeviceMetal* device = GfxDeviceMetal::Current())
+    {
+        device->DestroyRenderSurfacePlatform(surface);
         device->DeallocRenderSurface(surface);
-    else
-        std::free(surface);
+        return;
+    }
+    metal::DestroyRenderSurface(static_cast<RenderSurfaceMetal*>(surface));
+    std::free(surface);
 }
 
 MTLTexture* DerudSurfaceTextureMTL(const RenderSurfaceBase* s) { return s ? static_cast<const RenderSurfaceMetal*>(s)->texture.get() : nullptr; }
@@ -194,11 +232,27 @@ void DerudBlitToBackbufferMTL(RenderSurfaceBase* source, RenderSurfaceBase* colo
     if (!texture)
         return;
     // Kept for the process (never freed: its objects must not go after the layer at exit); the
-    // pipeline follows the destination's pixel format.
-    static BlitFramebufferDrawQuad* s_Quad = new BlitFramebufferDrawQuad();
+    // pipeline follows the destination's pixel format. Its objects draw only on the Metal device
+    // that made them, so a later device (a process that starts Metal again) gets a quad of its
+    // own; the old one's are left alone, as their device may be gone already.
+    static BlitFramebufferDrawQuad* s_Quad = nullptr;
+    static unsigned s_QuadDevice = 0;
+    if (!s_Quad || !metal::g_Device || s_QuadDevice != metal::g_Device->objectId())
+    {
+        s_Quad = new BlitFramebufferDrawQuad();
+        s_QuadDevice = metal::g_Device ? metal::g_Device->objectId() : 0;
+    }
     if (!metal::InitializeBlitFramebuffer(*s_Quad, *device, static_cast<RenderSurfaceMetal*>(color)))
         return;
-    // The id names the frame for this one draw: the encoder holds the texture from here on.
+    // The frame is sampled under the screen's blit texture, which takes the source's size (its
+    // rows run top-down here) and keeps naming it; without an engine screen (the shell driven
+    // alone) under an id of the shell's own for this one draw.
+    if (LowerResBlitTexture* blit = DerudScreenBlitTexture())
+    {
+        blit->UpdateFromNative(apiMetal, reinterpret_cast<intptr_t>(texture), source->width, source->height);
+        metal::BlitFramebuffer(*s_Quad, *device, blit->GetTextureID());
+        return;
+    }
     static const TextureID s_ShellBlitID = GfxDevice::CreateTextureID();
     TexturesMetal& textures = static_cast<GfxDeviceMetal*>(device)->GetTextures();
     textures.AddCreatedTexture(s_ShellBlitID, texture, false);
@@ -295,8 +349,8 @@ void CreateDerudRenderBuffersMTL(DerudDisplaySurfaceMTL* s)
     }
     else
     {
-        DerudDestroyExternalSurfaceMTL(s->systemColorBuffer);
-        DerudDestroyExternalSurfaceMTL(s->systemDepthBuffer);
+        DerudDestroyExternalSurface(s->systemColorBuffer);
+        DerudDestroyExternalSurface(s->systemDepthBuffer);
         s->systemColorBuffer = s->systemDepthBuffer = nullptr;
     }
 }
@@ -305,7 +359,7 @@ void DestroyDerudRenderBuffersMTL(DerudDisplaySurfaceMTL* s)
 {
     for (RenderSurfaceBase** b : {&s->engineColorBuffer, &s->systemColorBuffer, &s->engineDepthBuffer, &s->systemDepthBuffer})
     {
-        DerudDestroyExternalSurfaceMTL(*b);
+        DerudDestroyExternalSurface(*b);
         *b = nullptr;
     }
 }
@@ -440,16 +494,9 @@ public:
         if (DerudAppController* app = GetAppController())
             app->callbackPresent(&stats);
     }
-    unsigned MainViewWidth() override
-    {
-        DerudDisplaySurfaceMTL* s = MainSurfaceMTL();
-        return s ? s->systemWidth : 0;
-    }
-    unsigned MainViewHeight() override
-    {
-        DerudDisplaySurfaceMTL* s = MainSurfaceMTL();
-        return s ? s->systemHeight : 0;
-    }
+    // The view's size as last reported: the display's surface is sized only after the device.
+    unsigned MainViewWidth() override { return g_ViewInfo.viewWidth; }
+    unsigned MainViewHeight() override { return g_ViewInfo.viewHeight; }
 };
 
 ShellMetalShell s_MetalShell;

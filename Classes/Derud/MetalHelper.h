@@ -87,14 +87,19 @@ void PreparePresentMTL(DerudDisplaySurfaceMTL* surface);
 void PresentMTL(DerudDisplaySurfaceMTL* surface);
 
 // The engine's side for Metal: engine surfaces over the shell's textures (reusing `existing`
-// when given), placeholders filled in later, and the calls on them. A surface made here is
-// freed only by DerudDestroyExternalSurfaceMTL.
+// when given; each keeps its texture, letting the one before go), placeholders filled in later
+// (a surface made one loses its texture and the device's record of it), and the calls on them.
+// A surface made here is freed only by DerudDestroyExternalSurface, which comes to
+// DerudDestroyExternalSurfaceMTL for the surfaces DerudIsSurfaceMTL knows.
+RenderSurfaceBase* DerudCreateExternalSurfaceMTL(RenderSurfaceBase* existing, int isColor, MTLTexture* texture,
+                                                 const DerudRenderingSurfaceDescriptor* descriptor);
 RenderSurfaceBase* DerudCreateExternalColorSurfaceMTL(RenderSurfaceBase* existing, MTLTexture* texture, MTLTexture* resolveTexture,
                                                       const DerudRenderingSurfaceDescriptor* descriptor);
 RenderSurfaceBase* DerudCreateExternalDepthSurfaceMTL(RenderSurfaceBase* existing, MTLTexture* depthTexture, MTLTexture* stencilTexture,
                                                       const DerudRenderingSurfaceDescriptor* descriptor);
 RenderSurfaceBase* DerudCreateDummySurfaceMTL(RenderSurfaceBase* existing, int isColor, const DerudRenderingSurfaceDescriptor* descriptor);
 void DerudDestroyExternalSurfaceMTL(RenderSurfaceBase* surface);
+bool DerudIsSurfaceMTL(const RenderSurfaceBase* surface);
 // What an engine surface made here renders into (tests and the frame start read it).
 MTLTexture* DerudSurfaceTextureMTL(const RenderSurfaceBase* surface);
 MTLTexture* DerudSurfaceResolveTextureMTL(const RenderSurfaceBase* surface);

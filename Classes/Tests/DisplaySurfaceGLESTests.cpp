@@ -28,7 +28,10 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 #include "Runtime/File/PlatformFolders.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Graphics/ScreenManagerHeadless.h"
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Screenshot/CaptureScreenshot.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
@@ -478,6 +481,34 @@ TEST_F(DisplaySurfaceTest, AScreenshotOfAMultisampledFrameHoldsTheResolvedFrame)
         EXPECT_EQ(0, shot.rgba[centre]) << "the scissored clear's green, not an unread black or the red clear";
         EXPECT_EQ(255, shot.rgba[centre + 1]);
         std::filesystem::remove(services.documents + "/shot.png");
+    }
+}
+
+// A lower-resolution frame is copied into the system buffer through the screen's blit texture,
+// which takes the target's size and keeps naming the target's texture after the copy.
+TEST_F(DisplaySurfaceTest, TheCopyIntoTheSystemBufferSamplesTheTargetThroughTheScreensBlitTexture)
+{
+    ScopedObjectModel::Options options;
+    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+    ScopedObjectModel model(options);
+    ASSERT_TRUE(model.IsActive());
+    ScreenshotServices services;
+    LowerResBlitTexture* blit = DerudScreenBlitTexture();
+    ASSERT_NE(nullptr, blit);
+    for (const int samples : {0, 4})
+    {
+        SCOPED_TRACE(samples);
+        Recreate(samples, 667, 375);
+        DerudDisplaySurfaceGLES* s = Main();
+        ASSERT_NE(0u, s->targetColorTexture);
+        EXPECT_EQ(kRed, FramePixel()) << "the target's frame, copied into the system buffer";
+        EXPECT_EQ(667, blit->GetDataWidth());
+        EXPECT_EQ(375, blit->GetDataHeight());
+        EXPECT_FLOAT_EQ(1.0f / 375, blit->GetTexelSizeY()) << "rows run bottom-up on OpenGL ES";
+        EAGLContextSetCurrentAutoRestore autorestore(Main());
+        const auto* named = gles::QueryTexture(blit->GetTextureID());
+        ASSERT_NE(nullptr, named) << "the blit texture stays registered after the copy";
+        EXPECT_EQ(s->targetColorTexture, named->name);
     }
 }
 

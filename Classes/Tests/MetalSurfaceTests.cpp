@@ -8,8 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "Classes/Derud/DerudSurfaceFunctions.h"
 #include "Classes/Derud/DisplayManager.h"
 #include "Classes/Derud/MetalHelper.h"
+#include "Classes/Derud/ScreenManagerIPhone.h"
 #include "Classes/DerudAppController.h"
 #include "Classes/Derud/PlayerEngine.h"
 #include "Classes/Tests/ShellTestSupport.h"
@@ -19,6 +21,12 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
 #include "Runtime/GfxDevice/metal/MetalShell.h"
+#include "Runtime/GfxDevice/metal/TexturesMetal.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 
 namespace
 {
@@ -283,6 +291,17 @@ protected:
         GetGraphicsCaps().Reset();
         EXPECT_TRUE(AssertionReports().empty()) << AssertionReports().front();
     }
+    // The same with the Metal device made over the shell's answers and running for the body.
+    void WithMetalDevice(const std::function<void(DisplayConnection& main, DerudDisplaySurfaceMTL& s, GfxDeviceMetal& device)>& body)
+    {
+        WithMetalShell([&](DisplayConnection& main, DerudDisplaySurfaceMTL& s) {
+            std::unique_ptr<GfxDeviceMetal> device(CreateMetalGfxDevice());
+            ASSERT_NE(device, nullptr);
+            SetGfxDevice(device.get());
+            body(main, s, *device);
+            SetGfxDevice(nullptr);
+        });
+    }
 };
 
 std::vector<uint8_t> ReadBGRA(MTLTexture* texture)
@@ -391,6 +410,161 @@ TEST_F(MetalShellTest, TheMetalDeviceRendersThroughTheShellsTargetIntoTheDrawabl
 
 namespace
 {
+// One frame of the Metal device on the display's surfaces, committed and run.
+void RunFrame(GfxDeviceMetal& device, DerudDisplaySurfaceMTL* s, const ColorRGBAf& clear)
+{
+    metal::StartFrame(s->engineColorBuffer, s->engineDepthBuffer);
+    device.BeginFrame();
+    device.Clear(kGfxClearAll, clear, 1.0f, 0);
+    device.EndFrame();
+    device.PresentFrame();
+    Ref<MTLCommandBuffer> buffer = metal::PrepareEndFrame();
+    ASSERT_TRUE(buffer);
+    buffer->commit();
+    buffer->waitUntilCompleted();
+}
+
+Ref<MTLTexture> NewBGRATexture(MTLDevice* device, unsigned width, unsigned height)
+{
+    Ref<MTLTextureDescriptor> d = MTLNew<MTLTextureDescriptor>(MTLTextureDescriptorClass);
+    d->textureType = MTLTextureType2D;
+    d->pixelFormat = MTLPixelFormatBGRA8Unorm;
+    d->width = width;
+    d->height = height;
+    d->depth = 1;
+    d->arrayLength = 1;
+    d->mipmapLevelCount = 1;
+    d->sampleCount = 1;
+    return device->newTextureWithDescriptor(d.get());
+}
+}
+
+// A surface recreation (an orientation change, a resolution request) after frames keeps nothing
+// of the textures the frames used: the back buffer's id and the device's record under it, which
+// held the last drawable, go with the placeholder the recreation makes.
+TEST_F(MetalShellTest, RecreatingTheSurfacesAfterAFrameLeavesNoTextureBehind)
+{
+    WithMetalDevice([](DisplayConnection& main, DerudDisplaySurfaceMTL& surface, GfxDeviceMetal& metalDevice) {
+        DerudDisplaySurfaceMTL* s = &surface;
+        GfxDeviceMetal* device = &metalDevice;
+        const RenderingSurfaceParams systemSize{0, (int)s->systemWidth, (int)s->systemHeight, 0, 0, 0};
+        main.recreateSurface(systemSize);
+        RunFrame(*device, s, ColorRGBAf(1, 0, 0, 1));
+        main.recreateSurface(systemSize);
+        const int live = MTLDevice::LiveTextures();
+        for (int round = 0; round < 3; ++round)
+        {
+            SCOPED_TRACE(round);
+            RunFrame(*device, s, ColorRGBAf(0, 1, 0, 1));
+            const TextureID used = s->engineColorBuffer->textureID;
+            ASSERT_TRUE(used.IsValid()) << "the frame rendered into the drawable under the back buffer's id";
+            ASSERT_NE(device->GetTextures().GetNativeTexture(used), nullptr);
+            main.recreateSurface(systemSize);
+            EXPECT_TRUE(DerudIsDummySurfaceMTL(s->engineColorBuffer));
+            EXPECT_FALSE(s->engineColorBuffer->textureID.IsValid());
+            EXPECT_EQ(TexturesMetal::Find(used), nullptr) << "the device's record of the frame's drawable went";
+            EXPECT_EQ(MTLDevice::LiveTextures(), live) << "no drawable of an earlier frame stays alive";
+        }
+        DestroyDerudRenderBuffersMTL(s);
+    });
+}
+
+// A surface over a texture of the shell's: the device renders into that texture, finds it under
+// the surface's id, and the surface keeps it (letting the one it held before go) until the
+// boundary's one destroy function takes the surface, its record and its hold on the texture.
+TEST_F(MetalShellTest, AnExternalSurfaceRendersIntoItsTextureAndTheDestroyGoesThroughTheMetalDevice)
+{
+    WithMetalDevice([](DisplayConnection&, DerudDisplaySurfaceMTL&, GfxDeviceMetal& metalDevice) {
+        GfxDeviceMetal* device = &metalDevice;
+        Ref<MTLTexture> first = NewBGRATexture(metal::g_Device.get(), 64, 32);
+        Ref<MTLTexture> second = NewBGRATexture(metal::g_Device.get(), 64, 32);
+        ASSERT_TRUE(first && second);
+        const DerudRenderingSurfaceDescriptor desc = {64, 32, 1, 1, 0};
+        const int firstHeld = first->retainCount(), secondHeld = second->retainCount();
+
+        RenderSurfaceBase* rs = DerudCreateExternalSurfaceMTL(nullptr, 1, first.get(), &desc);
+        ASSERT_NE(rs, nullptr);
+        EXPECT_TRUE(DerudIsSurfaceMTL(rs));
+        EXPECT_FALSE(DerudIsDummySurfaceMTL(rs));
+        EXPECT_EQ(rs->width, 64);
+        EXPECT_EQ(rs->height, 32);
+        EXPECT_EQ(metal::PixelFormat(rs), MTLPixelFormatBGRA8Unorm) << "the texture's own format";
+        EXPECT_EQ(DerudSurfaceTextureMTL(rs), first.get());
+        const TextureID id = rs->textureID;
+        ASSERT_TRUE(id.IsValid());
+        EXPECT_EQ(device->GetTextures().GetNativeTexture(id), first.get());
+
+        // Drawn into through the device.
+        metal::StartFrameRendering();
+        DerudSetRenderTarget(rs, nullptr);
+        device->Clear(kGfxClearColor, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+        metal::FinishCurrentRenderTarget();
+        Ref<MTLCommandBuffer> buffer = metal::PrepareEndFrame();
+        ASSERT_TRUE(buffer);
+        buffer->commit();
+        buffer->waitUntilCompleted();
+        const std::vector<uint8_t> bgra = ReadBGRA(first.get());
+        EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), std::vector<uint8_t>(bgra.begin() + 4 * (32 * 16 + 32), bgra.begin() + 4 * (32 * 16 + 33)));
+
+        // Updated over another texture: the same surface and id, the first texture let go.
+        buffer = nullptr;
+        EXPECT_EQ(DerudCreateExternalSurfaceMTL(rs, 1, second.get(), &desc), rs);
+        EXPECT_EQ(rs->textureID.m_ID, id.m_ID);
+        EXPECT_EQ(DerudSurfaceTextureMTL(rs), second.get());
+        EXPECT_EQ(device->GetTextures().GetNativeTexture(id), second.get());
+        EXPECT_EQ(first->retainCount(), firstHeld) << "the previous texture is released";
+
+        DerudDestroyExternalSurface(rs);
+        EXPECT_EQ(TexturesMetal::Find(id), nullptr) << "the device's record under the surface's id went";
+        EXPECT_EQ(second->retainCount(), secondHeld) << "the surface's hold on its texture went";
+    });
+}
+
+// A lower-resolution frame is copied into the drawable through the screen's blit texture: it
+// takes the target's size and Metal's top-down texel size and keeps naming the target.
+TEST_F(MetalShellTest, TheBackBufferCopySamplesTheTargetThroughTheScreensBlitTexture)
+{
+    ScopedObjectModel::Options options;
+    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+    ScopedObjectModel model(options);
+    ASSERT_TRUE(model.IsActive());
+    InitScreenManager();
+    WithMetalDevice([](DisplayConnection& main, DerudDisplaySurfaceMTL& surface, GfxDeviceMetal& metalDevice) {
+        DerudDisplaySurfaceMTL* s = &surface;
+        GfxDeviceMetal* device = &metalDevice;
+        main.recreateSurface(RenderingSurfaceParams{0, (int)s->systemWidth / 2, (int)s->systemHeight / 2, 0, 0, 0});
+        ASSERT_TRUE(s->targetColorTexture);
+        LowerResBlitTexture* blit = DerudScreenBlitTexture();
+        ASSERT_NE(blit, nullptr);
+        metal::StartFrame(s->engineColorBuffer, s->engineDepthBuffer);
+        device->BeginFrame();
+        ASSERT_TRUE(s->systemColorTexture);
+        Ref<MTLTexture> shown = s->systemColorTexture;
+        device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+        device->EndFrame();
+        device->PresentFrame();
+        Ref<MTLCommandBuffer> buffer = metal::PrepareEndFrame();
+        ASSERT_TRUE(buffer);
+        buffer->commit();
+        buffer->waitUntilCompleted();
+
+        EXPECT_EQ(blit->GetDataWidth(), (int)s->targetWidth);
+        EXPECT_EQ(blit->GetDataHeight(), (int)s->targetHeight);
+        EXPECT_FLOAT_EQ(blit->GetTexelSizeX(), 1.0f / (float)s->targetWidth);
+        EXPECT_FLOAT_EQ(blit->GetTexelSizeY(), -1.0f / (float)s->targetHeight) << "rows run top-down on Metal";
+        EXPECT_EQ(device->GetTextures().GetNativeTexture(blit->GetTextureID()), s->targetColorTexture.get())
+            << "the blit texture names the frame's target after the copy";
+        const std::vector<uint8_t> bgra = ReadBGRA(shown.get());
+        const size_t at = shown->width() * shown->height() / 2 + shown->width() / 2;
+        EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}), std::vector<uint8_t>(bgra.begin() + (long)at * 4, bgra.begin() + (long)at * 4 + 4))
+            << "the target's blue, copied into the drawable";
+        DestroyDerudRenderBuffersMTL(s);
+    });
+    ReleaseScreenManager();
+}
+
+namespace
+{
 // The player's engine rows for the frame over a Metal device made by the graphics start: each
 // player-loop step clears to `clear` and presents.
 class MetalFrameEngine : public RecordingDerudEngine
@@ -478,5 +652,57 @@ TEST_F(ShellTest, OnMetalThePlayersFrameEndCommitsTheFrameTheDisplayPresents)
     }
     TextureIdMap::Uninitialize();
     GetGraphicsCaps().Reset();
+    EXPECT_TRUE(AssertionReports().empty()) << AssertionReports().front();
+}
+
+namespace
+{
+// The player's own row for the view's size report (the shell's record of the view), over the
+// recording engine that makes the Metal device at the graphics start.
+class ReportingMetalFrameEngine : public MetalFrameEngine
+{
+public:
+    int DerudReportResizeView(unsigned w, unsigned h, int o) override
+    {
+        MetalFrameEngine::DerudReportResizeView(w, h, o);
+        return GetPlayerDerudEngine().DerudReportResizeView(w, h, o);
+    }
+};
+}
+
+// The Metal device's start-up line gives the main view's size, which the view reported before the
+// graphics start, not the display's surface, which is only sized afterwards.
+TEST_F(ShellTest, OnMetalTheDevicesStartUpLineGivesTheMainViewsSize)
+{
+    ResetViewInfo();
+    ReportingMetalFrameEngine metalEngine;
+    metalEngine.graphicsAPIs = {16, 11};
+    SetDerudEngine(&metalEngine);
+    GetGraphicsCaps().Reset();
+    TextureIdMap::Initialize();
+    {
+        DerudAppController controller;
+        std::string text;
+        {
+            ScopedLogCapture capture;
+            Start(controller);
+            text = capture.Text();
+        }
+        ASSERT_EQ(controller.renderingAPI(), apiMetal);
+        ASSERT_NE(metalEngine.device, nullptr);
+        ASSERT_GT(g_ViewInfo.viewWidth, 0u);
+        ASSERT_GT(g_ViewInfo.viewHeight, 0u);
+        const DerudDisplaySurfaceMTL* s = DisplayManager::Instance().mainDisplay()->surfaceMTL();
+        EXPECT_EQ(s->systemWidth, g_ViewInfo.viewWidth) << "the view's pixel size is the display's";
+        const std::string line = "Init: screen size " + std::to_string(g_ViewInfo.viewWidth) + "x" + std::to_string(g_ViewInfo.viewHeight);
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+        EXPECT_EQ(text.find("Init: screen size 0x0"), std::string::npos) << text;
+        SetGfxDevice(nullptr);
+        delete metalEngine.device;
+        DisplayManager::Destroy();
+    }
+    TextureIdMap::Uninitialize();
+    GetGraphicsCaps().Reset();
+    ResetViewInfo();
     EXPECT_TRUE(AssertionReports().empty()) << AssertionReports().front();
 }
