@@ -948,10 +948,9 @@ private:
             if (m.attr == "position")
             {
                 position = true;
-                // Metal's clip space: y up, depth 0 to 1. GL memory keeps Metal's top-first
-                // rows when y is flipped; depth is moved into GL's -1 to 1.
-                text.main += "    gl_Position = vec4(" + field + ".x, -" + field + ".y, 2.0 * " + field + ".z - " + field +
-                             ".w, " + field + ".w);\n";
+                // Metal's clip space as it is: the executor's context takes an upper-left
+                // origin and depth 0 to 1 (MetalReplay.cpp), so no flip or remap here.
+                text.main += "    gl_Position = " + field + ";\n";
             }
             else if (m.attr == "point_size")
             {

@@ -26,8 +26,9 @@
 //   to floating point where GLSL ES wants a float (write 1.0, not 1).
 //
 // Constants are read from a `uvec4` uniform array at their Metal offsets (half, short and
-// bool keep their 2-byte and 1-byte layouts); the replay sets it from the buffer's bytes. Vertex outputs are y-flipped and their depth
-// remapped from [0, 1] to GL's [-1, 1], so GL memory keeps Metal's rows, top row first.
+// bool keep their 2-byte and 1-byte layouts); the replay sets it from the buffer's bytes. Vertex outputs
+// pass as they are: the executor's context has an upper-left clip origin and depth 0 to 1, so
+// GL memory keeps Metal's rows, top row first.
 
 struct MetalSamplerUse
 {
