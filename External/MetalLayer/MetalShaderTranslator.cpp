@@ -337,6 +337,7 @@ private:
     std::vector<Function> m_Functions;
     std::vector<std::pair<size_t, size_t>> m_Constants;  // token ranges of file-scope constants
     std::map<std::string, MetalSamplerUse> m_GlobalSamplers;
+    std::set<std::string> m_HelperTextures;  // the texture parameters of the helper being written
 
     const Token& Peek(size_t k = 0) const { return m_Tokens[std::min(m_Pos + k, m_Tokens.size() - 1)]; }
     const Token& Next()
@@ -658,6 +659,24 @@ private:
         {
             Emit(out, "discard");
             return i + 2;  // ( )
+        }
+        if (!stage && m_HelperTextures.count(id))
+        {
+            if (m_Tokens[i + 1].text != ".")
+            {
+                Emit(out, Rename(id));
+                return i;
+            }
+            if (m_Tokens[i + 2].text != "sample" || m_Tokens[i + 3].text != "(" || m_Tokens[i + 4].kind != Token::kIdent ||
+                m_Tokens[i + 5].text != ",")
+                Fail(t.line, "expected " + id + ".sample(sampler, coordinate) on a texture passed in");
+            Emit(out, "texture(" + Rename(id) + ",");
+            return i + 5;  // id . sample ( sampler ,
+        }
+        if (stage && stage->samplers.count(id) && m_Tokens[i + 1].text != ".")
+        {
+            Emit(out, std::to_string(stage->samplers.at(id)));
+            return i;
         }
         if (stage && stage->textures.count(id))
         {
@@ -1013,10 +1032,20 @@ private:
             if (!h.kind.empty())
                 continue;
             std::string sig;
+            m_HelperTextures.clear();
             for (const Param& p : h.params)
             {
                 ValueType vt;
-                const std::string type = ParseValueType(p.type, vt) ? GlslTypeName(vt) : p.type;
+                std::string type = ParseValueType(p.type, vt) ? GlslTypeName(vt) : p.type;
+                // A texture passed in is GLSL's sampler of that texture; the sampler passed
+                // with it, its slot (the entry's binding samples with it).
+                if (p.type == "texture2d" || p.type == "texturecube")
+                {
+                    type = p.type == "texture2d" ? "highp sampler2D" : "highp samplerCube";
+                    m_HelperTextures.insert(p.name);
+                }
+                else if (p.type == "sampler")
+                    type = "int";
                 sig += (sig.empty() ? "" : ", ") + type + " " + Rename(p.name);
             }
             ValueType hr;

@@ -167,6 +167,12 @@ fragment half4 finline(VOut in [[stage_in]], texture2d<half> tex [[texture(0)]])
     constexpr sampler s(address::clamp_to_edge, filter::nearest);
     return tex.sample(s, in.uv);
 }
+half4 Fetch(float2 at, texture2d<half> t, sampler ts) { return t.sample(ts, at); }
+half4 Through(float2 at, texture2d<half> t, sampler ts) { return Fetch(at, t, ts); }
+fragment half4 fhelper(VOut in [[stage_in]], texture2d<half> tex [[texture(0)]], sampler s [[sampler(0)]])
+{
+    return Through(in.uv, tex, s);
+}
 )";
     Ref<MTLLibrary> lib = Library(source);
     // 2 x 2: top row red, green; bottom row blue, white.
@@ -179,7 +185,8 @@ fragment half4 finline(VOut in [[stage_in]], texture2d<half> tex [[texture(0)]])
     Ref<MTLBuffer> quad = Buffer(v, sizeof(v));
     MTLSamplerDescriptor sd;
     Ref<MTLSamplerState> nearest = device->newSamplerStateWithDescriptor(&sd);
-    for (const char* fragment : {"fslot", "finline"})
+    // The texture sampled in the stage function, with its own sampler, and by helpers it is passed to.
+    for (const char* fragment : {"fslot", "finline", "fhelper"})
     {
         Ref<MTLRenderPipelineState> pipe = Pipeline(lib.get(), MTLPixelFormatRGBA8Unorm, PositionColorLayout(), "vmain", fragment);
         Ref<MTLTexture> target = Texture(4, 4);
