@@ -13,7 +13,8 @@
 //   ushort, bool; 2 to 4 components; floatNxN, halfNxN) and fixed-size arrays of them, members
 //   optionally marked `[[attribute(n)]]`, `[[position]]`, `[[point_size]]`, `[[user(name)]]`,
 //   `[[flat]]`, `[[color(n)]]`.
-// - `constant T name = expression;` at file scope; plain helper functions.
+// - `constant T name = expression;` at file scope; plain helper functions, which may take
+//   `texture2d<T>`, `texturecube<T>` and `sampler` parameters (a stage function passes its own).
 // - `vertex` and `fragment` functions. Parameters: the stage-in struct `[[stage_in]]`,
 //   constants `constant S& name [[buffer(0)]]` (buffer 0 only), `texture2d<T>` and
 //   `texturecube<T>` `[[texture(n)]]`, `sampler [[sampler(n)]]`, `uint [[vertex_id]]`,
