@@ -667,8 +667,13 @@ private:
                 Emit(out, Rename(id));
                 return i;
             }
-            if (m_Tokens[i + 2].text != "sample" || m_Tokens[i + 3].text != "(" || m_Tokens[i + 4].kind != Token::kIdent ||
-                m_Tokens[i + 5].text != ",")
+            const std::string& method = m_Tokens[i + 2].text;
+            if ((method == "get_width" || method == "get_height") && m_Tokens[i + 3].text == "(" && m_Tokens[i + 4].text == ")")
+            {
+                Emit(out, "uint(textureSize(" + Rename(id) + ",0)." + (method == "get_width" ? "x" : "y") + ")");
+                return i + 4;  // id . get_width ( )
+            }
+            if (method != "sample" || m_Tokens[i + 3].text != "(" || m_Tokens[i + 4].kind != Token::kIdent || m_Tokens[i + 5].text != ",")
                 Fail(t.line, "expected " + id + ".sample(sampler, coordinate) on a texture passed in");
             Emit(out, "texture(" + Rename(id) + ",");
             return i + 5;  // id . sample ( sampler ,

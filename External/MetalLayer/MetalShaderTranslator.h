@@ -21,7 +21,7 @@
 //   `float4 [[position]]`, `bool [[front_facing]]`. A vertex function returns a struct with one
 //   `[[position]]` member; a fragment function returns float4, half4, int4 or a struct of
 //   `[[color(n)]]` members.
-// - In bodies: `t.sample(s, coord)`, `t.get_width()`, `t.get_height()`,
+// - In bodies: `t.sample(s, coord)`, `t.get_width()`, `t.get_height()` (on a texture passed to a helper too),
 //   `constexpr sampler s(address::..., filter::..., mip_filter::...)`, `discard_fragment()`,
 //   `saturate`, `rsqrt`, `fmod`, literal suffixes f and h. Integer literals are not converted
 //   to floating point where GLSL ES wants a float (write 1.0, not 1).

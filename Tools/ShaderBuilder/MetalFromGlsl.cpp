@@ -454,7 +454,7 @@ bool ConstantLayout(const std::string& glsl, int& size, int& align, int& columns
 
 const std::set<std::string>& Refused()
 {
-    static const std::set<std::string> kRefused = {"mod", "textureLod", "textureProj", "texelFetch", "textureGrad", "textureSize",
+    static const std::set<std::string> kRefused = {"mod", "textureLod", "textureProj", "texelFetch", "textureGrad",
                                                     "dFdx", "dFdy", "fwidth", "gl_FrontFacing", "gl_PointSize", "gl_VertexID",
                                                     "gl_InstanceID", "mat3", "mat2", "inout", "out", "sampler2DShadow",
                                                     "sampler3D", "matrixCompMult", "lessThan", "greaterThan", "equal", "notEqual",
@@ -549,6 +549,20 @@ bool WriteBody(const std::vector<Token>& body, const Names& names, bool main, bo
                 calls.emplace_back();  // the call's parenthesis, consumed here
                 i += 3;
                 continue;
+            }
+            // The size of level 0 only: Metal's get_width and get_height take the level apart.
+            if (tok.text == "textureSize" && i + 5 < body.size() && body[i + 1].text == "(" && names.samplers.count(body[i + 2].text) &&
+                body[i + 3].text == "," && body[i + 4].text == "0" && body[i + 5].text == ")")
+            {
+                const std::string& t = body[i + 2].text;
+                s << "int2 ( " << t << ".get_width() , " << t << ".get_height() ) ";
+                i += 5;
+                continue;
+            }
+            if (tok.text == "textureSize")
+            {
+                error = "'textureSize' of a level other than 0";
+                return false;
             }
             if (tok.text == "discard")
             {

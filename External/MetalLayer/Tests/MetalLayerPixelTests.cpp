@@ -167,7 +167,11 @@ fragment half4 finline(VOut in [[stage_in]], texture2d<half> tex [[texture(0)]])
     constexpr sampler s(address::clamp_to_edge, filter::nearest);
     return tex.sample(s, in.uv);
 }
-half4 Fetch(float2 at, texture2d<half> t, sampler ts) { return t.sample(ts, at); }
+half4 Fetch(float2 at, texture2d<half> t, sampler ts)
+{
+    float2 texel = float2(1.0 / float(t.get_width()), 1.0 / float(t.get_height()));
+    return t.sample(ts, (floor(at / texel) + 0.5) * texel);
+}
 half4 Through(float2 at, texture2d<half> t, sampler ts) { return Fetch(at, t, ts); }
 fragment half4 fhelper(VOut in [[stage_in]], texture2d<half> tex [[texture(0)]], sampler s [[sampler(0)]])
 {

@@ -111,6 +111,7 @@ TEST(MetalFromGlsl, SourcesOutsideTheFormGetNoProgramsAndSayWhy)
         {"out vec4 o;\nvoid Fill() { o = vec4(1.0); }\nvoid main() { Fill(); }\n", "helper function writes 'o'"},
         {"out vec4 o;\nvoid main() { o = vec4(mod(2.0, 1.5)); }\n", "'mod'"},
         {"out vec4 o;\nvoid main() { o = vec4(dFdx(gl_FragCoord.x)); }\n", "'dFdx'"},
+        {"uniform sampler2D _T;\nout vec4 o;\nvoid main() { o = vec4(vec2(textureSize(_T, 1)), 0.0, 1.0); }\n", "'textureSize' of a level other than 0"},
         {"#define SIZE 4\nout vec4 o;\nvoid main() { o = vec4(1.0); }\n", "a define with a value"},
     };
     for (const Case& c : cases)
@@ -146,7 +147,7 @@ out vec4 o;
 uniform sampler2D _LightMap;
 float Density() { return _Fog.x * uv.y * gl_FragCoord.w; }
 vec4 Fogged(vec4 c) { return mix(c, vec4(1.0), Density()); }
-vec4 Lit(vec2 at) { return texture(_LightMap, at) * Fogged(vec4(uv, 0.0, 1.0)); }
+vec4 Lit(vec2 at) { return texture(_LightMap, at + 0.5 / vec2(textureSize(_LightMap, 0))) * Fogged(vec4(uv, 0.0, 1.0)); }
 void main() { o = Lit(uv); }
 #endif
 )";
@@ -159,7 +160,9 @@ void main() { o = Lit(uv); }
     EXPECT_NE(std::string::npos, fragment.code.find("Fogged ( float4 ( uv , 0.0 , 1.0 ) , _Fog , gl_FragCoord , uv )")) << fragment.code;
     EXPECT_NE(std::string::npos, fragment.code.find("float4 Lit(float2 at , float4 _Fog, texture2d<float> _LightMap, sampler _LightMap_smp, float4 gl_FragCoord, float2 uv)"))
         << fragment.code;
-    EXPECT_NE(std::string::npos, fragment.code.find("_LightMap.sample(_LightMap_smp, at )")) << fragment.code;
+    EXPECT_NE(std::string::npos, fragment.code.find("_LightMap.sample(_LightMap_smp, at + 0.5 / float2 ( int2 ( _LightMap.get_width() , "
+                                                     "_LightMap.get_height() ) ) )"))
+        << fragment.code;
     EXPECT_NE(std::string::npos, fragment.code.find("Lit ( fin.uv , cb._Fog , _LightMap , _LightMap_smp , fin.gl_Position_ , fin.uv )")) << fragment.code;
     for (const MetalStageProgram* stage : {&vertex, &fragment})
     {
