@@ -11,6 +11,9 @@
 #include "Classes/DerudAppController.h"
 #include "Host/Assert/HostAssert.h"
 #include "Host/GLContext/GLContext.h"
+#include "Host/UI/Application.h"
+#include "Host/UI/Compositor.h"
+#include "Host/UI/Window.h"
 #include "Classes/Derud/DisplayManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -449,6 +452,23 @@ bool ReadPresentedFrameMTL(const DerudDisplaySurfaceMTL* s, int& width, int& hei
     texture->getBytes(rgba.data(), (NSUInteger)width * 4, MTLRegionMake2D(0, 0, (NSUInteger)width, (NSUInteger)height), 0);
     for (size_t i = 0; i < rgba.size(); i += 4)
         std::swap(rgba[i], rgba[i + 2]);
+    // The host's own views of the key window over the main display's frame (a sheet, a spinner,
+    // the keyboard's field), as the OpenGL ES road draws them over its system framebuffer.
+    DisplayManager* manager = DisplayManager::InstanceIfExists();
+    DisplayConnection* main = manager ? manager->mainDisplay() : nullptr;
+    host::Window* window = host::Application::Shared().GetKeyWindow();
+    if (window && main && main->surface() == s)
+    {
+        host::Image composed;
+        const auto load = [&](host::Image& frame) {
+            frame.width = width;
+            frame.height = height;
+            frame.rgba = rgba;
+            return true;
+        };
+        if (host::ComposeOverPresentedFrame(*window, width, height, composed, load))
+            rgba = std::move(composed.rgba);
+    }
     return true;
 }
 

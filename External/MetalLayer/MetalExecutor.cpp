@@ -44,7 +44,7 @@ void MetalExecutor::ThreadMain(bool* started, std::mutex* startMutex, std::condi
     {
         m_Context = m_Backend->CreateContext(3, nullptr);
         if (m_Context && m_Backend->MakeCurrent(m_Context))
-            m_Ready = true;
+            m_Ready = metal_replay::SetUpContext(*m_Backend);
     }
     {
         // Told under the lock: the waiter's mutex and condition live on its stack and end as

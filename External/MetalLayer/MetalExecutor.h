@@ -61,6 +61,9 @@ private:
 // Executor-thread work, in MetalReplay.cpp.
 namespace metal_replay
 {
+// Once, with the context current: Metal's upper-left origin and depth 0 to 1 for every pass;
+// false (a layer error) when the context cannot take them.
+bool SetUpContext(const GLContextBackend& backend);
 void ReplayCommandBuffer(MTLCommandBuffer* buffer, uint64_t run);
 // Compiles and links the pipeline's functions; false with the GL log in `error`.
 bool LinkPipeline(MTLRenderPipelineState* pipeline, std::string& error);

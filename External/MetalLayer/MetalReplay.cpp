@@ -1,4 +1,5 @@
 #include <GLES3/gl32.h>
+#include <GLES2/gl2ext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,14 +12,18 @@
 #include "External/MetalLayer/MetalExecutor.h"
 #include "External/MetalLayer/MetalPixelFormats.h"
 #include "External/MetalLayer/MetalShaderTranslator.h"
+#include "Host/GLContext/GLContext.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 
 // The executor's GL work: the stand-in GPU's only GL calls (see README.md). Everything here
 // runs on the executor thread, with its context current.
 //
-// Rows: with vertex outputs y-flipped (MetalShaderTranslator.h), GL row r of every texture and
+// Rows: with the context's clip origin upper-left (SetUpContext), GL row r of every texture and
 // attachment holds Metal row r (top row first), so regions, viewports and scissors pass to GL
-// with their Metal numbers, and texture coordinates need no change.
+// with their Metal numbers, and texture coordinates need no change. The origin is set in the
+// context rather than by negating y in each vertex shader: a negated y mirrors every triangle,
+// and the rasterizer's rule for pixel centres exactly on an edge then falls the other way from
+// the OpenGL ES device's frames; with the origin moved, the driver mirrors that rule too.
 
 namespace
 {
@@ -489,8 +494,8 @@ void ApplyFixedState(const EncoderState& st)
         glEnable(GL_CULL_FACE);
         glCullFace(st.cull == MTLCullModeFront ? GL_FRONT : GL_BACK);
     }
-    // The y flip mirrors every triangle: Metal's clockwise front is GL's counter-clockwise.
-    glFrontFace(st.winding == MTLWindingClockwise ? GL_CCW : GL_CW);
+    // Winding is judged in the upper-left window space, Metal's own.
+    glFrontFace(st.winding == MTLWindingClockwise ? GL_CW : GL_CCW);
     if (st.bias != 0 || st.slope != 0)
     {
         glEnable(GL_POLYGON_OFFSET_FILL);
@@ -904,6 +909,19 @@ GLuint CompileShader(GLenum type, const std::string& source, std::string& log)
 
 namespace metal_replay
 {
+bool SetUpContext(const GLContextBackend& backend)
+{
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    auto clipControl = reinterpret_cast<PFNGLCLIPCONTROLEXTPROC>(backend.GetProcAddress("glClipControlEXT"));
+    if (!extensions || !std::strstr(extensions, "GL_EXT_clip_control") || !clipControl)
+    {
+        MetalLayerError("the executor's OpenGL ES context has no GL_EXT_clip_control: Metal's rows and depth range cannot be kept");
+        return false;
+    }
+    clipControl(GL_UPPER_LEFT_EXT, GL_ZERO_TO_ONE_EXT);
+    return glGetError() == GL_NO_ERROR;
+}
+
 void ReplayCommandBuffer(MTLCommandBuffer* buffer, uint64_t run)
 {
     for (const Ref<MTLCommandEncoder>& e : buffer->Encoders())

@@ -337,6 +337,7 @@ private:
     std::vector<Function> m_Functions;
     std::vector<std::pair<size_t, size_t>> m_Constants;  // token ranges of file-scope constants
     std::map<std::string, MetalSamplerUse> m_GlobalSamplers;
+    std::set<std::string> m_HelperTextures;  // the texture parameters of the helper being written
 
     const Token& Peek(size_t k = 0) const { return m_Tokens[std::min(m_Pos + k, m_Tokens.size() - 1)]; }
     const Token& Next()
@@ -659,6 +660,29 @@ private:
             Emit(out, "discard");
             return i + 2;  // ( )
         }
+        if (!stage && m_HelperTextures.count(id))
+        {
+            if (m_Tokens[i + 1].text != ".")
+            {
+                Emit(out, Rename(id));
+                return i;
+            }
+            const std::string& method = m_Tokens[i + 2].text;
+            if ((method == "get_width" || method == "get_height") && m_Tokens[i + 3].text == "(" && m_Tokens[i + 4].text == ")")
+            {
+                Emit(out, "uint(textureSize(" + Rename(id) + ",0)." + (method == "get_width" ? "x" : "y") + ")");
+                return i + 4;  // id . get_width ( )
+            }
+            if (method != "sample" || m_Tokens[i + 3].text != "(" || m_Tokens[i + 4].kind != Token::kIdent || m_Tokens[i + 5].text != ",")
+                Fail(t.line, "expected " + id + ".sample(sampler, coordinate) on a texture passed in");
+            Emit(out, "texture(" + Rename(id) + ",");
+            return i + 5;  // id . sample ( sampler ,
+        }
+        if (stage && stage->samplers.count(id) && m_Tokens[i + 1].text != ".")
+        {
+            Emit(out, std::to_string(stage->samplers.at(id)));
+            return i;
+        }
         if (stage && stage->textures.count(id))
         {
             if (m_Tokens[i + 1].text == ".")
@@ -948,10 +972,9 @@ private:
             if (m.attr == "position")
             {
                 position = true;
-                // Metal's clip space: y up, depth 0 to 1. GL memory keeps Metal's top-first
-                // rows when y is flipped; depth is moved into GL's -1 to 1.
-                text.main += "    gl_Position = vec4(" + field + ".x, -" + field + ".y, 2.0 * " + field + ".z - " + field +
-                             ".w, " + field + ".w);\n";
+                // Metal's clip space as it is: the executor's context takes an upper-left
+                // origin and depth 0 to 1 (MetalReplay.cpp), so no flip or remap here.
+                text.main += "    gl_Position = " + field + ";\n";
             }
             else if (m.attr == "point_size")
             {
@@ -1014,10 +1037,20 @@ private:
             if (!h.kind.empty())
                 continue;
             std::string sig;
+            m_HelperTextures.clear();
             for (const Param& p : h.params)
             {
                 ValueType vt;
-                const std::string type = ParseValueType(p.type, vt) ? GlslTypeName(vt) : p.type;
+                std::string type = ParseValueType(p.type, vt) ? GlslTypeName(vt) : p.type;
+                // A texture passed in is GLSL's sampler of that texture; the sampler passed
+                // with it, its slot (the entry's binding samples with it).
+                if (p.type == "texture2d" || p.type == "texturecube")
+                {
+                    type = p.type == "texture2d" ? "highp sampler2D" : "highp samplerCube";
+                    m_HelperTextures.insert(p.name);
+                }
+                else if (p.type == "sampler")
+                    type = "int";
                 sig += (sig.empty() ? "" : ", ") + type + " " + Rename(p.name);
             }
             ValueType hr;

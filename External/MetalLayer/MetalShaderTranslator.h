@@ -13,21 +13,23 @@
 //   ushort, bool; 2 to 4 components; floatNxN, halfNxN) and fixed-size arrays of them, members
 //   optionally marked `[[attribute(n)]]`, `[[position]]`, `[[point_size]]`, `[[user(name)]]`,
 //   `[[flat]]`, `[[color(n)]]`.
-// - `constant T name = expression;` at file scope; plain helper functions.
+// - `constant T name = expression;` at file scope; plain helper functions, which may take
+//   `texture2d<T>`, `texturecube<T>` and `sampler` parameters (a stage function passes its own).
 // - `vertex` and `fragment` functions. Parameters: the stage-in struct `[[stage_in]]`,
 //   constants `constant S& name [[buffer(0)]]` (buffer 0 only), `texture2d<T>` and
 //   `texturecube<T>` `[[texture(n)]]`, `sampler [[sampler(n)]]`, `uint [[vertex_id]]`,
 //   `float4 [[position]]`, `bool [[front_facing]]`. A vertex function returns a struct with one
 //   `[[position]]` member; a fragment function returns float4, half4, int4 or a struct of
 //   `[[color(n)]]` members.
-// - In bodies: `t.sample(s, coord)`, `t.get_width()`, `t.get_height()`,
+// - In bodies: `t.sample(s, coord)`, `t.get_width()`, `t.get_height()` (on a texture passed to a helper too),
 //   `constexpr sampler s(address::..., filter::..., mip_filter::...)`, `discard_fragment()`,
 //   `saturate`, `rsqrt`, `fmod`, literal suffixes f and h. Integer literals are not converted
 //   to floating point where GLSL ES wants a float (write 1.0, not 1).
 //
 // Constants are read from a `uvec4` uniform array at their Metal offsets (half, short and
-// bool keep their 2-byte and 1-byte layouts); the replay sets it from the buffer's bytes. Vertex outputs are y-flipped and their depth
-// remapped from [0, 1] to GL's [-1, 1], so GL memory keeps Metal's rows, top row first.
+// bool keep their 2-byte and 1-byte layouts); the replay sets it from the buffer's bytes. Vertex outputs
+// pass as they are: the executor's context has an upper-left clip origin and depth 0 to 1, so
+// GL memory keeps Metal's rows, top row first.
 
 struct MetalSamplerUse
 {

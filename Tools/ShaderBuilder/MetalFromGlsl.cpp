@@ -454,28 +454,79 @@ bool ConstantLayout(const std::string& glsl, int& size, int& align, int& columns
 
 const std::set<std::string>& Refused()
 {
-    static const std::set<std::string> kRefused = {"mod", "textureLod", "textureProj", "texelFetch", "textureGrad", "textureSize",
+    static const std::set<std::string> kRefused = {"mod", "textureLod", "textureProj", "texelFetch", "textureGrad",
                                                     "dFdx", "dFdy", "fwidth", "gl_FrontFacing", "gl_PointSize", "gl_VertexID",
                                                     "gl_InstanceID", "mat3", "mat2", "inout", "out", "sampler2DShadow",
                                                     "sampler3D", "matrixCompMult", "lessThan", "greaterThan", "equal", "notEqual",
-                                                    "atan", "struct", "while", "switch", "gl_FragCoord"};
+                                                    "atan", "struct", "while", "switch"};
     return kRefused;
 }
 
 struct Names
 {
     std::map<std::string, std::string> replace; // identifier -> its Metal access
+    std::map<std::string, std::string> types;   // identifier -> its GLSL type, for helpers that read it
     std::set<std::string> samplers;
     std::string fragmentOutput;
+    // Helper -> the uniforms and varyings it reads, its callees' included: Metal helpers see
+    // no stage globals, so each takes them as trailing parameters and every call passes them.
+    std::map<std::string, std::vector<std::string>> helperGlobals;
 };
+
+bool IsAssignment(const std::string& op)
+{
+    return op == "=" || op == "+=" || op == "-=" || op == "*=" || op == "/=" || op == "++" || op == "--";
+}
+
+// The operator after the name at `i` and its member selections (`n.xy =`).
+const std::string& OperatorAfter(const std::vector<Token>& body, size_t i)
+{
+    static const std::string kNone;
+    size_t j = i + 1;
+    while (j + 1 < body.size() && body[j].text == "." && body[j + 1].kind == Token::kName)
+        j += 2;
+    return j < body.size() ? body[j].text : kNone;
+}
 
 // The body's tokens in Metal; `helper` bodies may name only their own parameters and locals.
 bool WriteBody(const std::vector<Token>& body, const Names& names, bool main, bool vertex, std::string& out, std::string& error)
 {
     std::ostringstream s;
+    // One entry per open parenthesis: at a helper call's, the stage globals it passes on, written
+    // at the matching close.
+    std::vector<std::string> calls;
+    std::string pending;
     for (size_t i = 0; i < body.size(); ++i)
     {
         const Token& tok = body[i];
+        if (tok.text == "(")
+        {
+            calls.push_back(std::move(pending));
+            pending.clear();
+            s << "( ";
+            continue;
+        }
+        if (tok.text == ")" && !calls.empty())
+        {
+            s << calls.back() << ") ";
+            calls.pop_back();
+            continue;
+        }
+        if (tok.kind == Token::kName && i + 1 < body.size() && body[i + 1].text == "(")
+        {
+            auto helper = names.helperGlobals.find(tok.text);
+            if (helper != names.helperGlobals.end() && !helper->second.empty())
+            {
+                const bool noArguments = i + 2 < body.size() && body[i + 2].text == ")";
+                for (const std::string& g : helper->second)
+                {
+                    const std::string argument = names.samplers.count(g) ? g + " , " + g + "_smp" : main ? names.replace.at(g) : g;
+                    pending += (pending.empty() && noArguments ? "" : ", ") + argument + " ";
+                }
+                s << tok.text << " ";
+                continue;
+            }
+        }
         if (tok.kind == Token::kName)
         {
             if (Refused().count(tok.text))
@@ -494,14 +545,24 @@ bool WriteBody(const std::vector<Token>& body, const Names& names, bool main, bo
             if (tok.text == "texture" && i + 3 < body.size() && body[i + 1].text == "(" && names.samplers.count(body[i + 2].text) &&
                 body[i + 3].text == ",")
             {
-                if (!main)
-                {
-                    error = "a helper function samples a texture";
-                    return false;
-                }
                 s << body[i + 2].text << ".sample(" << body[i + 2].text << "_smp, ";
+                calls.emplace_back();  // the call's parenthesis, consumed here
                 i += 3;
                 continue;
+            }
+            // The size of level 0 only: Metal's get_width and get_height take the level apart.
+            if (tok.text == "textureSize" && i + 5 < body.size() && body[i + 1].text == "(" && names.samplers.count(body[i + 2].text) &&
+                body[i + 3].text == "," && body[i + 4].text == "0" && body[i + 5].text == ")")
+            {
+                const std::string& t = body[i + 2].text;
+                s << "int2 ( " << t << ".get_width() , " << t << ".get_height() ) ";
+                i += 5;
+                continue;
+            }
+            if (tok.text == "textureSize")
+            {
+                error = "'textureSize' of a level other than 0";
+                return false;
             }
             if (tok.text == "discard")
             {
@@ -523,13 +584,24 @@ bool WriteBody(const std::vector<Token>& body, const Names& names, bool main, bo
                 }
                 continue;
             }
+            if (!main && tok.text == names.fragmentOutput)
+            {
+                error = "a helper function writes '" + tok.text + "'";
+                return false;
+            }
             auto found = names.replace.find(tok.text);
             if (found != names.replace.end())
             {
                 if (!main)
                 {
-                    error = "a helper function reads '" + tok.text + "'";
-                    return false;
+                    // Passed in by value: a helper may read a stage global, not write it.
+                    if (IsAssignment(OperatorAfter(body, i)) || (i > 0 && (body[i - 1].text == "++" || body[i - 1].text == "--")))
+                    {
+                        error = "a helper function writes '" + tok.text + "'";
+                        return false;
+                    }
+                    s << tok.text << " ";
+                    continue;
                 }
                 s << found->second << " ";
                 continue;
@@ -571,7 +643,7 @@ int AttributeChannel(const std::string& name)
 }
 
 // Constants at file scope and helper functions, shared by both stages' text.
-bool WriteShared(const Stage& stage, const Names& names, std::ostringstream& s, std::string& error)
+bool WriteShared(const Stage& stage, Names& names, std::ostringstream& s, std::string& error)
 {
     for (size_t c = 0; c < stage.constants.size(); ++c)
     {
@@ -595,8 +667,39 @@ bool WriteShared(const Stage& stage, const Names& names, std::ostringstream& s, 
             error = "a helper returning " + f.returnType;
             return false;
         }
+        std::set<std::string> own, globals;
+        for (const Token& t : f.parameters)
+            own.insert(t.text);
+        for (const Token& t : f.body)
+        {
+            if (t.kind != Token::kName || own.count(t.text))
+                continue;
+            if (names.replace.count(t.text) || names.samplers.count(t.text))
+                globals.insert(t.text);
+            auto callee = names.helperGlobals.find(t.text);
+            if (callee != names.helperGlobals.end())
+                globals.insert(callee->second.begin(), callee->second.end());
+        }
         if (!WriteBody(f.parameters, names, false, false, parameters, error) || !WriteBody(f.body, names, false, false, body, error))
             return false;
+        for (const std::string& g : globals)
+        {
+            std::string globalType;
+            auto declared = names.types.find(g);
+            if (declared != names.types.end() && names.samplers.count(g))
+                globalType = (declared->second == "samplerCube" ? "texturecube<float> " : "texture2d<float> ") + g + ", sampler " + g + "_smp";
+            else if (declared == names.types.end() || !MetalType(declared->second, globalType))
+            {
+                error = "a helper function reads '" + g + "'";
+                return false;
+            }
+            const std::string parameter = names.samplers.count(g) ? globalType : globalType + " " + g;
+            if (parameters.find_first_not_of(" ") == std::string::npos || parameters == "void ")
+                parameters = parameter;
+            else
+                parameters += ", " + parameter;
+        }
+        names.helperGlobals[f.name] = std::vector<std::string>(globals.begin(), globals.end());
         s << type << " " << f.name << "(" << parameters << ")\n{\n" << body << "}\n";
     }
     return true;
@@ -628,6 +731,7 @@ bool WriteConstants(const Stage& stage, const char* structName, MetalStageProgra
         program.values.push_back({u.name, offset, columns, matrix});
         members << "    " << type << " " << u.name << ";\n";
         names.replace[u.name] = "cb." + u.name;
+        names.types[u.name] = u.type;
         offset += size;
     }
     if (offset == 0)
@@ -650,7 +754,7 @@ void WriteVaryings(const Stage& vertexStage, std::ostringstream& s)
 }
 
 // The constants and helpers into `s`, and main's body in Metal into `body`.
-bool WriteSharedAndMain(const Stage& stage, const Names& names, bool vertex, std::ostringstream& s, std::string& body, std::string& error)
+bool WriteSharedAndMain(const Stage& stage, Names& names, bool vertex, std::ostringstream& s, std::string& body, std::string& error)
 {
     if (!WriteShared(stage, names, s, error))
         return false;
@@ -682,6 +786,7 @@ bool WriteVertex(const Stage& stage, MetalStageProgram& program, std::string& er
         program.attributeChannels.push_back(channel);
         s << "    " << type << " " << in.name << " [[attribute(" << a << ")]];\n";
         names.replace[in.name] = "vin." + in.name;
+        names.types[in.name] = in.type;
     }
     s << "};\n";
     for (const Declared& v : stage.outs)
@@ -693,6 +798,7 @@ bool WriteVertex(const Stage& stage, MetalStageProgram& program, std::string& er
             return false;
         }
         names.replace[v.name] = "vout." + v.name;
+        names.types[v.name] = v.type;
     }
     for (const Declared& u : stage.uniforms)
         if (u.type == "sampler2D" || u.type == "samplerCube")
@@ -701,6 +807,7 @@ bool WriteVertex(const Stage& stage, MetalStageProgram& program, std::string& er
             return false;
         }
     names.replace["gl_Position"] = "vout.gl_Position_";
+    names.types["gl_Position"] = "vec4";
     WriteVaryings(stage, s);
     std::string body;
     if (!WriteSharedAndMain(stage, names, true, s, body, error))
@@ -731,6 +838,7 @@ bool WriteFragment(const Stage& stage, const Stage& vertexStage, MetalStageProgr
             return false;
         }
         names.replace[in.name] = "fin." + in.name;
+        names.types[in.name] = in.type;
     }
     if (stage.outs.size() != 1 || stage.outs[0].type != "vec4")
     {
@@ -738,6 +846,10 @@ bool WriteFragment(const Stage& stage, const Stage& vertexStage, MetalStageProgr
         return false;
     }
     names.fragmentOutput = stage.outs[0].name;
+    // The fragment's window position: Metal's and GL's both count rows from the target's memory
+    // row 0 (Metal's top row, GL's bottom one), so it passes as it is.
+    names.replace["gl_FragCoord"] = "fin.gl_Position_";
+    names.types["gl_FragCoord"] = "vec4";
     std::string textures;
     for (const Declared& u : stage.uniforms)
     {
@@ -747,6 +859,7 @@ bool WriteFragment(const Stage& stage, const Stage& vertexStage, MetalStageProgr
         const bool cube = u.type == "samplerCube";
         program.textures.push_back({u.name, slot, cube});
         names.samplers.insert(u.name);
+        names.types[u.name] = u.type;
         textures += std::string(", ") + (cube ? "texturecube<float> " : "texture2d<float> ") + u.name + " [[texture(" +
                     std::to_string(slot) + ")]], sampler " + u.name + "_smp [[sampler(" + std::to_string(slot) + ")]]";
     }

@@ -66,6 +66,40 @@ TEST_F(MetalLayerPixels, ClipSpaceYUpLandsInTheTopRowsAndConstantsTintTheDraw)
         EXPECT_EQ(y < 4 ? RGBA(0, 255, 0, 255) : RGBA(0, 0, 0, 255), px[size_t(y) * 8 + 3]) << "row " << y;
 }
 
+// A rectangle whose four edges run through pixel centres (rows 1 and 3, columns 0 and 2 of a 4 x
+// 4 target): the pixels on its bottom and left edges are drawn, those on its top and right edges
+// are not, as the OpenGL ES device draws the same rectangle on the screen (GL's lower-left
+// origin). A layer that mirrored the picture in y for the rasterizer would draw rows 1 and 2.
+TEST_F(MetalLayerPixels, PixelCentresOnAnEdgeFallAsOnTheOpenGLESScreen)
+{
+    Ref<MTLLibrary> lib = Library(kColorShaderSource);
+    Ref<MTLTexture> target = Texture(4, 4);
+    Ref<MTLRenderPipelineState> pipe = Pipeline(lib.get(), MTLPixelFormatRGBA8Unorm, PositionColorLayout());
+    Ref<MTLBuffer> quad = Quad(-0.75f, -0.75f, 0.25f, 0.25f, 1, 1, 1);
+    Ref<MTLBuffer> tint = Tint(1, 1, 1, 1);
+    Run([&](MTLCommandBuffer* cb) {
+        Ref<MTLRenderCommandEncoder> e = cb->renderCommandEncoderWithDescriptor(Pass(target.get(), MTLLoadActionClear).get());
+        e->setRenderPipelineState(pipe.get());
+        e->setVertexBuffer(tint.get(), 0, 0);
+        e->setVertexBuffer(quad.get(), 0, 1);
+        e->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+        e->endEncoding();
+    });
+    const std::vector<uint32_t> px = Read(target.get());
+    std::string drawn;
+    for (int y = 0; y < 4; ++y)
+    {
+        for (int x = 0; x < 4; ++x)
+            drawn += px[size_t(y) * 4 + x] == RGBA(255, 255, 255, 255) ? '#' : '.';
+        drawn += '\n';
+    }
+    EXPECT_EQ("....\n"
+              "....\n"
+              "##..\n"
+              "##..\n",
+              drawn);
+}
+
 TEST_F(MetalLayerPixels, ConstantsAreReadAtTheirMetalOffsetsWithHalfShortAndBoolLayouts)
 {
     // Offsets: a float 0, b half 4, c short 6, d bool 8, e half2 12 (4-aligned), f float4 16.
@@ -133,6 +167,16 @@ fragment half4 finline(VOut in [[stage_in]], texture2d<half> tex [[texture(0)]])
     constexpr sampler s(address::clamp_to_edge, filter::nearest);
     return tex.sample(s, in.uv);
 }
+half4 Fetch(float2 at, texture2d<half> t, sampler ts)
+{
+    float2 texel = float2(1.0 / float(t.get_width()), 1.0 / float(t.get_height()));
+    return t.sample(ts, (floor(at / texel) + 0.5) * texel);
+}
+half4 Through(float2 at, texture2d<half> t, sampler ts) { return Fetch(at, t, ts); }
+fragment half4 fhelper(VOut in [[stage_in]], texture2d<half> tex [[texture(0)]], sampler s [[sampler(0)]])
+{
+    return Through(in.uv, tex, s);
+}
 )";
     Ref<MTLLibrary> lib = Library(source);
     // 2 x 2: top row red, green; bottom row blue, white.
@@ -145,7 +189,8 @@ fragment half4 finline(VOut in [[stage_in]], texture2d<half> tex [[texture(0)]])
     Ref<MTLBuffer> quad = Buffer(v, sizeof(v));
     MTLSamplerDescriptor sd;
     Ref<MTLSamplerState> nearest = device->newSamplerStateWithDescriptor(&sd);
-    for (const char* fragment : {"fslot", "finline"})
+    // The texture sampled in the stage function, with its own sampler, and by helpers it is passed to.
+    for (const char* fragment : {"fslot", "finline", "fhelper"})
     {
         Ref<MTLRenderPipelineState> pipe = Pipeline(lib.get(), MTLPixelFormatRGBA8Unorm, PositionColorLayout(), "vmain", fragment);
         Ref<MTLTexture> target = Texture(4, 4);

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/metal/BuffersMetal.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
@@ -57,8 +58,14 @@ void BufferMetalImpl::Update(GfxBufferMode mode, GfxBufferLabel label, const voi
     m_Dynamic = mode != kGfxBufferModeImmutable;
     const int n = m_Dynamic ? 4 : 1;
     size_t length = 0;
+    // The GPU reads a buffer's bytes when it runs the command buffer, so a slot a frame still
+    // in flight draws from (this one's included) gets a new buffer, never the bytes copied over.
+    const int safe = metal::g_SafeFrame.load(std::memory_order_acquire);
     for (int i = 0; i < n; ++i)
-        metal::UpdateBuffer(m_Slots[i], modeChanged || alwaysNew, data, size, &length);
+    {
+        const bool inFlight = m_Slots[i].buffer && m_Slots[i].lastFrame > safe;
+        metal::UpdateBuffer(m_Slots[i], modeChanged || alwaysNew || (inFlight && data), data, size, &length);
+    }
     SetBufferSize(length);
     for (int i = n; i < 4; ++i)
         m_Slots[i] = metal::BufferDescriptor();
@@ -83,6 +90,13 @@ void* BufferMetalImpl::BeginWrite(size_t offset, size_t size)
         slot.lastFrame = frame;
     }
     return metal::BeginWriteBuffer(m_Slots[m_CurrentIndex], offset, size);
+}
+
+MTLBuffer* BufferMetalImpl::BufferForDraw(int frame)
+{
+    metal::BufferDescriptor& slot = m_Slots[m_CurrentIndex];
+    slot.lastFrame = std::max(slot.lastFrame, frame);
+    return slot.buffer.get();
 }
 
 void BufferMetalImpl::EndWrite(size_t bytesWritten) { metal::EndWriteBuffer(m_Slots[m_CurrentIndex], bytesWritten); }

@@ -13,7 +13,7 @@ struct BufferDescriptor
     Ref<MTLBuffer> buffer;                // nil when the slot is empty
     unsigned writeOffset = ~0u;           // -1 when no write is in progress
     unsigned writeSize = ~0u;
-    int lastFrame = 0;                    // frame the slot was last handed out for writing
+    int lastFrame = 0;                    // frame the slot was last written or drawn from
 };
 
 Ref<MTLBuffer> CreateBuffer(const void* data, size_t length);
@@ -37,6 +37,9 @@ public:
     void NotifyCircularBufferWrap();
 
     MTLBuffer* GetCurrentBuffer() const { return m_Slots[m_CurrentIndex].buffer.get(); }
+    // The current buffer for a draw of frame `frame`: until that frame completes, an update
+    // writes a new buffer rather than the one the draw will read.
+    MTLBuffer* BufferForDraw(int frame);
     const metal::BufferDescriptor& GetSlot(int i) const { return m_Slots[i]; }
     int GetCurrentIndex() const { return m_CurrentIndex; }
     bool IsDynamic() const { return m_Dynamic; }

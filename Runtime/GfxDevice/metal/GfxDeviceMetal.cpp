@@ -1085,7 +1085,7 @@ inline void GfxDeviceMetal::BindVertexStreams(MTLRenderCommandEncoder* e, const 
     for (int s = 0; s < std::min(streamCount, int(kMaxVertexStreams)); ++s)
     {
         BufferMetalImpl* vb = static_cast<BufferMetalImpl*>(streams[s].buffer);
-        MTLBuffer* b = vb ? vb->GetCurrentBuffer() : nullptr;
+        MTLBuffer* b = vb ? vb->BufferForDraw(metal::g_FrameCounter.load(std::memory_order_relaxed)) : nullptr;
         const NSUInteger offset = NSUInteger(streams[s].stride) * baseVertex;
         if (b != m_BoundVertexBuffers[s] || offset != m_BoundVertexOffsets[s])
         {
@@ -1132,9 +1132,9 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSourc
             e->setVertexBuffer(m_DefaultAttributes.get(), 0, kDefaultAttributeBufferSlot);
         const MTLPrimitiveType type = Topology(range.topology);
         int count;
-        if (ib && ib->GetCurrentBuffer())
+        if (MTLBuffer* indices = ib ? ib->BufferForDraw(metal::g_FrameCounter.load(std::memory_order_relaxed)) : nullptr)
         {
-            e->drawIndexedPrimitives(type, range.indexCount, MTLIndexTypeUInt16, ib->GetCurrentBuffer(), range.firstIndexByte);
+            e->drawIndexedPrimitives(type, range.indexCount, MTLIndexTypeUInt16, indices, range.firstIndexByte);
             count = int(range.indexCount);
         }
         else

@@ -170,3 +170,36 @@ TEST_F(MetalFirstBuild, CanvasAndTexturedScenesOnMetalDrawTheOpenGLESFrames)
         EXPECT_LE(difference.largest, 64);
     }
 }
+
+// The host's own views drawn over a Metal frame as over an OpenGL ES one: the share sheet's scene
+// (build.json's scene 27) left untouched keeps its sheet on screen, and the frame kept on the
+// Metal device holds the sheet over the scene as the OpenGL ES run's does.
+TEST_F(MetalFirstBuild, TheShareSheetIsDrawnOverTheMetalFrame)
+{
+    const std::string bundle = BuildBundle("metal-first", "16,11");
+    ASSERT_FALSE(bundle.empty());
+    const auto runOn = [&](const std::string& device, const std::string& on) {
+        const std::string home = MakeDocuments(device + "-documents");
+        const std::string frame = m_Folder + "/" + device + "-sheet.png";
+        std::vector<std::string> environment = HomeEnvironment(home);
+        environment.push_back("XDG_CACHE_HOME=" + home + "/cache");
+        environment.push_back(std::string("FONTCONFIG_FILE=") + DERUD_TEST_FONTS_CONF);
+        const approad::ProgramRun run =
+            approad::RunToEnd({DERUD_SHELL_BINARY, "-headless", "-bundle", on, "-first-scene", "27", "-frames", "60", "-output-folder",
+                               m_Folder + "/" + device, "-frame-png-at", "60", frame},
+                              environment, m_Folder + "/" + device + "-sheet.log");
+        EXPECT_EQ(0, run.status) << run.output;
+        EXPECT_TRUE(sceneruns::HasLine(run.output, "^ShareSheetProbe: frame 10: sheet 1 for Shared Notes.txt shown")) << run.output;
+        return frame;
+    };
+    const std::string metalFrame = runOn("metal", bundle);
+    const std::string glesFrame = runOn("gles", DERUD_SHELL_BUNDLE);
+    host::Image metal, gles;
+    ASSERT_EQ("", sceneruns::LoadShellFrame(metalFrame, metal));
+    ASSERT_EQ("", sceneruns::LoadShellFrame(glesFrame, gles));
+    const approad::FrameDifference difference = approad::CompareFrames(metal, gles, 2, 3);
+    ASSERT_TRUE(difference.sameSize);
+    // A frame without the sheet differs over the whole dimmed screen.
+    EXPECT_LE(difference.differing, (long long)metal.width * metal.height / 1000)
+        << "first at (" << difference.firstX << ", " << difference.firstY << "), the largest by " << difference.largest;
+}

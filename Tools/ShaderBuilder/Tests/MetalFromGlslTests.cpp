@@ -108,9 +108,10 @@ TEST(MetalFromGlsl, SourcesOutsideTheFormGetNoProgramsAndSayWhy)
     };
     const Case cases[] = {
         {"uniform sampler2DShadow _Shadow;\nout vec4 o;\nvoid main() { o = vec4(1.0); }\n", "sampler2DShadow"},
-        {"uniform vec4 _Tint;\nout vec4 o;\nvec4 Tinted() { return _Tint; }\nvoid main() { o = Tinted(); }\n", "helper function reads '_Tint'"},
+        {"out vec4 o;\nvoid Fill() { o = vec4(1.0); }\nvoid main() { Fill(); }\n", "helper function writes 'o'"},
         {"out vec4 o;\nvoid main() { o = vec4(mod(2.0, 1.5)); }\n", "'mod'"},
-        {"out vec4 o;\nvoid main() { o = gl_FragCoord; }\n", "'gl_FragCoord'"},
+        {"out vec4 o;\nvoid main() { o = vec4(dFdx(gl_FragCoord.x)); }\n", "'dFdx'"},
+        {"uniform sampler2D _T;\nout vec4 o;\nvoid main() { o = vec4(vec2(textureSize(_T, 1)), 0.0, 1.0); }\n", "'textureSize' of a level other than 0"},
         {"#define SIZE 4\nout vec4 o;\nvoid main() { o = vec4(1.0); }\n", "a define with a value"},
     };
     for (const Case& c : cases)
@@ -122,5 +123,52 @@ TEST(MetalFromGlsl, SourcesOutsideTheFormGetNoProgramsAndSayWhy)
         std::string error;
         EXPECT_FALSE(MakeMetalPrograms(source, vertex, fragment, error));
         EXPECT_NE(std::string::npos, error.find(c.why)) << error;
+    }
+}
+
+// Helpers that read uniforms and varyings or sample textures (fog, ambient, depth and lightmap
+// helpers do) take them as trailing parameters in Metal, and every call passes them on, through
+// helpers calling helpers.
+TEST(MetalFromGlsl, HelpersReadingStageGlobalsGetThemPassedIn)
+{
+    const char* source = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform vec4 _Offset;
+out vec2 uv;
+vec4 Moved(vec4 p) { return p + _Offset; }
+void main() { gl_Position = Moved(_glesVertex); uv = gl_Position.xy; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform vec4 _Fog;
+in vec2 uv;
+out vec4 o;
+uniform sampler2D _LightMap;
+float Density() { return _Fog.x * uv.y * gl_FragCoord.w; }
+vec4 Fogged(vec4 c) { return mix(c, vec4(1.0), Density()); }
+vec4 Lit(vec2 at) { return texture(_LightMap, at + 0.5 / vec2(textureSize(_LightMap, 0))) * Fogged(vec4(uv, 0.0, 1.0)); }
+void main() { o = Lit(uv); }
+#endif
+)";
+    MetalStageProgram vertex, fragment;
+    std::string error;
+    ASSERT_TRUE(MakeMetalPrograms(source, vertex, fragment, error)) << error;
+    EXPECT_NE(std::string::npos, vertex.code.find("Moved ( vin._glesVertex , cb._Offset )")) << vertex.code;
+    EXPECT_NE(std::string::npos, fragment.code.find("float Density(float4 _Fog, float4 gl_FragCoord, float2 uv)")) << fragment.code;
+    EXPECT_NE(std::string::npos, fragment.code.find("Density ( _Fog , gl_FragCoord , uv )")) << fragment.code;
+    EXPECT_NE(std::string::npos, fragment.code.find("Fogged ( float4 ( uv , 0.0 , 1.0 ) , _Fog , gl_FragCoord , uv )")) << fragment.code;
+    EXPECT_NE(std::string::npos, fragment.code.find("float4 Lit(float2 at , float4 _Fog, texture2d<float> _LightMap, sampler _LightMap_smp, float4 gl_FragCoord, float2 uv)"))
+        << fragment.code;
+    EXPECT_NE(std::string::npos, fragment.code.find("_LightMap.sample(_LightMap_smp, at + 0.5 / float2 ( int2 ( _LightMap.get_width() , "
+                                                     "_LightMap.get_height() ) ) )"))
+        << fragment.code;
+    EXPECT_NE(std::string::npos, fragment.code.find("Lit ( fin.uv , cb._Fog , _LightMap , _LightMap_smp , fin.gl_Position_ , fin.uv )")) << fragment.code;
+    for (const MetalStageProgram* stage : {&vertex, &fragment})
+    {
+        std::vector<MetalShaderInterface> functions;
+        std::string description, reason;
+        EXPECT_TRUE(TranslateMetalLibrary(stage->code, functions, description, reason)) << description << ": " << reason << "\n"
+                                                                                         << stage->code;
     }
 }

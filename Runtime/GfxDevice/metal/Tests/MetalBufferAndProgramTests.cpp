@@ -70,6 +70,31 @@ TEST_F(MetalBuffers, DynamicWritesStayInOneSlotPerFrameAndKeepContentsTheGPUMayS
     metal::g_SafeFrame = 0;
 }
 
+// A dynamic mesh updated while a frame that draws it is still to run on the GPU: the draw keeps
+// the bytes it was recorded with, the update lands in a new buffer for the draws after it.
+TEST_F(MetalBuffers, UpdatingADynamicBufferAFrameInFlightDrawsFromLeavesThatFramesBytes)
+{
+    BufferMetalImpl* b = static_cast<BufferMetalImpl*>(device->CreateVertexBuffer());
+    const std::vector<uint8_t> before(32, 1), after(32, 2);
+    device->UpdateBuffer(b, kGfxBufferModeDynamic, kGfxBufferLabelDefault, 32, before.data(), 0);
+    metal::g_FrameCounter = 10;
+    metal::g_SafeFrame = 9;
+    Ref<MTLBuffer> drawn(b->BufferForDraw(10));
+    device->UpdateBuffer(b, kGfxBufferModeDynamic, kGfxBufferLabelDefault, 32, after.data(), 0);
+    EXPECT_EQ(1, static_cast<uint8_t*>(drawn->contents())[0]) << "the recorded draw reads what it was given";
+    EXPECT_NE(drawn.get(), b->GetCurrentBuffer());
+    EXPECT_EQ(2, static_cast<uint8_t*>(b->GetCurrentBuffer()->contents())[0]);
+    // Once frame 10 has completed, updates copy into the same buffers again.
+    metal::g_SafeFrame = 10;
+    MTLBuffer* current = b->GetCurrentBuffer();
+    device->UpdateBuffer(b, kGfxBufferModeDynamic, kGfxBufferLabelDefault, 32, before.data(), 0);
+    EXPECT_EQ(current, b->GetCurrentBuffer());
+    EXPECT_EQ(1, static_cast<uint8_t*>(current->contents())[0]);
+    device->DeleteBuffer(b);
+    metal::g_FrameCounter = 0;
+    metal::g_SafeFrame = 0;
+}
+
 TEST_F(MetalBuffers, ConstantBlocksAre256AlignedPerStageAndABlockPastTheBufferStartsANewOne)
 {
     ConstantBuffersMetal& cb = device->GetConstantBuffers();
