@@ -140,6 +140,18 @@ int InternShaderPropertyName(const char* name)
     return id;
 }
 ShaderPropertyReader* GetShaderPropertyReader() { return s_PropertyReader; }
+
+TextureID ReadBuiltinTexture(const BuiltinShaderParamValues& values, int name, TextureDimension dimension)
+{
+    // Through the lookup like any texture: an empty slot, or one of another dimension than the
+    // program samples, gives the default texture of the program's dimension.
+    TextureID texture;
+    if (s_PropertyReader)
+        s_PropertyReader->GetTexture(nullptr, nullptr, name, dimension, texture);
+    else
+        texture = values.GetTexEnvParam(static_cast<uint32_t>(name) & kShaderPropBuiltinIndexMask).textureID;
+    return texture;
+}
 void SetGLSLGpuProgramFactory(GLSLGpuProgramFactory factory) { s_GLSLFactory = factory; }
 
 int CheckGpuProgramUsable(ShaderGpuProgramType type)
@@ -500,12 +512,7 @@ void GpuProgramParameters::PrepareValues(const ShaderPropertySheet* local, const
         const uint32_t index = static_cast<uint32_t>(t.m_Name) & kShaderPropBuiltinIndexMask;
         if (t.m_Name != -1 && tag == kShaderPropBuiltinTexEnvTag && index < kShaderTexEnvCount && CurrentBuiltins())
         {
-            // Through the lookup like any texture: an empty slot, or one of another dimension than
-            // the program samples, gives the default texture of the program's dimension.
-            if (s_PropertyReader)
-                s_PropertyReader->GetTexture(local, global, t.m_Name, t.m_Dim, record.texture);
-            else
-                record.texture = CurrentBuiltins()->GetTexEnvParam(index).textureID;
+            record.texture = ReadBuiltinTexture(*CurrentBuiltins(), t.m_Name, t.m_Dim);
             builtinSource = static_cast<int>(index);
         }
         else if (!IsBuiltinPropertyId(t.m_Name) && s_PropertyReader)
@@ -525,6 +532,7 @@ void GpuProgramParameters::PrepareValues(const ShaderPropertySheet* local, const
             patch.bufferOffset = at + baseOffset;
             patch.textureUnit = t.m_Index;
             patch.samplerUnit = t.m_SamplerIndex;
+            patch.textureDim = t.m_Dim;
             patchInfo->textures.push_back(patch);
         }
     }

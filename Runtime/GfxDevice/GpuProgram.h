@@ -155,6 +155,7 @@ struct GfxPatch
     size_t bufferOffset = 0;  // pointer-sized: offsets into the parameter buffer
     int32_t textureUnit = 0;
     int32_t samplerUnit = 0;
+    TextureDimension textureDim = kTexDimAny;  // textures: the dimension the program samples
 };
 
 struct GfxPatchInfo
@@ -200,6 +201,11 @@ typedef int (*ShaderPropertyNameInterner)(const char* name);
 void SetShaderPropertyNameInterner(ShaderPropertyNameInterner interner);
 int InternShaderPropertyName(const char* name);
 ShaderPropertyReader* GetShaderPropertyReader();
+
+// The texture of built-in slot `name` (a tagged id) for a program sampling `dimension`: through
+// the installed reader, so an empty slot or one of another dimension gives the default texture of
+// `dimension`; without a reader, the slot of `values` as it is.
+TextureID ReadBuiltinTexture(const BuiltinShaderParamValues& values, int name, TextureDimension dimension);
 
 // A set of property names a shader reads (the shader runtime's); Add operations insert non-built-in names.
 class PropertyNamesSet

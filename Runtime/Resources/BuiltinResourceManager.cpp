@@ -49,6 +49,7 @@ const TableRow kBuiltinTable[] = {
     {10101, "Font.shader", CLASS_Shader},
     {10102, "Arial.ttf", CLASS_Font},
     {10103, "Arial.ttf", CLASS_Texture2D},
+    {10104, "Font.mat", CLASS_Material},
     {10202, "Cube.fbx", CLASS_Mesh},
     {10206, "New-Cylinder.fbx", CLASS_Mesh},
     {10207, "New-Sphere.fbx", CLASS_Mesh},

@@ -47,19 +47,30 @@ bool AddBuiltinFont(BuiltinResourceContext& context, std::string& error)
     font->SetFontData(data.data(), data.size());
     font->SetFontSize(kBuiltinFontSize);
     font->SetTexture(texture);
-    // Its material draws with the built-in "Font.shader" over the atlas.
+    // Its material draws with the built-in "Font.shader" over the atlas; "Font.mat" is the same
+    // text material on its own, for text elements left without any material.
     for (const BuiltShader& shader : shaders)
     {
         if (shader.resourceName != "Font.shader")
             continue;
-        Derud::Material* material = Derud::Material::CreateMaterial(*shader.shader, 0, false);
-        made.Add(*material);
-        material->SetName("Arial.ttf");
         DuvoraDod::FastPropertyName mainTex;
         mainTex.Init("_MainTex");
-        material->SetTexture(mainTex, texture);
-        font->SetDefaultMaterial(material);
-        file.objects.push_back({material, BuiltinResourceManager::GetTableFileID(CLASS_Material, "Arial.ttf")});
+        const struct
+        {
+            const char* tableName;
+            const char* objectName;
+            bool fontDefault;
+        } materials[] = {{"Arial.ttf", "Arial.ttf", true}, {"Font.mat", "Font", false}};
+        for (const auto& row : materials)
+        {
+            Derud::Material* material = Derud::Material::CreateMaterial(*shader.shader, 0, false);
+            made.Add(*material);
+            material->SetName(row.objectName);
+            material->SetTexture(mainTex, texture);
+            if (row.fontDefault)
+                font->SetDefaultMaterial(material);
+            file.objects.push_back({material, BuiltinResourceManager::GetTableFileID(CLASS_Material, row.tableName)});
+        }
     }
     file.objects.push_back({font, BuiltinResourceManager::GetTableFileID(CLASS_Font, "Arial.ttf")});
     file.objects.push_back({texture, BuiltinResourceManager::GetTableFileID(CLASS_Texture2D, "Arial.ttf")});

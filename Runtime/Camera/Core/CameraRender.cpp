@@ -364,7 +364,7 @@ void Camera::UpdateDepthTextures(CullResults& results, ShaderPassContext& contex
     // The screen-space collect of a shadowed sun rebuilds each pixel's position from depth.
     const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
     if (results.activeLights.hasShadowedDirectionalLight && !results.shadowedLights.empty() && graphics != nullptr &&
-        graphics->m_ShaderSettings.useScreenSpaceShadows)
+        graphics->m_ShaderSettings.useScreenSpaceShadows && CalculateCanDoShadows())
         mode |= 1;
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (mode == 0 || !caps.supportsRenderTextureFormat[kRTFormatDepth] || !IsValidToRender() || !caps.hasRenderToTexture)

@@ -488,12 +488,15 @@ bool IsObjectWithinShadowRange(const ShadowCullData& data, const AABB& bounds)
 }
 
 // One caster culling record per shadow-casting light the camera sees (directional lights come
-// first in the list, so their records do too); the jobs run while the scene is culled.
+// first in the list, so their records do too); the jobs run while the scene is culled. A sun keeps
+// its record whatever the quality level says (the render loops decide whether its map is drawn);
+// local lights get one only when the camera can draw shadows and the path is not vertex-lit.
 void ScheduleShadowCasterCulling(const SceneCullingParameters& cullingParameters, CullResults& results)
 {
     const ShadowCullData& data = results.shadowCullData;
-    if (data.camera == nullptr || !data.camera->CalculateCanDoShadows())
+    if (data.camera == nullptr)
         return;
+    const bool localShadows = data.camera->CalculateCanDoShadows() && cullingParameters.renderPath != kRenderPathVertex;
     ActiveLights& lights = results.activeLights;
     for (size_t i = 0; i < lights.lights.size(); ++i)
     {
@@ -501,7 +504,7 @@ void ScheduleShadowCasterCulling(const SceneCullingParameters& cullingParameters
         if (light.lightData == nullptr || !light.visibleOnScreen || light.isOffscreen || !light.insideShadowRange ||
             light.lightData->m_Shadows.m_Type == kShadowNone || light.lightType == kLightArea)
             continue;
-        if (light.lightType == kLightDirectional && cullingParameters.cullShadowCasters == 0)
+        if (light.lightType == kLightDirectional ? cullingParameters.cullShadowCasters == 0 : !localShadows)
             continue;
         ShadowedLight* record = DERUD_NEW(ShadowedLight, kMemCulling)();
         record->lightIndex = (int)i;

@@ -681,6 +681,9 @@ void RenderForwardShadowMaps(RenderLoop& loop, CullResults& results, ShaderPassC
     if (results.shadowedLights.empty() || loop.m_ShadowCache == nullptr)
         return;
     Camera& camera = *loop.camera;
+    // A sun's record outlives the quality level's shadows being off: the camera decides.
+    if (!camera.CalculateCanDoShadows())
+        return;
     const bool screenSpace = UseScreenSpaceShadows();
     const bool stereo = camera.GetStereoEnabled();
     // Each light with the receivers that take its shadows (the jobs read the boxes until done).

@@ -101,13 +101,13 @@ GfxTextureParam ComputeTexturePatch(const GfxPatch& patch, const BuiltinShaderPa
             return value;
         value.textureUnit = patch.textureUnit;
         value.samplerUnit = patch.samplerUnit;
-        value.texture = builtins.GetTexEnvParam(Index(patch.name)).textureID;
+        value.texture = ReadBuiltinTexture(builtins, patch.name, patch.textureDim);
         return value;
     }
     ShaderPropertyReader* reader = GetShaderPropertyReader();
     TextureID id;
     if (patch.source >= 0 && !IsBuiltinPropertyId(patch.name) && reader &&
-        reader->GetTexture(&sheet, nullptr, patch.name, kTexDimAny, id).where != ShaderPropertyReader::kNotFound)
+        reader->GetTexture(&sheet, nullptr, patch.name, patch.textureDim, id).where != ShaderPropertyReader::kNotFound)
     {
         value.textureUnit = patch.textureUnit;
         value.samplerUnit = patch.samplerUnit;

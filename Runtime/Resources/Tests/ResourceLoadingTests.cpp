@@ -411,7 +411,7 @@ TEST_F(BuiltinResourceFileTest, TheTableIsFilledWithTheFilesInstanceIDsSortedAnd
     EXPECT_TRUE(manager.AreResourcesInitialized());
     EXPECT_EQ(manager.GetResourcePath(), "Library/derud default resources");
     const std::vector<BuiltinResourceManager::Resource>& rows = manager.GetResources();
-    ASSERT_EQ(rows.size(), 73u);
+    ASSERT_EQ(rows.size(), 74u);
     for (size_t i = 0; i < rows.size(); ++i)
     {
         EXPECT_EQ(rows[i].cachedInstanceID, BuiltinID(rows[i].fileID)) << rows[i].name;

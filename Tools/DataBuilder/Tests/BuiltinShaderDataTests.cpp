@@ -17,6 +17,8 @@
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/DataBuilder/Tests/ContentAssemblies.h"
@@ -107,6 +109,19 @@ void LoadAndCheckShaders(const std::string& folder)
         text->GetDataWidth() != 512 || text->GetDataHeight() != 108 || quad == nullptr || quad->GetVertexCount() != 4)
     {
         std::fprintf(stderr, "the splash images or the quad are missing\n");
+        ++faults;
+    }
+    // The text material of elements left without one: the text shader over the built-in font's
+    // texture, as the font's own material is.
+    auto* fontMat = dynamic_pptr_cast<Derud::Material>(GetBuiltinResourceManager().GetResource(CLASS_Material, "Font.mat"));
+    auto* fontShader = dynamic_pptr_cast<Shader>(GetBuiltinResourceManager().GetResource(CLASS_Shader, "Font.shader"));
+    auto* fontTexture = dynamic_pptr_cast<Texture2D>(GetBuiltinResourceManager().GetResource(CLASS_Texture2D, "Arial.ttf"));
+    DuvoraDod::FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    if (fontMat == nullptr || fontShader == nullptr || fontMat->GetShader() != fontShader || fontTexture == nullptr ||
+        fontMat->GetTexture(mainTex) != fontTexture)
+    {
+        std::fprintf(stderr, "Font.mat: %s\n", fontMat == nullptr ? "missing" : "not the text shader over the font's texture");
         ++faults;
     }
     if (Shader* clear = Shader::GetScreenClearShader(); clear == nullptr || clear->GetShaderLabShader()->GetSubShader(0).GetPassCount() != 8)

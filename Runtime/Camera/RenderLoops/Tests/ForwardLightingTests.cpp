@@ -766,7 +766,7 @@ TEST_F(ForwardShadowTest, TheBuildsShadowSwitchesTurnTheSunsShadowsOffOrHard)
 {
     Level().shadows = 0;
     const golden::Image noShadows = Sun(2, 1, true, kShadowSoft);
-    EXPECT_EQ(0, m_ShadowedLights);
+    EXPECT_EQ(1, m_ShadowedLights) << "a sun keeps its entry; the camera draws no shadows";
     TearDown();
     SetUp();
     const golden::Image hard = Sun(2, 1, true, kShadowHard);
@@ -780,7 +780,7 @@ TEST_F(ForwardShadowTest, TheBuildsShadowSwitchesTurnTheSunsShadowsOffOrHard)
         const golden::Image* expected;
         int shadowedLights;
     };
-    const Case cases[] = {{false, true, &noShadows, 0}, {false, false, &noShadows, 0}, {true, false, &hard, 1}};
+    const Case cases[] = {{false, true, &noShadows, 1}, {false, false, &noShadows, 1}, {true, false, &hard, 1}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "hasShadows " << c.hasShadows << " hasSoftShadows " << c.hasSoftShadows);
@@ -836,6 +836,41 @@ TEST_F(ForwardShadowTest, TexturesHeldOnTheDeviceLeaveTheShadowMapWithoutBudget)
 
     EXPECT_TRUE(unshadowed.rgba == starved.rgba) << "a starved sun still drew shadows";
     EXPECT_TRUE(again.rgba == shadowed.rgba) << "the shadows did not come back";
+}
+
+// With the quality level's shadows off a sun that casts shadows keeps its shadow entry and a
+// shadowed spot gets none; nothing is drawn from either: the frame is the one of the same lights
+// casting no shadows.
+TEST_F(ForwardShadowTest, WithTheQualityLevelsShadowsOffOnlyTheSunKeepsAnEntryAndNoShadowIsDrawn)
+{
+    auto frame = [&](int shadowType, int& shadowed) {
+        Camera& camera = MakeForwardCamera();
+        CastersBeforeAWall();
+        SharedLightData& sun = Shadowed(
+            NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10),
+            shadowType);
+        SharedLightData& spot = Shadowed(NewRecord(kLightSpot, Vector3f(0.8f, 1.6f, -6), Vector3f(-0.05f, -0.12f, 1),
+                                                   ColorRGBAf(1, 1, 0.8f, 1), 24, 60, kLightRenderModeImportant),
+                                         shadowType);
+        spot.m_Intensity = 3.0f;
+        spot.Precalc();
+        return RenderWithLights(camera, {&sun, &spot}, true, &shadowed);
+    };
+    int shadowed = -1;
+    const golden::Image withShadows = frame(kShadowHard, shadowed);
+    EXPECT_EQ(2, shadowed) << "with the level's shadows on both lights have an entry";
+    TearDown();
+    SetUp();
+    Level().shadows = 0;
+    const golden::Image plain = frame(kShadowNone, shadowed);
+    EXPECT_EQ(0, shadowed);
+    TearDown();
+    SetUp();
+    Level().shadows = 0;
+    const golden::Image off = frame(kShadowHard, shadowed);
+    EXPECT_EQ(1, shadowed) << "only the sun keeps its entry";
+    EXPECT_FALSE(withShadows.rgba == plain.rgba) << "the scene shows the shadows when they are on";
+    EXPECT_TRUE(off.rgba == plain.rgba) << "a shadow was drawn with the level's shadows off";
 }
 
 TEST_F(ForwardShadowTest, SpotLightShadowsOnTheWall)

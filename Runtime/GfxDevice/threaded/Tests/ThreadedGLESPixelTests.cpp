@@ -12,11 +12,16 @@
 #include "Runtime/GfxDevice/opengles/TransformFeedbackSkinning.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/Tests/ThreadedTestDevice.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertyLookups.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace
 {
@@ -603,4 +608,122 @@ TEST(ThreadedGLESDevice, MeshEditedBeforeTheWorkerReadItsUploadKeepsTheUploadedV
     const std::vector<uint8_t> held = DrawEditedMesh(kGfxDeviceThreaded, true);
     ExpectEveryCellDrawn(held);
     EXPECT_TRUE(direct == held);
+}
+
+namespace
+{
+// Samples a built-in lightmap slot that nothing fills.
+const char* const kBuiltinSlotProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D derud_Lightmap;
+out vec4 fragColor;
+void main() { fragColor = texture(derud_Lightmap, vec2(0.5, 0.5)); }
+#endif
+)";
+
+TextureID g_DefaultSlotTexture;
+DuvoraDod::TexEnv DefaultSlot(TextureDimension dimension)
+{
+    DuvoraDod::TexEnv env = DuvoraDod::MakeEmptyTexEnv();
+    env.expectedDim = dimension;
+    if (dimension == kTexDim2D)
+    {
+        env.textureID = g_DefaultSlotTexture;
+        env.texDim = kTexDim2D;
+    }
+    return env;
+}
+
+// A full-screen quad sampling the empty built-in slot, drawn by a display list recorded on the
+// client and played back; returns the centre pixel.
+std::vector<uint8_t> DrawRecordedBuiltinSlot(int flags)
+{
+    HeadlessContexts contexts;
+    EXPECT_TRUE(contexts.Start()) << "the EGL surfaceless platform (Mesa) is required";
+    CommonPropertyNames::StaticInitialize();
+    shaderprops::InstallDevicePropertyReader();
+    shaderprops::SetDefaultTexEnvFunction(&DefaultSlot);
+    ScopedLogCapture quiet;
+    std::unique_ptr<GfxDeviceClient> client(static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererOpenGLES3x, flags)));
+    EXPECT_NE(nullptr, client);
+    std::vector<uint8_t> centre;
+    if (client)
+    {
+        GfxDevice& dev = *client;
+        SetGfxDevice(client.get());
+        g_DefaultSlotTexture = GfxDevice::CreateTextureID();
+        const uint8_t red[4] = {255, 0, 0, 255};
+        dev.UploadTexture2D(g_DefaultSlotTexture, kTexDim2D, red, 4, 1, 1, kTexFormatRGBA32, 1, 0, 0, kTexColorSpaceLinear);
+        dev.SetTextureParams(g_DefaultSlotTexture, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, 0.0f, false,
+                             kTexColorSpaceLinear);
+        CreateGpuProgramOutput output;
+        GpuProgram* program = dev.CreateGpuProgram(kShaderGpuProgramGLES3, kBuiltinSlotProgram, output);
+        EXPECT_NE(nullptr, program);
+        std::unique_ptr<GpuProgramParameters> params(output.TakeParams());
+        const ChannelAssigns channels = *output.GetChannelAssigns();
+        const float quad[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        GfxBuffer* vb = dev.CreateVertexBuffer();
+        dev.UpdateBuffer(vb, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(quad), quad, 0);
+        GfxBuffer* ib = dev.CreateIndexBuffer();
+        dev.UpdateBuffer(ib, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(indices), indices, 0);
+        VertexChannelsInfo info;
+        info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        VertexDeclaration* decl = dev.GetVertexDeclaration(info);
+
+        ShaderPropertySheet sheet(kMemTempAlloc);
+        BeginOpaqueFrame(dev, ColorRGBAf(0, 0, 1, 1));
+        client->BeginRecording();
+        SetProgram(dev, program, params.get());
+        VertexStreamSource stream{vb, 12};
+        DrawBuffersRange range;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        dev.DrawBuffers(ib, &stream, 1, &range, 1, decl, channels);
+        GfxDisplayList* list = nullptr;
+        EXPECT_TRUE(client->EndRecording(&list, sheet));
+        if (list != nullptr)
+        {
+            list->Call(sheet);
+            list->Release();
+        }
+        dev.EndFrame();
+        std::vector<uint8_t> frame(64 * 64 * 4, 0);
+        ImageReference image(64, 64, 256, kTexFormatRGBA32, frame.data());
+        EXPECT_TRUE(dev.ReadbackImage(image, 0, 0, 64, 64, 0, 0));
+        dev.PresentFrame();
+        centre.assign(Pixel(frame, 64, 32, 32), Pixel(frame, 64, 32, 32) + 4);
+        dev.DeleteBuffer(vb);
+        dev.DeleteBuffer(ib);
+        dev.DestroyGpuProgram(program);
+        dev.DeleteTexture(g_DefaultSlotTexture);
+        dev.FinishRendering();
+        SetGfxDevice(nullptr);
+        client.reset();
+    }
+    shaderprops::SetDefaultTexEnvFunction(nullptr);
+    SetShaderPropertyReader(nullptr);
+    SetGfxThreadingMode(kGfxThreadingModeDirect);
+    return centre;
+}
+}
+
+// A display list's replay reads a built-in texture slot as the direct path does: the slot holds
+// nothing, so the program samples the default texture of its dimension (red here), not texture 0.
+TEST(ThreadedGLESDevice, ARecordedEmptyBuiltinSlotSamplesTheDefaultTexture)
+{
+    for (int flags : {int(kGfxDeviceThreaded), int(kGfxDeviceWorkerNoThread)})
+    {
+        const std::vector<uint8_t> centre = DrawRecordedBuiltinSlot(flags);
+        ASSERT_EQ(4u, centre.size()) << "flags " << flags;
+        EXPECT_EQ(255, centre[0]) << "flags " << flags;
+        EXPECT_EQ(0, centre[1]) << "flags " << flags;
+        EXPECT_EQ(0, centre[2]) << "flags " << flags;
+    }
 }

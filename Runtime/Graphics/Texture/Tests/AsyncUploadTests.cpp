@@ -5,7 +5,6 @@
 #include <fstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "Runtime/File/AsyncReadManager.h"
@@ -21,10 +20,13 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
 
 namespace
 {
-// The read thread over the local file system, files written into the test's working folder.
+// The read thread over the local file system, files written into a temporary folder of the
+// test's own that the file system takes as its current folder (records name their streams
+// relative to it).
 class AsyncUploadTest : public TextureTest
 {
 protected:
@@ -35,28 +37,27 @@ protected:
             FileSystem::Start();
             m_StartedFileSystem = true;
         }
+        m_PreviousDirectory = GetFileSystem()->SetCurrentDirectory(m_Folder.Path());
         InitializeAsyncReadManager();
     }
     ~AsyncUploadTest() override
     {
         CleanupAsyncReadManager();
+        GetFileSystem()->SetCurrentDirectory(m_PreviousDirectory);
         if (m_StartedFileSystem)
             FileSystem::Shutdown();
     }
 
-    static std::string Cwd()
-    {
-        char buffer[4096];
-        return getcwd(buffer, sizeof(buffer)) ? std::string(buffer) : std::string(".");
-    }
+    std::string Cwd() const { return m_Folder.Path(); }
     // A file of `size` bytes, byte i = (i * 7 + seed) & 255; returns its absolute path.
-    static std::string WriteFile(const std::string& name, size_t size, int seed = 1)
+    std::string WriteFile(const std::string& name, size_t size, int seed = 1) const
     {
         std::vector<char> bytes(size);
         for (size_t i = 0; i < size; ++i)
             bytes[i] = static_cast<char>((i * 7 + seed) & 255);
-        std::ofstream(name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return Cwd() + "/" + name;
+        const std::string path = m_Folder / name;
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return path;
     }
     // A plain RGBA32 instruction of width x height reading `path`.
     FileTextureUploadInstruction* Instruction(AsyncUploadManager& manager, const std::string& path, int width, int height)
@@ -82,6 +83,8 @@ protected:
             manager.SyncAsyncResourceUpload(device, fence, 4);
     }
 
+    vfstest::TempFolder m_Folder;
+    std::string m_PreviousDirectory;
     bool m_StartedFileSystem = false;
 };
 
@@ -385,7 +388,7 @@ TEST_F(AsyncUploadTest, AStreamedCompressedTextureUploadsItsDecodedPixelsAndItsO
     GetGraphicsCaps().supportsTextureFormat[kTexFormatETC2RGB8] = true;
     const std::vector<uint8_t> blocks = blockfixtures::EtcColorHalvesOfEveryMode(3, 23);
     ASSERT_EQ(CalculateImageSize(12, 4, kTexFormatETC2RGB8), blocks.size());
-    std::ofstream("etc2.resS", std::ios::binary).write(reinterpret_cast<const char*>(blocks.data()), std::streamsize(blocks.size()));
+    std::ofstream(m_Folder / "etc2.resS", std::ios::binary).write(reinterpret_cast<const char*>(blocks.data()), std::streamsize(blocks.size()));
     Texture2D* texture = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
     sertest::ReadFromBytes(StreamedTextureRecord(12, 4, kTexFormatETC2RGB8, 0, uint32_t(blocks.size()), "etc2.resS"), *texture);
     ASSERT_EQ(nullptr, texture->GetLastLoadError()) << texture->GetLastLoadError();
@@ -407,7 +410,7 @@ TEST_F(AsyncUploadTest, ConversionsRunOnAWorkerAndTheirUploadWaitsForThem)
 {
     GetGraphicsCaps().supportsTextureFormat[kTexFormatETC2RGB8] = true;
     const std::vector<uint8_t> blocks = blockfixtures::EtcColorHalvesOfEveryMode(3, 29);
-    std::ofstream("etc2-job.resS", std::ios::binary).write(reinterpret_cast<const char*>(blocks.data()), std::streamsize(blocks.size()));
+    std::ofstream(m_Folder / "etc2-job.resS", std::ios::binary).write(reinterpret_cast<const char*>(blocks.data()), std::streamsize(blocks.size()));
     CreateJobQueue("AsyncUploadTest", "AsyncUploadWorker", 1);
     // The one worker waits at a gate the test opens (for a minute at most).
     struct Gate
