@@ -7,27 +7,26 @@ using VuzerAroved;
 namespace DerudContent.Builders
 {
     // A screen's intro and outro as a slide of its widgets: on the way in they rise from below
-    // into place, on the way out they sink a little. The widgets move together under one
-    // "Content" child of the root (the cameras stay where they are), so the screen's layout is
-    // the same once the intro has ended. The screen manager waits for both before it ends the
+    // into place, on the way out they sink back the way they came. The widgets move together
+    // under one "Content" child of the root (the cameras stay where they are), so the screen's
+    // layout is the same once the intro has ended. The screen manager waits for both before it ends the
     // change, and the screens take no touch until then.
     public static class ScreenSlides
     {
-        public const float IntroSeconds = 0.3f;
-        public const float OutroSeconds = 0.15f;
+        public const float Seconds = 0.3f;
         // In root units: how far below its place the content starts, and sinks on the way out.
-        public const float IntroDrop = 140f;
-        public const float OutroDrop = 60f;
+        public const float Drop = 140f;
         public const string IntroName = "Intro";
         public const string OutroName = "Outro";
 
-        // The slide as two widget tweeners (the screen's WidgetScreenTween).
+        // The slide as one widget tweener of the screen's WidgetScreenTween: the intro plays it
+        // forward, the outro plays it back from its end.
         public static void AddWidgetSlide(GameObject root)
         {
-            GameObject content = GatherContent(root);
+            TweenPosition slide = Slide(GatherContent(root));
             WidgetScreenTween slides = root.AddComponent<WidgetScreenTween>();
-            slides.introTweens.Add(new WidgetScreenTweenInfos { tweener = Slide(content, new Vector3(0f, -IntroDrop), Vector3.zero, IntroSeconds) });
-            slides.outroTweens.Add(new WidgetScreenTweenInfos { tweener = Slide(content, Vector3.zero, new Vector3(0f, -OutroDrop), OutroSeconds) });
+            slides.introTweens.Add(new WidgetScreenTweenInfos { tweener = slide });
+            slides.outroTweens.Add(new WidgetScreenTweenInfos { tweener = slide, playForward = false });
         }
 
         // The slide as two named tweens of the screen's tween component (its UIScreenTolvarTween),
@@ -36,8 +35,8 @@ namespace DerudContent.Builders
         {
             GameObject content = GatherContent(root);
             TolvarTween tween = root.AddComponent<TolvarTween>();
-            tween.Tweens.Add(Named(IntroName, content.transform, new Vector3(0f, -IntroDrop), Vector3.zero, IntroSeconds));
-            tween.Tweens.Add(Named(OutroName, content.transform, Vector3.zero, new Vector3(0f, -OutroDrop), OutroSeconds));
+            tween.Tweens.Add(Named(IntroName, content.transform, new Vector3(0f, -Drop), Vector3.zero));
+            tween.Tweens.Add(Named(OutroName, content.transform, Vector3.zero, new Vector3(0f, -Drop)));
             UIScreenTolvarTween slides = root.AddComponent<UIScreenTolvarTween>();
             slides.tween = tween;
             slides.introTweenNames.Add(IntroName);
@@ -57,21 +56,21 @@ namespace DerudContent.Builders
             return content;
         }
 
-        static TweenPosition Slide(GameObject content, Vector3 from, Vector3 to, float seconds)
+        static TweenPosition Slide(GameObject content)
         {
             TweenPosition slide = content.AddComponent<TweenPosition>();
-            slide.from = from;
-            slide.to = to;
-            slide.duration = seconds;
+            slide.from = new Vector3(0f, -Drop);
+            slide.to = Vector3.zero;
+            slide.duration = Seconds;
             slide.method = UITweener.Method.EaseOut;
             // Played only by the screen's intro and outro.
             slide.enabled = false;
             return slide;
         }
 
-        static TweenInfos Named(string name, Transform content, Vector3 from, Vector3 to, float seconds)
+        static TweenInfos Named(string name, Transform content, Vector3 from, Vector3 to)
         {
-            TweenInfos tween = new TweenInfos { Name = name, Duration = seconds, BasedOnDelta = false };
+            TweenInfos tween = new TweenInfos { Name = name, Duration = Seconds, BasedOnDelta = false };
             tween.Values.Add(new TweenValue
             {
                 Target = content,

@@ -29,10 +29,25 @@ namespace AppUI
                 if (record == null || record.tweener == null)
                     continue;
                 wait = Mathf.Max(wait, record.tweener.duration);
-                record.tweener.ResetToBeginning();
+                Rewind(record.tweener, record.playForward);
                 record.tweener.Play(record.playForward);
             }
             return wait;
+        }
+
+        // The toolkit rewinds a tweener to the start of the way it last ran, so one that ran
+        // forward (or never ran) would stand at its start for a reverse record and its play back
+        // would end at once. The record's way decides: forward starts from the start, reverse
+        // from the end.
+        static void Rewind(UITweener tweener, bool forward)
+        {
+            tweener.ResetToBeginning();
+            float start = forward ? 0f : 1f;
+            if (tweener.tweenFactor != start)
+            {
+                tweener.tweenFactor = start;
+                tweener.Sample(start, false);
+            }
         }
     }
 }

@@ -1,8 +1,8 @@
 // The main menu's options and tutorial, and the about screen behind the options: the options and
 // the tutorial come in with their intros, their widgets rising into place over the frames after
-// the tap (the options by widget tweeners, the tutorial by named tweens), and the about screen's
-// privacy button shows the legal documents in the device's language, each frame against its
-// reference.
+// the tap (the options by a widget tweener, the tutorial by named tweens), the options leave by
+// the same tweener played back, sinking the way they came, and the about screen's privacy
+// button shows the legal documents in the device's language, each frame against its reference.
 
 #include "Tools/AppRoad/Tests/AppRoadSupport.h"
 
@@ -22,8 +22,11 @@ constexpr int kPrivacyAt = 360;
 // Back from the options (which saves under its spinner), then the tutorial from the main menu.
 constexpr int kOptionsBackAt = 240;
 constexpr int kTutorialAt = 420;
-// The frames kept after each tap while its screen comes in.
+// The frames kept after each tap while its screen comes in or goes.
 constexpr int kSlideFrames = 80;
+// In rows of the 375 point screen: the band at its top where the saving spinner turns.
+constexpr int kScreenRows = 375;
+constexpr int kSpinnerRows = 36;
 
 class OptionsAndAbout : public approad::RoadFolder
 {
@@ -42,12 +45,12 @@ protected:
 };
 
 // The row of the topmost light pixel (every channel above 200: the screens' white texts and
-// pictures on their dark backdrop) in the screen's middle columns, where the options' title and
-// the tutorial's slide stand highest; -1 when the frame has none.
-int TopLightRow(const host::Image& image)
+// pictures on their dark backdrop) in the screen's middle columns from `fromRow` down, where the
+// options' title and the tutorial's slide stand highest; -1 when the frame has none.
+int TopLightRow(const host::Image& image, int fromRow = 0)
 {
     const int left = image.width / 2 - 70, right = image.width / 2 + 70;
-    for (int y = 0; y < image.height; ++y)
+    for (int y = fromRow; y < image.height; ++y)
         for (int x = left; x < right; ++x)
         {
             const uint8_t* pixel = &image.rgba[((size_t)y * image.width + x) * 4];
@@ -56,6 +59,15 @@ int TopLightRow(const host::Image& image)
         }
     return -1;
 }
+
+// The distinct rows of `rows` from `first` to `last`, and how far apart the outer ones lie.
+std::pair<size_t, int> Places(const std::vector<int>& rows, size_t first, size_t last)
+{
+    std::vector<int> places(rows.begin() + first, rows.begin() + last + 1);
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    return {places.size(), places.back() - places.front()};
+}
 }
 
 TEST_F(OptionsAndAbout, TheOptionsAndTheTutorialRiseIntoPlaceAfterTheirTaps)
@@ -63,7 +75,7 @@ TEST_F(OptionsAndAbout, TheOptionsAndTheTutorialRiseIntoPlaceAfterTheirTaps)
     const std::string home = MakeDocuments("slides");
     std::vector<std::string> options{"-frames", std::to_string(kTutorialAt + kSlideFrames + 1), "-touch-script",
                                      Taps("slides", {{kOptionsAt, kOptionsTap}, {kOptionsBackAt, kOptionsBackTap}, {kTutorialAt, kTutorialTap}})};
-    for (int start : {kOptionsAt, kTutorialAt})
+    for (int start : {kOptionsAt, kOptionsBackAt, kTutorialAt})
         for (int frame = start + 1; frame <= start + kSlideFrames; ++frame)
         {
             options.push_back("-frame-png-at");
@@ -75,19 +87,25 @@ TEST_F(OptionsAndAbout, TheOptionsAndTheTutorialRiseIntoPlaceAfterTheirTaps)
     for (const char* screen : {"OptionsMenu", "TutorialMenu"})
         ASSERT_NE(std::string::npos, run.output.find(std::string("ScreenManager: instantiated ") + screen + "\n")) << screen << " was not shown";
 
-    for (int start : {kOptionsAt, kTutorialAt})
+    // The top light row of each kept frame after the tap at `start`, and the rows as text.
+    const auto rowsAfter = [&](int start, int fromRow, std::vector<int>& rows, std::string& seen)
     {
-        std::vector<int> rows;
         for (int frame = start + 1; frame <= start + kSlideFrames; ++frame)
         {
             host::Image image;
             std::string error;
             ASSERT_TRUE(host::LoadImagePNG(FramePath("slides", frame), image, error)) << error;
-            rows.push_back(TopLightRow(image));
+            rows.push_back(TopLightRow(image, fromRow * image.height / kScreenRows));
+            seen += " " + std::to_string(rows.back());
         }
+    };
+    for (int start : {kOptionsAt, kTutorialAt})
+    {
+        std::vector<int> rows;
         std::string seen;
-        for (int row : rows)
-            seen += " " + std::to_string(row);
+        rowsAfter(start, 0, rows, seen);
+        if (HasFatalFailure())
+            return;
         // Settled by the last kept frame: its last frames agree.
         ASSERT_NE(-1, rows.back()) << "after the tap at " << start << ":" << seen;
         EXPECT_EQ(rows[rows.size() - 2], rows.back()) << "after the tap at " << start << ":" << seen;
@@ -96,13 +114,31 @@ TEST_F(OptionsAndAbout, TheOptionsAndTheTutorialRiseIntoPlaceAfterTheirTaps)
         size_t first = rows.size() - 1;
         while (first > 0 && rows[first - 1] != -1 && rows[first - 1] >= rows[first])
             --first;
-        std::vector<int> places(rows.begin() + first, rows.end());
-        std::sort(places.begin(), places.end());
-        places.erase(std::unique(places.begin(), places.end()), places.end());
-        EXPECT_GE(places.size(), 5u) << "after the tap at " << start << ":" << seen;
+        const auto [places, span] = Places(rows, first, rows.size() - 1);
+        EXPECT_GE(places, 5u) << "after the tap at " << start << ":" << seen;
         // It rose from well below its place: the intro's start is a sixth of the screen lower.
-        EXPECT_GE(places.back() - places.front(), 60) << "after the tap at " << start << ":" << seen;
+        EXPECT_GE(span, 60) << "after the tap at " << start << ":" << seen;
     }
+
+    // Back from the options, they sink the way they came, step by step, before the main menu
+    // comes: the frames after the tap stand at the options' place, then go down. The saving
+    // spinner turns above the options' title, so the rows are looked for below it.
+    std::vector<int> rows;
+    std::string seen;
+    rowsAfter(kOptionsBackAt, kSpinnerRows, rows, seen);
+    if (HasFatalFailure())
+        return;
+    ASSERT_NE(-1, rows.front()) << seen;
+    size_t first = 0;
+    while (first + 1 < rows.size() && rows[first + 1] == rows.front())
+        ++first;
+    size_t last = first;
+    while (last + 1 < rows.size() && rows[last + 1] != -1 && rows[last + 1] >= rows[last])
+        ++last;
+    const auto [places, span] = Places(rows, first, last);
+    // A cut back to the main menu, or an outro that ends at once, would show one or two places.
+    EXPECT_GE(places, 5u) << "after the back tap:" << seen;
+    EXPECT_GE(span, 60) << "after the back tap:" << seen;
 }
 
 // The policy popup over the about screen shows the documents' entries in the device's language;

@@ -90,5 +90,42 @@ namespace AppUiTests
             Assert.AreEqual(new Vector3(10f, 0f, 0f), shortTween.transform.localPosition);
             Assert.AreEqual(Vector3.zero, longTween.transform.localPosition, "played back to its start");
         }
+
+        // Where the widget stands a few frames into the routine, and where it ends.
+        void PlayAndWatch(IEnumerator routine, Transform moved, out float midway, out float end)
+        {
+            runner.Run(routine);
+            for (int frame = 0; frame < 4; ++frame)
+            {
+                Engine.StepTimeFrames(1, Frame);
+                Engine.RunScriptFrames(1, Frame);
+            }
+            midway = moved.localPosition.y;
+            FramesToEnd();
+            end = moved.localPosition.y;
+        }
+
+        // One tweener serves both lists, the outro's record the other way round from the
+        // intro's: each play starts from its own end whatever way the tweener ran before (a
+        // reverse record rewinds to the end and plays back over the duration), passes between
+        // the ends and stops at the other one.
+        [TestCase(true, TestName = "IntroForwardThenOutroBack")]
+        [TestCase(false, TestName = "IntroBackThenOutroForward")]
+        public void EachRecordPlaysItsOwnWayOverTheDuration(bool introForward)
+        {
+            TweenPosition tween = Tween(0.8f, new Vector3(0f, 10f, 0f));
+            screenTween.introTweens.Add(new WidgetScreenTweenInfos { tweener = tween, playForward = introForward });
+            screenTween.outroTweens.Add(new WidgetScreenTweenInfos { tweener = tween, playForward = !introForward });
+            float introStart = introForward ? 0f : 10f, introEnd = 10f - introStart;
+
+            float midway, end;
+            PlayAndWatch(screenTween.PlayIntro(), tween.transform, out midway, out end);
+            Assert.That(midway, Is.GreaterThan(0f).And.LessThan(10f), "the intro mid-way");
+            Assert.AreEqual(introEnd, end, 1e-4f, "the intro's end");
+
+            PlayAndWatch(screenTween.PlayOutro(), tween.transform, out midway, out end);
+            Assert.That(midway, Is.GreaterThan(0f).And.LessThan(10f), "the outro mid-way");
+            Assert.AreEqual(introStart, end, 1e-4f, "the outro's end");
+        }
     }
 }
