@@ -1,4 +1,5 @@
 using System.Collections.Generic;
+using AppScreens;
 using DerudBuilding;
 using TolvarEngine;
 using VuzerAroved;
@@ -6,7 +7,7 @@ using VuzerAroved.UI;
 
 namespace DerudContent.Builders
 {
-    // The screen manager's data: the layer table, screen prefabs with 0, 1 and 2 cameras, a
+    // The screen manager's data: the layer table, screen prefabs with 1 and 2 cameras (the app's build-version overlay among them), a
     // transition and a loading screen, the manager in the screens scene with the two levels
     // beside it; the resolution variants; the quality levels (one per engine level, by name) in
     // a quality manager prefab ("Managers/QualityManager") with its tester prefab. A probe in the engine demo reads them back.
@@ -36,7 +37,7 @@ namespace DerudContent.Builders
                 AddScreen("Screens/SecondScreen", typeof(UIScreen), MainLayer, new CameraLook(new Color(0.2f, 0.6f, 0.3f, 1f), FullScreen),
                           new CameraLook(new Color(0.95f, 0.95f, 0.95f, 1f), new Rect(0.05f, 0.05f, 0.25f, 0.25f))),
                 AddScreen("Screens/PopupScreen", typeof(UIScreen), PopupLayer, new CameraLook(new Color(0.95f, 0.6f, 0.15f, 1f), new Rect(0.25f, 0.25f, 0.5f, 0.5f))),
-                AddScreen("Screens/BuildVersionScreen", typeof(UIScreen), BuildVersionLayer),
+                AddBuildVersionScreen(),
                 AddScreen("Screens/Transition", typeof(UIScreen), NotificationLayer, new CameraLook(Color.black, FullScreen)),
                 AddScreen("Screens/Loading", typeof(UIScreenLoading), NotificationLayer, new CameraLook(Color.black, FullScreen)),
             };
@@ -113,6 +114,26 @@ namespace DerudContent.Builders
                 camera.cullingMask = 0;
                 screen.m_Cameras.Add(camera);
             }
+            s_ScreenRoots[path] = root;
+            ContentBuild.AddResource(path, root);
+            return ContentBuild.Reference(path, typeof(GameObject));
+        }
+
+        // The app's build-version overlay, on its own layer above the others: the bundle version in
+        // the bottom right corner, over whatever screen is shown. Its pivot is set before it is
+        // placed, since a pivot change moves the widget to keep its rectangle.
+        static RData AddBuildVersionScreen()
+        {
+            const string path = "Screens/BuildVersionScreen";
+            GameObject root = WidgetParts.ScreenRoot("BuildVersionScreen");
+            BuildVersionScreen screen = root.AddComponent<BuildVersionScreen>();
+            screen.m_Layer = new Layer(BuildVersionLayer);
+            screen.m_Cameras = new List<Camera> { WidgetParts.UICameraOf(root, "Camera", 1f) };
+            UILabel label = WidgetParts.Label(root, "Version", Vector3.zero, 300, 36, 24, 1);
+            label.pivot = UIWidget.Pivot.BottomRight;
+            label.alignment = WidgetText.Alignment.Right;
+            label.transform.localPosition = new Vector3(620f, -350f);
+            screen.versionLabel = label;
             s_ScreenRoots[path] = root;
             ContentBuild.AddResource(path, root);
             return ContentBuild.Reference(path, typeof(GameObject));

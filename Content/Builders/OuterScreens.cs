@@ -57,7 +57,7 @@ namespace DerudContent.Builders
             {
                 EScreen.MAIN_MENU.ToString(), EScreen.MOVIE_GALLERY_MENU.ToString(), EScreen.OPTIONS_MENU.ToString(), EScreen.ABOUT_MENU.ToString(),
                 EScreen.TUTORIAL_MENU.ToString(), EScreen.RENDER_MOVIE_MENU.ToString(), EScreen.COMPLETE_RENDER_MENU.ToString(),
-                EScreen.RENDER_PDF_MENU.ToString(),
+                EScreen.RENDER_PDF_MENU.ToString(), EScreen.BUILD_VERSION.ToString(),
             };
             reader.screens = new List<RData> { ContentBuild.Reference(CollectionScreens.CollectionMenuPath, typeof(GameObject)) };
             ContentBuild.AddSceneRoot(EngineDemo.Scene, probe);

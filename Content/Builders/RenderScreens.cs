@@ -127,20 +127,7 @@ namespace DerudContent.Builders
             ContentBuild.AddResource(RenderTargetPath, s_Target);
         }
 
-        static UIProgressBar ProgressBar(GameObject root, Vector3 position)
-        {
-            UISprite track = WidgetParts.Sprite(root, "Progress", "button", position, 800, 48, 1);
-            // The fill grows from the track's left end: its pivot is set before it is placed there,
-            // since a pivot change moves the widget to keep its rectangle.
-            UISprite fill = WidgetParts.Sprite(track.gameObject, "Fill", "white", Vector3.zero, 780, 28, 2);
-            fill.pivot = UIWidget.Pivot.Left;
-            fill.transform.localPosition = new Vector3(-390f, 0f);
-            fill.color = Accent;
-            UIProgressBar bar = track.gameObject.AddComponent<UIProgressBar>();
-            bar.foregroundWidget = fill;
-            bar.backgroundWidget = track;
-            return bar;
-        }
+        static UIProgressBar ProgressBar(GameObject root, Vector3 position) { return WidgetParts.ProgressBar(root, position, 800, 48, Accent); }
 
         static UILabel CreditsLabel(UILabel label)
         {

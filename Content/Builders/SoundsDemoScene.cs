@@ -89,10 +89,13 @@ namespace DerudContent.Builders
                                             new[] { "RECORD_SOUND_RECORD", "RECORD_SOUND_STOP", "RECORD_SOUND_DELETE", "MICROPHONE_DENIED_TITLE" });
             menu.ListenButton = StateButton(root, "Listen Button", new Vector3(170f, 150f), menu, "OnListenClicked",
                                             new[] { "RECORD_SOUND_LISTEN", "RECORD_SOUND_STOP", "RECORD_SOUND_NOTHING_YET" });
-            menu.RecordIcon = WidgetParts.Sprite(root, "Record Icon", "button", new Vector3(-330f, 150f), 40, 40, 2);
+            // A red dot while the microphone records, a red square once it has stopped.
+            menu.RecordingSpriteName = "round";
+            menu.StoppedSpriteName = "white";
+            menu.RecordIcon = WidgetParts.Sprite(root, "Record Icon", menu.RecordingSpriteName, new Vector3(-330f, 150f), 40, 40, 2);
             menu.RecordIcon.color = new Color(0.9f, 0.3f, 0.3f, 1f);
-            menu.RecordingSpriteName = "button";
-            menu.StoppedSpriteName = "button";
+            // How far the recording has reached its ten seconds, or the playback its end.
+            menu.ProgressBar = WidgetParts.ProgressBar(root, new Vector3(0f, 82f), 460, 30, new Color(0.9f, 0.3f, 0.3f, 1f));
             menu.ProgressLabel = WidgetParts.Label(root, "Time", new Vector3(0f, 40f), 400, 50, 36, 1);
 
             UISprite field = WidgetParts.Sprite(root, "Title Field", "button", new Vector3(0f, -90f), 460, 64, 1);

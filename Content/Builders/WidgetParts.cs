@@ -86,6 +86,22 @@ namespace DerudContent.Builders
             return sprite;
         }
 
+        // A bar on a rounded track whose fill grows from the track's left end, ten units inside it:
+        // the fill's pivot is set before it is placed there, since a pivot change moves the
+        // widget to keep its rectangle.
+        public static UIProgressBar ProgressBar(GameObject parent, Vector3 position, int width, int height, Color fillColor)
+        {
+            UISprite track = Sprite(parent, "Progress", "button", position, width, height, 1);
+            UISprite fill = Sprite(track.gameObject, "Fill", "white", Vector3.zero, width - 20, height - 20, 2);
+            fill.pivot = UIWidget.Pivot.Left;
+            fill.transform.localPosition = new Vector3(-(width - 20) / 2f, 0f);
+            fill.color = fillColor;
+            UIProgressBar bar = track.gameObject.AddComponent<UIProgressBar>();
+            bar.foregroundWidget = fill;
+            bar.backgroundWidget = track;
+            return bar;
+        }
+
         // A sprite whose rotation tween reports each finished step to `receiver`'s handler, and
         // the four eased quarter turns of one loop of that animation.
         public static GameObject TurningSprite(GameObject parent, string name, Vector3 position, int width, int height, RezuZarozuzer receiver, string handler)

@@ -82,7 +82,9 @@ namespace DerudContent
                     bool stopped = lastRecord == 1 && menu.Recorder.RecordState == 2;
                     lastRecord = menu.Recorder.RecordState;
                     lastListen = menu.Recorder.ListenState;
-                    Log("record state " + lastRecord + ", listen state " + lastListen + ", " + menu.ProgressLabel.text + " at frame " + Time.frameCount);
+                    Log("record state " + lastRecord + ", listen state " + lastListen + ", " + menu.ProgressLabel.text + ", bar " +
+                        (menu.ProgressBar != null ? menu.ProgressBar.value.ToString("0.00", CultureInfo.InvariantCulture) : "none") + ", icon \"" +
+                        (menu.RecordIcon != null ? menu.RecordIcon.spriteName : "none") + "\" at frame " + Time.frameCount);
                     // The game's clock and the mix's: a recording's length on the one is its
                     // length on the other.
                     if (lastRecord == 1)

@@ -1,5 +1,6 @@
 using System.Collections;
 using System.Collections.Generic;
+using AppScreens;
 using AppUI;
 using TolvarEngine;
 using VuzerAroved;
@@ -40,7 +41,8 @@ namespace DerudContent
     // The UI kit demo (its test in Tools/SceneRuns): shows the test menu, raises the disk-full popup at
     // `diskFullFrame` and the save-failed one at `saveFailedFrame` (the touch script closes each
     // with the back key), logs at `reportFrame` the entry the list's camera stopped on after the
-    // touch script's fling, then raises the grown-ups' swipe gate, which the back key cancels.
+    // touch script's fling, then raises the grown-ups' swipe gate, which the back key cancels,
+    // and at `versionFrame` shows the build version overlay over the menu.
     // Every popup change is logged; every line starts "UiKitDemo:".
     public class UiKitDemo : RezuZarozuzer
     {
@@ -49,6 +51,7 @@ namespace DerudContent
         public int saveFailedFrame = 70;
         public int reportFrame = 170;
         public int gateFrame = 180;
+        public int versionFrame = 200;
 
         IEnumerator Start()
         {
@@ -70,6 +73,19 @@ namespace DerudContent
             // on every run.
             VuzerAroved.Random.seed = 1;
             PopupManager.Instance.ShowPopup(StandardPopups.Gate(AppUiTexts.WebGateTitleKey, () => Log("gate cancelled"), () => Log("gate passed")));
+            yield return WaitForFrame(versionFrame);
+            // The overlay comes by its screens table value, on its own layer over the menu.
+            yield return ScreenManager.Instance.ShowScreen(EScreen.BUILD_VERSION.ToRData());
+            BuildVersionScreen overlay = FindObjectOfType<BuildVersionScreen>();
+            if (overlay == null || overlay.versionLabel == null)
+            {
+                Log("the build version overlay has " + (overlay == null ? "not come" : "no label"));
+                yield break;
+            }
+            // Its label is filled when the screen starts, a frame after it came.
+            while (overlay.versionLabel.text == string.Empty && Time.frameCount < versionFrame + 5)
+                yield return null;
+            Log("the build version overlay shows \"" + overlay.versionLabel.text + "\"");
         }
 
         static IEnumerator WaitForFrame(int frame)

@@ -251,7 +251,7 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheScreenResolutionAndQualityDataBack)
     ExpectTheEngineDemoToLog("framework-data",
         "FrameworkDataProbe: layers Main=0 Popup=1 Notification=2 BuildVersion=3; "
         "screens MainScreen(UIScreen layer 0, 1 cameras) SecondScreen(UIScreen layer 0, 2 cameras) PopupScreen(UIScreen layer 1, 1 cameras) "
-        "BuildVersionScreen(UIScreen layer 3, 0 cameras) Transition(UIScreen layer 2, 1 cameras) Loading(UIScreenLoading layer 2, 1 cameras); "
+        "BuildVersionScreen(BuildVersionScreen layer 3, 1 cameras) Transition(UIScreen layer 2, 1 cameras) Loading(UIScreenLoading layer 2, 1 cameras); "
         "levels Screens Level1 Level2; resolutions HD[641-1200] SD[0-640] UHD[1201-4320]; "
         "quality Fastest Fast Simple Good Beautiful Fantastic, tester QualityTester");
 }
@@ -487,6 +487,7 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheAppsScreensBackWired)
         "Screens/Menus/RenderMovieMenu: RenderMovieMenu;",
         "Screens/Menus/CompleteRenderMenu: CompleteRenderMenu;",
         "Screens/Menus/RenderPDFMenu: RenderPDFMenu; PDFCreator without captureTexture;",
+        "Screens/BuildVersionScreen: BuildVersionScreen;",
         "Screens/CollectionMenu: CollectionMenu; " + draggedList + " " + draggedList,
         "Screens/Collection/FilterRow: " + rowDrag + " FilterScrollListContent;",
         "Screens/Collection/FigureRow: MiniFigScrollListContent; " + rowDrag + " " + rowDrag + " " + rowDrag,

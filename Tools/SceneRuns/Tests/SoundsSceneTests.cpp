@@ -39,6 +39,20 @@ TEST_F(SoundsScene, ARecordingIsKeptGivenToAFrameAndReadBackBesideThePickedMusic
     ASSERT_NE("", picked) << run.output;
     EXPECT_EQ("", sceneruns::LevelAtLeast(mix, 330, 0.1, std::atoi(picked.c_str()) / kFramesPerSecond + 0.5, 0.5));
 
+    // The recording screen's bar and icon: the bar starts empty with the red dot and stands at
+    // three tenths of the ten seconds with the square once the recording stopped.
+    const std::string started = sceneruns::FirstMatch(run.output, "^SoundsDemo: record state 1, listen state [0-9], .*, bar ([0-9.]+), icon \"[a-z]+\" at");
+    const std::string startIcon = sceneruns::FirstMatch(run.output, "^SoundsDemo: record state 1, listen state [0-9], .*, bar [0-9.]+, icon \"([a-z]+)\" at");
+    const std::string stopped = sceneruns::FirstMatch(run.output, "^SoundsDemo: record state 2, listen state [0-9], .*, bar ([0-9.]+), icon \"[a-z]+\" at");
+    const std::string stopIcon = sceneruns::FirstMatch(run.output, "^SoundsDemo: record state 2, listen state [0-9], .*, bar [0-9.]+, icon \"([a-z]+)\" at");
+    ASSERT_NE("", started) << run.output;
+    ASSERT_NE("", stopped) << run.output;
+    EXPECT_LT(std::atof(started.c_str()), 0.05) << run.output;
+    EXPECT_NEAR(0.3, std::atof(stopped.c_str()), 0.02) << run.output;
+    EXPECT_NE("", startIcon);
+    EXPECT_NE("", stopIcon);
+    EXPECT_NE(startIcon, stopIcon) << run.output;
+
     const approad::ProgramRun second = Run("sounds-read-back", 17, home, {"-frames", "60", "-audio-output", "nrt"});
     EXPECT_TRUE(sceneruns::HasLine(second.output, "^SoundsDemo: frame 2 \\(id 1\\) custom sound 0 read back: 3\\.0 s")) << second.output;
 }

@@ -45,13 +45,15 @@ const TouchedScene kScenes[] = {
       "^WidgetsDemo: List onStopped", "^WidgetsDemo: Toggle onChange True", "^WidgetsDemo: Drop Item 0 dropped on Container",
       "^WidgetsDemo: Field onChange \"Hi kids\""}},
     // The UI kit (scene 10): the back key closes the disk-full and the save-failed popups the
-    // demo raises, the pooled list is flung, and the back key cancels the swipe gate raised last.
+    // demo raises, the pooled list is flung, and the back key cancels the swipe gate raised last;
+    // then the build version overlay shows the bundle's version (Content/App/Info.plist) over the menu.
     {"UiKit",
      10,
-     210,
+     215,
      "uikit.txt",
-     {{40, "ui_disk_full.png"}, {80, "ui_save_failed.png"}, {98, "ui_list.png"}, {175, "ui_list_flung.png"}, {190, "ui_gate.png"}},
-     {"^UiKitDemo: no popup shown \\(frame 4[6-9]\\)", "^UiKitDemo: gate cancelled"}},
+     {{40, "ui_disk_full.png"}, {80, "ui_save_failed.png"}, {98, "ui_list.png"}, {175, "ui_list_flung.png"}, {190, "ui_gate.png"},
+      {212, "ui_build_version.png"}},
+     {"^UiKitDemo: no popup shown \\(frame 4[6-9]\\)", "^UiKitDemo: gate cancelled", "^UiKitDemo: the build version overlay shows \"1\""}},
     // The collection (scene 15) on the catalogue's offline override: the first figure's count
     // raised to 2 and back to 1, a wish for it and the owned filter, which leaves that figure
     // alone behind the promotional row.
