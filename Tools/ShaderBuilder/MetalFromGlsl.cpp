@@ -531,7 +531,7 @@ bool WriteBody(const std::vector<Token>& body, const Names& names, bool main, bo
         {
             if (Refused().count(tok.text))
             {
-                error = "'" + tok.text + "' has no counterpart in the Metal programs";
+                error = "'" + tok.text + "' is outside what the Metal shader layer compiles";
                 return false;
             }
             if (IsPrecision(tok.text) || (!main && tok.text == "in"))
