@@ -35,6 +35,22 @@ using namespace animatortest;
 
 constexpr float kPi = 3.14159265f;
 
+// The animator's humanoid channels `names`, bound as a stored clip's curves are.
+std::vector<VuzerAroved::Animation::GenericBinding> HumanChannelBindings(const std::vector<const char*>& names)
+{
+    std::vector<VuzerAroved::Animation::GenericBinding> bindings;
+    for (const char* channel : names)
+    {
+        VuzerAroved::Animation::GenericBinding& binding = bindings.emplace_back();
+        GetGenericAnimationBindingCache()->CreateGenericBinding("", 95, PPtr<MonoScript>(), channel, false, binding);
+    }
+    return bindings;
+}
+
+// The motion and body channels of a clip moved by its motion.
+const std::vector<const char*> kMotionAndRootChannels = {"MotionT.x", "MotionT.y", "MotionT.z", "MotionQ.x", "MotionQ.y", "MotionQ.z", "MotionQ.w",
+                                                         "RootT.x",   "RootT.y",   "RootT.z",   "RootQ.x",   "RootQ.y",   "RootQ.z",   "RootQ.w"};
+
 // Humanoid figures under an animator: the T-pose rig of the avatar tests, its legs and arms
 // stretched by factors, and clips of the Animator's muscle curves.
 class AnimatorHumanoidTest : public avatartest::AvatarBuilderTest
@@ -1851,12 +1867,8 @@ TEST_F(AnimatorHumanoidTest, AStoredClipMovedByItsRootMovesTheFigureAsTheKernelE
         Figure figure = MakeFigure("Walker", 1.0f, 1.0f);
         AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
         walk.SetName("Walk");
-        std::vector<VuzerAroved::Animation::GenericBinding> bindings;
-        for (const char* channel : {"RootT.x", "RootT.y", "RootT.z", "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w", "LeftFootT.y", "RightFootT.y"})
-        {
-            VuzerAroved::Animation::GenericBinding& binding = bindings.emplace_back();
-            GetGenericAnimationBindingCache()->CreateGenericBinding("", 95, PPtr<MonoScript>(), channel, false, binding);
-        }
+        const std::vector<VuzerAroved::Animation::GenericBinding> bindings = HumanChannelBindings(
+            {"RootT.x", "RootT.y", "RootT.z", "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w", "LeftFootT.y", "RightFootT.y"});
         ASSERT_NE(nullptr, StoreMuscleClip(walk, [&](memory::Allocator& allocator) { return BuildRootClip(allocator, c); }, bindings));
         ASSERT_TRUE(walk.PlaysFromMuscleClip());
         figure.animator->SetApplyRootMotion(true);
@@ -1954,13 +1966,7 @@ TEST_F(AnimatorHumanoidTest, AStoredClipMovedByItsMotionMovesTheFigureAsTheKerne
     Figure figure = MakeFigure("Walker", 1.0f, 1.0f);
     AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
     walk.SetName("Walk");
-    std::vector<VuzerAroved::Animation::GenericBinding> bindings;
-    for (const char* channel : {"MotionT.x", "MotionT.y", "MotionT.z", "MotionQ.x", "MotionQ.y", "MotionQ.z", "MotionQ.w", "RootT.x", "RootT.y",
-                                "RootT.z", "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w"})
-    {
-        VuzerAroved::Animation::GenericBinding& binding = bindings.emplace_back();
-        GetGenericAnimationBindingCache()->CreateGenericBinding("", 95, PPtr<MonoScript>(), channel, false, binding);
-    }
+    const std::vector<VuzerAroved::Animation::GenericBinding> bindings = HumanChannelBindings(kMotionAndRootChannels);
     ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionClip, bindings));
     ASSERT_TRUE(walk.PlaysFromMuscleClip());
     figure.animator->SetApplyRootMotion(true);
@@ -1993,13 +1999,7 @@ TEST_F(AnimatorHumanoidTest, AStoredClipWithBodyCurvesMovesTheFigureOnlyAsItsDel
     Figure figure = MakeFigure("Walker", 1.0f, 1.0f);
     AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
     walk.SetName("Walk");
-    std::vector<VuzerAroved::Animation::GenericBinding> bindings;
-    for (const char* channel : {"MotionT.x", "MotionT.y", "MotionT.z", "MotionQ.x", "MotionQ.y", "MotionQ.z", "MotionQ.w", "RootT.x", "RootT.y",
-                                "RootT.z", "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w"})
-    {
-        VuzerAroved::Animation::GenericBinding& binding = bindings.emplace_back();
-        GetGenericAnimationBindingCache()->CreateGenericBinding("", 95, PPtr<MonoScript>(), channel, false, binding);
-    }
+    const std::vector<VuzerAroved::Animation::GenericBinding> bindings = HumanChannelBindings(kMotionAndRootChannels);
     ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildLeaningRisingMotionClip, bindings));
     figure.animator->SetApplyRootMotion(true);
     Play(figure, {TestLayer{"Base Layer", {{"Walk", 0}}, {}}}, {&walk});
@@ -2060,12 +2060,7 @@ animation::ClipMuscleConstant* StoreSteppingFoot(AnimationClip& clip, bool motio
                                       "LeftFootT.x", "LeftFootT.y", "LeftFootT.z", "LeftFootQ.w"};
     if (motionFamily)
         names.insert(names.begin(), {"MotionT.x", "MotionT.y", "MotionT.z", "MotionQ.x", "MotionQ.y", "MotionQ.z", "MotionQ.w"});
-    std::vector<VuzerAroved::Animation::GenericBinding> bindings;
-    for (const char* channel : names)
-    {
-        VuzerAroved::Animation::GenericBinding& binding = bindings.emplace_back();
-        GetGenericAnimationBindingCache()->CreateGenericBinding("", 95, PPtr<MonoScript>(), channel, false, binding);
-    }
+    const std::vector<VuzerAroved::Animation::GenericBinding> bindings = HumanChannelBindings(names);
     return StoreMuscleClip(clip, [&](memory::Allocator& allocator) { return BuildSteppingFoot(allocator, motionFamily); }, bindings);
 }
 
