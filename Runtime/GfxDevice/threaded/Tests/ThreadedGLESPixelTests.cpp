@@ -118,6 +118,37 @@ GfxRenderTargetSetup BeginOpaqueFrame(GfxDevice& dev, const ColorRGBAf& clear)
     return back;
 }
 
+// A quad over the whole viewport, and the same in an index and a vertex buffer of the device's.
+const float kScreenQuadVertices[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+const uint16_t kScreenQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+struct ScreenQuad
+{
+    GfxBuffer* vb;
+    GfxBuffer* ib;
+    VertexDeclaration* decl;
+};
+
+ScreenQuad MakeScreenQuad(GfxDevice& dev)
+{
+    ScreenQuad made{dev.CreateVertexBuffer(), dev.CreateIndexBuffer(), nullptr};
+    dev.UpdateBuffer(made.vb, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(kScreenQuadVertices), kScreenQuadVertices, 0);
+    dev.UpdateBuffer(made.ib, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(kScreenQuadIndices), kScreenQuadIndices, 0);
+    VertexChannelsInfo info;
+    info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    made.decl = dev.GetVertexDeclaration(info);
+    return made;
+}
+
+void DrawScreenQuad(GfxDevice& dev, const ScreenQuad& quad, const ChannelAssigns& channels)
+{
+    VertexStreamSource stream{quad.vb, 12};
+    DrawBuffersRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    dev.DrawBuffers(quad.ib, &stream, 1, &range, 1, quad.decl, channels);
+}
+
 // Draws through any device: quads of a buffer and of the dynamic VBO, scissored clears, a render
 // texture, and reads both targets back.
 Frame DrawScene(GfxDevice& dev, ColorReader& reader)
@@ -127,15 +158,7 @@ Frame DrawScene(GfxDevice& dev, ColorReader& reader)
     EXPECT_NE(nullptr, program);
     std::unique_ptr<GpuProgramParameters> params(output.TakeParams());
     const ChannelAssigns channels = *output.GetChannelAssigns();
-    const float quad[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
-    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-    GfxBuffer* vb = dev.CreateVertexBuffer();
-    dev.UpdateBuffer(vb, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(quad), quad, 0);
-    GfxBuffer* ib = dev.CreateIndexBuffer();
-    dev.UpdateBuffer(ib, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(indices), indices, 0);
-    VertexChannelsInfo info;
-    info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-    VertexDeclaration* decl = dev.GetVertexDeclaration(info);
+    const ScreenQuad quad = MakeScreenQuad(dev);
 
     const GfxRenderTargetSetup back = BeginOpaqueFrame(dev, ColorRGBAf(0.1f, 0.2f, 0.3f, 1));
     GfxBlendState alpha;
@@ -148,11 +171,7 @@ Frame DrawScene(GfxDevice& dev, ColorReader& reader)
         dev.SetWorldMatrix(Cell(-0.5f + 0.5f * i, -0.4f + 0.3f * i, 0.3f));
         reader.color = colors[i];
         SetProgram(dev, program, params.get());
-        VertexStreamSource stream{vb, 12};
-        DrawBuffersRange range;
-        range.indexCount = 6;
-        range.vertexCount = 4;
-        dev.DrawBuffers(ib, &stream, 1, &range, 1, decl, channels);
+        DrawScreenQuad(dev, quad, channels);
     }
     // A quad through the dynamic VBO, in the top-right corner.
     dev.SetBlendState(dev.CreateBlendState(GfxBlendState()));
@@ -163,10 +182,10 @@ Frame DrawScene(GfxDevice& dev, ColorReader& reader)
     DynamicVBOChunkHandle chunk;
     if (vbo.GetChunk(12, 4, 6, kPrimitiveTriangles, &chunk))
     {
-        std::memcpy(chunk.vbPtr, quad, sizeof(quad));
-        std::memcpy(chunk.ibPtr, indices, sizeof(indices));
+        std::memcpy(chunk.vbPtr, kScreenQuadVertices, sizeof(kScreenQuadVertices));
+        std::memcpy(chunk.ibPtr, kScreenQuadIndices, sizeof(kScreenQuadIndices));
         vbo.ReleaseChunk(chunk, 4, 6);
-        vbo.DrawChunk(chunk, channels, 1u << kShaderChannelVertex, decl);
+        vbo.DrawChunk(chunk, channels, 1u << kShaderChannelVertex, quad.decl);
     }
     dev.SetScissorRect(RectInt(4, 40, 12, 8));
     dev.Clear(kGfxClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
@@ -195,8 +214,8 @@ Frame DrawScene(GfxDevice& dev, ColorReader& reader)
     dev.PresentFrame();
 
     dev.DestroyRenderSurface(rt);
-    dev.DeleteBuffer(vb);
-    dev.DeleteBuffer(ib);
+    dev.DeleteBuffer(quad.vb);
+    dev.DeleteBuffer(quad.ib);
     dev.DestroyGpuProgram(program);
     dev.FinishRendering();
     return frame;
@@ -667,25 +686,13 @@ std::vector<uint8_t> DrawRecordedBuiltinSlot(int flags)
         EXPECT_NE(nullptr, program);
         std::unique_ptr<GpuProgramParameters> params(output.TakeParams());
         const ChannelAssigns channels = *output.GetChannelAssigns();
-        const float quad[12] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
-        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-        GfxBuffer* vb = dev.CreateVertexBuffer();
-        dev.UpdateBuffer(vb, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(quad), quad, 0);
-        GfxBuffer* ib = dev.CreateIndexBuffer();
-        dev.UpdateBuffer(ib, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(indices), indices, 0);
-        VertexChannelsInfo info;
-        info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-        VertexDeclaration* decl = dev.GetVertexDeclaration(info);
+        const ScreenQuad quad = MakeScreenQuad(dev);
 
         ShaderPropertySheet sheet(kMemTempAlloc);
         BeginOpaqueFrame(dev, ColorRGBAf(0, 0, 1, 1));
         client->BeginRecording();
         SetProgram(dev, program, params.get());
-        VertexStreamSource stream{vb, 12};
-        DrawBuffersRange range;
-        range.indexCount = 6;
-        range.vertexCount = 4;
-        dev.DrawBuffers(ib, &stream, 1, &range, 1, decl, channels);
+        DrawScreenQuad(dev, quad, channels);
         GfxDisplayList* list = nullptr;
         EXPECT_TRUE(client->EndRecording(&list, sheet));
         if (list != nullptr)
@@ -699,8 +706,8 @@ std::vector<uint8_t> DrawRecordedBuiltinSlot(int flags)
         EXPECT_TRUE(dev.ReadbackImage(image, 0, 0, 64, 64, 0, 0));
         dev.PresentFrame();
         centre.assign(Pixel(frame, 64, 32, 32), Pixel(frame, 64, 32, 32) + 4);
-        dev.DeleteBuffer(vb);
-        dev.DeleteBuffer(ib);
+        dev.DeleteBuffer(quad.vb);
+        dev.DeleteBuffer(quad.ib);
         dev.DestroyGpuProgram(program);
         dev.DeleteTexture(g_DefaultSlotTexture);
         dev.FinishRendering();
