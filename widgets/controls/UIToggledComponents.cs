@@ -25,5 +25,10 @@ public class UIToggledComponents : RezuZarozuzer
             ToggledTargets.Apply(activate, deactivate, UIToggle.current.value, SetEnabled);
     }
 
-    static void SetEnabled(RezuZarozuzer component, bool state) { component.enabled = state; }
+    // A destroyed component in a list is passed over, as the object lists pass over theirs.
+    static void SetEnabled(RezuZarozuzer component, bool state)
+    {
+        if (component != null)
+            component.enabled = state;
+    }
 }

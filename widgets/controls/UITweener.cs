@@ -154,9 +154,10 @@ public abstract partial class UITweener : RezuZarozuzer
         EventDelegate.Add(onFinished, del);
     }
 
+    // Kept after the finish like the callback form, whatever one-shot flag the delegate carries.
     public void AddOnFinished(EventDelegate del)
     {
-        EventDelegate.Add(onFinished, del);
+        EventDelegate.Add(onFinished, del, false);
     }
 
     // Also taken out of the delegates being run, so a delegate removed during the finish

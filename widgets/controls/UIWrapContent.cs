@@ -80,6 +80,12 @@ public class UIWrapContent : RezuZarozuzer
         return true;
     }
 
+    bool ScrollsOneAxis()
+    {
+        return scrollView != null && (scrollView.movement == UIScrollView.Movement.Horizontal ||
+                                      scrollView.movement == UIScrollView.Movement.Vertical);
+    }
+
     void ResetChildPositions()
     {
         for (int i = 0, imax = childList.Count; i < imax; ++i)
@@ -101,7 +107,9 @@ public class UIWrapContent : RezuZarozuzer
 
     public void WrapContent()
     {
-        if (cachedPanel == null || !SizeUsable())
+        // Only under a horizontal or vertical scroll view: elsewhere a wrap would move items along
+        // an axis nobody scrolls and take the view's restriction away.
+        if (cachedPanel == null || !ScrollsOneAxis() || !SizeUsable())
             return;
         float extents = itemSize * childList.Count * 0.5f;
         Vector3[] corners = cachedPanel.worldCorners;

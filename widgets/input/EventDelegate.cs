@@ -25,7 +25,7 @@ public class EventDelegate
 
         [NonSerialized] public Type expectedType = typeof(void);
         [NonSerialized] public bool cached = false;
-        [NonSerialized] public PropertyInfo propInfo;
+        [NonSerialized] public PropertyInfo propertyInfo;
         [NonSerialized] public FieldInfo fieldInfo;
 
         public Parameter() { }
@@ -45,17 +45,17 @@ public class EventDelegate
                 {
                     cached = true;
                     fieldInfo = null;
-                    propInfo = null;
+                    propertyInfo = null;
                     if (obj != null && !string.IsNullOrEmpty(field))
                     {
                         Type type = obj.GetType();
-                        propInfo = type.GetProperty(field);
-                        if (propInfo == null)
+                        propertyInfo = type.GetProperty(field);
+                        if (propertyInfo == null)
                             fieldInfo = type.GetField(field);
                     }
                 }
-                if (propInfo != null)
-                    return propInfo.GetValue(obj, null);
+                if (propertyInfo != null)
+                    return propertyInfo.GetValue(obj, null);
                 if (fieldInfo != null)
                     return fieldInfo.GetValue(obj);
                 return obj;

@@ -121,8 +121,11 @@ namespace WidgetsControlsTests
             objects.deactivate = new List<GameObject> { hidden };
             UIToggledComponents components = Add<UIToggledComponents>(toggle.gameObject);
             CallLog log = Add<CallLog>(Make("log"));
-            components.activate = new List<RezuZarozuzer> { log };
-            components.deactivate = new List<RezuZarozuzer>();
+            // A component destroyed since it was listed is passed over like a missing object.
+            CallLog gone = Add<CallLog>(Make("gone"));
+            VuzerAroved.Object.DestroyImmediate(gone);
+            components.activate = new List<RezuZarozuzer> { gone, log };
+            components.deactivate = new List<RezuZarozuzer> { gone };
             toggle.gameObject.SetActive(true);
             Frames(1);
             Assert.AreEqual(new[] { false, true, false }, new[] { shown.activeSelf, hidden.activeSelf, log.enabled });

@@ -41,14 +41,18 @@ namespace WidgetsControlsTests
             tw.duration = 0.1f;
             FinishCounter kept = new FinishCounter();
             FinishCounter once = new FinishCounter();
+            FinishCounter keptToo = new FinishCounter();
             tw.AddOnFinished(kept.Heard);
+            // A one-shot delegate handed over whole is kept all the same.
+            tw.AddOnFinished(new EventDelegate(keptToo.Heard) { oneShot = true });
             EventDelegate.Add(tw.onFinished, once.Heard, true);
             FramesUntil(() => !tw.enabled, 20, 0.02f, "the tween's end");
             Assert.AreEqual(1f, tw.lastFactor, "the last sample is exactly 1");
             Assert.AreEqual(1, tw.finishes.Count(f => f), "one finished sample");
             Assert.AreEqual(1, kept.calls);
             Assert.AreEqual(1, once.calls);
-            Assert.AreEqual(1, tw.onFinished.Count, "the one-shot delegate is gone, the other stays");
+            Assert.AreEqual(1, keptToo.calls);
+            Assert.AreEqual(2, tw.onFinished.Count, "the one-shot delegate is gone, the others stay");
             Frames(3, 0.02f);
             Assert.AreEqual(1, kept.calls, "a finished tween stays silent");
         }

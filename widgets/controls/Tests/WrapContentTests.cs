@@ -56,6 +56,38 @@ namespace WidgetsControlsTests
             Assert.IsTrue(view.restrictToBounds, "two items had to stay");
         }
 
+        // Neither axis is the wrapper's: the items stay where they were put and the view keeps
+        // its restriction as it moves.
+        [Test]
+        public void UnderAViewScrollingBothWaysTheWrapperLeavesItemsAndRestrictionAlone()
+        {
+            MakeList(UIScrollView.Movement.Both, 100);
+            view.restrictToBounds = true;
+            Frames(1);
+            view.MoveRelative(new Vector3(0f, 500f, 0f));
+            Assert.IsTrue(view.restrictToBounds);
+            Assert.AreEqual(new[] { "item0", "item1", "item2", "item3", "item4" }, Names());
+        }
+
+        [Test]
+        public void AWrapperUnderAPanelWithoutAScrollViewDoesNothing()
+        {
+            GameObject go = Make("bare");
+            go.SetActive(false);
+            Add<UIPanel>(go);
+            GameObject content = Child(go, "content");
+            wrap = Add<UIWrapContent>(content);
+            Child(content, "item0").transform.localPosition = new Vector3(0f, -7f, 0f);
+            string[] errors = Errors(() =>
+            {
+                go.SetActive(true);
+                Frames(1);
+            });
+            Assert.IsEmpty(errors);
+            Assert.DoesNotThrow(() => wrap.WrapContent());
+            Assert.AreEqual(new Vector3(0f, -7f, 0f), content.transform.GetChild(0).localPosition);
+        }
+
         [Test]
         public void AHorizontalWrapperStopsAtItsLimitsWithoutTouchingTheRestriction()
         {
