@@ -173,8 +173,9 @@ namespace TolvarEngine
             }
         }
 
-        // The encryption of a serialized container in place of the file, the replaced file
-        // becoming the backup.
+        // The encryption of a serialized container in place of the file. Where a backup exists
+        // the replaced file becomes it; none is ever started, so a file costs its own size alone
+        // and a deleted record leaves no copy behind.
         static void WritePlain(string path, MemoryStream plain)
         {
             byte[] cipher = t_CipherBuffer;
@@ -182,7 +183,8 @@ namespace TolvarEngine
             try
             {
                 int length = EncryptData.EncryptToBuffer(plain, ref cipher);
-                SafeFile.WriteAllBytes(path, cipher, length, BackupPath(path));
+                string backup = BackupPath(path);
+                SafeFile.WriteAllBytes(path, cipher, length, System.IO.File.Exists(backup) ? backup : null);
             }
             finally
             {
@@ -443,6 +445,10 @@ namespace TolvarEngine
             if (!System.IO.File.Exists(path))
                 return EDeleteResult.FileNotFound;
             System.IO.File.Delete(path);
+            // Its backup and a damaged copy put aside hold the same records: they go with it.
+            foreach (string copy in new[] { BackupPath(path), DamagedPath(path) })
+                if (System.IO.File.Exists(copy))
+                    System.IO.File.Delete(copy);
             return EDeleteResult.Ok;
         }
     }

@@ -83,6 +83,8 @@ namespace TolvarEngineProfileManagerTests
         public void AChildKilledWhileSavingLeavesTheOldOrTheNewContent()
         {
             string path = Path.Combine(folder, "killed.sav");
+            // A backup to refresh: the saves keep one only where one exists.
+            ReadWriteData.WriteContainer(ReadWriteData.BackupPath(path), SaveWriterChild.Generation(0, 100));
             Random random = new Random(35);
             int last = -1;
             for (int round = 0; round < 20; ++round)
@@ -108,8 +110,7 @@ namespace TolvarEngineProfileManagerTests
                 Assert.That(generation > last, "round " + round + ": older than the last round's save");
                 last = generation;
                 string backup = ReadWriteData.BackupPath(path);
-                if (round > 0 || System.IO.File.Exists(backup))
-                    Assert.That(GenerationOf(backup) >= 0 && GenerationOf(backup) <= generation, "round " + round + ": the backup holds " + GenerationOf(backup));
+                Assert.That(GenerationOf(backup) >= 0 && GenerationOf(backup) <= generation, "round " + round + ": the backup holds " + GenerationOf(backup));
             }
         }
 
@@ -118,6 +119,7 @@ namespace TolvarEngineProfileManagerTests
         {
             string path = Path.Combine(folder, "limited.sav");
             ReadWriteData.WriteContainer(path, SaveWriterChild.Generation(1, 100));
+            System.IO.File.Copy(path, ReadWriteData.BackupPath(path));
             ReadWriteData.WriteContainer(path, SaveWriterChild.Generation(2, 100));
             byte[] file = System.IO.File.ReadAllBytes(path), backup = System.IO.File.ReadAllBytes(ReadWriteData.BackupPath(path));
             // 5 blocks of 1 KiB; the signal is ignored so that the write fails with EFBIG instead.

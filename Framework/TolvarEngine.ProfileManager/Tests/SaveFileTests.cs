@@ -180,25 +180,33 @@ namespace TolvarEngineProfileManagerTests
             Assert.IsFalse(System.IO.File.Exists(path));
         }
 
+        // A backup is never started; one that exists (left by an older version) holds the
+        // previous save after each save. Deleting the file takes its copies with it.
         [Test]
-        public void EachSaveThatReplacesAFileKeepsThePreviousOneAsTheBackup()
+        public void AnExistingBackupIsRefreshedNoneIsStartedAndDeletingTakesTheCopies()
         {
             string path = FilePath("backed");
             Owner owner = new Owner { Text = "first" };
             List<RegistrationInfo> list = new List<RegistrationInfo> { owner.Registration("a") };
             backEnd.SaveToFile(path, list);
-            string backup = ReadWriteData.BackupPath(path);
-            Assert.IsFalse(System.IO.File.Exists(backup), "nothing to keep on a first save");
-            byte[] first = System.IO.File.ReadAllBytes(path);
             owner.Text = "second";
             backEnd.SaveToFile(path, list);
-            Assert.AreEqual(first, System.IO.File.ReadAllBytes(backup));
+            string backup = ReadWriteData.BackupPath(path);
+            Assert.IsFalse(System.IO.File.Exists(backup), "no backup is started");
+            System.IO.File.WriteAllText(backup, "older");
             byte[] second = System.IO.File.ReadAllBytes(path);
             owner.Text = "third";
             backEnd.SaveToFile(path, list);
             Assert.AreEqual(second, System.IO.File.ReadAllBytes(backup));
+            byte[] third = System.IO.File.ReadAllBytes(path);
+            owner.Text = "fourth";
+            backEnd.SaveToFile(path, list);
+            Assert.AreEqual(third, System.IO.File.ReadAllBytes(backup));
             Assert.AreEqual(new[] { "backed.backup.sav", "backed.sav" }, System.IO.Directory.GetFiles(folder).Select(Path.GetFileName).OrderBy(n => n).ToArray(),
                             "no temporary file is left");
+            System.IO.File.WriteAllText(ReadWriteData.DamagedPath(path), "put aside");
+            Assert.AreEqual(EDeleteResult.Ok, backEnd.DeleteFile(path, list));
+            Assert.IsEmpty(System.IO.Directory.GetFiles(folder), "the file, its backup and its damaged copy are gone");
         }
 
         // The save path reuses its buffers: a small save after a large one writes only its own
@@ -252,6 +260,7 @@ namespace TolvarEngineProfileManagerTests
             backEnd.SaveToFile(path, list);
             byte[] first = System.IO.File.ReadAllBytes(path);
             string backup = ReadWriteData.BackupPath(path);
+            System.IO.File.WriteAllText(backup, "older");
             System.IO.File.WriteAllText(backup + SafeFile.TempSuffix, "left by a crash");
             owner.Text = "second";
             Assert.AreEqual(ESaveResult.Ok, backEnd.SaveToFile(path, list));
@@ -270,6 +279,7 @@ namespace TolvarEngineProfileManagerTests
             Owner owner = new Owner { Text = "one" };
             List<RegistrationInfo> list = new List<RegistrationInfo> { owner.Registration("a") };
             backEnd.SaveToFile(path, list);
+            System.IO.File.Copy(path, ReadWriteData.BackupPath(path));
             owner.Text = "two";
             backEnd.SaveToFile(path, list);
             byte[] file = System.IO.File.ReadAllBytes(path), backup = System.IO.File.ReadAllBytes(ReadWriteData.BackupPath(path));
@@ -293,6 +303,7 @@ namespace TolvarEngineProfileManagerTests
             Owner owner = new Owner { Text = "good" };
             List<RegistrationInfo> list = new List<RegistrationInfo> { owner.Registration("a") };
             backEnd.SaveToFile(path, list);
+            System.IO.File.Copy(path, ReadWriteData.BackupPath(path));
             backEnd.SaveToFile(path, list);
             byte[] backup = System.IO.File.ReadAllBytes(ReadWriteData.BackupPath(path));
             byte[] damaged = System.IO.File.ReadAllBytes(path).Take(7).ToArray();

@@ -11,7 +11,7 @@ namespace AppMovieBenchmarks
 {
     // A long movie's project save and its cold open, each beside a hand loop doing the same
     // work without the managers: the same fields through a BinaryWriter or BinaryReader, the
-    // same AES-256-CBC, and the same crash-safe write (temporary file, fsync, rename, backup)
+    // same AES-256-CBC, and the same crash-safe write (temporary file, fsync, rename)
     // or whole-file read. No save manager runs, so the saving animation's wait is not counted.
     public static class ProjectSaveBenchmarks
     {
@@ -105,7 +105,7 @@ namespace AppMovieBenchmarks
             {
                 FrameSave frame = s_Frames.LoadFrameById(id);
                 string path = folder + "/frame" + id + ".sav";
-                SafeFile.WriteAllBytes(path, Sealed(w => WriteFrameFields(w, frame)), path + ".backup");
+                SafeFile.WriteAllBytes(path, Sealed(w => WriteFrameFields(w, frame)), null);
             }
         }
 
@@ -145,7 +145,7 @@ namespace AppMovieBenchmarks
             return new[]
             {
                 new BenchCase("SaveProject, a movie of 300 modified frames", SaveProject,
-                              "a hand loop: BinaryWriter, AES-256-CBC, temporary file, fsync, rename, backup", () => HandSave(hand), 2.0),
+                              "a hand loop: BinaryWriter, AES-256-CBC, temporary file, fsync, rename", () => HandSave(hand), 2.0),
                 new BenchCase("a cold open: LoadMovieById and 300 LoadFrameById", ColdOpen,
                               "File.ReadAllBytes, the same decryption and a BinaryReader per frame", () => HandOpen(hand), 2.5),
             };
