@@ -222,15 +222,19 @@ namespace TolvarEngine
         {
             yield return rdata.Load();
             GameObject prefab = rdata.target as GameObject;
+            // A failed measurement ends here: the records waiting keep no size, and the next
+            // entry of this prefab starts another one instead of joining a list nobody serves.
             if (prefab == null)
             {
                 rdata.Dispose();
+                m_PendingSizes.Remove(rdata);
                 throw new NullReferenceException(string.Format(VirtualScrollListTexts.PrefabNotGameObject, rdata));
             }
             IVirtualScrollItem item = prefab.GetComponent(typeof(IVirtualScrollItem)) as IVirtualScrollItem;
             if (item == null)
             {
                 rdata.Dispose();
+                m_PendingSizes.Remove(rdata);
                 throw new MissingComponentException(string.Format(VirtualScrollListTexts.PrefabWithoutItem, typeof(IVirtualScrollItem).Name, rdata));
             }
             Vector2 size = item.Size;

@@ -213,5 +213,31 @@ namespace TolvarEngineVirtualScrollListTests
             Frames(2);
             Assert.AreEqual(1, counter.Loads[prefab.GUID], "no new measurement");
         }
+
+        // A prefab without a list item cannot be measured; the failed measurement ends, so the
+        // next entry of that prefab tries again rather than waiting behind it for ever.
+        [Test]
+        public void AnEntryAfterAFailedMeasurementStartsAnotherOne()
+        {
+            GameObject holder = Make("plain holder");
+            holder.SetActive(false);
+            string guid = "plain#" + System.Guid.NewGuid().ToString("N");
+            loader.Assets[guid] = Make("plain", holder.transform);
+            RData prefab = Reference("plain", guid);
+            BeginList();
+            Part<DefaultVirtualScrollListController>();
+            Part<ScrollListViewport>();
+            Part<VirtualScrollListItemContainer>();
+            Part<VirtualScrollerControllerVertical>();
+            Build();
+            list.AddItem(new VirtualScrollEntry(prefab, 0));
+            Frames(3);
+            Assert.AreEqual(1, counter.Loads[guid]);
+            Assert.IsFalse(DefaultController.IsMeasuring(prefab), "the failed measurement is over");
+            list.AddItem(new VirtualScrollEntry(SameReference(prefab), 1));
+            Assert.IsTrue(DefaultController.IsMeasuring(prefab), "the next entry measures again");
+            Frames(3);
+            Assert.AreEqual(2, counter.Loads[guid]);
+        }
     }
 }
