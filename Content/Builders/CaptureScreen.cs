@@ -256,34 +256,18 @@ namespace DerudContent.Builders
                 bool shutting = states[i] == CaptureTexts.ShutterTrigger;
                 bool done = states[i] == CaptureTexts.SnapshotDoneTrigger;
                 float end = shutting || done ? 0.3f : 1f;
-                AnimationCurve blade = shutting ? Keys(0f, BladeOpen, 0.1f, BladeShut, 0.25f, BladeOpen, end, BladeOpen) : Keys(0f, BladeOpen, end, BladeOpen);
+                AnimationCurve blade = shutting ? WidgetParts.LinearCurve(0f, BladeOpen, 0.1f, BladeShut, 0.25f, BladeOpen, end, BladeOpen) : WidgetParts.LinearCurve(0f, BladeOpen, end, BladeOpen);
                 clip.SetCurve(TopBlade, typeof(Transform), "localPosition.y", blade);
                 clip.SetCurve(BottomBlade, typeof(Transform), "localPosition.y", Negated(blade));
-                clip.SetCurve(Flash, typeof(AnimatedAlpha), "alpha", shutting ? Keys(0f, 0f, 0.1f, 0f, 0.12f, 0.9f, end, 0f) : Keys(0f, 0f, end, 0f));
-                clip.SetCurve(Stored, typeof(AnimatedAlpha), "alpha", done ? Keys(0f, 0.8f, end, 0f) : Keys(0f, 0f, end, 0f));
-                AnimationCurve swell = done ? Keys(0f, 1f, end, 1.6f) : Keys(0f, 1f, end, 1f);
+                clip.SetCurve(Flash, typeof(AnimatedAlpha), "alpha", shutting ? WidgetParts.LinearCurve(0f, 0f, 0.1f, 0f, 0.12f, 0.9f, end, 0f) : WidgetParts.LinearCurve(0f, 0f, end, 0f));
+                clip.SetCurve(Stored, typeof(AnimatedAlpha), "alpha", done ? WidgetParts.LinearCurve(0f, 0.8f, end, 0f) : WidgetParts.LinearCurve(0f, 0f, end, 0f));
+                AnimationCurve swell = done ? WidgetParts.LinearCurve(0f, 1f, end, 1.6f) : WidgetParts.LinearCurve(0f, 1f, end, 1f);
                 clip.SetCurve(Stored, typeof(Transform), "localScale.x", swell);
                 clip.SetCurve(Stored, typeof(Transform), "localScale.y", swell);
                 clip.legacy = false;
                 clips[i] = Resource(clip, clip.name);
             }
             return Resource(ContentBuild.MakeAnimatorController("Shutter", states, clips, 0f), "ShutterController");
-        }
-
-        // Straight lines between (time, value) pairs.
-        static AnimationCurve Keys(params float[] pairs)
-        {
-            Keyframe[] keys = new Keyframe[pairs.Length / 2];
-            for (int i = 0; i < keys.Length; ++i)
-                keys[i] = new Keyframe(pairs[2 * i], pairs[2 * i + 1]);
-            for (int i = 0; i < keys.Length; ++i)
-            {
-                float before = i > 0 ? (keys[i].value - keys[i - 1].value) / (keys[i].time - keys[i - 1].time) : 0f;
-                float after = i + 1 < keys.Length ? (keys[i + 1].value - keys[i].value) / (keys[i + 1].time - keys[i].time) : 0f;
-                keys[i].inTangent = i > 0 ? before : after;
-                keys[i].outTangent = i + 1 < keys.Length ? after : before;
-            }
-            return new AnimationCurve(keys);
         }
 
         static AnimationCurve Negated(AnimationCurve curve)

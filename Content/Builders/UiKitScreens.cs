@@ -9,7 +9,8 @@ namespace DerudContent.Builders
 {
     // The UI kit's data: the popup and navigation managers' prefabs ("Managers/PopupManager",
     // "Managers/NavigationManager"), the popup screen with three button slots in a row
-    // ("Screens/Popups/PopupScreen", drawn from the widget atlas and font), the swipe gate ("Screens/Popups/SwipeGate"), the demo
+    // ("Screens/Popups/PopupScreen", drawn from the widget atlas and font), the swipe gate
+    // ("Screens/Popups/SwipeGate", with its animator's answer to a swipe), the demo
     // extraction popup ("Screens/DemoExtractionScreen") and the policy popup with its label and
     // the legal documents ("Screens/Popups/PolicyPopupScreen", "Legal/<name>_<language>") on the
     // popup layer. The framework's own
@@ -36,7 +37,7 @@ namespace DerudContent.Builders
         public void Build()
         {
             RData popup = AddPopupScreen(PopupScreenPath, typeof(PopupScreen), 3);
-            RData gate = AddPopupScreen(GatePath, typeof(PopupScreen_ShopGate), 1);
+            RData gate = AddPopupScreen(GatePath, typeof(PopupScreen_ShopGate), 1, AddGateReaction);
             RData demo = AddPopupScreen(DemoExtractionPath, typeof(DemoExtractionScreen), 1, AddDemoExtraction);
             AddLegalDocuments();
             RData policy = AddPopupScreen(PolicyPopupPath, typeof(PolicyPopupScreen), 2, AddPolicyContent);
@@ -62,6 +63,78 @@ namespace DerudContent.Builders
             screen.zipLoader = root.AddComponent<ZipFileLoader>();
             screen.rotatingObject = WidgetParts.TurningSprite(root, "Turning Square", new Vector3(0f, -100f, 0f), 80, 80, screen, "OnAnimationStepFinished");
             screen.animationSteps = WidgetParts.QuarterTurns(0.3f);
+        }
+
+        // The gate's answer to a swipe, played by its animator in the second before the chosen
+        // command runs: a passed swipe tints the panel green; a failed one tints it red and
+        // shakes the whole popup sideways. Idle holds both tints clear and everything at rest;
+        // every clip drives every value, so whichever state plays leaves nothing behind. The
+        // answers last a little longer than the gate's wait, so the popup closes on them.
+        const string GateReactionFolder = "Screens/Popups/SwipeGateReaction/";
+        const string PassedTint = "Passed";
+        const string FailedTint = "Failed";
+        const float GateAnswerSeconds = PopupScreen_ShopGate.OutcomeDelay + 0.2f;
+        const float GateTintSeconds = 0.1f;
+        const float GateTintAlpha = 0.85f;
+        const float GateShakeSeconds = 0.4f;
+        const float GateShakeReach = 24f;
+
+        static void AddGateReaction(GameObject root, PopupScreen popup)
+        {
+            PopupScreen_ShopGate gate = (PopupScreen_ShopGate)popup;
+            // The tints lie over the panel, inside its rounded corners, and under the button,
+            // which stays readable; plain white, so they show their own colours.
+            UISprite passed = WidgetParts.Sprite(root, PassedTint, "white", Vector3.zero, 672, 332, 1);
+            passed.color = new Color(0.2f, 0.72f, 0.32f, 1f);
+            passed.gameObject.AddComponent<AnimatedAlpha>().alpha = 0f;
+            UISprite failed = WidgetParts.Sprite(root, FailedTint, "white", Vector3.zero, 672, 332, 1);
+            failed.color = new Color(0.86f, 0.22f, 0.2f, 1f);
+            failed.gameObject.AddComponent<AnimatedAlpha>().alpha = 0f;
+            foreach (UIButton button in gate.buttons)
+                button.GetComponent<UISprite>().depth = 2;
+
+            List<Transform> shaken = new List<Transform>();
+            foreach (Transform child in root.transform)
+                if (child.GetComponent<Camera>() == null)
+                    shaken.Add(child);
+
+            string[] states = { "Idle", AppUiTexts.GateSuccessTrigger, AppUiTexts.GateFailureTrigger };
+            AnimationClip[] clips = new AnimationClip[states.Length];
+            for (int i = 0; i < states.Length; ++i)
+            {
+                AnimationClip clip = new AnimationClip();
+                clip.name = "SwipeGate " + states[i];
+                // Script code gives curves to legacy clips only: the clip is one while it is set.
+                clip.legacy = true;
+                bool pass = states[i] == AppUiTexts.GateSuccessTrigger;
+                bool fail = states[i] == AppUiTexts.GateFailureTrigger;
+                float end = pass || fail ? GateAnswerSeconds : 1f;
+                clip.SetCurve(PassedTint, typeof(AnimatedAlpha), "alpha", Tint(pass, end));
+                clip.SetCurve(FailedTint, typeof(AnimatedAlpha), "alpha", Tint(fail, end));
+                foreach (Transform child in shaken)
+                {
+                    Vector3 rest = child.localPosition;
+                    float r = GateShakeReach, t = GateShakeSeconds / 5f;
+                    clip.SetCurve(child.name, typeof(Transform), "localPosition.x", fail
+                        ? WidgetParts.LinearCurve(0f, rest.x, t, rest.x - r, 2f * t, rest.x + r, 3f * t, rest.x - r / 2f, 4f * t, rest.x + r / 2f, 5f * t, rest.x, end, rest.x)
+                        : WidgetParts.LinearCurve(0f, rest.x, end, rest.x));
+                    clip.SetCurve(child.name, typeof(Transform), "localPosition.y", WidgetParts.LinearCurve(0f, rest.y, end, rest.y));
+                    clip.SetCurve(child.name, typeof(Transform), "localPosition.z", WidgetParts.LinearCurve(0f, rest.z, end, rest.z));
+                }
+                clip.legacy = false;
+                ContentBuild.AddResource(GateReactionFolder + states[i], clip);
+                clips[i] = clip;
+            }
+            RuntimeAnimatorController controller = ContentBuild.MakeAnimatorController("SwipeGate", states, clips, 0f);
+            controller.name = "SwipeGateController";
+            ContentBuild.AddResource(GateReactionFolder + "Controller", controller);
+            gate.animator = root.AddComponent<Animator>();
+            gate.animator.runtimeAnimatorController = controller;
+        }
+
+        static AnimationCurve Tint(bool shown, float end)
+        {
+            return shown ? WidgetParts.LinearCurve(0f, 0f, GateTintSeconds, GateTintAlpha, end, GateTintAlpha) : WidgetParts.LinearCurve(0f, 0f, end, 0f);
         }
 
         static void AddLegalDocuments()

@@ -121,6 +121,22 @@ namespace DerudContent.Builders
             return steps;
         }
 
+        // Straight lines between (time, value) pairs.
+        public static AnimationCurve LinearCurve(params float[] pairs)
+        {
+            Keyframe[] keys = new Keyframe[pairs.Length / 2];
+            for (int i = 0; i < keys.Length; ++i)
+                keys[i] = new Keyframe(pairs[2 * i], pairs[2 * i + 1]);
+            for (int i = 0; i < keys.Length; ++i)
+            {
+                float before = i > 0 ? (keys[i].value - keys[i - 1].value) / (keys[i].time - keys[i - 1].time) : 0f;
+                float after = i + 1 < keys.Length ? (keys[i + 1].value - keys[i].value) / (keys[i + 1].time - keys[i].time) : 0f;
+                keys[i].inTangent = i > 0 ? before : after;
+                keys[i].outTangent = i + 1 < keys.Length ? after : before;
+            }
+            return new AnimationCurve(keys);
+        }
+
         public static UILabel Label(GameObject parent, string name, Vector3 position, int width, int height, int fontSize, int depth)
         {
             GameObject go = ContentBuild.CreateChild(parent, name);

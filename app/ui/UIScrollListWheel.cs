@@ -61,6 +61,11 @@ namespace AppUI
                 base.InitScrollList(startIndex, scrollStrength, maxDisplayCount, data, onEnd);
                 return;
             }
+            if (m_Initializing || IsInited)
+            {
+                Debug.LogError(string.Format(AppUiTexts.ListAlreadyFilled, name), this);
+                return;
+            }
             base.InitScrollList(0, scrollStrength, maxDisplayCount % 2 == 0 ? maxDisplayCount + 1 : maxDisplayCount, data, onEnd);
         }
 
@@ -216,42 +221,31 @@ namespace AppUI
                 base.ScrollTo(index, strength, onFinished);
                 return;
             }
-            if (CheckIndex(index) && ScrolledTransform != null)
+            if (index < 0 || index >= Children.Count)
+            {
+                Debug.LogWarning(string.Format(AppUiTexts.ScrollIndexOutOfRange, name, index), this);
+                return;
+            }
+            if (ScrolledTransform != null)
                 Spring(Children[index].Position, strength, onFinished);
         }
 
         // ---- entry editing on the ring ----
+        // Each edit moves at most one view: the window keeps its size and its views on exactly
+        // its entries, and gives up or takes a view on the side away from the centre.
 
-        // The ring of at least as many entries as views: the window is IndexStart and the
-        // QtyToDisplay - 1 entries after it, wrapping past the last entry.
-        bool InWindow(int index)
+        void AfterEdit()
         {
-            return Mod(index - IndexStart, Children.Count) < QtyToDisplay;
-        }
-
-        // After an edit the ring is laid out again around the centre entry, half of it before:
-        // the window is centred on that entry as the fill centres it, so that it never runs
-        // across the seam of the new layout. Exactly its entries keep or get a view; the views
-        // that leave it go back to their pools first, so the ones that join it find them there.
-        void Recentre()
-        {
-            indexCenter = ModCount(indexCenter);
-            indexStart = ModCount(indexCenter - QtyToDisplay / 2);
-            for (int i = 0; i < Children.Count; i++)
-                if (Children[i].Renderer != null && !InWindow(i))
-                    base.RemoveItemInternal(i);
-            for (int k = 0; k < QtyToDisplay; k++)
-            {
-                int i = ModCount(IndexStart + k);
-                if (Children[i].Renderer == null)
-                    base.AddItemInternal(i, base.GetModelIndexFromPool(i), false);
-            }
             RefreshPositionDisplay();
             CheckAutoFreezeDrag();
             SetScrollbars();
         }
 
-        // A new last entry joins the ring between the last entry and entry 0.
+        float CoordinateOf(int index) { return ScrollCoordinate(Children[index].Position); }
+
+        // A new last entry joins the ring between the last entry and entry 0; when the window
+        // runs across that seam the new entry falls inside it and the window lets go of the
+        // view farthest from the centre.
         public override void AddEntry(DataModelScroll model)
         {
             if (!m_Wheel || Children.Count + 1 < m_MaxDisplayCount)
@@ -261,11 +255,36 @@ namespace AppUI
             }
             Children.Add(NewChild(model));
             QtyToDisplay = Children.Count;
-            Recentre();
+            RefreshPosition();
+            int last = Children.Count - 1;
+            if (IndexStart >= ModCount(GetIndexEnd() + 1))
+            {
+                AddItemInternal(last, GetModelIndexFromPool(last), false);
+                // A list that has just become a wheel shows every entry; its window starts
+                // where the ring's layout around the centre does, as a filled wheel's does, or
+                // the camera would follow the window off the laid-out ring.
+                if (QtyToDisplay == Children.Count)
+                    IndexStart = GetIndexCenter() - QtyToDisplay / 2;
+                int after = ModCount(GetIndexEnd() + 1);
+                if (after < IndexStart)
+                {
+                    if (GetIndexCenter() < after && GetIndexCenter() != Children.Count)
+                    {
+                        RemoveItemInternal(IndexStart);
+                        IndexStart += 1;
+                    }
+                    else
+                    {
+                        RemoveItemInternal(GetIndexEnd() + 1);
+                    }
+                }
+            }
+            AfterEdit();
         }
 
-        // The entries after the removed one move one place back; the centre stays on its entry,
-        // or on the next one when the centre itself goes.
+        // The centre stays on its entry, or goes to the next one when the centre itself goes; a
+        // removed view is replaced on the side of the removed entry: before the centre the
+        // window grows back at its start, from the centre on at its end.
         public override void RemoveEntry(int index)
         {
             int count = Children.Count;
@@ -274,12 +293,13 @@ namespace AppUI
                 if (m_Wheel && count > 0 && index >= 0 && index < count)
                 {
                     // The ring becomes too short for a wheel: laid out straight from entry 0
-                    // first, its window from entry 0 too (it holds every entry).
+                    // first, its window from entry 0 too (it holds every entry), so the plain
+                    // list finds its window where it keeps it.
                     indexStart = 0;
-                    int centre = indexCenter;
+                    int wasCentre = indexCenter;
                     indexCenter = 0;
                     RefreshPositionDisplay();
-                    indexCenter = centre;
+                    indexCenter = wasCentre;
                 }
                 base.RemoveEntry(index);
                 return;
@@ -289,20 +309,50 @@ namespace AppUI
                 Debug.LogError(string.Format(AppUiTexts.EntryIndexOutOfRange, name, index, count), this);
                 return;
             }
-            if (Children[index].Renderer != null)
-                base.RemoveItemInternal(index);
+            bool shown = Children[index].Renderer != null;
+            if (shown)
+                RemoveItemInternal(index);
+            float removed = CoordinateOf(index);
+            float centre = CoordinateOf(GetIndexCenter());
             Children.RemoveAt(index);
             QtyToDisplay = Children.Count;
-            if (index < indexCenter)
-                indexCenter -= 1;
-            Recentre();
+            if (index < IndexStart)
+                IndexStart -= 1;
+            if (index < GetIndexCenter())
+                IndexCenter -= 1;
+            if (shown)
+            {
+                if (removed < centre)
+                {
+                    IndexStart -= 1;
+                    AddItemInternal(IndexStart, GetModelIndexFromPool(IndexStart), false);
+                }
+                else if (removed == centre)
+                {
+                    int kept = GetIndexCenter();
+                    IndexCenter -= 1;
+                    int end = GetIndexEnd();
+                    AddItemInternal(end, GetModelIndexFromPool(end), false);
+                    RefreshPosition();
+                    IndexCenter = kept;
+                }
+                else
+                {
+                    int end = GetIndexEnd();
+                    AddItemInternal(end, GetModelIndexFromPool(end), false);
+                }
+            }
+            AfterEdit();
         }
 
         // The new entry takes the place `index` and the entries from there on move one place
-        // on; the centre stays on its entry. A ring of exactly as many entries as views is
-        // edited the same way: one of its entries leaves the window.
+        // on; the centre stays on its entry, or becomes the new one when it was inserted at the
+        // centre. Inside the window the new entry takes a view, and the window lets go of the
+        // one at its start (before the centre) or at its end (from the centre on).
         public override void InsertEntry(int index, DataModelScroll model)
         {
+            // A ring exactly as long as its window is edited as a wheel too: its window runs
+            // across the ring's end, which the plain list's window never does.
             if (!m_Wheel || !ValidWheelCondition)
             {
                 base.InsertEntry(index, model);
@@ -320,13 +370,43 @@ namespace AppUI
             }
             if (!Pools.ContainsKey(model.Prefab))
                 AddModelOnPool(model.Prefab, 1);
+            bool shown = Children[index].Renderer != null && index != IndexStart;
+            float inserted = CoordinateOf(index);
+            float centre = CoordinateOf(GetIndexCenter());
             PoolData pool;
             Pools.TryGetValue(model.Prefab, out pool);
             Children.Insert(index, new ChildData(pool != null ? pool.Bounds : new Bounds(), null, model));
             QtyToDisplay = Children.Count;
-            if (index < indexCenter)
-                indexCenter += 1;
-            Recentre();
+            if (index < GetIndexCenter())
+                IndexCenter += 1;
+            // The window's start moves on with its entry only when the entries from it on
+            // moved on: an entry inserted further inside the window leaves the start where it
+            // is, and the branches below let go of the one view the window has too many.
+            if (IndexStart >= index)
+                IndexStart += 1;
+            if (shown)
+            {
+                if (inserted < centre && index != IndexStart)
+                {
+                    RemoveItemInternal(IndexStart);
+                    AddItemInternal(index, GetModelIndexFromPool(index), false);
+                    IndexStart += 1;
+                }
+                else if (inserted > centre)
+                {
+                    IndexCenter -= 1;
+                    RemoveItemInternal(GetIndexEnd() + 1);
+                    AddItemInternal(index, GetModelIndexFromPool(index), false);
+                    RefreshPosition();
+                    IndexCenter += 1;
+                }
+                else if (inserted == centre)
+                {
+                    RemoveItemInternal(GetIndexEnd() + 1);
+                    AddItemInternal(index, GetModelIndexFromPool(index), false);
+                }
+            }
+            AfterEdit();
         }
 
         public override Vector2 GetSizeScroll()

@@ -54,6 +54,21 @@ const TouchedScene kScenes[] = {
      {{40, "ui_disk_full.png"}, {80, "ui_save_failed.png"}, {98, "ui_list.png"}, {175, "ui_list_flung.png"}, {190, "ui_gate.png"},
       {212, "ui_build_version.png"}},
      {"^UiKitDemo: no popup shown \\(frame 4[6-9]\\)", "^UiKitDemo: gate cancelled", "^UiKitDemo: the build version overlay shows \"1\""}},
+    // The UI kit again, its swipe gate answered by two fingers: swiped the way the gate asks,
+    // the gate tints green before it lets the user through a second later; swiped the other way,
+    // it tints red and shakes before its cancel runs. Frames just after the swipe was judged.
+    {"UiKitGatePassed",
+     10,
+     265,
+     "uikit_gate_pass.txt",
+     {{199, "ui_gate_passed.png"}},
+     {"^UiKitDemo: gate passed \\(frame 2[0-9][0-9]\\)"}},
+    {"UiKitGateFailed",
+     10,
+     265,
+     "uikit_gate_fail.txt",
+     {{199, "ui_gate_failed.png"}},
+     {"^UiKitDemo: gate cancelled \\(frame 2[0-9][0-9]\\)"}},
     // The collection (scene 15) on the catalogue's offline override: the first figure's count
     // raised to 2 and back to 1, a wish for it and the owned filter, which leaves that figure
     // alone behind the promotional row.

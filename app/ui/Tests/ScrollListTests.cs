@@ -827,6 +827,137 @@ namespace AppUiTests
             TravelRound("after inserting");
         }
 
+        // One edit of a wheel of 26 entries and 21 views whose camera rests on `centre` (its
+        // window 16..25 and 0..10 around entry 0 runs across the seam between the last entry and
+        // the first; around 13 it is 3..23): removed (`index`), inserted at `index`, or added
+        // ("new"), before, at and after the centre, inside and outside the window. The window's
+        // views must show, round the ring, the edited entries from `first` to `last` and the
+        // centre entry's data `centreData`, standing edge to edge on their entries; a frame later
+        // the window still follows the camera.
+        [TestCase("remove", 13, 8, "entry 2", "entry 13", "entry 23")]
+        [TestCase("remove", 13, 13, "entry 3", "entry 14", "entry 24")]
+        [TestCase("remove", 13, 20, "entry 3", "entry 13", "entry 24")]
+        [TestCase("remove", 13, 1, "entry 3", "entry 13", "entry 23")]
+        [TestCase("remove", 13, 25, "entry 3", "entry 13", "entry 23")]
+        [TestCase("remove", 0, 20, "entry 15", "entry 0", "entry 10")]
+        [TestCase("remove", 0, 0, "entry 16", "entry 1", "entry 11")]
+        [TestCase("remove", 0, 5, "entry 16", "entry 0", "entry 11")]
+        [TestCase("remove", 0, 13, "entry 16", "entry 0", "entry 10")]
+        [TestCase("remove", 22, 2, "entry 12", "entry 22", "entry 7")]
+        [TestCase("insert", 13, 8, "entry 4", "entry 13", "entry 23")]
+        [TestCase("insert", 13, 13, "entry 3", "new", "entry 22")]
+        [TestCase("insert", 13, 20, "entry 3", "entry 13", "entry 22")]
+        [TestCase("insert", 13, 3, "entry 3", "entry 13", "entry 23")]
+        [TestCase("insert", 13, 1, "entry 3", "entry 13", "entry 23")]
+        [TestCase("insert", 13, 25, "entry 3", "entry 13", "entry 23")]
+        [TestCase("insert", 0, 20, "entry 17", "entry 0", "entry 10")]
+        [TestCase("insert", 0, 0, "entry 16", "new", "entry 9")]
+        [TestCase("insert", 0, 5, "entry 16", "entry 0", "entry 9")]
+        [TestCase("insert", 22, 2, "entry 12", "entry 22", "entry 5")]
+        [TestCase("add", 0, 0, "entry 17", "entry 0", "entry 10")]
+        [TestCase("add", 13, 0, "entry 3", "entry 13", "entry 23")]
+        [TestCase("add", 22, 0, "entry 12", "entry 22", "entry 5")]
+        public void AnEditedWheelShowsTheEntriesAroundItsCentre(string edit, int centre, int index, string first, string centreData, string last)
+        {
+            FilledWheel(26);
+            for (int step = 1; step <= centre; step++)
+            {
+                list.ScrolledTransform.localPosition = new Vector3(100f * step, 0f, 0f);
+                Frames(1);
+            }
+            Assert.AreEqual(centre, list.IndexCenter, "the camera rests on the centre");
+            List<string> expected = Enumerable.Range(0, 26).Select(i => "entry " + i).ToList();
+            DataModelScroll added = new DataModelScroll(viewPrefab, "new");
+            if (edit == "remove")
+            {
+                list.RemoveEntry(index);
+                expected.RemoveAt(index);
+            }
+            else if (edit == "insert")
+            {
+                list.InsertEntry(index, added);
+                expected.Insert(index, "new");
+            }
+            else
+            {
+                list.AddEntry(added);
+                expected.Add("new");
+            }
+            CheckRing(edit + " " + index);
+            CollectionAssert.AreEqual(expected, Shown(expected.Count), "the entries in their order");
+            int from = expected.IndexOf(first);
+            string[] window = Enumerable.Range(0, list.QtyToDisplay).Select(k => expected[UIScrollListWheel.Mod(from + k, expected.Count)]).ToArray();
+            CollectionAssert.AreEqual(window, WindowShown(), "the views round the ring from the window's start");
+            Assert.AreEqual(last, window[window.Length - 1]);
+            Assert.AreEqual(centreData, list.Children[list.IndexCenter].Renderer.DataModel, "the centre's view");
+            Frames(1);
+            CheckRing(edit + " " + index + ", a frame later");
+        }
+
+        // The data the window's views show, round the ring from IndexStart.
+        string[] WindowShown()
+        {
+            List<ChildData> children = list.Children;
+            return Enumerable.Range(0, list.QtyToDisplay).Select(k => (string)children[UIScrollListWheel.Mod(list.IndexStart + k, children.Count)].Renderer.DataModel).ToArray();
+        }
+
+        // A ring exactly as long as its window is edited as a plain list's window would be: an
+        // insertion keeps every entry shown, in order, and the list a wheel of its new size.
+        [TestCase(0)]
+        [TestCase(5)]
+        [TestCase(10)]
+        [TestCase(15)]
+        [TestCase(20)]
+        public void AnInsertionIntoARingAsLongAsItsWindowKeepsItWhole(int index)
+        {
+            FilledWheel(22);
+            list.RemoveEntry(21);
+            CheckRing("shortened to its window");
+            for (int step = 1; step <= 7; step++)
+            {
+                list.ScrolledTransform.localPosition = new Vector3(100f * step, 0f, 0f);
+                Frames(1);
+            }
+            List<string> expected = Enumerable.Range(0, 21).Select(i => "entry " + i).ToList();
+            list.InsertEntry(index, new DataModelScroll(viewPrefab, "new"));
+            expected.Insert(index, "new");
+            CheckInvariants(21);
+            CollectionAssert.AreEqual(expected, Shown(expected.Count));
+            Frames(1);
+            CheckRing("a frame after inserting at " + index);
+        }
+
+        // The wheel's own complaints (a second fill, a scroll to a missing entry) go to the engine
+        // console with the wheel as their context, not to the list class's logger.
+        [Test]
+        public void AWheelsOwnComplaintsGoToTheEngineConsole()
+        {
+            FilledWheel(26);
+            LoggingFramework.Logger named = LoggingFramework.LogManager.GetLogger(typeof(UIScrollList).Assembly,
+                TolvarEngine.Debug.GenerateLoggerName(typeof(UIScrollList), string.Empty)).Logger;
+            LoggingFramework.MemoryAppender memory = new LoggingFramework.MemoryAppender();
+            named.AddAppender(memory);
+            try
+            {
+                System.Action[] complaints = { () => list.InitScrollList(0, 0, 20, Entries(3), null), () => list.ScrollTo(26, 10f) };
+                LogType[] types = { LogType.Error, LogType.Warning };
+                for (int k = 0; k < complaints.Length; k++)
+                {
+                    string[] lines = Engine.LoggedDuring(complaints[k]);
+                    Assert.AreEqual(1, lines.Length, string.Join("|", lines));
+                    Assert.AreEqual(list.GetInstanceID(), Engine.LogEntryInstanceID(0), lines[0]);
+                    Assert.AreEqual((int)types[k], Engine.LogEntryType(0), lines[0]);
+                }
+            }
+            finally
+            {
+                named.RemoveAppender(memory);
+            }
+            Assert.AreEqual(0, memory.GetEvents().Length, "nothing for the list class's logger");
+            Assert.AreEqual(26, list.Children.Count, "the second fill changed nothing");
+            Assert.IsNull(list.SpringPos, "no spring started");
+        }
+
         [Test]
         public void AWheelWithFewerEntriesThanViewsIsAPlainList()
         {
