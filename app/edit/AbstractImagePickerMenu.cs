@@ -480,18 +480,34 @@ namespace AppEdit
         }
 
         // The replacement runs on the frame manager, which outlives this screen; the screen
-        // finalizes and leaves when the new picture is in place.
-        protected void ReplaceOnFrameManager(IEnumerator replacement)
+        // finalizes and leaves when the new picture is in place. The rendered picture handed
+        // over goes then: the frame's files are made from it and nothing keeps it.
+        protected void ReplaceOnFrameManager(IEnumerator replacement, Texture2D handedOver = null)
         {
-            FrameManager.Instance.StartCoroutine(ReplaceThenFinalize(replacement));
+            FrameManager.Instance.StartCoroutine(ReplaceThenFinalize(replacement, handedOver));
         }
 
-        IEnumerator ReplaceThenFinalize(IEnumerator replacement)
+        IEnumerator ReplaceThenFinalize(IEnumerator replacement, Texture2D handedOver)
         {
             yield return FrameManager.Instance.StartCoroutine(replacement);
+            ReleaseRenderedPicture(handedOver);
             createdFrame = FrameManager.Instance.SelectedFrame;
             if (this != null)
                 AfterReplacement();
+        }
+
+        // The manager that writes the frame's files reads the rendered picture until its work
+        // ends, even when this screen is gone by then; the picture goes once the work is over.
+        static IEnumerator ReleaseAfter(Coroutine work, Texture2D handedOver)
+        {
+            yield return work;
+            ReleaseRenderedPicture(handedOver);
+        }
+
+        static void ReleaseRenderedPicture(Texture2D picture)
+        {
+            if (picture != null)
+                Object.Destroy(picture);
         }
 
         protected virtual void AfterReplacement() { FinalizeDoneClicked(); }
@@ -499,7 +515,7 @@ namespace AppEdit
         public virtual void ReplaceWithImportedImage(int frameId)
         {
             ProcessFinalImage();
-            ReplaceOnFrameManager(FrameManager.Instance.ReplaceFrame(frameId, finalTexture));
+            ReplaceOnFrameManager(FrameManager.Instance.ReplaceFrame(frameId, finalTexture), finalTexture);
         }
 
         public virtual void ReplaceWithBuiltInImage(int frameId)
@@ -510,7 +526,9 @@ namespace AppEdit
         public virtual void CreateFromImportedImage()
         {
             ProcessFinalImage();
-            MovieManager.Instance.CreateFrame(MovieManager.Instance.SelectedMovieId, finalTexture, CreateFromImportedImageCallback, isMoviePoster);
+            MovieManager movies = MovieManager.Instance;
+            Coroutine creation = movies.CreateFrame(movies.SelectedMovieId, finalTexture, CreateFromImportedImageCallback, isMoviePoster);
+            movies.StartCoroutine(ReleaseAfter(creation, finalTexture));
         }
 
         public virtual void CreateFromImportedImageCallback(FrameSave frame)
@@ -546,8 +564,11 @@ namespace AppEdit
             MovieManager.Instance.IsInReplacing = false;
         }
 
+        // Each done renders a picture of its own: an earlier one belongs to the work it was
+        // handed to.
         public void ProcessFinalImage()
         {
+            finalTexture = null;
             if (renderCamera == null || renderTexture == null)
                 return;
             RenderTexture previous = RenderTexture.active;

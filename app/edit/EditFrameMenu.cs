@@ -142,8 +142,10 @@ namespace AppEdit
         public void ChangeFrameDuration()
         {
             FrameSave frame = FrameManager.Instance.SelectedFrame;
+            // Run on the manager: the screen may be left before a held frame's sound has loaded.
+            MovieManager movies = MovieManager.Instance;
             if (frame != null)
-                StartCoroutine(MovieManager.Instance.ChangeFrameDuration(MovieManager.Instance.SelectedMovieId, frame, GetFrameDuration(), Hold));
+                movies.StartCoroutine(movies.ChangeFrameDuration(movies.SelectedMovieId, frame, GetFrameDuration(), Hold));
         }
 
         public void OnDurationClicked(bool open)

@@ -83,7 +83,9 @@ namespace AppEdit
             base.ApplyModifications();
             int movieId = MovieManager.Instance.SelectedMovieId;
             MovieManager.Instance.ChangeMovieFilter(movieId, (int)Filter);
-            StartCoroutine(MovieManager.Instance.ChangeMovieSpeed(movieId, GetFPSCountFromSlider()));
+            // Every caller leaves the screen at once, and a frame held to its sound waits on the
+            // sound's load: the change runs on the manager, which outlives the screen.
+            MovieManager.Instance.StartCoroutine(MovieManager.Instance.ChangeMovieSpeed(movieId, GetFPSCountFromSlider()));
         }
 
         public override void OnFrameSelectionChanged(List<object> selected)

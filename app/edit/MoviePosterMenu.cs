@@ -178,11 +178,15 @@ namespace AppEdit
             base.DoneClickedInternal();
         }
 
-        // A new movie's poster is finalized by the creation callbacks.
+        // A new movie's poster is finalized by the creation callbacks. A replaced poster's
+        // picture is in place: its import state goes, or the next picture screen would open
+        // with this photo imported and chosen.
         public override void FinalizeDoneClicked()
         {
-            if (MovieManager.Instance.IsInReplacing)
-                SaveAndLeave();
+            if (!MovieManager.Instance.IsInReplacing)
+                return;
+            ClearStaticData();
+            SaveAndLeave();
         }
 
         public override void FinalizeImage()

@@ -203,6 +203,9 @@ namespace AppEdit
                 return;
             if (TextFieldManager.IsInstantiated)
             {
+                // The preview's texts are only shown: the poster screen leaves editing on, and
+                // the screens between it and the preview (new frame, capture) do not turn it off.
+                TextFieldManager.Instance.CanEdit = false;
                 TextFieldManager.Instance.ClearAllTextFields();
                 TextFieldManager.Instance.LoadFrameTextFields(frame.Id, textFieldParent);
                 if (frame.IsMoviePoster)

@@ -226,10 +226,11 @@ namespace AppExport
             SoundCues.Back();
             if (AvFoundationManager.IsInstantiated)
                 Encoder.CancelEncoding();
-            // The export runs the encoder's poll inside its own coroutine: it stops here too, and
-            // the render screen's end removes its temporary movies.
+            // The road ends through its own cancel, not by having its coroutines stopped: that
+            // also deletes the temporary movies and lets the next export start, whether or not
+            // the render screen goes.
             if (IsInstantiated)
-                Instance.StopAllCoroutines();
+                Instance.CancelEncoding();
             if (ScreenManager.IsInstantiated)
                 ScreenManager.Instance.ChangeScreen(EScreen.CREDITS_MENU.ToRData());
         }

@@ -6,6 +6,7 @@ using DerudTesting;
 using NUnit.Framework;
 using TolvarEngine;
 using VuzerAroved;
+using Object = VuzerAroved.Object;
 
 namespace AppEditTests
 {
@@ -89,6 +90,26 @@ namespace AppEditTests
             menu.holdForSoundCheckBox.m_Toggle.value = false;
             menu.OnHoldForSoundValueChanged();
             Assert.IsTrue(menu.durationSlider.IsEnabled);
+        }
+
+        // Done leaves for the movie editor at once, before the held frame's sound has loaded:
+        // the frame still lasts its sound, and the movie's total counts it.
+        [Test]
+        public void AFrameHeldToItsSoundLastsItThoughTheScreenIsLeftAtOnce()
+        {
+            MakeMovie(2);
+            HoldToABankSound(Frame(2), 2f);
+            Frame(2).Duration = 3;
+            frames.SelectFrame(frameIds[2]);
+            EditFrameMenu menu = OpenEditor();
+            Assert.IsTrue(menu.holdForSoundCheckBox.m_Toggle.value);
+            menu.OnDoneClicked();
+            Object.DestroyImmediate(menu.gameObject);
+            FramesUntil(() => Frame(2).Duration != 3, "the held frame's length", 1000);
+            Assert.AreEqual(30, Frame(2).Duration, "two seconds at 15 frames per second");
+            MovieSave movie = movies.LoadMovieById(movieId);
+            int expected = FrameManager.PosterDuration + 1 + 30;
+            Assert.AreEqual(new object[] { expected, (float)expected / 15 }, new object[] { movie.TotalFrameCount, movie.Duration });
         }
 
         [Test]

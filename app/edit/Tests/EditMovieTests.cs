@@ -167,6 +167,30 @@ namespace AppEditTests
             Assert.AreEqual(fps, movies.LoadMovieById(movieId).Framerate);
         }
 
+        // The preview is opened at once, and the screen goes while the first held frame's sound
+        // loads: every held frame still lasts its sound at the new rate, and the movie's total
+        // counts them.
+        [Test]
+        public void FramesHeldToTheirSoundsLastThemAtTheNewRateThoughTheScreenIsLeftAtOnce()
+        {
+            MakeMovie(3);
+            FrameSave first = frames.LoadFrameById(frameIds[2]), second = frames.LoadFrameById(frameIds[3]);
+            HoldToABankSound(first, 1f);
+            HoldToABankSound(second, 2f);
+            first.Duration = 15;
+            second.Duration = 30;
+            MovieManager.UpdateFrameCount(movieId);
+            EditMovieMenu menu = OpenEditor();
+            menu.speedSlider.value = 1f;
+            menu.OnPreviewClicked();
+            Object.DestroyImmediate(menu.gameObject);
+            FramesUntil(() => second.Duration != 30, "the last held frame's new length", 1000);
+            Assert.AreEqual(new[] { 30, 60 }, new[] { first.Duration, second.Duration }, "one and two seconds at 30 frames per second");
+            MovieSave movie = movies.LoadMovieById(movieId);
+            int expected = FrameManager.PosterDuration + 1 + 30 + 60;
+            Assert.AreEqual(new object[] { 30, expected, (float)expected / 30 }, new object[] { movie.Framerate, movie.TotalFrameCount, movie.Duration });
+        }
+
         [Test]
         public void TheSpeedAndFiltersPanelsAreNeverOpenTogetherAndTheToolsReturnWhenBothAreClosed()
         {

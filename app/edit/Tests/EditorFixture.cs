@@ -2,11 +2,14 @@ using System.Collections.Generic;
 using System.Linq;
 using AppEdit;
 using AppMovie;
+using AppSound;
 using AppUI;
+using AudioKit;
 using DerudTesting;
 using NUnit.Framework;
 using TolvarEngine;
 using VuzerAroved;
+using Object = VuzerAroved.Object;
 
 namespace AppEditTests
 {
@@ -100,6 +103,46 @@ namespace AppEditTests
         }
 
         static System.Collections.IEnumerator Wait(Coroutine routine) { yield return routine; }
+
+        ZELAudioManager bankSounds;
+        bool audioStarted;
+
+        [TearDown]
+        public void StopBankSounds()
+        {
+            if (bankSounds != null)
+                Object.DestroyImmediate(bankSounds.gameObject);
+            bankSounds = null;
+            if (audioStarted)
+                Engine.StopAudio();
+            audioStarted = false;
+        }
+
+        // The frame holds for a franchise sound of `seconds`: the audio manager's sound bank has
+        // it, and its load, like any bank sound's, takes at least a frame.
+        protected void HoldToABankSound(FrameSave frame, float seconds)
+        {
+            if (bankSounds == null)
+            {
+                Engine.EnsureScriptAsset(typeof(ZELAudioManager));
+                Engine.EnsureScriptAsset(typeof(AudioController));
+                Assert.IsTrue(Engine.StartAudio(48000, 480));
+                audioStarted = true;
+                bankSounds = Add<ZELAudioManager>(Make("audio"));
+                GameObject bankHolder = Make("sound bank");
+                bankHolder.SetActive(false);
+                AudioController bank = Add<AudioController>(bankHolder);
+                bank.Categories = new[] { new AudioCategory { Name = "Sounds", AudioItems = new AudioItem[0] } };
+                bankSounds.QuarrowSoundBank = bank;
+            }
+            int samples = (int)(44100 * seconds);
+            AudioClip clip = Keep(AudioClip.Create("Held " + seconds, samples, 1, 44100, false));
+            Assert.IsTrue(clip.SetData(new float[samples], 0));
+            AudioController.AddToCategory(bankSounds.QuarrowSoundBank.Categories[0], clip, clip.name);
+            frame.AudioType = EAudioType.QuarrowSound;
+            frame.AudioPath = clip.name;
+            frame.HoldForSoundLength = true;
+        }
 
         // The list's own camera and viewport are set before the list wakes: its Awake links them.
         protected DragAndDropScrollList FrameList(GameObject parent)

@@ -37,13 +37,7 @@ namespace AppEditTests
         }
 
         [TearDown]
-        public void ClearImport()
-        {
-            AbstractImagePickerMenu.ImportedImagePath = string.Empty;
-            AbstractImagePickerMenu.zoomFactor = 1f;
-            AbstractImagePickerMenu.rotationAngle = 0f;
-            AbstractImagePickerMenu.imagePosition = Vector3.zero;
-        }
+        public void ClearImport() { ForgetImport(); }
 
         RData ItemPrefab()
         {
@@ -335,6 +329,40 @@ namespace AppEditTests
             FramesUntil(() => menu.CreatedFrame != null, "the new frame");
             Assert.IsTrue(menu.CreatedFrame.IsImported);
             Assert.IsFalse(AbstractImagePickerMenu.IsImageImported, "done clears the import");
+        }
+
+        static int RenderedPicturesAlive()
+        {
+            return Resources.FindObjectsOfTypeAll<Texture2D>().Count(texture => texture != null && texture.width == 32 && texture.height == 18);
+        }
+
+        // Each done renders the view into a picture of its own; once the frame's files are made
+        // from it, it goes, whether the picture made a new frame or replaced one.
+        [TestCase(false)]
+        [TestCase(true)]
+        public void ThePictureRenderedAtDoneGoesOnceTheFramesFilesAreMade(bool replacing)
+        {
+            FrameSave frame = null;
+            if (replacing)
+            {
+                Run(Wait(movies.CreateFrame(movieId, Ramps(64, 36), created => frame = created, false)));
+                frames.SelectFrame(frame.Id);
+                frames.MarkFrameForReplacement(frame.Id, true);
+            }
+            Open();
+            int before = RenderedPicturesAlive();
+            Import(Photo("done.jpg", 64, 48));
+            menu.DoneClickedInternal();
+            if (replacing)
+                FramesUntil(() => !movies.IsInReplacing, "the screen's leaving");
+            else
+                FramesUntil(() => menu.CreatedFrame != null, "the new frame");
+            Frames(2);
+            Assert.AreEqual(before, RenderedPicturesAlive(), "the rendered picture is let go");
+            int id = replacing ? frame.Id : menu.CreatedFrame.Id;
+            Texture2D stored = Keep(new Texture2D(2, 2));
+            Assert.IsTrue(stored.LoadImage(File.ReadAllBytes(FrameManager.GetFilePath(id, false, false))));
+            Assert.AreEqual(new[] { 32, 18 }, new[] { stored.width, stored.height }, "the rendered photo is the frame's picture");
         }
 
         [TestCase(0, false)]

@@ -33,6 +33,11 @@ namespace AppEditTests
         {
             if (menu != null)
                 menu.ClearStaticData();
+            // A test that fails leaves no import or poster state to the next.
+            ForgetImport();
+            MoviePosterMenu.SelectedImageName = string.Empty;
+            MoviePosterMenu.TitleData = null;
+            MoviePosterMenu.AuthorData = null;
         }
 
         RData ItemPrefab()
@@ -53,17 +58,25 @@ namespace AppEditTests
             return field;
         }
 
+        // A picture screen's strip, view and import item, asleep until the caller wakes it.
+        T Picker<T>(string name) where T : AbstractImagePickerMenu
+        {
+            GameObject screen = Make(name);
+            Engine.ActivateGameObject(screen, false);
+            T picker = Add<T>(screen);
+            picker.thumbnailPrefab = ItemPrefab();
+            picker.thumbnailGrid = Add<UIGrid>(Make("grid", screen));
+            picker.imageView = Add<UITexture>(Make("image", Make("image parent", screen)));
+            GameObject import = Make("import item", screen);
+            picker.importItem = Add<BuiltInImageItem>(import);
+            picker.importItem.toggle = Add<UIToggle>(import);
+            return picker;
+        }
+
         void Open()
         {
-            GameObject screen = Make("Poster");
-            Engine.ActivateGameObject(screen, false);
-            menu = Add<MoviePosterMenu>(screen);
-            menu.thumbnailPrefab = ItemPrefab();
-            menu.thumbnailGrid = Add<UIGrid>(Make("grid", screen));
-            menu.imageView = Add<UITexture>(Make("image", Make("image parent", screen)));
-            GameObject import = Make("import item", screen);
-            menu.importItem = Add<BuiltInImageItem>(import);
-            menu.importItem.toggle = Add<UIToggle>(import);
+            menu = Picker<MoviePosterMenu>("Poster");
+            GameObject screen = menu.gameObject;
             GameObject panel = Make("text panel", screen);
             UIPanel textPanel = Add<UIPanel>(panel);
             textPanel.clipping = UIPanel.Clipping.SoftClip;
@@ -149,13 +162,10 @@ namespace AppEditTests
             Assert.AreEqual("Posters/Small1", projects.GetMovieThumbnailPath(movieId));
         }
 
-        // The gallery shows the summary's picture when it names one, else the poster frame's own
-        // thumbnail file: after a photo took the built-in poster's place it must name none.
-        [Test]
-        public void ReplacingABuiltInPosterWithAPhotoGivesTheGalleryThePhotosThumbnail()
+        // The poster screen opened for the existing movie: a photo imported, done, and the
+        // screen's leaving once the picture is in place.
+        void ReplaceThePosterWithAPhoto()
         {
-            int movieId = ExistingMovie();
-            projects.SetMovieThumbnail(movieId, "Posters/Small0");
             Open();
             menu.renderCamera = Make("render camera", menu.gameObject).AddComponent<Camera>();
             menu.renderTexture = Keep(new RenderTexture(32, 18, 24));
@@ -166,12 +176,44 @@ namespace AppEditTests
             FramesUntil(() => menu.imageView.mainTexture != null, "the photo's load");
             menu.DoneClickedInternal();
             FramesUntil(() => !movies.IsInReplacing, "the screen's leaving");
+        }
+
+        // The gallery shows the summary's picture when it names one, else the poster frame's own
+        // thumbnail file: after a photo took the built-in poster's place it must name none.
+        [Test]
+        public void ReplacingABuiltInPosterWithAPhotoGivesTheGalleryThePhotosThumbnail()
+        {
+            int movieId = ExistingMovie();
+            projects.SetMovieThumbnail(movieId, "Posters/Small0");
+            ReplaceThePosterWithAPhoto();
             Assert.AreEqual(string.Empty, frames.LoadFrameById(0).ThumbnailPath);
             Assert.AreEqual(string.Empty, projects.GetMovieThumbnailPath(movieId), "not the old built-in picture");
             Assert.AreEqual(string.Empty, movies.LoadMovieById(movieId).ImagePath);
             Texture2D stored = Keep(new Texture2D(2, 2));
             Assert.IsTrue(stored.LoadImage(System.IO.File.ReadAllBytes(FrameManager.GetFilePath(movieId, 0, true, false))), "the poster's own thumbnail file");
             Assert.AreEqual(new[] { FrameManager.ThumbnailWidth, FrameManager.ThumbnailHeight }, new[] { stored.width, stored.height });
+        }
+
+        // After the poster's photo is in place, a new frame's picture screen opens on its own
+        // strip's first picture: nothing imported, nothing of the poster chosen.
+        [Test]
+        public void AReplacedPostersPhotoDoesNotComeBackOnTheNextPictureScreen()
+        {
+            Engine.EnsureScriptAsset(typeof(SelectImageMenu));
+            Engine.AddResource("Frames/Frame0", Ramps(48, 27));
+            frames.BuiltInImages.Add(new BuiltInImage { Category = 1, Image = new RData("Frames", "Frame0", typeof(Texture2D)), Thumbnail = new RData("Posters", "Small0", typeof(Texture2D)) });
+            ExistingMovie();
+            ReplaceThePosterWithAPhoto();
+            Close();
+
+            SelectImageMenu next = Picker<SelectImageMenu>("Select image");
+            Engine.ActivateGameObject(next.gameObject, true);
+            Frames(5);
+            Assert.IsFalse(AbstractImagePickerMenu.IsImageImported, "no photo imported");
+            Assert.IsFalse(next.importItem.toggle.value, "the import item is not chosen");
+            Assert.AreEqual("Frames/Frame0", next.ChosenImageName);
+            Assert.AreEqual(new[] { 48, 27 }, new[] { next.imageView.mainTexture.width, next.imageView.mainTexture.height }, "the strip's picture, not the photo");
+            Assert.AreEqual(string.Empty, MoviePosterMenu.SelectedImageName);
         }
 
         [Test]

@@ -75,6 +75,76 @@ namespace AppEditTests
             Frames(1);
         }
 
+        // A text card as the app's prefab makes it: the tap frame is its bounds, a widget with
+        // a collider whose tap opens the card for editing.
+        RData CardPrefab()
+        {
+            GameObject prefab = Make("Card");
+            TextField field = Add<TextField>(prefab);
+            field.label = Add<UILabel>(prefab);
+            GameObject boundsObject = Make("Bounds", prefab);
+            UIWidget bounds = Add<UIWidget>(boundsObject);
+            bounds.SetDimensions(300, 80);
+            BoxCollider box = boundsObject.AddComponent<BoxCollider>();
+            box.size = new Vector3(300f, 80f, 1f);
+            box.isTrigger = true;
+            Add<TextFieldBounds>(boundsObject).textField = field;
+            field.bounds = bounds;
+            return Prefab("Card", prefab);
+        }
+
+        static void Touch(Vector3 point, TouchPhase phase)
+        {
+            Engine.ClearTouches();
+            Engine.AddTouch(3, point.x, point.y, (int)phase, 1);
+            Frames(1);
+            Engine.ClearTouches();
+        }
+
+        // The poster screen leaves the texts editable, and the capture screen that follows it
+        // opens the preview: a tap on a text there must not open the text editor.
+        [Test]
+        public void ATapOnATextOfThePreviewOpensNoEditor()
+        {
+            Engine.EnsurePhysicsManager();
+            UICamera.ResetState();
+            int screenWidth = Screen.width, screenHeight = Screen.height;
+            Engine.SetScreenSize(1280, 720);
+            int id = Frame(15);
+            frames.LoadFrameById(id).TextList.Add(new TextData { Text = "Bonjour" });
+            texts.TextFieldPrefab = CardPrefab();
+            texts.CanEdit = true;
+            Camera eye = Make("event camera").AddComponent<Camera>();
+            eye.orthographic = true;
+            eye.orthographicSize = Screen.height / 2f;
+            eye.transform.position = new Vector3(0f, 0f, -10f);
+            eye.depth = 50f;
+            UICamera events = eye.gameObject.AddComponent<UICamera>();
+            events.useTouch = true;
+            try
+            {
+                Open();
+                FramesUntil(() => texts.TextFields.Count == 1 && texts.TextFields[0] != null, "the preview's text", 1000);
+                // The app's card prefab is active: its copy wakes where the preview puts it.
+                texts.TextFields[0].gameObject.SetActive(true);
+                Frames(2);
+                TextField card = texts.TextFields[0];
+                Vector3 point = eye.WorldToScreenPoint(card.bounds.transform.position);
+                Touch(point, TouchPhase.Began);
+                Touch(point, TouchPhase.Ended);
+                Frames(1);
+                Assert.IsNull(texts.CurrentTextData, "no text opened");
+                Assert.IsFalse(screens.IsChanging || screens.PendingRequestCount > 0, "no edit-text screen");
+                Assert.IsFalse(card.bounds.enabled, "no bounds drawn around it");
+            }
+            finally
+            {
+                Object.DestroyImmediate(eye.gameObject);
+                UICamera.ResetState();
+                Engine.SetScreenSize(screenWidth, screenHeight);
+            }
+        }
+
         [Test]
         public void FramesStartAtTheSumOfTheDurationsBeforeThemAndTheBoundaryKeepsTheEarlierFrame()
         {

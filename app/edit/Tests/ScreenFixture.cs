@@ -90,6 +90,15 @@ namespace AppEditTests
                 SceneManager.SetActiveScene(previousScene);
         }
 
+        // The picture screens' import state is static: a test leaves none of it to the next.
+        protected static void ForgetImport()
+        {
+            AbstractImagePickerMenu.ImportedImagePath = string.Empty;
+            AbstractImagePickerMenu.zoomFactor = 1f;
+            AbstractImagePickerMenu.rotationAngle = 0f;
+            AbstractImagePickerMenu.imagePosition = Vector3.zero;
+        }
+
         protected static RData Reference(string name, Type type = null)
         {
             RData data = new RData("Tests", name, type ?? typeof(GameObject));

@@ -118,35 +118,67 @@ namespace AppExportTests
             Assert.IsNull(encoder.music);
         }
 
-        // The popup is asked for on every poll while the failure lasts; the queue takes it once.
-        // Its one command stops the encoder, whose poll then ends.
-        [Test]
-        public void AFailedExportShowsItsPopupOnceAndItsCommandStopsTheEncoder()
+        // An export of `movie` whose sound pass the plug-in fails, run until its popup is
+        // queued; `then` goes on from there with the popup manager.
+        void FailedExport(MovieSave movie, Action<AppUI.PopupManager> then)
         {
-            MovieSave movie = MovieOf(1, 1);
             AppUI.PopupManager popups = Add<AppUI.PopupManager>(Engine.CreateGameObject("popups"));
             try
             {
                 StartExporter();
                 plugin.Fails = true;
                 exporter.EncodeVideo(movie);
-                RunUntil(() => CallCount("ExportVideoAndAudio") > 0, "the export starts");
-                Engine.RunScriptFrames(5, 1 / 60f);
-                Assert.AreEqual(1, popups.Queue.Count);
-                List<AppUI.PopupCommand> commands = popups.Queue[0].CommandList;
-                Assert.AreEqual(1, commands.Count);
-                Assert.AreEqual(AppUI.AppUiTexts.CancelTag, commands[0].tag);
-                int calls = plugin.Calls.Count;
-                commands[0].action();
-                Assert.AreEqual(0, popups.Queue.Count);
-                Engine.RunScriptFrames(5, 1 / 60f);
-                Assert.AreEqual(0, popups.Queue.Count, "no poll asks again");
-                Assert.AreEqual(calls, plugin.Calls.Count, "nothing more reaches the plug-in");
+                RunUntil(() => CallCount("ExportVideoAndAudio") > 0 && popups.Queue.Count > 0, "the failure popup");
+                then(popups);
             }
             finally
             {
                 Engine.DestroyImmediate(popups.gameObject.GetInstanceID());
             }
+        }
+
+        // The popup is asked for on every poll while the failure lasts; the queue takes it once.
+        // Its one command cancels the export, which ends the muxing; no poll follows.
+        [Test]
+        public void AFailedExportShowsItsPopupOnceAndItsCommandStopsTheEncoder()
+        {
+            FailedExport(MovieOf(1, 1), popups =>
+            {
+                Engine.RunScriptFrames(5, 1 / 60f);
+                Assert.AreEqual(1, popups.Queue.Count);
+                List<AppUI.PopupCommand> commands = popups.Queue[0].CommandList;
+                Assert.AreEqual(1, commands.Count);
+                Assert.AreEqual(AppUI.AppUiTexts.CancelTag, commands[0].tag);
+                commands[0].action();
+                int calls = plugin.Calls.Count;
+                Assert.AreEqual("FinalizeMuxing", plugin.Calls[calls - 1], "the cancel ends the muxing");
+                Assert.AreEqual(0, popups.Queue.Count);
+                Engine.RunScriptFrames(5, 1 / 60f);
+                Assert.AreEqual(0, popups.Queue.Count, "no poll asks again");
+                Assert.AreEqual(calls, plugin.Calls.Count, "nothing more reaches the plug-in");
+            });
+        }
+
+        // Leaving a failed export through its popup ends the road: no temporary movie stays,
+        // and the next export of the same manager runs to a movie file.
+        [Test]
+        public void AfterAFailedExportsPopupNoTemporaryMovieStaysAndTheNextExportRuns()
+        {
+            MovieSave movie = MovieOf(1, 1);
+            FailedExport(movie, popups =>
+            {
+                Assert.IsTrue(File.Exists(VideoPath(movie)), "the video pass left its movie");
+                popups.Queue[0].CommandList[0].action();
+                Engine.RunScriptFrames(5, 1 / 60f);
+                Assert.IsFalse(exporter.isEncoding);
+                Assert.IsFalse(File.Exists(VideoPath(movie)) || File.Exists(MixedPath(movie)), "the temporary movies are deleted");
+                plugin.Fails = false;
+                progress.Clear();
+                Export(movie);
+                Assert.AreEqual(1f, progress[progress.Count - 1]);
+                Assert.AreEqual("mixed", File.ReadAllText(MovieManager.GetMovieFullPath(movie.Id)));
+                Assert.IsFalse(File.Exists(VideoPath(movie)) || File.Exists(MixedPath(movie)));
+            });
         }
 
         // A sound block the plug-in refuses ends the road as a failed export does: the failure
