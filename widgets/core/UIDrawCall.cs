@@ -52,6 +52,7 @@ public class UIDrawCall : RezuZarozuzer
     int[] mIndices;
     bool mRebuildMat = true;
     bool mLegacyShader;
+    bool mShaderMissing;
     int mRenderQueue = 3000;
     int mTriangles;
 
@@ -230,7 +231,17 @@ public class UIDrawCall : RezuZarozuzer
         mLegacyShader = false;
         mClipCount = panel.clipCount;
         string shaderName = NormalizeShaderName(BaseShaderName());
-        FindShaderVariant(shaderName);
+        bool found = FindShaderVariant(shaderName);
+        mDynamicMat = null;
+        mShaderMissing = (mBaseMaterial == null && mShader == null);
+        if (mShaderMissing)
+        {
+            // No widget shader and none under the default name: there is nothing to draw with.
+            Debug.LogError(string.Format(WidgetCoreTexts.NoShaderError, shaderName, mClipCount));
+            return;
+        }
+        if (!found && mClipCount != 0)
+            Debug.LogError(string.Format(WidgetCoreTexts.MissingClipShaderError, shaderName, mClipCount));
         if (mBaseMaterial != null)
         {
             mDynamicMat = new Material(mBaseMaterial);
@@ -239,10 +250,8 @@ public class UIDrawCall : RezuZarozuzer
             string[] keywords = mBaseMaterial.shaderKeywords;
             for (int i = 0; i < keywords.Length; ++i)
                 mDynamicMat.EnableKeyword(keywords[i]);
-            if (mShader != null)
+            if (found)
                 mDynamicMat.shader = mShader;
-            else if (mClipCount != 0)
-                Debug.LogError(string.Format(WidgetCoreTexts.MissingClipShaderError, shaderName, mClipCount));
         }
         else
         {
@@ -252,34 +261,44 @@ public class UIDrawCall : RezuZarozuzer
     }
 
     // Each clip count has its own variant, hidden first, then visible, then (for one region)
-    // the legacy single-region shader.
-    void FindShaderVariant(string shaderName)
+    // the legacy single-region shader. Answers whether one was found. A miss keeps `shader`:
+    // the batch draws with the widget's own shader, and finds its variants again once the
+    // clip count changes.
+    bool FindShaderVariant(string shaderName)
     {
+        Shader found;
         if (mClipCount == 0)
         {
-            shader = Shader.Find(shaderName);
-            return;
+            found = Shader.Find(shaderName);
         }
-        string variant = shaderName + " " + mClipCount;
-        Shader found = Shader.Find(WidgetCoreTexts.HiddenShaderPrefix + variant);
+        else
+        {
+            string variant = shaderName + " " + mClipCount;
+            found = Shader.Find(WidgetCoreTexts.HiddenShaderPrefix + variant);
+            if (found == null)
+                found = Shader.Find(variant);
+            if (found == null && mClipCount == 1)
+            {
+                found = Shader.Find(shaderName + WidgetCoreTexts.LegacyClipSuffix);
+                mLegacyShader = (found != null);
+            }
+        }
         if (found == null)
-            found = Shader.Find(variant);
-        if (found != null)
-        {
-            shader = found;
-            return;
-        }
-        if (mClipCount == 1)
-        {
-            mLegacyShader = true;
-            shader = Shader.Find(shaderName + WidgetCoreTexts.LegacyClipSuffix);
-        }
+            return false;
+        shader = found;
+        return true;
     }
 
     Material RebuildMaterial()
     {
         WidgetTools.DestroyImmediate(mDynamicMat);
         CreateMaterial();
+        if (mDynamicMat == null)
+        {
+            if (mRenderer != null)
+                mRenderer.sharedMaterials = new Material[] { };
+            return null;
+        }
         mDynamicMat.renderQueue = mRenderQueue;
         if (mMainTexture != null)
             mDynamicMat.mainTexture = mMainTexture;
@@ -288,9 +307,11 @@ public class UIDrawCall : RezuZarozuzer
         return mDynamicMat;
     }
 
+    // A batch left without a material for want of a shader is not retried (nor its error
+    // logged again) every frame: only a change of material, shader or clip count retries it.
     void UpdateMaterials()
     {
-        if (mRebuildMat || mDynamicMat == null || mClipCount != panel.clipCount)
+        if (mRebuildMat || (mDynamicMat == null && !mShaderMissing) || mClipCount != panel.clipCount)
         {
             RebuildMaterial();
             mRebuildMat = false;

@@ -22,6 +22,7 @@ public static class WidgetCoreTexts
     public const string QuadCountError = "Widgets must fill four vertices per quad; this batch has {0} vertices with {1} texture coordinates and {2} colours";
     public const string TooManyVerticesError = "Too many vertices on one panel: {0} (a batch holds at most 64996)";
     public const string MissingClipShaderError = "No clipped variant of the shader \"{0}\" for {1} clip regions: the batch draws unclipped";
+    public const string NoShaderError = "No shader \"{0}\" for {1} clip regions and no base material: the batch is not drawn";
     public const string RotatedClipWarning = "Clipping is only correct when the clipping panels have no X or Y rotation";
 
     public const string NoMaterialError = "{0} has no material, texture or shader of its own to set";

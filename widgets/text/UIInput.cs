@@ -112,7 +112,8 @@ public partial class UIInput : RezuZarozuzer
         {
             if (needsInit)
                 Init();
-            return mValue;
+            // A field made in code holds no value until it starts: it reads as empty.
+            return mValue ?? "";
         }
         set { SetValue(value); }
     }
@@ -207,7 +208,7 @@ public partial class UIInput : RezuZarozuzer
         if (needsInit)
             Init();
         drawStart = 0;
-        if (Application.platform == (RuntimePlatform)Texts.BackspaceEscapePlatform)
+        if (value != null && Application.platform == (RuntimePlatform)Texts.BackspaceEscapePlatform)
             value = value.Replace(Texts.BackspaceEscape, "\b");
         value = Validate(value);
         if (isSelected && keyboard != null && lastKeyboardText != value)

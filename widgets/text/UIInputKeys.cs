@@ -100,7 +100,7 @@ public partial class UIInput
         {
             case KeyCode.A:
                 mSelectionStart = 0;
-                mSelectionEnd = mValue.Length;
+                mSelectionEnd = value.Length;
                 UpdateLabel();
                 break;
             case KeyCode.C:

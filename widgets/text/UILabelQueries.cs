@@ -146,7 +146,10 @@ public partial class UILabel
     {
         if (characterIndex < 0 || characterIndex >= mText.Length)
             return null;
-        int linkStart = mText.LastIndexOf(WidgetTextTexts.LinkOpening, characterIndex, System.StringComparison.Ordinal);
+        // A backward search finds only matches that end by its start: begin it far enough past
+        // the index that an opening starting on the index is found too.
+        int searchFrom = Mathf.Min(characterIndex + WidgetTextTexts.LinkOpening.Length - 1, mText.Length - 1);
+        int linkStart = mText.LastIndexOf(WidgetTextTexts.LinkOpening, searchFrom, System.StringComparison.Ordinal);
         if (linkStart == -1)
             return null;
         linkStart += WidgetTextTexts.LinkOpening.Length;

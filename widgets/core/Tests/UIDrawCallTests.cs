@@ -1,10 +1,23 @@
 using System;
 using System.Linq;
+using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
 
 namespace WidgetsCoreTests
 {
+    // A widget with a shader of its own and no material: its batch has no base material.
+    public class ShaderQuad : TestQuad
+    {
+        public Shader ownShader;
+
+        public override Shader shader
+        {
+            get { return ownShader; }
+            set { ownShader = value; }
+        }
+    }
+
     [TestFixture]
     public class UIDrawCallTests : WidgetFixture
     {
@@ -120,6 +133,98 @@ namespace WidgetsCoreTests
             Assert.AreSame(dc, again);
             Assert.IsTrue(again.gameObject.activeSelf);
             Assert.AreEqual(1, UIDrawCall.Count(panel));
+        }
+
+        // `regions` soft-clipping panels, each inside the one before; gives the innermost.
+        UIPanel ClippingPanels(int regions)
+        {
+            UIPanel panel = MakePanel("clip 0");
+            for (int i = 0; i < regions; ++i)
+            {
+                if (i > 0)
+                    panel = Add<UIPanel>(Child(panel.gameObject, "clip " + i));
+                panel.clipping = UIPanel.Clipping.SoftClip;
+                panel.baseClipRegion = new Vector4(0f, 0f, 100f, 100f);
+            }
+            return panel;
+        }
+
+        // The suite loads no clipped variants: a shader made here has none for any count.
+        [TestCase(1)]
+        [TestCase(2)]
+        [TestCase(3)]
+        public void ABatchWithoutAClippedVariantKeepsItsBaseShaderAndSaysSo(int regions)
+        {
+            UIPanel panel = ClippingPanels(regions);
+            MakeQuad(panel, MakeMaterial("Test/Unclipped"), 1).SetDimensions(20, 20);
+            string[] logged = Errors(() => Frames(1));
+            Assert.AreEqual(regions, panel.clipCount);
+            Assert.AreEqual(new[] { string.Format(WidgetCoreTexts.MissingClipShaderError, "Test/Unclipped", regions) }, logged);
+            Assert.AreEqual("Test/Unclipped", panel.drawCalls[0].dynamicMaterial.shader.name);
+        }
+
+        // Without a material the batch is made on the widget's shader: with no clipped variant
+        // (nor, for one region, the older single-region shader) that one draws, unclipped.
+        [TestCase(1)]
+        [TestCase(2)]
+        public void AShaderOnlyBatchWithoutAClippedVariantDrawsWithItsOwnShader(int regions)
+        {
+            UIPanel panel = ClippingPanels(regions);
+            ShaderQuad quad = Add<ShaderQuad>(Child(panel.gameObject, "quad"));
+            quad.ownShader = MakeMaterial("Test/Own").shader;
+            quad.SetDimensions(20, 20);
+            string[] logged = null;
+            string[] thrown = Engine.LoggedDuring(() => logged = Errors(() => Frames(1)))
+                .Where(line => line.Contains("Exception")).ToArray();
+            Assert.IsEmpty(thrown);
+            Assert.AreEqual(new[] { string.Format(WidgetCoreTexts.MissingClipShaderError, "Test/Own", regions) }, logged);
+            UIDrawCall dc = panel.drawCalls[0];
+            Assert.IsFalse(dc.legacyClipShader);
+            Assert.AreEqual("Test/Own", dc.dynamicMaterial.shader.name);
+            Assert.AreSame(dc.dynamicMaterial, dc.GetComponent<MeshRenderer>().sharedMaterial);
+
+            for (UIPanel p = panel; p != null; p = p.parentPanel)
+                p.clipping = UIPanel.Clipping.NoClipping;
+            quad.color = Color.green;
+            Assert.IsEmpty(Errors(() => Frames(1)));
+            Assert.AreEqual("Test/Own", panel.drawCalls[0].dynamicMaterial.shader.name, "unclipped again, still its own shader");
+        }
+
+        // A call made with neither material nor shader takes the default shader, which the suite
+        // never loads for four regions: with nothing to draw with, it says so once and draws
+        // nothing.
+        [Test]
+        public void ACallWithNoShaderAtAllIsNotDrawn()
+        {
+            UIPanel panel = ClippingPanels(4);
+            Frames(1);
+            UIDrawCall dc = UIDrawCall.Create(panel, null, null, null);
+            dc.panel = panel;
+            FillQuads(dc, 8, 8, 8);
+            string[] logged = null;
+            string[] thrown = Engine.LoggedDuring(() => logged = Errors(dc.UpdateGeometry))
+                .Where(line => line.Contains("Exception")).ToArray();
+            Assert.IsEmpty(thrown);
+            Assert.AreEqual(new[] { string.Format(WidgetCoreTexts.NoShaderError, WidgetCoreTexts.DefaultShader, 4) }, logged);
+            Assert.IsNull(dc.dynamicMaterial);
+            Assert.AreEqual(0, dc.GetComponent<MeshRenderer>().sharedMaterials.Length, "nothing is drawn");
+            FillQuads(dc, 8, 8, 8);
+            Assert.IsEmpty(Errors(dc.UpdateGeometry), "a refill does not try again");
+        }
+
+        // The texture of an unclipped batch is not moved about as if an older clipping shader
+        // read it.
+        [Test]
+        public void ABatchMissingItsSingleRegionShaderKeepsItsTextureInPlace()
+        {
+            UIPanel panel = ClippingPanels(1);
+            MakeQuad(panel, MakeMaterial("Test/Unclipped"), 1).SetDimensions(20, 20);
+            Errors(() => Frames(1));
+            UIDrawCall dc = panel.drawCalls[0];
+            dc.SendMessage("OnWillRenderObject");
+            Assert.IsFalse(dc.legacyClipShader);
+            Assert.AreEqual(Vector2.zero, dc.dynamicMaterial.mainTextureOffset);
+            Assert.AreEqual(Vector2.one, dc.dynamicMaterial.mainTextureScale);
         }
 
         [TestCase(4f, 4f, 0f, 37.5f, 25f, 0f, 1f)]

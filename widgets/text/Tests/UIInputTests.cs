@@ -96,6 +96,22 @@ namespace WidgetsTextTests
             Assert.AreEqual("ab", input.value);
         }
 
+        // Until its first frame a field made in code holds no value of its own: it reads as
+        // empty, and selecting all of it selects nothing.
+        [Test]
+        public void AFieldMadeInCodeReadsAsEmptyBeforeItsFirstFrame()
+        {
+            TypingInput bare = MakeInput(UIInput.Validation.None);
+            Assert.AreEqual(new[] { 0, 0, 0 }, new[] { bare.selectionStart, bare.selectionEnd, bare.cursorPosition });
+            Assert.AreEqual("", bare.value);
+
+            TypingInput field = MakeField("Name");
+            Assert.IsTrue(field.Key(Key(KeyCode.A, EventModifiers.Control)));
+            Assert.AreEqual(new[] { 0, 0 }, new[] { field.start, field.end });
+            field.Type("ab");
+            Assert.AreEqual("ab", field.value);
+        }
+
         static Event Key(KeyCode key, EventModifiers modifiers)
         {
             Event ev = new Event();

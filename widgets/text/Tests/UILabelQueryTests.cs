@@ -33,6 +33,8 @@ namespace WidgetsTextTests
         }
 
         [TestCase(12, "b")]
+        [TestCase(3, "b", TestName = "on the opening's first character")]
+        [TestCase(6, "b", TestName = "on the opening's fifth character")]
         [TestCase(2, null)]
         [TestCase(22, "b")]
         [TestCase(40, null)]
@@ -40,6 +42,17 @@ namespace WidgetsTextTests
         {
             UILabel label = MakeLabel("ab [url=b]link[/url] after");
             Assert.AreEqual(url, label.GetUrlAtCharacterIndex(index));
+        }
+
+        // The opening takes no room: a tap on the left half of the link's first letter is nearest
+        // the point of the opening's first character; one on the second letter is inside the link.
+        [TestCase(1f)]
+        [TestCase(4f)]
+        [TestCase(16f)]
+        public void ATapOnALinksFirstLetterReportsTheLink(float x)
+        {
+            UILabel label = MakeLabel("[url=b]link[/url]");
+            Assert.AreEqual("b", label.GetUrlAtPosition(new Vector2(x, -10f)));
         }
 
         [Test]
