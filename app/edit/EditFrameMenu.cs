@@ -145,7 +145,7 @@ namespace AppEdit
             // Run on the manager: the screen may be left before a held frame's sound has loaded.
             MovieManager movies = MovieManager.Instance;
             if (frame != null)
-                movies.StartCoroutine(movies.ChangeFrameDuration(movies.SelectedMovieId, frame, GetFrameDuration(), Hold));
+                movies.StartChange(movies.ChangeFrameDuration(movies.SelectedMovieId, frame, GetFrameDuration(), Hold));
         }
 
         public void OnDurationClicked(bool open)

@@ -85,7 +85,7 @@ namespace AppEdit
             MovieManager.Instance.ChangeMovieFilter(movieId, (int)Filter);
             // Every caller leaves the screen at once, and a frame held to its sound waits on the
             // sound's load: the change runs on the manager, which outlives the screen.
-            MovieManager.Instance.StartCoroutine(MovieManager.Instance.ChangeMovieSpeed(movieId, GetFPSCountFromSlider()));
+            MovieManager.Instance.StartChange(MovieManager.Instance.ChangeMovieSpeed(movieId, GetFPSCountFromSlider()));
         }
 
         public override void OnFrameSelectionChanged(List<object> selected)

@@ -2,6 +2,7 @@ using System.Collections;
 using System.Collections.Generic;
 using System.IO;
 using App;
+using AppNative;
 using AppSound;
 using TolvarEngine;
 using TolvarEngine.Serialization;
@@ -421,6 +422,43 @@ namespace AppMovie
         }
 
         // ---- Durations and frame rate --------------------------------------------------------
+
+        // Changes that may wait on a sound's load run here, so they outlive the screen that asked;
+        // a save made while one is still waiting is made again once the last one has landed, or
+        // the files would keep the old lengths and total.
+        int m_ChangesInFlight;
+        bool m_SaveWhenChangesLand;
+
+        public bool ChangesInFlight { get { return m_ChangesInFlight > 0; } }
+
+        public void StartChange(IEnumerator change)
+        {
+            StartCoroutine(RunChange(change));
+        }
+
+        IEnumerator RunChange(IEnumerator change)
+        {
+            ++m_ChangesInFlight;
+            yield return StartCoroutine(change);
+            if (--m_ChangesInFlight == 0 && m_SaveWhenChangesLand)
+            {
+                m_SaveWhenChangesLand = false;
+                SaveProjectFiles();
+            }
+        }
+
+        // The project, the selected movie and the frames changed since the last save, after the
+        // free-space check; made again when changes still waiting land.
+        public void SaveProjectFiles()
+        {
+            if (!DeviceManager.CheckFreeSpace())
+                return;
+            ProjectManager.Save();
+            Save(LoadMovieById(SelectedMovieId), true);
+            Frames.SaveUnsavedModifications();
+            if (ChangesInFlight)
+                m_SaveWhenChangesLand = true;
+        }
 
         // A frame that holds for its sound lasts as many video frames as its sound at the
         // movie's rate. A sound with no length (looping music, or no audio manager) gives 1,

@@ -109,11 +109,7 @@ namespace AppUI
         // disk-full popup.
         public void SaveProject()
         {
-            if (!DeviceManager.CheckFreeSpace())
-                return;
-            ProjectManager.Save();
-            MovieManager.Instance.Save(MovieManager.Instance.LoadMovieById(MovieManager.Instance.SelectedMovieId), true);
-            FrameManager.Instance.SaveUnsavedModifications();
+            MovieManager.Instance.SaveProjectFiles();
         }
 
         // These answer app-wide messages, raised by whatever writes the files: a scene without a

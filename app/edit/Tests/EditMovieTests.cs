@@ -191,6 +191,32 @@ namespace AppEditTests
             Assert.AreEqual(new object[] { 30, expected, (float)expected / 30 }, new object[] { movie.Framerate, movie.TotalFrameCount, movie.Duration });
         }
 
+        // Save and exit while the held frames' sounds still load: once they land, the files hold
+        // the lengths at the new rate and the movie's total.
+        [Test]
+        public void SavingWhileHeldFramesStillLoadStoresTheirLengthsAtTheNewRate()
+        {
+            MakeMovie(3);
+            HoldToABankSound(frames.LoadFrameById(frameIds[2]), 1f);
+            HoldToABankSound(frames.LoadFrameById(frameIds[3]), 2f);
+            frames.LoadFrameById(frameIds[2]).Duration = 15;
+            frames.LoadFrameById(frameIds[3]).Duration = 30;
+            MovieManager.UpdateFrameCount(movieId);
+            EditMovieMenu menu = OpenEditor();
+            menu.speedSlider.value = 1f;
+            menu.SaveAndExit();
+            Assert.IsTrue(movies.ChangesInFlight, "the sounds are still loading when the project is saved");
+            Object.DestroyImmediate(menu.gameObject);
+            FramesUntil(() => !movies.ChangesInFlight, "the held frames' new lengths", 1000);
+            movies.ClearMovieFromCache(movieId);
+            frames.ClearFrameCache();
+            Assert.AreEqual(new[] { 30, 60 }, new[] { frames.LoadFrameById(frameIds[2]).Duration, frames.LoadFrameById(frameIds[3]).Duration },
+                            "one and two seconds at 30 frames per second, read back from the files");
+            MovieSave movie = movies.LoadMovieById(movieId);
+            int expected = FrameManager.PosterDuration + 1 + 30 + 60;
+            Assert.AreEqual(new object[] { 30, expected }, new object[] { movie.Framerate, movie.TotalFrameCount });
+        }
+
         [Test]
         public void TheSpeedAndFiltersPanelsAreNeverOpenTogetherAndTheToolsReturnWhenBothAreClosed()
         {
