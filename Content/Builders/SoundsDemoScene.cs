@@ -52,6 +52,8 @@ namespace DerudContent.Builders
             SoundsDemo script = demo.AddComponent<SoundsDemo>();
             script.launcher = launcher;
             script.recordMenu = ContentBuild.Reference(RecordMenuPath, typeof(GameObject));
+            // The screens' texts in the device's language, as the app shows them.
+            demo.AddComponent<global::App.LocalizationLoader>();
             ContentBuild.AddSceneRoot(Scene, demo);
         }
 

@@ -26,7 +26,7 @@ namespace AppCollection
         public readonly Dictionary<ELanguage, string> configUrlByLanguage = new Dictionary<ELanguage, string>();
 
         static readonly ELanguage[] UrlOrder =
-            { ELanguage.English, ELanguage.French, ELanguage.German, ELanguage.Italian, ELanguage.Spanish, ELanguage.Portuguese };
+            { ELanguage.ENGLISH, ELanguage.FRENCH, ELanguage.GERMAN, ELanguage.ITALIAN, ELanguage.SPANISH, ELanguage.PORTUGUESE };
 
         static SaveMethodQuick Saves { get { return ProfileManager.InstanceQuick; } }
 
@@ -39,6 +39,12 @@ namespace AppCollection
         // ---- Paths ---------------------------------------------------------------------------
 
         static string Language { get { return LocaleUtil.GetSystemLanguage().ToString(); } }
+
+        // The text forms the languages had before ("English" where it now reads "ENGLISH"): a
+        // saved copy and an image cache kept under them are still found.
+        static readonly string[] LegacyLanguageNames = { "English", "French", "Italian", "German", "Spanish", "Portuguese" };
+        static string LegacyLanguage { get { return LegacyLanguageNames[(int)LocaleUtil.GetSystemLanguage()]; } }
+        static string LegacyConfigFile { get { return CollectionTexts.CatalogName + LegacyLanguage + CollectionTexts.ConfigSuffix; } }
         public static string CatalogFolder { get { return ProfileManager.PersistentPath + "/" + CollectionTexts.CatalogName + "/"; } }
         public static string ActiveCatalogFolder { get { return CatalogFolder + Language + "/"; } }
         public static string ActiveImageFolder { get { return ActiveCatalogFolder + CollectionTexts.ImageFolder; } }
@@ -54,6 +60,7 @@ namespace AppCollection
         {
             registeredFile = CatalogConfigFile;
             Saves.Register(registeredFile, Load, Save, Reset, 0, false, false);
+            MoveLegacyFolder();
             localConfig = LoadConfigFromLocalFolder();
             serverConfig = RetrieveConfigFromServer();
             SaveConfigIntoLocalFolder(serverConfig);
@@ -75,6 +82,8 @@ namespace AppCollection
         public JsonValue LoadConfigFromLocalFolder()
         {
             ELoadResult result = Saves.LoadDataFromFile(CatalogConfigFile, false);
+            if (result != ELoadResult.Ok && LoadLegacyConfig())
+                result = ELoadResult.Ok;
             if (result != ELoadResult.Ok)
             {
                 CollectionLog.Log.InfoFormat(CollectionTexts.ConfigNotLoaded, result);
@@ -92,11 +101,53 @@ namespace AppCollection
             }
         }
 
+        // Only when the current id has no file: the copy saved under the earlier id is read and
+        // written again under the current one, and the earlier file is left as it was.
+        bool LoadLegacyConfig()
+        {
+            string legacy = LegacyConfigFile;
+            if (legacy == CatalogConfigFile || Saves.FileExists(CatalogConfigFile, false) != EFileExistsResult.FileNotFound)
+                return false;
+            Saves.Register(legacy, Load, Save, Reset, 0, false, false);
+            try
+            {
+                if (Saves.FileExists(legacy, false) != EFileExistsResult.Exists || Saves.LoadDataFromFile(legacy, false) != ELoadResult.Ok)
+                    return false;
+            }
+            finally
+            {
+                Saves.Unregister(legacy, false);
+            }
+            configTextToSave = loadedConfigText;
+            ESaveResult saved = Saves.SaveDataToFile(CatalogConfigFile, false);
+            if (saved != ESaveResult.Ok)
+                CollectionLog.Log.WarnFormat(CollectionTexts.ConfigNotSaved, saved);
+            return true;
+        }
+
+        // The image cache kept under the earlier folder name takes the current one. Where both
+        // names are one folder (a file system that ignores case) nothing moves; a move that fails
+        // leaves the images to be downloaded again.
+        static void MoveLegacyFolder()
+        {
+            string legacy = CatalogFolder + LegacyLanguage, current = CatalogFolder + Language;
+            if (legacy == current || !Directory.Exists(legacy) || Directory.Exists(current))
+                return;
+            try
+            {
+                Directory.Move(legacy, current);
+            }
+            catch (Exception e)
+            {
+                CollectionLog.Log.WarnFormat(CollectionTexts.CacheNotMoved, legacy, current, e.Message);
+            }
+        }
+
         public JsonValue RetrieveConfigFromServer()
         {
             JsonValue config = ParseTextFileToJSON(OverrideFile);
             if (config == null)
-                config = DownloadConfig(LocaleUtil.GetSystemLanguage()) ?? DownloadConfig(ELanguage.English);
+                config = DownloadConfig(LocaleUtil.GetSystemLanguage()) ?? DownloadConfig(ELanguage.ENGLISH);
             currentConfig = config;
             return config;
         }

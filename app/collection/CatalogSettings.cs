@@ -14,12 +14,12 @@ namespace AppCollection
         {
             return new Dictionary<ELanguage, string>
             {
-                { ELanguage.English, "https://catalog.derud-figures.com/config/config_en.json" },
-                { ELanguage.French, "https://catalog.derud-figures.com/config/config_fr.json" },
-                { ELanguage.German, "https://catalog.derud-figures.com/config/config_de.json" },
-                { ELanguage.Italian, "https://catalog.derud-figures.com/config/config_it.json" },
-                { ELanguage.Spanish, "https://catalog.derud-figures.com/config/config_es.json" },
-                { ELanguage.Portuguese, "https://catalog.derud-figures.com/config/config_pt.json" },
+                { ELanguage.ENGLISH, "https://catalog.derud-figures.com/config/config_en.json" },
+                { ELanguage.FRENCH, "https://catalog.derud-figures.com/config/config_fr.json" },
+                { ELanguage.GERMAN, "https://catalog.derud-figures.com/config/config_de.json" },
+                { ELanguage.ITALIAN, "https://catalog.derud-figures.com/config/config_it.json" },
+                { ELanguage.SPANISH, "https://catalog.derud-figures.com/config/config_es.json" },
+                { ELanguage.PORTUGUESE, "https://catalog.derud-figures.com/config/config_pt.json" },
             };
         }
 

@@ -30,6 +30,7 @@ namespace AppCollection
         public const string ConfigNotLoaded = "The saved catalogue was not loaded ({0}): using the built-in one.";
         public const string ConfigNotParsed = "The catalogue file {0} was not read: {1}";
         public const string ConfigNotSaved = "The catalogue copy was not saved ({0}).";
+        public const string CacheNotMoved = "The catalogue folder {0} was not moved to {1}: {2}";
         public const string EntrySkipped = "A catalogue entry was left out: {0} ({1})";
         public const string FileCached = "{0} is cached: not downloaded again.";
         public const string DownloadFailed = "{0} was not downloaded into {1}: {2}";

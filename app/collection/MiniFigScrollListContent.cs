@@ -36,12 +36,12 @@ namespace AppCollection
             Refresh();
         }
 
-        // Unused assets are not unloaded here: the engine's unload took the widget atlases'
-        // textures, which sprites hold only through references loaded at run time, and every
-        // sprite on the screen went blank at the first filter change.
+        // The image this row showed goes back to the engine with the row: a long list scrolled
+        // through would otherwise keep every figure's picture in memory.
         public override void OnPool()
         {
             base.OnPool();
+            Resources.UnloadUnusedAssets();
             if (image != null)
                 image.mainTexture = null;
             data = null;

@@ -22,6 +22,10 @@ namespace AppExport
         public Action exportFailed;
 
         bool isWritingVideoFinished;
+        // What the native side holds open until it is ended: the video session (its writer and
+        // the pictures queued for it) and the muxing (the export's background task).
+        bool videoSessionOpen;
+        bool muxingOpen;
 
         public bool IsWritingVideoFinished { get { return isWritingVideoFinished; } }
 
@@ -30,12 +34,14 @@ namespace AppExport
             plugin.SetFrameRate(settings.frameRate);
             plugin.SetVideoSize(settings.width, settings.height);
             plugin.InitializeMuxing(path);
+            muxingOpen = true;
             isInitialized = true;
         }
 
         public void InitializVideoEncoding(string videoPath, string mixedPath)
         {
             plugin.InitializeVideoSession(videoPath, mixedPath);
+            videoSessionOpen = true;
             AppExportLog.Log.Info(EncoderTexts.VideoSessionOpened);
         }
 
@@ -47,15 +53,35 @@ namespace AppExport
                 return;
             }
             plugin.FinalizeVideoSession();
+            videoSessionOpen = false;
             isWritingVideoFinished = true;
         }
 
         public void FinalizeVideoSession()
         {
             if (isInitialized)
+            {
                 plugin.FinalizeVideoSession();
+                videoSessionOpen = false;
+            }
             else
                 AppExportLog.Log.Error(EncoderTexts.NotInitialized);
+        }
+
+        // Leaving the render screen mid-export may take this component before the export manager
+        // can cancel through it: whatever is still open on the native side ends here, so the
+        // writer, its queued pictures and the background task do not wait for the next export.
+        protected new void OnDestroy()
+        {
+            StopAllCoroutines();
+            if (videoSessionOpen)
+            {
+                plugin.FinalizeVideoSession();
+                videoSessionOpen = false;
+            }
+            if (muxingOpen)
+                FinalizeMuxingInternal();
+            base.OnDestroy();
         }
 
         // One write per video frame the picture lasts, without waiting a displayed frame: the
@@ -100,7 +126,11 @@ namespace AppExport
             }
         }
 
-        protected override void FinalizeMuxingInternal() { plugin.FinalizeMuxing(); }
+        protected override void FinalizeMuxingInternal()
+        {
+            plugin.FinalizeMuxing();
+            muxingOpen = false;
+        }
 
         public bool ShouldExportVideo(bool isLast, int frameIndex)
         {

@@ -10,7 +10,12 @@ namespace AppSound
     // another switches. Main thread.
     public class SoundScrollListContent : ItemScrollListContent
     {
-        public static AudioObject CurrentAudioObject;
+        // A preview stopped with its whole bank (a tab change) never reports its end: its audio
+        // object goes back to the pool and may next play another sound, which the next press
+        // must not take for the preview. The pooled handle turns empty once the object is reused.
+        static readonly PoolableReference<AudioObject> currentAudio = new PoolableReference<AudioObject>();
+
+        public static AudioObject CurrentAudioObject { get { return currentAudio.Get(); } }
 
         public UISprite PreviewIcon;
         public string IdleSpriteName;
@@ -51,9 +56,10 @@ namespace AppSound
         {
             StopSound(SoundName);
             ShowIcon(PlayingSpriteName);
-            CurrentAudioObject = AudioManager.Instance.PlaySound(SoundName, 1, 0, 0) as AudioObject;
-            if (CurrentAudioObject != null)
-                CurrentAudioObject.completelyPlayedDelegate = OnSoundCompleted;
+            AudioObject played = AudioManager.Instance.PlaySound(SoundName, 1, 0, 0) as AudioObject;
+            currentAudio.Set(played);
+            if (played != null)
+                played.completelyPlayedDelegate = OnSoundCompleted;
         }
 
         public static void StopSound(string name)
@@ -64,7 +70,7 @@ namespace AppSound
             ResetCurrentSound();
         }
 
-        public static void ResetCurrentSound() { CurrentAudioObject = null; }
+        public static void ResetCurrentSound() { currentAudio.Reset(); }
 
         public void OnSoundStopped(string name)
         {

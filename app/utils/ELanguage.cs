@@ -1,13 +1,14 @@
 namespace App
 {
-    // The app's languages; English is the default.
+    // The app's languages; ENGLISH is the default. A value's name is part of the catalogue's
+    // folder and save id (CatalogManager still finds those saved under the earlier names).
     public enum ELanguage
     {
-        English = 0,
-        French = 1,
-        Italian = 2,
-        German = 3,
-        Spanish = 4,
-        Portuguese = 5,
+        ENGLISH = 0,
+        FRENCH = 1,
+        ITALIAN = 2,
+        GERMAN = 3,
+        SPANISH = 4,
+        PORTUGUESE = 5,
     }
 }

@@ -15,12 +15,12 @@ namespace App
         {
             switch (language)
             {
-                case SystemLanguage.French: return ELanguage.French;
-                case SystemLanguage.Italian: return ELanguage.Italian;
-                case SystemLanguage.German: return ELanguage.German;
-                case SystemLanguage.Spanish: return ELanguage.Spanish;
-                case SystemLanguage.Portuguese: return ELanguage.Portuguese;
-                default: return ELanguage.English;
+                case SystemLanguage.French: return ELanguage.FRENCH;
+                case SystemLanguage.Italian: return ELanguage.ITALIAN;
+                case SystemLanguage.German: return ELanguage.GERMAN;
+                case SystemLanguage.Spanish: return ELanguage.SPANISH;
+                case SystemLanguage.Portuguese: return ELanguage.PORTUGUESE;
+                default: return ELanguage.ENGLISH;
             }
         }
     }

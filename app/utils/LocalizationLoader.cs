@@ -17,15 +17,19 @@ namespace App
                 LoadLocalization();
         }
 
-        // The device's language when the texts know it, else the default language.
+        // The device's language when the texts know it, else the default language. The
+        // language's name ("FRENCH") is matched without regard to case against the table's
+        // column names ("French"), which the saved language preference and the policy
+        // documents' names use as written.
         public void LoadLocalization()
         {
             string name = LocaleUtil.GetSystemLanguage().ToString();
             string[] known = Localization.knownLanguages;
-            if (known != null && Array.IndexOf(known, name) >= 0)
+            int found = known == null ? -1 : Array.FindIndex(known, k => string.Equals(k, name, StringComparison.OrdinalIgnoreCase));
+            if (found >= 0)
             {
-                Localization.language = name;
-                Debug.LogWarning(string.Format(UtilTexts.LanguageSelected, name));
+                Localization.language = known[found];
+                Debug.LogWarning(string.Format(UtilTexts.LanguageSelected, known[found]));
                 return;
             }
             Localization.language = UtilTexts.DefaultLanguage;

@@ -41,11 +41,11 @@ namespace AppCollectionTests
         [Test]
         public void OnlineOnlyDisplaysShowTheirDefaultsWhenNothingWasObtainedInThisRun()
         {
-            ServeConfig(ELanguage.English, Config(Entry("WEB_LINK", 1, "Shop", "https://example.org/", "")));
+            ServeConfig(ELanguage.ENGLISH, Config(Entry("WEB_LINK", 1, "Shop", "https://example.org/", "")));
             LaunchCatalogueOnly();
             CollectionAssert.AreEqual(new[] { "entry Shop" }, Show(EEntryType.WEB_LINK, true, false));
 
-            Engine.ServeHttp(server, "/config_English.json", 404, "", new byte[0]);
+            Engine.ServeHttp(server, "/config_ENGLISH.json", 404, "", new byte[0]);
             LaunchCatalogueOnly();
             CollectionAssert.AreEqual(new[] { "default fallback" }, Show(EEntryType.WEB_LINK, true, false), "the saved copy is not online");
             CollectionAssert.AreEqual(new[] { "entry Shop" }, Show(EEntryType.WEB_LINK, false, false));
@@ -119,7 +119,7 @@ namespace AppCollectionTests
             string label;
             try
             {
-                ServeConfig(ELanguage.English, Config(Entry("MINIFIG", 4, "Badge", "s", ImageUrl("badge-4.png"))));
+                ServeConfig(ELanguage.ENGLISH, Config(Entry("MINIFIG", 4, "Badge", "s", ImageUrl("badge-4.png"))));
                 ServeImage("badge-4.png", junk);
                 LaunchCatalogueOnly();
                 CollectionAssert.IsEmpty(FilesUnder(CatalogManager.CatalogFolder).FindAll(file => !file.EndsWith(".json", StringComparison.Ordinal)),
@@ -147,7 +147,7 @@ namespace AppCollectionTests
         public void ACachedImageThatDoesNotDecodeIsDownloadedAgain()
         {
             byte[] good = Picture(new Color32(20, 200, 120, 255));
-            ServeConfig(ELanguage.English, Config(Entry("MINIFIG", 4, "Badge", "s", ImageUrl("badge-4.png"))));
+            ServeConfig(ELanguage.ENGLISH, Config(Entry("MINIFIG", 4, "Badge", "s", ImageUrl("badge-4.png"))));
             ServeImage("badge-4.png", good);
             Directory.CreateDirectory(CatalogManager.ActiveImageFolder);
             File.WriteAllBytes(CatalogManager.ActiveImageFolder + "badge-4.png", System.Text.Encoding.ASCII.GetBytes("<html>gateway timeout</html>"));

@@ -16,43 +16,43 @@ namespace AppCollectionTests
         [Test]
         public void ADutchDeviceUsesTheEnglishAddressAndFoldersAndAGermanOneItsOwn()
         {
-            ServeConfig(ELanguage.English, Config(Entry("MINIFIG", 1, "English", "s", "")));
-            ServeConfig(ELanguage.German, Config(Entry("MINIFIG", 2, "Deutsch", "s", "")));
+            ServeConfig(ELanguage.ENGLISH, Config(Entry("MINIFIG", 1, "English", "s", "")));
+            ServeConfig(ELanguage.GERMAN, Config(Entry("MINIFIG", 2, "Deutsch", "s", "")));
             LocaleUtil.SystemLanguageSource = () => SystemLanguage.Dutch;
             LaunchCatalogueOnly();
             Assert.AreEqual("English", catalog.GetCatalogEntries(EEntryType.MINIFIG)[0].Name);
-            StringAssert.EndsWith("/Catalog/English/", CatalogManager.ActiveCatalogFolder);
-            Assert.AreEqual(0, Requests("/config_German.json"));
+            StringAssert.EndsWith("/Catalog/ENGLISH/", CatalogManager.ActiveCatalogFolder);
+            Assert.AreEqual(0, Requests("/config_GERMAN.json"));
 
             LocaleUtil.SystemLanguageSource = () => SystemLanguage.German;
             LaunchCatalogueOnly();
             Assert.AreEqual("Deutsch", catalog.GetCatalogEntries(EEntryType.MINIFIG)[0].Name);
-            StringAssert.EndsWith("/Catalog/German/", CatalogManager.ActiveCatalogFolder);
-            Assert.AreEqual(3, (int)ELanguage.German);
+            StringAssert.EndsWith("/Catalog/GERMAN/", CatalogManager.ActiveCatalogFolder);
+            Assert.AreEqual(3, (int)ELanguage.GERMAN);
         }
 
         [Test]
         public void AFailedGermanDownloadFallsBackToEnglishInTheGermanFolderAndLeavesNoFile()
         {
-            ServeConfig(ELanguage.English, Config(Entry("MINIFIG", 1, "English", "s", "")));
-            Engine.ServeHttp(server, "/config_German.json", 500, "", new byte[0]);
+            ServeConfig(ELanguage.ENGLISH, Config(Entry("MINIFIG", 1, "English", "s", "")));
+            Engine.ServeHttp(server, "/config_GERMAN.json", 500, "", new byte[0]);
             LocaleUtil.SystemLanguageSource = () => SystemLanguage.German;
             LaunchCatalogueOnly();
             Assert.AreEqual("English", catalog.GetCatalogEntries(EEntryType.MINIFIG)[0].Name);
-            Assert.AreEqual(1, Requests("/config_German.json"));
-            Assert.AreEqual(1, Requests("/config_English.json"));
-            Assert.IsFalse(File.Exists(CatalogManager.ActiveCatalogFolder + "config_English.json"), "deleted after parsing");
+            Assert.AreEqual(1, Requests("/config_GERMAN.json"));
+            Assert.AreEqual(1, Requests("/config_ENGLISH.json"));
+            Assert.IsFalse(File.Exists(CatalogManager.ActiveCatalogFolder + "config_ENGLISH.json"), "deleted after parsing");
             Assert.IsTrue(Directory.Exists(CatalogManager.ActiveCatalogFolder), "written into the German folder");
         }
 
         [Test]
         public void OnAnEnglishDeviceAFailedDownloadIsTriedOnceMoreThenTheSavedCopyServes()
         {
-            ServeConfig(ELanguage.English, Config(Entry("MINIFIG", 1, "Saved", "s", "")));
+            ServeConfig(ELanguage.ENGLISH, Config(Entry("MINIFIG", 1, "Saved", "s", "")));
             LaunchCatalogueOnly();
-            Engine.ServeHttp(server, "/config_English.json", 404, "", new byte[0]);
+            Engine.ServeHttp(server, "/config_ENGLISH.json", 404, "", new byte[0]);
             LaunchCatalogueOnly();
-            Assert.AreEqual(3, Requests("/config_English.json"));
+            Assert.AreEqual(3, Requests("/config_ENGLISH.json"));
             Assert.IsNull(catalog.serverConfig);
             Assert.AreEqual("Saved", catalog.GetCatalogEntries(EEntryType.MINIFIG)[0].Name);
             Assert.IsNull(catalog.GetOnlineCatalogEntries(EEntryType.MINIFIG), "nothing online in this run");
@@ -63,21 +63,21 @@ namespace AppCollectionTests
         {
             foreach (string name in new[] { "a.png", "b.png", "c.png" })
                 ServeImage(name);
-            ServeConfig(ELanguage.English, Config(Entry("MINIFIG", 1, "A", "s", ImageUrl("a.png")), Entry("MINIFIG", 2, "B", "s", ImageUrl("b.png"))));
+            ServeConfig(ELanguage.ENGLISH, Config(Entry("MINIFIG", 1, "A", "s", ImageUrl("a.png")), Entry("MINIFIG", 2, "B", "s", ImageUrl("b.png"))));
             LaunchCatalogueOnly();
             string images = CatalogManager.ActiveImageFolder;
             CollectionAssert.AreEqual(new[] { "a.png", "b.png" }, FilesUnder(images));
             Assert.AreEqual(images + "b.png", catalog.GetCatalogEntries(EEntryType.MINIFIG)[1].ImageFullPath);
             Assert.AreEqual("b.png", catalog.GetCatalogEntries(EEntryType.MINIFIG)[1].Image);
 
-            ServeConfig(ELanguage.English, Config(Entry("MINIFIG", 2, "B", "s", ImageUrl("b.png")), Entry("MINIFIG", 3, "C", "s", ImageUrl("c.png"))));
+            ServeConfig(ELanguage.ENGLISH, Config(Entry("MINIFIG", 2, "B", "s", ImageUrl("b.png")), Entry("MINIFIG", 3, "C", "s", ImageUrl("c.png"))));
             LaunchCatalogueOnly();
             CollectionAssert.AreEqual(new[] { "b.png", "c.png" }, FilesUnder(images));
             Assert.AreEqual(1, Requests("/img/a.png"));
             Assert.AreEqual(1, Requests("/img/b.png"), "a cached image is not downloaded again");
             Assert.AreEqual(1, Requests("/img/c.png"));
 
-            Engine.ServeHttp(server, "/config_English.json", 503, "", new byte[0]);
+            Engine.ServeHttp(server, "/config_ENGLISH.json", 503, "", new byte[0]);
             LaunchCatalogueOnly();
             CollectionAssert.AreEqual(new[] { "b.png", "c.png" }, FilesUnder(images), "offline, nothing is deleted");
         }
@@ -123,7 +123,7 @@ namespace AppCollectionTests
         [Test]
         public void AFirstLaunchOfflineUsesTheTwoBuiltInLinks()
         {
-            Engine.ServeHttp(server, "/config_English.json", 404, "", new byte[0]);
+            Engine.ServeHttp(server, "/config_ENGLISH.json", 404, "", new byte[0]);
             LaunchCatalogueOnly();
             List<CatalogEntry> all = catalog.GetCatalogEntries(0);
             Assert.AreEqual(2, all.Count);
@@ -154,13 +154,13 @@ namespace AppCollectionTests
         [TestCaseSource("RefusedSources")]
         public void ARefusedSourceLeavesNoFileAndTheSavedCopyServes(string source)
         {
-            ServeConfig(ELanguage.English, Config(Entry("MINIFIG", 1, "Saved", "s", "")));
+            ServeConfig(ELanguage.ENGLISH, Config(Entry("MINIFIG", 1, "Saved", "s", "")));
             LaunchCatalogueOnly();
             string outside = Path.Combine(folder, "outside.json");
             File.WriteAllText(outside, Config(Entry("MINIFIG", 2, "Outside", "s", "")));
             CatalogSettings.TimeoutMilliseconds = 300;
             string url = PrepareRefusal(source, outside);
-            CatalogSettings.ConfigUrls[ELanguage.English] = url;
+            CatalogSettings.ConfigUrls[ELanguage.ENGLISH] = url;
             List<string> before = FilesUnder(folder);
 
             LaunchCatalogueOnly();
@@ -229,17 +229,17 @@ namespace AppCollectionTests
         [Test]
         public void ARedirectToAnotherHttpAddressIsFollowed()
         {
-            Engine.ServeHttp(server, "/config_English.json", 302, "Location: /real/config.json", new byte[0]);
+            Engine.ServeHttp(server, "/config_ENGLISH.json", 302, "Location: /real/config.json", new byte[0]);
             Serve("/real/config.json", Config(Entry("MINIFIG", 1, "Moved", "s", "")));
             LaunchCatalogueOnly();
             Assert.AreEqual("Moved", catalog.GetCatalogEntries(EEntryType.MINIFIG)[0].Name);
-            Assert.IsFalse(File.Exists(CatalogManager.ActiveCatalogFolder + "config_English.json"));
+            Assert.IsFalse(File.Exists(CatalogManager.ActiveCatalogFolder + "config_ENGLISH.json"));
         }
 
         [Test]
         public void ImagesWithoutAUsableNameAreSkippedAndNothingLeavesTheImageFolder()
         {
-            string victim = Path.Combine(folder, "Catalog", "English", "keep.txt");
+            string victim = Path.Combine(folder, "Catalog", "ENGLISH", "keep.txt");
             Directory.CreateDirectory(Path.GetDirectoryName(victim));
             File.WriteAllText(victim, "keep");
             ServeImage("ok.png");
@@ -265,7 +265,7 @@ namespace AppCollectionTests
             string certificate = File.ReadAllText(Engine.HttpServerCertificatePath(tls));
             byte[] trusted = Convert.FromBase64String(certificate.Replace("-----BEGIN CERTIFICATE-----", "").Replace("-----END CERTIFICATE-----", "").Trim());
             CatalogSettings.CertificateCheck = (sender, cert, chain, errors) => cert != null && Convert.ToBase64String(cert.GetRawCertData()) == Convert.ToBase64String(trusted);
-            CatalogSettings.ConfigUrls[ELanguage.English] = Engine.HttpServerBaseUrl(tls) + "/config.json";
+            CatalogSettings.ConfigUrls[ELanguage.ENGLISH] = Engine.HttpServerBaseUrl(tls) + "/config.json";
             LaunchCatalogueOnly();
             Assert.AreEqual("Secure", catalog.GetCatalogEntries(EEntryType.MINIFIG)[0].Name);
         }
@@ -273,15 +273,50 @@ namespace AppCollectionTests
         [Test]
         public void ADamagedSavedCopyIsLoggedAndTheDefaultServes()
         {
-            ServeConfig(ELanguage.English, Config(Entry("MINIFIG", 1, "Saved", "s", "")));
+            ServeConfig(ELanguage.ENGLISH, Config(Entry("MINIFIG", 1, "Saved", "s", "")));
             LaunchCatalogueOnly();
             string copy = QuickSaves().PathOf(CatalogManager.CatalogConfigFile, false);
             byte[] bytes = File.ReadAllBytes(copy);
             Array.Resize(ref bytes, bytes.Length / 2);
             File.WriteAllBytes(copy, bytes);
-            Engine.ServeHttp(server, "/config_English.json", 404, "", new byte[0]);
+            Engine.ServeHttp(server, "/config_ENGLISH.json", 404, "", new byte[0]);
             LaunchCatalogueOnly();
             Assert.AreEqual(2, catalog.GetCatalogEntries(0).Count, "the built-in links");
+        }
+
+        // A catalogue kept before the languages took their names "ENGLISH" ...: its copy under the
+        // id "CatalogEnglishConfig" and its images in "Catalog/English/". An offline launch still
+        // shows it, the copy is written under the current id and the images take the current
+        // folder without being downloaded again.
+        [Test]
+        public void ACatalogueKeptUnderTheEarlierLanguageNamesIsStillFoundAndTakesTheCurrentOnes()
+        {
+            ServeImage("a.png");
+            ServeConfig(ELanguage.ENGLISH, Config(Entry("MINIFIG", 1, "Saved", "s", ImageUrl("a.png"))));
+            LaunchCatalogueOnly();
+            StringAssert.EndsWith("/Catalog/ENGLISH/", CatalogManager.ActiveCatalogFolder);
+            Assert.AreEqual("CatalogENGLISHConfig", CatalogManager.CatalogConfigFile);
+            string copy = QuickSaves().PathOf(CatalogManager.CatalogConfigFile, false);
+            string legacyCopy = QuickSaves().PathOf("CatalogEnglishConfig", false);
+            string legacyFolder = CatalogManager.CatalogFolder + "English";
+            File.Move(copy, legacyCopy);
+            Directory.Move(CatalogManager.ActiveCatalogFolder.TrimEnd('/'), legacyFolder);
+
+            Engine.ServeHttp(server, "/config_ENGLISH.json", 404, "", new byte[0]);
+            LaunchCatalogueOnly();
+            CatalogEntry figure = catalog.GetCatalogEntries(EEntryType.MINIFIG)[0];
+            Assert.AreEqual("Saved", figure.Name);
+            Assert.AreEqual(CatalogManager.ActiveImageFolder + "a.png", figure.ImageFullPath);
+            CollectionAssert.AreEqual(new[] { "a.png" }, FilesUnder(CatalogManager.ActiveImageFolder));
+            Assert.AreEqual(1, Requests("/img/a.png"), "the cached image is not downloaded again");
+            Assert.IsFalse(Directory.Exists(legacyFolder));
+            Assert.IsTrue(File.Exists(copy), "written under the current id");
+            Assert.IsTrue(File.Exists(legacyCopy), "the earlier copy is left as it was");
+
+            // The current copy serves from now on, the earlier one no longer read.
+            File.Delete(legacyCopy);
+            LaunchCatalogueOnly();
+            Assert.AreEqual("Saved", catalog.GetCatalogEntries(EEntryType.MINIFIG)[0].Name);
         }
 
         static TolvarEngine.SaveMethodQuick QuickSaves() { return TolvarEngine.ProfileManager.InstanceQuick; }

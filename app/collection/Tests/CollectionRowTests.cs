@@ -12,6 +12,8 @@ namespace AppCollectionTests
     public class CollectionRowTests : CollectionFixture
     {
         readonly List<GameObject> made = new List<GameObject>();
+        // The engine's file services start once per process, over a folder of this process's own.
+        static readonly string ServicesFolder = System.IO.Path.Combine(System.IO.Path.GetTempPath(), "derud-collection-services-" + System.Guid.NewGuid().ToString("N"));
 
         [TearDown]
         public void DropRows()
@@ -86,6 +88,33 @@ namespace AppCollectionTests
             row.OnPool();
             Assert.IsNull(row.data);
             Assert.AreEqual(string.Empty, row.loadedImagePath);
+        }
+
+        // A figure row handed back to the pool gives its image back to the engine: once the
+        // unload of unused assets has run, the image that row showed is gone while the image of
+        // a row still on screen stays.
+        [Test]
+        public void ARecycledFigureRowsImageIsUnloadedAndTheShownOnesStay()
+        {
+            // The unload runs on the engine's loading thread and its file services, as in the player.
+            Engine.StartBundleServices(ServicesFolder);
+            MiniFigScrollListContent recycled = FigureRow(), shown = FigureRow();
+            recycled.image = Add<UITexture>(Make("recycled image"));
+            shown.image = Add<UITexture>(Make("shown image"));
+            string redPath = System.IO.Path.Combine(folder, "red.png"), bluePath = System.IO.Path.Combine(folder, "blue.png");
+            System.IO.File.WriteAllBytes(redPath, Picture(new Color32(255, 0, 0, 255)));
+            System.IO.File.WriteAllBytes(bluePath, Picture(new Color32(0, 0, 255, 255)));
+            recycled.OnUnPool(new MiniFigScrollListContent.ItemData { miniFig = new MiniFigData { Uid = 1, Name = "Red", ImagePath = redPath } });
+            shown.OnUnPool(new MiniFigScrollListContent.ItemData { miniFig = new MiniFigData { Uid = 2, Name = "Blue", ImagePath = bluePath } });
+            Assert.IsTrue(Engine.FramesUntil(() => recycled.image.mainTexture != null && shown.image.mainTexture != null, () => Engine.RunScriptFrames(1, 0.1f)),
+                          "both images load");
+            Texture red = recycled.image.mainTexture, blue = shown.image.mainTexture;
+
+            recycled.OnPool();
+            Assert.IsTrue(Engine.FramesUntil(() => red == null, () => { Engine.PumpBundleLoads(); Engine.RunScriptFrames(1, 0.1f); }),
+                          "the recycled row's image is unloaded");
+            Assert.IsTrue(blue != null && shown.image.mainTexture == blue, "the shown row keeps its image");
+            Assert.AreEqual(new Color32(0, 0, 255, 255), ((Texture2D)blue).GetPixels32()[0]);
         }
 
         [Test]

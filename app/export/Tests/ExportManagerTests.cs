@@ -257,6 +257,32 @@ namespace AppExportTests
             Assert.IsFalse(File.Exists(VideoPath(movie)) || File.Exists(MixedPath(movie)));
         }
 
+        // Leaving the render screen mid-export ends what the native side holds open (the writer
+        // and its pictures, the background task) at once, not at the next export, and removes
+        // the temporary movies; a new export then runs whole.
+        [Test]
+        public void LeavingTheRenderScreenMidExportEndsTheNativeSessionAndANewExportWorks()
+        {
+            MovieSave movie = MovieOf(3, 3, 3);
+            StartExporter();
+            RecordingPlugin first = plugin;
+            exporter.EncodeVideo(movie);
+            RunUntil(() => CallCount("WriteVideoFrame") > 0, "a frame is written");
+            File.WriteAllText(VideoPath(movie), "partial");
+            LeaveRenderScreen();
+            int lastWrite = first.Calls.FindLastIndex(c => c.StartsWith("WriteVideoFrame"));
+            List<string> after = first.Calls.GetRange(lastWrite + 1, first.Calls.Count - lastWrite - 1);
+            CollectionAssert.AreEqual(new[] { "FinalizeVideoSession", "FinalizeMuxing" }, after);
+            Assert.IsFalse(File.Exists(VideoPath(movie)) || File.Exists(MixedPath(movie)), "both temporary movies are deleted");
+            Engine.RunScriptFrames(10, 1 / 60f);
+            Assert.AreEqual(after.Count, first.Calls.Count - lastWrite - 1, "nothing reaches the plug-in once the screen is gone");
+
+            StartExporter();
+            Export(movie);
+            Assert.AreEqual(1f, progress[progress.Count - 1], logs[logs.Count - 1]);
+            Assert.AreEqual("mixed", File.ReadAllText(MovieManager.GetMovieFullPath(movie.Id)));
+        }
+
         // An exception in a step (a frame dressed, a video frame or a sound block written) ends
         // the export with one -1 instead of leaving the bar waiting: the writer is finished, the
         // temporary movies go and the older movie stays.

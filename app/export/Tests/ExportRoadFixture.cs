@@ -123,6 +123,13 @@ namespace AppExportTests
 
         GameObject Child(string name) { return Child(scene, name); }
 
+        // The render screen goes, as a screen change destroys it: both encoding components with it.
+        protected void LeaveRenderScreen()
+        {
+            Engine.DestroyImmediate(scene.GetInstanceID());
+            scene = null;
+        }
+
         protected static GameObject Child(GameObject parent, string name)
         {
             GameObject child = new GameObject(name);

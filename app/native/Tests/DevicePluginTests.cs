@@ -130,12 +130,25 @@ namespace AppNativeTests
             Assert.AreEqual("Film\u00e9", NativeFunctions.GetApplicationName());
         }
 
+        // A system without a language list answers the empty string, not a guessed language.
         [Test]
-        public void UserLanguageIsNeverEmpty()
+        public void UserLanguageIsEmptyWithoutASystemLanguage()
         {
-            string language = NativeFunctions.GetUserLanguage();
-            Assert.IsNotEmpty(language);
-            Assert.AreSame(language, NativeFunctions.GetUserLanguage());
+            string[] names = { "LANGUAGE", "LC_ALL", "LANG" };
+            string[] saved = Array.ConvertAll(names, Environment.GetEnvironmentVariable);
+            try
+            {
+                Environment.SetEnvironmentVariable("LANGUAGE", null);
+                Environment.SetEnvironmentVariable("LC_ALL", null);
+                Environment.SetEnvironmentVariable("LANG", "C");
+                Assert.AreEqual("", NativeFunctions.GetUserLanguage());
+                Assert.AreEqual("", NativeFunctions.GetUserLanguage());
+            }
+            finally
+            {
+                for (int i = 0; i < names.Length; ++i)
+                    Environment.SetEnvironmentVariable(names[i], saved[i]);
+            }
         }
     }
 }

@@ -151,6 +151,43 @@ namespace AppSoundTests
             }
         }
 
+        // A tab change stops the preview with its whole bank; its audio object goes back to the
+        // pool and plays the next sound asked for. Pressing a preview then must leave that sound
+        // playing and start its own.
+        [Test]
+        public void APreviewStoppedWithItsBankIsForgottenAndItsObjectsNextSoundPlaysOn()
+        {
+            AudioController franchise = Bank("franchise", "FranchiseSounds", "Lion", "Chat");
+            RData reference = new RData("Banks", "franchise", typeof(GameObject));
+            reference.RDataGUID = "franchise";
+            manager.AddLoadedBank(reference, franchise);
+            Make("listener").AddComponent<AudioListener>();
+            SoundScrollListContent lion = PreviewView("Lion");
+            Step(1);
+            try
+            {
+                lion.OnPreviewClicked();
+                Step(5);
+                AudioObject preview = SoundScrollListContent.CurrentAudioObject;
+                Assert.AreEqual("Lion", preview.audioID);
+                manager.StopSoundBank(reference);
+                Step(5);
+                AudioObject other = Play("Chat");
+                Step(5);
+                Assert.AreSame(preview, other, "the pool hands the preview's object out again");
+                Assert.IsNull(SoundScrollListContent.CurrentAudioObject);
+
+                lion.OnPreviewClicked();
+                Step(5);
+                Assert.AreEqual(new object[] { "Lion", 1, 1 },
+                                new object[] { SoundScrollListContent.CurrentAudioObject.audioID, Playing("Lion"), Playing("Chat") });
+            }
+            finally
+            {
+                SoundScrollListContent.ResetCurrentSound();
+            }
+        }
+
         [Test]
         public void TheBanksCurrentVolumeLeavesPlayingSoundsAlone()
         {

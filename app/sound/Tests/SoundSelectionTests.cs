@@ -80,6 +80,18 @@ namespace AppSoundTests
             Assert.AreEqual(3, preselected);
         }
 
+        // The franchise bank's volume category holds no sounds: it gives no tab, and the tabs after
+        // it are numbered on from the tab of all sounds.
+        [Test]
+        public void ACategoryWithoutSoundsIsNoTab()
+        {
+            AudioController bank = Bank(Category("FranchiseSounds"), Category("Animaux", "Lion"), new AudioCategory { Name = "Vide" }, Category("Gens", "rire"));
+            List<ItemData> tabs = SoundLists.CategoryEntries(bank);
+            Assert.AreEqual(new[] { SoundLists.AllSoundsKey, "Animaux", "Gens" }, tabs.ConvertAll(tab => tab.Key).ToArray());
+            Assert.AreEqual(new[] { 1, 2, 3 }, tabs.ConvertAll(tab => tab.Index).ToArray());
+            Assert.AreEqual(new[] { "Lion", "rire" }, Names(SoundLists.GetSoundList(bank, SoundLists.AllSoundsKey)));
+        }
+
         FrameSave FrameWithSound(int type, string path)
         {
             projects.CreateMovie("Film", "Moi", 0, 0);

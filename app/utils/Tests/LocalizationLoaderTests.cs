@@ -80,7 +80,7 @@ namespace AppUtilsTests
             string[] warnings = Warnings(() => ((LocalizationLoader)Engine.AddScriptComponent(holder, typeof(LocalizationLoader))).LoadLocalization());
             Assert.AreEqual("English", Localization.language);
             Assert.AreEqual(2, warnings.Length, "at waking and at the call");
-            StringAssert.Contains(string.Format(UtilTexts.LanguageNotKnown, "Italian", "English"), warnings[1]);
+            StringAssert.Contains(string.Format(UtilTexts.LanguageNotKnown, "ITALIAN", "English"), warnings[1]);
         }
 
         [TestCase(1024UL, "1024 bytes")]

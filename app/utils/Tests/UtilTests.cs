@@ -168,13 +168,13 @@ namespace AppUtilsTests
             StringAssert.IsMatch("^\\d{14}[+-]\\d\\d'\\d\\d$", text);
         }
 
-        [TestCase(SystemLanguage.French, ELanguage.French)]
-        [TestCase(SystemLanguage.Italian, ELanguage.Italian)]
-        [TestCase(SystemLanguage.German, ELanguage.German)]
-        [TestCase(SystemLanguage.Spanish, ELanguage.Spanish)]
-        [TestCase(SystemLanguage.Portuguese, ELanguage.Portuguese)]
-        [TestCase(SystemLanguage.English, ELanguage.English)]
-        [TestCase(SystemLanguage.Japanese, ELanguage.English)]
+        [TestCase(SystemLanguage.French, ELanguage.FRENCH)]
+        [TestCase(SystemLanguage.Italian, ELanguage.ITALIAN)]
+        [TestCase(SystemLanguage.German, ELanguage.GERMAN)]
+        [TestCase(SystemLanguage.Spanish, ELanguage.SPANISH)]
+        [TestCase(SystemLanguage.Portuguese, ELanguage.PORTUGUESE)]
+        [TestCase(SystemLanguage.English, ELanguage.ENGLISH)]
+        [TestCase(SystemLanguage.Japanese, ELanguage.ENGLISH)]
         public void SystemLanguagesMapToTheAppsLanguages(SystemLanguage language, ELanguage expected)
         {
             Assert.AreEqual(expected, LocaleUtil.ToLanguage(language));

@@ -1,6 +1,7 @@
 using System.Collections.Generic;
 using DerudTesting;
 using NUnit.Framework;
+using TolvarEngine;
 using VuzerAroved;
 using Object = VuzerAroved.Object;
 
@@ -168,6 +169,61 @@ namespace WidgetsSpritesTests
             panel.clipSoftness = new Vector2(8f, 8f);
             Compare(golden);
             Assert.AreEqual("Hidden/" + shaderName + " 1", panel.drawCalls[0].dynamicMaterial.shader.name);
+        }
+
+        // The atlas is loaded through the data loader, as the app's sprites load theirs, and
+        // nothing but the sprite holds it: the unload of unused assets must keep its material
+        // and texture while the sprite is on screen, and the next frame draws it the same.
+        [Test]
+        public void ASpriteOfARunTimeLoadedAtlasStillDrawsAfterUnusedAssetsAreUnloaded()
+        {
+            FrameLoader loader = Add<FrameLoader>(Make("loader"));
+            Data.RegisterDataLoader(loader);
+            // Held here only on this method's stack, which the unload does not see.
+            GameObject atlasObject = Engine.CreateGameObject("loaded atlas");
+            Material material = new Material(Shader.Find("Widget Colored"));
+            Texture2D texture = AtlasTexture();
+            kept.Remove(texture);
+            try
+            {
+                UIAtlas atlas = Add<UIAtlas>(atlasObject);
+                material.mainTexture = texture;
+                atlas.spriteMaterial = material;
+                UISpriteData corner = new UISpriteData();
+                corner.name = "corner";
+                corner.SetRect(32, 0, 32, 32);
+                atlas.spriteList.Add(corner);
+                RData reference = RegisterAtlas("sweep/Atlases/HD", "Loaded", atlas);
+
+                UISprite sprite = Widget<UISprite>(48, 48);
+                sprite.atlasReference = reference;
+                sprite.spriteName = "corner";
+                Assert.IsNull(sprite.atlas, "the load has begun");
+                for (int i = 0; i < 10 && sprite.IsAtlasLoading(); ++i)
+                {
+                    Engine.StepTimeFrames(1, 0.02);
+                    Engine.RunScriptFrames(1, 0.02f);
+                }
+                Assert.IsFalse(sprite.IsAtlasLoading(), "the load ends");
+                Compare("SpriteSimple.png");
+
+                Engine.UnloadUnusedAssetsNow(true);
+                Assert.IsTrue(texture != null && material != null, "the atlas's material and texture are kept");
+                Compare("SpriteSimple.png");
+            }
+            finally
+            {
+                Data.UnRegisterDataLoader(loader);
+                Engine.ClearResources();
+                Engine.DestroyImmediate(atlasObject.GetInstanceID());
+                if (material != null)
+                    Object.DestroyImmediate(material);
+                if (texture != null)
+                    Object.DestroyImmediate(texture);
+                // The suite's shaders are found by name only, which keeps nothing: the unload
+                // took those no material used, and the next tests find them again.
+                Assert.AreEqual("", Engine.LoadShaders("Shaders"));
+            }
         }
 
         [Test]

@@ -52,8 +52,10 @@ extern "C" char* _GetApplicationName() { return CopyForCaller(MainBundleInfoStri
 
 extern "C" char* _GetUserLanguage()
 {
+    // No language list is an empty answer, as a missing bundle entry is: the app asks again
+    // next time instead of keeping a guess.
     const char* language = DerudSystemLanguage();
-    return CopyForCaller(language != nullptr && language[0] != '\0' ? language : "en");
+    return CopyForCaller(language != nullptr ? language : "");
 }
 
 extern "C" uint64_t _GetFreeDiskspace()

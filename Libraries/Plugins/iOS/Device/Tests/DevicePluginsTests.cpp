@@ -235,12 +235,12 @@ TEST(NativeFunctions, BundleEntriesComeFromTheInformationDictionary)
     ::rmdir(bundle.c_str());
 }
 
-TEST(NativeFunctions, UserLanguageIsTheSystemsElseEnglish)
+TEST(NativeFunctions, UserLanguageIsTheSystemsElseEmpty)
 {
     ::unsetenv("LANGUAGE");
     ::unsetenv("LC_ALL");
     ::setenv("LANG", "C", 1);
-    EXPECT_EQ("en", TakeString(_GetUserLanguage()));
+    EXPECT_EQ("", TakeString(_GetUserLanguage()));
     ::setenv("LANGUAGE", "pt_BR:en", 1);
     EXPECT_EQ("pt-BR", TakeString(_GetUserLanguage()));
 }
