@@ -408,6 +408,12 @@ public:
         bool mirror;
     };
     void SampleFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, float weight, AnimatorValueBuffer& out) const;
+    // The human pose mask under which clips' motion outputs are blended and layered: the root's
+    // bit, so that each muscle clip's delta of its step (its velocities) travels with its feet.
+    static const dizozud::human::HumanPoseMask& MotionMask();
+    // Whether every clip that moves the human plays from its muscle clip, whose kernel evaluation
+    // gives its own delta: then the blended motion output's delta is the step's.
+    bool HumanMotionFromKernel() const;
     // The chosen instance id of each object-reference slot, 0 where nothing animated it.
     void FinishObjects(const AnimatorValueBuffer& blended, std::vector<int32_t>& objects) const;
 

@@ -492,7 +492,16 @@ void Animator::EvaluateHumanoidStep()
     h.predictedMatchTargetX = AnimatorGenericBindings::FinishMatchTarget(m_Blend);
 
     trsX delta;
-    if (h.channels.hasMotionCurves && h.hasPreviousMotion)
+    if (h.hasPreviousMotion && m_Bindings.HumanMotionFromKernel())
+    {
+        // Each clip's delta of its step as the kernel's muscle evaluation made it (across its loops,
+        // reduced as its root settings ask), blended and layered as motion outputs are. Every clip
+        // covers this step in its own time over its speed, so the velocities are per step.
+        animation::MotionOutput blended = m_Blend.motion;
+        blended.m_DeltaTime = m_EvaluationStep;
+        delta = animation::MotionOutputGetDeltaTransform(blended);
+    }
+    else if (h.channels.hasMotionCurves && h.hasPreviousMotion)
     {
         // Where the motion would stand had the looping clips not wrapped since the last
         // evaluation: the loops they passed, put in front of the motion sampled now.

@@ -624,7 +624,25 @@ void AnimatorGenericBindings::SampleFootSpeeds(size_t clipIndex, AnimationClip& 
         MuscleClipFootSpeeds(clipIndex, step, own);
     else
         CurveClipFootSpeeds(clipIndex, clip, step, own);
-    MotionOutputBlendNode(out.motion, own, weight, false, true, dizozud::human::HumanPoseMask());
+    MotionOutputBlendNode(out.motion, own, weight, false, true, MotionMask());
+}
+
+const dizozud::human::HumanPoseMask& AnimatorGenericBindings::MotionMask()
+{
+    static const dizozud::human::HumanPoseMask mask = [] {
+        dizozud::human::HumanPoseMask m;
+        m.set(dizozud::human::kMaskRootIndex);
+        return m;
+    }();
+    return mask;
+}
+
+bool AnimatorGenericBindings::HumanMotionFromKernel() const
+{
+    for (size_t c = 0; c < m_ClipCurves.size(); ++c)
+        if (ClipMovesHuman(c) && !PlaysFromMuscleClip(c))
+            return false;
+    return m_HasHumanChannels;
 }
 
 // The kernel's muscle evaluation of the clip over its step, which measures its feet.

@@ -193,23 +193,19 @@ protected:
     // figure by the delta the kernel's muscle clip evaluation called alone gives for that step
     // (mirrored and shifted by `cycleOffset` loops as given), in the avatar's frame times the
     // human scale.
-    static void ExpectStepsMoveAsTheKernel(Figure& figure, const animation::ClipMuscleConstant& muscle, int steps, float step, bool mirror,
-                                           float cycleOffset)
+    // The motion output of the kernel's muscle clip evaluation of a one-second clip called alone
+    // for the step from `time` - `step` to `time` (mirrored and shifted by `cycleOffset` loops).
+    static animation::MotionOutput KernelStepMotion(const animation::ClipMuscleConstant& muscle, float time, float step, bool mirror = false,
+                                                    float cycleOffset = 0.0f)
     {
-        const float scale = figure.animator->GetHumanScale();
+        animation::MotionOutput motion;
         memory::DizozudAllocator allocator(kMemAnimation);
         animation::ClipMemory* clipMemory =
             animation::CreateClipMemory(*muscle.m_Clip, (int32_t)animation::GetClipCurveCount(*muscle.m_Clip), allocator);
         animation::ClipOutput* output = animation::CreateClipOutput(*muscle.m_Clip, allocator);
-        ASSERT_TRUE(clipMemory != nullptr && output != nullptr);
-        Transform& top = TransformOf(*figure.top);
-        for (int i = 1; i <= steps; ++i)
+        EXPECT_TRUE(clipMemory != nullptr && output != nullptr);
+        if (clipMemory != nullptr && output != nullptr)
         {
-            const float time = step * (float)i;
-            SCOPED_TRACE(time);
-            const Vector3f before = top.GetPosition();
-            const Quaternionf turnedBefore = top.GetRotation();
-            figure.animator->UpdateWithDelta(step);
             animation::ClipInput clipInput;
             clipInput.m_Time = std::fmod(time + cycleOffset, 1.0f);
             animation::EvaluateClip(*muscle.m_Clip, clipInput, *clipMemory, *output);
@@ -218,11 +214,28 @@ protected:
             input.m_PreviousTime = time - step;
             input.m_Mirror = mirror;
             input.m_CycleOffset = cycleOffset;
-            animation::MotionOutput motion;
             human::HumanPose pose;
             animation::EvaluateClipMusclePrevTime(muscle, input, motion, *clipMemory);
             animation::EvaluateClipMuscle(muscle, input, output->m_Values, motion, pose, *clipMemory);
-            const math::trsX delta = animation::MotionOutputGetDeltaTransform(motion);
+        }
+        animation::DestroyClipMemory(clipMemory, allocator);
+        animation::DestroyClipOutput(output, allocator);
+        return motion;
+    }
+
+    static void ExpectStepsMoveAsTheKernel(Figure& figure, const animation::ClipMuscleConstant& muscle, int steps, float step, bool mirror,
+                                           float cycleOffset)
+    {
+        const float scale = figure.animator->GetHumanScale();
+        Transform& top = TransformOf(*figure.top);
+        for (int i = 1; i <= steps; ++i)
+        {
+            const float time = step * (float)i;
+            SCOPED_TRACE(time);
+            const Vector3f before = top.GetPosition();
+            const Quaternionf turnedBefore = top.GetRotation();
+            figure.animator->UpdateWithDelta(step);
+            const math::trsX delta = animation::MotionOutputGetDeltaTransform(KernelStepMotion(muscle, time, step, mirror, cycleOffset));
             const Vector3f expected = RotateVectorByQuat(turnedBefore, Vector3f(delta.t.x, delta.t.y, delta.t.z) * scale);
             const Vector3f moved = top.GetPosition() - before;
             EXPECT_GT(Magnitude(expected), 0.1f * scale) << "the figure walks";
@@ -232,8 +245,6 @@ protected:
             const Quaternionf turned = NormalizeSafe(turnedBefore * Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
             EXPECT_NEAR(1.0f, std::fabs(Dot(turned, top.GetRotation())), 1e-5f);
         }
-        animation::DestroyClipMemory(clipMemory, allocator);
-        animation::DestroyClipOutput(output, allocator);
     }
 
     // A clip of curve records holding a stored clip's channels, each a curve from its first frame
@@ -2006,6 +2017,59 @@ TEST_F(AnimatorHumanoidTest, AStoredClipWithBodyCurvesMovesTheFigureOnlyAsItsDel
     const float height = TransformOf(*figure.top).GetPosition().y;
     ExpectStepsMoveAsTheKernel(figure, *walk.GetRuntimeAsset(), 6, 0.3f, false, 0.0f);
     EXPECT_NEAR(height, TransformOf(*figure.top).GetPosition().y, 1e-4f) << "the figure does not rise";
+}
+
+// A blend tree plays a quarter of the riser above over the walk: each clip's delta is reduced as
+// its own settings ask before the blend, so the figure walks and turns by the weighted deltas
+// the kernel's evaluation of each clip alone gives, and never rises, however much of the riser
+// the blend takes.
+TEST_F(AnimatorHumanoidTest, ABlendMovesTheFigureByEachClipsDeltaAsItsOwnSettingsReduceIt)
+{
+    Figure figure = MakeFigure("Walker", 1.0f, 1.0f);
+    const std::vector<VuzerAroved::Animation::GenericBinding> bindings = HumanChannelBindings(kMotionAndRootChannels);
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionClip, bindings));
+    AnimationClip& rise = *CreateObjectFromCode<AnimationClip>();
+    rise.SetName("Rise");
+    ASSERT_NE(nullptr, StoreMuscleClip(rise, BuildLeaningRisingMotionClip, bindings));
+    figure.animator->SetApplyRootMotion(true);
+    TestState blend{"Blend", 0};
+    blend.blendParameter = "Mix";
+    blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+    figure.animator->SetRuntimeAnimatorController(
+        MakeController("Humanoid", {{"Mix", kFloatType, 0.25f}}, {TestLayer{"Base Layer", {blend}, {}}}, {&walk, &rise}));
+    ASSERT_TRUE(figure.animator->Prepare());
+    figure.animator->UpdateWithDelta(0.0f);
+    const float scale = figure.animator->GetHumanScale();
+    Transform& top = TransformOf(*figure.top);
+    const float height = top.GetPosition().y;
+    const float step = 0.3f;
+    for (int i = 1; i <= 6; ++i)
+    {
+        const float time = step * (float)i;
+        SCOPED_TRACE(time);
+        const Vector3f before = top.GetPosition();
+        const Quaternionf turnedBefore = top.GetRotation();
+        figure.animator->UpdateWithDelta(step);
+        const animation::MotionOutput walked = KernelStepMotion(*walk.GetRuntimeAsset(), time, step);
+        const animation::MotionOutput rose = KernelStepMotion(*rise.GetRuntimeAsset(), time, step);
+        const math::float4 shift =
+            animation::MotionOutputGetDeltaPosition(walked) * 0.75f + animation::MotionOutputGetDeltaPosition(rose) * 0.25f;
+        const Vector3f expected = RotateVectorByQuat(turnedBefore, Vector3f(shift.x, shift.y, shift.z) * scale);
+        const Vector3f moved = top.GetPosition() - before;
+        EXPECT_GT(Magnitude(expected), 0.1f * scale) << "the figure walks";
+        EXPECT_NEAR(expected.x, moved.x, 1e-4f);
+        EXPECT_NEAR(expected.y, moved.y, 1e-4f);
+        EXPECT_NEAR(expected.z, moved.z, 1e-4f);
+        animation::MotionOutput turn;
+        turn.m_DeltaTime = step;
+        turn.m_AngularVelocity = walked.m_AngularVelocity * 0.75f + rose.m_AngularVelocity * 0.25f;
+        const math::float4 q = animation::MotionOutputGetDeltaRotation(turn);
+        const Quaternionf turned = NormalizeSafe(turnedBefore * Quaternionf(q.x, q.y, q.z, q.w));
+        EXPECT_NEAR(1.0f, std::fabs(Dot(turned, top.GetRotation())), 1e-5f);
+    }
+    EXPECT_NEAR(height, top.GetPosition().y, 1e-4f) << "the figure does not rise";
 }
 
 // A stored humanoid clip over one second (two dense frames) whose left foot goal steps forward and
