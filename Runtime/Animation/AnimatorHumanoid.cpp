@@ -149,18 +149,19 @@ void WriteHumanTransforms(const AvatarBindingConstant& binding, const trsX* pose
 }
 
 // A humanoid's avatar data set; null when the kernel could not make the parts it evaluates with.
-// The retargeted pose is kept as transforms whatever the hierarchy: an optimised humanoid's
-// skeleton pose takes it from there.
-AnimatorHumanoid* NewHumanoidDataSet(const animation::AvatarConstant& constant, bool rootMotion)
+// With `fullOutput` (a transform hierarchy, or sampling) the retargeted pose is kept as
+// transforms, else as the matrices an optimised humanoid's skeleton pose takes it from.
+AnimatorHumanoid* NewHumanoidDataSet(const animation::AvatarConstant& constant, bool fullOutput, bool rootMotion)
 {
     AnimatorHumanoid* h = new AnimatorHumanoid();
     h->constant = &constant;
     h->input = animation::CreateAvatarInput(constant, h->allocator);
     h->memory = animation::CreateAvatarMemory(constant, h->allocator);
     h->workspace = animation::CreateAvatarWorkspace(constant, h->allocator);
-    h->output = animation::CreateAvatarOutput(constant, true, rootMotion, h->allocator);
+    h->output = animation::CreateAvatarOutput(constant, fullOutput, rootMotion, h->allocator);
     if (h->input == nullptr || h->memory == nullptr || h->workspace == nullptr || h->output == nullptr ||
-        h->output->m_HumanPoseOutput == nullptr || h->output->m_SkeletonPoseOutput == nullptr)
+        h->output->m_HumanPoseOutput == nullptr ||
+        (fullOutput ? h->output->m_SkeletonPoseOutput == nullptr : h->output->m_SkeletonPoseOutputAffine == nullptr))
     {
         delete h;
         return nullptr;
@@ -300,7 +301,7 @@ void Animator::CreateHumanoid(Transform& root)
     const animation::AvatarConstant& constant = *avatar->GetAsset();
     if (constant.m_AvatarSkeleton.IsNull() || constant.m_AvatarSkeleton->m_Count == 0 || constant.m_HumanSkeletonIndexCount == 0)
         return;
-    AnimatorHumanoid* h = NewHumanoidDataSet(constant, m_ApplyRootMotion);
+    AnimatorHumanoid* h = NewHumanoidDataSet(constant, m_HasTransformHierarchy, m_ApplyRootMotion);
     if (h == nullptr)
         return;
     Transform* avatarRoot = GetAvatarRoot();
@@ -666,7 +667,8 @@ void Animator::HumanoidIKStep()
 // motion's); the main thread notifies after the pass.
 void Animator::WriteHumanoidTransforms()
 {
-    WriteHumanTransforms(m_Humanoid->binding, m_Humanoid->output->m_SkeletonPoseOutput->m_X.Get(), 1, nullptr);
+    if (const skeleton::SkeletonPoseT<trsX>* pose = m_Humanoid->output->m_SkeletonPoseOutput)
+        WriteHumanTransforms(m_Humanoid->binding, pose->m_X.Get(), 1, nullptr);
     m_Wrote = true;
 }
 
@@ -692,7 +694,7 @@ bool Animator::SampleHumanoidPose(Transform& root, const AnimatorGenericBindings
     const animation::AvatarConstant& constant = *avatar->GetAsset();
     if (constant.m_AvatarSkeleton.IsNull() || constant.m_AvatarSkeleton->m_Count == 0 || constant.m_HumanSkeletonIndexCount == 0)
         return false;
-    std::unique_ptr<AnimatorHumanoid> h(NewHumanoidDataSet(constant, false));
+    std::unique_ptr<AnimatorHumanoid> h(NewHumanoidDataSet(constant, true, false));
     if (h == nullptr)
         return false;
     Transform* avatarRoot = GetAvatarRoot();
@@ -715,7 +717,7 @@ bool Animator::SampleHumanoidPose(Transform& root, const AnimatorGenericBindings
     }
     CompleteFenceInternal(m_SkeletonPoseFence);
     UpdateSkeletonPose(bindings, values);
-    WriteExposedTransforms(h->output->m_SkeletonPoseOutput);
+    WriteExposedTransforms(*h->output->m_SkeletonPoseOutput);
     return true;
 }
 
