@@ -159,14 +159,25 @@ AnimatorHumanoid* NewHumanoidDataSet(const animation::AvatarConstant& constant, 
     h->memory = animation::CreateAvatarMemory(constant, h->allocator);
     h->workspace = animation::CreateAvatarWorkspace(constant, h->allocator);
     h->output = animation::CreateAvatarOutput(constant, fullOutput, rootMotion, h->allocator);
+    h->evaluated = animation::CreateAnimationNodeState(nullptr, rootMotion, true, false, h->allocator);
     if (h->input == nullptr || h->memory == nullptr || h->workspace == nullptr || h->output == nullptr ||
-        h->output->m_HumanPoseOutput == nullptr ||
+        h->output->m_HumanPoseOutput == nullptr || h->evaluated == nullptr || h->evaluated->m_HumanPose == nullptr ||
+        h->evaluated->m_HumanPoseBase == nullptr || h->evaluated->m_MotionOutput == nullptr ||
         (fullOutput ? h->output->m_SkeletonPoseOutput == nullptr : h->output->m_SkeletonPoseOutputAffine == nullptr))
     {
         delete h;
         return nullptr;
     }
     return h;
+}
+
+// The evaluated node state into the avatar output, whole.
+void HandOverEvaluation(AnimatorHumanoid& h, bool rootMotion)
+{
+    animation::AvatarOutput& o = *h.output;
+    animation::AnimationNodeState output{o.m_DynamicValues, o.m_DynamicValuesMask, o.m_MotionOutput, o.m_HumanPoseOutput,
+                                         o.m_HumanPoseBaseOutput};
+    animation::CopyAnimationNodeState(*h.evaluated, output, rootMotion, true, human::FullBodyMask());
 }
 
 struct HumanoidJobs
@@ -286,6 +297,7 @@ AvatarBindingConstant CreateAvatarBindingConstantOpt(Transform& avatarRoot, cons
 
 AnimatorHumanoid::~AnimatorHumanoid()
 {
+    animation::DestroyAnimationNodeState(evaluated, allocator);
     animation::DestroyAvatarOutput(output, allocator);
     animation::DestroyAvatarWorkspace(workspace, allocator);
     animation::DestroyAvatarMemory(memory, allocator);
@@ -477,17 +489,19 @@ static trsX HumanoidTargetX(const AnimatorHumanoid& h, int target, const trsX& m
 void Animator::EvaluateHumanoidStep()
 {
     AnimatorHumanoid& h = *m_Humanoid;
-    human::HumanPose& pose = *h.output->m_HumanPoseOutput;
-    const trsX motion = HumanPoseOfValues(m_Values, pose);
-    const trsX rootInMotion = pose.m_RootX;
+    animation::AnimationNodeState& evaluated = *h.evaluated;
+    const trsX motion = HumanPoseOfValues(m_Values, *evaluated.m_HumanPose);
+    const trsX rootInMotion = evaluated.m_HumanPose->m_RootX;
     h.bodyFromBase = m_Scratch.baseCaptured;
     if (h.bodyFromBase)
     {
         m_Bindings.Finish(h.baseBlend, h.baseValues);
-        HumanPoseOfValues(h.baseValues, *h.output->m_HumanPoseBaseOutput);
+        HumanPoseOfValues(h.baseValues, *evaluated.m_HumanPoseBase);
     }
     else
-        human::HumanPoseCopy(*h.output->m_HumanPoseBaseOutput, pose, false);
+        human::HumanPoseCopy(*evaluated.m_HumanPoseBase, *evaluated.m_HumanPose, false);
+    *evaluated.m_MotionOutput = m_Blend.motion;
+    HandOverEvaluation(h, m_ApplyRootMotion);
     h.retargeted = false;
     h.gravityWeight = AnimatorGenericBindings::FinishGravity(m_Blend);
     h.predictedMatchTargetX = AnimatorGenericBindings::FinishMatchTarget(m_Blend);
@@ -519,7 +533,7 @@ void Animator::EvaluateHumanoidStep()
     const float xzMotion = AnimatorGenericBindings::FinishXZMotion(m_Blend);
     if (h.hasPreviousMotion && xzMotion != 0.0f)
         SamplePreviousFeet();
-    EvaluateFeetPivot(h, m_Blend.motion, m_EvaluationStep, xzMotion, h.hasPreviousMotion, delta);
+    EvaluateFeetPivot(h, *evaluated.m_MotionOutput, m_EvaluationStep, xzMotion, h.hasPreviousMotion, delta);
     h.previousMotionX = motion;
     h.hasPreviousMotion = true;
     delta.t = delta.t * h.constant->m_Human->m_Scale;
@@ -559,9 +573,13 @@ void Animator::EvaluateHumanoidStep()
 void Animator::PlaybackHumanoidStep()
 {
     AnimatorHumanoid& h = *m_Humanoid;
-    human::HumanPose& pose = *h.output->m_HumanPoseOutput;
-    HumanPoseOfValues(m_Values, pose);
-    human::HumanPoseCopy(*h.output->m_HumanPoseBaseOutput, pose, false);
+    animation::AnimationNodeState& evaluated = *h.evaluated;
+    HumanPoseOfValues(m_Values, *evaluated.m_HumanPose);
+    human::HumanPoseCopy(*evaluated.m_HumanPoseBase, *evaluated.m_HumanPose, false);
+    // A recorded frame is a pose: the motion stays as the last evaluation left it.
+    *evaluated.m_MotionOutput = *h.output->m_MotionOutput;
+    HandOverEvaluation(h, m_ApplyRootMotion);
+    const human::HumanPose& pose = *h.output->m_HumanPoseOutput;
     h.bodyFromBase = false;
     h.retargeted = false;
     // The recording's frames are poses, not motions: the next evaluation after playback starts
