@@ -262,6 +262,12 @@ public:
     {
         return clipIndex < m_MuscleClips.size() && m_MuscleClips[clipIndex].muscle != nullptr;
     }
+    // An additive layer's change of a humanoid clip played from its muscle clip, into the muscle
+    // and body slots that `out` (the clip's change alone) reaches: the pose of the kernel's
+    // evaluation at `time` (mirrored when `stateMirror` differs from the clip's own mirror flag)
+    // less the clip's reference pose (mirrored by the clip's own flag alone). Nothing for another
+    // clip.
+    void TakeMuscleClipPoseChange(size_t clipIndex, float time, bool stateMirror, AnimatorValueBuffer& out) const;
     // The same, added into `out` by `weight` (as Accumulate of the sample would).
     void SampleClipWeighted(size_t clipIndex, AnimationClip& clip, float time, float weight, AnimatorValueBuffer& out) const;
     // The clip's change from `referenceTime` to `time`, added into `out` by `weight`: positions,

@@ -33,6 +33,7 @@
 #include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
 #include "Runtime/dizozud/animation/RootMotion.h"
 #include "Runtime/dizozud/animation/SkeletonPoseValues.h"
+#include "Runtime/dizozud/animation/HumanPoseFromClip.h"
 #include "Runtime/dizozud/animation/MuscleClipMirror.h"
 #include "Runtime/dizozud/animation/MuscleClipTables.h"
 #include "Runtime/dizozud/generic/ValueArray.h"
@@ -625,6 +626,48 @@ void AnimatorGenericBindings::SampleFootSpeeds(size_t clipIndex, AnimationClip& 
     else
         CurveClipFootSpeeds(clipIndex, clip, step, own);
     MotionOutputBlendNode(out.motion, own, weight, false, true, MotionMask());
+}
+
+void AnimatorGenericBindings::TakeMuscleClipPoseChange(size_t clipIndex, float time, bool stateMirror, AnimatorValueBuffer& out) const
+{
+    using namespace dizozud::animation;
+    if (!m_HasHumanChannels || !PlaysFromMuscleClip(clipIndex))
+        return;
+    const ClipMuscleConstant& muscle = *m_MuscleClips[clipIndex].muscle;
+    dizozud::human::HumanPose pose, reference, change;
+    {
+        std::lock_guard<std::mutex> lock(m_MuscleLock);
+        ClipMemory* memory = m_SetMemory != nullptr && clipIndex < m_SetMemory->m_ClipCount ? m_SetMemory->m_ClipMemory[clipIndex] : nullptr;
+        if (memory == nullptr || m_SetMemory->m_ClipOutput == nullptr)
+            return;
+        ClipInput clipInput;
+        clipInput.m_Time = time;
+        EvaluateClip(*muscle.m_Clip, clipInput, *memory, *m_SetMemory->m_ClipOutput);
+        ClipMuscleInput input = KernelInputAtClipTime(muscle, time);
+        input.m_Mirror = stateMirror;
+        MotionOutput motion;
+        EvaluateClipMusclePrevTime(muscle, input, motion, *memory);
+        EvaluateClipMuscle(muscle, input, m_SetMemory->m_ClipOutput->m_Values, motion, pose, *memory);
+    }
+    if (!muscle.m_ValueArrayReferencePose.IsNull() && muscle.m_ValueArrayReferencePoseCount >= (uint32_t)GetClipCurveCount(*muscle.m_Clip))
+        GetHumanPose(muscle, muscle.m_ValueArrayReferencePose.Get(), reference);
+    else
+        GetHumanPose(muscle, muscle.m_ValueArrayDelta.Get(), reference);
+    if (muscle.m_Mirror)
+        dizozud::human::HumanPoseMirror(reference);
+    dizozud::human::HumanPoseSub(change, pose, reference);
+    // The body's slots hold the body relative to the motion, as the change of the pose does; the
+    // goals are no part of an additive layer's change here.
+    for (size_t f = 0; f < m_Floats.size(); ++f)
+    {
+        const size_t slot = m_Transforms.size() + f;
+        if (m_Floats[f].humanMaskBit < 0 || out.weights[slot] == 0.0f)
+            continue;
+        const int channel = FindMuscleIndex(m_Floats[f].attributeHash);
+        const bool body = channel >= kRootCurveStart && channel < kGoalCurveStart;
+        if (body || channel >= kMuscleCurveStart)
+            out.Slot(slot)[0] = out.weights[slot] * GetHumanPoseChannel(change, channel);
+    }
 }
 
 const dizozud::human::HumanPoseMask& AnimatorGenericBindings::MotionMask()

@@ -871,6 +871,85 @@ TEST_F(AnimatorHumanoidTest, AnAdditiveTurnComposesWithTheBaseTurn)
     EXPECT_NEAR(figure.animator->GetHumanScale(), figure.animator->GetBodyPosition().y, 1e-3f);
 }
 
+// A stored clip raising the left arm by 0.6 with the right at rest (constant curves, the body
+// standing at height 1), its reference pose the left arm raised by 0.2, mirrored in its muscle
+// clip as `mirrored` says.
+muscletest::ClipMuscleConstant* BuildRaisedArm(memory::Allocator& allocator, bool mirrored)
+{
+    using namespace dizozud::animation;
+    const int channels[] = {FindMuscleIndex(dizozud::CRC32("Left Arm Down-Up")), FindMuscleIndex(dizozud::CRC32("Right Arm Down-Up")),
+                            FindMuscleIndex(dizozud::CRC32("RootT.y")), FindMuscleIndex(dizozud::CRC32("RootQ.w"))};
+    const float now[] = {0.6f, 0.0f, 1.0f, 1.0f};
+    const float reference[] = {0.2f, 0.0f, 1.0f, 1.0f};
+    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
+    Clip* clip = allocator.Construct<Clip>();
+    constant->m_Clip.Set(clip);
+    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
+    float* values = allocator.ConstructArray<float>(4);
+    float* referenceValues = allocator.ConstructArray<float>(4);
+    ValueDelta* deltas = allocator.ConstructArray<ValueDelta>(4);
+    for (int c = 0; c < 4; ++c)
+    {
+        values[c] = now[c];
+        referenceValues[c] = reference[c];
+        deltas[c] = ValueDelta{now[c], now[c]};
+        constant->m_IndexArray[channels[c]] = c;
+    }
+    clip->m_ConstantClip.data.Set(values);
+    clip->m_ConstantClip.dataSize = 4;
+    constant->m_ValueArrayDelta.Set(deltas);
+    constant->m_ValueArrayDeltaCount = 4;
+    constant->m_ValueArrayReferencePose.Set(referenceValues);
+    constant->m_ValueArrayReferencePoseCount = 4;
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = 1.0f;
+    constant->m_Mirror = mirrored;
+    return constant;
+}
+
+// An additive layer plays that clip over a figure standing at rest: it adds the clip's pose less
+// its reference pose, the pose mirrored as the state and the clip ask and the reference pose as
+// the clip alone asks. So a mirrored state raises the right arm by the clip's 0.6 and lowers the
+// left by its reference's 0.2; a clip mirrored in its muscle clip mirrors both, raising the right
+// arm by 0.4.
+TEST_F(AnimatorHumanoidTest, AnAdditiveLayerAddsTheClipsPoseLessItsReferencePoseEachMirroredAsAsked)
+{
+    struct Case
+    {
+        const char* name;
+        bool stateMirror, clipMirror;
+        float left, right;
+    };
+    const Case cases[] = {
+        {"as stored", false, false, 0.4f, 0.0f},
+        {"a mirrored state", true, false, -0.2f, 0.6f},
+        {"a mirrored clip", false, true, 0.0f, 0.4f},
+        {"both", true, true, 0.6f, -0.2f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Figure figure = MakeFigure("Waver", 1.0f, 1.0f);
+        AnimationClip& stand = MuscleClip("Stand", {});
+        AnimationClip& raise = *CreateObjectFromCode<AnimationClip>();
+        raise.SetName("Raise");
+        const std::vector<VuzerAroved::Animation::GenericBinding> bindings =
+            HumanChannelBindings({"Left Arm Down-Up", "Right Arm Down-Up", "RootT.y", "RootQ.w"});
+        ASSERT_NE(nullptr, StoreMuscleClip(raise, [&](memory::Allocator& allocator) { return BuildRaisedArm(allocator, c.clipMirror); },
+                                           bindings));
+        TestState raising{"Raise", 1};
+        raising.mirror = c.stateMirror;
+        TestLayer additive{"Raising", {raising}, {}};
+        additive.additive = true;
+        Play(figure, {TestLayer{"Base Layer", {{"Stand", 0}}, {}}, additive}, {&stand, &raise});
+        figure.animator->UpdateWithDelta(0.25f);
+        const std::vector<float> muscles = MusclesOf(figure);
+        EXPECT_NEAR(c.left, muscles[Muscle("Left Arm Down-Up")], 1e-3f);
+        EXPECT_NEAR(c.right, muscles[Muscle("Right Arm Down-Up")], 1e-3f);
+        DestroyObjectHighLevel(figure.top);
+    }
+}
+
 // Two clips turning the body by the same 40 degrees, one storing the turn as -q: half and half
 // they turn it by 40 degrees, as rotations blend; their components would cancel.
 TEST_F(AnimatorHumanoidTest, ABlendOfTwoClipsTurnsTheBodyAsRotationsDo)
