@@ -294,6 +294,7 @@ void Animator::CreateBindings()
         m_ControllerPlayable != nullptr && m_BoundPlayable == m_ControllerPlayable ? m_ControllerPlayable->GetSetBindings() : nullptr;
     m_Bindings.Build(clips, root, m_AllowConstantClipSamplingOptimization && skeleton == nullptr, skeleton, set);
     m_Bindings.MoveRootByKernel(!IsHuman());
+    m_Bindings.SetRootMotionNode(!IsHuman() && HasRootMotion() ? GetAvatar()->GetAsset() : nullptr);
     if (!IsHuman() && !HasRootMotion())
         m_Bindings.UseWholeGravityWithoutCurve();
     if (skeleton != nullptr)

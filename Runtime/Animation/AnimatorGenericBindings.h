@@ -11,6 +11,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/dizozud/DizozudAllocator.h"
 #include "Runtime/dizozud/animation/MotionOutput.h"
+#include "Runtime/dizozud/animation/SkeletonPoseValues.h"
 #include "Runtime/dizozud/animation/ValuesFromClip.h"
 #include "Runtime/dizozud/DizozudMath.h"
 
@@ -28,6 +29,7 @@ struct SkeletonPoseT;
 namespace animation
 {
 struct AnimationSetMemory;
+struct AvatarConstant;
 struct ClipMemory;
 struct ClipMuscleInput;
 }
@@ -353,6 +355,10 @@ public:
     // A generic animator's stored clips with motion or root channels move its root by the
     // kernel's root-motion delta of each step, not by its root's slots. Set after Build.
     void MoveRootByKernel(bool generic);
+    // A generic avatar's root motion node (null for none; set after Build, with MoveRootByKernel):
+    // a clip the kernel moves the root for then holds the chain from the animator down to that
+    // node relative to the clip's motion transform, not the animator's own place.
+    void SetRootMotionNode(const dizozud::animation::AvatarConstant* avatar);
     // Whether any clip does: found once when set, every clip's evaluation asks.
     bool MovesRootByKernel() const { return m_AnyKernelMotion; }
     bool ClipMovesRootByKernel(size_t clipIndex) const;
@@ -530,6 +536,12 @@ private:
     void ExpressRootInMotion(const MuscleClipSource& source, float time, dizozud::animation::ClipMemory& memory,
                              std::vector<float>& values) const;
     void ExpressRootRelativeTo(const math::trsX& motion, std::vector<float>& values) const;
+    // The root motion node's chain, in the value layout: the avatar, a map from each avatar node
+    // to its values, and a pose of the chain to read them into.
+    const dizozud::animation::AvatarConstant* m_RootMotionAvatar = nullptr;
+    std::vector<dizozud::animation::SkeletonTQSMap> m_RootMotionValues;
+    dizozud::skeleton::SkeletonPoseT<math::trsX>* m_RootMotionPose = nullptr;
+    bool ExpressRootNodeInMotion(const MuscleClipSource& source, float time, dizozud::animation::ClipMemory& memory) const;
     void WriteLoopEndsInMotion(MuscleClipSource& source);
     bool LoopEndsInMotion(size_t clipIndex) const;
     // The motion transform of a root-family clip whose curves hold `curveValues` at `time`, into
