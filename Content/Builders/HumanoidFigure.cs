@@ -140,8 +140,12 @@ namespace DerudContent.Builders
             // The legs stand still here; the layer's mask leaves them to the walk.
             foreach (string leg in new[] { "Left Upper Leg Front-Back", "Right Upper Leg Front-Back", "Left Lower Leg Stretch", "Right Lower Leg Stretch" })
                 Hold(wave, leg, 0f);
+            // The Animator plays the clips from the muscle clips built here, through its kernel.
             foreach (AnimationClip clip in new[] { idle, walk, wave })
+            {
                 clip.legacy = false;
+                HumanoidContent.BuildMuscleClip(clip, true, true);
+            }
 
             var upperBody = new List<int>();
             string[] muscles = HumanTrait.MuscleName;
@@ -154,6 +158,7 @@ namespace DerudContent.Builders
             Animator animator = top.AddComponent<Animator>();
             animator.avatar = avatar;
             animator.runtimeAnimatorController = controller;
+            top.AddComponent<HumanoidClipsProbe>();
 
             foreach (Object asset in new Object[] { avatar, idle, walk, wave, controller })
                 ContentBuild.AddSceneAsset(Scene, asset);

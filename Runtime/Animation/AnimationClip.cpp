@@ -10,8 +10,11 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/CurveUtility.h"
+#include "Runtime/Serialize/Blobification.h"
+#include "Runtime/Serialize/BuildTargetSelection.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Utilities/CRC.h"
+#include "Runtime/Utilities/Word.h"
 #include "Runtime/dizozud/animation/MuscleClipTables.h"
 
 namespace
@@ -279,13 +282,37 @@ void AnimationClip::DropMuscleClip()
     m_MuscleClipAllocator.Reset();
 }
 
-void AnimationClip::AcceptReadMuscleClip(bool readWhole)
+// The tree is written out before the allocator is emptied: it lives there.
+void AnimationClip::CompactMuscleClip()
+{
+    BlobWrite::container bytes(kMemTempAlloc);
+    BlobWrite writer(bytes, kNoTransferInstructionFlags, BuildTargetSelection::kNoTargetPlatform);
+    writer.Transfer(*m_MuscleClip, "Base");
+    m_MuscleClipAllocator.Reset();
+    m_MuscleClip = nullptr;
+    m_MuscleClipSize = 0;
+    void* block = bytes.empty() ? nullptr : m_MuscleClipAllocator.Allocate(bytes.size(), 16);
+    if (block == nullptr)
+    {
+        ErrorString(Format("The animation clip '%s' could not keep its muscle clip: out of memory", GetName()));
+        return;
+    }
+    std::memcpy(block, bytes.data(), bytes.size());
+    m_MuscleClip = static_cast<dizozud::animation::ClipMuscleConstant*>(block);
+    m_MuscleClipSize = (uint32_t)bytes.size();
+}
+
+void AnimationClip::AcceptReadMuscleClip(bool readWhole, bool readIntoHeld)
 {
     const char* reason = "its stored data is damaged or cut short";
     if (readWhole && m_MuscleClip != nullptr)
     {
         if (dizozud::animation::IsValidClipMuscleConstant(*m_MuscleClip, reason))
+        {
+            if (readIntoHeld)
+                CompactMuscleClip();
             return;
+        }
     }
     const std::string message = std::string("The animation clip '") + GetName() + "' has a muscle clip that cannot be used (" +
                                 reason + "); the clip keeps none.";

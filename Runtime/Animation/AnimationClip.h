@@ -211,6 +211,8 @@ public:
     // The clip's muscle clip, or null when it has none (none read, a stored size of 0, or a
     // damaged one dropped). Lives until the next read or the clip's destruction.
     dizozud::animation::ClipMuscleConstant* GetRuntimeAsset() { return m_MuscleClipSize != 0 ? m_MuscleClip : nullptr; }
+    // Bytes the clip's muscle clip storage takes from the heap.
+    size_t GetMuscleClipMemorySize() const { return m_MuscleClipAllocator.GetReservedBytes(); }
     uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }
     // What each curve of the muscle clip drives; emptied with the muscle clip.
     AnimationClipBindingConstant& GetBindingConstant() { return m_ClipBindingConstant; }
@@ -236,8 +238,11 @@ private:
     void InvalidateRange();
     void DropMuscleClip();
     // After a read: keeps a muscle clip that was read whole and passes the kernel's check,
-    // otherwise drops it with an error naming the clip.
-    void AcceptReadMuscleClip(bool readWhole);
+    // otherwise drops it with an error naming the clip. One read into the clip it held is laid
+    // out again in a block of its own: the read gave its arrays new storage, and the allocator
+    // frees no single record.
+    void AcceptReadMuscleClip(bool readWhole, bool readIntoHeld);
+    void CompactMuscleClip();
     // The steps every change ends with: users, range, listening states.
     void NotifyChanged();
     void CallDidModifyClip(AnimationClip* clip);
@@ -331,9 +336,10 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
 {
     void* previous = transfer.GetUserData();
     transfer.SetUserData(static_cast<dizozud::memory::Allocator*>(&m_MuscleClipAllocator));
+    [[maybe_unused]] const bool held = m_MuscleClip != nullptr;
     const bool whole =
         dizozud::TransferBlobSerialize(m_MuscleClip, "m_MuscleClip", m_MuscleClipSize, "m_MuscleClipSize", transfer);
     transfer.SetUserData(previous);
     if constexpr (TransferFunction::IsReading())
-        AcceptReadMuscleClip(whole);
+        AcceptReadMuscleClip(whole, held);
 }

@@ -294,6 +294,7 @@ void Animator::CreateBindings()
         m_ControllerPlayable != nullptr && m_BoundPlayable == m_ControllerPlayable ? m_ControllerPlayable->GetSetBindings() : nullptr;
     m_Bindings.Build(clips, root, m_AllowConstantClipSamplingOptimization && skeleton == nullptr, skeleton, set);
     m_Bindings.MoveRootByKernel(!IsHuman());
+    m_Bindings.SetRootMotionNode(!IsHuman() && HasRootMotion() ? GetAvatar()->GetAsset() : nullptr);
     if (!IsHuman() && !HasRootMotion())
         m_Bindings.UseWholeGravityWithoutCurve();
     if (skeleton != nullptr)
@@ -668,7 +669,36 @@ void Animator::ComputeRootSpacePose()
 // drives take it first, so the exposed bones, and the skinning that reads the skeleton pose,
 // follow the muscles as the bones of the full hierarchy do. Node 0 is the avatar's own place,
 // which root motion moves: the skeleton pose stays in the avatar root's space.
-void Animator::WriteExposedTransforms(const dizozud::skeleton::SkeletonPoseT<math::trsX>* humanPose)
+namespace
+{
+const math::trsX& AsTransform(const math::trsX& x)
+{
+    return x;
+}
+
+math::trsX AsTransform(const math::affineX& m)
+{
+    return dizozud::skeleton::FromAffine(m);
+}
+}
+
+void Animator::WriteExposedTransforms()
+{
+    WriteExposedTransformsOf<math::trsX>(nullptr);
+}
+
+void Animator::WriteExposedTransforms(const dizozud::skeleton::SkeletonPoseT<math::trsX>& humanPose)
+{
+    WriteExposedTransformsOf(&humanPose);
+}
+
+void Animator::WriteExposedTransforms(const AffinePose& humanPose)
+{
+    WriteExposedTransformsOf(&humanPose);
+}
+
+template<class T>
+void Animator::WriteExposedTransformsOf(const dizozud::skeleton::SkeletonPoseT<T>* humanPose)
 {
     if (!m_PoseReady || m_RootSpacePose.empty())
         return;
@@ -679,8 +709,9 @@ void Animator::WriteExposedTransforms(const dizozud::skeleton::SkeletonPoseT<mat
         for (uint32_t i = 1; i < humanPose->m_Count && i < m_LocalPose.size() && i < driven.size(); ++i)
             if (driven[i])
             {
-                m_LocalPose[i].t = humanPose->m_X[i].t;
-                m_LocalPose[i].q = math::quatNormalize(humanPose->m_X[i].q);
+                const math::trsX x = AsTransform(humanPose->m_X[i]);
+                m_LocalPose[i].t = x.t;
+                m_LocalPose[i].q = math::quatNormalize(x.q);
             }
         ComputeRootSpacePose();
     }
@@ -770,7 +801,7 @@ bool Animator::Sample(AnimationClip& clip, float time)
     {
         CompleteFenceInternal(m_SkeletonPoseFence);
         UpdateSkeletonPose(&bindings, &values);
-        WriteExposedTransforms(nullptr);
+        WriteExposedTransforms();
     }
     bindings.WriteTransforms(values, nullptr);
     bindings.NotifyWrittenTransforms(nullptr);

@@ -360,7 +360,13 @@ private:
     // The default pose with the node-bound values of `bindings` (none: the default pose alone).
     void UpdateSkeletonPose(const AnimatorGenericBindings* bindings, const std::vector<float>* values);
     void ComputeRootSpacePose();
-    void WriteExposedTransforms(const dizozud::skeleton::SkeletonPoseT<math::trsX>* humanPose);
+    // The human pose (an optimised humanoid's retargeted local pose) comes as its avatar output
+    // holds it: transforms when full output was asked for (sampling), else matrices.
+    void WriteExposedTransforms();
+    void WriteExposedTransforms(const dizozud::skeleton::SkeletonPoseT<math::trsX>& humanPose);
+    void WriteExposedTransforms(const AffinePose& humanPose);
+    template<class T>
+    void WriteExposedTransformsOf(const dizozud::skeleton::SkeletonPoseT<T>* humanPose);
     void ProcessAnimationsStep();
     void ComputeRootMotion(bool firstEvaluation);
     void ComputeRootVelocity();

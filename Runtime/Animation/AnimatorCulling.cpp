@@ -83,7 +83,9 @@ void Animator::AnimatorVisibilityCallback(void* userData, void* sender, int even
 // Culling mode 2 skipped the evaluation while out of view (the state machines went on): coming
 // into view, the animator catches up at once. Its director controller is advanced by the frame's
 // step; where it evaluates (culling mode 2, or before its first written step) the state machines
-// move by that step and the graph is evaluated; every mode writes.
+// move by that step and the graph is evaluated; every mode writes. A graph a script plays has no
+// step of its own here (the frame's was taken by its stages already): it starts its evaluation
+// afresh and the next frame evaluates it by that frame's step.
 void Animator::SetVisibleRenderers(bool visible)
 {
     const bool cameIntoView = visible && !m_Visible;
@@ -97,15 +99,14 @@ void Animator::SetVisibleRenderers(bool visible)
     m_FirstEvaluation = true;
     if (m_Humanoid != nullptr)
         m_Humanoid->memory->m_FirstEval = true;
-    if (m_ControllerPlayable != nullptr)
+    if (m_ControllerPlayable == nullptr)
+        return;
+    const float step = time->GetDeltaTime();
+    controller->Tick(step);
+    if (evaluate && m_BoundPlayable != nullptr)
     {
-        const float step = time->GetDeltaTime();
-        controller->Tick(step);
-        if (evaluate && m_BoundPlayable != nullptr)
-        {
-            m_EvaluationStep = step;
-            PrepareBoundGraph(controller->GetFrameData());
-        }
+        m_EvaluationStep = step;
+        PrepareBoundGraph(controller->GetFrameData());
     }
     std::vector<Animator*> self{this};
     if (evaluate)

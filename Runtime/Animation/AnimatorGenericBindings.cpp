@@ -1375,7 +1375,7 @@ void AnimatorGenericBindings::Accumulate(AnimatorValueBuffer& out, const Animato
     out.xzMotion += weight * input.xzMotion;
     for (int k = 0; k < 4; ++k)
         out.motionKeeps[k] += weight * input.motionKeeps[k];
-    dizozud::animation::MotionOutputBlendNode(out.motion, input.motion, weight, false, true, dizozud::human::HumanPoseMask());
+    dizozud::animation::MotionOutputBlendNode(out.motion, input.motion, weight, false, true, MotionMask());
     if (input.matchTargetWeight != 0.0f)
     {
         dizozud::human::HumanBlendNodeX(out.matchTarget, input.matchTarget, weight);
@@ -1415,7 +1415,9 @@ void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorV
         for (int k = 0; k < 4; ++k)
             out.motionKeeps[k] = (1.0f - w) * out.motionKeeps[k] + w * layer.motionKeeps[k];
     }
-    dizozud::animation::MotionAddOverrideLayer(out.motion, layer.motion, weight, false, true, dizozud::human::HumanPoseMask());
+    // A layer whose body mask leaves the root out (no gravity weight left) moves nothing.
+    dizozud::animation::MotionAddOverrideLayer(out.motion, layer.motion, weight, false, true,
+                                               layer.gravityWeight != 0.0f ? MotionMask() : dizozud::human::HumanPoseMask());
     // Each side finished first, as the kernel lays a layer's motion over what lies below.
     if (layer.matchTargetWeight != 0.0f)
     {

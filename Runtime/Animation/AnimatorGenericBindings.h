@@ -11,6 +11,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/dizozud/DizozudAllocator.h"
 #include "Runtime/dizozud/animation/MotionOutput.h"
+#include "Runtime/dizozud/animation/SkeletonPoseValues.h"
 #include "Runtime/dizozud/animation/ValuesFromClip.h"
 #include "Runtime/dizozud/DizozudMath.h"
 
@@ -28,6 +29,7 @@ struct SkeletonPoseT;
 namespace animation
 {
 struct AnimationSetMemory;
+struct AvatarConstant;
 struct ClipMemory;
 struct ClipMuscleInput;
 }
@@ -262,6 +264,12 @@ public:
     {
         return clipIndex < m_MuscleClips.size() && m_MuscleClips[clipIndex].muscle != nullptr;
     }
+    // An additive layer's change of a humanoid clip played from its muscle clip, into the muscle
+    // and body slots that `out` (the clip's change alone) reaches: the pose of the kernel's
+    // evaluation at `time` (mirrored when `stateMirror` differs from the clip's own mirror flag)
+    // less the clip's reference pose (mirrored by the clip's own flag alone). Nothing for another
+    // clip.
+    void TakeMuscleClipPoseChange(size_t clipIndex, float time, bool stateMirror, AnimatorValueBuffer& out) const;
     // The same, added into `out` by `weight` (as Accumulate of the sample would).
     void SampleClipWeighted(size_t clipIndex, AnimationClip& clip, float time, float weight, AnimatorValueBuffer& out) const;
     // The clip's change from `referenceTime` to `time`, added into `out` by `weight`: positions,
@@ -347,6 +355,10 @@ public:
     // A generic animator's stored clips with motion or root channels move its root by the
     // kernel's root-motion delta of each step, not by its root's slots. Set after Build.
     void MoveRootByKernel(bool generic);
+    // A generic avatar's root motion node (null for none; set after Build, with MoveRootByKernel):
+    // a clip the kernel moves the root for then holds the chain from the animator down to that
+    // node relative to the clip's motion transform, not the animator's own place.
+    void SetRootMotionNode(const dizozud::animation::AvatarConstant* avatar);
     // Whether any clip does: found once when set, every clip's evaluation asks.
     bool MovesRootByKernel() const { return m_AnyKernelMotion; }
     bool ClipMovesRootByKernel(size_t clipIndex) const;
@@ -408,6 +420,12 @@ public:
         bool mirror;
     };
     void SampleFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, float weight, AnimatorValueBuffer& out) const;
+    // The human pose mask under which clips' motion outputs are blended and layered: the root's
+    // bit, so that each muscle clip's delta of its step (its velocities) travels with its feet.
+    static const dizozud::human::HumanPoseMask& MotionMask();
+    // Whether every clip that moves the human plays from its muscle clip, whose kernel evaluation
+    // gives its own delta: then the blended motion output's delta is the step's.
+    bool HumanMotionFromKernel() const;
     // The chosen instance id of each object-reference slot, 0 where nothing animated it.
     void FinishObjects(const AnimatorValueBuffer& blended, std::vector<int32_t>& objects) const;
 
@@ -518,6 +536,12 @@ private:
     void ExpressRootInMotion(const MuscleClipSource& source, float time, dizozud::animation::ClipMemory& memory,
                              std::vector<float>& values) const;
     void ExpressRootRelativeTo(const math::trsX& motion, std::vector<float>& values) const;
+    // The root motion node's chain, in the value layout: the avatar, a map from each avatar node
+    // to its values, and a pose of the chain to read them into.
+    const dizozud::animation::AvatarConstant* m_RootMotionAvatar = nullptr;
+    std::vector<dizozud::animation::SkeletonTQSMap> m_RootMotionValues;
+    dizozud::skeleton::SkeletonPoseT<math::trsX>* m_RootMotionPose = nullptr;
+    bool ExpressRootNodeInMotion(const MuscleClipSource& source, float time, dizozud::animation::ClipMemory& memory) const;
     void WriteLoopEndsInMotion(MuscleClipSource& source);
     bool LoopEndsInMotion(size_t clipIndex) const;
     // The motion transform of a root-family clip whose curves hold `curveValues` at `time`, into

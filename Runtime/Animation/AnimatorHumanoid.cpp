@@ -149,23 +149,35 @@ void WriteHumanTransforms(const AvatarBindingConstant& binding, const trsX* pose
 }
 
 // A humanoid's avatar data set; null when the kernel could not make the parts it evaluates with.
-// The retargeted pose is kept as transforms whatever the hierarchy: an optimised humanoid's
-// skeleton pose takes it from there.
-AnimatorHumanoid* NewHumanoidDataSet(const animation::AvatarConstant& constant, bool rootMotion)
+// With `fullOutput` (a transform hierarchy, or sampling) the retargeted pose is kept as
+// transforms, else as the matrices an optimised humanoid's skeleton pose takes it from.
+AnimatorHumanoid* NewHumanoidDataSet(const animation::AvatarConstant& constant, bool fullOutput, bool rootMotion)
 {
     AnimatorHumanoid* h = new AnimatorHumanoid();
     h->constant = &constant;
     h->input = animation::CreateAvatarInput(constant, h->allocator);
     h->memory = animation::CreateAvatarMemory(constant, h->allocator);
     h->workspace = animation::CreateAvatarWorkspace(constant, h->allocator);
-    h->output = animation::CreateAvatarOutput(constant, true, rootMotion, h->allocator);
+    h->output = animation::CreateAvatarOutput(constant, fullOutput, rootMotion, h->allocator);
+    h->evaluated = animation::CreateAnimationNodeState(nullptr, rootMotion, true, false, h->allocator);
     if (h->input == nullptr || h->memory == nullptr || h->workspace == nullptr || h->output == nullptr ||
-        h->output->m_HumanPoseOutput == nullptr || h->output->m_SkeletonPoseOutput == nullptr)
+        h->output->m_HumanPoseOutput == nullptr || h->evaluated == nullptr || h->evaluated->m_HumanPose == nullptr ||
+        h->evaluated->m_HumanPoseBase == nullptr || h->evaluated->m_MotionOutput == nullptr ||
+        (fullOutput ? h->output->m_SkeletonPoseOutput == nullptr : h->output->m_SkeletonPoseOutputAffine == nullptr))
     {
         delete h;
         return nullptr;
     }
     return h;
+}
+
+// The evaluated node state into the avatar output, whole.
+void HandOverEvaluation(AnimatorHumanoid& h, bool rootMotion)
+{
+    animation::AvatarOutput& o = *h.output;
+    animation::AnimationNodeState output{o.m_DynamicValues, o.m_DynamicValuesMask, o.m_MotionOutput, o.m_HumanPoseOutput,
+                                         o.m_HumanPoseBaseOutput};
+    animation::CopyAnimationNodeState(*h.evaluated, output, rootMotion, true, human::FullBodyMask());
 }
 
 struct HumanoidJobs
@@ -285,6 +297,7 @@ AvatarBindingConstant CreateAvatarBindingConstantOpt(Transform& avatarRoot, cons
 
 AnimatorHumanoid::~AnimatorHumanoid()
 {
+    animation::DestroyAnimationNodeState(evaluated, allocator);
     animation::DestroyAvatarOutput(output, allocator);
     animation::DestroyAvatarWorkspace(workspace, allocator);
     animation::DestroyAvatarMemory(memory, allocator);
@@ -300,7 +313,7 @@ void Animator::CreateHumanoid(Transform& root)
     const animation::AvatarConstant& constant = *avatar->GetAsset();
     if (constant.m_AvatarSkeleton.IsNull() || constant.m_AvatarSkeleton->m_Count == 0 || constant.m_HumanSkeletonIndexCount == 0)
         return;
-    AnimatorHumanoid* h = NewHumanoidDataSet(constant, m_ApplyRootMotion);
+    AnimatorHumanoid* h = NewHumanoidDataSet(constant, m_HasTransformHierarchy, m_ApplyRootMotion);
     if (h == nullptr)
         return;
     Transform* avatarRoot = GetAvatarRoot();
@@ -476,23 +489,34 @@ static trsX HumanoidTargetX(const AnimatorHumanoid& h, int target, const trsX& m
 void Animator::EvaluateHumanoidStep()
 {
     AnimatorHumanoid& h = *m_Humanoid;
-    human::HumanPose& pose = *h.output->m_HumanPoseOutput;
-    const trsX motion = HumanPoseOfValues(m_Values, pose);
-    const trsX rootInMotion = pose.m_RootX;
+    animation::AnimationNodeState& evaluated = *h.evaluated;
+    const trsX motion = HumanPoseOfValues(m_Values, *evaluated.m_HumanPose);
+    const trsX rootInMotion = evaluated.m_HumanPose->m_RootX;
     h.bodyFromBase = m_Scratch.baseCaptured;
     if (h.bodyFromBase)
     {
         m_Bindings.Finish(h.baseBlend, h.baseValues);
-        HumanPoseOfValues(h.baseValues, *h.output->m_HumanPoseBaseOutput);
+        HumanPoseOfValues(h.baseValues, *evaluated.m_HumanPoseBase);
     }
     else
-        human::HumanPoseCopy(*h.output->m_HumanPoseBaseOutput, pose, false);
+        human::HumanPoseCopy(*evaluated.m_HumanPoseBase, *evaluated.m_HumanPose, false);
+    *evaluated.m_MotionOutput = m_Blend.motion;
+    HandOverEvaluation(h, m_ApplyRootMotion);
     h.retargeted = false;
     h.gravityWeight = AnimatorGenericBindings::FinishGravity(m_Blend);
     h.predictedMatchTargetX = AnimatorGenericBindings::FinishMatchTarget(m_Blend);
 
     trsX delta;
-    if (h.channels.hasMotionCurves && h.hasPreviousMotion)
+    if (h.hasPreviousMotion && m_Bindings.HumanMotionFromKernel())
+    {
+        // Each clip's delta of its step as the kernel's muscle evaluation made it (across its loops,
+        // reduced as its root settings ask), blended and layered as motion outputs are. Every clip
+        // covers this step in its own time over its speed, so the velocities are per step.
+        animation::MotionOutput blended = m_Blend.motion;
+        blended.m_DeltaTime = m_EvaluationStep;
+        delta = animation::MotionOutputGetDeltaTransform(blended);
+    }
+    else if (h.channels.hasMotionCurves && h.hasPreviousMotion)
     {
         // Where the motion would stand had the looping clips not wrapped since the last
         // evaluation: the loops they passed, put in front of the motion sampled now.
@@ -509,7 +533,7 @@ void Animator::EvaluateHumanoidStep()
     const float xzMotion = AnimatorGenericBindings::FinishXZMotion(m_Blend);
     if (h.hasPreviousMotion && xzMotion != 0.0f)
         SamplePreviousFeet();
-    EvaluateFeetPivot(h, m_Blend.motion, m_EvaluationStep, xzMotion, h.hasPreviousMotion, delta);
+    EvaluateFeetPivot(h, *evaluated.m_MotionOutput, m_EvaluationStep, xzMotion, h.hasPreviousMotion, delta);
     h.previousMotionX = motion;
     h.hasPreviousMotion = true;
     delta.t = delta.t * h.constant->m_Human->m_Scale;
@@ -549,9 +573,13 @@ void Animator::EvaluateHumanoidStep()
 void Animator::PlaybackHumanoidStep()
 {
     AnimatorHumanoid& h = *m_Humanoid;
-    human::HumanPose& pose = *h.output->m_HumanPoseOutput;
-    HumanPoseOfValues(m_Values, pose);
-    human::HumanPoseCopy(*h.output->m_HumanPoseBaseOutput, pose, false);
+    animation::AnimationNodeState& evaluated = *h.evaluated;
+    HumanPoseOfValues(m_Values, *evaluated.m_HumanPose);
+    human::HumanPoseCopy(*evaluated.m_HumanPoseBase, *evaluated.m_HumanPose, false);
+    // A recorded frame is a pose: the motion stays as the last evaluation left it.
+    *evaluated.m_MotionOutput = *h.output->m_MotionOutput;
+    HandOverEvaluation(h, m_ApplyRootMotion);
+    const human::HumanPose& pose = *h.output->m_HumanPoseOutput;
     h.bodyFromBase = false;
     h.retargeted = false;
     // The recording's frames are poses, not motions: the next evaluation after playback starts
@@ -657,7 +685,8 @@ void Animator::HumanoidIKStep()
 // motion's); the main thread notifies after the pass.
 void Animator::WriteHumanoidTransforms()
 {
-    WriteHumanTransforms(m_Humanoid->binding, m_Humanoid->output->m_SkeletonPoseOutput->m_X.Get(), 1, nullptr);
+    if (const skeleton::SkeletonPoseT<trsX>* pose = m_Humanoid->output->m_SkeletonPoseOutput)
+        WriteHumanTransforms(m_Humanoid->binding, pose->m_X.Get(), 1, nullptr);
     m_Wrote = true;
 }
 
@@ -683,7 +712,7 @@ bool Animator::SampleHumanoidPose(Transform& root, const AnimatorGenericBindings
     const animation::AvatarConstant& constant = *avatar->GetAsset();
     if (constant.m_AvatarSkeleton.IsNull() || constant.m_AvatarSkeleton->m_Count == 0 || constant.m_HumanSkeletonIndexCount == 0)
         return false;
-    std::unique_ptr<AnimatorHumanoid> h(NewHumanoidDataSet(constant, false));
+    std::unique_ptr<AnimatorHumanoid> h(NewHumanoidDataSet(constant, true, false));
     if (h == nullptr)
         return false;
     Transform* avatarRoot = GetAvatarRoot();
@@ -706,7 +735,7 @@ bool Animator::SampleHumanoidPose(Transform& root, const AnimatorGenericBindings
     }
     CompleteFenceInternal(m_SkeletonPoseFence);
     UpdateSkeletonPose(bindings, values);
-    WriteExposedTransforms(h->output->m_SkeletonPoseOutput);
+    WriteExposedTransforms(*h->output->m_SkeletonPoseOutput);
     return true;
 }
 

@@ -91,6 +91,10 @@ struct AnimatorHumanoid
     dizozud::animation::AvatarMemory* memory = nullptr;
     dizozud::animation::AvatarWorkspace* workspace = nullptr;
     dizozud::animation::AvatarOutput* output = nullptr;
+    // What the graph evaluated this step, as the root of a graph hands it over: the pose of all
+    // layers, the base layers' pose and the clips' motion, copied into the avatar output that the
+    // avatar evaluation reads.
+    dizozud::animation::AnimationNodeState* evaluated = nullptr;
     AvatarBindingConstant binding;
     // The skeleton nodes the human pose drives (an optimised humanoid's skeleton pose takes the
     // retargeted pose there).

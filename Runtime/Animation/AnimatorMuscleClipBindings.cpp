@@ -29,10 +29,12 @@
 #include "Runtime/dizozud/Float4Math.h"
 #include "Runtime/dizozud/TrsXMath.h"
 #include "Runtime/dizozud/animation/AnimationSet.h"
+#include "Runtime/dizozud/animation/AvatarConstant.h"
 #include "Runtime/dizozud/animation/ClipEvaluation.h"
 #include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
 #include "Runtime/dizozud/animation/RootMotion.h"
 #include "Runtime/dizozud/animation/SkeletonPoseValues.h"
+#include "Runtime/dizozud/animation/HumanPoseFromClip.h"
 #include "Runtime/dizozud/animation/MuscleClipMirror.h"
 #include "Runtime/dizozud/animation/MuscleClipTables.h"
 #include "Runtime/dizozud/generic/ValueArray.h"
@@ -352,6 +354,79 @@ void AnimatorGenericBindings::ExpressRootInMotion(const MuscleClipSource& source
     ExpressRootRelativeTo(out.m_MotionX, values);
 }
 
+void AnimatorGenericBindings::SetRootMotionNode(const dizozud::animation::AvatarConstant* avatar)
+{
+    using namespace dizozud;
+    std::lock_guard<std::mutex> lock(m_MuscleLock);
+    skeleton::DestroySkeletonPose(m_RootMotionPose, m_MuscleAllocator);
+    m_RootMotionPose = nullptr;
+    m_RootMotionValues.clear();
+    m_RootMotionAvatar = nullptr;
+    if (avatar == nullptr || avatar->m_RootMotionBoneIndex < 0 || avatar->m_RootMotionSkeleton.IsNull() ||
+        avatar->m_RootMotionSkeletonIndexArray.IsNull() || avatar->m_AvatarSkeleton.IsNull() || avatar->m_DefaultPose.IsNull() ||
+        m_LayoutDefaults == nullptr)
+        return;
+    const skeleton::Skeleton& chain = *avatar->m_RootMotionSkeleton;
+    const skeleton::Skeleton& nodes = *avatar->m_AvatarSkeleton;
+    if (chain.m_Count < 2 || avatar->m_RootMotionSkeletonIndexCount != chain.m_Count || avatar->m_DefaultPose->m_Count != nodes.m_Count)
+        return;
+    // Each node's position, rotation and scale slots, found by the node's path among the
+    // transform slots.
+    m_RootMotionValues.assign(nodes.m_Count, animation::SkeletonTQSMap());
+    bool bound = false;
+    for (uint32_t k = 1; k < chain.m_Count; ++k)
+    {
+        const int32_t node = avatar->m_RootMotionSkeletonIndexArray[k];
+        if (node < 0 || (uint32_t)node >= nodes.m_Count)
+            return;
+        animation::SkeletonTQSMap& map = m_RootMotionValues[(size_t)node];
+        for (size_t t = 0; t < m_Transforms.size(); ++t)
+        {
+            if (m_Transforms[t].path != nodes.m_ID[node])
+                continue;
+            const int32_t index = (int32_t)m_SectionIndex[t];
+            switch (m_Transforms[t].kind)
+            {
+                case kAnimatorBindPosition: map.m_TIndex = index; break;
+                case kAnimatorBindRotation: map.m_QIndex = index; break;
+                case kAnimatorBindScale: map.m_SIndex = index; break;
+            }
+            bound = true;
+        }
+    }
+    m_RootMotionPose = bound ? skeleton::CreateSkeletonPose<math::trsX>(chain, m_MuscleAllocator) : nullptr;
+    if (m_RootMotionPose != nullptr)
+        m_RootMotionAvatar = avatar;
+}
+
+// The root motion node's place below the animator becomes its place relative to the clip's
+// motion transform: its chain read from the clip's values (the avatar's default pose where no
+// curve drives a node), the node's transform relative to the animator put into the motion's
+// frame, and the node's own values written back. The caller holds the muscle lock.
+bool AnimatorGenericBindings::ExpressRootNodeInMotion(const MuscleClipSource& source, float time,
+                                                      dizozud::animation::ClipMemory& memory) const
+{
+    using namespace dizozud;
+    if (m_RootMotionAvatar == nullptr || m_RootMotionPose == nullptr)
+        return false;
+    const animation::AvatarConstant& avatar = *m_RootMotionAvatar;
+    const skeleton::Skeleton& chain = *avatar.m_RootMotionSkeleton;
+    const int32_t* indexArray = avatar.m_RootMotionSkeletonIndexArray.Get();
+    const int32_t node = (int32_t)chain.m_Count - 1;
+    skeleton::SkeletonPose& pose = *m_RootMotionPose;
+    animation::SkeletonPoseFromValue(chain, *avatar.m_DefaultPose, *m_MuscleValues, m_RootMotionValues.data(), indexArray, pose, node, 0);
+    math::trsX parent;
+    for (int32_t k = 1; k < node; ++k)
+        parent = skeleton::GlobalFromLocal(parent, pose.m_X[k]);
+    const math::trsX global = skeleton::GlobalFromLocal(parent, pose.m_X[node]);
+    animation::MotionOutput out;
+    animation::EvaluateClipRootMotionDeltaX(*source.muscle, KernelInputAtClipTime(*source.muscle, time), out, memory);
+    pose.m_X[node] = skeleton::LocalFromGlobal(parent, skeleton::LocalFromGlobal(out.m_MotionX, global));
+    pose.m_X[node].q = math::quatNormalize(pose.m_X[node].q);
+    animation::ValueFromSkeletonPose(chain, pose, m_RootMotionValues.data(), indexArray, *m_MuscleValues, node, node - 1);
+    return true;
+}
+
 void AnimatorGenericBindings::ExpressRootRelativeTo(const math::trsX& motion, std::vector<float>& values) const
 {
     const Quaternionf back = Conjugate(NormalizeSafe(Quaternionf(motion.q.x, motion.q.y, motion.q.z, motion.q.w)));
@@ -461,6 +536,10 @@ void AnimatorGenericBindings::BindMuscleClips(const std::vector<AnimationClip*>&
 void AnimatorGenericBindings::ClearMuscleClips()
 {
     std::lock_guard<std::mutex> lock(m_MuscleLock);
+    dizozud::skeleton::DestroySkeletonPose(m_RootMotionPose, m_MuscleAllocator);
+    m_RootMotionPose = nullptr;
+    m_RootMotionValues.clear();
+    m_RootMotionAvatar = nullptr;
     dizozud::animation::DestroyAnimationSetMemory(m_SetMemory, m_MuscleAllocator);
     m_SetMemory = nullptr;
     dizozud::DestroyValueArray(m_LayoutDefaults, m_MuscleAllocator);
@@ -498,10 +577,11 @@ void AnimatorGenericBindings::EvaluateMuscleClip(size_t clipIndex, float time, b
     EvaluateClip(*source.muscle->m_Clip, input, *memory, *m_SetMemory->m_ClipOutput);
     ValuesFromClip(*m_LayoutDefaults, source.muscle, *m_SetMemory->m_ClipOutput, source.bindings, (int32_t)sizeof(int32_t), *m_MuscleValues,
                    *m_MuscleMask, false);
+    const bool nodeInMotion = rootInMotion && ClipMovesRootByKernel(clipIndex) && ExpressRootNodeInMotion(source, time, *memory);
     CopySectionsToSlots(m_Transforms, m_SectionIndex, m_Floats.size(), *m_MuscleValues, *m_MuscleMask, nullptr, values);
     if (source.rootFamily)
         WriteRootFamilyMotion(source, time, m_SetMemory->m_ClipOutput->m_Values, *memory, values);
-    if (rootInMotion && ClipMovesRootByKernel(clipIndex))
+    if (rootInMotion && ClipMovesRootByKernel(clipIndex) && !nodeInMotion)
         ExpressRootInMotion(source, time, *memory, values);
     for (size_t o = 0; o < m_Objects.size() && o < m_MuscleValues->m_IntCount; ++o)
         if (m_MuscleMask->m_IntValues[o])
@@ -624,7 +704,67 @@ void AnimatorGenericBindings::SampleFootSpeeds(size_t clipIndex, AnimationClip& 
         MuscleClipFootSpeeds(clipIndex, step, own);
     else
         CurveClipFootSpeeds(clipIndex, clip, step, own);
-    MotionOutputBlendNode(out.motion, own, weight, false, true, dizozud::human::HumanPoseMask());
+    MotionOutputBlendNode(out.motion, own, weight, false, true, MotionMask());
+}
+
+void AnimatorGenericBindings::TakeMuscleClipPoseChange(size_t clipIndex, float time, bool stateMirror, AnimatorValueBuffer& out) const
+{
+    using namespace dizozud::animation;
+    if (!m_HasHumanChannels || !PlaysFromMuscleClip(clipIndex))
+        return;
+    const ClipMuscleConstant& muscle = *m_MuscleClips[clipIndex].muscle;
+    dizozud::human::HumanPose pose, reference, change;
+    {
+        std::lock_guard<std::mutex> lock(m_MuscleLock);
+        ClipMemory* memory = m_SetMemory != nullptr && clipIndex < m_SetMemory->m_ClipCount ? m_SetMemory->m_ClipMemory[clipIndex] : nullptr;
+        if (memory == nullptr || m_SetMemory->m_ClipOutput == nullptr)
+            return;
+        ClipInput clipInput;
+        clipInput.m_Time = time;
+        EvaluateClip(*muscle.m_Clip, clipInput, *memory, *m_SetMemory->m_ClipOutput);
+        ClipMuscleInput input = KernelInputAtClipTime(muscle, time);
+        input.m_Mirror = stateMirror;
+        MotionOutput motion;
+        EvaluateClipMusclePrevTime(muscle, input, motion, *memory);
+        EvaluateClipMuscle(muscle, input, m_SetMemory->m_ClipOutput->m_Values, motion, pose, *memory);
+    }
+    if (!muscle.m_ValueArrayReferencePose.IsNull() && muscle.m_ValueArrayReferencePoseCount >= (uint32_t)GetClipCurveCount(*muscle.m_Clip))
+        GetHumanPose(muscle, muscle.m_ValueArrayReferencePose.Get(), reference);
+    else
+        GetHumanPose(muscle, muscle.m_ValueArrayDelta.Get(), reference);
+    if (muscle.m_Mirror)
+        dizozud::human::HumanPoseMirror(reference);
+    dizozud::human::HumanPoseSub(change, pose, reference);
+    // The body's slots hold the body relative to the motion, as the change of the pose does; the
+    // goals are no part of an additive layer's change here.
+    for (size_t f = 0; f < m_Floats.size(); ++f)
+    {
+        const size_t slot = m_Transforms.size() + f;
+        if (m_Floats[f].humanMaskBit < 0 || out.weights[slot] == 0.0f)
+            continue;
+        const int channel = FindMuscleIndex(m_Floats[f].attributeHash);
+        const bool body = channel >= kRootCurveStart && channel < kGoalCurveStart;
+        if (body || channel >= kMuscleCurveStart)
+            out.Slot(slot)[0] = out.weights[slot] * GetHumanPoseChannel(change, channel);
+    }
+}
+
+const dizozud::human::HumanPoseMask& AnimatorGenericBindings::MotionMask()
+{
+    static const dizozud::human::HumanPoseMask mask = [] {
+        dizozud::human::HumanPoseMask m;
+        m.set(dizozud::human::kMaskRootIndex);
+        return m;
+    }();
+    return mask;
+}
+
+bool AnimatorGenericBindings::HumanMotionFromKernel() const
+{
+    for (size_t c = 0; c < m_ClipCurves.size(); ++c)
+        if (ClipMovesHuman(c) && !PlaysFromMuscleClip(c))
+            return false;
+    return m_HasHumanChannels;
 }
 
 // The kernel's muscle evaluation of the clip over its step, which measures its feet.

@@ -446,7 +446,10 @@ void Animator::WriteStepMainThread()
     NotifyHumanoidTransforms();
     m_Bindings.WriteFloats(m_Values);
     m_Bindings.WriteObjects(m_ObjectValues);
-    WriteExposedTransforms(m_Humanoid != nullptr && m_Humanoid->retargeted ? m_Humanoid->output->m_SkeletonPoseOutput : nullptr);
+    if (m_Humanoid != nullptr && m_Humanoid->retargeted && m_Humanoid->output->m_SkeletonPoseOutputAffine != nullptr)
+        WriteExposedTransforms(*m_Humanoid->output->m_SkeletonPoseOutputAffine);
+    else
+        WriteExposedTransforms();
 }
 
 void Animator::PrepareBoundGraph(const FrameData& frame)

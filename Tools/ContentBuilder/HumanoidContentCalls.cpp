@@ -1,6 +1,7 @@
-// The builder scripts' humanoid controller (Api/HumanoidContent.cs): a base layer that blends
-// locomotion clips by a float parameter and a second layer over the body parts of a mask,
-// compiled by the data builder's controller compiler. Main thread.
+// The builder scripts' humanoid content (Api/HumanoidContent.cs): a controller whose base layer
+// blends locomotion clips by a float parameter and whose second layer plays over the body parts
+// of a mask, compiled by the data builder's controller compiler, and the muscle clips of the
+// clips it plays. Main thread.
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "Runtime/dizozud/human/HumanPoseMask.h"
 #include "Runtime/dizozud/statemachine/ControllerConstant.h"
 #include "Tools/DataBuilder/ControllerBuilder.h"
+#include "Tools/DataBuilder/MuscleClipBuilder.h"
 
 namespace
 {
@@ -99,8 +101,28 @@ ScriptingObject* MakeLocomotionController(ICallString nameText, ICallString para
     return Scripting::ScriptingWrapperFor(controller);
 }
 
+// False and why in `refusal` when the clip is null or destroyed or the builder refuses it.
+bool BuildClipMuscleClip(ReadOnlyScriptingObjectOfType<AnimationClip> clipObject, bool loop, bool bakeIntoPose, ScriptingString** refusal)
+{
+    AnimationClip* clip = clipObject.GetPtr();
+    if (clip == nullptr)
+    {
+        *refusal = scripting_string_new("the clip is null or destroyed");
+        return false;
+    }
+    MuscleClipSettings settings;
+    settings.loop = loop;
+    settings.bakeIntoPose = bakeIntoPose;
+    const std::string why = BuildMuscleClip(*clip, settings);
+    if (why.empty())
+        return true;
+    *refusal = scripting_string_new(why.c_str());
+    return false;
+}
+
 void RegisterHumanoidContentCalls()
 {
+    scripting_add_internal_call("DerudBuilding.HumanoidContent::Internal_BuildMuscleClip", (const void*)&BuildClipMuscleClip);
     scripting_add_internal_call("DerudBuilding.HumanoidContent::Internal_MakeLocomotionController", (const void*)&MakeLocomotionController);
 }
 InternalCallRegistration sHumanoidContentCalls(&RegisterHumanoidContentCalls);

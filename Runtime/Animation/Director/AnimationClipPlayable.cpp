@@ -140,6 +140,8 @@ void AnimationClipPlayable::Sample(const AnimatorGenericBindings& bindings, Anim
         bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, time, out);
     if (Mirrored(bindings))
         bindings.MirrorHumanChannels(out);
+    if (scratch.additive)
+        bindings.TakeMuscleClipPoseChange((size_t)m_ClipIndex, time, m_State.mirror, out);
     SampleRootMotion(bindings, LoopsCrossed(), 1.0f, out, scratch);
 }
 
@@ -260,7 +262,8 @@ void AnimationClipPlayable::EvaluateWeighted(const AnimatorGenericBindings& bind
         EvaluateLoopBlended(bindings, out, time, weight, scratch);
         return;
     }
-    if (Mirrored(bindings))
+    // A humanoid muscle clip's additive change is the kernel's pose arithmetic on the clip alone.
+    if (Mirrored(bindings) || (scratch.additive && bindings.HasHumanChannels() && bindings.PlaysFromMuscleClip((size_t)m_ClipIndex)))
     {
         // Mirrored alone, then added by weight.
         if (weight == 0.0f)

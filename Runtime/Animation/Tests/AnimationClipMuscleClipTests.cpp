@@ -172,3 +172,28 @@ TEST_F(AnimationClipMuscleClipTest, TheTolerantReadKeepsTheMuscleClipFieldsTheDa
     ASSERT_FALSE(constant->m_Clip.IsNull());
     EXPECT_EQ(1u, constant->m_Clip->m_StreamedClip.curveCount);
 }
+
+// A clip read again and again (a reload, an undo) holds the muscle clip of its last reading in
+// the memory one reading takes: storage of the readings before is given back.
+TEST_F(AnimationClipMuscleClipTest, ReadingTheMuscleClipAgainTakesNoMoreMemoryEachTime)
+{
+    ClipFields fields{clip};
+    ReadFromBytes(StoredMuscleClip(2048, 0), fields);
+    ASSERT_NE(nullptr, clip->GetRuntimeAsset());
+    ReadFromBytes(StoredMuscleClip(2048, 0), fields);
+    const size_t once = clip->GetMuscleClipMemorySize();
+    ASSERT_GT(once, 0u);
+    for (int i = 0; i < 100; ++i)
+    {
+        clip->GetRuntimeAsset()->m_Level = (float)i;
+        ReadFromBytes(StoredMuscleClip(2048, 0), fields);
+    }
+    EXPECT_EQ(once, clip->GetMuscleClipMemorySize());
+    const dizozud::animation::ClipMuscleConstant* constant = clip->GetRuntimeAsset();
+    ASSERT_NE(nullptr, constant);
+    EXPECT_EQ(0.0f, constant->m_Level) << "the data's, not what the clip held before";
+    ASSERT_FALSE(constant->m_Clip.IsNull());
+    EXPECT_EQ(1u, constant->m_Clip->m_StreamedClip.curveCount);
+    EXPECT_EQ(0, constant->m_IndexArray[0]);
+    EXPECT_EQ(0u, constant->m_Clip->m_StreamedClip.data[2]) << "the key stream read whole";
+}

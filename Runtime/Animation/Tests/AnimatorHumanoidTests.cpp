@@ -193,23 +193,19 @@ protected:
     // figure by the delta the kernel's muscle clip evaluation called alone gives for that step
     // (mirrored and shifted by `cycleOffset` loops as given), in the avatar's frame times the
     // human scale.
-    static void ExpectStepsMoveAsTheKernel(Figure& figure, const animation::ClipMuscleConstant& muscle, int steps, float step, bool mirror,
-                                           float cycleOffset)
+    // The motion output of the kernel's muscle clip evaluation of a one-second clip called alone
+    // for the step from `time` - `step` to `time` (mirrored and shifted by `cycleOffset` loops).
+    static animation::MotionOutput KernelStepMotion(const animation::ClipMuscleConstant& muscle, float time, float step, bool mirror = false,
+                                                    float cycleOffset = 0.0f)
     {
-        const float scale = figure.animator->GetHumanScale();
+        animation::MotionOutput motion;
         memory::DizozudAllocator allocator(kMemAnimation);
         animation::ClipMemory* clipMemory =
             animation::CreateClipMemory(*muscle.m_Clip, (int32_t)animation::GetClipCurveCount(*muscle.m_Clip), allocator);
         animation::ClipOutput* output = animation::CreateClipOutput(*muscle.m_Clip, allocator);
-        ASSERT_TRUE(clipMemory != nullptr && output != nullptr);
-        Transform& top = TransformOf(*figure.top);
-        for (int i = 1; i <= steps; ++i)
+        EXPECT_TRUE(clipMemory != nullptr && output != nullptr);
+        if (clipMemory != nullptr && output != nullptr)
         {
-            const float time = step * (float)i;
-            SCOPED_TRACE(time);
-            const Vector3f before = top.GetPosition();
-            const Quaternionf turnedBefore = top.GetRotation();
-            figure.animator->UpdateWithDelta(step);
             animation::ClipInput clipInput;
             clipInput.m_Time = std::fmod(time + cycleOffset, 1.0f);
             animation::EvaluateClip(*muscle.m_Clip, clipInput, *clipMemory, *output);
@@ -218,11 +214,28 @@ protected:
             input.m_PreviousTime = time - step;
             input.m_Mirror = mirror;
             input.m_CycleOffset = cycleOffset;
-            animation::MotionOutput motion;
             human::HumanPose pose;
             animation::EvaluateClipMusclePrevTime(muscle, input, motion, *clipMemory);
             animation::EvaluateClipMuscle(muscle, input, output->m_Values, motion, pose, *clipMemory);
-            const math::trsX delta = animation::MotionOutputGetDeltaTransform(motion);
+        }
+        animation::DestroyClipMemory(clipMemory, allocator);
+        animation::DestroyClipOutput(output, allocator);
+        return motion;
+    }
+
+    static void ExpectStepsMoveAsTheKernel(Figure& figure, const animation::ClipMuscleConstant& muscle, int steps, float step, bool mirror,
+                                           float cycleOffset)
+    {
+        const float scale = figure.animator->GetHumanScale();
+        Transform& top = TransformOf(*figure.top);
+        for (int i = 1; i <= steps; ++i)
+        {
+            const float time = step * (float)i;
+            SCOPED_TRACE(time);
+            const Vector3f before = top.GetPosition();
+            const Quaternionf turnedBefore = top.GetRotation();
+            figure.animator->UpdateWithDelta(step);
+            const math::trsX delta = animation::MotionOutputGetDeltaTransform(KernelStepMotion(muscle, time, step, mirror, cycleOffset));
             const Vector3f expected = RotateVectorByQuat(turnedBefore, Vector3f(delta.t.x, delta.t.y, delta.t.z) * scale);
             const Vector3f moved = top.GetPosition() - before;
             EXPECT_GT(Magnitude(expected), 0.1f * scale) << "the figure walks";
@@ -232,8 +245,6 @@ protected:
             const Quaternionf turned = NormalizeSafe(turnedBefore * Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
             EXPECT_NEAR(1.0f, std::fabs(Dot(turned, top.GetRotation())), 1e-5f);
         }
-        animation::DestroyClipMemory(clipMemory, allocator);
-        animation::DestroyClipOutput(output, allocator);
     }
 
     // A clip of curve records holding a stored clip's channels, each a curve from its first frame
@@ -858,6 +869,85 @@ TEST_F(AnimatorHumanoidTest, AnAdditiveTurnComposesWithTheBaseTurn)
     EXPECT_NEAR(expected.w, body.w, 1e-4f);
     // The additive clip's change has no height: the body stands at the base's.
     EXPECT_NEAR(figure.animator->GetHumanScale(), figure.animator->GetBodyPosition().y, 1e-3f);
+}
+
+// A stored clip raising the left arm by 0.6 with the right at rest (constant curves, the body
+// standing at height 1), its reference pose the left arm raised by 0.2, mirrored in its muscle
+// clip as `mirrored` says.
+muscletest::ClipMuscleConstant* BuildRaisedArm(memory::Allocator& allocator, bool mirrored)
+{
+    using namespace dizozud::animation;
+    const int channels[] = {FindMuscleIndex(dizozud::CRC32("Left Arm Down-Up")), FindMuscleIndex(dizozud::CRC32("Right Arm Down-Up")),
+                            FindMuscleIndex(dizozud::CRC32("RootT.y")), FindMuscleIndex(dizozud::CRC32("RootQ.w"))};
+    const float now[] = {0.6f, 0.0f, 1.0f, 1.0f};
+    const float reference[] = {0.2f, 0.0f, 1.0f, 1.0f};
+    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
+    Clip* clip = allocator.Construct<Clip>();
+    constant->m_Clip.Set(clip);
+    clip->m_Binding.Set(allocator.Construct<ValueArrayConstant>());
+    float* values = allocator.ConstructArray<float>(4);
+    float* referenceValues = allocator.ConstructArray<float>(4);
+    ValueDelta* deltas = allocator.ConstructArray<ValueDelta>(4);
+    for (int c = 0; c < 4; ++c)
+    {
+        values[c] = now[c];
+        referenceValues[c] = reference[c];
+        deltas[c] = ValueDelta{now[c], now[c]};
+        constant->m_IndexArray[channels[c]] = c;
+    }
+    clip->m_ConstantClip.data.Set(values);
+    clip->m_ConstantClip.dataSize = 4;
+    constant->m_ValueArrayDelta.Set(deltas);
+    constant->m_ValueArrayDeltaCount = 4;
+    constant->m_ValueArrayReferencePose.Set(referenceValues);
+    constant->m_ValueArrayReferencePoseCount = 4;
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = 1.0f;
+    constant->m_Mirror = mirrored;
+    return constant;
+}
+
+// An additive layer plays that clip over a figure standing at rest: it adds the clip's pose less
+// its reference pose, the pose mirrored as the state and the clip ask and the reference pose as
+// the clip alone asks. So a mirrored state raises the right arm by the clip's 0.6 and lowers the
+// left by its reference's 0.2; a clip mirrored in its muscle clip mirrors both, raising the right
+// arm by 0.4.
+TEST_F(AnimatorHumanoidTest, AnAdditiveLayerAddsTheClipsPoseLessItsReferencePoseEachMirroredAsAsked)
+{
+    struct Case
+    {
+        const char* name;
+        bool stateMirror, clipMirror;
+        float left, right;
+    };
+    const Case cases[] = {
+        {"as stored", false, false, 0.4f, 0.0f},
+        {"a mirrored state", true, false, -0.2f, 0.6f},
+        {"a mirrored clip", false, true, 0.0f, 0.4f},
+        {"both", true, true, 0.6f, -0.2f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Figure figure = MakeFigure("Waver", 1.0f, 1.0f);
+        AnimationClip& stand = MuscleClip("Stand", {});
+        AnimationClip& raise = *CreateObjectFromCode<AnimationClip>();
+        raise.SetName("Raise");
+        const std::vector<VuzerAroved::Animation::GenericBinding> bindings =
+            HumanChannelBindings({"Left Arm Down-Up", "Right Arm Down-Up", "RootT.y", "RootQ.w"});
+        ASSERT_NE(nullptr, StoreMuscleClip(raise, [&](memory::Allocator& allocator) { return BuildRaisedArm(allocator, c.clipMirror); },
+                                           bindings));
+        TestState raising{"Raise", 1};
+        raising.mirror = c.stateMirror;
+        TestLayer additive{"Raising", {raising}, {}};
+        additive.additive = true;
+        Play(figure, {TestLayer{"Base Layer", {{"Stand", 0}}, {}}, additive}, {&stand, &raise});
+        figure.animator->UpdateWithDelta(0.25f);
+        const std::vector<float> muscles = MusclesOf(figure);
+        EXPECT_NEAR(c.left, muscles[Muscle("Left Arm Down-Up")], 1e-3f);
+        EXPECT_NEAR(c.right, muscles[Muscle("Right Arm Down-Up")], 1e-3f);
+        DestroyObjectHighLevel(figure.top);
+    }
 }
 
 // Two clips turning the body by the same 40 degrees, one storing the turn as -q: half and half
@@ -2006,6 +2096,59 @@ TEST_F(AnimatorHumanoidTest, AStoredClipWithBodyCurvesMovesTheFigureOnlyAsItsDel
     const float height = TransformOf(*figure.top).GetPosition().y;
     ExpectStepsMoveAsTheKernel(figure, *walk.GetRuntimeAsset(), 6, 0.3f, false, 0.0f);
     EXPECT_NEAR(height, TransformOf(*figure.top).GetPosition().y, 1e-4f) << "the figure does not rise";
+}
+
+// A blend tree plays a quarter of the riser above over the walk: each clip's delta is reduced as
+// its own settings ask before the blend, so the figure walks and turns by the weighted deltas
+// the kernel's evaluation of each clip alone gives, and never rises, however much of the riser
+// the blend takes.
+TEST_F(AnimatorHumanoidTest, ABlendMovesTheFigureByEachClipsDeltaAsItsOwnSettingsReduceIt)
+{
+    Figure figure = MakeFigure("Walker", 1.0f, 1.0f);
+    const std::vector<VuzerAroved::Animation::GenericBinding> bindings = HumanChannelBindings(kMotionAndRootChannels);
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionClip, bindings));
+    AnimationClip& rise = *CreateObjectFromCode<AnimationClip>();
+    rise.SetName("Rise");
+    ASSERT_NE(nullptr, StoreMuscleClip(rise, BuildLeaningRisingMotionClip, bindings));
+    figure.animator->SetApplyRootMotion(true);
+    TestState blend{"Blend", 0};
+    blend.blendParameter = "Mix";
+    blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+    figure.animator->SetRuntimeAnimatorController(
+        MakeController("Humanoid", {{"Mix", kFloatType, 0.25f}}, {TestLayer{"Base Layer", {blend}, {}}}, {&walk, &rise}));
+    ASSERT_TRUE(figure.animator->Prepare());
+    figure.animator->UpdateWithDelta(0.0f);
+    const float scale = figure.animator->GetHumanScale();
+    Transform& top = TransformOf(*figure.top);
+    const float height = top.GetPosition().y;
+    const float step = 0.3f;
+    for (int i = 1; i <= 6; ++i)
+    {
+        const float time = step * (float)i;
+        SCOPED_TRACE(time);
+        const Vector3f before = top.GetPosition();
+        const Quaternionf turnedBefore = top.GetRotation();
+        figure.animator->UpdateWithDelta(step);
+        const animation::MotionOutput walked = KernelStepMotion(*walk.GetRuntimeAsset(), time, step);
+        const animation::MotionOutput rose = KernelStepMotion(*rise.GetRuntimeAsset(), time, step);
+        const math::float4 shift =
+            animation::MotionOutputGetDeltaPosition(walked) * 0.75f + animation::MotionOutputGetDeltaPosition(rose) * 0.25f;
+        const Vector3f expected = RotateVectorByQuat(turnedBefore, Vector3f(shift.x, shift.y, shift.z) * scale);
+        const Vector3f moved = top.GetPosition() - before;
+        EXPECT_GT(Magnitude(expected), 0.1f * scale) << "the figure walks";
+        EXPECT_NEAR(expected.x, moved.x, 1e-4f);
+        EXPECT_NEAR(expected.y, moved.y, 1e-4f);
+        EXPECT_NEAR(expected.z, moved.z, 1e-4f);
+        animation::MotionOutput turn;
+        turn.m_DeltaTime = step;
+        turn.m_AngularVelocity = walked.m_AngularVelocity * 0.75f + rose.m_AngularVelocity * 0.25f;
+        const math::float4 q = animation::MotionOutputGetDeltaRotation(turn);
+        const Quaternionf turned = NormalizeSafe(turnedBefore * Quaternionf(q.x, q.y, q.z, q.w));
+        EXPECT_NEAR(1.0f, std::fabs(Dot(turned, top.GetRotation())), 1e-5f);
+    }
+    EXPECT_NEAR(height, top.GetPosition().y, 1e-4f) << "the figure does not rise";
 }
 
 // A stored humanoid clip over one second (two dense frames) whose left foot goal steps forward and

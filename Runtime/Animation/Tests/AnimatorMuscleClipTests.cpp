@@ -10,6 +10,8 @@
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/AnimatorLoopBlend.h"
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AvatarBuilder.h"
 #include "Runtime/Animation/MuscleClipBindings.h"
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
@@ -1354,4 +1356,57 @@ TEST_F(AnimatorMuscleClipTest, AGoalsLoopCorrectionReachesTheChannelsNoClipAnima
             EXPECT_NEAR(expected[k], own.Slot((size_t)slots[k])[0], 1e-4f) << "channel " << 14 + k;
     }
 }
+}
+
+// On a generic avatar whose root motion node is the body below the animator, the walk's position
+// curves drive the body: with root motion the animator moves by the kernel's delta of each step,
+// and the body stands where its curves put it relative to the clip's motion transform then, so it
+// moves once, with the animator; not once by root motion and again by its curves.
+TEST_F(AnimatorMuscleClipTest, ARootMotionNodeStandsRelativeToTheMotionWhileTheAnimatorMoves)
+{
+    std::vector<GenericBinding> bindings = MotionChannelBindings();
+    bindings.push_back(TransformBinding("Body", VuzerAroved::Animation::kBindTransformPosition));
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalkWithRootCurves, bindings));
+    Derud::GameObject& cart = NewObject("Cart");
+    Derud::GameObject& body = NewObject("Body", &TransformOf(cart), false);
+    NewObject("Wheel", &TransformOf(body), false);
+    Avatar* avatar = AvatarBuilder::BuildGenericAvatarInternal(cart, "Body");
+    ASSERT_TRUE(avatar != nullptr && avatar->HasRootMotion());
+    Animator& animator = AnimatorOf(cart);
+    animator.SetAvatar(avatar);
+    animator.SetApplyRootMotion(true);
+    animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+
+    const dizozud::animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
+    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, 10, m_Allocator);
+    dizozud::animation::ClipOutput* output = dizozud::animation::CreateClipOutput(*muscle.m_Clip, m_Allocator);
+    ASSERT_TRUE(memory != nullptr && output != nullptr);
+    for (int step = 1; step <= 5; ++step)
+    {
+        SCOPED_TRACE(step);
+        animator.UpdateWithDelta(0.3f);
+        const float time = 0.3f * (float)step;
+        dizozud::animation::ClipMuscleInput input;
+        input.m_Time = input.m_PreviousTime = time;
+        dizozud::animation::MotionOutput out;
+        dizozud::animation::EvaluateClipRootMotionDeltaX(muscle, input, out, *memory);
+        dizozud::animation::ClipInput at;
+        at.m_Time = time - std::floor(time);
+        dizozud::animation::EvaluateClip(*muscle.m_Clip, at, *memory, *output);
+        const math::trsX motion = out.m_MotionX;
+        const Vector3f own(output->m_Values[7], output->m_Values[8], output->m_Values[9]);
+        const Vector3f relative = RotateVectorByQuat(Conjugate(NormalizeSafe(Quaternionf(motion.q.x, motion.q.y, motion.q.z, motion.q.w))),
+                                                     own - Vector3f(motion.t.x, motion.t.y, motion.t.z));
+        const Vector3f posed = TransformOf(body).GetLocalPosition();
+        EXPECT_NEAR(relative.x, posed.x, 1e-4f);
+        EXPECT_NEAR(relative.y, posed.y, 1e-4f);
+        EXPECT_NEAR(relative.z, posed.z, 1e-4f);
+        EXPECT_GT(Magnitude(TransformOf(cart).GetPosition()), 0.1f) << "the animator walks";
+    }
+    dizozud::animation::DestroyClipOutput(output, m_Allocator);
+    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
 }

@@ -347,6 +347,42 @@ TEST_F(AnimatorPipelineTest, ARebindingLeavesTheRootWhereRootMotionPutIt)
     DestroyAnimationPlayableRecursive(mixer);
 }
 
+// A graph a script plays has no step of its own when its animator comes into view (its frame's
+// step was taken by its stages already): the walker stands where it was last evaluated until the
+// next frame evaluates it.
+TEST_F(AnimatorPipelineTest, AScriptGraphComingIntoViewWaitsForTheNextFrameToEvaluate)
+{
+    AnimationClip& walk = PositionClip("Walk", "", {{0.0f, 0.0f}, {10.0f, 20.0f}});
+    Derud::GameObject& root = NewObject("Walker");
+    Derud::GameObject& face = NewObject("Face", &TransformOf(root), false);
+    AddComponents(face, "MeshRenderer", nullptr);
+    Renderer& renderer = *face.QueryComponent<Renderer>();
+    AnimationClipPlayable* playable = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&walk);
+    Animator& animator = AnimatorOf(root);
+    animator.SetApplyRootMotion(true);
+    animator.SetCullingMode(Animator::kCullEvaluation);
+    animator.Play(playable, nullptr);
+    Frame(0.25);
+    Frame(0.25);
+    const float walked = X(root);
+    ASSERT_GT(walked, 0.0f) << "the walker walks in view";
+    renderer.RendererBecameVisible();
+    renderer.RendererBecameInvisible();
+    Frame(0.25);
+    EXPECT_EQ(walked, X(root)) << "out of view nothing is evaluated";
+
+    renderer.RendererBecameVisible();
+    EXPECT_EQ(walked, X(root)) << "coming into view evaluates nothing with a step of before";
+    Frame(0.25);
+    // The clip walked on out of view: the next frame's evaluation takes the walker from where it
+    // was last evaluated to where the clip is now, over the frame out of view and its own.
+    EXPECT_NEAR(walked + 1.0f, X(root), 1e-4f) << "the next frame walks it to where the clip has got to";
+    animator.Stop();
+    animator.SetPlayable(nullptr);
+    DestroyAnimationPlayableRecursive(playable);
+    DestroyObjectHighLevel(&root);
+}
+
 // A script may destroy the clip its graph plays: the animator learns of it before the next
 // frame evaluates, plays nothing for the clip from then on and leaves the arm where it stood.
 TEST_F(AnimatorPipelineTest, AScriptGraphWhoseClipIsDestroyedPlaysNothingOfIt)

@@ -84,14 +84,7 @@ affineX Affine(const trsX& x)
 
 trsX Affine(const affineX& m)
 {
-    trsX x;
-    const float sx = std::sqrt(math::dot3(m.rs[0], m.rs[0])), sy = std::sqrt(math::dot3(m.rs[1], m.rs[1])),
-                sz = std::sqrt(math::dot3(m.rs[2], m.rs[2]));
-    x.t = float4(m.t.x, m.t.y, m.t.z, 0.0f);
-    x.s = float4(sx, sy, sz, 1.0f);
-    if (sx > 0.0f && sy > 0.0f && sz > 0.0f)
-        x.q = skeleton::QuaternionFromFrame(m.rs[0] * (1.0f / sx), m.rs[1] * (1.0f / sy), m.rs[2] * (1.0f / sz));
-    return x;
+    return skeleton::FromAffine(m);
 }
 
 // The global transform of `node` along its chain from node 0, without touching the pose.

@@ -52,6 +52,25 @@ void FillPose(const Channels<Read>& c, human::HumanPose& pose)
 }
 }
 
+float GetHumanPoseChannel(const human::HumanPose& pose, int channel)
+{
+    const auto component = [](const math::float4& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : k == 2 ? v.z : v.w; };
+    const auto ofTransform = [&](const math::trsX& x, int k) { return k < 3 ? component(x.t, k) : component(x.q, k - 3); };
+    if (channel >= kRootCurveStart && channel < kGoalCurveStart)
+        return ofTransform(pose.m_RootX, channel - kRootCurveStart);
+    if (channel >= kGoalCurveStart && channel < kMuscleCurveStart)
+        return ofTransform(pose.m_GoalArray[(channel - kGoalCurveStart) / 7].m_X, (channel - kGoalCurveStart) % 7);
+    if (channel >= kMuscleCurveStart && channel < kLeftFingerCurveStart)
+        return pose.m_DoFArray[channel - kMuscleCurveStart];
+    if (channel >= kLeftFingerCurveStart && channel < kRightFingerCurveStart)
+        return pose.m_LeftHandPose.m_DoFArray[channel - kLeftFingerCurveStart];
+    if (channel >= kRightFingerCurveStart && channel < kTDoFCurveStart)
+        return pose.m_RightHandPose.m_DoFArray[channel - kRightFingerCurveStart];
+    if (channel >= kTDoFCurveStart && channel < kTDoFCurveStart + 3 * human::kLastTDoF)
+        return component(pose.m_TDoFArray[(channel - kTDoFCurveStart) / 3], (channel - kTDoFCurveStart) % 3);
+    return 0.0f;
+}
+
 void GetHumanPose(const ClipMuscleConstant& constant, const float* values, human::HumanPose& pose)
 {
     const auto read = [values](int32_t index) { return values[index]; };

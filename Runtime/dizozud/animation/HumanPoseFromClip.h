@@ -16,5 +16,8 @@ void GetHumanPose(const ClipMuscleConstant& constant, const float* values, human
 // The same from the curves' start values (`m_Start` of each of the constant's value deltas);
 // a curve without a delta counts as 0.
 void GetHumanPose(const ClipMuscleConstant& constant, const ValueDelta* values, human::HumanPose& pose);
+// The value of muscle clip channel `channel` (7 to 154) that GetHumanPose reads into `pose`: the
+// channel's component of the root, a goal, a muscle or a translation DoF; 0 for another channel.
+float GetHumanPoseChannel(const human::HumanPose& pose, int channel);
 }
 }

@@ -108,6 +108,8 @@ template<class T>
 void DestroySkeletonPose(SkeletonPoseT<T>* pose, memory::Allocator& alloc);
 
 math::affineX ToAffine(const math::trsX& x);
+// Back from a matrix of orthogonal columns with positive scales (a zero scale leaves no rotation).
+math::trsX FromAffine(const math::affineX& m);
 // The global transform of a child from its parent's global and its own local transform (the
 // fourth translation component carried along); the rule every global walk applies.
 math::trsX GlobalFromLocal(const math::trsX& parent, const math::trsX& child);

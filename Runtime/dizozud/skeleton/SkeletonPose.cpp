@@ -3,6 +3,7 @@
 
 #include "Runtime/dizozud/Float4Math.h"
 #include "Runtime/dizozud/skeleton/Skeleton.h"
+#include "Runtime/dizozud/skeleton/SkeletonSetupAxes.h"
 
 namespace dizozud
 {
@@ -130,6 +131,18 @@ affineX ToAffine(const trsX& x)
     a.rs[2] = float4(2.0f * (q.x * q.z + q.w * q.y), 2.0f * (q.y * q.z - q.w * q.x), 1.0f - 2.0f * (q.x * q.x + q.y * q.y), 0.0f) * x.s.z;
     a.t = x.t;
     return a;
+}
+
+trsX FromAffine(const affineX& m)
+{
+    trsX x;
+    const float sx = std::sqrt(math::dot3(m.rs[0], m.rs[0])), sy = std::sqrt(math::dot3(m.rs[1], m.rs[1])),
+                sz = std::sqrt(math::dot3(m.rs[2], m.rs[2]));
+    x.t = float4(m.t.x, m.t.y, m.t.z, 0.0f);
+    x.s = float4(sx, sy, sz, 1.0f);
+    if (sx > 0.0f && sy > 0.0f && sz > 0.0f)
+        x.q = QuaternionFromFrame(m.rs[0] * (1.0f / sx), m.rs[1] * (1.0f / sy), m.rs[2] * (1.0f / sz));
+    return x;
 }
 
 template<class T>

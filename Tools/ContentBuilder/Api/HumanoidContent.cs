@@ -3,9 +3,23 @@ using VuzerAroved;
 
 namespace DerudBuilding
 {
-    // Humanoid controllers compiled as the data builder compiles content.
+    // Humanoid controllers and clips compiled as the data builder compiles content.
     public static class HumanoidContent
     {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool Internal_BuildMuscleClip(AnimationClip clip, bool loop, bool bakeIntoPose, out string refusal);
+
+        // Compiles a clip of the Animator's muscle curves (no other curves) into the muscle clip
+        // the player plays it from: looping or not, and with the body's motion kept in the pose
+        // (`bakeIntoPose`, a figure that moves only as its curves move its body) or given to root
+        // motion. The clip keeps its curves.
+        public static void BuildMuscleClip(AnimationClip clip, bool loop, bool bakeIntoPose)
+        {
+            string refusal;
+            if (!Internal_BuildMuscleClip(clip, loop, bakeIntoPose, out refusal))
+                throw new ContentBuildException(refusal ?? "the muscle clip was not made");
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern RuntimeAnimatorController Internal_MakeLocomotionController(string name, string parameter, float defaultValue,
                                                                                   AnimationClip[] locomotion, float[] thresholds,

@@ -399,6 +399,21 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheSoundBanksClipsBack)
         "4=FranchiseSoundsBank(additional, FranchiseSounds, 9 items, Bird Tweet 3528 samples at 22050 Hz, sounding) "));
 }
 
+// The animation scene's walker (build.json's scene 12) plays clips the builder compiled into
+// muscle clips: the player loads each with its muscle clip, so each loops over its second.
+TEST_F(ContentBuilderTest, TheWalkersClipsComeWithTheMuscleClipsTheyLoopBy)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const fs::path persistent = fs::path(TestRoot()) / "walker-persistent";
+    fs::remove_all(persistent);
+    fs::create_directories(persistent);
+    const ProcessRun run = RunCommand("env XDG_DATA_HOME=" + persistent.string() + " " + DERUD_PLAYER_EXE + " --data " + *s_Reference +
+                                      " --graphics headless --first-scene 12 --frames 2");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_THAT(run.output, ::testing::HasSubstr(
+        "HumanoidClipsProbe: Idle loops over 1.00 s Walk loops over 1.00 s Wave loops over 1.00 s\n"));
+}
+
 // Every sound name the app's texts classes hold is an item of the built interface bank, with a
 // clip of its own that is not silent: a name the bank lacks would play nothing.
 TEST_F(ContentBuilderTest, EveryInterfaceCueTheAppNamesIsInTheBuiltBank)
