@@ -642,6 +642,7 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
     FindGravityCurves(clips, set);
     BindObjectSlots(pending, root);
     ReadDefaultsFromHierarchy();
+    BuildValueLayout();
     BindMuscleClips(clips, set);
     m_FloatSetValues.assign(m_Floats.size(), -1);
     m_ObjectSetValues.assign(m_Objects.size(), -1);
@@ -651,26 +652,6 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
     for (size_t v = 0; set != nullptr && v < set->pptrBindings.size(); ++v)
         if (const int32_t slot = FindSetValueSlot(m_Objects, set->pptrBindings[v]); slot >= 0)
             m_ObjectSetValues[(size_t)slot] = (int32_t)v;
-}
-
-// The set's values are its floats, then its objects as integers (AnimationSetBindings.cpp).
-void AnimatorGenericBindings::MaskSetValues(AnimatorValueBuffer& layer, const dizozud::ValueArrayMask& mask) const
-{
-    for (size_t f = 0; f < m_FloatSetValues.size(); ++f)
-    {
-        const int32_t v = m_FloatSetValues[f];
-        if (v < 0 || (uint32_t)v >= mask.m_FloatCount || mask.m_FloatValues[(uint32_t)v])
-            continue;
-        const size_t slot = m_Transforms.size() + f;
-        layer.weights[slot] = 0.0f;
-        std::fill_n(layer.Slot(slot), 4, 0.0f);
-    }
-    for (size_t o = 0; o < m_ObjectSetValues.size() && o < layer.objectWeights.size(); ++o)
-    {
-        const int32_t v = m_ObjectSetValues[o];
-        if (v >= 0 && (uint32_t)v < mask.m_IntCount && !mask.m_IntValues[(uint32_t)v])
-            layer.objectWeights[o] = 0.0f;
-    }
 }
 
 // The clip's curves onto the slots: a transform slot per new path and kind, a float or object
@@ -1106,6 +1087,7 @@ void AnimatorGenericBindings::Clear()
     m_KernelMotion = false;
     m_AnyKernelMotion = false;
     ClearMuscleClips();
+    ClearValueLayout();
 }
 
 // Unbound values default to the identity pose: position zero, rotation identity, scale one.
@@ -1200,6 +1182,7 @@ void AnimatorGenericBindings::ReadDefaultsFromSkeletonPose(const dizozud::skelet
     }
     constant.m_ValueArray.Set(nullptr);
     alloc.Deallocate(entries);
+    LayOutDefaults();
 }
 
 // Curves are evaluated without their caches: several animators may sample one clip at once.
@@ -1400,135 +1383,35 @@ void AnimatorGenericBindings::Accumulate(AnimatorValueBuffer& out, const Animato
     }
 }
 
-void AnimatorGenericBindings::Override(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const
+void AnimatorGenericBindings::AddLayer(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const
 {
     if (weight <= 0.0f)
         return;
-    LayerObjects(out, layer, weight);
-    OverrideRootLoop(out, layer, weight);
-    if (layer.gravityWeight != 0.0f)
+    if (additive)
+        AddAdditiveRootLoop(out, layer, weight);
+    else
     {
-        const float w = std::min(weight, 1.0f);
-        out.gravity = (1.0f - w) * out.gravity + w * layer.gravity;
-        out.gravityWeight = (1.0f - w) * out.gravityWeight + w * layer.gravityWeight;
-        out.xzMotion = (1.0f - w) * out.xzMotion + w * layer.xzMotion;
-        for (int k = 0; k < 4; ++k)
-            out.motionKeeps[k] = (1.0f - w) * out.motionKeeps[k] + w * layer.motionKeeps[k];
-    }
-    dizozud::animation::MotionAddOverrideLayer(out.motion, layer.motion, weight, false, true, dizozud::human::HumanPoseMask());
-    // Each side finished first, as the kernel lays a layer's motion over what lies below.
-    if (layer.matchTargetWeight != 0.0f)
-    {
-        out.matchTarget = dizozud::human::HumanOverrideLayerX(FinishMatchTarget(out), FinishMatchTarget(layer), weight);
-        out.matchTargetWeight = 1.0f;
+        OverrideRootLoop(out, layer, weight);
+        if (layer.gravityWeight != 0.0f)
+        {
+            const float w = std::min(weight, 1.0f);
+            out.gravity = (1.0f - w) * out.gravity + w * layer.gravity;
+            out.gravityWeight = (1.0f - w) * out.gravityWeight + w * layer.gravityWeight;
+            out.xzMotion = (1.0f - w) * out.xzMotion + w * layer.xzMotion;
+            for (int k = 0; k < 4; ++k)
+                out.motionKeeps[k] = (1.0f - w) * out.motionKeeps[k] + w * layer.motionKeeps[k];
+        }
+        dizozud::animation::MotionAddOverrideLayer(out.motion, layer.motion, weight, false, true, dizozud::human::HumanPoseMask());
+        // Each side finished first, as the kernel lays a layer's motion over what lies below.
+        if (layer.matchTargetWeight != 0.0f)
+        {
+            out.matchTarget = dizozud::human::HumanOverrideLayerX(FinishMatchTarget(out), FinishMatchTarget(layer), weight);
+            out.matchTargetWeight = 1.0f;
+        }
     }
     if (m_HasHumanTransforms)
-        LayerHumanTransforms(out, layer, weight, false);
-    const size_t count = GetSlotCount();
-    for (size_t s = 0; s < count; ++s)
-    {
-        const float w = layer.weights[s];
-        if (w == 0.0f || IsHumanTransformSlot(s))
-            continue;
-        float* dst = out.Slot(s);
-        const float* src = layer.Slot(s);
-        if (IsRotationSlot(s))
-        {
-            // A rotation layers over what the layers below finished (their gaps the default),
-            // each layer's result whole before the next, as the kernel layers a value.
-            const Quaternionf fallback = ReadQuaternion(m_Defaults.data() + 4 * s);
-            Quaternionf below = ReadQuaternion(dst);
-            if (out.weights[s] < 1.0f)
-                BlendRotation(below, fallback, 1.0f - std::max(out.weights[s], 0.0f));
-            Quaternionf top = ReadQuaternion(src);
-            if (w < 1.0f)
-                BlendRotation(top, fallback, 1.0f - w);
-            const Quaternionf s4 = FinishRotation(below), in4 = FinishRotation(top);
-            const math::float4 layered = dizozud::ValueLayerQuaternion(math::float4(s4.x, s4.y, s4.z, s4.w),
-                                                                       math::float4(in4.x, in4.y, in4.z, in4.w), weight, false);
-            StoreQuaternion(dst, Quaternionf(layered.x, layered.y, layered.z, layered.w));
-            out.weights[s] = 1.0f;
-            continue;
-        }
-        // The premultiplied sums and their weights layer as the kernel layers a vector.
-        const math::float4 layered = dizozud::ValueLayerVector(math::float4(dst[0], dst[1], dst[2], dst[3]),
-                                                               math::float4(src[0], src[1], src[2], src[3]), weight, false);
-        dst[0] = layered.x;
-        dst[1] = layered.y;
-        dst[2] = layered.z;
-        dst[3] = layered.w;
-        out.weights[s] = dizozud::ValueLayerVector(math::float4(out.weights[s], 0.0f, 0.0f, 0.0f), math::float4(w, 0.0f, 0.0f, 0.0f), weight,
-                                                   false)
-                             .x;
-    }
-}
-
-// A layer's object references replace those below it once its weight passes one half, as the
-// kernel layers integers.
-void AnimatorGenericBindings::LayerObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const
-{
-    if (layer.objects.empty() || !(weight > 0.5f))
-        return;
-    if (out.objects.size() != m_Objects.size())
-    {
-        out.objects.assign(m_Objects.size(), 0);
-        out.objectWeights.assign(m_Objects.size(), 0.0f);
-    }
-    for (size_t s = 0; s < layer.objects.size() && s < out.objects.size(); ++s)
-        if (layer.objectWeights[s] > 0.0f)
-        {
-            out.objects[s] = layer.objects[s];
-            out.objectWeights[s] = std::max(out.objectWeights[s], layer.objectWeights[s]);
-        }
-}
-
-void AnimatorGenericBindings::AddAdditive(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const
-{
-    if (weight <= 0.0f)
-        return;
-    LayerObjects(out, layer, weight);
-    AddAdditiveRootLoop(out, layer, weight);
-    if (m_HasHumanTransforms)
-        LayerHumanTransforms(out, layer, weight, true);
-    const size_t count = GetSlotCount();
-    for (size_t s = 0; s < count; ++s)
-    {
-        const float reached = layer.weights[s];
-        if (reached == 0.0f || IsHumanTransformSlot(s))
-            continue;
-        float* dst = out.Slot(s);
-        const float* change = layer.Slot(s);
-        const float* fallback = m_Defaults.data() + 4 * s;
-        // What the layers below hold, finished as Finish would: the default fills their gaps.
-        const float rest = std::max(0.0f, 1.0f - out.weights[s]);
-        if (IsRotationSlot(s))
-        {
-            Quaternionf below = ReadQuaternion(dst);
-            if (rest > 0.0f)
-                BlendRotation(below, ReadQuaternion(fallback), rest);
-            below = FinishRotation(below);
-            // The change where the layer's own weights leave a gap is no change.
-            Quaternionf delta = ReadQuaternion(change);
-            if (reached < 1.0f)
-                BlendRotation(delta, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 1.0f - reached);
-            delta = NormalizeSafe(delta);
-            const math::float4 layered = dizozud::ValueLayerQuaternion(math::float4(below.x, below.y, below.z, below.w),
-                                                                       math::float4(delta.x, delta.y, delta.z, delta.w), weight, true);
-            StoreQuaternion(dst, Quaternionf(layered.x, layered.y, layered.z, layered.w));
-        }
-        else
-        {
-            const math::float4 finished(dst[0] + rest * fallback[0], dst[1] + rest * fallback[1], dst[2] + rest * fallback[2],
-                                        dst[3] + rest * fallback[3]);
-            const math::float4 layered =
-                dizozud::ValueLayerVector(finished, math::float4(change[0], change[1], change[2], change[3]), weight, true);
-            dst[0] = layered.x;
-            dst[1] = layered.y;
-            dst[2] = layered.z;
-            dst[3] = layered.w;
-        }
-        out.weights[s] = 1.0f;
-    }
+        LayerHumanTransforms(out, layer, weight, additive);
+    LayerSlots(out, layer, weight, additive);
 }
 
 void AnimatorGenericBindings::MaskHuman(AnimatorValueBuffer& layer, const std::vector<bool>& maskBits) const
@@ -1578,19 +1461,13 @@ void AnimatorGenericBindings::WholeHumanPose(AnimatorValueBuffer& layer, const s
     }
 }
 
-void AnimatorGenericBindings::MaskTransforms(AnimatorValueBuffer& layer, const std::vector<uint32_t>& paths) const
+void AnimatorGenericBindings::FinishLayer(AnimatorValueBuffer& layer, bool additive, const std::vector<uint32_t>* maskPaths,
+                                          const dizozud::ValueArrayMask* setMask) const
 {
     // The root's correction goes where the root's slots go.
-    if (paths.empty())
+    if (maskPaths != nullptr && maskPaths->empty())
         ClearRootLoop(layer);
-    for (size_t s = 0; s < m_Transforms.size(); ++s)
-    {
-        const uint32_t path = m_Transforms[s].path;
-        if ((path == 0 && !paths.empty()) || std::binary_search(paths.begin(), paths.end(), path))
-            continue;
-        layer.weights[s] = 0.0f;
-        std::fill_n(layer.Slot(s), 4, 0.0f);
-    }
+    FinishLayerSlots(layer, additive, maskPaths, setMask);
 }
 
 void AnimatorGenericBindings::HoldUnwritten(AnimatorValueBuffer& out, const AnimatorHeldValues& held) const
@@ -1620,54 +1497,6 @@ void AnimatorGenericBindings::HoldUnwritten(AnimatorValueBuffer& out, const Anim
             out.objects[s] = held.objects[s];
             out.objectWeights[s] = 1.0f;
         }
-}
-
-void AnimatorGenericBindings::KeepWritten(const AnimatorValueBuffer& layer, AnimatorHeldValues& held, bool additive) const
-{
-    thread_local std::vector<float> finished;
-    FinishOver(layer, additive ? m_NoChange : m_Defaults, finished);
-    const size_t count = std::min(layer.weights.size(), std::min(held.values.size(), finished.size()) / 4);
-    for (size_t s = 0; s < count; ++s)
-        if (layer.weights[s] > 0.0f)
-            std::copy_n(finished.data() + 4 * s, 4, held.values.data() + 4 * s);
-    for (size_t s = 0; s < layer.objects.size() && s < held.objects.size(); ++s)
-        if (layer.objectWeights[s] > 0.0f)
-            held.objects[s] = layer.objects[s];
-}
-
-void AnimatorGenericBindings::Finish(const AnimatorValueBuffer& blended, std::vector<float>& values) const
-{
-    FinishOver(blended, m_Defaults, values);
-}
-
-// What `base` holds fills the part of each slot the weights leave uncovered.
-void AnimatorGenericBindings::FinishOver(const AnimatorValueBuffer& blended, const std::vector<float>& base,
-                                         std::vector<float>& values) const
-{
-    const size_t count = std::min(GetSlotCount(), base.size() / 4);
-    if (values.size() == base.size())
-        std::copy(base.begin(), base.end(), values.begin());
-    else
-        values.assign(base.begin(), base.end());
-    for (size_t s = 0; s < count && s < blended.weights.size(); ++s)
-    {
-        const float w = blended.weights[s];
-        if (w <= 0.0f)
-            continue;
-        const float rest = std::max(0.0f, 1.0f - w);
-        float* v = values.data() + 4 * s;
-        const float* b = blended.Slot(s);
-        if (IsRotationSlot(s))
-        {
-            Quaternionf total = ReadQuaternion(b);
-            if (rest > 0.0f)
-                BlendRotation(total, ReadQuaternion(v), rest);
-            StoreQuaternion(v, FinishRotation(total));
-        }
-        else
-            for (int k = 0; k < 4; ++k)
-                v[k] = b[k] + rest * v[k];
-    }
 }
 
 void AnimatorGenericBindings::SampleRootLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive,

@@ -276,18 +276,19 @@ public:
     // while an additive layer samples changes) where its weight leaves a gap and normalised,
     // its weight then 1.
     void FinishRotations(AnimatorValueBuffer& blend, bool additive) const;
-    // out = out * (1 - weight * coverage) + weight * layer for every slot the layer reaches.
-    void Override(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
-    // An additive layer of changes over what `out` holds so far (its uncovered part the
-    // default): vectors and floats b + weight * d, rotations b * (weight-scaled d), as the
-    // kernel's layer add. The slots the layer reaches are then wholly covered.
-    void AddAdditive(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
-    // Takes out of `layer` the transform slots outside a skeleton mask: `paths` (sorted) are the
-    // mask's path hashes of weight above 0; the root's own path (0) stays while any does.
-    void MaskTransforms(AnimatorValueBuffer& layer, const std::vector<uint32_t>& paths) const;
-    // Takes out of `layer` the float and object slots whose value of the clip set the layer's
-    // value mask leaves out (the set the bindings were built with; nothing without one).
-    void MaskSetValues(AnimatorValueBuffer& layer, const dizozud::ValueArrayMask& mask) const;
+    // A layer's values over what `out` holds so far, by the kernel's layer step: an override
+    // layer blends from what lies below (the default where nothing below wrote) to its own value
+    // by `weight`, an additive one adds its change by `weight`. Object references are taken once
+    // the weight passes one half. `layer` comes finished (FinishLayer); the slots it reaches are
+    // then wholly covered.
+    void AddLayer(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const;
+    // A layer's blend finished as the kernel ends a blend (what its weights leave uncovered the
+    // default, or no change for an additive layer's changes; rotations made whole), then masked
+    // by the layer's generic mask when it has one: only the transforms of `maskPaths` (sorted
+    // path hashes of weight above 0; the root's own path while any is) and the values of the
+    // clip set that `setMask` passes (the set the bindings were built with) stay.
+    void FinishLayer(AnimatorValueBuffer& layer, bool additive, const std::vector<uint32_t>* maskPaths,
+                     const dizozud::ValueArrayMask* setMask) const;
     // Takes out of `layer` the muscle channels outside a human body mask (`maskBits`: one flag per
     // bit of the human pose mask).
     void MaskHuman(AnimatorValueBuffer& layer, const std::vector<bool>& maskBits) const;
@@ -307,6 +308,13 @@ public:
     // Whether the slot holds a channel of a humanoid's body or goal transform: a pose's
     // transforms, which the loop correction bends as the kernel bends a pose.
     bool IsHumanPoseTransformSlot(size_t slot) const { return IsHumanTransformSlot(slot) && m_HumanTransformSlot[slot] > 1; }
+    // A looping clip made to blend its loop bent toward a seamless loop, as the kernel's loop
+    // correction: at the fraction t of the loop (0 at its start, 1 at its end) each value the
+    // clip reaches gains t times the step from its end back to its start, so the end meets the
+    // start (rotations compose t of the turn from stop to start). `start` and `stop` are the
+    // clip's samples at its ends alone (weight 1); `values` its sample or, in an additive layer,
+    // its change. A humanoid's body and goals are bent as whole transforms.
+    void BlendLoop(AnimatorValueBuffer& values, const AnimatorValueBuffer& start, const AnimatorValueBuffer& stop, float t) const;
     // A looping clip's body and goals bent toward a seamless loop, as the kernel's loop pose: each
     // transform `values` reaches is composed with t of the step from the stop's transform back to
     // the start's (the difference of the two poses, weighted). `start` and `stop` are the clip's
@@ -525,13 +533,27 @@ private:
     static void WriteRootFamilyMotion(const MuscleClipSource& source, float time, const float* curveValues,
                                       dizozud::animation::ClipMemory& memory, std::vector<float>& slots);
     void TakeObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;
-    void LayerObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
     std::vector<float> m_Defaults;
     std::vector<int32_t> m_ObjectDefaults;
     // Per slot what no change is (positions, scales and floats 0, rotations the identity): the
     // fill of an additive layer's uncovered changes.
     std::vector<float> m_NoChange;
-    void FinishOver(const AnimatorValueBuffer& blended, const std::vector<float>& base, std::vector<float>& values) const;
+    // The blend finished over `base` (the defaults, or no change): what the weights leave
+    // uncovered takes it, and so does every value nothing wrote.
+    void FinishOver(const AnimatorValueBuffer& blended, bool noChange, std::vector<float>& values) const;
+    // The slots of a buffer as the kernel's value arrays over the value layout, and back. Packing
+    // gives each reached value its weight and mask entry (`humanTransforms`: a humanoid's body
+    // and goal channels too, else they are left out); unpacking stores the values `mask` marks
+    // whole (weight 1) and empties the others, the human transforms' slots left as they are.
+    struct ValueNode;
+    void PackSlots(const AnimatorValueBuffer& buffer, bool humanTransforms, ValueNode& node) const;
+    void UnpackSlots(const ValueNode& node, AnimatorValueBuffer& buffer) const;
+    void LayOutDefaults();
+    void ClearValueLayout();
+    void FinishLayerSlots(AnimatorValueBuffer& layer, bool additive, const std::vector<uint32_t>* maskPaths,
+                          const dizozud::ValueArrayMask* setMask) const;
+    void LayerSlots(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const;
+    dizozud::ValueArray* m_LayoutNoChange = nullptr;
     std::vector<std::pair<Transform*, int>> m_Notified;   // each bound transform and its change bits
     // Interface transforms (a hierarchy whose root or a bound transform is exactly a rect
     // transform) are written only where a value really changed, and told only then: a layout

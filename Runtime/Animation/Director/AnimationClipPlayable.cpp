@@ -206,7 +206,7 @@ void AnimationClipPlayable::BendLoop(const AnimatorGenericBindings& bindings, An
     AnimatorValueBuffer& stop = scratch.Take(slots);
     bindings.SampleClipEnd((size_t)m_ClipIndex, *m_Clip, m_RangeStart, false, start, change);
     bindings.SampleClipEnd((size_t)m_ClipIndex, *m_Clip, m_RangeStop, true, stop, change);
-    ApplyLoopBlend(bindings, own, start, stop, (time - m_RangeStart) / (m_RangeStop - m_RangeStart));
+    bindings.BlendLoop(own, start, stop, (time - m_RangeStart) / (m_RangeStop - m_RangeStart));
     scratch.Give();
     scratch.Give();
 }

@@ -103,44 +103,27 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
         const bool keep = held != nullptr && !scratch.previousTime;
         const AnimatorHeldValues* outerHeld = scratch.held;
         scratch.held = held;
-        // A plain base layer adds itself straight into the output: the common case costs no copy.
-        // The output holds nothing before it, so what it holds then is the layer's own.
-        if (port == 0 && !additive && !masked && !bodyMasked)
-        {
-            child->EvaluateWeighted(bindings, out, weight, scratch);
-            scratch.held = outerHeld;
-            if (keep)
-                bindings.KeepWritten(out, *held, false);
-            continue;
-        }
+        // Each layer evaluates into its own node, finished and masked there, and is laid over
+        // what the layers below made: a base layer over the defaults.
         AnimatorValueBuffer& values = scratch.Take(bindings.GetSlotCount());
         const bool outerAdditive = scratch.additive;
         scratch.additive = additive;
         child->Evaluate(bindings, values, scratch);
         scratch.additive = outerAdditive;
         scratch.held = outerHeld;
-        if (masked)
-            bindings.MaskTransforms(values, layer->maskPaths);
-        if (masked && layer->valueMask != nullptr)
-            bindings.MaskSetValues(values, *layer->valueMask);
         if (bodyMasked)
             bindings.MaskHuman(values, *bodyMask);
         if (!additive)
             bindings.WholeHumanPose(values, bodyMask);
+        bindings.FinishLayer(values, additive, masked ? &layer->maskPaths : nullptr, masked ? layer->valueMask : nullptr);
         if (keep)
             bindings.KeepWritten(values, *held, additive);
         // The body's pose beside the whole one holds the base layer and every layer that reaches
         // the body itself: a layer masked to the arms bends them without moving the mass centre.
         AnimatorValueBuffer* body = outermost && scratch.baseCaptured && (bodyMask == nullptr || (*bodyMask)[0]) ? scratch.baseLayer : nullptr;
         for (AnimatorValueBuffer* target : {&out, body})
-        {
-            if (target == nullptr)
-                continue;
-            if (additive)
-                bindings.AddAdditive(*target, values, weight);
-            else
-                bindings.Override(*target, values, weight);
-        }
+            if (target != nullptr)
+                bindings.AddLayer(*target, values, weight, additive);
         scratch.Give();
     }
     --scratch.layerDepth;

@@ -30,7 +30,7 @@ void AnimationPlayable::Evaluate(const AnimatorGenericBindings& bindings, Animat
         }
         AnimatorValueBuffer& own = scratch.Take(bindings.GetSlotCount());
         child->Evaluate(bindings, own, scratch);
-        bindings.Override(out, own, 1.0f);
+        bindings.AddLayer(out, own, 1.0f, false);
         scratch.Give();
     }
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
+#include "Runtime/Animation/Director/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorClockTestSupport.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
@@ -468,4 +469,50 @@ TEST_F(AnimatorPipelineTest, AnAnimatorOutOfViewEvaluatesUntilItWroteAStepOfTime
     Frame(0.25);
     EXPECT_EQ(seen, X(root)) << "a written step of time ends the first evaluation";
     DestroyObjectHighLevel(&root);
+}
+
+// A layer stands between what lies below it and what its own blend makes, by its weight, whatever
+// its blend's weights sum to: the mixer ends its blend first (weights summing above 1 leave no gap
+// to the default; below 1 the arm's pose fills it), then the layer is laid over the arm's pose.
+// The arm stands at x = 10; both clips hold it at 1; the leg's layer beside keeps the layer
+// mixer's several layers.
+TEST_F(AnimatorPipelineTest, ALayerBlendsFromThePoseBelowToItsFinishedMixWhateverItsWeightsSumTo)
+{
+    struct Case
+    {
+        float layerWeight, clipWeight, arm;
+    };
+    const Case cases[] = {
+        {0.5f, 0.8f, 10.0f + 0.5f * (1.6f - 10.0f)},
+        {1.0f, 0.8f, 1.6f},
+        {0.5f, 0.3f, 10.0f + 0.5f * (0.6f + 0.4f * 10.0f - 10.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        Derud::GameObject& root = NewObject("Puppet");
+        Derud::GameObject& arm = NewObject("Arm", &TransformOf(root), false);
+        NewObject("Leg", &TransformOf(root), false);
+        TransformOf(arm).SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+        AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+        for (const char* name : {"Reach", "Point"})
+        {
+            AnimationClipPlayable* clip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip(name, "Arm", {{0.0f, 1.0f}, {1.0f, 1.0f}}));
+            Playable::Connect(clip, mixer, -1, -1);
+            mixer->SetInputWeight(mixer->GetInputCount() - 1, c.clipWeight);
+        }
+        AnimationClipPlayable* kick = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Kick", "Leg", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
+        AnimationLayerMixerPlayable* layers = DERUD_NEW(AnimationLayerMixerPlayable, kMemDirector)();
+        Playable::Connect(mixer, layers, -1, -1);
+        Playable::Connect(kick, layers, -1, -1);
+        layers->SetInputWeight(0, c.layerWeight);
+        layers->SetInputWeight(1, 1.0f);
+        Animator& animator = AnimatorOf(root);
+        animator.Play(layers, nullptr);
+        Frame(0.25);
+        EXPECT_NEAR(c.arm, X(arm), 1e-5f) << "layer " << c.layerWeight << ", clips " << c.clipWeight;
+        animator.Stop();
+        animator.SetPlayable(nullptr);
+        DestroyAnimationPlayableRecursive(layers);
+        DestroyObjectHighLevel(&root);
+    }
 }

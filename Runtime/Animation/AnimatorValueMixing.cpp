@@ -1,0 +1,358 @@
+// The generic bindings' evaluation seam: the animator's values as the kernel's value arrays over
+// its value layout, and the kernel's value-array steps that finish a blend, lay one layer over
+// another, mask a layer and bend a loop.
+#include "Runtime/Animation/AnimatorGenericBindings.h"
+
+#include <algorithm>
+
+#include "Runtime/Animation/AnimatorSlotValues.h"
+#include "Runtime/dizozud/generic/ValueArray.h"
+
+using namespace animatorslots;
+
+// One node of an evaluation in the kernel's form: its values, which of them were written and the
+// weight that reached each. Per-evaluation scratch, released at the end of the step that made it.
+struct AnimatorGenericBindings::ValueNode
+{
+    explicit ValueNode(const dizozud::ValueArrayConstant* layout)
+    {
+        if (layout == nullptr)
+            return;
+        values = dizozud::CreateValueArray(layout, alloc);
+        mask = dizozud::CreateValueArrayMask(layout, alloc);
+        weight = dizozud::CreateValueArrayWeight(layout, alloc);
+    }
+    ~ValueNode()
+    {
+        dizozud::DestroyValueArray(values, alloc);
+        dizozud::DestroyValueArrayMask(mask, alloc);
+        dizozud::DestroyValueArrayWeight(weight, alloc);
+    }
+    ValueNode(const ValueNode&) = delete;
+    ValueNode& operator=(const ValueNode&) = delete;
+    bool Valid() const { return values != nullptr && mask != nullptr && weight != nullptr; }
+
+    dizozud::memory::DizozudAllocator alloc{kMemTempAlloc};
+    dizozud::ValueArray* values = nullptr;
+    dizozud::ValueArrayMask* mask = nullptr;
+    dizozud::ValueArrayWeight* weight = nullptr;
+};
+
+namespace
+{
+// Where a transform slot of `kind` lies in the kernel's sections.
+template<class Sections>
+auto& TransformSection(Sections& sections, uint32_t kind)
+{
+    return kind == kAnimatorBindPosition ? sections.m_PositionValues : kind == kAnimatorBindScale ? sections.m_ScaleValues : sections.m_QuaternionValues;
+}
+
+inline math::float4 SlotVector(const float* v)
+{
+    return math::float4(v[0], v[1], v[2], v[3]);
+}
+}
+
+// The value array the kernel's steps work on for this animator: its positions, rotations and
+// scales are the transform slots of those kinds, its floats the float slots, its integers the
+// object slots, each in slot order.
+void AnimatorGenericBindings::BuildValueLayout()
+{
+    using namespace dizozud;
+    const size_t count = m_Transforms.size() + m_Floats.size() + m_Objects.size();
+    m_ValueLayout = m_MuscleAllocator.Construct<ValueArrayConstant>();
+    ValueConstant* entries = m_MuscleAllocator.ConstructArray<ValueConstant>(count);
+    m_SectionIndex.assign(GetSlotCount(), 0);
+    uint32_t positions = 0, quaternions = 0, scales = 0;
+    size_t e = 0;
+    for (size_t s = 0; s < m_Transforms.size(); ++s)
+    {
+        const uint32_t kind = m_Transforms[s].kind;
+        uint32_t& next = kind == kAnimatorBindPosition ? positions : kind == kAnimatorBindScale ? scales : quaternions;
+        const ValueType type = kind == kAnimatorBindPosition ? kPositionType : kind == kAnimatorBindScale ? kScaleType : kQuaternionType;
+        m_SectionIndex[s] = next;
+        if (entries != nullptr)
+            entries[e++] = ValueConstant{m_Transforms[s].path, kind, (uint32_t)type, next};
+        ++next;
+    }
+    for (size_t f = 0; f < m_Floats.size(); ++f)
+    {
+        m_SectionIndex[m_Transforms.size() + f] = (uint32_t)f;
+        if (entries != nullptr)
+            entries[e++] = ValueConstant{m_Floats[f].attributeHash, m_Floats[f].pathHash, (uint32_t)kFloatType, (uint32_t)f};
+    }
+    for (size_t o = 0; o < m_Objects.size(); ++o)
+        if (entries != nullptr)
+            entries[e++] = ValueConstant{m_Objects[o].binding.attribute, m_Objects[o].binding.path, (uint32_t)kInt32Type, (uint32_t)o};
+    if (m_ValueLayout != nullptr && entries != nullptr)
+    {
+        m_ValueLayout->m_ValueArray.Set(entries);
+        m_ValueLayout->m_Count = (uint32_t)count;
+    }
+    else
+        m_MuscleAllocator.Deallocate(entries);
+    m_LayoutDefaults = CreateValueArray(m_ValueLayout, m_MuscleAllocator);
+    m_LayoutNoChange = CreateValueArray(m_ValueLayout, m_MuscleAllocator);
+    LayOutDefaults();
+}
+
+// The defaults and what no change is, by slot, into the layout's value arrays.
+void AnimatorGenericBindings::LayOutDefaults()
+{
+    const std::pair<dizozud::ValueArray*, const std::vector<float>*> arrays[] = {{m_LayoutDefaults, &m_Defaults}, {m_LayoutNoChange, &m_NoChange}};
+    for (const auto& [array, slots] : arrays)
+    {
+        if (array == nullptr || slots->size() < 4 * GetSlotCount())
+            continue;
+        for (size_t s = 0; s < m_Transforms.size(); ++s)
+        {
+            const float* v = slots->data() + 4 * s;
+            const uint32_t kind = m_Transforms[s].kind;
+            const uint32_t i = m_SectionIndex[s];
+            if (kind == kAnimatorBindPosition && i < array->m_PositionCount)
+                array->m_PositionValues[i] = math::float4(v[0], v[1], v[2], 0.0f);
+            else if (kind == kAnimatorBindScale && i < array->m_ScaleCount)
+                array->m_ScaleValues[i] = math::float4(v[0], v[1], v[2], 1.0f);
+            else if (kind == kAnimatorBindRotation && i < array->m_QuaternionCount)
+                array->m_QuaternionValues[i] = SlotVector(v);
+        }
+        for (size_t f = 0; f < m_Floats.size() && f < array->m_FloatCount; ++f)
+            array->m_FloatValues[f] = (*slots)[4 * (m_Transforms.size() + f)];
+        for (size_t o = 0; o < m_ObjectDefaults.size() && o < array->m_IntCount; ++o)
+            array->m_IntValues[o] = m_ObjectDefaults[o];
+    }
+}
+
+void AnimatorGenericBindings::ClearValueLayout()
+{
+    dizozud::DestroyValueArray(m_LayoutDefaults, m_MuscleAllocator);
+    dizozud::DestroyValueArray(m_LayoutNoChange, m_MuscleAllocator);
+    m_LayoutDefaults = m_LayoutNoChange = nullptr;
+    dizozud::DestroyValueArrayConstant(m_ValueLayout, m_MuscleAllocator);
+    m_ValueLayout = nullptr;
+    m_SectionIndex.clear();
+}
+
+void AnimatorGenericBindings::PackSlots(const AnimatorValueBuffer& buffer, bool humanTransforms, ValueNode& node) const
+{
+    dizozud::SetValueMask(node.mask, false);
+    dizozud::SetValueWeight(node.weight, 0.0f);
+    const size_t count = std::min(GetSlotCount(), buffer.weights.size());
+    for (size_t s = 0; s < count && s < m_Transforms.size(); ++s)
+    {
+        const uint32_t kind = m_Transforms[s].kind;
+        const uint32_t i = m_SectionIndex[s];
+        const float w = buffer.weights[s];
+        TransformSection(*node.values, kind)[i] = SlotVector(buffer.Slot(s));
+        TransformSection(*node.weight, kind)[i] = w;
+        TransformSection(*node.mask, kind)[i] = w > 0.0f;
+    }
+    for (size_t s = m_Transforms.size(); s < count; ++s)
+    {
+        const uint32_t f = m_SectionIndex[s];
+        if (!humanTransforms && IsHumanTransformSlot(s))
+            continue;
+        const float w = buffer.weights[s];
+        node.values->m_FloatValues[f] = buffer.Slot(s)[0];
+        node.weight->m_FloatValues[f] = w;
+        node.mask->m_FloatValues[f] = w > 0.0f;
+    }
+    if (buffer.objects.size() != m_Objects.size())
+        return;
+    for (size_t o = 0; o < m_Objects.size() && o < node.values->m_IntCount; ++o)
+    {
+        node.values->m_IntValues[o] = buffer.objects[o];
+        node.weight->m_IntValues[o] = buffer.objectWeights[o];
+        node.mask->m_IntValues[o] = buffer.objectWeights[o] > 0.0f;
+    }
+}
+
+void AnimatorGenericBindings::UnpackSlots(const ValueNode& node, AnimatorValueBuffer& buffer) const
+{
+    const size_t count = std::min(GetSlotCount(), buffer.weights.size());
+    for (size_t s = 0; s < count; ++s)
+    {
+        if (IsHumanTransformSlot(s))
+            continue;
+        float* v = buffer.Slot(s);
+        const uint32_t i = m_SectionIndex[s];
+        const bool written = s < m_Transforms.size() ? TransformSection(*node.mask, m_Transforms[s].kind)[i] : node.mask->m_FloatValues[i];
+        buffer.weights[s] = written ? 1.0f : 0.0f;
+        std::fill_n(v, 4, 0.0f);
+        if (!written)
+            continue;
+        if (s >= m_Transforms.size())
+            v[0] = node.values->m_FloatValues[i];
+        else if (m_Transforms[s].kind == kAnimatorBindRotation)
+        {
+            const math::float4& q = node.values->m_QuaternionValues[i];
+            StoreQuaternion(v, Quaternionf(q.x, q.y, q.z, q.w));
+        }
+        else
+        {
+            const math::float4& x = TransformSection(*node.values, m_Transforms[s].kind)[i];
+            StoreVector(v, Vector3f(x.x, x.y, x.z));
+        }
+    }
+    if (m_Objects.empty() || node.values->m_IntCount < m_Objects.size())
+        return;
+    buffer.objects.resize(m_Objects.size());
+    buffer.objectWeights.resize(m_Objects.size());
+    for (size_t o = 0; o < m_Objects.size(); ++o)
+    {
+        const bool written = node.mask->m_IntValues[o];
+        buffer.objects[o] = written ? node.values->m_IntValues[o] : 0;
+        buffer.objectWeights[o] = written ? 1.0f : 0.0f;
+    }
+}
+
+void AnimatorGenericBindings::Finish(const AnimatorValueBuffer& blended, std::vector<float>& values) const
+{
+    FinishOver(blended, false, values);
+}
+
+// The blend ends as the kernel's mixer ends one, and the evaluation as the animator's: what the
+// weights leave uncovered takes the base by the rest of the weight, rotations are made whole,
+// and the values no playable wrote take the base.
+void AnimatorGenericBindings::FinishOver(const AnimatorValueBuffer& blended, bool noChange, std::vector<float>& values) const
+{
+    const std::vector<float>& base = noChange ? m_NoChange : m_Defaults;
+    const dizozud::ValueArray* baseValues = noChange ? m_LayoutNoChange : m_LayoutDefaults;
+    if (values.size() == base.size())
+        std::copy(base.begin(), base.end(), values.begin());
+    else
+        values.assign(base.begin(), base.end());
+    ValueNode node(m_ValueLayout);
+    if (!node.Valid() || baseValues == nullptr || blended.weights.size() < GetSlotCount() || base.size() < 4 * GetSlotCount())
+        return;
+    PackSlots(blended, true, node);
+    dizozud::ValueArrayBlendEnd(node.values, node.mask, node.weight, baseValues);
+    dizozud::InvertValueMask(node.mask);
+    dizozud::ValueArrayCopy(baseValues, node.values, node.mask);
+    for (size_t s = 0; s < m_Transforms.size(); ++s)
+    {
+        float* v = values.data() + 4 * s;
+        const math::float4& x = TransformSection(*node.values, m_Transforms[s].kind)[m_SectionIndex[s]];
+        v[0] = x.x;
+        v[1] = x.y;
+        v[2] = x.z;
+        if (m_Transforms[s].kind == kAnimatorBindRotation)
+            v[3] = x.w;
+    }
+    for (size_t f = 0; f < m_Floats.size(); ++f)
+        values[4 * (m_Transforms.size() + f)] = node.values->m_FloatValues[m_SectionIndex[m_Transforms.size() + f]];
+}
+
+void AnimatorGenericBindings::KeepWritten(const AnimatorValueBuffer& layer, AnimatorHeldValues& held, bool additive) const
+{
+    thread_local std::vector<float> finished;
+    FinishOver(layer, additive, finished);
+    const size_t count = std::min(layer.weights.size(), std::min(held.values.size(), finished.size()) / 4);
+    for (size_t s = 0; s < count; ++s)
+        if (layer.weights[s] > 0.0f)
+            std::copy_n(finished.data() + 4 * s, 4, held.values.data() + 4 * s);
+    for (size_t s = 0; s < layer.objects.size() && s < held.objects.size(); ++s)
+        if (layer.objectWeights[s] > 0.0f)
+            held.objects[s] = layer.objects[s];
+}
+
+void AnimatorGenericBindings::FinishLayerSlots(AnimatorValueBuffer& layer, bool additive, const std::vector<uint32_t>* maskPaths,
+                                               const dizozud::ValueArrayMask* setMask) const
+{
+    ValueNode node(m_ValueLayout);
+    if (!node.Valid() || layer.weights.size() < GetSlotCount())
+        return;
+    PackSlots(layer, false, node);
+    dizozud::ValueArrayBlendEnd(node.values, node.mask, node.weight, additive ? m_LayoutNoChange : m_LayoutDefaults);
+    dizozud::ValueArrayMask* layerMask = maskPaths != nullptr || setMask != nullptr ? dizozud::CreateValueArrayMask(m_ValueLayout, node.alloc) : nullptr;
+    if (layerMask != nullptr)
+    {
+        dizozud::SetValueMask(layerMask, true);
+        for (size_t s = 0; maskPaths != nullptr && s < m_Transforms.size(); ++s)
+        {
+            const uint32_t path = m_Transforms[s].path;
+            if ((path == 0 && !maskPaths->empty()) || std::binary_search(maskPaths->begin(), maskPaths->end(), path))
+                continue;
+            TransformSection(*layerMask, m_Transforms[s].kind)[m_SectionIndex[s]] = false;
+        }
+        // The set's values are its floats, then its objects as integers (AnimationSetBindings.cpp).
+        for (size_t f = 0; setMask != nullptr && f < m_FloatSetValues.size() && f < layerMask->m_FloatCount; ++f)
+        {
+            const int32_t v = m_FloatSetValues[f];
+            if (v >= 0 && (uint32_t)v < setMask->m_FloatCount && !setMask->m_FloatValues[(uint32_t)v])
+                layerMask->m_FloatValues[f] = false;
+        }
+        for (size_t o = 0; setMask != nullptr && o < m_ObjectSetValues.size() && o < layerMask->m_IntCount; ++o)
+        {
+            const int32_t v = m_ObjectSetValues[o];
+            if (v >= 0 && (uint32_t)v < setMask->m_IntCount && !setMask->m_IntValues[(uint32_t)v])
+                layerMask->m_IntValues[o] = false;
+        }
+        dizozud::AndValueMask(node.mask, layerMask);
+        dizozud::DestroyValueArrayMask(layerMask, node.alloc);
+    }
+    UnpackSlots(node, layer);
+}
+
+// Each side as the kernel's layer mixer holds it: what lies below finished with its gaps the
+// default and marked "not yet written" where nothing below wrote, so that the default is the
+// source there.
+void AnimatorGenericBindings::LayerSlots(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const
+{
+    ValueNode below(m_ValueLayout);
+    ValueNode top(m_ValueLayout);
+    if (!below.Valid() || !top.Valid() || out.weights.size() < GetSlotCount() || layer.weights.size() < GetSlotCount())
+        return;
+    PackSlots(out, false, below);
+    dizozud::ValueArrayBlendEnd(below.values, below.mask, below.weight, m_LayoutDefaults);
+    dizozud::InvertValueMask(below.mask);
+    PackSlots(layer, false, top);
+    dizozud::ValueArrayBlendEnd(top.values, top.mask, top.weight, additive ? m_LayoutNoChange : m_LayoutDefaults);
+    dizozud::ValueArrayAdd(m_LayoutDefaults, top.values, top.mask, weight, additive, below.values, below.mask);
+    dizozud::InvertValueMask(below.mask);
+    UnpackSlots(below, out);
+}
+
+void AnimatorGenericBindings::BlendLoop(AnimatorValueBuffer& values, const AnimatorValueBuffer& start, const AnimatorValueBuffer& stop,
+                                        float t) const
+{
+    ValueNode now(m_ValueLayout);
+    ValueNode first(m_ValueLayout);
+    ValueNode last(m_ValueLayout);
+    if (now.Valid() && first.Valid() && last.Valid() && values.weights.size() >= GetSlotCount() && start.weights.size() >= GetSlotCount() &&
+        stop.weights.size() >= GetSlotCount())
+    {
+        PackSlots(values, true, now);
+        PackSlots(start, true, first);
+        PackSlots(stop, true, last);
+        // A value the clip reaches is reached at every time of it: its ends hold it too. The body
+        // and the goals bend as whole transforms below.
+        for (size_t s = m_Transforms.size(); s < GetSlotCount(); ++s)
+            if (IsHumanPoseTransformSlot(s))
+                now.mask->m_FloatValues[m_SectionIndex[s]] = false;
+        dizozud::AndValueMask(now.mask, first.mask);
+        dizozud::AndValueMask(now.mask, last.mask);
+        dizozud::ValueArrayLoop(first.values, last.values, now.values, t, now.mask);
+        for (size_t s = 0; s < GetSlotCount(); ++s)
+        {
+            const uint32_t i = m_SectionIndex[s];
+            float* v = values.Slot(s);
+            if (s >= m_Transforms.size())
+            {
+                if (now.mask->m_FloatValues[i])
+                    v[0] = now.values->m_FloatValues[i];
+                continue;
+            }
+            const uint32_t kind = m_Transforms[s].kind;
+            if (!TransformSection(*now.mask, kind)[i])
+                continue;
+            const math::float4& x = TransformSection(*now.values, kind)[i];
+            v[0] = x.x;
+            v[1] = x.y;
+            v[2] = x.z;
+            if (kind == kAnimatorBindRotation)
+                v[3] = x.w;
+        }
+    }
+    LoopHumanPoseTransforms(values, start, stop, t);
+}
