@@ -1256,27 +1256,6 @@ void AnimatorGenericBindings::SampleObjects(size_t clipIndex, const ClipReader& 
     }
 }
 
-// The input's choices, at their weight times `weight`, where they outweigh the output's.
-void AnimatorGenericBindings::TakeObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const
-{
-    if (input.objects.empty())
-        return;
-    if (out.objects.size() != m_Objects.size())
-    {
-        out.objects.assign(m_Objects.size(), 0);
-        out.objectWeights.assign(m_Objects.size(), 0.0f);
-    }
-    for (size_t s = 0; s < input.objects.size() && s < out.objects.size(); ++s)
-    {
-        const float w = input.objectWeights[s] * weight;
-        if (w > 0.0f && w > out.objectWeights[s])
-        {
-            out.objects[s] = input.objects[s];
-            out.objectWeights[s] = w;
-        }
-    }
-}
-
 void AnimatorGenericBindings::FinishObjects(const AnimatorValueBuffer& blended, std::vector<int32_t>& objects) const
 {
     objects.assign(m_Objects.size(), 0);
@@ -1347,11 +1326,8 @@ void AnimatorGenericBindings::SampleClipDeltaWeighted(size_t clipIndex, Animatio
     SampleObjects(clipIndex, now, weight, out);
 }
 
-void AnimatorGenericBindings::Accumulate(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const
+void AnimatorGenericBindings::BlendAside(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const
 {
-    if (weight == 0.0f)
-        return;
-    TakeObjects(out, input, weight);
     AccumulateRootLoop(out, input, weight);
     out.gravity += weight * input.gravity;
     out.gravityWeight += weight * input.gravityWeight;
@@ -1366,21 +1342,6 @@ void AnimatorGenericBindings::Accumulate(AnimatorValueBuffer& out, const Animato
     }
     if (m_HasHumanTransforms)
         BlendHumanTransforms(out, input, weight);
-    const size_t count = GetSlotCount();
-    for (size_t s = 0; s < count; ++s)
-    {
-        const float w = input.weights[s];
-        if (w == 0.0f || IsHumanTransformSlot(s))
-            continue;
-        float* dst = out.Slot(s);
-        const float* src = input.Slot(s);
-        if (IsRotationSlot(s))
-            AddRotation(dst, src, weight);
-        else
-            for (int k = 0; k < 4; ++k)
-                dst[k] += weight * src[k];
-        out.weights[s] += weight * w;
-    }
 }
 
 void AnimatorGenericBindings::AddLayer(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const
@@ -1953,24 +1914,12 @@ void AnimatorGenericBindings::BlendHumanTransforms(AnimatorValueBuffer& out, con
     }
 }
 
-void AnimatorGenericBindings::FinishRotations(AnimatorValueBuffer& blend, bool additive) const
+void AnimatorGenericBindings::EndAside(AnimatorValueBuffer& blend) const
 {
     if (blend.matchTargetWeight > 0.0f)
     {
         blend.matchTarget = FinishMatchTarget(blend);
         blend.matchTargetWeight = 1.0f;
-    }
-    const size_t count = GetSlotCount();
-    for (size_t s = 0; s < count && s < blend.weights.size(); ++s)
-    {
-        const float w = blend.weights[s];
-        if (w <= 0.0f || !IsRotationSlot(s) || IsHumanTransformSlot(s))
-            continue;
-        Quaternionf total = ReadQuaternion(blend.Slot(s));
-        if (w < 1.0f)
-            BlendRotation(total, additive ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f) : ReadQuaternion(m_Defaults.data() + 4 * s), 1.0f - w);
-        StoreQuaternion(blend.Slot(s), FinishRotation(total));
-        blend.weights[s] = 1.0f;
     }
     if (!m_HasHumanTransforms)
         return;

@@ -268,14 +268,30 @@ public:
     // scales and floats by difference, rotations as conj(reference) * rotation.
     void SampleClipDeltaWeighted(size_t clipIndex, AnimationClip& clip, float time, float referenceTime, float weight,
                                  AnimatorValueBuffer& out) const;
-    // out += weight * input, slot by slot; rotations keep q and -q from cancelling.
-    void Accumulate(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;
-    // Whether any slot holds a rotation (a transform's or a humanoid's body or goal turn).
-    bool HasRotations() const { return m_HasRotationSlots || m_HasHumanTransforms; }
-    // A blend's rotations made whole: each reached rotation filled by the default (the identity
-    // while an additive layer samples changes) where its weight leaves a gap and normalised,
-    // its weight then 1.
-    void FinishRotations(AnimatorValueBuffer& blend, bool additive) const;
+    // One node of an evaluation as the kernel's value arrays over the value layout.
+    struct ValueNode;
+    // A mixer's blend as the kernel's: begun on the mixer's output (arriving reset), each input
+    // (finished: a clip's sample, a mixer's or a layer mixer's result) added by its weight, and
+    // ended with the defaults filling what the weights leave uncovered (no change while an
+    // additive layer samples changes) and every rotation made whole. One blend at a time per
+    // output; the blend's arrays live until it is destroyed.
+    class ValueBlend
+    {
+    public:
+        ValueBlend(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out);
+        ~ValueBlend();
+        ValueBlend(const ValueBlend&) = delete;
+        ValueBlend& operator=(const ValueBlend&) = delete;
+        void Add(const AnimatorValueBuffer& input, float weight);
+        void End(bool additive);
+
+    private:
+        const AnimatorGenericBindings& m_Bindings;
+        AnimatorValueBuffer& m_Out;
+        std::unique_ptr<ValueNode> m_Sum;
+        std::unique_ptr<ValueNode> m_Input;
+        float m_WeightSum = 0.0f;
+    };
     // A layer's values over what `out` holds so far, by the kernel's layer step: an override
     // layer blends from what lies below (the default where nothing below wrote) to its own value
     // by `weight`, an additive one adds its change by `weight`. Object references are taken once
@@ -532,7 +548,6 @@ private:
     // its motion channel slots of `slots`.
     static void WriteRootFamilyMotion(const MuscleClipSource& source, float time, const float* curveValues,
                                       dizozud::animation::ClipMemory& memory, std::vector<float>& slots);
-    void TakeObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;
     std::vector<float> m_Defaults;
     std::vector<int32_t> m_ObjectDefaults;
     // Per slot what no change is (positions, scales and floats 0, rotations the identity): the
@@ -545,11 +560,15 @@ private:
     // gives each reached value its weight and mask entry (`humanTransforms`: a humanoid's body
     // and goal channels too, else they are left out); unpacking stores the values `mask` marks
     // whole (weight 1) and empties the others, the human transforms' slots left as they are.
-    struct ValueNode;
     void PackSlots(const AnimatorValueBuffer& buffer, bool humanTransforms, ValueNode& node) const;
     void UnpackSlots(const ValueNode& node, AnimatorValueBuffer& buffer) const;
     void LayOutDefaults();
     void ClearValueLayout();
+    // What a blend adds beside the values by `weight`: the root's corrections, the gravity and
+    // motion shares, the motion output, the match target and a humanoid's transforms; and how
+    // it ends them.
+    void BlendAside(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;
+    void EndAside(AnimatorValueBuffer& blend) const;
     void FinishLayerSlots(AnimatorValueBuffer& layer, bool additive, const std::vector<uint32_t>* maskPaths,
                           const dizozud::ValueArrayMask* setMask) const;
     void LayerSlots(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const;

@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "Runtime/Animation/AnimatorSlotValues.h"
+#include "Runtime/dizozud/animation/MotionOutput.h"
 #include "Runtime/dizozud/generic/ValueArray.h"
+#include "Runtime/dizozud/human/HumanPoseMask.h"
 
 using namespace animatorslots;
 
@@ -355,4 +357,42 @@ void AnimatorGenericBindings::BlendLoop(AnimatorValueBuffer& values, const Anima
         }
     }
     LoopHumanPoseTransforms(values, start, stop, t);
+}
+
+AnimatorGenericBindings::ValueBlend::ValueBlend(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out)
+    : m_Bindings(bindings), m_Out(out), m_Sum(std::make_unique<ValueNode>(bindings.m_ValueLayout)),
+      m_Input(std::make_unique<ValueNode>(bindings.m_ValueLayout))
+{
+    if (m_Sum->Valid())
+    {
+        dizozud::ValueArrayBlendBegin(m_Sum->mask);
+        dizozud::SetValueWeight(m_Sum->weight, 0.0f);
+    }
+    dizozud::animation::MotionOutputBlendBegin(m_Out.motion, false, true);
+}
+
+AnimatorGenericBindings::ValueBlend::~ValueBlend() = default;
+
+void AnimatorGenericBindings::ValueBlend::Add(const AnimatorValueBuffer& input, float weight)
+{
+    if (!(weight > 0.0f))
+        return;
+    m_WeightSum += weight;
+    m_Bindings.BlendAside(m_Out, input, weight);
+    if (!m_Sum->Valid() || !m_Input->Valid() || input.weights.size() < m_Bindings.GetSlotCount())
+        return;
+    m_Bindings.PackSlots(input, false, *m_Input);
+    dizozud::ValueArrayBlendNode(m_Sum->values, m_Sum->weight, m_Sum->mask, m_Input->values, m_Input->mask, weight);
+}
+
+void AnimatorGenericBindings::ValueBlend::End(bool additive)
+{
+    if (m_Sum->Valid() && m_Out.weights.size() >= m_Bindings.GetSlotCount())
+    {
+        dizozud::ValueArrayBlendEnd(m_Sum->values, m_Sum->mask, m_Sum->weight,
+                                    additive ? m_Bindings.m_LayoutNoChange : m_Bindings.m_LayoutDefaults);
+        m_Bindings.UnpackSlots(*m_Sum, m_Out);
+    }
+    dizozud::animation::MotionOutputBlendEnd(m_Out.motion, false, true, dizozud::human::HumanPoseMask(), m_WeightSum);
+    m_Bindings.EndAside(m_Out);
 }

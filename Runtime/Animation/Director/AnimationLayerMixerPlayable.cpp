@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Runtime/dizozud/animation/MotionOutput.h"
 #include "Runtime/dizozud/human/HumanNames.h"
 #include "Runtime/dizozud/human/HumanPoseMask.h"
 
@@ -77,6 +78,8 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
     // The outermost mixer places a humanoid's body with its base layer and the layers that reach
     // the body when the layers may not move the mass centre.
     const bool outermost = scratch.layerDepth++ == 0;
+    // The layers lay their motion over a cleared one.
+    dizozud::animation::MotionOutputClear(out.motion);
     // Layered over others, a layer reaches a hand's fingers only where the humanoid has that hand:
     // a missing hand's fingers then keep no layer's values, as they drive no bone.
     const bool handMissing = Playable::GetInputCount() > 1 && bindings.HasHumanChannels() && (!scratch.leftHand || !scratch.rightHand);

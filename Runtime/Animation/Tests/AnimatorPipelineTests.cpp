@@ -30,6 +30,19 @@ protected:
         animator.SetRuntimeAnimatorController(MakeController("One", {}, {layer}, {&clip}));
         return animator;
     }
+
+    // A mixer of the arm's two clips, each holding it at 1 by `clipWeight`: a script graph's mix.
+    AnimationMixerPlayable* ArmMix(float clipWeight)
+    {
+        AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+        for (const char* name : {"Reach", "Point"})
+        {
+            AnimationClipPlayable* clip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip(name, "Arm", {{0.0f, 1.0f}, {1.0f, 1.0f}}));
+            Playable::Connect(clip, mixer, -1, -1);
+            mixer->SetInputWeight(mixer->GetInputCount() - 1, clipWeight);
+        }
+        return mixer;
+    }
 };
 
 float X(Derud::GameObject& object)
@@ -493,13 +506,7 @@ TEST_F(AnimatorPipelineTest, ALayerBlendsFromThePoseBelowToItsFinishedMixWhateve
         Derud::GameObject& arm = NewObject("Arm", &TransformOf(root), false);
         NewObject("Leg", &TransformOf(root), false);
         TransformOf(arm).SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
-        AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
-        for (const char* name : {"Reach", "Point"})
-        {
-            AnimationClipPlayable* clip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip(name, "Arm", {{0.0f, 1.0f}, {1.0f, 1.0f}}));
-            Playable::Connect(clip, mixer, -1, -1);
-            mixer->SetInputWeight(mixer->GetInputCount() - 1, c.clipWeight);
-        }
+        AnimationMixerPlayable* mixer = ArmMix(c.clipWeight);
         AnimationClipPlayable* kick = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Kick", "Leg", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
         AnimationLayerMixerPlayable* layers = DERUD_NEW(AnimationLayerMixerPlayable, kMemDirector)();
         Playable::Connect(mixer, layers, -1, -1);
@@ -513,6 +520,42 @@ TEST_F(AnimatorPipelineTest, ALayerBlendsFromThePoseBelowToItsFinishedMixWhateve
         animator.Stop();
         animator.SetPlayable(nullptr);
         DestroyAnimationPlayableRecursive(layers);
+        DestroyObjectHighLevel(&root);
+    }
+}
+
+// A mixer's input is the finished blend of its own mixer: a transition halfway from the arm's mix
+// to the leg's kick stands the arm halfway between the mix (1.6 for clip weights summing above 1,
+// or 0.6 and 0.4 of the arm's pose for weights summing below it) and its pose at 10.
+TEST_F(AnimatorPipelineTest, AMixOfMixesBlendsEachInnerMixFinished)
+{
+    struct Case
+    {
+        float clipWeight, arm;
+    };
+    const Case cases[] = {
+        {0.8f, 0.5f * 1.6f + 0.5f * 10.0f},
+        {0.3f, 0.5f * (0.6f + 0.4f * 10.0f) + 0.5f * 10.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Derud::GameObject& root = NewObject("Puppet");
+        Derud::GameObject& arm = NewObject("Arm", &TransformOf(root), false);
+        NewObject("Leg", &TransformOf(root), false);
+        TransformOf(arm).SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+        AnimationMixerPlayable* transition = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+        Playable::Connect(ArmMix(c.clipWeight), transition, -1, -1);
+        AnimationClipPlayable* kick = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Kick", "Leg", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
+        Playable::Connect(kick, transition, -1, -1);
+        transition->SetInputWeight(0, 0.5f);
+        transition->SetInputWeight(1, 0.5f);
+        Animator& animator = AnimatorOf(root);
+        animator.Play(transition, nullptr);
+        Frame(0.25);
+        EXPECT_NEAR(c.arm, X(arm), 1e-5f) << "clips " << c.clipWeight;
+        animator.Stop();
+        animator.SetPlayable(nullptr);
+        DestroyAnimationPlayableRecursive(transition);
         DestroyObjectHighLevel(&root);
     }
 }
