@@ -43,6 +43,30 @@ protected:
         }
         return mixer;
     }
+
+    // Where `graph` stands the arm of a puppet (its arm at x = 10, a leg beside) after one frame;
+    // the graph is destroyed after.
+    float ArmAfterAFrame(AnimationPlayable* graph)
+    {
+        Derud::GameObject& root = NewObject("Puppet");
+        Derud::GameObject& arm = NewObject("Arm", &TransformOf(root), false);
+        NewObject("Leg", &TransformOf(root), false);
+        TransformOf(arm).SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+        Animator& animator = AnimatorOf(root);
+        animator.Play(graph, nullptr);
+        Frame(0.25);
+        const float x = TransformOf(arm).GetLocalPosition().x;
+        animator.Stop();
+        animator.SetPlayable(nullptr);
+        DestroyAnimationPlayableRecursive(graph);
+        DestroyObjectHighLevel(&root);
+        return x;
+    }
+
+    AnimationClipPlayable* LegKick()
+    {
+        return DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Kick", "Leg", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
+    }
 };
 
 float X(Derud::GameObject& object)
@@ -487,8 +511,7 @@ TEST_F(AnimatorPipelineTest, AnAnimatorOutOfViewEvaluatesUntilItWroteAStepOfTime
 // A layer stands between what lies below it and what its own blend makes, by its weight, whatever
 // its blend's weights sum to: the mixer ends its blend first (weights summing above 1 leave no gap
 // to the default; below 1 the arm's pose fills it), then the layer is laid over the arm's pose.
-// The arm stands at x = 10; both clips hold it at 1; the leg's layer beside keeps the layer
-// mixer's several layers.
+// Both clips hold the arm at 1; the leg's layer beside keeps the layer mixer's several layers.
 TEST_F(AnimatorPipelineTest, ALayerBlendsFromThePoseBelowToItsFinishedMixWhateverItsWeightsSumTo)
 {
     struct Case
@@ -502,25 +525,12 @@ TEST_F(AnimatorPipelineTest, ALayerBlendsFromThePoseBelowToItsFinishedMixWhateve
     };
     for (const Case& c : cases)
     {
-        Derud::GameObject& root = NewObject("Puppet");
-        Derud::GameObject& arm = NewObject("Arm", &TransformOf(root), false);
-        NewObject("Leg", &TransformOf(root), false);
-        TransformOf(arm).SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
-        AnimationMixerPlayable* mixer = ArmMix(c.clipWeight);
-        AnimationClipPlayable* kick = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Kick", "Leg", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
         AnimationLayerMixerPlayable* layers = DERUD_NEW(AnimationLayerMixerPlayable, kMemDirector)();
-        Playable::Connect(mixer, layers, -1, -1);
-        Playable::Connect(kick, layers, -1, -1);
+        Playable::Connect(ArmMix(c.clipWeight), layers, -1, -1);
+        Playable::Connect(LegKick(), layers, -1, -1);
         layers->SetInputWeight(0, c.layerWeight);
         layers->SetInputWeight(1, 1.0f);
-        Animator& animator = AnimatorOf(root);
-        animator.Play(layers, nullptr);
-        Frame(0.25);
-        EXPECT_NEAR(c.arm, X(arm), 1e-5f) << "layer " << c.layerWeight << ", clips " << c.clipWeight;
-        animator.Stop();
-        animator.SetPlayable(nullptr);
-        DestroyAnimationPlayableRecursive(layers);
-        DestroyObjectHighLevel(&root);
+        EXPECT_NEAR(c.arm, ArmAfterAFrame(layers), 1e-5f) << "layer " << c.layerWeight << ", clips " << c.clipWeight;
     }
 }
 
@@ -539,23 +549,11 @@ TEST_F(AnimatorPipelineTest, AMixOfMixesBlendsEachInnerMixFinished)
     };
     for (const Case& c : cases)
     {
-        Derud::GameObject& root = NewObject("Puppet");
-        Derud::GameObject& arm = NewObject("Arm", &TransformOf(root), false);
-        NewObject("Leg", &TransformOf(root), false);
-        TransformOf(arm).SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
         AnimationMixerPlayable* transition = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
         Playable::Connect(ArmMix(c.clipWeight), transition, -1, -1);
-        AnimationClipPlayable* kick = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Kick", "Leg", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
-        Playable::Connect(kick, transition, -1, -1);
+        Playable::Connect(LegKick(), transition, -1, -1);
         transition->SetInputWeight(0, 0.5f);
         transition->SetInputWeight(1, 0.5f);
-        Animator& animator = AnimatorOf(root);
-        animator.Play(transition, nullptr);
-        Frame(0.25);
-        EXPECT_NEAR(c.arm, X(arm), 1e-5f) << "clips " << c.clipWeight;
-        animator.Stop();
-        animator.SetPlayable(nullptr);
-        DestroyAnimationPlayableRecursive(transition);
-        DestroyObjectHighLevel(&root);
+        EXPECT_NEAR(c.arm, ArmAfterAFrame(transition), 1e-5f) << "clips " << c.clipWeight;
     }
 }
