@@ -67,21 +67,6 @@ Transform* FindTarget(Transform& root, const std::string& path)
     return path.empty() ? &root : FindRelativeTransformWithPath(root, path.c_str(), false);
 }
 
-// The animator's rotations blend as the kernel blends a value array's quaternions.
-void BlendRotation(Quaternionf& sum, const Quaternionf& rotation, float weight)
-{
-    const math::float4 total = dizozud::ValueBlendQuaternion(math::float4(sum.x, sum.y, sum.z, sum.w),
-                                                             math::float4(rotation.x, rotation.y, rotation.z, rotation.w), weight);
-    sum = Quaternionf(total.x, total.y, total.z, total.w);
-}
-
-void AddRotation(float* sum, const float* q, float weight)
-{
-    Quaternionf total = ReadQuaternion(sum);
-    BlendRotation(total, ReadQuaternion(q), weight);
-    StoreQuaternion(sum, total);
-}
-
 // The one value a curve holds at every time, when it has one: every key of the same value bit
 // for bit and flat on both sides (equal values with slopes still bend between the keys).
 template<class T>
@@ -237,57 +222,12 @@ void EvaluateCurve(const CurveRef& ref, AnimationClip& clip, float time, float* 
     }
 }
 
-// A value's change from the reference value, in its place: positions, scales and floats by
-// difference, rotations as conj(reference) * rotation.
-void SubtractReference(CurveRef::Set set, float* v, const float* reference)
-{
-    switch (set)
-    {
-        case CurveRef::kPosition:
-        case CurveRef::kScale:
-            for (int k = 0; k < 3; ++k)
-                v[k] = v[k] - reference[k];
-            break;
-        case CurveRef::kRotation:
-        case CurveRef::kEuler:
-        {
-            const math::float4 change = dizozud::ValueSubQuaternion(math::float4(reference[0], reference[1], reference[2], reference[3]),
-                                                                    math::float4(v[0], v[1], v[2], v[3]));
-            StoreQuaternion(v, Quaternionf(change.x, change.y, change.z, change.w));
-            break;
-        }
-        case CurveRef::kFloat:
-            v[0] = v[0] - reference[0];
-            break;
-    }
-}
-
-// Adds a value into a slot's sum by `weight`.
-void AddWeighted(CurveRef::Set set, float* sum, const float* v, float weight)
-{
-    switch (set)
-    {
-        case CurveRef::kPosition:
-        case CurveRef::kScale:
-            for (int k = 0; k < 3; ++k)
-                sum[k] += weight * v[k];
-            break;
-        case CurveRef::kRotation:
-        case CurveRef::kEuler:
-            AddRotation(sum, v, weight);
-            break;
-        case CurveRef::kFloat:
-            sum[0] += weight * v[0];
-            break;
-    }
-}
-
 }
 
 namespace
 {
 // The root's loop correction goes through each blend as the root's own slots do, both parts as
-// vectors (what Accumulate, Override and AddAdditive do to a vector slot); each part's weight is
+// vectors (what a blend and a layer do to a vector slot); each part's weight is
 // that of the root slot it corrects.
 void AccumulateRootPart(float* sum, float& sumWeight, const float* part, float partWeight, float weight)
 {
@@ -1302,28 +1242,30 @@ void AnimatorGenericBindings::WriteObjects(const std::vector<int32_t>& objects) 
     }
 }
 
-void AnimatorGenericBindings::SampleClipWeighted(size_t clipIndex, AnimationClip& clip, float time, float weight,
-                                                 AnimatorValueBuffer& out) const
+void AnimatorGenericBindings::SampleClipChange(size_t clipIndex, AnimationClip& clip, float time, float referenceTime,
+                                               AnimatorValueBuffer& out) const
 {
-    if (clipIndex >= m_ClipCurves.size() || weight == 0.0f)
-        return;
-    const ClipReader now(*this, clipIndex, clip, time);
-    AddClipSample(clipIndex, now, nullptr, weight, out);
-    SampleGravity(clipIndex, now, weight, out);
-    SampleObjects(clipIndex, now, weight, out);
-}
-
-void AnimatorGenericBindings::SampleClipDeltaWeighted(size_t clipIndex, AnimationClip& clip, float time, float referenceTime,
-                                                      float weight, AnimatorValueBuffer& out) const
-{
-    if (clipIndex >= m_ClipCurves.size() || weight == 0.0f)
+    if (clipIndex >= m_ClipCurves.size())
         return;
     // A muscle clip's change is from its reference pose (its start where it stores none).
     const ClipReader now(*this, clipIndex, clip, time, kAtTimeAsCurves);
     const ClipReader reference(*this, clipIndex, clip, referenceTime, kAtReference);
-    AddClipSample(clipIndex, now, &reference, weight, out);
+    thread_local AnimatorValueBuffer referenceValues;
+    referenceValues.Reset(GetSlotCount());
+    for (const CurveRef& ref : m_ClipCurves[clipIndex])
+    {
+        if (IsHumanTransformSlot(ref.slot))
+            continue;
+        now.Read(ref, out.Slot(ref.slot));
+        out.weights[ref.slot] = 1.0f;
+        reference.Read(ref, referenceValues.Slot(ref.slot));
+        referenceValues.weights[ref.slot] = 1.0f;
+    }
+    SubtractSlots(referenceValues, out);
+    if (m_HasHumanTransforms)
+        AddHumanTransforms(clipIndex, now, &reference, 1.0f, out);
     // An object reference has no change to add: an additive layer chooses it as any layer does.
-    SampleObjects(clipIndex, now, weight, out);
+    SampleObjects(clipIndex, now, 1.0f, out);
 }
 
 void AnimatorGenericBindings::BlendAside(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const
@@ -1714,28 +1656,6 @@ void AnimatorGenericBindings::EvaluateHumanTransform(const std::vector<CurveRef>
             reader.ReadSlot((size_t)slot, value[0]);
         v[k] = value[0];
     }
-}
-
-void AnimatorGenericBindings::AddClipSample(size_t clipIndex, const ClipReader& now, const ClipReader* referenceReader, float weight,
-                                            AnimatorValueBuffer& out) const
-{
-    float v[4];
-    float reference[4];
-    for (const CurveRef& ref : m_ClipCurves[clipIndex])
-    {
-        if (IsHumanTransformSlot(ref.slot))
-            continue;
-        now.Read(ref, v);
-        if (referenceReader != nullptr)
-        {
-            referenceReader->Read(ref, reference);
-            SubtractReference(ref.set, v, reference);
-        }
-        AddWeighted(ref.set, out.Slot(ref.slot), v, weight);
-        out.weights[ref.slot] += weight;
-    }
-    if (m_HasHumanTransforms)
-        AddHumanTransforms(clipIndex, now, referenceReader, weight, out);
 }
 
 // One human transform as `buffer` holds it (its weighted sums, rotations unnormalised); a

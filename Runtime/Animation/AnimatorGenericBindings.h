@@ -262,12 +262,10 @@ public:
     {
         return clipIndex < m_MuscleClips.size() && m_MuscleClips[clipIndex].muscle != nullptr;
     }
-    // The same, added into `out` by `weight` (as Accumulate of the sample would).
-    void SampleClipWeighted(size_t clipIndex, AnimationClip& clip, float time, float weight, AnimatorValueBuffer& out) const;
-    // The clip's change from `referenceTime` to `time`, added into `out` by `weight`: positions,
-    // scales and floats by difference, rotations as conj(reference) * rotation.
-    void SampleClipDeltaWeighted(size_t clipIndex, AnimationClip& clip, float time, float referenceTime, float weight,
-                                 AnimatorValueBuffer& out) const;
+    // The clip's change from `referenceTime` to `time` into `out` (arriving reset), by the
+    // kernel's difference: positions, scales and floats by difference, rotations as
+    // conj(reference) * rotation.
+    void SampleClipChange(size_t clipIndex, AnimationClip& clip, float time, float referenceTime, AnimatorValueBuffer& out) const;
     // One node of an evaluation as the kernel's value arrays over the value layout.
     struct ValueNode;
     // A mixer's blend as the kernel's: begun on the mixer's output (arriving reset), each input
@@ -562,6 +560,10 @@ private:
     // whole (weight 1) and empties the others, the human transforms' slots left as they are.
     void PackSlots(const AnimatorValueBuffer& buffer, bool humanTransforms, ValueNode& node) const;
     void UnpackSlots(const ValueNode& node, AnimatorValueBuffer& buffer) const;
+    // Stores into `buffer` the values `node`'s mask marks, the others and the weights as they are.
+    void StoreMarked(const ValueNode& node, AnimatorValueBuffer& buffer) const;
+    // `values` made their change from `reference` (both the clip's samples alone).
+    void SubtractSlots(const AnimatorValueBuffer& reference, AnimatorValueBuffer& values) const;
     void LayOutDefaults();
     void ClearValueLayout();
     // What a blend adds beside the values by `weight`: the root's corrections, the gravity and
@@ -636,8 +638,6 @@ private:
     RootLoop RootLoopOf(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive) const;
     void SampleHumanMotionLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive, float weight,
                                bool mirrored, AnimatorValueBuffer& out) const;
-    // The clip's sample (with a reference, its change from it) added into `out` by `weight`.
-    void AddClipSample(size_t clipIndex, const ClipReader& now, const ClipReader* reference, float weight, AnimatorValueBuffer& out) const;
     void AddHumanTransforms(size_t clipIndex, const ClipReader& now, const ClipReader* reference, float weight,
                             AnimatorValueBuffer& out) const;
     void BlendHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;

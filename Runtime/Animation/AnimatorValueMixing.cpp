@@ -208,6 +208,43 @@ void AnimatorGenericBindings::UnpackSlots(const ValueNode& node, AnimatorValueBu
     }
 }
 
+void AnimatorGenericBindings::StoreMarked(const ValueNode& node, AnimatorValueBuffer& buffer) const
+{
+    const size_t count = std::min(GetSlotCount(), buffer.weights.size());
+    for (size_t s = 0; s < count; ++s)
+    {
+        const uint32_t i = m_SectionIndex[s];
+        float* v = buffer.Slot(s);
+        if (s >= m_Transforms.size())
+        {
+            if (node.mask->m_FloatValues[i])
+                v[0] = node.values->m_FloatValues[i];
+            continue;
+        }
+        const uint32_t kind = m_Transforms[s].kind;
+        if (!TransformSection(*node.mask, kind)[i])
+            continue;
+        const math::float4& x = TransformSection(*node.values, kind)[i];
+        v[0] = x.x;
+        v[1] = x.y;
+        v[2] = x.z;
+        if (kind == kAnimatorBindRotation)
+            v[3] = x.w;
+    }
+}
+
+void AnimatorGenericBindings::SubtractSlots(const AnimatorValueBuffer& reference, AnimatorValueBuffer& values) const
+{
+    ValueNode now(m_ValueLayout);
+    ValueNode from(m_ValueLayout);
+    if (!now.Valid() || !from.Valid() || values.weights.size() < GetSlotCount() || reference.weights.size() < GetSlotCount())
+        return;
+    PackSlots(values, false, now);
+    PackSlots(reference, false, from);
+    dizozud::ValueArraySub(from.values, now.values, now.mask);
+    StoreMarked(now, values);
+}
+
 void AnimatorGenericBindings::Finish(const AnimatorValueBuffer& blended, std::vector<float>& values) const
 {
     FinishOver(blended, false, values);
@@ -335,26 +372,7 @@ void AnimatorGenericBindings::BlendLoop(AnimatorValueBuffer& values, const Anima
         dizozud::AndValueMask(now.mask, first.mask);
         dizozud::AndValueMask(now.mask, last.mask);
         dizozud::ValueArrayLoop(first.values, last.values, now.values, t, now.mask);
-        for (size_t s = 0; s < GetSlotCount(); ++s)
-        {
-            const uint32_t i = m_SectionIndex[s];
-            float* v = values.Slot(s);
-            if (s >= m_Transforms.size())
-            {
-                if (now.mask->m_FloatValues[i])
-                    v[0] = now.values->m_FloatValues[i];
-                continue;
-            }
-            const uint32_t kind = m_Transforms[s].kind;
-            if (!TransformSection(*now.mask, kind)[i])
-                continue;
-            const math::float4& x = TransformSection(*now.values, kind)[i];
-            v[0] = x.x;
-            v[1] = x.y;
-            v[2] = x.z;
-            if (kind == kAnimatorBindRotation)
-                v[3] = x.w;
-        }
+        StoreMarked(now, values);
     }
     LoopHumanPoseTransforms(values, start, stop, t);
 }

@@ -133,9 +133,8 @@ void AnimationClipPlayable::Sample(const AnimatorGenericBindings& bindings, Anim
         EvaluateLoopBlended(bindings, out, time, scratch);
         return;
     }
-    // `out` arrives reset, so the weighted change with weight 1 is the change itself.
     if (scratch.additive)
-        bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, 1.0f, out);
+        bindings.SampleClipChange((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, out);
     else
         bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, time, out);
     if (Mirrored(bindings))
@@ -264,7 +263,7 @@ void AnimationClipPlayable::EvaluateLoopBlended(const AnimatorGenericBindings& b
                                                 AnimatorEvaluationScratch& scratch) const
 {
     if (scratch.additive)
-        bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, 1.0f, out);
+        bindings.SampleClipChange((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, out);
     else
         bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, time, out);
     BendLoop(bindings, out, time, scratch.additive, scratch);
