@@ -4,11 +4,41 @@
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
 
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/Animation/AnimatorSlotValues.h"
+#include "Runtime/Animation/AnimatorUtility.h"
+#include "Runtime/Animation/LegacyBlendMath.h"
+#include "Runtime/Animation/MuscleClipBindings.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Graphics/TransformUtility.h"
+#include "Runtime/Math/RotationOrder.h"
+#include "Runtime/dizozud/CRC32Table.h"
+#include "Runtime/dizozud/Float4Math.h"
+#include "Runtime/dizozud/TrsXMath.h"
+#include "Runtime/dizozud/animation/AnimationSet.h"
+#include "Runtime/dizozud/animation/ClipEvaluation.h"
+#include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
+#include "Runtime/dizozud/animation/RootMotion.h"
+#include "Runtime/dizozud/animation/SkeletonPoseValues.h"
+#include "Runtime/dizozud/animation/MuscleClipMirror.h"
+#include "Runtime/dizozud/animation/MuscleClipTables.h"
 #include "Runtime/dizozud/animation/MotionOutput.h"
 #include "Runtime/dizozud/generic/ValueArray.h"
 #include "Runtime/dizozud/human/HumanPoseMask.h"
+#include "Runtime/dizozud/human/HumanPoseOps.h"
+#include "Runtime/dizozud/skeleton/Skeleton.h"
 
 using namespace animatorslots;
 
@@ -53,6 +83,367 @@ inline math::float4 SlotVector(const float* v)
 {
     return math::float4(v[0], v[1], v[2], v[3]);
 }
+}
+
+namespace
+{
+// The root's loop correction goes through each blend as the root's own slots do, both parts as
+// vectors (what a blend and a layer do to a vector slot); each part's weight is
+// that of the root slot it corrects.
+void AccumulateRootPart(float* sum, float& sumWeight, const float* part, float partWeight, float weight)
+{
+    if (partWeight == 0.0f)
+        return;
+    for (int k = 0; k < 4; ++k)
+        sum[k] += weight * part[k];
+    sumWeight += weight * partWeight;
+}
+
+void LayRootPart(float* sum, float& sumWeight, const float* part, float partWeight, float weight)
+{
+    const float w = std::min(weight, 1.0f);
+    const float keep = 1.0f - w;
+    for (int k = 0; k < 4; ++k)
+        sum[k] = keep * sum[k] + w * part[k];
+    sumWeight = keep * sumWeight + w * partWeight;
+}
+
+void OverrideRootPart(float* sum, float& sumWeight, const float* part, float partWeight, float weight)
+{
+    if (partWeight != 0.0f)
+        LayRootPart(sum, sumWeight, part, partWeight, weight);
+}
+
+// Below's gap holds no correction: the default of a correction is none.
+void AddAdditiveRootPart(float* sum, float& sumWeight, const float* part, float partWeight, float weight)
+{
+    if (partWeight == 0.0f)
+        return;
+    for (int k = 0; k < 4; ++k)
+        sum[k] += weight * part[k];
+    sumWeight = 1.0f;
+}
+
+// The kernel's motion of a generic root blends as the root's loop correction does.
+using RootPartBlend = void (*)(float*, float&, const float*, float, float);
+void BlendRootParts(RootPartBlend blend, AnimatorValueBuffer& out, const AnimatorValueBuffer& in, float weight)
+{
+    blend(out.rootShift, out.rootShiftWeight, in.rootShift, in.rootShiftWeight, weight);
+    blend(out.rootTurn, out.rootTurnWeight, in.rootTurn, in.rootTurnWeight, weight);
+    blend(out.motionShift, out.motionShiftWeight, in.motionShift, in.motionShiftWeight, weight);
+    blend(out.motionTurn, out.motionTurnWeight, in.motionTurn, in.motionTurnWeight, weight);
+    blend(out.curveShift, out.curveShiftWeight, in.curveShift, in.curveShiftWeight, weight);
+    blend(out.curveTurn, out.curveTurnWeight, in.curveTurn, in.curveTurnWeight, weight);
+}
+
+void AccumulateRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight)
+{
+    BlendRootParts(&AccumulateRootPart, out, input, weight);
+}
+
+// A layer that moves the root, by the kernel or by its clips' curves, lays its whole motion over
+// what is below: the kernel's and the curves' moves below give way alike.
+void OverrideRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight)
+{
+    OverrideRootPart(out.rootShift, out.rootShiftWeight, layer.rootShift, layer.rootShiftWeight, weight);
+    OverrideRootPart(out.rootTurn, out.rootTurnWeight, layer.rootTurn, layer.rootTurnWeight, weight);
+    if (layer.motionShiftWeight == 0.0f && layer.curveShiftWeight == 0.0f)
+        return;
+    LayRootPart(out.motionShift, out.motionShiftWeight, layer.motionShift, layer.motionShiftWeight, weight);
+    LayRootPart(out.motionTurn, out.motionTurnWeight, layer.motionTurn, layer.motionTurnWeight, weight);
+    LayRootPart(out.curveShift, out.curveShiftWeight, layer.curveShift, layer.curveShiftWeight, weight);
+    LayRootPart(out.curveTurn, out.curveTurnWeight, layer.curveTurn, layer.curveTurnWeight, weight);
+}
+
+void AddAdditiveRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight)
+{
+    BlendRootParts(&AddAdditiveRootPart, out, layer, weight);
+}
+
+void ClearRootLoop(AnimatorValueBuffer& buffer)
+{
+    for (float* part : {buffer.rootShift, buffer.rootTurn, buffer.motionShift, buffer.motionTurn, buffer.curveShift, buffer.curveTurn})
+        std::fill_n(part, 4, 0.0f);
+    buffer.rootShiftWeight = 0.0f;
+    buffer.rootTurnWeight = 0.0f;
+    buffer.motionShiftWeight = 0.0f;
+    buffer.motionTurnWeight = 0.0f;
+    buffer.curveShiftWeight = 0.0f;
+    buffer.curveTurnWeight = 0.0f;
+}
+}
+
+void AnimatorValueBuffer::Reset(size_t slotCount)
+{
+    ClearRootLoop(*this);
+    gravity = 0.0f;
+    gravityWeight = 0.0f;
+    xzMotion = 0.0f;
+    std::fill_n(motionKeeps, 4, 0.0f);
+    matchTarget.t = matchTarget.q = math::float4(0.0f, 0.0f, 0.0f, 0.0f);
+    matchTargetWeight = 0.0f;
+    dizozud::animation::MotionOutputBlendBegin(motion, false, true);
+    std::fill(objects.begin(), objects.end(), 0);
+    std::fill(objectWeights.begin(), objectWeights.end(), 0.0f);
+    if (weights.size() == slotCount)
+    {
+        std::fill(values.begin(), values.end(), 0.0f);
+        std::fill(weights.begin(), weights.end(), 0.0f);
+        return;
+    }
+    values.assign(4 * slotCount, 0.0f);
+    weights.assign(slotCount, 0.0f);
+}
+
+AnimatorValueBuffer& AnimatorEvaluationScratch::Take(size_t slotCount)
+{
+    if (m_Used == m_Buffers.size())
+        m_Buffers.push_back(std::make_unique<AnimatorValueBuffer>());
+    AnimatorValueBuffer& buffer = *m_Buffers[m_Used++];
+    buffer.Reset(slotCount);
+    return buffer;
+}
+
+void AnimatorGenericBindings::FinishObjects(const AnimatorValueBuffer& blended, std::vector<int32_t>& objects) const
+{
+    objects.assign(m_Objects.size(), 0);
+    for (size_t s = 0; s < blended.objects.size() && s < objects.size(); ++s)
+        if (blended.objectWeights[s] > 0.0f)
+            objects[s] = blended.objects[s];
+}
+
+void AnimatorGenericBindings::BlendAside(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const
+{
+    AccumulateRootLoop(out, input, weight);
+    out.gravity += weight * input.gravity;
+    out.gravityWeight += weight * input.gravityWeight;
+    out.xzMotion += weight * input.xzMotion;
+    for (int k = 0; k < 4; ++k)
+        out.motionKeeps[k] += weight * input.motionKeeps[k];
+    dizozud::animation::MotionOutputBlendNode(out.motion, input.motion, weight, false, true, dizozud::human::HumanPoseMask());
+    if (input.matchTargetWeight != 0.0f)
+    {
+        dizozud::human::HumanBlendNodeX(out.matchTarget, input.matchTarget, weight);
+        out.matchTargetWeight += weight * input.matchTargetWeight;
+    }
+    if (m_HasHumanTransforms)
+        BlendHumanTransforms(out, input, weight);
+}
+
+void AnimatorGenericBindings::AddLayer(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const
+{
+    if (weight <= 0.0f)
+        return;
+    if (additive)
+        AddAdditiveRootLoop(out, layer, weight);
+    else
+    {
+        OverrideRootLoop(out, layer, weight);
+        if (layer.gravityWeight != 0.0f)
+        {
+            const float w = std::min(weight, 1.0f);
+            out.gravity = (1.0f - w) * out.gravity + w * layer.gravity;
+            out.gravityWeight = (1.0f - w) * out.gravityWeight + w * layer.gravityWeight;
+            out.xzMotion = (1.0f - w) * out.xzMotion + w * layer.xzMotion;
+            for (int k = 0; k < 4; ++k)
+                out.motionKeeps[k] = (1.0f - w) * out.motionKeeps[k] + w * layer.motionKeeps[k];
+        }
+        dizozud::animation::MotionAddOverrideLayer(out.motion, layer.motion, weight, false, true, dizozud::human::HumanPoseMask());
+        // Each side finished first, as the kernel lays a layer's motion over what lies below.
+        if (layer.matchTargetWeight != 0.0f)
+        {
+            out.matchTarget = dizozud::human::HumanOverrideLayerX(FinishMatchTarget(out), FinishMatchTarget(layer), weight);
+            out.matchTargetWeight = 1.0f;
+        }
+    }
+    if (m_HasHumanTransforms)
+        LayerHumanTransforms(out, layer, weight, additive);
+    LayerSlots(out, layer, weight, additive);
+}
+
+void AnimatorGenericBindings::MaskHuman(AnimatorValueBuffer& layer, const std::vector<bool>& maskBits) const
+{
+    // The motion goes where the root's bit goes: its loops and its gravity too.
+    if (maskBits.empty() || !maskBits[0])
+    {
+        layer.gravity = 0.0f;
+        layer.gravityWeight = 0.0f;
+        layer.xzMotion = 0.0f;
+        std::fill_n(layer.motionKeeps, 4, 0.0f);
+        layer.matchTarget.t = layer.matchTarget.q = math::float4(0.0f, 0.0f, 0.0f, 0.0f);
+        layer.matchTargetWeight = 0.0f;
+        if (m_HasHumanTransforms)
+            ClearRootLoop(layer);
+    }
+    const size_t first = m_Transforms.size();
+    for (size_t f = 0; f < m_Floats.size(); ++f)
+    {
+        const int bit = m_Floats[f].humanMaskBit;
+        if (bit < 0 || ((size_t)bit < maskBits.size() && maskBits[(size_t)bit]))
+            continue;
+        layer.weights[first + f] = 0.0f;
+        std::fill_n(layer.Slot(first + f), 4, 0.0f);
+    }
+}
+
+void AnimatorGenericBindings::WholeHumanPose(AnimatorValueBuffer& layer, const std::vector<bool>* maskBits) const
+{
+    if (!m_HasHumanChannels)
+        return;
+    const size_t first = m_Transforms.size();
+    for (size_t f = 0; f < m_Floats.size(); ++f)
+    {
+        const int bit = m_Floats[f].humanMaskBit;
+        const size_t s = first + f;
+        if (bit < 0 || (IsHumanTransformSlot(s) && m_HumanTransformSlot[s] == 1))
+            continue;
+        if (maskBits != nullptr && ((size_t)bit >= maskBits->size() || !(*maskBits)[(size_t)bit]))
+            continue;
+        const float w = layer.weights[s];
+        if (w >= 1.0f)
+            continue;
+        // A muscle channel's default is its rest value.
+        layer.Slot(s)[0] += (1.0f - std::max(w, 0.0f)) * m_Defaults[4 * s];
+        layer.weights[s] = 1.0f;
+    }
+}
+
+void AnimatorGenericBindings::FinishLayer(AnimatorValueBuffer& layer, bool additive, const std::vector<uint32_t>* maskPaths,
+                                          const dizozud::ValueArrayMask* setMask) const
+{
+    // The root's correction goes where the root's slots go.
+    if (maskPaths != nullptr && maskPaths->empty())
+        ClearRootLoop(layer);
+    FinishLayerSlots(layer, additive, maskPaths, setMask);
+}
+
+void AnimatorGenericBindings::HoldUnwritten(AnimatorValueBuffer& out, const AnimatorHeldValues& held) const
+{
+    const size_t count = std::min(GetSlotCount(), out.weights.size());
+    if (held.values.size() < 4 * count || out.values.size() < 4 * count)
+        return;
+    for (size_t s = 0; s < count; ++s)
+    {
+        if (out.weights[s] > 0.0f || IsHumanTransformSlot(s))
+            continue;
+        if (s >= m_Transforms.size() && m_Floats[s - m_Transforms.size()].humanMaskBit >= 0)
+            continue;
+        std::copy_n(held.values.data() + 4 * s, 4, out.Slot(s));
+        out.weights[s] = 1.0f;
+    }
+    if (m_Objects.empty() || held.objects.size() != m_Objects.size())
+        return;
+    if (out.objects.size() != m_Objects.size())
+    {
+        out.objects.assign(m_Objects.size(), 0);
+        out.objectWeights.assign(m_Objects.size(), 0.0f);
+    }
+    for (size_t s = 0; s < m_Objects.size(); ++s)
+        if (!(out.objectWeights[s] > 0.0f) && held.objects[s] != 0)
+        {
+            out.objects[s] = held.objects[s];
+            out.objectWeights[s] = 1.0f;
+        }
+}
+
+// The input's human transforms added into `out` by `weight` as nodes of the kernel's pose blend,
+// over the slots the input reached.
+void AnimatorGenericBindings::BlendHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const
+{
+    for (int g = 0; g < kHumanTransformCount; ++g)
+    {
+        const int32_t* slots = m_HumanTransforms[g].slots;
+        bool reached = false;
+        for (int k = 0; k < kHumanTransformChannels; ++k)
+            reached |= slots[k] >= 0 && input.weights[(size_t)slots[k]] != 0.0f;
+        if (!reached)
+            continue;
+        math::trsX sum = ReadHumanTransform(out, g, false);
+        dizozud::human::HumanBlendNodeX(sum, ReadHumanTransform(input, g, true), weight);
+        WriteHumanTransform(out, g, sum);
+        for (int k = 0; k < kHumanTransformChannels; ++k)
+        {
+            const int32_t s = slots[k];
+            if (s >= 0 && input.weights[(size_t)s] != 0.0f)
+                out.weights[(size_t)s] += weight * input.weights[(size_t)s];
+        }
+    }
+}
+
+void AnimatorGenericBindings::EndAside(AnimatorValueBuffer& blend) const
+{
+    if (blend.matchTargetWeight > 0.0f)
+    {
+        blend.matchTarget = FinishMatchTarget(blend);
+        blend.matchTargetWeight = 1.0f;
+    }
+    if (!m_HasHumanTransforms)
+        return;
+    // A humanoid's turns end their blend as the kernel ends a pose's: the identity fills the
+    // missing weight.
+    constexpr int kFirstTurnChannel = 3;
+    for (int g = 0; g < kHumanTransformCount; ++g)
+    {
+        const int32_t* slots = m_HumanTransforms[g].slots;
+        float reached = 0.0f;
+        for (int k = kFirstTurnChannel; k < kHumanTransformChannels; ++k)
+            if (slots[k] >= 0)
+                reached = std::max(reached, blend.weights[(size_t)slots[k]]);
+        // A turn component no clip animates stays 0 when scaled, but its w stays 1: without a slot
+        // for w the turn cannot be held whole.
+        if (slots[kHumanTransformChannels - 1] < 0 || reached <= 0.0f)
+            continue;
+        math::trsX x = ReadHumanTransform(blend, g, false);
+        dizozud::human::HumanBlendEndX(x, reached);
+        WriteHumanTransform(blend, g, x);
+        for (int k = kFirstTurnChannel; k < kHumanTransformChannels; ++k)
+            if (slots[k] >= 0)
+                blend.weights[(size_t)slots[k]] = 1.0f;
+    }
+}
+
+// A layer's human transform over what the layers below finished of it (their gaps the default),
+// by the kernel's layer operation on a pose's transform: an override blends to the layer's
+// transform, an additive one composes its weighted change on. Where the layer's own weights
+// leave a gap its transform is the identity (no change, for an additive layer).
+void AnimatorGenericBindings::LayerHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight,
+                                                   bool additive) const
+{
+    for (const HumanTransformSlots& transform : m_HumanTransforms)
+    {
+        bool reached = false;
+        for (int k = 0; k < kHumanTransformChannels; ++k)
+            reached |= transform.slots[k] >= 0 && layer.weights[(size_t)transform.slots[k]] != 0.0f;
+        if (!reached)
+            continue;
+        float below[kHumanTransformChannels];
+        float top[kHumanTransformChannels];
+        for (int k = 0; k < kHumanTransformChannels; ++k)
+        {
+            const int32_t s = transform.slots[k];
+            if (s < 0)
+            {
+                below[k] = top[k] = IdentityChannel(k);
+                continue;
+            }
+            below[k] = out.Slot((size_t)s)[0] + std::max(0.0f, 1.0f - out.weights[(size_t)s]) * m_Defaults[4 * (size_t)s];
+            top[k] = layer.Slot((size_t)s)[0] + std::max(0.0f, 1.0f - layer.weights[(size_t)s]) * IdentityChannel(k);
+        }
+        const math::trsX base = HumanTransformX(below);
+        const math::trsX other = HumanTransformX(top);
+        const math::trsX sum = additive ? dizozud::human::HumanAdditiveLayerX(base, other, weight)
+                                        : dizozud::human::HumanOverrideLayerX(base, other, weight);
+        float v[kHumanTransformChannels];
+        StoreHumanTransform(v, sum);
+        for (int k = 0; k < kHumanTransformChannels; ++k)
+        {
+            const int32_t s = transform.slots[k];
+            if (s < 0)
+                continue;
+            out.Slot((size_t)s)[0] = v[k];
+            out.weights[(size_t)s] = 1.0f;
+        }
+    }
 }
 
 // The value array the kernel's steps work on for this animator: its positions, rotations and
