@@ -91,7 +91,8 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
             scratch.baseCaptured = true;
         }
         const AnimationPlayable* child = GetAnimationInput(port);
-        const float weight = Playable::GetInputWeight(port);
+        // A mixer of one layer evaluates it straight into its output, whatever its weight.
+        const float weight = Playable::GetInputCount() == 1 ? 1.0f : Playable::GetInputWeight(port);
         if (child == nullptr || weight <= 0.0f)
             continue;
         const LayerParameters* layer = GetLayerParameters(port);

@@ -557,3 +557,21 @@ TEST_F(AnimatorPipelineTest, AMixOfMixesBlendsEachInnerMixFinished)
         EXPECT_NEAR(c.arm, ArmAfterAFrame(transition), 1e-5f) << "clips " << c.clipWeight;
     }
 }
+
+// A layer mixer of one layer plays it whole, whatever its weight; beside another layer the same
+// weight lays it half way over the arm's pose.
+TEST_F(AnimatorPipelineTest, ALayerMixerOfOneLayerPlaysItWhole)
+{
+    for (const bool beside : {false, true})
+    {
+        AnimationLayerMixerPlayable* layers = DERUD_NEW(AnimationLayerMixerPlayable, kMemDirector)();
+        Playable::Connect(ArmMix(0.5f), layers, -1, -1);
+        layers->SetInputWeight(0, 0.5f);
+        if (beside)
+        {
+            Playable::Connect(LegKick(), layers, -1, -1);
+            layers->SetInputWeight(1, 1.0f);
+        }
+        EXPECT_NEAR(beside ? 0.5f * 1.0f + 0.5f * 10.0f : 1.0f, ArmAfterAFrame(layers), 1e-5f) << (beside ? "beside another" : "alone");
+    }
+}
