@@ -565,6 +565,8 @@ private:
     // `values` made their change from `reference` (both the clip's samples alone).
     void SubtractSlots(const AnimatorValueBuffer& reference, AnimatorValueBuffer& values) const;
     void LayOutDefaults();
+    // Values by slot and object choices into a value array of the layout.
+    void LayOut(const std::vector<float>& slots, const std::vector<int32_t>& objects, dizozud::ValueArray& array) const;
     void ClearValueLayout();
     // What a blend adds beside the values by `weight`: the root's corrections, the gravity and
     // motion shares, the motion output, the match target and a humanoid's transforms; and how

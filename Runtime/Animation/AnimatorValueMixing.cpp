@@ -317,32 +317,41 @@ void AnimatorGenericBindings::FinishLayer(AnimatorValueBuffer& layer, bool addit
     FinishLayerSlots(layer, additive, maskPaths, setMask);
 }
 
+// The layer's held values are copied into what the clip left unwritten, under that mask.
 void AnimatorGenericBindings::HoldUnwritten(AnimatorValueBuffer& out, const AnimatorHeldValues& held) const
 {
-    const size_t count = std::min(GetSlotCount(), out.weights.size());
-    if (held.values.size() < 4 * count || out.values.size() < 4 * count)
+    ValueNode node(m_ValueLayout);
+    ValueNode kept(m_ValueLayout);
+    if (!node.Valid() || !kept.Valid() || out.weights.size() < GetSlotCount() || held.values.size() < 4 * GetSlotCount())
         return;
-    for (size_t s = 0; s < count; ++s)
-    {
-        if (out.weights[s] > 0.0f || IsHumanTransformSlot(s))
-            continue;
-        if (s >= m_Transforms.size() && m_Floats[s - m_Transforms.size()].humanMaskBit >= 0)
-            continue;
-        std::copy_n(held.values.data() + 4 * s, 4, out.Slot(s));
-        out.weights[s] = 1.0f;
-    }
-    if (m_Objects.empty() || held.objects.size() != m_Objects.size())
-        return;
-    if (out.objects.size() != m_Objects.size())
+    const bool objects = !m_Objects.empty() && held.objects.size() == m_Objects.size();
+    if (objects && out.objects.size() != m_Objects.size())
     {
         out.objects.assign(m_Objects.size(), 0);
         out.objectWeights.assign(m_Objects.size(), 0.0f);
     }
-    for (size_t s = 0; s < m_Objects.size(); ++s)
-        if (!(out.objectWeights[s] > 0.0f) && held.objects[s] != 0)
+    PackSlots(out, true, node);
+    dizozud::InvertValueMask(node.mask);
+    // A humanoid's muscle channels and body transforms stay as the clips made them.
+    for (size_t f = 0; f < m_Floats.size(); ++f)
+        if (m_Floats[f].humanMaskBit >= 0 || IsHumanTransformSlot(m_Transforms.size() + f))
+            node.mask->m_FloatValues[m_SectionIndex[m_Transforms.size() + f]] = false;
+    for (size_t o = 0; o < node.mask->m_IntCount; ++o)
+        node.mask->m_IntValues[o] = objects && o < held.objects.size() && held.objects[o] != 0 && node.mask->m_IntValues[o];
+    LayOut(held.values, objects ? held.objects : std::vector<int32_t>(), *kept.values);
+    dizozud::ValueArrayCopy(kept.values, node.values, node.mask);
+    StoreMarked(node, out);
+    for (size_t s = 0; s < GetSlotCount(); ++s)
+    {
+        const uint32_t i = m_SectionIndex[s];
+        if (s < m_Transforms.size() ? TransformSection(*node.mask, m_Transforms[s].kind)[i] : node.mask->m_FloatValues[i])
+            out.weights[s] = 1.0f;
+    }
+    for (size_t o = 0; objects && o < m_Objects.size(); ++o)
+        if (node.mask->m_IntValues[o])
         {
-            out.objects[s] = held.objects[s];
-            out.objectWeights[s] = 1.0f;
+            out.objects[o] = node.values->m_IntValues[o];
+            out.objectWeights[o] = 1.0f;
         }
 }
 
@@ -492,28 +501,32 @@ void AnimatorGenericBindings::BuildValueLayout()
 // The defaults and what no change is, by slot, into the layout's value arrays.
 void AnimatorGenericBindings::LayOutDefaults()
 {
-    const std::pair<dizozud::ValueArray*, const std::vector<float>*> arrays[] = {{m_LayoutDefaults, &m_Defaults}, {m_LayoutNoChange, &m_NoChange}};
-    for (const auto& [array, slots] : arrays)
+    if (m_LayoutDefaults != nullptr)
+        LayOut(m_Defaults, m_ObjectDefaults, *m_LayoutDefaults);
+    if (m_LayoutNoChange != nullptr)
+        LayOut(m_NoChange, m_ObjectDefaults, *m_LayoutNoChange);
+}
+
+void AnimatorGenericBindings::LayOut(const std::vector<float>& slots, const std::vector<int32_t>& objects, dizozud::ValueArray& array) const
+{
+    if (slots.size() < 4 * GetSlotCount())
+        return;
+    for (size_t s = 0; s < m_Transforms.size(); ++s)
     {
-        if (array == nullptr || slots->size() < 4 * GetSlotCount())
-            continue;
-        for (size_t s = 0; s < m_Transforms.size(); ++s)
-        {
-            const float* v = slots->data() + 4 * s;
-            const uint32_t kind = m_Transforms[s].kind;
-            const uint32_t i = m_SectionIndex[s];
-            if (kind == kAnimatorBindPosition && i < array->m_PositionCount)
-                array->m_PositionValues[i] = math::float4(v[0], v[1], v[2], 0.0f);
-            else if (kind == kAnimatorBindScale && i < array->m_ScaleCount)
-                array->m_ScaleValues[i] = math::float4(v[0], v[1], v[2], 1.0f);
-            else if (kind == kAnimatorBindRotation && i < array->m_QuaternionCount)
-                array->m_QuaternionValues[i] = SlotVector(v);
-        }
-        for (size_t f = 0; f < m_Floats.size() && f < array->m_FloatCount; ++f)
-            array->m_FloatValues[f] = (*slots)[4 * (m_Transforms.size() + f)];
-        for (size_t o = 0; o < m_ObjectDefaults.size() && o < array->m_IntCount; ++o)
-            array->m_IntValues[o] = m_ObjectDefaults[o];
+        const float* v = slots.data() + 4 * s;
+        const uint32_t kind = m_Transforms[s].kind;
+        const uint32_t i = m_SectionIndex[s];
+        if (kind == kAnimatorBindPosition && i < array.m_PositionCount)
+            array.m_PositionValues[i] = math::float4(v[0], v[1], v[2], 0.0f);
+        else if (kind == kAnimatorBindScale && i < array.m_ScaleCount)
+            array.m_ScaleValues[i] = math::float4(v[0], v[1], v[2], 1.0f);
+        else if (kind == kAnimatorBindRotation && i < array.m_QuaternionCount)
+            array.m_QuaternionValues[i] = SlotVector(v);
     }
+    for (size_t f = 0; f < m_Floats.size() && f < array.m_FloatCount; ++f)
+        array.m_FloatValues[f] = slots[4 * (m_Transforms.size() + f)];
+    for (size_t o = 0; o < objects.size() && o < array.m_IntCount; ++o)
+        array.m_IntValues[o] = objects[o];
 }
 
 void AnimatorGenericBindings::ClearValueLayout()
