@@ -43,9 +43,11 @@ enum AnimatorTransformKind : uint32_t
     kAnimatorBindEuler = 4
 };
 
-// What one evaluation produced: per value slot four floats (a position or scale in x, y, z, a
-// rotation as a quaternion, a float in x) summed premultiplied by their weights, and the weight
-// that reached the slot. A slot no playable animates keeps weight 0 and ends at its default.
+// What one evaluation node produced: per value slot four floats (a position or scale in x, y, z,
+// a rotation as a quaternion, a float in x) and whether the node wrote it (weight 1, else 0). The
+// blends, layers and masks of the values run on the kernel's value arrays over the bindings'
+// value layout (AnimatorValueMixing.cpp); what rides beside the values is summed premultiplied
+// by weight, with the weight that reached it. A slot no playable animates ends at its default.
 struct AnimatorValueBuffer
 {
     std::vector<float> values;
