@@ -168,9 +168,10 @@ private:
 // component property, each clip's curves mapped onto those slots, and the defaults read from
 // the hierarchy when bound.
 //
-// Built and destroyed on the main thread. Sampling and blending only read the bindings, so the
-// animator's jobs may sample concurrently; transform writes store fields without notification
-// (the caller notifies on the main thread), float writes call into components (main thread).
+// Built and destroyed on the main thread. Sampling and blending read the bindings and take the
+// evaluation's value arrays from them, so one evaluation of them runs at a time (the animator's
+// job); transform writes store fields without notification (the caller notifies on the main
+// thread), float writes call into components (main thread).
 class AnimatorGenericBindings
 {
 public:
@@ -567,6 +568,14 @@ private:
     // `values` made their change from `reference` (both the clip's samples alone).
     void SubtractSlots(const AnimatorValueBuffer& reference, AnimatorValueBuffer& values) const;
     void LayOutDefaults();
+    struct NodeArrays;
+    NodeArrays* TakeNodeArrays() const;
+    void GiveNodeArrays(NodeArrays* arrays) const;
+    // The evaluation's nodes, kept for the next: one evaluation of these bindings runs at a time
+    // (the animator's job, or its state machine's pose capture in its prepare step before it).
+    mutable dizozud::memory::DizozudAllocator m_NodeAllocator{kMemAnimation};
+    mutable std::vector<NodeArrays*> m_FreeNodes;
+    mutable std::vector<NodeArrays*> m_AllNodes;
     // Values by slot and object choices into a value array of the layout.
     void LayOut(const std::vector<float>& slots, const std::vector<int32_t>& objects, dizozud::ValueArray& array) const;
     void ClearValueLayout();

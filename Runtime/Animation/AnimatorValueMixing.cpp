@@ -4,6 +4,8 @@
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -42,33 +44,69 @@
 
 using namespace animatorslots;
 
-// One node of an evaluation in the kernel's form: its values, which of them were written and the
-// weight that reached each. Per-evaluation scratch, released at the end of the step that made it.
-struct AnimatorGenericBindings::ValueNode
+// One node's arrays over the value layout, kept by the bindings from evaluation to evaluation.
+struct AnimatorGenericBindings::NodeArrays
 {
-    explicit ValueNode(const dizozud::ValueArrayConstant* layout)
-    {
-        if (layout == nullptr)
-            return;
-        values = dizozud::CreateValueArray(layout, alloc);
-        mask = dizozud::CreateValueArrayMask(layout, alloc);
-        weight = dizozud::CreateValueArrayWeight(layout, alloc);
-    }
-    ~ValueNode()
-    {
-        dizozud::DestroyValueArray(values, alloc);
-        dizozud::DestroyValueArrayMask(mask, alloc);
-        dizozud::DestroyValueArrayWeight(weight, alloc);
-    }
-    ValueNode(const ValueNode&) = delete;
-    ValueNode& operator=(const ValueNode&) = delete;
-    bool Valid() const { return values != nullptr && mask != nullptr && weight != nullptr; }
-
-    dizozud::memory::DizozudAllocator alloc{kMemTempAlloc};
     dizozud::ValueArray* values = nullptr;
     dizozud::ValueArrayMask* mask = nullptr;
     dizozud::ValueArrayWeight* weight = nullptr;
 };
+
+// One node of an evaluation in the kernel's form: its values, which of them were written and the
+// weight that reached each. The arrays are taken from the bindings' free ones (made the first
+// time they run short) and given back when the node ends, so evaluating allocates nothing once
+// warm; their content is whatever the last node left, which every step sets before it reads.
+struct AnimatorGenericBindings::ValueNode
+{
+    explicit ValueNode(const AnimatorGenericBindings& bindings) : m_Bindings(bindings), m_Arrays(bindings.TakeNodeArrays())
+    {
+        if (m_Arrays == nullptr)
+            return;
+        values = m_Arrays->values;
+        mask = m_Arrays->mask;
+        weight = m_Arrays->weight;
+    }
+    ~ValueNode() { m_Bindings.GiveNodeArrays(m_Arrays); }
+    ValueNode(const ValueNode&) = delete;
+    ValueNode& operator=(const ValueNode&) = delete;
+    bool Valid() const { return values != nullptr && mask != nullptr && weight != nullptr; }
+
+    dizozud::ValueArray* values = nullptr;
+    dizozud::ValueArrayMask* mask = nullptr;
+    dizozud::ValueArrayWeight* weight = nullptr;
+
+private:
+    const AnimatorGenericBindings& m_Bindings;
+    NodeArrays* m_Arrays;
+};
+
+AnimatorGenericBindings::NodeArrays* AnimatorGenericBindings::TakeNodeArrays() const
+{
+    if (m_ValueLayout == nullptr)
+        return nullptr;
+    if (!m_FreeNodes.empty())
+    {
+        NodeArrays* arrays = m_FreeNodes.back();
+        m_FreeNodes.pop_back();
+        return arrays;
+    }
+    dizozud::memory::Allocator& alloc = m_NodeAllocator;
+    NodeArrays* arrays = alloc.Construct<NodeArrays>();
+    if (arrays == nullptr)
+        return nullptr;
+    arrays->values = dizozud::CreateValueArray(m_ValueLayout, alloc);
+    arrays->mask = dizozud::CreateValueArrayMask(m_ValueLayout, alloc);
+    arrays->weight = dizozud::CreateValueArrayWeight(m_ValueLayout, alloc);
+    m_AllNodes.push_back(arrays);
+    return arrays;
+}
+
+void AnimatorGenericBindings::GiveNodeArrays(NodeArrays* arrays) const
+{
+    if (arrays == nullptr)
+        return;
+    m_FreeNodes.push_back(arrays);
+}
 
 namespace
 {
@@ -320,8 +358,8 @@ void AnimatorGenericBindings::FinishLayer(AnimatorValueBuffer& layer, bool addit
 // The layer's held values are copied into what the clip left unwritten, under that mask.
 void AnimatorGenericBindings::HoldUnwritten(AnimatorValueBuffer& out, const AnimatorHeldValues& held) const
 {
-    ValueNode node(m_ValueLayout);
-    ValueNode kept(m_ValueLayout);
+    ValueNode node(*this);
+    ValueNode kept(*this);
     if (!node.Valid() || !kept.Valid() || out.weights.size() < GetSlotCount() || held.values.size() < 4 * GetSlotCount())
         return;
     const bool objects = !m_Objects.empty() && held.objects.size() == m_Objects.size();
@@ -531,6 +569,16 @@ void AnimatorGenericBindings::LayOut(const std::vector<float>& slots, const std:
 
 void AnimatorGenericBindings::ClearValueLayout()
 {
+    // Between evaluations: no node holds arrays now.
+    for (NodeArrays* arrays : m_AllNodes)
+    {
+        dizozud::DestroyValueArray(arrays->values, m_NodeAllocator);
+        dizozud::DestroyValueArrayMask(arrays->mask, m_NodeAllocator);
+        dizozud::DestroyValueArrayWeight(arrays->weight, m_NodeAllocator);
+        m_NodeAllocator.Destroy(arrays);
+    }
+    m_AllNodes.clear();
+    m_FreeNodes.clear();
     dizozud::DestroyValueArray(m_LayoutDefaults, m_MuscleAllocator);
     dizozud::DestroyValueArray(m_LayoutNoChange, m_MuscleAllocator);
     m_LayoutDefaults = m_LayoutNoChange = nullptr;
@@ -639,8 +687,8 @@ void AnimatorGenericBindings::StoreMarked(const ValueNode& node, AnimatorValueBu
 
 void AnimatorGenericBindings::SubtractSlots(const AnimatorValueBuffer& reference, AnimatorValueBuffer& values) const
 {
-    ValueNode now(m_ValueLayout);
-    ValueNode from(m_ValueLayout);
+    ValueNode now(*this);
+    ValueNode from(*this);
     if (!now.Valid() || !from.Valid() || values.weights.size() < GetSlotCount() || reference.weights.size() < GetSlotCount())
         return;
     PackSlots(values, false, now);
@@ -665,7 +713,7 @@ void AnimatorGenericBindings::FinishOver(const AnimatorValueBuffer& blended, boo
         std::copy(base.begin(), base.end(), values.begin());
     else
         values.assign(base.begin(), base.end());
-    ValueNode node(m_ValueLayout);
+    ValueNode node(*this);
     if (!node.Valid() || baseValues == nullptr || blended.weights.size() < GetSlotCount() || base.size() < 4 * GetSlotCount())
         return;
     PackSlots(blended, true, node);
@@ -702,12 +750,13 @@ void AnimatorGenericBindings::KeepWritten(const AnimatorValueBuffer& layer, Anim
 void AnimatorGenericBindings::FinishLayerSlots(AnimatorValueBuffer& layer, bool additive, const std::vector<uint32_t>* maskPaths,
                                                const dizozud::ValueArrayMask* setMask) const
 {
-    ValueNode node(m_ValueLayout);
+    ValueNode node(*this);
     if (!node.Valid() || layer.weights.size() < GetSlotCount())
         return;
     PackSlots(layer, false, node);
     dizozud::ValueArrayBlendEnd(node.values, node.mask, node.weight, additive ? m_LayoutNoChange : m_LayoutDefaults);
-    dizozud::ValueArrayMask* layerMask = maskPaths != nullptr || setMask != nullptr ? dizozud::CreateValueArrayMask(m_ValueLayout, node.alloc) : nullptr;
+    const std::unique_ptr<ValueNode> layerNode = maskPaths != nullptr || setMask != nullptr ? std::make_unique<ValueNode>(*this) : nullptr;
+    dizozud::ValueArrayMask* layerMask = layerNode != nullptr ? layerNode->mask : nullptr;
     if (layerMask != nullptr)
     {
         dizozud::SetValueMask(layerMask, true);
@@ -732,7 +781,6 @@ void AnimatorGenericBindings::FinishLayerSlots(AnimatorValueBuffer& layer, bool 
                 layerMask->m_IntValues[o] = false;
         }
         dizozud::AndValueMask(node.mask, layerMask);
-        dizozud::DestroyValueArrayMask(layerMask, node.alloc);
     }
     UnpackSlots(node, layer);
 }
@@ -742,8 +790,8 @@ void AnimatorGenericBindings::FinishLayerSlots(AnimatorValueBuffer& layer, bool 
 // source there.
 void AnimatorGenericBindings::LayerSlots(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const
 {
-    ValueNode below(m_ValueLayout);
-    ValueNode top(m_ValueLayout);
+    ValueNode below(*this);
+    ValueNode top(*this);
     if (!below.Valid() || !top.Valid() || out.weights.size() < GetSlotCount() || layer.weights.size() < GetSlotCount())
         return;
     PackSlots(out, false, below);
@@ -759,9 +807,9 @@ void AnimatorGenericBindings::LayerSlots(AnimatorValueBuffer& out, const Animato
 void AnimatorGenericBindings::BlendLoop(AnimatorValueBuffer& values, const AnimatorValueBuffer& start, const AnimatorValueBuffer& stop,
                                         float t) const
 {
-    ValueNode now(m_ValueLayout);
-    ValueNode first(m_ValueLayout);
-    ValueNode last(m_ValueLayout);
+    ValueNode now(*this);
+    ValueNode first(*this);
+    ValueNode last(*this);
     if (now.Valid() && first.Valid() && last.Valid() && values.weights.size() >= GetSlotCount() && start.weights.size() >= GetSlotCount() &&
         stop.weights.size() >= GetSlotCount())
     {
@@ -782,8 +830,8 @@ void AnimatorGenericBindings::BlendLoop(AnimatorValueBuffer& values, const Anima
 }
 
 AnimatorGenericBindings::ValueBlend::ValueBlend(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out)
-    : m_Bindings(bindings), m_Out(out), m_Sum(std::make_unique<ValueNode>(bindings.m_ValueLayout)),
-      m_Input(std::make_unique<ValueNode>(bindings.m_ValueLayout))
+    : m_Bindings(bindings), m_Out(out), m_Sum(std::make_unique<ValueNode>(bindings)),
+      m_Input(std::make_unique<ValueNode>(bindings))
 {
     if (m_Sum->Valid())
     {

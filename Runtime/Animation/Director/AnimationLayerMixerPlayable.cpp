@@ -107,9 +107,12 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
         const bool keep = held != nullptr && !scratch.previousTime;
         const AnimatorHeldValues* outerHeld = scratch.held;
         scratch.held = held;
-        // Each layer evaluates into its own node, finished and masked there, and is laid over
-        // what the layers below made: a base layer over the defaults.
-        AnimatorValueBuffer& values = scratch.Take(bindings.GetSlotCount());
+        // A mixer of one override layer evaluates it straight into its output, masked there.
+        // Otherwise each layer evaluates into its own node, finished and masked there, and is laid
+        // over what the layers below made: a base layer over the defaults, an additive one's
+        // change onto them.
+        const bool straight = Playable::GetInputCount() == 1 && !additive;
+        AnimatorValueBuffer& values = straight ? out : scratch.Take(bindings.GetSlotCount());
         const bool outerAdditive = scratch.additive;
         scratch.additive = additive;
         child->Evaluate(bindings, values, scratch);
@@ -124,6 +127,8 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
             bindings.KeepWritten(values, *held, additive);
         // The body's pose beside the whole one holds the base layer and every layer that reaches
         // the body itself: a layer masked to the arms bends them without moving the mass centre.
+        if (straight)
+            continue;
         AnimatorValueBuffer* body = outermost && scratch.baseCaptured && (bodyMask == nullptr || (*bodyMask)[0]) ? scratch.baseLayer : nullptr;
         for (AnimatorValueBuffer* target : {&out, body})
             if (target != nullptr)
