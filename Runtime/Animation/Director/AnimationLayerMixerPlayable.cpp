@@ -91,12 +91,14 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
             scratch.baseCaptured = true;
         }
         const AnimationPlayable* child = GetAnimationInput(port);
-        // A mixer of one layer evaluates it straight into its output, whatever its weight.
-        const float weight = Playable::GetInputCount() == 1 ? 1.0f : Playable::GetInputWeight(port);
-        if (child == nullptr || weight <= 0.0f)
-            continue;
         const LayerParameters* layer = GetLayerParameters(port);
         const bool additive = layer != nullptr && layer->additive;
+        // A mixer of one override layer evaluates it straight into its output, whatever its
+        // weight; an additive one still adds its change by its weight.
+        const bool straight = Playable::GetInputCount() == 1 && !additive;
+        const float weight = straight ? 1.0f : Playable::GetInputWeight(port);
+        if (child == nullptr || weight <= 0.0f)
+            continue;
         const bool masked = layer != nullptr && layer->masked;
         const std::vector<bool>* bodyMask = layer != nullptr && layer->bodyMasked && bindings.HasHumanChannels() ? &layer->bodyMask : nullptr;
         if (handMissing)
@@ -107,11 +109,9 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
         const bool keep = held != nullptr && !scratch.previousTime;
         const AnimatorHeldValues* outerHeld = scratch.held;
         scratch.held = held;
-        // A mixer of one override layer evaluates it straight into its output, masked there.
-        // Otherwise each layer evaluates into its own node, finished and masked there, and is laid
-        // over what the layers below made: a base layer over the defaults, an additive one's
-        // change onto them.
-        const bool straight = Playable::GetInputCount() == 1 && !additive;
+        // A layer straight into the output is masked there. Otherwise each layer evaluates into
+        // its own node, finished and masked there, and is laid over what the layers below made: a
+        // base layer over the defaults, an additive one's change onto them.
         AnimatorValueBuffer& values = straight ? out : scratch.Take(bindings.GetSlotCount());
         const bool outerAdditive = scratch.additive;
         scratch.additive = additive;

@@ -558,8 +558,8 @@ TEST_F(AnimatorPipelineTest, AMixOfMixesBlendsEachInnerMixFinished)
     }
 }
 
-// A layer mixer of one layer plays it whole, whatever its weight; beside another layer the same
-// weight lays it half way over the arm's pose.
+// A layer mixer of one override layer plays it whole, whatever its weight; beside another layer
+// the same weight lays it half way over the arm's pose.
 TEST_F(AnimatorPipelineTest, ALayerMixerOfOneLayerPlaysItWhole)
 {
     for (const bool beside : {false, true})
