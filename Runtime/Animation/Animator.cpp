@@ -784,18 +784,15 @@ bool Animator::Sample(AnimationClip& clip, float time)
     AnimatorGenericBindings bindings;
     bindings.Build({&clip}, *root, false, skeleton);
     AnimatorValueBuffer sampled;
-    sampled.Reset(bindings.GetSlotCount());
+    AnimationPlayableEvaluateBegin(bindings, sampled);
     bindings.SampleClip(0, clip, time, sampled);
     TakeSampledParameters(bindings, sampled);
     std::vector<float> values;
-    bindings.Finish(sampled, values);
+    std::vector<int32_t> objects;
+    AnimationPlayableEvaluateEnd(bindings, sampled, values, objects);
     bindings.WriteFloats(values);
     if (bindings.GetObjectCount() > 0)
-    {
-        std::vector<int32_t> objects;
-        bindings.FinishObjects(sampled, objects);
         bindings.WriteObjects(objects);
-    }
     const bool posedHuman = SampleHumanoidPose(*root, &bindings, &values);
     if (skeleton != nullptr && !posedHuman)
     {

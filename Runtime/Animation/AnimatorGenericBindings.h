@@ -45,9 +45,11 @@ enum AnimatorTransformKind : uint32_t
     kAnimatorBindEuler = 4
 };
 
-// What one evaluation produced: per value slot four floats (a position or scale in x, y, z, a
-// rotation as a quaternion, a float in x) summed premultiplied by their weights, and the weight
-// that reached the slot. A slot no playable animates keeps weight 0 and ends at its default.
+// What one evaluation node produced: per value slot four floats (a position or scale in x, y, z,
+// a rotation as a quaternion, a float in x) and whether the node wrote it (weight 1, else 0). The
+// blends, layers and masks of the values run on the kernel's value arrays over the bindings'
+// value layout (AnimatorValueMixing.cpp); what rides beside the values is summed premultiplied
+// by weight, with the weight that reached it. A slot no playable animates ends at its default.
 struct AnimatorValueBuffer
 {
     std::vector<float> values;
@@ -168,9 +170,10 @@ private:
 // component property, each clip's curves mapped onto those slots, and the defaults read from
 // the hierarchy when bound.
 //
-// Built and destroyed on the main thread. Sampling and blending only read the bindings, so the
-// animator's jobs may sample concurrently; transform writes store fields without notification
-// (the caller notifies on the main thread), float writes call into components (main thread).
+// Built and destroyed on the main thread. Sampling and blending read the bindings and take the
+// evaluation's value arrays from them, so one evaluation of them runs at a time (the animator's
+// job); transform writes store fields without notification (the caller notifies on the main
+// thread), float writes call into components (main thread).
 class AnimatorGenericBindings
 {
 public:
@@ -270,32 +273,47 @@ public:
     // less the clip's reference pose (mirrored by the clip's own flag alone). Nothing for another
     // clip.
     void TakeMuscleClipPoseChange(size_t clipIndex, float time, bool stateMirror, AnimatorValueBuffer& out) const;
-    // The same, added into `out` by `weight` (as Accumulate of the sample would).
-    void SampleClipWeighted(size_t clipIndex, AnimationClip& clip, float time, float weight, AnimatorValueBuffer& out) const;
-    // The clip's change from `referenceTime` to `time`, added into `out` by `weight`: positions,
-    // scales and floats by difference, rotations as conj(reference) * rotation.
-    void SampleClipDeltaWeighted(size_t clipIndex, AnimationClip& clip, float time, float referenceTime, float weight,
-                                 AnimatorValueBuffer& out) const;
-    // out += weight * input, slot by slot; rotations keep q and -q from cancelling.
-    void Accumulate(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;
-    // Whether any slot holds a rotation (a transform's or a humanoid's body or goal turn).
-    bool HasRotations() const { return m_HasRotationSlots || m_HasHumanTransforms; }
-    // A blend's rotations made whole: each reached rotation filled by the default (the identity
-    // while an additive layer samples changes) where its weight leaves a gap and normalised,
-    // its weight then 1.
-    void FinishRotations(AnimatorValueBuffer& blend, bool additive) const;
-    // out = out * (1 - weight * coverage) + weight * layer for every slot the layer reaches.
-    void Override(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
-    // An additive layer of changes over what `out` holds so far (its uncovered part the
-    // default): vectors and floats b + weight * d, rotations b * (weight-scaled d), as the
-    // kernel's layer add. The slots the layer reaches are then wholly covered.
-    void AddAdditive(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
-    // Takes out of `layer` the transform slots outside a skeleton mask: `paths` (sorted) are the
-    // mask's path hashes of weight above 0; the root's own path (0) stays while any does.
-    void MaskTransforms(AnimatorValueBuffer& layer, const std::vector<uint32_t>& paths) const;
-    // Takes out of `layer` the float and object slots whose value of the clip set the layer's
-    // value mask leaves out (the set the bindings were built with; nothing without one).
-    void MaskSetValues(AnimatorValueBuffer& layer, const dizozud::ValueArrayMask& mask) const;
+    // The clip's change from `referenceTime` to `time` into `out` (arriving reset), by the
+    // kernel's difference: positions, scales and floats by difference, rotations as
+    // conj(reference) * rotation.
+    void SampleClipChange(size_t clipIndex, AnimationClip& clip, float time, float referenceTime, AnimatorValueBuffer& out) const;
+    // One node of an evaluation as the kernel's value arrays over the value layout.
+    struct ValueNode;
+    // A mixer's blend as the kernel's: begun on the mixer's output (arriving reset), each input
+    // (finished: a clip's sample, a mixer's or a layer mixer's result) added by its weight, and
+    // ended with the defaults filling what the weights leave uncovered (no change while an
+    // additive layer samples changes) and every rotation made whole. One blend at a time per
+    // output; the blend's arrays live until it is destroyed.
+    class ValueBlend
+    {
+    public:
+        ValueBlend(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out);
+        ~ValueBlend();
+        ValueBlend(const ValueBlend&) = delete;
+        ValueBlend& operator=(const ValueBlend&) = delete;
+        void Add(const AnimatorValueBuffer& input, float weight);
+        void End(bool additive);
+
+    private:
+        const AnimatorGenericBindings& m_Bindings;
+        AnimatorValueBuffer& m_Out;
+        std::unique_ptr<ValueNode> m_Sum;
+        std::unique_ptr<ValueNode> m_Input;
+        float m_WeightSum = 0.0f;
+    };
+    // A layer's values over what `out` holds so far, by the kernel's layer step: an override
+    // layer blends from what lies below (the default where nothing below wrote) to its own value
+    // by `weight`, an additive one adds its change by `weight`. Object references are taken once
+    // the weight passes one half. `layer` comes finished (FinishLayer); the slots it reaches are
+    // then wholly covered.
+    void AddLayer(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const;
+    // A layer's blend finished as the kernel ends a blend (what its weights leave uncovered the
+    // default, or no change for an additive layer's changes; rotations made whole), then masked
+    // by the layer's generic mask when it has one: only the transforms of `maskPaths` (sorted
+    // path hashes of weight above 0; the root's own path while any is) and the values of the
+    // clip set that `setMask` passes (the set the bindings were built with) stay.
+    void FinishLayer(AnimatorValueBuffer& layer, bool additive, const std::vector<uint32_t>* maskPaths,
+                     const dizozud::ValueArrayMask* setMask) const;
     // Takes out of `layer` the muscle channels outside a human body mask (`maskBits`: one flag per
     // bit of the human pose mask).
     void MaskHuman(AnimatorValueBuffer& layer, const std::vector<bool>& maskBits) const;
@@ -315,6 +333,13 @@ public:
     // Whether the slot holds a channel of a humanoid's body or goal transform: a pose's
     // transforms, which the loop correction bends as the kernel bends a pose.
     bool IsHumanPoseTransformSlot(size_t slot) const { return IsHumanTransformSlot(slot) && m_HumanTransformSlot[slot] > 1; }
+    // A looping clip made to blend its loop bent toward a seamless loop, as the kernel's loop
+    // correction: at the fraction t of the loop (0 at its start, 1 at its end) each value the
+    // clip reaches gains t times the step from its end back to its start, so the end meets the
+    // start (rotations compose t of the turn from stop to start). `start` and `stop` are the
+    // clip's samples at its ends alone (weight 1); `values` its sample or, in an additive layer,
+    // its change. A humanoid's body and goals are bent as whole transforms.
+    void BlendLoop(AnimatorValueBuffer& values, const AnimatorValueBuffer& start, const AnimatorValueBuffer& stop, float t) const;
     // A looping clip's body and goals bent toward a seamless loop, as the kernel's loop pose: each
     // transform `values` reaches is composed with t of the step from the stop's transform back to
     // the start's (the difference of the two poses, weighted). `start` and `stop` are the clip's
@@ -548,14 +573,45 @@ private:
     // its motion channel slots of `slots`.
     static void WriteRootFamilyMotion(const MuscleClipSource& source, float time, const float* curveValues,
                                       dizozud::animation::ClipMemory& memory, std::vector<float>& slots);
-    void TakeObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;
-    void LayerObjects(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight) const;
     std::vector<float> m_Defaults;
     std::vector<int32_t> m_ObjectDefaults;
     // Per slot what no change is (positions, scales and floats 0, rotations the identity): the
     // fill of an additive layer's uncovered changes.
     std::vector<float> m_NoChange;
-    void FinishOver(const AnimatorValueBuffer& blended, const std::vector<float>& base, std::vector<float>& values) const;
+    // The blend finished over `base` (the defaults, or no change): what the weights leave
+    // uncovered takes it, and so does every value nothing wrote.
+    void FinishOver(const AnimatorValueBuffer& blended, bool noChange, std::vector<float>& values) const;
+    // The slots of a buffer as the kernel's value arrays over the value layout, and back. Packing
+    // gives each reached value its weight and mask entry (`humanTransforms`: a humanoid's body
+    // and goal channels too, else they are left out); unpacking stores the values `mask` marks
+    // whole (weight 1) and empties the others, the human transforms' slots left as they are.
+    void PackSlots(const AnimatorValueBuffer& buffer, bool humanTransforms, ValueNode& node) const;
+    void UnpackSlots(const ValueNode& node, AnimatorValueBuffer& buffer) const;
+    // Stores into `buffer` the values `node`'s mask marks, the others and the weights as they are.
+    void StoreMarked(const ValueNode& node, AnimatorValueBuffer& buffer) const;
+    // `values` made their change from `reference` (both the clip's samples alone).
+    void SubtractSlots(const AnimatorValueBuffer& reference, AnimatorValueBuffer& values) const;
+    void LayOutDefaults();
+    struct NodeArrays;
+    NodeArrays* TakeNodeArrays() const;
+    void GiveNodeArrays(NodeArrays* arrays) const;
+    // The evaluation's nodes, kept for the next: one evaluation of these bindings runs at a time
+    // (the animator's job, or its state machine's pose capture in its prepare step before it).
+    mutable dizozud::memory::DizozudAllocator m_NodeAllocator{kMemAnimation};
+    mutable std::vector<NodeArrays*> m_FreeNodes;
+    mutable std::vector<NodeArrays*> m_AllNodes;
+    // Values by slot and object choices into a value array of the layout.
+    void LayOut(const std::vector<float>& slots, const std::vector<int32_t>& objects, dizozud::ValueArray& array) const;
+    void ClearValueLayout();
+    // What a blend adds beside the values by `weight`: the root's corrections, the gravity and
+    // motion shares, the motion output, the match target and a humanoid's transforms; and how
+    // it ends them.
+    void BlendAside(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;
+    void EndAside(AnimatorValueBuffer& blend) const;
+    void FinishLayerSlots(AnimatorValueBuffer& layer, bool additive, const std::vector<uint32_t>* maskPaths,
+                          const dizozud::ValueArrayMask* setMask) const;
+    void LayerSlots(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const;
+    dizozud::ValueArray* m_LayoutNoChange = nullptr;
     std::vector<std::pair<Transform*, int>> m_Notified;   // each bound transform and its change bits
     // Interface transforms (a hierarchy whose root or a bound transform is exactly a rect
     // transform) are written only where a value really changed, and told only then: a layout
@@ -619,8 +675,6 @@ private:
     RootLoop RootLoopOf(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive) const;
     void SampleHumanMotionLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive, float weight,
                                bool mirrored, AnimatorValueBuffer& out) const;
-    // The clip's sample (with a reference, its change from it) added into `out` by `weight`.
-    void AddClipSample(size_t clipIndex, const ClipReader& now, const ClipReader* reference, float weight, AnimatorValueBuffer& out) const;
     void AddHumanTransforms(size_t clipIndex, const ClipReader& now, const ClipReader* reference, float weight,
                             AnimatorValueBuffer& out) const;
     void BlendHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;

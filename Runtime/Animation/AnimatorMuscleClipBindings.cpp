@@ -1,7 +1,6 @@
-// The generic bindings' road of clips stored with a muscle clip: the value layout the kernel's
-// clip evaluation fills, each stored clip's source of values (set indices, loop poses, stored
-// motion), its evaluation through the kernel, the root it moves through the kernel and the match
-// targets the clips predict.
+// The generic bindings' road of clips stored with a muscle clip: each stored clip's source of
+// values (set indices, loop poses, stored motion), its evaluation through the kernel, the root it
+// moves through the kernel and the match targets the clips predict.
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 
 #include <algorithm>
@@ -42,65 +41,6 @@
 #include "Runtime/dizozud/skeleton/Skeleton.h"
 
 using namespace animatorslots;
-
-// The value array the kernel's clip evaluation fills for this animator: its positions, rotations
-// and scales are the transform slots of those kinds, its floats the float slots, its integers
-// the object slots, each in slot order.
-void AnimatorGenericBindings::BuildValueLayout()
-{
-    using namespace dizozud;
-    const size_t count = m_Transforms.size() + m_Floats.size() + m_Objects.size();
-    m_ValueLayout = m_MuscleAllocator.Construct<ValueArrayConstant>();
-    ValueConstant* entries = m_MuscleAllocator.ConstructArray<ValueConstant>(count);
-    m_SectionIndex.assign(GetSlotCount(), 0);
-    uint32_t positions = 0, quaternions = 0, scales = 0;
-    size_t e = 0;
-    for (size_t s = 0; s < m_Transforms.size(); ++s)
-    {
-        const uint32_t kind = m_Transforms[s].kind;
-        uint32_t& next = kind == kAnimatorBindPosition ? positions : kind == kAnimatorBindScale ? scales : quaternions;
-        const ValueType type = kind == kAnimatorBindPosition ? kPositionType : kind == kAnimatorBindScale ? kScaleType : kQuaternionType;
-        m_SectionIndex[s] = next;
-        if (entries != nullptr)
-            entries[e++] = ValueConstant{m_Transforms[s].path, kind, (uint32_t)type, next};
-        ++next;
-    }
-    for (size_t f = 0; f < m_Floats.size(); ++f)
-    {
-        m_SectionIndex[m_Transforms.size() + f] = (uint32_t)f;
-        if (entries != nullptr)
-            entries[e++] = ValueConstant{m_Floats[f].attributeHash, m_Floats[f].pathHash, (uint32_t)kFloatType, (uint32_t)f};
-    }
-    for (size_t o = 0; o < m_Objects.size(); ++o)
-        if (entries != nullptr)
-            entries[e++] = ValueConstant{m_Objects[o].binding.attribute, m_Objects[o].binding.path, (uint32_t)kInt32Type, (uint32_t)o};
-    if (m_ValueLayout != nullptr && entries != nullptr)
-    {
-        m_ValueLayout->m_ValueArray.Set(entries);
-        m_ValueLayout->m_Count = (uint32_t)count;
-    }
-    else
-        m_MuscleAllocator.Deallocate(entries);
-    m_LayoutDefaults = CreateValueArray(m_ValueLayout, m_MuscleAllocator);
-    m_MuscleValues = CreateValueArray(m_ValueLayout, m_MuscleAllocator);
-    m_MuscleMask = CreateValueArrayMask(m_ValueLayout, m_MuscleAllocator);
-    if (m_LayoutDefaults == nullptr)
-        return;
-    for (size_t s = 0; s < m_Transforms.size(); ++s)
-    {
-        const float* v = m_Defaults.data() + 4 * s;
-        const uint32_t i = m_SectionIndex[s];
-        const uint32_t kind = m_Transforms[s].kind;
-        if (kind == kAnimatorBindPosition && i < m_LayoutDefaults->m_PositionCount)
-            m_LayoutDefaults->m_PositionValues[i] = math::float4(v[0], v[1], v[2], 0.0f);
-        else if (kind == kAnimatorBindScale && i < m_LayoutDefaults->m_ScaleCount)
-            m_LayoutDefaults->m_ScaleValues[i] = math::float4(v[0], v[1], v[2], 1.0f);
-        else if (kind == kAnimatorBindRotation && i < m_LayoutDefaults->m_QuaternionCount)
-            m_LayoutDefaults->m_QuaternionValues[i] = math::float4(v[0], v[1], v[2], v[3]);
-    }
-    for (size_t f = 0; f < m_Floats.size() && f < m_LayoutDefaults->m_FloatCount; ++f)
-        m_LayoutDefaults->m_FloatValues[f] = m_Defaults[4 * (m_Transforms.size() + f)];
-}
 
 // Which clip float each value of the layout takes, from the clip's curve refs (a ref's curve is
 // the first of its value's), and the values its muscle clip stores at its start, stop and
@@ -500,7 +440,8 @@ void AnimatorGenericBindings::BindMuscleClips(const std::vector<AnimationClip*>&
         m_MuscleClips.clear();
         return;
     }
-    BuildValueLayout();
+    m_MuscleValues = dizozud::CreateValueArray(m_ValueLayout, m_MuscleAllocator);
+    m_MuscleMask = dizozud::CreateValueArrayMask(m_ValueLayout, m_MuscleAllocator);
     const auto sameClips = [&](const AnimationSetBindings* candidate) {
         if (candidate == nullptr || candidate->animationSet == nullptr || candidate->animationSet->m_ClipCount != clips.size())
             return false;
@@ -542,15 +483,11 @@ void AnimatorGenericBindings::ClearMuscleClips()
     m_RootMotionAvatar = nullptr;
     dizozud::animation::DestroyAnimationSetMemory(m_SetMemory, m_MuscleAllocator);
     m_SetMemory = nullptr;
-    dizozud::DestroyValueArray(m_LayoutDefaults, m_MuscleAllocator);
     dizozud::DestroyValueArray(m_MuscleValues, m_MuscleAllocator);
     dizozud::DestroyValueArrayMask(m_MuscleMask, m_MuscleAllocator);
-    m_LayoutDefaults = m_MuscleValues = nullptr;
+    m_MuscleValues = nullptr;
     m_MuscleMask = nullptr;
-    dizozud::DestroyValueArrayConstant(m_ValueLayout, m_MuscleAllocator);
-    m_ValueLayout = nullptr;
     m_MuscleClips.clear();
-    m_SectionIndex.clear();
 }
 
 // The kernel evaluates the whole clip at the time into the set memory's clip output, and the

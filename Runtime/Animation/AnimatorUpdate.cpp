@@ -162,7 +162,7 @@ void Animator::ProcessAnimationsStep()
         return;
     }
     m_PreviousValues.swap(m_Values);
-    m_Blend.Reset(m_Bindings.GetSlotCount());
+    AnimationPlayableEvaluateBegin(m_Bindings, m_Blend);
     // A controller's base layer, with the layers that reach the body, places a humanoid's body
     // unless every layer may move the mass centre; a graph a script plays places it with all it
     // holds.
@@ -181,9 +181,7 @@ void Animator::ProcessAnimationsStep()
     m_Scratch.matchTarget = predicts ? std::min(std::max(m_Humanoid->input->m_TargetIndex, 0), 5) : -1;
     m_Scratch.matchTargetTime = predicts ? m_Humanoid->input->m_TargetTime : 1.0f;
     m_BoundPlayable->Evaluate(m_Bindings, m_Blend, m_Scratch);
-    m_Bindings.Finish(m_Blend, m_Values);
-    if (m_Bindings.GetObjectCount() > 0)
-        m_Bindings.FinishObjects(m_Blend, m_ObjectValues);
+    AnimationPlayableEvaluateEnd(m_Bindings, m_Blend, m_Values, m_ObjectValues);
     m_ClipEvents.clear();
     // Without firing nothing is gathered, so the generic path pays nothing for events.
     if (m_FireEvents)

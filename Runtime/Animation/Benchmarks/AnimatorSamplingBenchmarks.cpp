@@ -1,7 +1,7 @@
-// The generic bindings' weighted samplings of one clip beside a bare loop of the same curve
-// calls in the same run: 40 curves (position, rotation, euler and scale of ten children, 16 keys
-// each) sampled at 64 times a round, added by weight 0.5 (and, for the change from the clip's
-// start, sampled at the start too). The anchor evaluates the same curves, normalises the
+// The generic bindings' samplings of one clip beside a bare loop of the same curve calls in the
+// same run: 40 curves (position, rotation, euler and scale of ten children, 16 keys each)
+// sampled at 64 times a round (and, for the change from the clip's start, sampled at the start
+// too and subtracted). The anchor evaluates the same curves, normalises the
 // rotations and sums the values by hand into a plain array; rotations are summed as they come
 // (no sign choice, no reference), so the anchor is the floor and not the same arithmetic.
 
@@ -77,20 +77,24 @@ public:
         m_Sums.assign(4 * m_Bindings.GetSlotCount(), 0.0f);
     }
 
-    void Weighted()
+    void Sampled()
     {
-        m_Buffer.Reset(m_Bindings.GetSlotCount());
         for (int i = 0; i < kTimes; ++i)
-            m_Bindings.SampleClipWeighted(0, *m_Clip, i / float(kTimes), kWeight, m_Buffer);
-        benchmark::DoNotOptimize(m_Buffer.values.data());
+        {
+            m_Buffer.Reset(m_Bindings.GetSlotCount());
+            m_Bindings.SampleClip(0, *m_Clip, i / float(kTimes), m_Buffer);
+            benchmark::DoNotOptimize(m_Buffer.values.data());
+        }
     }
 
-    void Delta()
+    void Change()
     {
-        m_Buffer.Reset(m_Bindings.GetSlotCount());
         for (int i = 0; i < kTimes; ++i)
-            m_Bindings.SampleClipDeltaWeighted(0, *m_Clip, i / float(kTimes), 0.0f, kWeight, m_Buffer);
-        benchmark::DoNotOptimize(m_Buffer.values.data());
+        {
+            m_Buffer.Reset(m_Bindings.GetSlotCount());
+            m_Bindings.SampleClipChange(0, *m_Clip, i / float(kTimes), 0.0f, m_Buffer);
+            benchmark::DoNotOptimize(m_Buffer.values.data());
+        }
     }
 
     // The same curve evaluations summed into a plain array, four floats a curve.
@@ -141,19 +145,19 @@ void BM_Anchor_CurvesSummedByHand(benchmark::State& state)
 }
 BENCHMARK(BM_Anchor_CurvesSummedByHand)->Unit(benchmark::kMicrosecond);
 
-void BM_SampleClipWeighted(benchmark::State& state)
+void BM_SampleClip(benchmark::State& state)
 {
     SamplingScene& scene = Scene();
     for (auto _ : state)
-        scene.Weighted();
+        scene.Sampled();
 }
-BENCHMARK(BM_SampleClipWeighted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SampleClip)->Unit(benchmark::kMicrosecond);
 
-void BM_SampleClipDeltaWeighted(benchmark::State& state)
+void BM_SampleClipChange(benchmark::State& state)
 {
     SamplingScene& scene = Scene();
     for (auto _ : state)
-        scene.Delta();
+        scene.Change();
 }
-BENCHMARK(BM_SampleClipDeltaWeighted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SampleClipChange)->Unit(benchmark::kMicrosecond);
 }

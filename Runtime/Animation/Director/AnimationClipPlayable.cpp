@@ -130,12 +130,11 @@ void AnimationClipPlayable::Sample(const AnimatorGenericBindings& bindings, Anim
     const float time = SampledTime(EvaluatedTime(scratch));
     if (BlendsLoop())
     {
-        EvaluateLoopBlended(bindings, out, time, 1.0f, scratch);
+        EvaluateLoopBlended(bindings, out, time, scratch);
         return;
     }
-    // `out` arrives reset, so the weighted change with weight 1 is the change itself.
     if (scratch.additive)
-        bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, 1.0f, out);
+        bindings.SampleClipChange((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, out);
     else
         bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, time, out);
     if (Mirrored(bindings))
@@ -208,7 +207,7 @@ void AnimationClipPlayable::BendLoop(const AnimatorGenericBindings& bindings, An
     AnimatorValueBuffer& stop = scratch.Take(slots);
     bindings.SampleClipEnd((size_t)m_ClipIndex, *m_Clip, m_RangeStart, false, start, change);
     bindings.SampleClipEnd((size_t)m_ClipIndex, *m_Clip, m_RangeStop, true, stop, change);
-    ApplyLoopBlend(bindings, own, start, stop, (time - m_RangeStart) / (m_RangeStop - m_RangeStart));
+    bindings.BlendLoop(own, start, stop, (time - m_RangeStart) / (m_RangeStop - m_RangeStart));
     scratch.Give();
     scratch.Give();
 }
@@ -245,42 +244,6 @@ void AnimationClipPlayable::SampleMatchTarget(const AnimatorGenericBindings& bin
                                Mirrored(bindings), weight, out);
 }
 
-void AnimationClipPlayable::EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
-                                             AnimatorEvaluationScratch& scratch) const
-{
-    if (HoldsUnwritten(bindings, scratch))
-    {
-        if (weight != 0.0f)
-            EvaluateWeightedThroughScratch(bindings, out, weight, scratch);
-        return;
-    }
-    if (m_Clip == nullptr || m_ClipIndex < 0)
-        return;
-    const float time = SampledTime(EvaluatedTime(scratch));
-    if (BlendsLoop())
-    {
-        EvaluateLoopBlended(bindings, out, time, weight, scratch);
-        return;
-    }
-    // A humanoid muscle clip's additive change is the kernel's pose arithmetic on the clip alone.
-    if (Mirrored(bindings) || (scratch.additive && bindings.HasHumanChannels() && bindings.PlaysFromMuscleClip((size_t)m_ClipIndex)))
-    {
-        // Mirrored alone, then added by weight.
-        if (weight == 0.0f)
-            return;
-        AnimatorValueBuffer& own = scratch.Take(bindings.GetSlotCount());
-        Evaluate(bindings, own, scratch);
-        bindings.Accumulate(out, own, weight);
-        scratch.Give();
-        return;
-    }
-    if (scratch.additive)
-        bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, weight, out);
-    else
-        bindings.SampleClipWeighted((size_t)m_ClipIndex, *m_Clip, time, weight, out);
-    SampleRootMotion(bindings, LoopsCrossed(), weight, out, scratch);
-}
-
 // The state's mirror, undone by a clip that is mirrored itself; only a humanoid's muscle
 // channels have sides to exchange.
 bool AnimationClipPlayable::Mirrored(const AnimatorGenericBindings& bindings) const
@@ -296,25 +259,20 @@ bool AnimationClipPlayable::BlendsLoop() const
     return m_State.loop && m_RangeStop > m_RangeStart && ClipBlendsItsLoop(*m_Clip);
 }
 
-// The clip alone (or its change, in an additive layer), corrected by its values at both ends,
-// then added by weight: only clips that blend their loop pay for the two extra samples.
+// The clip alone (or its change, in an additive layer), corrected by its values at both ends:
+// only clips that blend their loop pay for the two extra samples. `out` arrives reset.
 void AnimationClipPlayable::EvaluateLoopBlended(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float time,
-                                                float weight, AnimatorEvaluationScratch& scratch) const
+                                                AnimatorEvaluationScratch& scratch) const
 {
-    if (weight == 0.0f)
-        return;
-    AnimatorValueBuffer& own = scratch.Take(bindings.GetSlotCount());
     if (scratch.additive)
-        bindings.SampleClipDeltaWeighted((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, 1.0f, own);
+        bindings.SampleClipChange((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, out);
     else
-        bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, time, own);
-    BendLoop(bindings, own, time, scratch.additive, scratch);
+        bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, time, out);
+    BendLoop(bindings, out, time, scratch.additive, scratch);
     if (Mirrored(bindings))
-        bindings.MirrorHumanChannels(own);
+        bindings.MirrorHumanChannels(out);
     // Bent so, the clip's end meets its start: passing the boundary moves the root by nothing more.
-    SampleRootMotion(bindings, 0, 1.0f, own, scratch);
-    bindings.Accumulate(out, own, weight);
-    scratch.Give();
+    SampleRootMotion(bindings, 0, 1.0f, out, scratch);
 }
 
 void AnimationClipPlayable::PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const

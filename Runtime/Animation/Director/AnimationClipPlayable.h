@@ -30,8 +30,6 @@ public:
     void PrepareFrame(const FrameData& frame, Playable* parent) override;
 
     void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const override;
-    void EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
-                          AnimatorEvaluationScratch& scratch) const override;
     void CollectClips(std::vector<AnimationClip*>& clips) const override;
     void AssignClipIndices(const std::vector<AnimationClip*>& clips) override;
     void AddObjectUser(UserList& users) override;
@@ -89,7 +87,7 @@ private:
     // is the clip's change, as an additive layer samples it.
     void BendLoop(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& own, float time, bool change,
                   AnimatorEvaluationScratch& scratch) const;
-    void EvaluateLoopBlended(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float time, float weight,
+    void EvaluateLoopBlended(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float time,
                              AnimatorEvaluationScratch& scratch) const;
 
     PPtr<AnimationClip> m_ClipReference;

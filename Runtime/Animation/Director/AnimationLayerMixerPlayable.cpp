@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Runtime/dizozud/animation/MotionOutput.h"
 #include "Runtime/dizozud/human/HumanNames.h"
 #include "Runtime/dizozud/human/HumanPoseMask.h"
 
@@ -77,6 +78,8 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
     // The outermost mixer places a humanoid's body with its base layer and the layers that reach
     // the body when the layers may not move the mass centre.
     const bool outermost = scratch.layerDepth++ == 0;
+    // The layers lay their motion over a cleared one.
+    dizozud::animation::MotionOutputClear(out.motion);
     // Layered over others, a layer reaches a hand's fingers only where the humanoid has that hand:
     // a missing hand's fingers then keep no layer's values, as they drive no bone.
     const bool handMissing = Playable::GetInputCount() > 1 && bindings.HasHumanChannels() && (!scratch.leftHand || !scratch.rightHand);
@@ -88,11 +91,14 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
             scratch.baseCaptured = true;
         }
         const AnimationPlayable* child = GetAnimationInput(port);
-        const float weight = Playable::GetInputWeight(port);
-        if (child == nullptr || weight <= 0.0f)
-            continue;
         const LayerParameters* layer = GetLayerParameters(port);
         const bool additive = layer != nullptr && layer->additive;
+        // A mixer of one override layer evaluates it straight into its output, whatever its
+        // weight; an additive one still adds its change by its weight.
+        const bool straight = Playable::GetInputCount() == 1 && !additive;
+        const float weight = straight ? 1.0f : Playable::GetInputWeight(port);
+        if (child == nullptr || weight <= 0.0f)
+            continue;
         const bool masked = layer != nullptr && layer->masked;
         const std::vector<bool>* bodyMask = layer != nullptr && layer->bodyMasked && bindings.HasHumanChannels() ? &layer->bodyMask : nullptr;
         if (handMissing)
@@ -103,44 +109,30 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
         const bool keep = held != nullptr && !scratch.previousTime;
         const AnimatorHeldValues* outerHeld = scratch.held;
         scratch.held = held;
-        // A plain base layer adds itself straight into the output: the common case costs no copy.
-        // The output holds nothing before it, so what it holds then is the layer's own.
-        if (port == 0 && !additive && !masked && !bodyMasked)
-        {
-            child->EvaluateWeighted(bindings, out, weight, scratch);
-            scratch.held = outerHeld;
-            if (keep)
-                bindings.KeepWritten(out, *held, false);
-            continue;
-        }
-        AnimatorValueBuffer& values = scratch.Take(bindings.GetSlotCount());
+        // A layer straight into the output is masked there. Otherwise each layer evaluates into
+        // its own node, finished and masked there, and is laid over what the layers below made: a
+        // base layer over the defaults, an additive one's change onto them.
+        AnimatorValueBuffer& values = straight ? out : scratch.Take(bindings.GetSlotCount());
         const bool outerAdditive = scratch.additive;
         scratch.additive = additive;
         child->Evaluate(bindings, values, scratch);
         scratch.additive = outerAdditive;
         scratch.held = outerHeld;
-        if (masked)
-            bindings.MaskTransforms(values, layer->maskPaths);
-        if (masked && layer->valueMask != nullptr)
-            bindings.MaskSetValues(values, *layer->valueMask);
         if (bodyMasked)
             bindings.MaskHuman(values, *bodyMask);
         if (!additive)
             bindings.WholeHumanPose(values, bodyMask);
+        bindings.FinishLayer(values, additive, masked ? &layer->maskPaths : nullptr, masked ? layer->valueMask : nullptr);
         if (keep)
             bindings.KeepWritten(values, *held, additive);
         // The body's pose beside the whole one holds the base layer and every layer that reaches
         // the body itself: a layer masked to the arms bends them without moving the mass centre.
+        if (straight)
+            continue;
         AnimatorValueBuffer* body = outermost && scratch.baseCaptured && (bodyMask == nullptr || (*bodyMask)[0]) ? scratch.baseLayer : nullptr;
         for (AnimatorValueBuffer* target : {&out, body})
-        {
-            if (target == nullptr)
-                continue;
-            if (additive)
-                bindings.AddAdditive(*target, values, weight);
-            else
-                bindings.Override(*target, values, weight);
-        }
+            if (target != nullptr)
+                bindings.AddLayer(*target, values, weight, additive);
         scratch.Give();
     }
     --scratch.layerDepth;

@@ -39,11 +39,6 @@ public:
     const AnimatorHeldValues* HeldValues(int port, const AnimatorGenericBindings& bindings) const;
 
     void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const override;
-    void EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
-                          AnimatorEvaluationScratch& scratch) const override
-    {
-        EvaluateWeightedThroughScratch(bindings, out, weight, scratch);
-    }
 
 private:
     AnimatorHeldValues* Held(int port, const AnimatorGenericBindings& bindings) const;

@@ -4,6 +4,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Director/Core/PortConnection.h"
+#include "Runtime/dizozud/animation/MotionOutput.h"
 
 AnimationPlayable* AnimationPlayable::GetAnimationInput(int port) const
 {
@@ -30,83 +31,67 @@ void AnimationPlayable::Evaluate(const AnimatorGenericBindings& bindings, Animat
         }
         AnimatorValueBuffer& own = scratch.Take(bindings.GetSlotCount());
         child->Evaluate(bindings, own, scratch);
-        bindings.Override(out, own, 1.0f);
+        bindings.AddLayer(out, own, 1.0f, false);
         scratch.Give();
     }
 }
 
-void AnimationPlayable::EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
-                                         AnimatorEvaluationScratch& scratch) const
-{
-    if (weight != 0.0f)
-        EvaluateWeightedThroughScratch(bindings, out, weight, scratch);
-}
-
-void AnimationPlayable::EvaluateInputsWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
-                                               AnimatorEvaluationScratch& scratch) const
-{
-    for (int port = 0; port < Playable::GetInputCount(); ++port)
-    {
-        const float inputWeight = Playable::GetInputWeight(port);
-        const AnimationPlayable* child = GetAnimationInput(port);
-        if (child != nullptr && inputWeight != 0.0f)
-            child->EvaluateWeighted(bindings, out, weight * inputWeight, scratch);
-    }
-}
-
-void AnimationPlayable::EvaluateWeightedThroughScratch(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
-                                                       AnimatorEvaluationScratch& scratch) const
-{
-    AnimatorValueBuffer& own = scratch.Take(bindings.GetSlotCount());
-    Evaluate(bindings, own, scratch);
-    bindings.Accumulate(out, own, weight);
-    scratch.Give();
-}
-
+// The kernel's mixer: no input of weight above 0 writes nothing; one of weight exactly 1 is its
+// own finished blend; any other blend is the kernel's weighted average of finished inputs.
 void AnimationMixerPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,
                                       AnimatorEvaluationScratch& scratch) const
 {
-    EvaluateInputs(bindings, out, scratch);
-}
-
-void AnimationMixerPlayable::EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
-                                              AnimatorEvaluationScratch& scratch) const
-{
-    int blended = 0;
+    int selected = 0;
+    const AnimationPlayable* only = nullptr;
     bool whole = false;
     for (int port = 0; port < Playable::GetInputCount(); ++port)
     {
         const float inputWeight = Playable::GetInputWeight(port);
-        if (GetAnimationInput(port) != nullptr && inputWeight != 0.0f)
+        const AnimationPlayable* child = GetAnimationInput(port);
+        if (child != nullptr && inputWeight > 0.0f)
         {
-            ++blended;
+            ++selected;
+            only = child;
             whole = inputWeight == 1.0f;
         }
     }
-    // One input of weight 1 is its own finished blend.
-    if (!bindings.HasRotations() || (blended == 1 && whole))
+    if (selected == 0)
     {
-        EvaluateInputsWeighted(bindings, out, weight, scratch);
+        dizozud::animation::MotionOutputClear(out.motion);
         return;
     }
-    AnimatorValueBuffer& own = scratch.Take(bindings.GetSlotCount());
-    EvaluateInputs(bindings, own, scratch);
-    bindings.FinishRotations(own, scratch.additive);
-    bindings.Accumulate(out, own, weight);
-    scratch.Give();
-}
-
-// A weighted sum is linear: every input adds itself straight into the output.
-void AnimationPlayable::EvaluateInputs(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,
-                                       AnimatorEvaluationScratch& scratch) const
-{
+    if (selected == 1 && whole)
+    {
+        only->Evaluate(bindings, out, scratch);
+        return;
+    }
+    AnimatorGenericBindings::ValueBlend blend(bindings, out);
     for (int port = 0; port < Playable::GetInputCount(); ++port)
     {
-        const float weight = Playable::GetInputWeight(port);
+        const float inputWeight = Playable::GetInputWeight(port);
         const AnimationPlayable* child = GetAnimationInput(port);
-        if (child != nullptr && weight != 0.0f)
-            child->EvaluateWeighted(bindings, out, weight, scratch);
+        if (child == nullptr || !(inputWeight > 0.0f))
+            continue;
+        AnimatorValueBuffer& own = scratch.Take(bindings.GetSlotCount());
+        child->Evaluate(bindings, own, scratch);
+        blend.Add(own, inputWeight);
+        scratch.Give();
     }
+    blend.End(scratch.additive);
+}
+
+void AnimationPlayableEvaluateBegin(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out)
+{
+    out.Reset(bindings.GetSlotCount());
+    dizozud::animation::MotionOutputClear(out.motion);
+}
+
+void AnimationPlayableEvaluateEnd(const AnimatorGenericBindings& bindings, const AnimatorValueBuffer& out, std::vector<float>& values,
+                                  std::vector<int32_t>& objects)
+{
+    bindings.Finish(out, values);
+    if (bindings.GetObjectCount() > 0)
+        bindings.FinishObjects(out, objects);
 }
 
 void AnimationPlayable::CollectClips(std::vector<AnimationClip*>& clips) const

@@ -24,7 +24,8 @@ struct AnimationClipEventInfo
 };
 
 // A playable that produces animation values: clips, mixers, layer mixers, poses and controllers.
-// Evaluation walks the inputs depth first and blends what each produced by its input weight;
+// Evaluation walks the inputs depth first, each into its own values, and blends what each
+// produced by its input weight;
 // it only reads the graph and the bindings, so animators evaluate their graphs on workers.
 // Built, connected and destroyed on the main thread (or by the state machine inside its
 // controller's own update, which no other thread sees).
@@ -44,10 +45,6 @@ public:
     // container) blends nothing: its inputs write into the result in turn, each over what the
     // ones before it wrote, whatever their weights.
     virtual void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const;
-    // Adds this playable's result into `out` by `weight`; playables whose result is a weighted
-    // sum of their inputs pass the weight down to them (EvaluateInputsWeighted).
-    virtual void EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
-                                  AnimatorEvaluationScratch& scratch) const;
     // Appends the clips this playable and its inputs play (nulls skipped).
     virtual void CollectClips(std::vector<AnimationClip*>& clips) const;
     virtual void CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& playables);
@@ -63,16 +60,6 @@ public:
     // result; the default passes the weight on to its inputs by their weights. Reads only
     // the graph and the clips' event lists, so it runs on the animator's job.
     virtual void PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const;
-
-protected:
-    // EvaluateWeighted for playables whose own blend is not a weighted sum.
-    void EvaluateWeightedThroughScratch(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
-                                        AnimatorEvaluationScratch& scratch) const;
-    // Each input adds itself into `out` by `weight` times its input weight.
-    void EvaluateInputsWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
-                                AnimatorEvaluationScratch& scratch) const;
-    // The weighted sum of the inputs into out.
-    void EvaluateInputs(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const;
 };
 
 // An animation playable that the state machine also drives through `Interface`; the interface's
@@ -92,6 +79,13 @@ public:
     void SetInputWeight(int port, float weight) override { Playable::SetInputWeight(port, weight); }
     dizozud::statemachine::IStateMachinePlayable* AsStateMachinePlayable() override { return this; }
 };
+
+// What the animator does around its graph's evaluation: `out` begins with nothing written and a
+// cleared motion; at the end the blend is finished, and what no playable wrote takes its
+// default, into the values by slot and the object choices.
+void AnimationPlayableEvaluateBegin(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out);
+void AnimationPlayableEvaluateEnd(const AnimatorGenericBindings& bindings, const AnimatorValueBuffer& out, std::vector<float>& values,
+                                  std::vector<int32_t>& objects);
 
 // Frees every playable below `playable` and then `playable` itself. Main thread.
 void DestroyAnimationPlayableRecursive(AnimationPlayable* playable);

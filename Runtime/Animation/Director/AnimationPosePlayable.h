@@ -10,12 +10,6 @@ class AnimationPosePlayable : public AnimationStateMachineNode<dizozud::statemac
 public:
     explicit AnimationPosePlayable(const AnimatorValueBuffer& pose);
     void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const override;
-    void EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
-                          AnimatorEvaluationScratch&) const override
-    {
-        if (m_Pose.weights.size() == bindings.GetSlotCount())
-            bindings.Accumulate(out, m_Pose, weight);
-    }
 
 private:
     AnimatorValueBuffer m_Pose;

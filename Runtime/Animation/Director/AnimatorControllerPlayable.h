@@ -82,11 +82,6 @@ public:
     void DeallocateResources() override;
 
     void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const override;
-    void EvaluateWeighted(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float weight,
-                          AnimatorEvaluationScratch& scratch) const override
-    {
-        EvaluateWeightedThroughScratch(bindings, out, weight, scratch);
-    }
     void CollectClips(std::vector<AnimationClip*>& clips) const override;
     void CollectControllerPlayables(std::vector<AnimatorControllerPlayable*>& playables) override;
     void AssignClipIndices(const std::vector<AnimationClip*>& clips) override;

@@ -1167,7 +1167,7 @@ void SampleLoopBlended(const AnimatorGenericBindings& bindings, AnimationClip& c
     bindings.SampleClip(0, clip, time, own);
     bindings.SampleClipEnd(0, clip, 0.0f, false, start);
     bindings.SampleClipEnd(0, clip, 1.0f, true, stop);
-    ApplyLoopBlend(bindings, own, start, stop, time);
+    bindings.BlendLoop(own, start, stop, time);
 }
 
 // The kernel's muscle clip evaluation of a stored clip alone at a time of its loop.

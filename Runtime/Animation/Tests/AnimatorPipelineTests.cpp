@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
+#include "Runtime/Animation/Director/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorClockTestSupport.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
@@ -28,6 +29,43 @@ protected:
         Animator& animator = AnimatorOf(object);
         animator.SetRuntimeAnimatorController(MakeController("One", {}, {layer}, {&clip}));
         return animator;
+    }
+
+    // A mixer of the arm's two clips, each holding it at 1 by `clipWeight`: a script graph's mix.
+    AnimationMixerPlayable* ArmMix(float clipWeight)
+    {
+        AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+        for (const char* name : {"Reach", "Point"})
+        {
+            AnimationClipPlayable* clip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip(name, "Arm", {{0.0f, 1.0f}, {1.0f, 1.0f}}));
+            Playable::Connect(clip, mixer, -1, -1);
+            mixer->SetInputWeight(mixer->GetInputCount() - 1, clipWeight);
+        }
+        return mixer;
+    }
+
+    // Where `graph` stands the arm of a puppet (its arm at x = 10, a leg beside) after one frame;
+    // the graph is destroyed after.
+    float ArmAfterAFrame(AnimationPlayable* graph)
+    {
+        Derud::GameObject& root = NewObject("Puppet");
+        Derud::GameObject& arm = NewObject("Arm", &TransformOf(root), false);
+        NewObject("Leg", &TransformOf(root), false);
+        TransformOf(arm).SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+        Animator& animator = AnimatorOf(root);
+        animator.Play(graph, nullptr);
+        Frame(0.25);
+        const float x = TransformOf(arm).GetLocalPosition().x;
+        animator.Stop();
+        animator.SetPlayable(nullptr);
+        DestroyAnimationPlayableRecursive(graph);
+        DestroyObjectHighLevel(&root);
+        return x;
+    }
+
+    AnimationClipPlayable* LegKick()
+    {
+        return DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Kick", "Leg", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
     }
 };
 
@@ -504,4 +542,72 @@ TEST_F(AnimatorPipelineTest, AnAnimatorOutOfViewEvaluatesUntilItWroteAStepOfTime
     Frame(0.25);
     EXPECT_EQ(seen, X(root)) << "a written step of time ends the first evaluation";
     DestroyObjectHighLevel(&root);
+}
+
+// A layer stands between what lies below it and what its own blend makes, by its weight, whatever
+// its blend's weights sum to: the mixer ends its blend first (weights summing above 1 leave no gap
+// to the default; below 1 the arm's pose fills it), then the layer is laid over the arm's pose.
+// Both clips hold the arm at 1; the leg's layer beside keeps the layer mixer's several layers.
+TEST_F(AnimatorPipelineTest, ALayerBlendsFromThePoseBelowToItsFinishedMixWhateverItsWeightsSumTo)
+{
+    struct Case
+    {
+        float layerWeight, clipWeight, arm;
+    };
+    const Case cases[] = {
+        {0.5f, 0.8f, 10.0f + 0.5f * (1.6f - 10.0f)},
+        {1.0f, 0.8f, 1.6f},
+        {0.5f, 0.3f, 10.0f + 0.5f * (0.6f + 0.4f * 10.0f - 10.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationLayerMixerPlayable* layers = DERUD_NEW(AnimationLayerMixerPlayable, kMemDirector)();
+        Playable::Connect(ArmMix(c.clipWeight), layers, -1, -1);
+        Playable::Connect(LegKick(), layers, -1, -1);
+        layers->SetInputWeight(0, c.layerWeight);
+        layers->SetInputWeight(1, 1.0f);
+        EXPECT_NEAR(c.arm, ArmAfterAFrame(layers), 1e-5f) << "layer " << c.layerWeight << ", clips " << c.clipWeight;
+    }
+}
+
+// A mixer's input is the finished blend of its own mixer: a transition halfway from the arm's mix
+// to the leg's kick stands the arm halfway between the mix (1.6 for clip weights summing above 1,
+// or 0.6 and 0.4 of the arm's pose for weights summing below it) and its pose at 10.
+TEST_F(AnimatorPipelineTest, AMixOfMixesBlendsEachInnerMixFinished)
+{
+    struct Case
+    {
+        float clipWeight, arm;
+    };
+    const Case cases[] = {
+        {0.8f, 0.5f * 1.6f + 0.5f * 10.0f},
+        {0.3f, 0.5f * (0.6f + 0.4f * 10.0f) + 0.5f * 10.0f},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationMixerPlayable* transition = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+        Playable::Connect(ArmMix(c.clipWeight), transition, -1, -1);
+        Playable::Connect(LegKick(), transition, -1, -1);
+        transition->SetInputWeight(0, 0.5f);
+        transition->SetInputWeight(1, 0.5f);
+        EXPECT_NEAR(c.arm, ArmAfterAFrame(transition), 1e-5f) << "clips " << c.clipWeight;
+    }
+}
+
+// A layer mixer of one override layer plays it whole, whatever its weight; beside another layer
+// the same weight lays it half way over the arm's pose.
+TEST_F(AnimatorPipelineTest, ALayerMixerOfOneLayerPlaysItWhole)
+{
+    for (const bool beside : {false, true})
+    {
+        AnimationLayerMixerPlayable* layers = DERUD_NEW(AnimationLayerMixerPlayable, kMemDirector)();
+        Playable::Connect(ArmMix(0.5f), layers, -1, -1);
+        layers->SetInputWeight(0, 0.5f);
+        if (beside)
+        {
+            Playable::Connect(LegKick(), layers, -1, -1);
+            layers->SetInputWeight(1, 1.0f);
+        }
+        EXPECT_NEAR(beside ? 0.5f * 1.0f + 0.5f * 10.0f : 1.0f, ArmAfterAFrame(layers), 1e-5f) << (beside ? "beside another" : "alone");
+    }
 }

@@ -289,7 +289,11 @@ TEST_F(AnimatorTest, WhatTheWeightsLeaveUncoveredTakesTheDefault)
     sampled.Reset(bindings.GetSlotCount());
     blended.Reset(bindings.GetSlotCount());
     bindings.SampleClip(0, clip, 0.5f, sampled);
-    bindings.Accumulate(blended, sampled, 0.25f);
+    {
+        AnimatorGenericBindings::ValueBlend blend(bindings, blended);
+        blend.Add(sampled, 0.25f);
+        blend.End(false);
+    }
     std::vector<float> values;
     bindings.Finish(blended, values);
     EXPECT_FLOAT_EQ(1.0f, values[0]);

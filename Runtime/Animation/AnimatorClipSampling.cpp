@@ -1,0 +1,743 @@
+// The generic bindings' sampling seam: a clip's values at one moment, curve by curve or through
+// the kernel, into an evaluation's values, with what the sample carries beside them (the
+// object references, the gravity, the root's loop corrections and own motion, a humanoid's body
+// and goal transforms, match targets and foot speeds).
+#include "Runtime/Animation/AnimatorGenericBindings.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/AnimatorHumanoid.h"
+#include "Runtime/Animation/AnimatorSlotValues.h"
+#include "Runtime/Animation/AnimatorUtility.h"
+#include "Runtime/Animation/LegacyBlendMath.h"
+#include "Runtime/Animation/MuscleClipBindings.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Graphics/TransformUtility.h"
+#include "Runtime/Math/RotationOrder.h"
+#include "Runtime/dizozud/CRC32Table.h"
+#include "Runtime/dizozud/Float4Math.h"
+#include "Runtime/dizozud/TrsXMath.h"
+#include "Runtime/dizozud/animation/AnimationSet.h"
+#include "Runtime/dizozud/animation/ClipEvaluation.h"
+#include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
+#include "Runtime/dizozud/animation/RootMotion.h"
+#include "Runtime/dizozud/animation/SkeletonPoseValues.h"
+#include "Runtime/dizozud/animation/MuscleClipMirror.h"
+#include "Runtime/dizozud/animation/MuscleClipTables.h"
+#include "Runtime/dizozud/generic/ValueArray.h"
+#include "Runtime/dizozud/human/HumanPoseOps.h"
+#include "Runtime/dizozud/skeleton/Skeleton.h"
+
+using namespace animatorslots;
+
+namespace
+{
+using CurveRef = AnimatorGenericBindings::CurveRef;
+
+// One curve's value at `time` in its slot's form: a position or scale in x, y, z (w 0), a
+// rotation as a unit quaternion, a float in x (the rest left as it was).
+void EvaluateCurve(const CurveRef& ref, AnimationClip& clip, float time, float* v)
+{
+    switch (ref.set)
+    {
+        case CurveRef::kPosition:
+        case CurveRef::kScale:
+        {
+            auto& curves = ref.set == CurveRef::kPosition ? clip.GetPositionCurves() : clip.GetScaleCurves();
+            Vector3f value;
+            curves[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
+            StoreVector(v, value);
+            break;
+        }
+        case CurveRef::kRotation:
+        {
+            Quaternionf value;
+            clip.GetRotationCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
+            StoreQuaternion(v, NormalizeSafe(value));
+            break;
+        }
+        case CurveRef::kEuler:
+        {
+            Vector3f degrees;
+            clip.GetEulerCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, degrees);
+            StoreQuaternion(v, EulerCurveValueToQuaternion(degrees));
+            break;
+        }
+        case CurveRef::kFloat:
+            clip.GetFloatCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, v[0]);
+            break;
+    }
+}
+}
+
+namespace
+{
+// What a reader of a muscle clip at one time holds: its values by slot (four floats each) and
+// its object references by object slot, with which of them it animates. Each thread keeps a
+// stack of them, taken and given back in order, so sampling allocates nothing once warm.
+struct MuscleSample
+{
+    std::vector<float> values;
+    std::vector<int32_t> objects;
+    std::vector<uint8_t> animatesObject;
+};
+
+struct MuscleSampleStack
+{
+    std::vector<std::unique_ptr<MuscleSample>> samples;
+    size_t used = 0;
+};
+
+MuscleSampleStack& ThreadMuscleSamples()
+{
+    thread_local MuscleSampleStack stack;
+    return stack;
+}
+}
+
+// A clip's values at one moment, curve by curve: a clip of records evaluates each curve at the
+// time; a clip played from its muscle clip is evaluated whole by the kernel once, or, at its start,
+// stop or reference, read from the values its muscle clip stores.
+class AnimatorGenericBindings::ClipReader
+{
+public:
+    ClipReader(const AnimatorGenericBindings& bindings, size_t clipIndex, AnimationClip& clip, float time, ClipMoment moment = kAtTime)
+        : m_Clip(clip), m_Time(time)
+    {
+        if (!bindings.PlaysFromMuscleClip(clipIndex))
+            return;
+        const MuscleClipSource& source = bindings.m_MuscleClips[clipIndex];
+        switch (moment)
+        {
+            case kAtStart:
+                m_Values = bindings.LoopEndsInMotion(clipIndex) ? source.startInMotion.data() : source.start.data();
+                return;
+            case kAtStop:
+                m_Values = bindings.LoopEndsInMotion(clipIndex) ? source.stopInMotion.data() : source.stop.data();
+                return;
+            case kAtStartAsCurves:
+                m_Values = source.start.data();
+                return;
+            case kAtStopAsCurves:
+                m_Values = source.stop.data();
+                return;
+            case kAtReference:
+                m_Values = source.reference.data();
+                return;
+            case kAtTime:
+            case kAtTimeAsCurves:
+                break;
+        }
+        MuscleSampleStack& stack = ThreadMuscleSamples();
+        if (stack.used == stack.samples.size())
+            stack.samples.push_back(std::make_unique<MuscleSample>());
+        m_Sample = stack.samples[stack.used++].get();
+        bindings.EvaluateMuscleClip(clipIndex, time, moment == kAtTime, m_Sample->values, m_Sample->objects, m_Sample->animatesObject);
+        m_Values = m_Sample->values.data();
+    }
+    ~ClipReader()
+    {
+        if (m_Sample != nullptr)
+            --ThreadMuscleSamples().used;
+    }
+    ClipReader(const ClipReader&) = delete;
+    ClipReader& operator=(const ClipReader&) = delete;
+
+    bool FromMuscleClip() const { return m_Values != nullptr; }
+    AnimationClip& Clip() const { return m_Clip; }
+    float Time() const { return m_Time; }
+
+    // The curve's value in its slot's form, as EvaluateCurve gives it.
+    void Read(const CurveRef& ref, float* v) const
+    {
+        if (m_Values == nullptr)
+        {
+            EvaluateCurve(ref, m_Clip, m_Time, v);
+            return;
+        }
+        const float* value = m_Values + 4 * (size_t)ref.slot;
+        if (ref.set == CurveRef::kFloat)
+            v[0] = value[0];
+        else
+            std::copy_n(value, 4, v);
+    }
+    // A slot's value as the muscle clip's values hold it (a human channel without a curve of its
+    // own, as its loop's stop holds it); false for a clip of records.
+    bool ReadSlot(size_t slot, float& value) const
+    {
+        if (m_Values == nullptr)
+            return false;
+        value = m_Values[4 * slot];
+        return true;
+    }
+    // The object reference the clip chooses for an object slot; false when it chooses none here.
+    bool ReadObject(uint32_t slot, int32_t& instanceID) const
+    {
+        if (m_Sample == nullptr || slot >= m_Sample->objects.size() || m_Sample->animatesObject[slot] == 0)
+            return false;
+        instanceID = m_Sample->objects[slot];
+        return true;
+    }
+
+private:
+    AnimationClip& m_Clip;
+    float m_Time;
+    const float* m_Values = nullptr;
+    MuscleSample* m_Sample = nullptr;
+};
+
+void AnimatorGenericBindings::MirrorHumanChannels(AnimatorValueBuffer& values) const
+{
+    // Read every source before any slot is written: the exchanges go both ways.
+    float mirrored[dizozud::animation::s_ClipMuscleCurveCount];
+    float weights[dizozud::animation::s_ClipMuscleCurveCount];
+    const size_t count = m_MirroredSlots.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const MirroredSlot& m = m_MirroredSlots[i];
+        mirrored[i] = m.source >= 0 ? m.sign * values.Slot((size_t)m.source)[0] : 0.0f;
+        weights[i] = m.source >= 0 ? values.weights[(size_t)m.source] : 0.0f;
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        const MirroredSlot& m = m_MirroredSlots[i];
+        values.Slot(m.slot)[0] = mirrored[i];
+        values.weights[m.slot] = weights[i];
+    }
+}
+
+// Curves are evaluated without their caches: several animators may sample one clip at once.
+void AnimatorGenericBindings::SampleClip(size_t clipIndex, AnimationClip& clip, float time, AnimatorValueBuffer& out) const
+{
+    if (clipIndex >= m_ClipCurves.size())
+        return;
+    SampleClipAt(clipIndex, ClipReader(*this, clipIndex, clip, time), out);
+}
+
+void AnimatorGenericBindings::SampleClipEnd(size_t clipIndex, AnimationClip& clip, float time, bool stop, AnimatorValueBuffer& out,
+                                            bool asCurves) const
+{
+    if (clipIndex >= m_ClipCurves.size())
+        return;
+    const ClipMoment moment = asCurves ? (stop ? kAtStopAsCurves : kAtStartAsCurves) : (stop ? kAtStop : kAtStart);
+    SampleClipAt(clipIndex, ClipReader(*this, clipIndex, clip, time, moment), out);
+}
+
+void AnimatorGenericBindings::SampleClipAt(size_t clipIndex, const ClipReader& reader, AnimatorValueBuffer& out) const
+{
+    for (const CurveRef& ref : m_ClipCurves[clipIndex])
+    {
+        if (IsHumanTransformSlot(ref.slot))
+            continue;
+        reader.Read(ref, out.Slot(ref.slot));
+        out.weights[ref.slot] = 1.0f;
+    }
+    // `out` arrives reset: added by 1, the human transforms and the gravity are the sample.
+    if (m_HasHumanTransforms)
+        AddHumanTransforms(clipIndex, reader, nullptr, 1.0f, out);
+    SampleGravity(clipIndex, reader, 1.0f, out);
+    SampleObjects(clipIndex, reader, 1.0f, out);
+}
+
+// A stepped curve: the key at or before the time holds (the first key before it).
+void AnimatorGenericBindings::SampleObjects(size_t clipIndex, const ClipReader& reader, float weight, AnimatorValueBuffer& out) const
+{
+    if (clipIndex >= m_ClipObjects.size() || m_ClipObjects[clipIndex].empty() || !(weight > 0.0f))
+        return;
+    if (out.objects.size() != m_Objects.size())
+    {
+        out.objects.assign(m_Objects.size(), 0);
+        out.objectWeights.assign(m_Objects.size(), 0.0f);
+    }
+    if (reader.FromMuscleClip())
+    {
+        for (const auto& entry : m_ClipObjects[clipIndex])
+        {
+            const uint32_t slot = entry.second;
+            int32_t chosen = 0;
+            if (weight <= out.objectWeights[slot] || !reader.ReadObject(slot, chosen))
+                continue;
+            out.objects[slot] = chosen;
+            out.objectWeights[slot] = weight;
+        }
+        return;
+    }
+    const float time = reader.Time();
+    const std::vector<AnimationClip::PPtrCurve>& curves = reader.Clip().GetPPtrCurves();
+    for (const auto& [curveIndex, slot] : m_ClipObjects[clipIndex])
+    {
+        if (curveIndex >= curves.size() || curves[curveIndex].curve.empty() || weight <= out.objectWeights[slot])
+            continue;
+        const std::vector<AnimationClip::PPtrKeyframe>& keys = curves[curveIndex].curve;
+        auto after = std::upper_bound(keys.begin(), keys.end(), time,
+                                      [](float t, const AnimationClip::PPtrKeyframe& key) { return t < key.time; });
+        const AnimationClip::PPtrKeyframe& key = after == keys.begin() ? keys.front() : *(after - 1);
+        out.objects[slot] = key.value.GetInstanceID();
+        out.objectWeights[slot] = weight;
+    }
+}
+
+void AnimatorGenericBindings::SampleClipChange(size_t clipIndex, AnimationClip& clip, float time, float referenceTime,
+                                               AnimatorValueBuffer& out) const
+{
+    if (clipIndex >= m_ClipCurves.size())
+        return;
+    // A muscle clip's change is from its reference pose (its start where it stores none).
+    const ClipReader now(*this, clipIndex, clip, time, kAtTimeAsCurves);
+    const ClipReader reference(*this, clipIndex, clip, referenceTime, kAtReference);
+    thread_local AnimatorValueBuffer referenceValues;
+    referenceValues.Reset(GetSlotCount());
+    for (const CurveRef& ref : m_ClipCurves[clipIndex])
+    {
+        if (IsHumanTransformSlot(ref.slot))
+            continue;
+        now.Read(ref, out.Slot(ref.slot));
+        out.weights[ref.slot] = 1.0f;
+        reference.Read(ref, referenceValues.Slot(ref.slot));
+        referenceValues.weights[ref.slot] = 1.0f;
+    }
+    SubtractSlots(referenceValues, out);
+    if (m_HasHumanTransforms)
+        AddHumanTransforms(clipIndex, now, &reference, 1.0f, out);
+    // An object reference has no change to add: an additive layer chooses it as any layer does.
+    SampleObjects(clipIndex, now, 1.0f, out);
+}
+
+void AnimatorGenericBindings::SampleRootLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive,
+                                             float weight, AnimatorValueBuffer& out, bool mirrored) const
+{
+    if (clipIndex >= m_ClipRootCurves.size() || weight == 0.0f)
+        return;
+    if (ClipMovesHuman(clipIndex))
+    {
+        SampleHumanMotionLoop(clipIndex, clip, start, stop, cycles, additive, weight, mirrored, out);
+        return;
+    }
+    const RootLoop loop = RootLoopOf(clipIndex, clip, start, stop, cycles, additive);
+    if (loop.shifts)
+    {
+        for (int k = 0; k < 3; ++k)
+            out.rootShift[k] += weight * loop.shift[k];
+        out.rootShiftWeight += weight;
+    }
+    if (loop.turns)
+    {
+        for (int k = 0; k < 3; ++k)
+            out.rootTurn[k] += weight * loop.turn[k];
+        out.rootTurnWeight += weight;
+    }
+}
+
+// A change from the start moves as the value does: the start cancels out.
+AnimatorGenericBindings::RootLoop AnimatorGenericBindings::RootLoopOf(size_t clipIndex, AnimationClip& clip, float start, float stop,
+                                                                      int cycles, bool additive) const
+{
+    RootLoop loop;
+    const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
+    const int position = m_ClipRootCurves[clipIndex].first;
+    const int rotation = m_ClipRootCurves[clipIndex].second;
+    loop.shifts = position >= 0 && m_RootSlots.position >= 0;
+    loop.turns = rotation >= 0 && m_RootSlots.rotation >= 0;
+    if (cycles == 0 || (!loop.shifts && !loop.turns))
+        return loop;
+    float a[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float b[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const ClipReader first(*this, clipIndex, clip, start, kAtStart);
+    const ClipReader last(*this, clipIndex, clip, stop, kAtStop);
+    if (loop.shifts)
+    {
+        first.Read(refs[(size_t)position], a);
+        last.Read(refs[(size_t)position], b);
+        loop.shift = Vector3f(b[0] - a[0], b[1] - a[1], b[2] - a[2]) * (float)cycles;
+    }
+    if (loop.turns)
+    {
+        first.Read(refs[(size_t)rotation], a);
+        last.Read(refs[(size_t)rotation], b);
+        const Quaternionf from = ReadQuaternion(a);
+        const Quaternionf to = ReadQuaternion(b);
+        // One loop of values q turns by last * conj(first) in front of q; of changes
+        // conj(first) * q, by conj(first) * last.
+        loop.turn = TurnVector(additive ? Conjugate(from) * to : to * Conjugate(from)) * (float)cycles;
+    }
+    return loop;
+}
+
+void AnimatorGenericBindings::AddClipRootMotion(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles,
+                                                const AnimatorValueBuffer& previous, const AnimatorValueBuffer& current, float weight,
+                                                AnimatorValueBuffer& out) const
+{
+    if (clipIndex >= m_ClipRootCurves.size() || weight == 0.0f || ClipMovesHuman(clipIndex) || ClipMovesRootByKernel(clipIndex))
+        return;
+    const RootLoop loop = RootLoopOf(clipIndex, clip, start, stop, cycles, false);
+    if (loop.shifts)
+    {
+        const float* from = previous.Slot((size_t)m_RootSlots.position);
+        const float* to = current.Slot((size_t)m_RootSlots.position);
+        for (int k = 0; k < 3; ++k)
+            out.curveShift[k] += weight * (to[k] - from[k] + loop.shift[k]);
+        out.curveShiftWeight += weight;
+    }
+    if (loop.turns)
+    {
+        // As the blended values' turn is taken: the loops' turn between the previous rotation's
+        // inverse and the present one.
+        const Quaternionf from = NormalizeSafe(ReadQuaternion(previous.Slot((size_t)m_RootSlots.rotation)));
+        const Quaternionf to = NormalizeSafe(ReadQuaternion(current.Slot((size_t)m_RootSlots.rotation)));
+        const Vector3f turn = TurnVector(Inverse(from) * TurnFromVector(loop.turn) * to);
+        for (int k = 0; k < 3; ++k)
+            out.curveTurn[k] += weight * turn[k];
+        out.curveTurnWeight += weight;
+    }
+}
+
+void AnimatorGenericBindings::FinishClipRootMotion(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn)
+{
+    shift = Vector3f(blended.curveShift[0], blended.curveShift[1], blended.curveShift[2]);
+    turn = TurnFromVector(Vector3f(blended.curveTurn[0], blended.curveTurn[1], blended.curveTurn[2]));
+}
+
+void AnimatorGenericBindings::FinishRootLoop(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn) const
+{
+    shift = Vector3f(blended.rootShift[0], blended.rootShift[1], blended.rootShift[2]);
+    turn = blended.rootTurnWeight != 0.0f ? TurnFromVector(Vector3f(blended.rootTurn[0], blended.rootTurn[1], blended.rootTurn[2]))
+                                          : kIdentityTurn;
+}
+
+math::trsX AnimatorGenericBindings::ReduceMotionDelta(const AnimatorValueBuffer& blended, math::trsX delta)
+{
+    float keeps[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (blended.gravityWeight > 0.0f)
+        for (int k = 0; k < 4; ++k)
+            keeps[k] = blended.motionKeeps[k] / blended.gravityWeight;
+    math::float4 q = delta.q;
+    const float w = q.w != 0.0f ? q.w : 0.000001f;
+    q = math::float4(q.x / w * keeps[0], q.y / w * keeps[1], q.z / w * keeps[0], 1.0f);
+    delta.q = math::quatNormalize(q);
+    delta.t = math::float4(delta.t.x * keeps[3], delta.t.y * keeps[2], delta.t.z * keeps[3], 0.0f);
+    return delta;
+}
+
+void AnimatorGenericBindings::SampleGravity(size_t clipIndex, const ClipReader& reader, float weight, AnimatorValueBuffer& out) const
+{
+    if (clipIndex >= m_ClipGravity.size() || weight == 0.0f)
+        return;
+    const ClipGravity& entry = m_ClipGravity[clipIndex];
+    float v[4] = {entry.gravity, 0.0f, 0.0f, 0.0f};
+    if (entry.curve >= 0)
+        reader.Read(m_ClipCurves[clipIndex][(size_t)entry.curve], v);
+    out.gravity += weight * v[0];
+    out.gravityWeight += weight;
+    out.xzMotion += weight * entry.xzMotion;
+    for (int k = 0; k < 4; ++k)
+        out.motionKeeps[k] += weight * entry.motionKeeps[k];
+}
+
+void AnimatorGenericBindings::EvaluateHumanTransform(const std::vector<CurveRef>& refs, const ClipHumanCurves& curves, int transform,
+                                                     const ClipReader& reader, float* v) const
+{
+    for (int k = 0; k < kHumanTransformChannels; ++k)
+    {
+        const int32_t curve = curves.curves[transform * kHumanTransformChannels + k];
+        const int32_t slot = m_HumanTransforms[transform].slots[k];
+        float value[4] = {IdentityChannel(k), 0.0f, 0.0f, 0.0f};
+        if (curve >= 0)
+            reader.Read(refs[(size_t)curve], value);
+        else if (slot >= 0)
+            reader.ReadSlot((size_t)slot, value[0]);
+        v[k] = value[0];
+    }
+}
+
+// One human transform as `buffer` holds it (its weighted sums, rotations unnormalised); a
+// channel without a slot reads 0, and with `reachedOnly` so does one no playable reached.
+math::trsX AnimatorGenericBindings::ReadHumanTransform(const AnimatorValueBuffer& buffer, int transform, bool reachedOnly) const
+{
+    const int32_t* slots = m_HumanTransforms[transform].slots;
+    float v[kHumanTransformChannels];
+    for (int k = 0; k < kHumanTransformChannels; ++k)
+    {
+        const int32_t s = slots[k];
+        v[k] = s >= 0 && (!reachedOnly || buffer.weights[(size_t)s] != 0.0f) ? buffer.Slot((size_t)s)[0] : 0.0f;
+    }
+    return math::trsX(math::float4(v[0], v[1], v[2], 0.0f), math::float4(v[3], v[4], v[5], v[6]), math::float4(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+void AnimatorGenericBindings::WriteHumanTransform(AnimatorValueBuffer& buffer, int transform, const math::trsX& x) const
+{
+    const int32_t* slots = m_HumanTransforms[transform].slots;
+    float v[kHumanTransformChannels];
+    StoreHumanTransform(v, x);
+    for (int k = 0; k < kHumanTransformChannels; ++k)
+        if (slots[k] >= 0)
+            buffer.Slot((size_t)slots[k])[0] = v[k];
+}
+
+void AnimatorGenericBindings::LoopHumanPoseTransforms(AnimatorValueBuffer& values, const AnimatorValueBuffer& start,
+                                                      const AnimatorValueBuffer& stop, float t) const
+{
+    if (!m_HasHumanTransforms)
+        return;
+    // A sample's transform is whole: a channel without a slot reads as a clip without its curve,
+    // and a transform the sample did not reach is the identity.
+    const auto whole = [this](const AnimatorValueBuffer& sample, int transform, bool& reached) {
+        const int32_t* slots = m_HumanTransforms[transform].slots;
+        float v[kHumanTransformChannels];
+        reached = false;
+        for (int k = 0; k < kHumanTransformChannels; ++k)
+        {
+            const int32_t s = slots[k];
+            reached |= s >= 0 && sample.weights[(size_t)s] > 0.0f;
+            v[k] = s >= 0 ? sample.Slot((size_t)s)[0] : IdentityChannel(k);
+        }
+        return reached ? HumanTransformX(v) : math::trsX();
+    };
+    using namespace dizozud::human;
+    // The samples hold the body in its motion's frame and the goals with it; the loop pose bends
+    // them as the clip's curves hold them (the body where the clip puts it, each goal on its
+    // body), each then back in its own frame.
+    struct Sample
+    {
+        math::trsX motion, body;
+        bool hasBody = false;
+    };
+    constexpr int kMotion = 0, kBody = 1;
+    const auto read = [&](const AnimatorValueBuffer& sample) {
+        Sample out;
+        bool reached = false;
+        out.motion = whole(sample, kMotion, reached);
+        out.body = whole(sample, kBody, out.hasBody);
+        return out;
+    };
+    const Sample now = read(values), first = read(start), last = read(stop);
+    math::trsX body = now.body;
+    if (now.hasBody && first.hasBody && last.hasBody)
+    {
+        const math::trsX step = HumanSubX(math::mul(first.motion, first.body), math::mul(last.motion, last.body));
+        body = HumanAddX(now.body, HumanWeightX(step, t));
+        WriteHumanTransform(values, kBody, body);
+    }
+    for (int g = kBody + 1; g < kHumanTransformCount; ++g)
+    {
+        bool inValues = false, inStart = false, inStop = false;
+        const math::trsX x = whole(values, g, inValues);
+        const math::trsX a = whole(start, g, inStart);
+        const math::trsX b = whole(stop, g, inStop);
+        if (!inValues)
+            continue;
+        math::trsX goal = math::invMul(now.body, x);
+        if (inStart && inStop)
+            goal = HumanAddX(goal, HumanWeightX(HumanSubX(math::invMul(first.body, a), math::invMul(last.body, b)), t));
+        WriteHumanTransform(values, g, math::mul(body, goal));
+    }
+}
+
+// Adds one human transform into the slots it has by `weight`, as a node of the kernel's pose blend.
+void AnimatorGenericBindings::AddHumanTransform(AnimatorValueBuffer& out, int transform, const float* v, float weight) const
+{
+    math::trsX sum = ReadHumanTransform(out, transform, false);
+    const math::trsX node(math::float4(v[0], v[1], v[2], 0.0f), math::float4(v[3], v[4], v[5], v[6]), math::float4(1.0f, 1.0f, 1.0f, 1.0f));
+    dizozud::human::HumanBlendNodeX(sum, node, weight);
+    WriteHumanTransform(out, transform, sum);
+    const int32_t* slots = m_HumanTransforms[transform].slots;
+    for (int k = 0; k < kHumanTransformChannels; ++k)
+        if (slots[k] >= 0)
+            out.weights[(size_t)slots[k]] += weight;
+}
+
+// A clip's human transforms are whole, as the kernel's pose of a muscle clip is: a transform it
+// animates at all has every channel, those without a curve at 0 (the rotation's w at 1). Its
+// change (an additive layer's) is the body's alone, from the reference to now, each taken in
+// its motion's frame, as the pose is evaluated: the additive clip adds no motion, and its goals
+// follow the body they hang on.
+void AnimatorGenericBindings::AddHumanTransforms(size_t clipIndex, const ClipReader& now, const ClipReader* reference, float weight,
+                                                 AnimatorValueBuffer& out) const
+{
+    if (clipIndex >= m_ClipHumanCurves.size() || weight == 0.0f)
+        return;
+    const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
+    const ClipHumanCurves& curves = m_ClipHumanCurves[clipIndex];
+    float v[kHumanTransformChannels];
+    constexpr int kMotion = 0, kBody = 1;
+    if (reference == nullptr)
+    {
+        // The body and goals blend as the kernel blends the clips' poses: each relative to its
+        // own clip's motion (the body M^-1 * R, a goal M^-1 * R * G), not put into the blended
+        // motion's frame afterwards.
+        math::trsX body;
+        const bool placesBody = curves.touches[kMotion] || curves.touches[kBody];
+        if (placesBody)
+        {
+            float motion[kHumanTransformChannels];
+            EvaluateHumanTransform(refs, curves, kMotion, now, motion);
+            if (curves.touches[kMotion])
+                AddHumanTransform(out, kMotion, motion, weight);
+            EvaluateHumanTransform(refs, curves, kBody, now, v);
+            body = math::invMul(HumanTransformX(motion), HumanTransformX(v));
+            StoreHumanTransform(v, body);
+            AddHumanTransform(out, kBody, v, weight);
+        }
+        // A goal the clip does not animate hangs on its body as it stands: the body's place in
+        // the motion's frame, which no default holds unless the body stands at the motion.
+        for (int g = kBody + 1; g < kHumanTransformCount; ++g)
+            if (curves.touches[g] || placesBody)
+            {
+                EvaluateHumanTransform(refs, curves, g, now, v);
+                StoreHumanTransform(v, math::mul(body, HumanTransformX(v)));
+                AddHumanTransform(out, g, v, weight);
+            }
+        return;
+    }
+    if (!curves.touches[kBody])
+        return;
+    float motion[kHumanTransformChannels];
+    EvaluateHumanTransform(refs, curves, kMotion, now, motion);
+    EvaluateHumanTransform(refs, curves, kBody, now, v);
+    const math::trsX body = math::invMul(HumanTransformX(motion), HumanTransformX(v));
+    EvaluateHumanTransform(refs, curves, kMotion, *reference, motion);
+    EvaluateHumanTransform(refs, curves, kBody, *reference, v);
+    const math::trsX referenceBody = math::invMul(HumanTransformX(motion), HumanTransformX(v));
+    StoreHumanTransform(v, dizozud::human::HumanSubX(body, referenceBody));
+    AddHumanTransform(out, kBody, v, weight);
+}
+
+// A humanoid's root moves by its motion channels: one loop of them moves it by the stop's
+// transform over the start's, L = stop * inverse(start); the correction is kept as the shift of L
+// and the turn of L (a rotation vector), as a looping clip's cycles add them up. An additive
+// layer moves nothing.
+void AnimatorGenericBindings::SampleHumanMotionLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles,
+                                                    bool additive, float weight, bool mirrored, AnimatorValueBuffer& out) const
+{
+    if (additive)
+        return;
+    if (cycles != 0)
+    {
+        const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
+        const ClipHumanCurves& curves = m_ClipHumanCurves[clipIndex];
+        float v[kHumanTransformChannels];
+        EvaluateHumanTransform(refs, curves, 0, ClipReader(*this, clipIndex, clip, start, kAtStart), v);
+        const math::trsX first = HumanTransformX(v);
+        EvaluateHumanTransform(refs, curves, 0, ClipReader(*this, clipIndex, clip, stop, kAtStop), v);
+        const math::trsX last = HumanTransformX(v);
+        // One loop moves the motion by last ∘ first⁻¹; the loops passed compose it as many times
+        // (each walks on from where the one before turned), backward its inverse.
+        math::trsX loop;
+        loop.q = math::quatNormalize(math::quatMul(last.q, math::quatConj(first.q)));
+        loop.t = last.t - math::quatMulVec(loop.q, first.t);
+        loop.s = math::float4(1.0f, 1.0f, 1.0f, 1.0f);
+        const math::trsX passed = cycles > 0 ? math::xformPow(loop, cycles) : math::inverse(math::xformPow(loop, -cycles));
+        math::float4 shift = passed.t;
+        const math::float4 q = math::quatNormalize(passed.q);
+        Vector3f turn = TurnVector(Quaternionf(q.x, q.y, q.z, q.w));
+        // Mirrored across x = 0, as the sample's motion is: the shift's x and the turn's y and z
+        // change sign.
+        if (mirrored)
+        {
+            shift.x = -shift.x;
+            turn.y = -turn.y;
+            turn.z = -turn.z;
+        }
+        out.rootShift[0] += weight * shift.x;
+        out.rootShift[1] += weight * shift.y;
+        out.rootShift[2] += weight * shift.z;
+        out.rootTurn[0] += weight * turn.x;
+        out.rootTurn[1] += weight * turn.y;
+        out.rootTurn[2] += weight * turn.z;
+    }
+    out.rootShiftWeight += weight;
+    out.rootTurnWeight += weight;
+}
+
+// The same target from a clip's own channels, as the kernel defines it for a clip whose motion
+// channels move it: the body at the target time reduced to its heading (targets 0 and 1), or the
+// body with the goal hanging on it (2 to 5, left and right exchanged when mirrored), relative to
+// the motion now. A channel without a curve reads as the kernel reads a muscle clip's.
+math::trsX AnimatorGenericBindings::CurveClipMatchTarget(size_t clipIndex, AnimationClip& clip, float time, float targetTime, bool noTarget,
+                                                         int target, bool mirror) const
+{
+    if (clipIndex >= m_ClipHumanCurves.size())
+        return math::trsX();
+    constexpr int kMotion = 0, kBody = 1;
+    const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
+    const ClipHumanCurves& curves = m_ClipHumanCurves[clipIndex];
+    const ClipReader now(*this, clipIndex, clip, time);
+    const ClipReader then(*this, clipIndex, clip, targetTime);
+    float v[kHumanTransformChannels];
+    EvaluateHumanTransform(refs, curves, kMotion, now, v);
+    const math::trsX motion = HumanTransformX(v);
+    EvaluateHumanTransform(refs, curves, kBody, then, v);
+    const math::trsX body = HumanTransformX(v);
+    math::trsX x = body;
+    if (!noTarget && target <= kBody)
+        x = dizozud::animation::HeadingOnly(body);
+    else if (!noTarget)
+    {
+        const int goal = (target - 2) ^ (mirror ? 1 : 0);
+        EvaluateHumanTransform(refs, curves, kBody + 1 + goal, then, v);
+        x = math::mul(body, HumanTransformX(v));
+    }
+    x = math::invMul(motion, x);
+    x.q = math::quatNormalize(x.q);
+    x.s = math::float4(1.0f, 1.0f, 1.0f, 1.0f);
+    if (mirror)
+    {
+        x.t.x = -x.t.x;
+        x.q.y = -x.q.y;
+        x.q.z = -x.q.z;
+    }
+    return x;
+}
+
+// The clip's feet at both times, each in the frame of the clip's motion then, carried by the
+// motion's change between them, measured as the kernel measures a muscle clip's feet. A channel
+// without a curve reads as the kernel reads a muscle clip's.
+void AnimatorGenericBindings::CurveClipFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step,
+                                                  dizozud::animation::MotionOutput& out) const
+{
+    if (clipIndex >= m_ClipHumanCurves.size())
+        return;
+    constexpr int kMotion = 0, kBody = 1, kFirstFoot = 2;
+    const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
+    const ClipHumanCurves& curves = m_ClipHumanCurves[clipIndex];
+    const ClipReader readers[2] = {ClipReader(*this, clipIndex, clip, step.previousTime), ClipReader(*this, clipIndex, clip, step.time)};
+    math::trsX motion[2];
+    dizozud::human::HumanPose pose[2];
+    float v[kHumanTransformChannels];
+    for (int at = 0; at < 2; ++at)
+    {
+        EvaluateHumanTransform(refs, curves, kMotion, readers[at], v);
+        motion[at] = HumanTransformX(v);
+        EvaluateHumanTransform(refs, curves, kBody, readers[at], v);
+        const math::trsX body = math::invMul(motion[at], HumanTransformX(v));
+        for (int foot = 0; foot < 2; ++foot)
+        {
+            EvaluateHumanTransform(refs, curves, kFirstFoot + foot, readers[at], v);
+            math::trsX x = math::mul(body, HumanTransformX(v));
+            x.q = math::quatNormalize(x.q);
+            pose[at].m_GoalArray[foot].m_X = x;
+        }
+    }
+    math::trsX delta = math::invMul(motion[0], motion[1]);
+    delta.q = math::quatNormalize(delta.q);
+    delta.s = math::float4(1.0f, 1.0f, 1.0f, 1.0f);
+    out.m_DeltaTime = step.stepSeconds;
+    out.m_PrevLeftFootX = pose[0].m_GoalArray[0].m_X;
+    out.m_PrevRightFootX = pose[0].m_GoalArray[1].m_X;
+    dizozud::animation::MotionOutputSetFootSpeeds(out, delta, pose[1]);
+    if (step.mirror)
+    {
+        std::swap(out.m_LeftFootSpeedT, out.m_RightFootSpeedT);
+        std::swap(out.m_LeftFootSpeedQ, out.m_RightFootSpeedQ);
+    }
+}
