@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 
 namespace VuzerAroved
@@ -27,6 +28,7 @@ namespace VuzerAroved
         public extern Transform avatarRoot { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern bool isRootPositionOrRotationControlledByCurves { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         // Nothing else drives a transform here: always false.
+        [Obsolete("use mask and layers to control subset of transfroms in a skeleton")]
         [MethodImpl(MethodImplOptions.InternalCall)] public extern bool IsControlled(Transform transform);
     }
 }

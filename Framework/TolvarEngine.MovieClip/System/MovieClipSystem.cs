@@ -367,8 +367,24 @@ namespace TolvarEngine.MovieClip
                     EnableSkeleton(child);
         }
 
+        static readonly EventHandler disableQueuedHandler = DisableQueued;
+
+        static void DisableQueued(MovieClipSkeleton component)
+        {
+            if (component.owner != null && component.skeletonId != InvalidSkeletonId)
+                component.owner.DisableSkeleton(component.skeletonId);
+        }
+
         public void DisableSkeleton(ushort id)
         {
+            // A key-frame action hiding a nested skeleton runs inside the parallel phase, where the
+            // id may lie in another thread's range and its bit shares a word with 31 others: the
+            // switch and the count wait for the main thread, after the phase and before the meshes.
+            if (Ticking)
+            {
+                AddInternalEvent(id, disableQueuedHandler);
+                return;
+            }
             if (!activeBits[id])
                 return;
             activeBits[id] = false;

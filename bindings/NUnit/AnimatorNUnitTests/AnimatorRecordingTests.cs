@@ -142,7 +142,11 @@ namespace AnimatorNUnitTests
             NAssert.AreSame(m_Object.transform, m_Animator.avatarRoot);
             m_Animator.Update(0f);
             NAssert.IsTrue(m_Animator.isRootPositionOrRotationControlledByCurves);
+#pragma warning disable 618
             NAssert.IsFalse(m_Animator.IsControlled(m_Object.transform));
+            NAssert.AreEqual(1, typeof(Animator).GetMethod("IsControlled").GetCustomAttributes(typeof(System.ObsoleteAttribute), false).Length,
+                             "IsControlled is marked obsolete");
+#pragma warning restore 618
             m_Animator.runtimeAnimatorController = null;
             NAssert.IsFalse(m_Animator.isRootPositionOrRotationControlledByCurves);
         }
