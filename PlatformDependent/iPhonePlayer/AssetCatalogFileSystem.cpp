@@ -105,8 +105,9 @@ bool AssetCatalogFileSystemHandler::Read(FileEntryData& entry, uint64_t offset, 
         n = count <= file->length - offset ? count : file->length - offset;
         if (n != 0)
             std::memcpy(buffer, file->data.data() + offset, (size_t)n);
-        file->position = offset + n;
     }
+    // A read past the end leaves the position there, so the next read there gives nothing too.
+    file->position = offset + n;
     if (read)
         *read = n;
     return true;

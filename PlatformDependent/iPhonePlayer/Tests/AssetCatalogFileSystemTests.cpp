@@ -65,10 +65,10 @@ TEST_F(AssetCatalogTest, ReadsAndSeeksByTheTable)
         {0, 10, true, 10, 10},
         {90, 100, true, 10, 100},
         {100, 5, true, 0, 100},
-        {101, 5, true, 0, 100},   // past the end: nothing read, the position stays
+        {101, 5, true, 0, 101},   // past the end: nothing read, the position moves there
         // A count that would wrap p + n around 2^64 reads only what is left.
         {50, UINT64_MAX - 10, true, 50, 100},
-        {UINT64_MAX, 1, true, 0, 100},
+        {UINT64_MAX, 1, true, 0, UINT64_MAX},
     };
     for (const ReadCase& c : reads)
     {
