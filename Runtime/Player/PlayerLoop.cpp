@@ -270,10 +270,7 @@ void RunPreRenderUpdates(bool performRendering, IHookEvent* hook)
     CallPlayerLoopSlot(slots.AlignCanvasRectTransformWithCamera);
     CallPlayerLoopSlot(slots.WillRenderCanvases);
     if (IAudio* audio = GetIAudio())                                 // 37
-    {
         audio->Update();
-        audio->UpdateVideoTextures();
-    }
     CallPlayerLoopSlot(slots.ParticlesLegacyUpdateAllParticleSystems); // 38
     if (performRendering && DeviceIsValid())                         // 39
         CallPlayerLoopSlot(slots.PhysicsSkinnedClothUpdate);
@@ -295,7 +292,12 @@ void RunPreRenderUpdates(bool performRendering, IHookEvent* hook)
     if (hook != nullptr)
         hook->Execute();
     if (performRendering && DeviceIsValid())                         // 46
-        CallPlayerLoopSlot(slots.DirectorRenderImage);               //     (after the audio video textures)
+    {
+        // A movie's frame reaches its texture only when something will draw it.
+        if (IAudio* audio = GetIAudio())
+            audio->UpdateVideoTextures();
+        CallPlayerLoopSlot(slots.DirectorRenderImage);
+    }
     CallPlayerLoopSlot(slots.CanvasManagerEmitWorldGeometry);        // 47
     ExecuteOneJobInMainThread();                                     // 48
     CallPlayerLoopSlot(slots.CanvasmanagerEmitScreenSpaceCameraGeometry); // 49

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
@@ -242,6 +244,38 @@ TEST_F(PlayerLoopTest, RecursiveFrameIsRefusedAndTheOuterFrameCompletes)
     const std::vector<std::string> expected = {"T", "D4", "D1", "enter", "T", "leave", "D2", "D2", "H", "H", "D32", "S41"};
     EXPECT_EQ(expected, Journal());
     EXPECT_FALSE(IsInsidePlayerLoop());
+}
+
+struct NotingAudio : IAudio
+{
+    void Update() override { Note("AU"); }
+    void UpdateVideoTextures() override { Note("AV"); }
+};
+
+// The audio module updates every frame; a movie's frame reaches its texture only in a frame
+// that draws, right before the director's image.
+TEST_F(PlayerLoopTest, MovieTexturesAreUpdatedOnlyInAFrameThatDraws)
+{
+    FillEverySlot();
+    NotingAudio audio;
+    IAudio* previous = GetIAudio();
+    SetIAudio(&audio);
+    WarmUp();
+    m_Clock.Advance(0.05);
+    PlayerLoop(true, false, &m_Hook);
+    const std::vector<std::string> undrawn = Journal();
+    Journal().clear();
+    Frame(0.05);
+    const std::vector<std::string> drawn = Journal();
+    SetIAudio(previous);
+    EXPECT_EQ(1, std::count(undrawn.begin(), undrawn.end(), "AU"));
+    EXPECT_EQ(0, std::count(undrawn.begin(), undrawn.end(), "AV"));
+    EXPECT_EQ(1, std::count(drawn.begin(), drawn.end(), "AU"));
+    auto video = std::find(drawn.begin(), drawn.end(), "AV");
+    ASSERT_NE(drawn.end(), video);
+    ASSERT_NE(drawn.end(), video + 1);
+    EXPECT_EQ("S29", *(video + 1));
+    EXPECT_LT(std::find(drawn.begin(), drawn.end(), "AU"), video);
 }
 
 TEST_F(PlayerLoopTest, LostDeviceSkipsTheFrameUnlessItCanBeRestored)
