@@ -549,6 +549,7 @@ private:
                             std::vector<uint8_t>& animatesObject) const;
     void BuildValueLayout();
     void BindMuscleClipSource(size_t clipIndex, AnimationClip& clip, const AnimationSetBindings* set, MuscleClipSource& source);
+    void BindMuscleClipEnds(size_t clipIndex, MuscleClipSource& source);
     void TakeLoopPoseDeltas(MuscleClipSource& source) const;
     void TakeSetBindingIndices(size_t clipIndex, const AnimationSetBindings* set, MuscleClipSource& source) const;
     // Per float and object slot, the index of its value among the set's floats or objects (-1 for
@@ -567,6 +568,9 @@ private:
     std::vector<dizozud::animation::SkeletonTQSMap> m_RootMotionValues;
     dizozud::skeleton::SkeletonPoseT<math::trsX>* m_RootMotionPose = nullptr;
     bool ExpressRootNodeInMotion(const MuscleClipSource& source, float time, dizozud::animation::ClipMemory& memory) const;
+    void ExpressRootNodeRelativeTo(const math::trsX& motion, dizozud::ValueArray& values) const;
+    bool WriteLoopNodeEndsInMotion(size_t clipIndex, MuscleClipSource& source, dizozud::ValueArray& start, dizozud::ValueArray& stop,
+                                   const dizozud::ValueArrayMask& mask, const std::vector<int16_t>& eulerOnly);
     void WriteLoopEndsInMotion(MuscleClipSource& source);
     bool LoopEndsInMotion(size_t clipIndex) const;
     // The motion transform of a root-family clip whose curves hold `curveValues` at `time`, into

@@ -605,12 +605,12 @@ void Animator::SamplePreviousFeet()
     m_Scratch.baseLayer = nullptr;
     m_Scratch.layerDepth = 0;
     m_Scratch.previousTime = true;
-    h.previousBlend.Reset(m_Bindings.GetSlotCount());
+    AnimationPlayableEvaluateBegin(m_Bindings, h.previousBlend);
     m_BoundPlayable->Evaluate(m_Bindings, h.previousBlend, m_Scratch);
     m_Scratch.previousTime = false;
     m_Scratch.baseLayer = base;
     m_Scratch.baseCaptured = captured;
-    m_Bindings.Finish(h.previousBlend, h.previousValues);
+    AnimationPlayableEvaluateEnd(m_Bindings, h.previousBlend, h.previousValues, h.previousObjects);
     HumanPoseOfValues(h.previousValues, h.previousPose);
     h.previousLeftFootX = h.previousPose.m_GoalArray[0].m_X;
     h.previousRightFootX = h.previousPose.m_GoalArray[1].m_X;

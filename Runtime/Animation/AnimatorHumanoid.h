@@ -116,6 +116,7 @@ struct AnimatorHumanoid
     // The graph sampled again at its clips' previous times, with this evaluation's weights.
     AnimatorValueBuffer previousBlend;
     std::vector<float> previousValues;
+    std::vector<int32_t> previousObjects;
     dizozud::human::HumanPose previousPose;
 
     // The IK pass: the first solve computes the hints; do IK is set per layer that asks for one.

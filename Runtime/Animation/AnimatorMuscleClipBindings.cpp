@@ -95,7 +95,16 @@ void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationCl
     b.m_IntIndex = source.ints.data();
     b.m_IntTable = reinterpret_cast<const uint8_t*>(source.objectTable.data());
     b.m_IntTableSize = source.objectTable.size() * sizeof(int32_t);
+    BindMuscleClipEnds(clipIndex, source);
+}
 
+// The values the clip's muscle clip stores at its start, stop and reference pose, by slot, and
+// its loop's ends relative to the motion where the kernel moves the root: the root motion node's
+// where the avatar has one (the node's chain read with the defaults where the clip drives none),
+// else the root's.
+void AnimatorGenericBindings::BindMuscleClipEnds(size_t clipIndex, MuscleClipSource& source)
+{
+    using namespace dizozud;
     ValueArray* start = CreateValueArray(m_ValueLayout, m_MuscleAllocator);
     ValueArray* stop = CreateValueArray(m_ValueLayout, m_MuscleAllocator);
     ValueArray* reference = CreateValueArray(m_ValueLayout, m_MuscleAllocator);
@@ -110,7 +119,9 @@ void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationCl
             mask->m_ScaleValues[i] = source.scales[i] != -1;
         for (uint32_t i = 0; i < mask->m_FloatCount; ++i)
             mask->m_FloatValues[i] = source.floats[i] != -1;
-        animation::DeltasFromClip(*source.muscle, b, *mask, *start, *stop, *reference);
+        for (ValueArray* values : {start, stop, reference})
+            ValueArrayCopy(m_LayoutDefaults, values);
+        animation::DeltasFromClip(*source.muscle, source.bindings, *mask, *start, *stop, *reference);
         // Euler slots with a quaternion binding too take the quaternion, as the evaluation does.
         std::vector<int16_t> eulerOnly(source.eulers);
         for (size_t i = 0; i < eulerOnly.size(); ++i)
@@ -125,7 +136,8 @@ void AnimatorGenericBindings::BindMuscleClipSource(size_t clipIndex, AnimationCl
         if (source.rootFamily)
             WriteStoredMotion(source);
         TakeLoopPoseDeltas(source);
-        WriteLoopEndsInMotion(source);
+        if (!WriteLoopNodeEndsInMotion(clipIndex, source, *start, *stop, *mask, eulerOnly))
+            WriteLoopEndsInMotion(source);
     }
     DestroyValueArray(start, m_MuscleAllocator);
     DestroyValueArray(stop, m_MuscleAllocator);
@@ -335,8 +347,13 @@ void AnimatorGenericBindings::SetRootMotionNode(const dizozud::animation::Avatar
         }
     }
     m_RootMotionPose = bound ? skeleton::CreateSkeletonPose<math::trsX>(chain, m_MuscleAllocator) : nullptr;
-    if (m_RootMotionPose != nullptr)
-        m_RootMotionAvatar = avatar;
+    if (m_RootMotionPose == nullptr)
+        return;
+    m_RootMotionAvatar = avatar;
+    // The loops' ends were laid out before the node was known.
+    for (size_t c = 0; c < m_MuscleClips.size(); ++c)
+        if (ClipMovesRootByKernel(c))
+            BindMuscleClipEnds(c, m_MuscleClips[c]);
 }
 
 // The root motion node's place below the animator becomes its place relative to the clip's
@@ -349,21 +366,54 @@ bool AnimatorGenericBindings::ExpressRootNodeInMotion(const MuscleClipSource& so
     using namespace dizozud;
     if (m_RootMotionAvatar == nullptr || m_RootMotionPose == nullptr)
         return false;
+    animation::MotionOutput out;
+    animation::EvaluateClipRootMotionDeltaX(*source.muscle, KernelInputAtClipTime(*source.muscle, time), out, memory);
+    ExpressRootNodeRelativeTo(out.m_MotionX, *m_MuscleValues);
+    return true;
+}
+
+void AnimatorGenericBindings::ExpressRootNodeRelativeTo(const math::trsX& motion, dizozud::ValueArray& values) const
+{
+    using namespace dizozud;
     const animation::AvatarConstant& avatar = *m_RootMotionAvatar;
     const skeleton::Skeleton& chain = *avatar.m_RootMotionSkeleton;
     const int32_t* indexArray = avatar.m_RootMotionSkeletonIndexArray.Get();
     const int32_t node = (int32_t)chain.m_Count - 1;
     skeleton::SkeletonPose& pose = *m_RootMotionPose;
-    animation::SkeletonPoseFromValue(chain, *avatar.m_DefaultPose, *m_MuscleValues, m_RootMotionValues.data(), indexArray, pose, node, 0);
+    animation::SkeletonPoseFromValue(chain, *avatar.m_DefaultPose, values, m_RootMotionValues.data(), indexArray, pose, node, 0);
     math::trsX parent;
     for (int32_t k = 1; k < node; ++k)
         parent = skeleton::GlobalFromLocal(parent, pose.m_X[k]);
     const math::trsX global = skeleton::GlobalFromLocal(parent, pose.m_X[node]);
-    animation::MotionOutput out;
-    animation::EvaluateClipRootMotionDeltaX(*source.muscle, KernelInputAtClipTime(*source.muscle, time), out, memory);
-    pose.m_X[node] = skeleton::LocalFromGlobal(parent, skeleton::LocalFromGlobal(out.m_MotionX, global));
+    pose.m_X[node] = skeleton::LocalFromGlobal(parent, skeleton::LocalFromGlobal(motion, global));
     pose.m_X[node].q = math::quatNormalize(pose.m_X[node].q);
-    animation::ValueFromSkeletonPose(chain, pose, m_RootMotionValues.data(), indexArray, *m_MuscleValues, node, node - 1);
+    animation::ValueFromSkeletonPose(chain, pose, m_RootMotionValues.data(), indexArray, values, node, node - 1);
+}
+
+// With a root motion node, a clip the kernel moves the root for loops the node's values relative
+// to the motion: its start and stop relative to the motion's start and stop transforms. The ends
+// arrive as the clip stores them; the slots of what the clip animates take them so re-expressed.
+bool AnimatorGenericBindings::WriteLoopNodeEndsInMotion(size_t clipIndex, MuscleClipSource& source, dizozud::ValueArray& start,
+                                                        dizozud::ValueArray& stop, const dizozud::ValueArrayMask& mask,
+                                                        const std::vector<int16_t>& eulerOnly)
+{
+    using namespace dizozud::animation;
+    if (m_RootMotionAvatar == nullptr || m_RootMotionPose == nullptr || !ClipMovesRootByKernel(clipIndex))
+        return false;
+    const ClipMuscleConstant& muscle = *source.muscle;
+    ClipMemory* memory = CreateClipMemory(*muscle.m_Clip, (int32_t)std::min<size_t>((size_t)GetClipCurveCount(*muscle.m_Clip), INT32_MAX),
+                                          m_MuscleAllocator);
+    if (memory == nullptr)
+        return false;
+    MotionOutput out;
+    EvaluateClipRootMotionDeltaX(muscle, KernelInputAtClipTime(muscle, muscle.m_StartTime), out, *memory);
+    DestroyClipMemory(memory, m_MuscleAllocator);
+    ExpressRootNodeRelativeTo(out.m_MotionStartX, start);
+    ExpressRootNodeRelativeTo(out.m_MotionStopX, stop);
+    source.startInMotion = source.start;
+    source.stopInMotion = source.stop;
+    CopySectionsToSlots(m_Transforms, m_SectionIndex, m_Floats.size(), start, mask, &eulerOnly, source.startInMotion);
+    CopySectionsToSlots(m_Transforms, m_SectionIndex, m_Floats.size(), stop, mask, &eulerOnly, source.stopInMotion);
     return true;
 }
 

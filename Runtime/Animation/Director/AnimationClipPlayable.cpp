@@ -271,6 +271,10 @@ void AnimationClipPlayable::EvaluateLoopBlended(const AnimatorGenericBindings& b
     BendLoop(bindings, out, time, scratch.additive, scratch);
     if (Mirrored(bindings))
         bindings.MirrorHumanChannels(out);
+    // A muscle clip's additive change is the kernel's pose, its loop bent as the muscle clip
+    // bends it, less its reference pose: the curves' own ends would leave the reference out.
+    if (scratch.additive)
+        bindings.TakeMuscleClipPoseChange((size_t)m_ClipIndex, time, m_State.mirror, out);
     // Bent so, the clip's end meets its start: passing the boundary moves the root by nothing more.
     SampleRootMotion(bindings, 0, 1.0f, out, scratch);
 }

@@ -873,8 +873,9 @@ TEST_F(AnimatorHumanoidTest, AnAdditiveTurnComposesWithTheBaseTurn)
 
 // A stored clip raising the left arm by 0.6 with the right at rest (constant curves, the body
 // standing at height 1), its reference pose the left arm raised by 0.2, mirrored in its muscle
-// clip as `mirrored` says.
-muscletest::ClipMuscleConstant* BuildRaisedArm(memory::Allocator& allocator, bool mirrored)
+// clip as `mirrored` says. With `loopBlend` it loops, its loop blended, the loop's end lowering
+// the left arm by `loopShift` from its start (so its loop bends the arm up by that share of it).
+muscletest::ClipMuscleConstant* BuildRaisedArm(memory::Allocator& allocator, bool mirrored, bool loopBlend = false, float loopShift = 0.0f)
 {
     using namespace dizozud::animation;
     const int channels[] = {FindMuscleIndex(dizozud::CRC32("Left Arm Down-Up")), FindMuscleIndex(dizozud::CRC32("Right Arm Down-Up")),
@@ -904,6 +905,9 @@ muscletest::ClipMuscleConstant* BuildRaisedArm(memory::Allocator& allocator, boo
     constant->m_StartTime = 0.0f;
     constant->m_StopTime = 1.0f;
     constant->m_Mirror = mirrored;
+    constant->m_LoopTime = loopBlend;
+    constant->m_LoopBlend = loopBlend;
+    constant->m_DeltaPose.m_DoFArray[channels[0] - kMuscleCurveStart] = loopShift;
     return constant;
 }
 
@@ -911,7 +915,9 @@ muscletest::ClipMuscleConstant* BuildRaisedArm(memory::Allocator& allocator, boo
 // its reference pose, the pose mirrored as the state and the clip ask and the reference pose as
 // the clip alone asks. So a mirrored state raises the right arm by the clip's 0.6 and lowers the
 // left by its reference's 0.2; a clip mirrored in its muscle clip mirrors both, raising the right
-// arm by 0.4.
+// arm by 0.4. A clip that blends its loop takes the same road, bent as its muscle clip bends
+// its loop: a quarter through, a quarter of the loop's shift (a mirrored state, half a cycle on,
+// three quarters).
 TEST_F(AnimatorHumanoidTest, AnAdditiveLayerAddsTheClipsPoseLessItsReferencePoseEachMirroredAsAsked)
 {
     struct Case
@@ -919,12 +925,18 @@ TEST_F(AnimatorHumanoidTest, AnAdditiveLayerAddsTheClipsPoseLessItsReferencePose
         const char* name;
         bool stateMirror, clipMirror;
         float left, right;
+        bool loopBlend = false;
+        float loopShift = 0.0f;
     };
     const Case cases[] = {
         {"as stored", false, false, 0.4f, 0.0f},
         {"a mirrored state", true, false, -0.2f, 0.6f},
         {"a mirrored clip", false, true, 0.0f, 0.4f},
         {"both", true, true, 0.6f, -0.2f},
+        {"its loop blended", false, false, 0.4f, 0.0f, true},
+        {"its loop blended, a mirrored state", true, false, -0.2f, 0.6f, true},
+        {"its loop bent", false, false, 0.5f, 0.0f, true, 0.4f},
+        {"its loop bent, a mirrored state (half a cycle on)", true, false, -0.2f, 0.9f, true, 0.4f},
     };
     for (const Case& c : cases)
     {
@@ -935,7 +947,7 @@ TEST_F(AnimatorHumanoidTest, AnAdditiveLayerAddsTheClipsPoseLessItsReferencePose
         raise.SetName("Raise");
         const std::vector<VuzerAroved::Animation::GenericBinding> bindings =
             HumanChannelBindings({"Left Arm Down-Up", "Right Arm Down-Up", "RootT.y", "RootQ.w"});
-        ASSERT_NE(nullptr, StoreMuscleClip(raise, [&](memory::Allocator& allocator) { return BuildRaisedArm(allocator, c.clipMirror); },
+        ASSERT_NE(nullptr, StoreMuscleClip(raise, [&](memory::Allocator& allocator) { return BuildRaisedArm(allocator, c.clipMirror, c.loopBlend, c.loopShift); },
                                            bindings));
         TestState raising{"Raise", 1};
         raising.mirror = c.stateMirror;

@@ -159,8 +159,12 @@ protected:
     }
 
     // "Walk": the motion channels' walk with the root's own position curves, stored, its motion
-    // channels and the root's position bound, blending its loop when asked.
-    AnimationClip& RootCurvesWalk(bool loopBlend);
+    // channels and the position of the transform at `path` (the root's by default) bound,
+    // blending its loop when asked.
+    AnimationClip& RootCurvesWalk(bool loopBlend, const char* path = "");
+    // Plays the loop-blended walk and compares the posed position, of the root or of a root motion
+    // node "Body", with the kernel's bend of the loop relative to the motion.
+    void CheckLoopBlendedRootBends(bool node);
 
     // Without root motion, `poser`'s animator playing `stand` in its base layer and `walk` in an
     // additive layer over it, evaluated once.
@@ -681,10 +685,10 @@ dizozud::animation::ClipMuscleConstant* BuildMotionWalkWithRootCurves(dizozud::m
     return constant;
 }
 
-AnimationClip& AnimatorMuscleClipTest::RootCurvesWalk(bool loopBlend)
+AnimationClip& AnimatorMuscleClipTest::RootCurvesWalk(bool loopBlend, const char* path)
 {
     std::vector<GenericBinding> bindings = MotionChannelBindings();
-    bindings.push_back(TransformBinding("", VuzerAroved::Animation::kBindTransformPosition));
+    bindings.push_back(TransformBinding(path, VuzerAroved::Animation::kBindTransformPosition));
     AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
     walk.SetName("Walk");
     const auto build = [loopBlend](dizozud::memory::Allocator& allocator) {
@@ -763,12 +767,29 @@ TEST_F(AnimatorMuscleClipTest, AKernelMovedRootMovesOnceAndStandsRelativeToTheMo
 
 // Loop blended, such a clip bends the root's relative values by its ends relative to the motion:
 // the start's root relative to the motion's start transform less the stop's relative to its stop,
-// by the fraction of the loop.
+// by the fraction of the loop. A generic avatar's root motion node (the body below the animator)
+// bends so too.
 TEST_F(AnimatorMuscleClipTest, ALoopBlendedKernelMovedRootBendsByItsEndsRelativeToTheMotion)
 {
-    AnimationClip& walk = RootCurvesWalk(true);
+    for (const bool node : {false, true})
+    {
+        SCOPED_TRACE(node ? "a root motion node" : "the animator's root");
+        CheckLoopBlendedRootBends(node);
+    }
+}
+
+void AnimatorMuscleClipTest::CheckLoopBlendedRootBends(bool node)
+{
+    AnimationClip& walk = RootCurvesWalk(true, node ? "Body" : "");
     Derud::GameObject& poser = NewObject("Poser");
+    Transform& posed = node ? TransformOf(NewObject("Body", &TransformOf(poser), false)) : TransformOf(poser);
     Animator& animator = AnimatorOf(poser);
+    if (node)
+    {
+        Avatar* avatar = AvatarBuilder::BuildGenericAvatarInternal(poser, "Body");
+        ASSERT_TRUE(avatar != nullptr && avatar->HasRootMotion());
+        animator.SetAvatar(avatar);
+    }
     animator.SetApplyRootMotion(false);
     animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
     ASSERT_TRUE(animator.Prepare());
@@ -801,10 +822,10 @@ TEST_F(AnimatorMuscleClipTest, ALoopBlendedKernelMovedRootBendsByItsEndsRelative
         ends[1] = relative(out.m_MotionStopX, Vector3f(delta[0].m_Stop, delta[1].m_Stop, delta[2].m_Stop));
         const Vector3f expected =
             relative(out.m_MotionX, Vector3f(output->m_Values[7], output->m_Values[8], output->m_Values[9])) + fraction * (ends[0] - ends[1]);
-        const Vector3f posed = TransformOf(poser).GetLocalPosition();
-        EXPECT_NEAR(expected.x, posed.x, 1e-4f);
-        EXPECT_NEAR(expected.y, posed.y, 1e-4f);
-        EXPECT_NEAR(expected.z, posed.z, 1e-4f);
+        const Vector3f stands = posed.GetLocalPosition();
+        EXPECT_NEAR(expected.x, stands.x, 1e-4f);
+        EXPECT_NEAR(expected.y, stands.y, 1e-4f);
+        EXPECT_NEAR(expected.z, stands.z, 1e-4f);
     }
     EXPECT_GT(Magnitude(ends[0] - ends[1]), 0.5f) << "the ends differ relative to the motion";
     dizozud::animation::DestroyClipOutput(output, m_Allocator);
