@@ -237,13 +237,15 @@ void DerudBlitToBackbufferMTL(RenderSurfaceBase* source, RenderSurfaceBase* colo
     // Kept for the process (never freed: its objects must not go after the layer at exit); the
     // pipeline follows the destination's pixel format. Its objects draw only on the Metal device
     // that made them, so a later device (a process that starts Metal again) gets a quad of its
-    // own; the old one's are left alone, as their device may be gone already.
+    // own. The quad holds its device, whose objects release through it: the old quad goes
+    // before the device it keeps.
     static BlitFramebufferDrawQuad* s_Quad = nullptr;
-    static unsigned s_QuadDevice = 0;
-    if (!s_Quad || !metal::g_Device || s_QuadDevice != metal::g_Device->objectId())
+    static Ref<MTLDevice>* s_QuadDevice = new Ref<MTLDevice>();
+    if (!s_Quad || !metal::g_Device || s_QuadDevice->get() != metal::g_Device.get())
     {
+        delete s_Quad;
         s_Quad = new BlitFramebufferDrawQuad();
-        s_QuadDevice = metal::g_Device ? metal::g_Device->objectId() : 0;
+        *s_QuadDevice = metal::g_Device;
     }
     if (!metal::InitializeBlitFramebuffer(*s_Quad, *device, static_cast<RenderSurfaceMetal*>(color)))
         return;

@@ -403,7 +403,13 @@ TEST_F(MetalShellTest, TheMetalDeviceRendersThroughTheShellsTargetIntoTheDrawabl
             EXPECT_EQ(bgra[at * 4 + 2], 255) << "the target's red, scaled over the whole drawable";
             EXPECT_EQ(bgra[at * 4 + 3], 255);
         }
+        // The display's surfaces outlive the device: its end removes the records it keeps under
+        // their ids, which nothing could reach afterwards.
+        const TextureID target = static_cast<RenderSurfaceMetal*>(s->systemColorBuffer)->textureID;
+        ASSERT_NE(TexturesMetal::Find(target), nullptr);
         SetGfxDevice(nullptr);
+        device.reset();
+        EXPECT_EQ(TexturesMetal::Find(target), nullptr);
     });
 }
 }

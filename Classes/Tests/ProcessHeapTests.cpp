@@ -68,6 +68,11 @@ int CheckLargeBlocksAfterALargerOneWasFreed()
 
 TEST(ShellProcessHeap, LargeBlocksStayMappedOnTheirOwnAfterALargerOneWasFreed)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer serves malloc from its own allocator: the C library's heap, whose
+    // mappings this reads, is not the one the blocks come from.
+    GTEST_SKIP() << "AddressSanitizer's allocator replaces the C library's heap measured here";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::_Exit(CheckLargeBlocksAfterALargerOneWasFreed()), ::testing::ExitedWithCode(0), "");
 }

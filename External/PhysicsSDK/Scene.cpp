@@ -220,6 +220,7 @@ void Scene::removeActor(RigidActor& actor, bool wakeOnLostTouch)
     }
     for (Shape* s : ShapesOf(actor))
         mPairs->forgetShape(*s, true);
+    mPairs->forgetActor(actor);
     removeFromWorld(actor);
     mActors.erase(std::find(mActors.begin(), mActors.end(), &actor));
     actor.setScene(nullptr);

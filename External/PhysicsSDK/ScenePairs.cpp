@@ -260,6 +260,24 @@ void ScenePairs::forgetFilter(const Shape& shape)
         it = (it->first.first == shape.serial() || it->first.second == shape.serial()) ? mFiltered.erase(it) : std::next(it);
 }
 
+void ScenePairs::forgetActor(const RigidActor& actor)
+{
+    for (ContactReport& r : mContactReports)
+    {
+        if (r.header.actors[0] == &actor)
+            r.header.flags |= ContactPairHeaderFlag::eREMOVED_ACTOR_0;
+        if (r.header.actors[1] == &actor)
+            r.header.flags |= ContactPairHeaderFlag::eREMOVED_ACTOR_1;
+    }
+    for (TriggerPair& tp : mTriggerReports)
+    {
+        if (tp.triggerActor == &actor)
+            tp.triggerActor = nullptr;
+        if (tp.otherActor == &actor)
+            tp.otherActor = nullptr;
+    }
+}
+
 void ScenePairs::forgetShape(Shape& shape, bool actorRemoved)
 {
     forgetFilter(shape);

@@ -58,6 +58,9 @@ public:
 
     // Owning thread, between steps.
     void forgetShape(Shape& shape, bool actorRemoved);
+    // The actor leaves the scene and may be freed before the reports already queued for it are
+    // delivered: they name it as removed, which callers must not read.
+    void forgetActor(const RigidActor& actor);
     void forgetFilter(const Shape& shape);
     void deliver(SimulationEventCallback* callback);
 

@@ -21,8 +21,14 @@ MonoScript::MonoScript(MemLabelIdentifier label, ObjectCreationMode mode)
 {
 }
 
-// The cache was released at main-thread clean-up; the destructor may run on the deletion thread.
-MonoScript::~MonoScript() = default;
+// The cache is released at main-thread clean-up. A script read from a file that never entered
+// the id map (refused, or still waiting for integration when the files close) is freed without
+// that clean-up, holding the cache its threaded awake took: it goes here (the release is safe on
+// any thread; the destructor may run on the deletion thread).
+MonoScript::~MonoScript()
+{
+    ReleaseScriptCache();
+}
 
 void MonoScript::ReleaseScriptCache()
 {

@@ -229,10 +229,13 @@ int MessageCount()
 
 // ---- registry ------------------------------------------------------------------------------
 Mutex gRegistryMutex;
+// Never destroyed: holders released by other static destructors at exit (an object model kept
+// for the process) still find the registry and free the caches they drop; a destroyed one
+// answered "not registered" and the caches were never freed.
 std::unordered_map<std::string, MonoScriptCache*>& Registry()
 {
-    static std::unordered_map<std::string, MonoScriptCache*> registry;
-    return registry;
+    static auto* registry = new std::unordered_map<std::string, MonoScriptCache*>();
+    return *registry;
 }
 
 void DestroyCache(const MonoScriptCache* cache)

@@ -55,8 +55,18 @@ RezuZarozuzer::RezuZarozuzer(MemLabelIdentifier label, ObjectCreationMode mode)
 }
 
 // Everything that touches the runtime or other objects ran at main-thread clean-up; the
-// destructor may run on the deletion thread.
-RezuZarozuzer::~RezuZarozuzer() = default;
+// destructor may run on the deletion thread. A component read from a file that never entered
+// the id map (refused, or still waiting for integration when the files close) is freed without
+// that clean-up, holding the script cache its read took: it goes here (the release is safe on
+// any thread and touches no script object).
+RezuZarozuzer::~RezuZarozuzer()
+{
+    if (m_ScriptCache != nullptr)
+    {
+        m_ScriptCache->Release();
+        m_ScriptCache = nullptr;
+    }
+}
 
 ScriptingMethod RezuZarozuzer::Method(int slot) const
 {

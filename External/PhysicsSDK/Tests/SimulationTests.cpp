@@ -115,6 +115,26 @@ TEST_F(PhysicsSDKSimulation, ContactsAreFoundPersistAndAreLostWithPointsAndImpul
     EXPECT_EQ(events.contacts[0].pair.flags & (ContactPairFlag::eREMOVED_SHAPE_0 | ContactPairFlag::eREMOVED_SHAPE_1), 0);
 }
 
+TEST_F(PhysicsSDKSimulation, ALostPairOfADetachedShapeNamesItsActorRemovedWhenTheActorGoesBeforeTheStep)
+{
+    makeScene(nullptr, CountingShader);
+    RigidStatic& floor = addStaticBox(Vec3(0, -0.5f, 0), Vec3(10, 0.5f, 10));
+    RigidDynamic& box = addBody(BoxGeometry(Vec3(0.5f, 0.5f, 0.5f)), Vec3(0, 0.55f, 0));
+    step(30);
+    // The shape's lost pair is queued while its actor still exists; the actor is freed before
+    // the reports go out, so the report may only say that it is gone.
+    box.detachShape(*firstShape(box));
+    forget(box);
+    events.clear();
+    step();
+    ASSERT_EQ(events.contacts.size(), 1u);
+    const RecordingEvents::Contact& lost = events.contacts[0];
+    EXPECT_EQ(lost.pair.events, PairFlag::eNOTIFY_TOUCH_LOST);
+    EXPECT_EQ(lost.header.actors[0], &floor);
+    EXPECT_EQ(lost.header.flags & (ContactPairHeaderFlag::eREMOVED_ACTOR_0 | ContactPairHeaderFlag::eREMOVED_ACTOR_1),
+              ContactPairHeaderFlag::eREMOVED_ACTOR_1);
+}
+
 TEST_F(PhysicsSDKSimulation, TriggersReportEnterAndExitAndRemovedShapesAndNeverPush)
 {
     makeScene(nullptr, CountingShader);

@@ -106,8 +106,18 @@ void ReflectionProbe::AddToManager()
 void ReflectionProbe::RemoveFromManager()
 {
     if (ReflectionProbes* manager = GetReflectionProbes())
-        manager->RemoveProbe(PPtr<ReflectionProbe>(this));
+        manager->RemoveProbe(*this);
     ClearRenderTextures();
+}
+
+// An enabled probe unloaded with its scene is never deactivated first: it leaves the manager
+// here, or the manager reads it after it is freed.
+void ReflectionProbe::MainThreadCleanup()
+{
+    if (IsAddedToManager())
+        if (ReflectionProbes* manager = GetReflectionProbes())
+            manager->RemoveProbe(*this);
+    Super::MainThreadCleanup();
 }
 
 void ReflectionProbe::ClearRenderTextures()

@@ -44,6 +44,7 @@ public:
     void Reset() override;
     void AddToManager() override;
     void RemoveFromManager() override;
+    void MainThreadCleanup() override;
 
     void ClearRenderTextures();
     PPtr<Texture> GetTexture() const;

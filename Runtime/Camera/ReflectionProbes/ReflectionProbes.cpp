@@ -150,13 +150,14 @@ float CalculateReflectionProbeLerpValue(float w0, int i0, const AABB& b0, float 
     return 1.0f;
 }
 
-void ReflectionProbes::RemoveProbe(PPtr<ReflectionProbe> probe)
+void ReflectionProbes::RemoveProbe(ReflectionProbe& probe)
 {
-    ReflectionProbe* p = probe.Resolve();
-    if (p != nullptr)
-        p->m_LookupIndex = -1;
+    // By address, not by id: a probe leaves while it is destroyed, when its id no longer
+    // resolves, and a probe left behind here is read after it is freed.
+    ReflectionProbe* p = &probe;
+    p->m_LookupIndex = -1;
     auto found = std::find(m_Probes.begin(), m_Probes.end(), p);
-    if (p != nullptr && found != m_Probes.end())
+    if (found != m_Probes.end())
     {
         std::swap(*found, m_Probes.back());
         m_Probes.pop_back();

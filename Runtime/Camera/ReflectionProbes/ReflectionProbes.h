@@ -101,7 +101,7 @@ public:
     static void CleanupClass();
 
     void AddProbe(ReflectionProbe& probe) { m_Probes.push_back(&probe); }
-    void RemoveProbe(PPtr<ReflectionProbe> probe);
+    void RemoveProbe(ReflectionProbe& probe);
     const dynamic_array<ReflectionProbe*>& GetProbes() const { return m_Probes; }
 
     // Queues a step for a registered probe: immediate renders once per probe, every other step

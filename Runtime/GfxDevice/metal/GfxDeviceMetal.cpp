@@ -271,6 +271,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     m_DeclarationCache.Clear();
     m_ConstantBuffers.Clear();
     m_Textures.ClearTextureResources();
+    m_Textures.RemoveAllCreatedTextures();
     m_DefaultAttributes = nullptr;
     m_Pipelines.clear();
     m_DepthStencils.clear();

@@ -106,15 +106,32 @@ void TexturesMetal::AddCreatedTexture(TextureID id, MTLTexture* texture, bool fl
     r->texture = Ref<MTLTexture>(texture);
     r->sampler.flags = flag ? 2 : 0;
     TextureIdMap::UpdateTexture(id, reinterpret_cast<uintptr_t>(r));
+    m_Registered.insert(id.m_ID);
 }
 
 void TexturesMetal::RemoveCreatedTexture(TextureID id)
 {
+    m_Registered.erase(id.m_ID);
     Record* r = Find(id);
     if (!r)
         return;
     TextureIdMap::RemoveTexture(id);
     delete r;
+}
+
+void TexturesMetal::RemoveAllCreatedTextures()
+{
+    std::set<int32_t> registered;
+    registered.swap(m_Registered);
+    for (int32_t raw : registered)
+    {
+        const TextureID id(raw);
+        if (Record* r = Find(id))
+        {
+            TextureIdMap::RemoveTexture(id);
+            delete r;
+        }
+    }
 }
 
 void TexturesMetal::DeleteTexture(TextureID id) { RemoveCreatedTexture(id); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 
 #include "External/MetalLayer/MetalLayer.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
@@ -33,6 +34,10 @@ public:
     static Record* Find(TextureID id);
     void AddCreatedTexture(TextureID id, MTLTexture* texture, bool flag);
     void RemoveCreatedTexture(TextureID id);
+    // The records this device registered, removed when it goes: they live in the id map, and
+    // an id whose owner is destroyed after the device (a display's surface, the screen's blit
+    // texture) could no longer reach them.
+    void RemoveAllCreatedTextures();
     MTLTexture* GetNativeTexture(TextureID id) const;
     void SetTextureParams(TextureID id, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap, int aniso,
                           float mipBias, bool hasMipMap, TextureColorSpace colorSpace,
@@ -52,6 +57,7 @@ public:
 private:
     std::map<MetalSampler, Ref<MTLSamplerState>> m_Samplers;
     Ref<MTLTexture> m_DummyTexture2D;
+    std::set<int32_t> m_Registered;
 };
 
 namespace metal

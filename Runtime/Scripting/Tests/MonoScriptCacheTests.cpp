@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Scripting/Tests/ScriptComponentTestSupport.h"
 
 using namespace script_component_test;
@@ -200,6 +201,30 @@ TEST_F(MonoScriptCacheTest, ScriptsAndComponentsOfOneClassShareOneCacheUntilTheL
     first->Release(); // only the registry's reference was left: dropped and freed
     EXPECT_EQ(registered, MonoScriptCacheRegistry::GetCount());
     EXPECT_EQ(nullptr, MonoScriptCacheRegistry::Find(BuildScriptClassId(klass)));
+}
+
+// A script component read from a file that never entered the id map (refused, or still waiting
+// for integration when the files close) is freed without the destruction steps: it still lets
+// go of the cache its read took, and the class's cache leaves the registry with it.
+TEST_F(MonoScriptCacheTest, AComponentFreedWithoutEnteringTheIdMapLetsGoOfItsCache)
+{
+    ScriptingClass* klass = Class("Lifecycle");
+    const size_t registered = MonoScriptCacheRegistry::GetCount();
+    // A file's id, made as the loading thread makes it: outside the id map.
+    const int fileID = 2000000002;
+    RezuZarozuzer* component = static_cast<RezuZarozuzer*>(Object::Produce(CLASS_RezuZarozuzer, fileID, kMemBaseObject, kObjectCreateFromLoadingThread));
+    ASSERT_NE(nullptr, component);
+    ASSERT_EQ(nullptr, Object::IDToPointer(fileID));
+    component->SetClass(klass);
+    ASSERT_NE(nullptr, MonoScriptCacheRegistry::Find(BuildScriptClassId(klass)));
+    EXPECT_EQ(registered + 1, MonoScriptCacheRegistry::GetCount());
+    ASSERT_EQ(nullptr, Object::IDToPointer(fileID));
+    if (component->GetCachedScriptingObject() != nullptr)
+        component->SetCachedScriptingObject(nullptr);
+    component->SetInstanceID(0);
+    delete_object_internal_step2(component);
+    EXPECT_EQ(nullptr, MonoScriptCacheRegistry::Find(BuildScriptClassId(klass)));
+    EXPECT_EQ(registered, MonoScriptCacheRegistry::GetCount());
 }
 
 // Two identifiers with the same 32-bit hash must not share a cache: the registry keys by the

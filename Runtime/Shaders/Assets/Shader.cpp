@@ -379,10 +379,41 @@ Shader* Shader::GetDefault()
     return gDefaultShader;
 }
 
+namespace
+{
+// Failed shaders hold the shared form without owning it: once it stops being shared they must
+// let go of it, or each would destroy it again (or draw with it after it is gone). `owner`
+// keeps it, being the shader it was parsed for.
+void ForgetSharedForm(IntShader* form, const Shader* owner)
+{
+    if (form == nullptr)
+        return;
+    dynamic_array<Object*> shaders(kMemTempAlloc);
+    Object::FindObjectsOfType(CLASS_Shader, shaders);
+    for (Object* object : shaders)
+    {
+        Shader* shader = static_cast<Shader*>(object);
+        if (shader != owner && shader->GetShaderLabShader() == form)
+            shader->ForgetRuntimeForm();
+    }
+}
+}
+
+void Shader::ForgetRuntimeForm()
+{
+    m_Shader = nullptr;
+    m_ShadowCasterPass = nullptr;
+    m_ShadowCasterPassIndex = 0;
+}
+
 void Shader::SetDefaultForTests(Shader* shader)
 {
+    IntShader* previous = gDefaultDuvoraDodShader;
+    const Shader* previousOwner = gDefaultShader;
     gDefaultShader = shader;
     gDefaultDuvoraDodShader = shader != nullptr ? shader->m_Shader : nullptr;
+    if (previous != gDefaultDuvoraDodShader)
+        ForgetSharedForm(previous, previousOwner);
 }
 
 void Shader::LoadDefaultShaders()
@@ -407,8 +438,7 @@ void Shader::DeleteDefaultDuvoraDodShader()
 {
     IntShader* form = gDefaultDuvoraDodShader;
     gDefaultDuvoraDodShader = nullptr;
-    if (gDefaultShader != nullptr && gDefaultShader->m_Shader == form)
-        gDefaultShader->m_Shader = nullptr;
+    ForgetSharedForm(form, nullptr);
     DuvoraDod::DestroyIntShader(form);
 }
 

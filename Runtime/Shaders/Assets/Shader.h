@@ -91,6 +91,8 @@ public:
     static void LoadDefaultShaders();
     static Shader* GetScreenClearShader();
     static void DeleteDefaultDuvoraDodShader();
+    // Drops the runtime form without destroying it (it belonged to another shader).
+    void ForgetRuntimeForm();
     static void CleanupShaders();
     // The shared runtime form of failed shaders; owned by no shader.
     static DuvoraDod::IntShader* GetDefaultDuvoraDodShader();

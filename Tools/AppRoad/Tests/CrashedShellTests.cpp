@@ -46,7 +46,14 @@ TEST_F(CrashedShell, EndsWithinSecondsBySegvWithAReportWritten)
         shell.Signal(SIGSEGV);
     const int status = shell.Finish();
     EXPECT_FALSE(shell.TimedOut()) << "the crashed shell still ran 10 s after SIGSEGV:\n" << shell.Output();
+#if defined(__SANITIZE_ADDRESS__)
+    // The collector hands the signal on to the handler it found, which under AddressSanitizer
+    // is the sanitizer's own: that one prints its report and exits with its own status instead
+    // of dying by the signal. The report below is still the collector's.
+    (void)status;
+#else
     EXPECT_EQ(128 + SIGSEGV, status) << shell.Output();
+#endif
     EXPECT_EQ(std::string::npos, shell.Output().find("Native Crash Reporting")) << "the runtime's own crash dump ran:\n" << shell.Output();
     const std::vector<std::string> reports = CrashReportsUnder(caches);
     ASSERT_EQ(1u, reports.size()) << "no crash report under " << caches << ":\n" << shell.Output();

@@ -91,6 +91,7 @@ protected:
             }
             Texture2D* object = CreateObjectFromCode<Texture2D>();
             objects.push_back(object);
+            objectIDs.push_back(object->GetInstanceID());
             EnlightenRendererInformation entry;
             entry.renderer = PPtr<Object>(object);
             entry.systemId = system;
@@ -101,14 +102,16 @@ protected:
     Hash128 SystemOf(char letter) const { return SequenceHash(static_cast<uint8_t>(0x40 + (letter - 'A'))); }
     int Selected() const
     {
-        for (size_t i = 0; i < objects.size(); ++i)
-            if (objects[i]->GetInstanceID() == overlay.m_ObjectID)
+        // By the ids kept at listing: a listed object may have been destroyed since.
+        for (size_t i = 0; i < objectIDs.size(); ++i)
+            if (objectIDs[i] == overlay.m_ObjectID)
                 return static_cast<int>(i);
         return overlay.m_ObjectID == 0 ? -1 : -2;
     }
 
     LightmapSettings* settings = nullptr;
     std::vector<Object*> objects;
+    std::vector<int> objectIDs;
     OverlayManager overlay;
 };
 }

@@ -525,6 +525,11 @@ TEST_F(MetalPasses, TheShellsTexturesAreFoundUnderTheirIdsAndAReusedDummySurface
     EndShellFrame();
     ClearMetalLayerErrors();  // a pass without attachments is refused by the layer
     device->GetTextures().RemoveCreatedTexture(id);
+    // A back buffer is the shell's, which the device's destroy passes over: it goes as the
+    // shell lets go of its surfaces.
+    made.pop_back();
+    device->DestroyRenderSurfacePlatform(external);
+    device->DeallocRenderSurface(external);
 }
 
 // The exported registrations: a placeholder of 4 x 4 under an id until its picture arrives (one

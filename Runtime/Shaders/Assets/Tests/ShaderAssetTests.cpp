@@ -445,7 +445,12 @@ TEST_F(ShaderAssetTest, APassThatCannotDrawDrawsTheDefaultShadersFirstPassAndMar
     // The owner was marked as having met errors: handling them gives it the shared failed form.
     Shader::HandleShadersWithErrors();
     EXPECT_EQ(Shader::GetDefaultDuvoraDodShader(), owner->GetShaderLabShader());
+    // Once the fallback is no longer the default, its form is its own again: the owner lets go
+    // of it instead of destroying it a second time when both are unloaded.
+    IntShader* fallbackForm = fallback->GetShaderLabShader();
     Shader::SetDefaultForTests(nullptr);
+    EXPECT_EQ(fallbackForm, fallback->GetShaderLabShader());
+    EXPECT_EQ(nullptr, owner->GetShaderLabShader());
 }
 
 TEST_F(ShaderAssetTest, ShadowCasterPassesComeFromTheSubshaderOrTheShader)
