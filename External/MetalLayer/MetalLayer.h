@@ -758,9 +758,11 @@ public:
     MTLPixelFormat stencilAttachmentPixelFormat = MTLPixelFormatInvalid;
     NSUInteger sampleCount = 1;
     // Executor side: the linked GL program and the locations of the vertex and fragment
-    // constants (-1: the stage reads none).
+    // constants (-1: the stage reads none), and of the fragment position's row mapping (-1: the
+    // fragment function reads no position).
     unsigned glProgram = 0;
     int glConstantLocation[2] = {-1, -1};
+    int glFragmentRowsLocation = -1;
 
 protected:
     ~MTLRenderPipelineState() override;

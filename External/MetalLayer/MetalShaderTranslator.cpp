@@ -823,7 +823,20 @@ private:
     {
         std::string decls, signature, args, setup, main, entryReturn;
         const StructDecl* stageIn = nullptr;
+        bool readsRows = false;
     };
+
+    // The fragment's position with Metal's rows (top row 0) whatever the pass's GL origin.
+    static std::string FragmentPosition(StageText& text)
+    {
+        if (!text.readsRows)
+        {
+            text.readsRows = true;
+            text.decls += std::string("uniform highp vec2 ") + kFragmentRowsUniform + ";\n";
+        }
+        return std::string("vec4(gl_FragCoord.x, ") + kFragmentRowsUniform + ".x * gl_FragCoord.y + " + kFragmentRowsUniform +
+               ".y, gl_FragCoord.zw)";
+    }
 
     // Highest vertex attribute location and colour output of the subset; constants are read in
     // vectors of four 32-bit words.
@@ -907,7 +920,7 @@ private:
             else if (p.attr == "position" && !iface.vertex)
             {
                 type = "vec4";
-                arg = "gl_FragCoord";
+                arg = FragmentPosition(text);
             }
             else if (p.attr == "front_facing" && !iface.vertex)
             {
@@ -947,7 +960,7 @@ private:
                 text.main += "    m_in." + Rename(m.name) + " = m_a" + std::to_string(location) + ";\n";
             }
             else if (m.attr == "position")
-                text.main += "    m_in." + Rename(m.name) + " = gl_FragCoord;\n";
+                text.main += "    m_in." + Rename(m.name) + " = " + FragmentPosition(text) + ";\n";
             else
             {
                 const bool flat = m.attr == "flat" || IsIntegerScalar(m.type.scalar) || m.type.scalar == ValueType::kBool;

@@ -29,7 +29,11 @@
 // Constants are read from a `uvec4` uniform array at their Metal offsets (half, short and
 // bool keep their 2-byte and 1-byte layouts); the replay sets it from the buffer's bytes. Vertex outputs
 // pass as they are: the executor's context has an upper-left clip origin and depth 0 to 1, so
-// GL memory keeps Metal's rows, top row first.
+// GL memory keeps Metal's rows, top row first. A multisampled pass runs with GL's own lower-left
+// origin instead (MetalReplay.cpp says why), so the fragment position's row is read through
+// `kFragmentRowsUniform` (a vec2: row = x * gl_FragCoord.y + y), which the replay sets per draw.
+
+inline const char* const kFragmentRowsUniform = "m_FragmentRows";
 
 struct MetalSamplerUse
 {
