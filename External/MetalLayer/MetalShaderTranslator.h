@@ -21,7 +21,11 @@
 //   `float4 [[position]]`, `bool [[front_facing]]`. A vertex function returns a struct with one
 //   `[[position]]` member; a fragment function returns float4, half4, int4 or a struct of
 //   `[[color(n)]]` members.
-// - In bodies: `t.sample(s, coord)`, `t.get_width()`, `t.get_height()` (on a texture passed to a helper too),
+// - `depth2d<float>` textures, read with `t.sample_compare(s, coord, reference)` (the sampler's
+//   compare function, as GL's compare mode), as parameters and in helpers.
+// - In bodies: `t.sample(s, coord)` and `t.sample(s, coord, level(lod))`, `t.get_width()`,
+//   `t.get_height()` (on a texture passed to a helper too), `dfdx`, `dfdy` and `fwidth` in
+//   fragment functions and their helpers (dfdy along Metal's rows, top to bottom),
 //   `constexpr sampler s(address::..., filter::..., mip_filter::...)`, `discard_fragment()`,
 //   `saturate`, `rsqrt`, `fmod`, literal suffixes f and h. Integer literals are not converted
 //   to floating point where GLSL ES wants a float (write 1.0, not 1).
@@ -48,6 +52,7 @@ struct MetalTextureUse
 {
     int textureSlot = 0;
     bool cube = false;
+    bool depth = false;  // depth2d: sampled with sample_compare (its sampler's compare function)
     std::string glslName;  // the sampler uniform
     MetalSamplerUse sampler;
     bool sampled = false;  // a sample call names it (else the slot's sampler state is used)
