@@ -289,6 +289,7 @@ struct Declared
     std::string type, name;
     int arraySize = 0;
     bool flat = false;
+    int location = -1;  // layout(location = n), -1 when not given
 };
 
 struct Function
@@ -324,6 +325,14 @@ bool ParseStage(const std::vector<Token>& t, Stage& stage, std::string& error)
             continue;
         }
         bool flat = false;
+        int location = -1;
+        // layout(location = n) before a fragment output: its colour attachment.
+        if (at(i) == "layout" && at(i + 1) == "(" && at(i + 2) == "location" && at(i + 3) == "=" && i + 5 < t.size() &&
+            t[i + 4].kind == Token::kNumber && at(i + 5) == ")")
+        {
+            location = std::atoi(at(i + 4).c_str());
+            i += 6;
+        }
         std::string storage;
         while (at(i) == "flat" || at(i) == "smooth" || IsPrecision(at(i)) || at(i) == "in" || at(i) == "out" || at(i) == "uniform" ||
                at(i) == "const")
@@ -375,43 +384,62 @@ bool ParseStage(const std::vector<Token>& t, Stage& stage, std::string& error)
             stage.functions.push_back(std::move(f));
             continue;
         }
-        Declared d{type, name, 0, flat};
-        if (at(i) == "[")
+        // One declaration may name several of one type: `uniform vec4 a, b;`.
+        std::vector<Declared> names;
+        std::string current = name;
+        for (;;)
         {
-            d.arraySize = std::atoi(at(i + 1).c_str());
-            if (d.arraySize <= 0 || at(i + 2) != "]")
+            Declared d{type, current, 0, flat, location};
+            if (at(i) == "[")
             {
-                error = "an array without a size: " + name;
-                return false;
+                d.arraySize = std::atoi(at(i + 1).c_str());
+                if (d.arraySize <= 0 || at(i + 2) != "]")
+                {
+                    error = "an array without a size: " + current;
+                    return false;
+                }
+                i += 3;
             }
-            i += 3;
+            names.push_back(d);
+            if (at(i) != "," || storage == "const" || i + 1 >= t.size() || t[i + 1].kind != Token::kName)
+                break;
+            current = at(i + 1);
+            i += 2;
         }
         if (storage == "const" && at(i) == "=")
         {
             std::vector<Token> value;
             for (++i; i < t.size() && at(i) != ";"; ++i)
                 value.push_back(t[i]);
-            stage.constants.push_back(d);
+            stage.constants.push_back(names[0]);
             stage.constantValues.push_back(value);
             ++i;
             continue;
         }
         if (at(i) != ";")
         {
-            error = "a declaration the Metal programs cannot read: " + name;
+            error = "a declaration the Metal programs cannot read: " + current;
             return false;
         }
         ++i;
-        if (storage == "in")
-            stage.ins.push_back(d);
-        else if (storage == "out")
-            stage.outs.push_back(d);
-        else if (storage == "uniform")
-            stage.uniforms.push_back(d);
-        else
+        for (const Declared& d : names)
         {
-            error = "a global variable: " + name;
-            return false;
+            if (storage == "in")
+                stage.ins.push_back(d);
+            else if (storage == "out")
+                stage.outs.push_back(d);
+            else if (location >= 0)
+            {
+                error = "a layout declaration of something but an output: " + d.name;
+                return false;
+            }
+            else if (storage == "uniform")
+                stage.uniforms.push_back(d);
+            else
+            {
+                error = "a global variable: " + d.name;
+                return false;
+            }
         }
     }
     return true;
@@ -497,7 +525,8 @@ struct Names
     std::set<std::string> samplers;             // shadow samplers among them
     std::set<std::string> shadowSamplers;
     mutable std::set<std::string> comparisons;  // the comparisons the bodies call
-    std::string fragmentOutput;
+    std::string fragmentOutput;         // the one output, or the outputs' struct
+    std::set<std::string> fragmentOutputs;  // the outputs' names
     // Helper -> the uniforms and varyings it reads, its callees' included: Metal helpers see
     // no stage globals, so each takes them as trailing parameters and every call passes them.
     std::map<std::string, std::vector<std::string>> helperGlobals;
@@ -652,7 +681,7 @@ bool WriteBody(const std::vector<Token>& body, const Names& names, bool main, bo
                 }
                 continue;
             }
-            if (!main && tok.text == names.fragmentOutput)
+            if (!main && (tok.text == names.fragmentOutput || names.fragmentOutputs.count(tok.text)))
             {
                 error = "a helper function writes '" + tok.text + "'";
                 return false;
@@ -924,12 +953,40 @@ bool WriteFragment(const Stage& stage, const Stage& vertexStage, MetalStageProgr
         names.replace[in.name] = "fin." + in.name;
         names.types[in.name] = in.type;
     }
-    if (stage.outs.size() != 1 || stage.outs[0].type != "vec4")
+    // One output is the function's colour; outputs at layout locations are the colour
+    // attachments of a struct's [[color(n)]] members.
+    const bool attachments = stage.outs.size() > 1 || (!stage.outs.empty() && stage.outs[0].location > 0);
+    std::set<int> locations;
+    for (const Declared& out : stage.outs)
+    {
+        const int location = out.location < 0 ? 0 : out.location;
+        if (out.type != "vec4" || out.arraySize || (attachments && out.location < 0) || location > 7 || !locations.insert(location).second)
+        {
+            error = "a fragment output the Metal programs cannot write: " + out.name;
+            return false;
+        }
+    }
+    if (stage.outs.empty())
     {
         error = "a fragment stage without one vec4 output";
         return false;
     }
+    std::string outputs = "    float4 " + stage.outs[0].name + " = float4(0.0);\n";
     names.fragmentOutput = stage.outs[0].name;
+    if (attachments)
+    {
+        s << "struct FragmentOutputs\n{\n";
+        outputs = "    FragmentOutputs fout;\n";
+        for (const Declared& out : stage.outs)
+        {
+            s << "    float4 " << out.name << " [[color(" << out.location << ")]];\n";
+            outputs += "    fout." + out.name + " = float4(0.0);\n";
+            names.replace[out.name] = "fout." + out.name;
+            names.fragmentOutputs.insert(out.name);
+        }
+        s << "};\n";
+        names.fragmentOutput = "fout";
+    }
     // The fragment's window position: Metal's and GL's both count rows from the target's memory
     // row 0 (Metal's top row, GL's bottom one), so it passes as it is.
     names.replace["gl_FragCoord"] = "fin.gl_Position_";
@@ -952,10 +1009,9 @@ bool WriteFragment(const Stage& stage, const Stage& vertexStage, MetalStageProgr
     std::string body;
     if (!WriteSharedAndMain(stage, names, false, s, body, error))
         return false;
-    s << "fragment float4 xlatMtlMain(Varyings fin [[stage_in]]"
-      << (program.constantBytes ? ", constant FragmentGlobals& cb [[buffer(0)]]" : "") << textures << ")\n{\n    float4 "
-      << names.fragmentOutput << " = float4(0.0);\n"
-      << body << "    return " << names.fragmentOutput << ";\n}\n";
+    s << "fragment " << (attachments ? "FragmentOutputs" : "float4") << " xlatMtlMain(Varyings fin [[stage_in]]"
+      << (program.constantBytes ? ", constant FragmentGlobals& cb [[buffer(0)]]" : "") << textures << ")\n{\n"
+      << outputs << body << "    return " << names.fragmentOutput << ";\n}\n";
     program.code = WithHelpers(s.str(), names);
     return true;
 }

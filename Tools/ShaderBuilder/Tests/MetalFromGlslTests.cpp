@@ -206,17 +206,17 @@ struct MetalDrawing
     }
 
     // The pipeline of the record's programs; nil with the reason when either does not build.
-    Ref<MTLRenderPipelineState> Pipeline(const std::string& glsl, MTLPixelFormat depth, std::string& why)
+    Ref<MTLRenderPipelineState> Pipeline(const std::string& glsl, MTLPixelFormat depth, std::string& why, int colors = 1)
     {
         MetalStageProgram vertex, fragment;
         if (!MakeMetalPrograms(glsl, vertex, fragment, why))
             return nullptr;
-        return Link(vertex, fragment, depth, why);
+        return Link(vertex, fragment, depth, why, colors);
     }
 
     // The programs read by the layer and linked, each vertex attribute a float4 of buffer 1.
     Ref<MTLRenderPipelineState> Link(const MetalStageProgram& vertex, const MetalStageProgram& fragment, MTLPixelFormat depth,
-                                     std::string& why)
+                                     std::string& why, int colors = 1)
     {
         Ref<MTLError> error;
         Ref<MTLLibrary> vs = device->newLibraryWithSource(vertex.code, nullptr, &error);
@@ -234,10 +234,13 @@ struct MetalDrawing
             layout->attributes[a] = {MTLVertexFormatFloat4, 16 * a, 1};
         layout->layouts[1] = {16 * std::max<NSUInteger>(1, vertex.attributeChannels.size()), MTLVertexStepFunctionPerVertex, 1};
         d->vertexDescriptor = layout;
-        Ref<MTLRenderPipelineColorAttachmentDescriptor> c =
-            Ref<MTLRenderPipelineColorAttachmentDescriptor>::Adopt(new MTLRenderPipelineColorAttachmentDescriptor());
-        c->pixelFormat = MTLPixelFormatRGBA8Unorm;
-        d->setColorAttachment(c.get(), 0);
+        for (int k = 0; k < colors; ++k)
+        {
+            Ref<MTLRenderPipelineColorAttachmentDescriptor> c =
+                Ref<MTLRenderPipelineColorAttachmentDescriptor>::Adopt(new MTLRenderPipelineColorAttachmentDescriptor());
+            c->pixelFormat = MTLPixelFormatRGBA8Unorm;
+            d->setColorAttachment(c.get(), NSUInteger(k));
+        }
         d->depthAttachmentPixelFormat = depth;
         Ref<MTLRenderPipelineState> p = device->newRenderPipelineStateWithDescriptor(d.get(), &error);
         if (!p)
@@ -245,21 +248,24 @@ struct MetalDrawing
         return p;
     }
 
-    // One pass over `color` (cleared to black), and `depth` when given (cleared to 1): the
+    // One pass over `colors` (cleared to black), and `depth` when given (cleared to 1): the
     // quad x0..x1 over the whole height at clip depth z, through `pipeline`.
-    void Draw(MTLRenderPipelineState* pipeline, MTLTexture* color, MTLTexture* depth, const std::vector<Ref<MTLTexture>>& textures,
-              MTLSamplerState* sampler, float x0 = -1, float x1 = 1, float z = 0.5f)
+    void Draw(MTLRenderPipelineState* pipeline, const std::vector<MTLTexture*>& colors, MTLTexture* depth,
+              const std::vector<Ref<MTLTexture>>& textures, MTLSamplerState* sampler, float x0 = -1, float x1 = 1, float z = 0.5f)
     {
         const float v[6][4] = {{x0, -1, z, 1}, {x1, -1, z, 1}, {x1, 1, z, 1}, {x0, -1, z, 1}, {x1, 1, z, 1}, {x0, 1, z, 1}};
         Ref<MTLBuffer> vb = device->newBufferWithBytes(v, sizeof(v), 0);
         Ref<MTLRenderPassDescriptor> pass = Ref<MTLRenderPassDescriptor>::Adopt(new MTLRenderPassDescriptor());
-        Ref<MTLRenderPassColorAttachmentDescriptor> c =
-            Ref<MTLRenderPassColorAttachmentDescriptor>::Adopt(new MTLRenderPassColorAttachmentDescriptor());
-        c->texture = Ref<MTLTexture>(color);
-        c->loadAction = MTLLoadActionClear;
-        c->storeAction = MTLStoreActionStore;
-        c->clearColor = {0, 0, 0, 1};
-        pass->setColorAttachment(c.get(), 0);
+        for (size_t k = 0; k < colors.size(); ++k)
+        {
+            Ref<MTLRenderPassColorAttachmentDescriptor> c =
+                Ref<MTLRenderPassColorAttachmentDescriptor>::Adopt(new MTLRenderPassColorAttachmentDescriptor());
+            c->texture = Ref<MTLTexture>(colors[k]);
+            c->loadAction = MTLLoadActionClear;
+            c->storeAction = MTLStoreActionStore;
+            c->clearColor = {0, 0, 0, 1};
+            pass->setColorAttachment(c.get(), k);
+        }
         Ref<MTLDepthStencilState> less;
         if (depth)
         {
@@ -300,7 +306,7 @@ struct MetalDrawing
         if (!p)
             return {};
         Ref<MTLTexture> target = Texture(MTLPixelFormatRGBA8Unorm);
-        Draw(p.get(), target.get(), nullptr, textures, sampler);
+        Draw(p.get(), {target.get()}, nullptr, textures, sampler);
         return Read(target.get());
     }
 
@@ -325,8 +331,9 @@ uint32_t RGBA(unsigned r, unsigned g, unsigned b, unsigned a = 255) { return r |
 
 // What the content's shaders use beyond plain sampling, each drawn through its Metal programs:
 // a level read with textureLod, component-wise comparisons, screen derivatives (along the
-// target's rows, as gl_FragCoord counts them) and a shadow sampler's depth comparison.
-TEST(MetalFromGlsl, LevelsComparisonsDerivativesAndShadowSamplersDrawOnTheMetalLayer)
+// target's rows, as gl_FragCoord counts them), a shadow sampler's depth comparison and outputs
+// at layout locations (the deferred passes' buffers).
+TEST(MetalFromGlsl, LevelsComparisonsDerivativesShadowsAndOutputLocationsDrawOnTheMetalLayer)
 {
     MetalDrawing m;
     ASSERT_TRUE(m.device) << "the EGL surfaceless platform (Mesa) is required";
@@ -383,7 +390,7 @@ TEST(MetalFromGlsl, LevelsComparisonsDerivativesAndShadowSamplersDrawOnTheMetalL
             m.Pipeline(MetalDrawing::Record("out vec4 o;\nvoid main() { o = vec4(1.0); }\n"), MTLPixelFormatDepth32Float, why);
         ASSERT_TRUE(occluder) << why;
         Ref<MTLTexture> scratch = m.Texture(MTLPixelFormatRGBA8Unorm);
-        m.Draw(occluder.get(), scratch.get(), depth.get(), {}, plain.get(), -1, 0, 0.25f);
+        m.Draw(occluder.get(), {scratch.get()}, depth.get(), {}, plain.get(), -1, 0, 0.25f);
         const std::vector<uint32_t> px = m.Picture("uniform highp sampler2DShadow _Shadow;\nout vec4 o;\n"
                                                    "float Lit(vec2 uv, float z) { return texture(_Shadow, vec3(uv, z)); }\n"
                                                    "void main() { vec2 uv = gl_FragCoord.xy / vec2(textureSize(_Shadow, 0));\n"
@@ -394,6 +401,18 @@ TEST(MetalFromGlsl, LevelsComparisonsDerivativesAndShadowSamplersDrawOnTheMetalL
             for (int x = 0; x < 8; ++x)
                 EXPECT_EQ(RGBA(x < 4 ? 0 : 255, 255, 0), px[size_t(y) * 8 + size_t(x)])
                     << "0.5 lies behind the quad's 0.25 on the left only; 0.1 lies before both: " << x << ", " << y;
+    }
+    {
+        SCOPED_TRACE("outputs at layout locations");
+        Ref<MTLRenderPipelineState> p = m.Pipeline(
+            MetalDrawing::Record("layout(location = 0) out vec4 first;\nlayout(location = 1) out vec4 second;\n"
+                                 "void main() { first = vec4(1.0, 0.0, 0.0, 1.0); second = vec4(0.0, 0.0, 1.0, 1.0); }\n"),
+            MTLPixelFormatInvalid, why, 2);
+        ASSERT_TRUE(p) << why;
+        Ref<MTLTexture> a = m.Texture(MTLPixelFormatRGBA8Unorm), b = m.Texture(MTLPixelFormatRGBA8Unorm);
+        m.Draw(p.get(), {a.get(), b.get()}, nullptr, {}, plain.get());
+        EXPECT_EQ(RGBA(255, 0, 0), m.Read(a.get())[9]);
+        EXPECT_EQ(RGBA(0, 0, 255), m.Read(b.get())[9]);
     }
     EXPECT_TRUE(MetalLayerErrors().empty()) << MetalLayerErrors().front();
 }
@@ -431,4 +450,23 @@ TEST(MetalFromGlsl, EveryContentRecordWithMetalProgramsLinksOnTheMetalLayer)
         }
     EXPECT_GT(linked, 100) << "records with Metal programs";
     EXPECT_TRUE(MetalLayerErrors().empty()) << MetalLayerErrors().front();
+}
+
+// A declaration naming several uniforms of one type gives each its place in the constant block.
+TEST(MetalFromGlsl, OneDeclarationOfSeveralUniformsGivesEachItsPlace)
+{
+    MetalStageProgram vertex, fragment;
+    std::string error;
+    ASSERT_TRUE(MakeMetalPrograms("#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\nuniform vec4 _A, _B;\nuniform float _C, _D;\n"
+                                  "void main() { gl_Position = _glesVertex * _A + _B * (_C + _D); }\n#endif\n"
+                                  "#ifdef FRAGMENT\nout vec4 o;\nvoid main() { o = vec4(1.0); }\n#endif\n",
+                                  vertex, fragment, error))
+        << error;
+    ASSERT_EQ(4u, vertex.values.size());
+    const std::pair<const char*, int> expected[] = {{"_A", 0}, {"_B", 16}, {"_C", 32}, {"_D", 36}};
+    for (size_t k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(expected[k].first, vertex.values[k].name);
+        EXPECT_EQ(expected[k].second, vertex.values[k].offset);
+    }
 }
