@@ -133,7 +133,7 @@ void MetalExecutor::Submit(Ref<MTLCommandBuffer> buffer)
         buffer->m_Status.store(MTLCommandBufferStatusScheduled, std::memory_order_release);
         metal_replay::ReplayCommandBuffer(buffer.get(), ++m_Run);
         for (const Ref<MTLDrawable>& drawable : buffer->m_Drawables)
-            drawable->m_Presented.store(true, std::memory_order_release);
+            drawable->MarkPresented();
         // Handlers see the buffer completed, as Metal's do; waiters are woken after them.
         {
             std::vector<MTLCommandBuffer::Handler> handlers;

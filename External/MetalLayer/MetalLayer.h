@@ -16,10 +16,13 @@
 // Completion handlers run on the executor thread.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -758,9 +761,11 @@ public:
     MTLPixelFormat stencilAttachmentPixelFormat = MTLPixelFormatInvalid;
     NSUInteger sampleCount = 1;
     // Executor side: the linked GL program and the locations of the vertex and fragment
-    // constants (-1: the stage reads none).
+    // constants (-1: the stage reads none), and of the fragment position's row mapping (-1: the
+    // fragment function reads no position).
     unsigned glProgram = 0;
     int glConstantLocation[2] = {-1, -1};
+    int glFragmentRowsLocation = -1;
 
 protected:
     ~MTLRenderPipelineState() override;
@@ -919,35 +924,61 @@ private:
 };
 
 // A drawable of the headless drawable source: a texture to render into and a present count.
+// The drawables a source has lent and not had back. Any thread: a drawable comes back on the
+// executor once the command buffer presenting it has run, or wherever its last reference ends.
+struct MetalDrawablePool
+{
+    std::mutex mutex;
+    std::condition_variable returned;
+    unsigned lent = 0;
+};
+
 class MTLDrawable : public MTLObject
 {
 public:
     MTLTexture* texture() const { return m_Texture.get(); }
     bool presented() const { return m_Presented.load(std::memory_order_acquire); }
 
+protected:
+    ~MTLDrawable() override { ReturnToPool(); }
+
 private:
     friend class MetalHeadlessDrawableSource;
     friend class MetalExecutor;
-    explicit MTLDrawable(Ref<MTLTexture> texture) : m_Texture(std::move(texture)) {}
+    MTLDrawable(Ref<MTLTexture> texture, std::shared_ptr<MetalDrawablePool> pool) : m_Texture(std::move(texture)), m_Pool(std::move(pool)) {}
+    void MarkPresented();
+    void ReturnToPool();
     Ref<MTLTexture> m_Texture;
-    std::atomic<bool> m_Presented{false};
+    std::shared_ptr<MetalDrawablePool> m_Pool;
+    std::atomic<bool> m_Presented{false}, m_Returned{false};
 };
 
-// Stands where the display's Metal layer is: hands out drawables of one size and format.
-// `nextDrawable` is nil when the source is disabled (a display without a drawable this frame).
+// Stands where the display's Metal layer is: hands out drawables of one size and format, at most
+// `kMaxDrawables` at a time as the layer has. `nextDrawable` waits for one to come back (a
+// presented one, once its command buffer has run), so the CPU runs at most that many frames
+// ahead of the executor; it is nil when the source is disabled (a display without a drawable
+// this frame) or when none comes back within the deadline (a layer error).
 class MetalHeadlessDrawableSource
 {
 public:
+    static constexpr unsigned kMaxDrawables = 3;
+    // Far above a frame's replay on llvmpipe: the layer's own one second would drop frames
+    // on a loaded machine.
+    static constexpr std::chrono::milliseconds kDrawableDeadline{30000};
+
     MetalHeadlessDrawableSource(MTLDevice* device, NSUInteger width, NSUInteger height,
                                 MTLPixelFormat format = MTLPixelFormatBGRA8Unorm);
     Ref<MTLDrawable> nextDrawable();
     void setEnabled(bool enabled) { m_Enabled = enabled; }
+    void setDrawableDeadline(std::chrono::milliseconds deadline) { m_Deadline = deadline; }
 
 private:
     MTLDevice* m_Device;
     NSUInteger m_Width, m_Height;
     MTLPixelFormat m_Format;
     bool m_Enabled = true;
+    std::chrono::milliseconds m_Deadline = kDrawableDeadline;
+    std::shared_ptr<MetalDrawablePool> m_Pool = std::make_shared<MetalDrawablePool>();
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -478,13 +478,41 @@ Ref<MTLDrawable> MetalHeadlessDrawableSource::nextDrawable()
 {
     if (!m_Enabled)
         return nullptr;
+    {
+        std::unique_lock<std::mutex> lock(m_Pool->mutex);
+        if (!m_Pool->returned.wait_for(lock, m_Deadline, [&] { return m_Pool->lent < kMaxDrawables; }))
+        {
+            MetalLayerError("nextDrawable: none of the %u drawables came back within %lld ms", kMaxDrawables,
+                            static_cast<long long>(m_Deadline.count()));
+            return nullptr;
+        }
+        ++m_Pool->lent;
+    }
     MTLTextureDescriptor d;
     d.pixelFormat = m_Format;
     d.width = m_Width;
     d.height = m_Height;
     Ref<MTLTexture> texture = m_Device->newTextureWithDescriptor(&d);
+    Ref<MTLDrawable> drawable = Ref<MTLDrawable>::Adopt(new MTLDrawable(texture, m_Pool));
     if (!texture)
-        return nullptr;
+        return nullptr;  // the drawable's end gives its place back
     texture->setLabel("Drawable");
-    return Ref<MTLDrawable>::Adopt(new MTLDrawable(texture));
+    return drawable;
+}
+
+void MTLDrawable::MarkPresented()
+{
+    m_Presented.store(true, std::memory_order_release);
+    ReturnToPool();
+}
+
+void MTLDrawable::ReturnToPool()
+{
+    if (!m_Pool || m_Returned.exchange(true))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_Pool->mutex);
+        --m_Pool->lent;
+    }
+    m_Pool->returned.notify_all();
 }

@@ -24,9 +24,18 @@
 // context rather than by negating y in each vertex shader: a negated y mirrors every triangle,
 // and the rasterizer's rule for pixel centres exactly on an edge then falls the other way from
 // the OpenGL ES device's frames; with the origin moved, the driver mirrors that rule too.
+//
+// Multisampled passes are the exception: the rasterizer's sample positions lie in GL memory, not
+// on the picture, so with Metal's rows they fall mirrored from the OpenGL ES device's and every
+// sloped edge covers other samples. Their attachments are never sampled or read but through a
+// resolve, so they keep GL's own rows (lower-left origin, bottom row first): viewports, scissors,
+// winding and the fragment position's row are turned for them, and the resolve turns the rows
+// back as it writes the single-sample texture.
 
 namespace
 {
+PFNGLCLIPCONTROLEXTPROC g_ClipControl = nullptr;  // set once by SetUpContext
+
 const unsigned kFragmentTextureUnit = 0;  // fragment texture n on unit n
 const unsigned kVertexTextureUnit = 16;   // vertex texture n on unit 16 + n
 const unsigned kVertexConstantBinding = 0, kFragmentConstantBinding = 1;
@@ -322,6 +331,9 @@ struct EncoderState
     float bias = 0, slope = 0;
     StageBindings vertex, fragment;
     bool hasDepth = false, hasStencil = false;
+    // The pass keeps GL's rows (multisampled); its height turns Metal rows into GL ones.
+    bool glRows = false;
+    NSUInteger height = 0;
     // What GL already has within this pass, so repeated draws skip repeated GL calls: the fixed
     // state (program, blending, culling, depth and stencil) until a state command changes it,
     // and per attribute the buffer and offset last specified for the current pipeline.
@@ -573,6 +585,8 @@ void Draw(EncoderState& st, const MTLEncodedCommand& c, uint64_t run)
         st.fixedDirty = false;
     }
     const int* locations = st.pipeline->glConstantLocation;
+    if (st.pipeline->glFragmentRowsLocation >= 0)
+        glUniform2f(st.pipeline->glFragmentRowsLocation, st.glRows ? -1.0f : 1.0f, st.glRows ? GLfloat(st.height) : 0.0f);
     if (!BindVertexInputs(st, maxVertex, run) || !BindConstants(vs, st.vertex, locations[kVertexConstantBinding]))
         return;
     if (st.pipeline->fragmentFunction)
@@ -633,10 +647,12 @@ struct PassTarget
     NSUInteger width = 0, height = 0;
     const MTLRenderPassDepthAttachmentDescriptor* depth = nullptr;
     const MTLRenderPassStencilAttachmentDescriptor* stencil = nullptr;
+    bool multisampled = false;  // drawn with GL's rows (see the top of this file)
 };
 
 void TakeAttachmentSize(PassTarget& t, const MTLRenderPassAttachmentDescriptor& a)
 {
+    t.multisampled = t.multisampled || a.texture->sampleCount() > 1;
     t.width = std::max<NSUInteger>(1, a.texture->width() >> a.level);
     t.height = std::max<NSUInteger>(1, a.texture->height() >> a.level);
 }
@@ -716,6 +732,9 @@ void StartEncoder(EncoderState& st, const PassTarget& t)
 {
     st.hasDepth = t.depth != nullptr;
     st.hasStencil = t.stencil != nullptr;
+    st.glRows = t.multisampled;
+    st.height = t.height;
+    g_ClipControl(st.glRows ? GL_LOWER_LEFT_EXT : GL_UPPER_LEFT_EXT, GL_ZERO_TO_ONE_EXT);
     glViewport(0, 0, GLsizei(t.width), GLsizei(t.height));
     glDepthRangef(0.0f, 1.0f);
     glEnable(GL_SCISSOR_TEST);
@@ -756,11 +775,12 @@ void ReplayRenderCommand(EncoderState& st, const MTLEncodedCommand& c, uint64_t 
     case MTLEncodedCommand::kSetTriangleFillMode:
         break;  // GLES has no line fill: wireframe draws filled on the stand-in
     case MTLEncodedCommand::kSetViewport:
-        glViewport(GLint(c.f[0]), GLint(c.f[1]), GLsizei(c.f[2]), GLsizei(c.f[3]));
+        glViewport(GLint(c.f[0]), GLint(st.glRows ? double(st.height) - c.f[1] - c.f[3] : c.f[1]), GLsizei(c.f[2]), GLsizei(c.f[3]));
         glDepthRangef(GLfloat(c.f[4]), GLfloat(c.f[5]));
         break;
     case MTLEncodedCommand::kSetScissorRect:
-        glScissor(GLint(c.i[0]), GLint(c.i[1]), GLsizei(c.i[2]), GLsizei(c.i[3]));
+        glScissor(GLint(c.i[0]), st.glRows ? GLint(st.height) - GLint(c.i[1]) - GLint(c.i[3]) : GLint(c.i[1]), GLsizei(c.i[2]),
+                  GLsizei(c.i[3]));
         break;
     case MTLEncodedCommand::kSetVertexBuffer:
     case MTLEncodedCommand::kSetFragmentBuffer:
@@ -791,16 +811,37 @@ void ReplayRenderCommand(EncoderState& st, const MTLEncodedCommand& c, uint64_t 
     }
 }
 
-void ResolveColorAttachment(PassTarget& t, int i, MTLTexture* resolveTexture)
+// The samples averaged into the resolve texture. A resolving blit keeps its rows (GL ES allows no
+// mirroring from a multisampled buffer), so the samples, kept with GL's rows, are resolved into a
+// single-sample buffer of their format first and that is copied with its rows turned.
+void ResolveColorAttachment(PassTarget& t, int i, MTLTexture* sampled, MTLTexture* resolveTexture)
 {
+    const GLint w = GLint(t.width), h = GLint(t.height);
     const GLuint resolve = TextureFramebuffer(GL_COLOR_ATTACHMENT0, resolveTexture, 0, 0);
+    GLuint between = 0, betweenFbo = 0;
+    if (t.multisampled)
+    {
+        glGenRenderbuffers(1, &between);
+        glBindRenderbuffer(GL_RENDERBUFFER, between);
+        glRenderbufferStorage(GL_RENDERBUFFER, GetMetalPixelFormatInfo(sampled->pixelFormat())->glInternalFormat, w, h);
+        glGenFramebuffers(1, &betweenFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, betweenFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, between);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
-    for (int k = 0; k < t.drawCount; ++k)
-        t.drawBuffers[k] = k == i ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
     glReadBuffer(GLenum(GL_COLOR_ATTACHMENT0 + i));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.multisampled ? betweenFbo : resolve);
     glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, GLint(t.width), GLint(t.height), 0, 0, GLint(t.width), GLint(t.height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (t.multisampled)
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, betweenFbo);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve);
+        glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glDeleteFramebuffers(1, &betweenFbo);
+        glDeleteRenderbuffers(1, &between);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glDeleteFramebuffers(1, &resolve);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -816,7 +857,7 @@ void ApplyStoreActions(const MTLRenderPassDescriptor& pass, PassTarget& t)
         if (!a || !a->texture)
             continue;
         if (a->storeAction == MTLStoreActionMultisampleResolve && a->resolveTexture)
-            ResolveColorAttachment(t, i, a->resolveTexture.get());
+            ResolveColorAttachment(t, i, a->texture.get(), a->resolveTexture.get());
         else if (a->storeAction == MTLStoreActionDontCare)
             invalidate.push_back(GLenum(GL_COLOR_ATTACHMENT0 + i));
     }
@@ -919,6 +960,7 @@ bool SetUpContext(const GLContextBackend& backend)
         return false;
     }
     clipControl(GL_UPPER_LEFT_EXT, GL_ZERO_TO_ONE_EXT);
+    g_ClipControl = clipControl;
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -969,6 +1011,8 @@ bool LinkPipeline(MTLRenderPipelineState* p, std::string& error)
     auto bindStage = [&](const MetalShaderInterface& s, GLuint binding, unsigned unitBase) {
         if (!s.constantBlock.empty())
             p->glConstantLocation[binding] = glGetUniformLocation(program, s.constantBlock.c_str());
+        if (!s.vertex)
+            p->glFragmentRowsLocation = glGetUniformLocation(program, kFragmentRowsUniform);
         for (const MetalTextureUse& t : s.textures)
         {
             const GLint location = glGetUniformLocation(program, t.glslName.c_str());

@@ -338,6 +338,8 @@ private:
     std::vector<std::pair<size_t, size_t>> m_Constants;  // token ranges of file-scope constants
     std::map<std::string, MetalSamplerUse> m_GlobalSamplers;
     std::set<std::string> m_HelperTextures;  // the texture parameters of the helper being written
+    std::set<size_t> m_LevelTokens;          // `level` of a sample call's level(lod) argument
+    bool m_Fragment = false;                 // the stage being written
 
     const Token& Peek(size_t k = 0) const { return m_Tokens[std::min(m_Pos + k, m_Tokens.size() - 1)]; }
     const Token& Next()
@@ -609,25 +611,47 @@ private:
         return s;
     }
 
-    // `id.sample(sampler, ` or `id.get_width()` / `id.get_height()` on a texture parameter at
-    // token i; the index of the last token it takes.
+    // The GLSL call a sample call at token `open` (its parenthesis) becomes: textureLod when its
+    // last argument is level(lod), whose `level` is then dropped (the parenthesis stays).
+    const char* SampleFunction(size_t open)
+    {
+        int depth = 0;
+        for (size_t k = open; k < m_Tokens.size() && m_Tokens[k].kind != Token::kEnd; ++k)
+        {
+            const std::string& x = m_Tokens[k].text;
+            depth += x == "(" ? 1 : x == ")" ? -1 : 0;
+            if (depth == 0)
+                break;
+            if (depth == 1 && x == "," && m_Tokens[k + 1].text == "level" && m_Tokens[k + 2].text == "(")
+            {
+                m_LevelTokens.insert(k + 1);
+                return "textureLod(";
+            }
+        }
+        return "texture(";
+    }
+
+    // `id.sample(sampler, `, `id.sample_compare(sampler, ` or `id.get_width()` / `id.get_height()`
+    // on a texture parameter at token i; the index of the last token it takes.
     size_t EmitTextureCall(size_t i, StageContext& stage, std::string& out)
     {
         const Token& t = m_Tokens[i];
         const std::string& id = t.text;
         MetalTextureUse& use = stage.out->textures[stage.textures[id]];
         const std::string method = m_Tokens[i + 2].text;
-        if (method == "sample")
+        if (method == "sample" || method == "sample_compare")
         {
             if (m_Tokens[i + 3].text != "(" || m_Tokens[i + 4].kind != Token::kIdent || m_Tokens[i + 5].text != ",")
-                Fail(t.line, "expected " + id + ".sample(sampler, coordinate)");
+                Fail(t.line, "expected " + id + "." + method + "(sampler, coordinate)");
+            if ((method == "sample_compare") != use.depth)
+                Fail(t.line, use.depth ? "a depth texture is read with sample_compare" : "sample_compare on a texture that is not depth2d");
             const MetalSamplerUse s = FindSampler(stage, m_Tokens[i + 4].text, t.line);
             if (use.sampled && (use.sampler.samplerSlot != s.samplerSlot ||
                                 (s.samplerSlot < 0 && memcmp(&use.sampler, &s, sizeof(s)) != 0)))
                 Fail(t.line, "texture " + id + " sampled with two samplers");
             use.sampler = s;
             use.sampled = true;
-            Emit(out, "texture(" + use.glslName + ",");
+            Emit(out, std::string(use.depth ? "m_sampleCompare(" : SampleFunction(i + 3)) + use.glslName + ",");
             return i + 5;  // id . sample ( sampler ,
         }
         if ((method == "get_width" || method == "get_height") && m_Tokens[i + 3].text == "(" && m_Tokens[i + 4].text == ")")
@@ -673,9 +697,10 @@ private:
                 Emit(out, "uint(textureSize(" + Rename(id) + ",0)." + (method == "get_width" ? "x" : "y") + ")");
                 return i + 4;  // id . get_width ( )
             }
-            if (method != "sample" || m_Tokens[i + 3].text != "(" || m_Tokens[i + 4].kind != Token::kIdent || m_Tokens[i + 5].text != ",")
+            if ((method != "sample" && method != "sample_compare") || m_Tokens[i + 3].text != "(" ||
+                m_Tokens[i + 4].kind != Token::kIdent || m_Tokens[i + 5].text != ",")
                 Fail(t.line, "expected " + id + ".sample(sampler, coordinate) on a texture passed in");
-            Emit(out, "texture(" + Rename(id) + ",");
+            Emit(out, std::string(method == "sample_compare" ? "m_sampleCompare(" : SampleFunction(i + 3)) + Rename(id) + ",");
             return i + 5;  // id . sample ( sampler ,
         }
         if (stage && stage->samplers.count(id) && m_Tokens[i + 1].text != ".")
@@ -688,6 +713,15 @@ private:
             if (m_Tokens[i + 1].text == ".")
                 return EmitTextureCall(i, *stage, out);
             Emit(out, stage->out->textures[stage->textures[id]].glslName);
+            return i;
+        }
+        if (m_LevelTokens.count(i))
+            return i;  // level(lod): the parenthesised lod stays
+        if ((id == "dfdx" || id == "dfdy" || id == "fwidth") && m_Tokens[i + 1].text == "(")
+        {
+            if (!m_Fragment)
+                Fail(t.line, "'" + id + "' outside a fragment function");
+            Emit(out, id == "dfdx" ? "dFdx" : id == "dfdy" ? "m_dfdy" : "fwidth");
             return i;
         }
         ValueType vt;
@@ -823,7 +857,28 @@ private:
     {
         std::string decls, signature, args, setup, main, entryReturn;
         const StructDecl* stageIn = nullptr;
+        bool readsRows = false;
     };
+
+    bool Uses(const char* word) const
+    {
+        for (const Token& t : m_Tokens)
+            if (t.kind == Token::kIdent && t.text == word)
+                return true;
+        return false;
+    }
+
+    // The fragment's position with Metal's rows (top row 0) whatever the pass's GL origin.
+    static std::string FragmentPosition(StageText& text)
+    {
+        if (!text.readsRows)
+        {
+            text.readsRows = true;
+            text.decls += std::string("uniform highp vec2 ") + kFragmentRowsUniform + ";\n";
+        }
+        return std::string("vec4(gl_FragCoord.x, ") + kFragmentRowsUniform + ".x * gl_FragCoord.y + " + kFragmentRowsUniform +
+               ".y, gl_FragCoord.zw)";
+    }
 
     // Highest vertex attribute location and colour output of the subset; constants are read in
     // vectors of four 32-bit words.
@@ -883,15 +938,17 @@ private:
             }
             else if (AttrNumber(p.attr, "texture") >= 0)
             {
-                if (p.type != "texture2d" && p.type != "texturecube")
+                if (p.type != "texture2d" && p.type != "texturecube" && p.type != "depth2d")
                     Fail(p.line, "unsupported texture type " + p.type);
                 MetalTextureUse use;
                 use.textureSlot = AttrNumber(p.attr, "texture");
                 use.cube = p.type == "texturecube";
+                use.depth = p.type == "depth2d";
                 use.glslName = "m_t" + std::string(1, stageLetter) + std::to_string(use.textureSlot);
                 ctx.textures[p.name] = static_cast<int>(iface.textures.size());
                 iface.textures.push_back(use);
-                text.decls += std::string("uniform ") + (use.cube ? "samplerCube " : "sampler2D ") + use.glslName + ";\n";
+                text.decls += std::string("uniform ") + (use.cube ? "samplerCube " : use.depth ? "highp sampler2DShadow " : "sampler2D ") +
+                              use.glslName + ";\n";
                 continue;  // read as the uniform itself
             }
             else if (AttrNumber(p.attr, "sampler") >= 0 && p.type == "sampler")
@@ -907,7 +964,7 @@ private:
             else if (p.attr == "position" && !iface.vertex)
             {
                 type = "vec4";
-                arg = "gl_FragCoord";
+                arg = FragmentPosition(text);
             }
             else if (p.attr == "front_facing" && !iface.vertex)
             {
@@ -947,7 +1004,7 @@ private:
                 text.main += "    m_in." + Rename(m.name) + " = m_a" + std::to_string(location) + ";\n";
             }
             else if (m.attr == "position")
-                text.main += "    m_in." + Rename(m.name) + " = gl_FragCoord;\n";
+                text.main += "    m_in." + Rename(m.name) + " = " + FragmentPosition(text) + ";\n";
             else
             {
                 const bool flat = m.attr == "flat" || IsIntegerScalar(m.type.scalar) || m.type.scalar == ValueType::kBool;
@@ -1044,9 +1101,9 @@ private:
                 std::string type = ParseValueType(p.type, vt) ? GlslTypeName(vt) : p.type;
                 // A texture passed in is GLSL's sampler of that texture; the sampler passed
                 // with it, its slot (the entry's binding samples with it).
-                if (p.type == "texture2d" || p.type == "texturecube")
+                if (p.type == "texture2d" || p.type == "texturecube" || p.type == "depth2d")
                 {
-                    type = p.type == "texture2d" ? "highp sampler2D" : "highp samplerCube";
+                    type = p.type == "texture2d" ? "highp sampler2D" : p.type == "depth2d" ? "highp sampler2DShadow" : "highp samplerCube";
                     m_HelperTextures.insert(p.name);
                 }
                 else if (p.type == "sampler")
@@ -1066,9 +1123,18 @@ private:
         MetalShaderInterface iface;
         iface.name = f.name;
         iface.vertex = f.kind == "vertex";
+        m_Fragment = !iface.vertex;
         StageContext ctx{iface.vertex, {}, {}, {}, &iface};
         StageText text;
         text.decls = EmitPrelude();
+        if (m_Fragment && Uses("dfdy"))
+        {
+            FragmentPosition(text);  // declares the rows' mapping
+            for (const char* t : {"float", "vec2", "vec3", "vec4"})
+                text.decls += std::string(t) + " m_dfdy(" + t + " x) { return " + kFragmentRowsUniform + ".x * dFdy(x); }\n";
+        }
+        if (Uses("depth2d"))
+            text.decls += "float m_sampleCompare(highp sampler2DShadow t, vec2 p, float z) { return texture(t, vec3(p, z)); }\n";
         EmitParams(f, ctx, iface, text);
         text.main = "void main() {\n" + text.setup;
         if (text.stageIn)

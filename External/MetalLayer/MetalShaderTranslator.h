@@ -21,7 +21,11 @@
 //   `float4 [[position]]`, `bool [[front_facing]]`. A vertex function returns a struct with one
 //   `[[position]]` member; a fragment function returns float4, half4, int4 or a struct of
 //   `[[color(n)]]` members.
-// - In bodies: `t.sample(s, coord)`, `t.get_width()`, `t.get_height()` (on a texture passed to a helper too),
+// - `depth2d<float>` textures, read with `t.sample_compare(s, coord, reference)` (the sampler's
+//   compare function, as GL's compare mode), as parameters and in helpers.
+// - In bodies: `t.sample(s, coord)` and `t.sample(s, coord, level(lod))`, `t.get_width()`,
+//   `t.get_height()` (on a texture passed to a helper too), `dfdx`, `dfdy` and `fwidth` in
+//   fragment functions and their helpers (dfdy along Metal's rows, top to bottom),
 //   `constexpr sampler s(address::..., filter::..., mip_filter::...)`, `discard_fragment()`,
 //   `saturate`, `rsqrt`, `fmod`, literal suffixes f and h. Integer literals are not converted
 //   to floating point where GLSL ES wants a float (write 1.0, not 1).
@@ -29,7 +33,11 @@
 // Constants are read from a `uvec4` uniform array at their Metal offsets (half, short and
 // bool keep their 2-byte and 1-byte layouts); the replay sets it from the buffer's bytes. Vertex outputs
 // pass as they are: the executor's context has an upper-left clip origin and depth 0 to 1, so
-// GL memory keeps Metal's rows, top row first.
+// GL memory keeps Metal's rows, top row first. A multisampled pass runs with GL's own lower-left
+// origin instead (MetalReplay.cpp says why), so the fragment position's row is read through
+// `kFragmentRowsUniform` (a vec2: row = x * gl_FragCoord.y + y), which the replay sets per draw.
+
+inline const char* const kFragmentRowsUniform = "m_FragmentRows";
 
 struct MetalSamplerUse
 {
@@ -44,6 +52,7 @@ struct MetalTextureUse
 {
     int textureSlot = 0;
     bool cube = false;
+    bool depth = false;  // depth2d: sampled with sample_compare (its sampler's compare function)
     std::string glslName;  // the sampler uniform
     MetalSamplerUse sampler;
     bool sampled = false;  // a sample call names it (else the slot's sampler state is used)

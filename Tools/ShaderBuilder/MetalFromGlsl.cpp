@@ -289,6 +289,7 @@ struct Declared
     std::string type, name;
     int arraySize = 0;
     bool flat = false;
+    int location = -1;  // layout(location = n), -1 when not given
 };
 
 struct Function
@@ -324,6 +325,14 @@ bool ParseStage(const std::vector<Token>& t, Stage& stage, std::string& error)
             continue;
         }
         bool flat = false;
+        int location = -1;
+        // layout(location = n) before a fragment output: its colour attachment.
+        if (at(i) == "layout" && at(i + 1) == "(" && at(i + 2) == "location" && at(i + 3) == "=" && i + 5 < t.size() &&
+            t[i + 4].kind == Token::kNumber && at(i + 5) == ")")
+        {
+            location = std::atoi(at(i + 4).c_str());
+            i += 6;
+        }
         std::string storage;
         while (at(i) == "flat" || at(i) == "smooth" || IsPrecision(at(i)) || at(i) == "in" || at(i) == "out" || at(i) == "uniform" ||
                at(i) == "const")
@@ -375,43 +384,62 @@ bool ParseStage(const std::vector<Token>& t, Stage& stage, std::string& error)
             stage.functions.push_back(std::move(f));
             continue;
         }
-        Declared d{type, name, 0, flat};
-        if (at(i) == "[")
+        // One declaration may name several of one type: `uniform vec4 a, b;`.
+        std::vector<Declared> names;
+        std::string current = name;
+        for (;;)
         {
-            d.arraySize = std::atoi(at(i + 1).c_str());
-            if (d.arraySize <= 0 || at(i + 2) != "]")
+            Declared d{type, current, 0, flat, location};
+            if (at(i) == "[")
             {
-                error = "an array without a size: " + name;
-                return false;
+                d.arraySize = std::atoi(at(i + 1).c_str());
+                if (d.arraySize <= 0 || at(i + 2) != "]")
+                {
+                    error = "an array without a size: " + current;
+                    return false;
+                }
+                i += 3;
             }
-            i += 3;
+            names.push_back(d);
+            if (at(i) != "," || storage == "const" || i + 1 >= t.size() || t[i + 1].kind != Token::kName)
+                break;
+            current = at(i + 1);
+            i += 2;
         }
         if (storage == "const" && at(i) == "=")
         {
             std::vector<Token> value;
             for (++i; i < t.size() && at(i) != ";"; ++i)
                 value.push_back(t[i]);
-            stage.constants.push_back(d);
+            stage.constants.push_back(names[0]);
             stage.constantValues.push_back(value);
             ++i;
             continue;
         }
         if (at(i) != ";")
         {
-            error = "a declaration the Metal programs cannot read: " + name;
+            error = "a declaration the Metal programs cannot read: " + current;
             return false;
         }
         ++i;
-        if (storage == "in")
-            stage.ins.push_back(d);
-        else if (storage == "out")
-            stage.outs.push_back(d);
-        else if (storage == "uniform")
-            stage.uniforms.push_back(d);
-        else
+        for (const Declared& d : names)
         {
-            error = "a global variable: " + name;
-            return false;
+            if (storage == "in")
+                stage.ins.push_back(d);
+            else if (storage == "out")
+                stage.outs.push_back(d);
+            else if (location >= 0)
+            {
+                error = "a layout declaration of something but an output: " + d.name;
+                return false;
+            }
+            else if (storage == "uniform")
+                stage.uniforms.push_back(d);
+            else
+            {
+                error = "a global variable: " + d.name;
+                return false;
+            }
         }
     }
     return true;
@@ -454,20 +482,51 @@ bool ConstantLayout(const std::string& glsl, int& size, int& align, int& columns
 
 const std::set<std::string>& Refused()
 {
-    static const std::set<std::string> kRefused = {"mod", "textureLod", "textureProj", "texelFetch", "textureGrad",
-                                                    "dFdx", "dFdy", "fwidth", "gl_FrontFacing", "gl_PointSize", "gl_VertexID",
-                                                    "gl_InstanceID", "mat3", "mat2", "inout", "out", "sampler2DShadow",
-                                                    "sampler3D", "matrixCompMult", "lessThan", "greaterThan", "equal", "notEqual",
-                                                    "atan", "struct", "while", "switch"};
+    static const std::set<std::string> kRefused = {"mod", "textureProj", "texelFetch", "textureGrad", "gl_FrontFacing",
+                                                    "gl_PointSize", "gl_VertexID", "gl_InstanceID", "mat3", "mat2", "inout", "out",
+                                                    "sampler3D", "matrixCompMult", "atan", "struct", "while", "switch"};
     return kRefused;
 }
+
+// GLSL's component-wise comparisons: Metal compares vectors with the operators, which the Metal
+// layer's GLSL cannot, so each becomes a helper of ours comparing component by component.
+const std::map<std::string, std::string>& Comparisons()
+{
+    static const std::map<std::string, std::string> kOperators = {{"lessThan", "<"},   {"lessThanEqual", "<="},
+                                                                  {"greaterThan", ">"}, {"greaterThanEqual", ">="},
+                                                                  {"equal", "=="},      {"notEqual", "!="}};
+    return kOperators;
+}
+
+// The helpers of the comparisons `used`, for float and int vectors of 2 to 4 components.
+std::string ComparisonHelpers(const std::set<std::string>& used)
+{
+    std::ostringstream s;
+    for (const std::string& name : used)
+        for (const char* scalar : {"float", "int"})
+            for (int n = 2; n <= 4; ++n)
+            {
+                s << "bool" << n << " m_" << name << "(" << scalar << n << " a, " << scalar << n << " b) { return bool" << n << "(";
+                for (int c = 0; c < n; ++c)
+                    s << (c ? ", " : "") << "a." << "xyzw"[c] << " " << Comparisons().at(name) << " b." << "xyzw"[c];
+                s << "); }\n";
+            }
+    return s.str();
+}
+
+// A shadow sampler's read: GLSL's coordinate carries the reference depth as its third component.
+const char* const kCompareHelper =
+    "float m_compare(depth2d<float> t, sampler s, float3 c) { return t.sample_compare(s, c.xy, c.z); }\n";
 
 struct Names
 {
     std::map<std::string, std::string> replace; // identifier -> its Metal access
     std::map<std::string, std::string> types;   // identifier -> its GLSL type, for helpers that read it
-    std::set<std::string> samplers;
-    std::string fragmentOutput;
+    std::set<std::string> samplers;             // shadow samplers among them
+    std::set<std::string> shadowSamplers;
+    mutable std::set<std::string> comparisons;  // the comparisons the bodies call
+    std::string fragmentOutput;         // the one output, or the outputs' struct
+    std::set<std::string> fragmentOutputs;  // the outputs' names
     // Helper -> the uniforms and varyings it reads, its callees' included: Metal helpers see
     // no stage globals, so each takes them as trailing parameters and every call passes them.
     std::map<std::string, std::vector<std::string>> helperGlobals;
@@ -495,10 +554,18 @@ bool WriteBody(const std::vector<Token>& body, const Names& names, bool main, bo
     // One entry per open parenthesis: at a helper call's, the stage globals it passes on, written
     // at the matching close.
     std::vector<std::string> calls;
+    // A textureLod's parenthesis depth: its next comma at that depth starts the level argument.
+    std::vector<size_t> lodCalls;
     std::string pending;
     for (size_t i = 0; i < body.size(); ++i)
     {
         const Token& tok = body[i];
+        if (tok.text == "," && !lodCalls.empty() && lodCalls.back() == calls.size())
+        {
+            s << ", level( ";
+            lodCalls.pop_back();
+            continue;
+        }
         if (tok.text == "(")
         {
             calls.push_back(std::move(pending));
@@ -542,12 +609,42 @@ bool WriteBody(const std::vector<Token>& body, const Names& names, bool main, bo
                 s << type << " ";
                 continue;
             }
-            if (tok.text == "texture" && i + 3 < body.size() && body[i + 1].text == "(" && names.samplers.count(body[i + 2].text) &&
-                body[i + 3].text == ",")
+            if ((tok.text == "texture" || tok.text == "textureLod") && i + 3 < body.size() && body[i + 1].text == "(" &&
+                names.samplers.count(body[i + 2].text) && body[i + 3].text == ",")
             {
-                s << body[i + 2].text << ".sample(" << body[i + 2].text << "_smp, ";
-                calls.emplace_back();  // the call's parenthesis, consumed here
+                const std::string& t = body[i + 2].text;
+                const bool shadow = names.shadowSamplers.count(t) != 0;
+                if (shadow && tok.text == "textureLod")
+                {
+                    error = "'textureLod' of a shadow sampler";
+                    return false;
+                }
+                if (shadow)
+                    s << "m_compare(" << t << ", " << t << "_smp, ";
+                else
+                    s << t << ".sample(" << t << "_smp, ";
+                // The call's parenthesis, consumed here; a level argument closes its own.
+                calls.emplace_back(tok.text == "textureLod" ? ") " : "");
+                if (tok.text == "textureLod")
+                    lodCalls.push_back(calls.size());
                 i += 3;
+                continue;
+            }
+            if (tok.text == "dFdx" || tok.text == "dFdy" || tok.text == "fwidth")
+            {
+                if (vertex)
+                {
+                    error = "'" + tok.text + "' in the vertex stage";
+                    return false;
+                }
+                // Metal's rows and GL's run from the target's memory row 0 alike (as gl_FragCoord's).
+                s << (tok.text == "dFdx" ? "dfdx" : tok.text == "dFdy" ? "dfdy" : "fwidth") << " ";
+                continue;
+            }
+            if (Comparisons().count(tok.text) && i + 1 < body.size() && body[i + 1].text == "(")
+            {
+                names.comparisons.insert(tok.text);
+                s << "m_" << tok.text << " ";
                 continue;
             }
             // The size of level 0 only: Metal's get_width and get_height take the level apart.
@@ -584,7 +681,7 @@ bool WriteBody(const std::vector<Token>& body, const Names& names, bool main, bo
                 }
                 continue;
             }
-            if (!main && tok.text == names.fragmentOutput)
+            if (!main && (tok.text == names.fragmentOutput || names.fragmentOutputs.count(tok.text)))
             {
                 error = "a helper function writes '" + tok.text + "'";
                 return false;
@@ -642,8 +739,24 @@ int AttributeChannel(const std::string& name)
     return -1;
 }
 
+bool IsSampler(const std::string& glsl) { return glsl == "sampler2D" || glsl == "samplerCube" || glsl == "sampler2DShadow"; }
+
+// The Metal texture a GLSL sampler reads.
+std::string TextureType(const std::string& glsl)
+{
+    return glsl == "samplerCube" ? "texturecube<float>" : glsl == "sampler2DShadow" ? "depth2d<float>" : "texture2d<float>";
+}
+
+// The helpers the bodies called (comparisons, shadow reads) after the program's first line.
+std::string WithHelpers(const std::string& code, const Names& names)
+{
+    std::string helpers = ComparisonHelpers(names.comparisons) + (names.shadowSamplers.empty() ? "" : kCompareHelper);
+    const size_t line = code.find('\n') + 1;
+    return code.substr(0, line) + helpers + code.substr(line);
+}
+
 // Constants at file scope and helper functions, shared by both stages' text.
-bool WriteShared(const Stage& stage, Names& names, std::ostringstream& s, std::string& error)
+bool WriteShared(const Stage& stage, Names& names, bool vertex, std::ostringstream& s, std::string& error)
 {
     for (size_t c = 0; c < stage.constants.size(); ++c)
     {
@@ -680,14 +793,14 @@ bool WriteShared(const Stage& stage, Names& names, std::ostringstream& s, std::s
             if (callee != names.helperGlobals.end())
                 globals.insert(callee->second.begin(), callee->second.end());
         }
-        if (!WriteBody(f.parameters, names, false, false, parameters, error) || !WriteBody(f.body, names, false, false, body, error))
+        if (!WriteBody(f.parameters, names, false, vertex, parameters, error) || !WriteBody(f.body, names, false, vertex, body, error))
             return false;
         for (const std::string& g : globals)
         {
             std::string globalType;
             auto declared = names.types.find(g);
             if (declared != names.types.end() && names.samplers.count(g))
-                globalType = (declared->second == "samplerCube" ? "texturecube<float> " : "texture2d<float> ") + g + ", sampler " + g + "_smp";
+                globalType = TextureType(declared->second) + " " + g + ", sampler " + g + "_smp";
             else if (declared == names.types.end() || !MetalType(declared->second, globalType))
             {
                 error = "a helper function reads '" + g + "'";
@@ -712,7 +825,7 @@ bool WriteConstants(const Stage& stage, const char* structName, MetalStageProgra
     std::ostringstream members;
     for (const Declared& u : stage.uniforms)
     {
-        if (u.type == "sampler2D" || u.type == "samplerCube")
+        if (IsSampler(u.type))
             continue;
         int size = 0, align = 0, columns = 0;
         bool matrix = false;
@@ -756,7 +869,7 @@ void WriteVaryings(const Stage& vertexStage, std::ostringstream& s)
 // The constants and helpers into `s`, and main's body in Metal into `body`.
 bool WriteSharedAndMain(const Stage& stage, Names& names, bool vertex, std::ostringstream& s, std::string& body, std::string& error)
 {
-    if (!WriteShared(stage, names, s, error))
+    if (!WriteShared(stage, names, vertex, s, error))
         return false;
     for (const Function& f : stage.functions)
         if (f.name == "main")
@@ -801,7 +914,7 @@ bool WriteVertex(const Stage& stage, MetalStageProgram& program, std::string& er
         names.types[v.name] = v.type;
     }
     for (const Declared& u : stage.uniforms)
-        if (u.type == "sampler2D" || u.type == "samplerCube")
+        if (IsSampler(u.type))
         {
             error = "the vertex stage samples a texture";
             return false;
@@ -815,7 +928,7 @@ bool WriteVertex(const Stage& stage, MetalStageProgram& program, std::string& er
     s << "vertex Varyings xlatMtlMain(VertexInputs vin [[stage_in]]"
       << (program.constantBytes ? ", constant VertexGlobals& cb [[buffer(0)]]" : "") << ")\n{\n    Varyings vout;\n"
       << body << "    return vout;\n}\n";
-    program.code = s.str();
+    program.code = WithHelpers(s.str(), names);
     return true;
 }
 
@@ -840,12 +953,40 @@ bool WriteFragment(const Stage& stage, const Stage& vertexStage, MetalStageProgr
         names.replace[in.name] = "fin." + in.name;
         names.types[in.name] = in.type;
     }
-    if (stage.outs.size() != 1 || stage.outs[0].type != "vec4")
+    // One output is the function's colour; outputs at layout locations are the colour
+    // attachments of a struct's [[color(n)]] members.
+    const bool attachments = stage.outs.size() > 1 || (!stage.outs.empty() && stage.outs[0].location > 0);
+    std::set<int> locations;
+    for (const Declared& out : stage.outs)
+    {
+        const int location = out.location < 0 ? 0 : out.location;
+        if (out.type != "vec4" || out.arraySize || (attachments && out.location < 0) || location > 7 || !locations.insert(location).second)
+        {
+            error = "a fragment output the Metal programs cannot write: " + out.name;
+            return false;
+        }
+    }
+    if (stage.outs.empty())
     {
         error = "a fragment stage without one vec4 output";
         return false;
     }
+    std::string outputs = "    float4 " + stage.outs[0].name + " = float4(0.0);\n";
     names.fragmentOutput = stage.outs[0].name;
+    if (attachments)
+    {
+        s << "struct FragmentOutputs\n{\n";
+        outputs = "    FragmentOutputs fout;\n";
+        for (const Declared& out : stage.outs)
+        {
+            s << "    float4 " << out.name << " [[color(" << out.location << ")]];\n";
+            outputs += "    fout." + out.name + " = float4(0.0);\n";
+            names.replace[out.name] = "fout." + out.name;
+            names.fragmentOutputs.insert(out.name);
+        }
+        s << "};\n";
+        names.fragmentOutput = "fout";
+    }
     // The fragment's window position: Metal's and GL's both count rows from the target's memory
     // row 0 (Metal's top row, GL's bottom one), so it passes as it is.
     names.replace["gl_FragCoord"] = "fin.gl_Position_";
@@ -853,24 +994,25 @@ bool WriteFragment(const Stage& stage, const Stage& vertexStage, MetalStageProgr
     std::string textures;
     for (const Declared& u : stage.uniforms)
     {
-        if (u.type != "sampler2D" && u.type != "samplerCube")
+        if (!IsSampler(u.type))
             continue;
         const int slot = (int)program.textures.size();
         const bool cube = u.type == "samplerCube";
         program.textures.push_back({u.name, slot, cube});
         names.samplers.insert(u.name);
+        if (u.type == "sampler2DShadow")
+            names.shadowSamplers.insert(u.name);
         names.types[u.name] = u.type;
-        textures += std::string(", ") + (cube ? "texturecube<float> " : "texture2d<float> ") + u.name + " [[texture(" +
-                    std::to_string(slot) + ")]], sampler " + u.name + "_smp [[sampler(" + std::to_string(slot) + ")]]";
+        textures += ", " + TextureType(u.type) + " " + u.name + " [[texture(" + std::to_string(slot) + ")]], sampler " + u.name +
+                    "_smp [[sampler(" + std::to_string(slot) + ")]]";
     }
     std::string body;
     if (!WriteSharedAndMain(stage, names, false, s, body, error))
         return false;
-    s << "fragment float4 xlatMtlMain(Varyings fin [[stage_in]]"
-      << (program.constantBytes ? ", constant FragmentGlobals& cb [[buffer(0)]]" : "") << textures << ")\n{\n    float4 "
-      << names.fragmentOutput << " = float4(0.0);\n"
-      << body << "    return " << names.fragmentOutput << ";\n}\n";
-    program.code = s.str();
+    s << "fragment " << (attachments ? "FragmentOutputs" : "float4") << " xlatMtlMain(Varyings fin [[stage_in]]"
+      << (program.constantBytes ? ", constant FragmentGlobals& cb [[buffer(0)]]" : "") << textures << ")\n{\n"
+      << outputs << body << "    return " << names.fragmentOutput << ";\n}\n";
+    program.code = WithHelpers(s.str(), names);
     return true;
 }
 

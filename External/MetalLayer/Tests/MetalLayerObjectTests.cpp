@@ -239,4 +239,47 @@ TEST_F(MetalLayerObjects, DrawablesComeFromTheHeadlessSourceAndArePresentedByThe
     source.setEnabled(false);
     EXPECT_FALSE(source.nextDrawable());
 }
+
+// As a display's layer, the source lends three drawables at a time: the CPU gets a fourth only
+// once the command buffer presenting one has run (or one is dropped unpresented), so it never
+// draws more than three frames ahead of the executor.
+TEST_F(MetalLayerObjects, TheSourceLendsThreeDrawablesAndTakesPresentedOnesBack)
+{
+    MetalHeadlessDrawableSource source(device.get(), 8, 8);
+    source.setDrawableDeadline(std::chrono::milliseconds(0));
+    std::vector<Ref<MTLDrawable>> lent;
+    for (unsigned i = 0; i < MetalHeadlessDrawableSource::kMaxDrawables; ++i)
+    {
+        lent.push_back(source.nextDrawable());
+        ASSERT_TRUE(lent.back()) << i;
+    }
+    EXPECT_FALSE(source.nextDrawable()) << "a fourth while three are out";
+    ASSERT_EQ(1u, MetalLayerErrors().size());
+    ClearMetalLayerErrors();
+
+    Ref<MTLCommandBuffer> cb = queue->commandBuffer();
+    cb->presentDrawable(lent[0].get());
+    cb->commit();
+    EXPECT_FALSE(source.nextDrawable().get() && !lent[0]->presented()) << "none back before the present has run";
+    cb->waitUntilCompleted();
+    ClearMetalLayerErrors();
+    Ref<MTLDrawable> fourth = source.nextDrawable();
+    EXPECT_TRUE(fourth) << "the presented one came back";
+    lent.erase(lent.begin());
+    EXPECT_FALSE(source.nextDrawable()) << "three out again";
+    ClearMetalLayerErrors();
+    lent.pop_back();  // dropped without a present
+    EXPECT_TRUE(source.nextDrawable());
+
+    // A present waited for: the call returns once the executor has run the buffer.
+    source.setDrawableDeadline(MetalHeadlessDrawableSource::kDrawableDeadline);
+    Ref<MTLDrawable> held = source.nextDrawable();
+    ASSERT_TRUE(held);
+    Ref<MTLCommandBuffer> last = queue->commandBuffer();
+    last->presentDrawable(held.get());
+    held = nullptr;
+    last->commit();
+    EXPECT_TRUE(source.nextDrawable());
+    EXPECT_TRUE(MetalLayerErrors().empty());
+}
 }

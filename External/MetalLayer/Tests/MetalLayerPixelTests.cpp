@@ -441,6 +441,76 @@ TEST_F(MetalLayerPixels, AMultisampledPassIsResolvedIntoItsResolveTexture)
         EXPECT_EQ(RGBA(255, 255, 0, 255), p);
 }
 
+// A multisampled pass keeps GL's own rows inside (its samples then lie where the OpenGL ES
+// device's do); what it resolves is the single-sample pass's picture in Metal's rows all the same:
+// the fragment position's row written as colour, a scissor and viewports off the middle, and
+// triangles culled by their winding on screen.
+TEST_F(MetalLayerPixels, AMultisampledPassResolvesTheSingleSamplePassPicture)
+{
+    Ref<MTLLibrary> lib = Library(std::string(kColorShaderSource) + R"(
+fragment float4 fplace(VOut in [[stage_in]]) { return float4(in.color.r, in.pos.y * 0.125, in.pos.x * 0.125, 1.0); }
+fragment float4 frows(VOut in [[stage_in]], float4 at [[position]]) { return float4(0.0, at.y * 0.125, 1.0, 1.0); }
+)");
+    // Clockwise on screen, over the whole viewport, and the same counter-clockwise.
+    const Vertex cw[3] = {{-1, 1, 0.5f, 1, 1, 0, 0, 1}, {3, 1, 0.5f, 1, 1, 0, 0, 1}, {-1, -3, 0.5f, 1, 1, 0, 0, 1}};
+    const Vertex ccw[3] = {cw[0], cw[2], cw[1]};
+    Ref<MTLBuffer> clockwise = Buffer(cw, sizeof(cw)), counter = Buffer(ccw, sizeof(ccw));
+    Ref<MTLBuffer> whole = Quad(-1, -1, 1, 1, 0, 0, 1), tint = Tint(1, 1, 1, 1);
+    const auto picture = [&](NSUInteger samples) {
+        Ref<MTLRenderPipelineState> plain = Pipeline(lib.get(), MTLPixelFormatRGBA8Unorm, PositionColorLayout(), "vmain", "fplace",
+                                                     MTLPixelFormatInvalid, samples);
+        Ref<MTLRenderPipelineState> rows = Pipeline(lib.get(), MTLPixelFormatRGBA8Unorm, PositionColorLayout(), "vmain", "frows",
+                                                    MTLPixelFormatInvalid, samples);
+        Ref<MTLTexture> resolved = Texture(8, 8);
+        Ref<MTLTexture> drawn = samples > 1 ? Texture(8, 8, MTLPixelFormatRGBA8Unorm, 1, MTLTextureType2DMultisample, samples) : resolved;
+        Ref<MTLRenderPassDescriptor> pass = Pass(drawn.get(), MTLLoadActionClear);
+        if (samples > 1)
+        {
+            pass->colorAttachments[0]->storeAction = MTLStoreActionMultisampleResolve;
+            pass->colorAttachments[0]->resolveTexture = resolved;
+        }
+        Run([&](MTLCommandBuffer* cb) {
+            Ref<MTLRenderCommandEncoder> e = cb->renderCommandEncoderWithDescriptor(pass.get());
+            e->setVertexBuffer(tint.get(), 0, 0);
+            e->setRenderPipelineState(rows.get());
+            e->setVertexBuffer(whole.get(), 0, 1);
+            e->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+            e->setRenderPipelineState(plain.get());
+            // The bottom rows' left half: llvmpipe's multisampled scissor passes half the samples
+            // of the pixels beside its left and GL-bottom edges (the OpenGL ES device's alike),
+            // so those lie on the target's edges here.
+            e->setScissorRect({0, 5, 4, 3});
+            e->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+            e->setScissorRect({0, 0, 8, 8});
+            e->setFrontFacingWinding(MTLWindingCounterClockwise);
+            e->setVertexBuffer(clockwise.get(), 0, 1);
+            e->setViewport({0, 0, 4, 3, 0, 1});  // the top-left rows: a back face, culled
+            e->setCullMode(MTLCullModeBack);
+            e->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 3);
+            e->setViewport({4, 0, 4, 3, 0, 1});  // the top-right rows: drawn when front faces are culled
+            e->setCullMode(MTLCullModeFront);
+            e->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 3);
+            e->setViewport({4, 3, 4, 2, 0, 1});  // the middle rows' right half: a front face
+            e->setVertexBuffer(counter.get(), 0, 1);
+            e->setCullMode(MTLCullModeBack);
+            e->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 3);
+            e->endEncoding();
+        });
+        return Read(resolved.get());
+    };
+    const auto eighths = [](double at) { return unsigned(at * 0.125 * 255 + 0.5); };
+    const std::vector<uint32_t> single = picture(1), multi = picture(4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const bool triangle = x >= 4 && y < 5, scissored = y >= 5 && x < 4;
+            const uint32_t expected = triangle || scissored ? RGBA(triangle ? 255 : 0, eighths(y + 0.5), eighths(x + 0.5), 255)
+                                                            : RGBA(0, eighths(y + 0.5), 255, 255);
+            EXPECT_EQ(expected, single[size_t(y) * 8 + size_t(x)]) << "single-sample pass: pixel " << x << ", row " << y;
+            EXPECT_EQ(expected, multi[size_t(y) * 8 + size_t(x)]) << "multisampled pass: pixel " << x << ", row " << y;
+        }
+}
+
 TEST_F(MetalLayerPixels, BlitsCopyRegionsAndGenerateMipmaps)
 {
     Ref<MTLTexture> src = Texture(4, 4, MTLPixelFormatRGBA8Unorm, 3);

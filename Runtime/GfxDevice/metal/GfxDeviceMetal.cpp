@@ -903,7 +903,9 @@ MTLDepthStencilState* GfxDeviceMetal::GetDepthStencil(const DepthStencilKey& key
     if (d && metal::g_Device)
     {
         Ref<MTLStencilDescriptor> front, back;
-        if (key.stencil && key.hasStencil && key.stencil->sourceState.stencilEnable)
+        // Metal has no stencil switch of its own: a face tests and writes stencil when it has a
+        // descriptor, and it has one when its compare function is set.
+        if (key.stencil && key.hasStencil)
         {
             const GfxStencilState& s = key.stencil->sourceState;
             auto make = [&](uint8_t func, uint8_t fail, uint8_t zfail, uint8_t pass) {

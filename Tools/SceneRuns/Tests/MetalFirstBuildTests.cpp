@@ -122,13 +122,15 @@ TEST_F(MetalFirstBuild, InAWindowTheDrawablesPresentedAreShown)
 }
 
 // Scenes drawn with shaders that have Metal programs made from their GLSL: the widget toolkit's
-// (build.json's scene 7: canvas controls, sprites, text) and the immediate-mode GUI's gallery
-// (scene 8: textured controls in the built-in skin), each on the Metal device of a Metal-first
-// build and on the OpenGL ES device of the app's data. The frames are the same picture: every
-// pixel within 2 a channel of the OpenGL ES frame but for a few along edges and texel
-// boundaries, which the Metal layer rasterizes and samples mirrored (its rows top first), so that
-// ties fall the other way.
-TEST_F(MetalFirstBuild, CanvasAndTexturedScenesOnMetalDrawTheOpenGLESFrames)
+// (build.json's scene 7: canvas controls, sprites, text), the immediate-mode GUI's gallery
+// (scene 8: textured controls in the built-in skin, one button turned) and the box room (scene
+// 25: lit by a point light, its realtime lightmap and light probes), each on the Metal device of
+// a Metal-first build and on the OpenGL ES device of the app's data. The frames are the same
+// picture within the goldens' tolerance, 2 a channel on every pixel: the multisampled edges of
+// glyphs and of the turned button included, and the room's light, which the realtime GI solves
+// on its own thread over the first frames (the CPU runs at most three frames ahead of the Metal
+// layer's executor, as of a display's GPU, so the solves have had their time by frame 30).
+TEST_F(MetalFirstBuild, CanvasTexturedAndLitScenesOnMetalDrawTheOpenGLESFrames)
 {
     const std::string bundle = BuildBundle("metal-first", "16,11");
     ASSERT_FALSE(bundle.empty());
@@ -137,7 +139,7 @@ TEST_F(MetalFirstBuild, CanvasAndTexturedScenesOnMetalDrawTheOpenGLESFrames)
         int scene;
         int frame;
     };
-    for (const Case& c : {Case{7, 30}, Case{8, 10}})
+    for (const Case& c : {Case{7, 30}, Case{8, 10}, Case{25, 30}})
     {
         SCOPED_TRACE("scene " + std::to_string(c.scene));
         const auto runOn = [&](const std::string& device, const std::string& on) {
@@ -161,13 +163,10 @@ TEST_F(MetalFirstBuild, CanvasAndTexturedScenesOnMetalDrawTheOpenGLESFrames)
         host::Image metal, gles;
         ASSERT_EQ("", sceneruns::LoadShellFrame(metalFrame, metal));
         ASSERT_EQ("", sceneruns::LoadShellFrame(glesFrame, gles));
-        const approad::FrameDifference difference = approad::CompareFrames(metal, gles, 2, 3);
+        const approad::FrameDifference difference = approad::CompareFrames(metal, gles, 2);
         ASSERT_TRUE(difference.sameSize);
-        // At most one pixel in a thousand beyond 2, none beyond a quarter of the range: a control, a
-        // glyph or a sprite missing or misplaced would differ over many more pixels, and by more.
-        EXPECT_LE(difference.differing, (long long)metal.width * metal.height / 1000)
-            << "first at (" << difference.firstX << ", " << difference.firstY << ")";
-        EXPECT_LE(difference.largest, 64);
+        EXPECT_EQ(0, difference.differing) << "pixels beyond 2, the first at (" << difference.firstX << ", " << difference.firstY
+                                           << "), the largest by " << difference.largest;
     }
 }
 

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
+
+#include "External/MetalLayer/MetalLayer.h"
 
 #include "External/MetalLayer/MetalShaderTranslator.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Tools/ShaderBuilder/MetalFromGlsl.h"
+#include "Tools/ShaderBuilder/ShaderBuilder.h"
 
 // The Metal programs of a GLSL record: what the engine must be told (channels, constant layout,
 // texture slots) and code the Metal layer reads; sources outside the form get none.
@@ -107,10 +112,11 @@ TEST(MetalFromGlsl, SourcesOutsideTheFormGetNoProgramsAndSayWhy)
         const char* why;
     };
     const Case cases[] = {
-        {"uniform sampler2DShadow _Shadow;\nout vec4 o;\nvoid main() { o = vec4(1.0); }\n", "sampler2DShadow"},
+        {"uniform highp sampler3D _Volume;\nout vec4 o;\nvoid main() { o = vec4(1.0); }\n", "a uniform of type sampler3D"},
         {"out vec4 o;\nvoid Fill() { o = vec4(1.0); }\nvoid main() { Fill(); }\n", "helper function writes 'o'"},
         {"out vec4 o;\nvoid main() { o = vec4(mod(2.0, 1.5)); }\n", "'mod'"},
-        {"out vec4 o;\nvoid main() { o = vec4(dFdx(gl_FragCoord.x)); }\n", "'dFdx'"},
+        {"uniform highp sampler2DShadow _S;\nout vec4 o;\nvoid main() { o = vec4(textureLod(_S, vec3(0.5), 1.0)); }\n",
+         "'textureLod' of a shadow sampler"},
         {"uniform sampler2D _T;\nout vec4 o;\nvoid main() { o = vec4(vec2(textureSize(_T, 1)), 0.0, 1.0); }\n", "'textureSize' of a level other than 0"},
         {"#define SIZE 4\nout vec4 o;\nvoid main() { o = vec4(1.0); }\n", "a define with a value"},
     };
@@ -170,5 +176,297 @@ void main() { o = Lit(uv); }
         std::string description, reason;
         EXPECT_TRUE(TranslateMetalLibrary(stage->code, functions, description, reason)) << description << ": " << reason << "\n"
                                                                                          << stage->code;
+    }
+}
+
+namespace
+{
+// A GLSL record's Metal programs drawn by the Metal layer (the Metal device's GPU) over an 8 x 8
+// target: a full-target triangle pair, the fragment stage's textures bound at their slots.
+struct MetalDrawing
+{
+    Ref<MTLDevice> device = MTLCreateSystemDefaultDevice();
+    Ref<MTLCommandQueue> queue = device ? device->newCommandQueue() : nullptr;
+
+    Ref<MTLTexture> Texture(MTLPixelFormat format, NSUInteger levels = 1)
+    {
+        MTLTextureDescriptor d;
+        d.width = d.height = 8;
+        d.pixelFormat = format;
+        d.mipmapLevelCount = levels;
+        return device->newTextureWithDescriptor(&d);
+    }
+
+    // Each texel of `level` one colour.
+    void Fill(MTLTexture* t, NSUInteger level, uint32_t rgba)
+    {
+        const NSUInteger n = 8 >> level;
+        const std::vector<uint32_t> texels(n * n, rgba);
+        t->replaceRegion(MTLRegionMake2D(0, 0, n, n), level, texels.data(), n * 4);
+    }
+
+    // The pipeline of the record's programs; nil with the reason when either does not build.
+    Ref<MTLRenderPipelineState> Pipeline(const std::string& glsl, MTLPixelFormat depth, std::string& why, int colors = 1)
+    {
+        MetalStageProgram vertex, fragment;
+        if (!MakeMetalPrograms(glsl, vertex, fragment, why))
+            return nullptr;
+        return Link(vertex, fragment, depth, why, colors);
+    }
+
+    // The programs read by the layer and linked, each vertex attribute a float4 of buffer 1.
+    Ref<MTLRenderPipelineState> Link(const MetalStageProgram& vertex, const MetalStageProgram& fragment, MTLPixelFormat depth,
+                                     std::string& why, int colors = 1)
+    {
+        Ref<MTLError> error;
+        Ref<MTLLibrary> vs = device->newLibraryWithSource(vertex.code, nullptr, &error);
+        Ref<MTLLibrary> fs = device->newLibraryWithSource(fragment.code, nullptr, &error);
+        if (!vs || !fs)
+        {
+            why = (error ? error->localizedFailureReason() : std::string()) + "\n" + vertex.code + "\n" + fragment.code;
+            return nullptr;
+        }
+        Ref<MTLRenderPipelineDescriptor> d = Ref<MTLRenderPipelineDescriptor>::Adopt(new MTLRenderPipelineDescriptor());
+        d->vertexFunction = vs->newFunctionWithName("xlatMtlMain");
+        d->fragmentFunction = fs->newFunctionWithName("xlatMtlMain");
+        Ref<MTLVertexDescriptor> layout = Ref<MTLVertexDescriptor>::Adopt(new MTLVertexDescriptor());
+        for (size_t a = 0; a < vertex.attributeChannels.size(); ++a)
+            layout->attributes[a] = {MTLVertexFormatFloat4, 16 * a, 1};
+        layout->layouts[1] = {16 * std::max<NSUInteger>(1, vertex.attributeChannels.size()), MTLVertexStepFunctionPerVertex, 1};
+        d->vertexDescriptor = layout;
+        for (int k = 0; k < colors; ++k)
+        {
+            Ref<MTLRenderPipelineColorAttachmentDescriptor> c =
+                Ref<MTLRenderPipelineColorAttachmentDescriptor>::Adopt(new MTLRenderPipelineColorAttachmentDescriptor());
+            c->pixelFormat = MTLPixelFormatRGBA8Unorm;
+            d->setColorAttachment(c.get(), NSUInteger(k));
+        }
+        d->depthAttachmentPixelFormat = depth;
+        Ref<MTLRenderPipelineState> p = device->newRenderPipelineStateWithDescriptor(d.get(), &error);
+        if (!p)
+            why = (error ? error->localizedFailureReason() : std::string()) + "\n" + fragment.code;
+        return p;
+    }
+
+    // One pass over `colors` (cleared to black), and `depth` when given (cleared to 1): the
+    // quad x0..x1 over the whole height at clip depth z, through `pipeline`.
+    void Draw(MTLRenderPipelineState* pipeline, const std::vector<MTLTexture*>& colors, MTLTexture* depth,
+              const std::vector<Ref<MTLTexture>>& textures, MTLSamplerState* sampler, float x0 = -1, float x1 = 1, float z = 0.5f)
+    {
+        const float v[6][4] = {{x0, -1, z, 1}, {x1, -1, z, 1}, {x1, 1, z, 1}, {x0, -1, z, 1}, {x1, 1, z, 1}, {x0, 1, z, 1}};
+        Ref<MTLBuffer> vb = device->newBufferWithBytes(v, sizeof(v), 0);
+        Ref<MTLRenderPassDescriptor> pass = Ref<MTLRenderPassDescriptor>::Adopt(new MTLRenderPassDescriptor());
+        for (size_t k = 0; k < colors.size(); ++k)
+        {
+            Ref<MTLRenderPassColorAttachmentDescriptor> c =
+                Ref<MTLRenderPassColorAttachmentDescriptor>::Adopt(new MTLRenderPassColorAttachmentDescriptor());
+            c->texture = Ref<MTLTexture>(colors[k]);
+            c->loadAction = MTLLoadActionClear;
+            c->storeAction = MTLStoreActionStore;
+            c->clearColor = {0, 0, 0, 1};
+            pass->setColorAttachment(c.get(), k);
+        }
+        Ref<MTLDepthStencilState> less;
+        if (depth)
+        {
+            pass->depthAttachment = Ref<MTLRenderPassDepthAttachmentDescriptor>::Adopt(new MTLRenderPassDepthAttachmentDescriptor());
+            pass->depthAttachment->texture = Ref<MTLTexture>(depth);
+            pass->depthAttachment->loadAction = MTLLoadActionClear;
+            pass->depthAttachment->storeAction = MTLStoreActionStore;
+            pass->depthAttachment->clearDepth = 1.0;
+            MTLDepthStencilDescriptor ds;
+            ds.depthCompareFunction = MTLCompareFunctionLess;
+            ds.depthWriteEnabled = true;
+            less = device->newDepthStencilStateWithDescriptor(&ds);
+        }
+        Ref<MTLCommandBuffer> cb = queue->commandBuffer();
+        Ref<MTLRenderCommandEncoder> e = cb->renderCommandEncoderWithDescriptor(pass.get());
+        e->setRenderPipelineState(pipeline);
+        if (less)
+            e->setDepthStencilState(less.get());
+        e->setVertexBuffer(vb.get(), 0, 1);
+        for (size_t t = 0; t < textures.size(); ++t)
+        {
+            e->setFragmentTexture(textures[t].get(), t);
+            e->setFragmentSamplerState(sampler, t);
+        }
+        e->drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6);
+        e->endEncoding();
+        cb->commit();
+        cb->waitUntilCompleted();
+    }
+
+    // The picture of a record with fragment stage `fragment`: drawn over a fresh target with
+    // `textures` at slots 0 on; empty, with the failure reported, when its programs do not build.
+    std::vector<uint32_t> Picture(const std::string& fragment, const std::vector<Ref<MTLTexture>>& textures, MTLSamplerState* sampler)
+    {
+        std::string why;
+        Ref<MTLRenderPipelineState> p = Pipeline(Record(fragment), MTLPixelFormatInvalid, why);
+        EXPECT_TRUE(p) << why;
+        if (!p)
+            return {};
+        Ref<MTLTexture> target = Texture(MTLPixelFormatRGBA8Unorm);
+        Draw(p.get(), {target.get()}, nullptr, textures, sampler);
+        return Read(target.get());
+    }
+
+    static std::string Record(const std::string& fragment)
+    {
+        return "#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n#endif\n"
+               "#ifdef FRAGMENT\nprecision mediump float;\n" +
+               fragment + "#endif\n";
+    }
+
+    // RGBA texels, rows top first.
+    std::vector<uint32_t> Read(MTLTexture* t)
+    {
+        std::vector<uint32_t> px(64);
+        t->getBytes(px.data(), 32, MTLRegionMake2D(0, 0, 8, 8), 0);
+        return px;
+    }
+};
+
+uint32_t RGBA(unsigned r, unsigned g, unsigned b, unsigned a = 255) { return r | (g << 8) | (b << 16) | (a << 24); }
+}
+
+// What the content's shaders use beyond plain sampling, each drawn through its Metal programs:
+// a level read with textureLod, component-wise comparisons, screen derivatives (along the
+// target's rows, as gl_FragCoord counts them), a shadow sampler's depth comparison and outputs
+// at layout locations (the deferred passes' buffers).
+TEST(MetalFromGlsl, LevelsComparisonsDerivativesShadowsAndOutputLocationsDrawOnTheMetalLayer)
+{
+    MetalDrawing m;
+    ASSERT_TRUE(m.device) << "the EGL surfaceless platform (Mesa) is required";
+    ClearMetalLayerErrors();
+    MTLSamplerDescriptor nearest;
+    nearest.mipFilter = MTLSamplerMipFilterNearest;
+    Ref<MTLSamplerState> plain = m.device->newSamplerStateWithDescriptor(&nearest);
+    MTLSamplerDescriptor lessEqual;
+    lessEqual.mipFilter = MTLSamplerMipFilterNearest;
+    lessEqual.compareFunction = MTLCompareFunctionLessEqual;
+    Ref<MTLSamplerState> compare = m.device->newSamplerStateWithDescriptor(&lessEqual);
+    std::string why;
+
+    {
+        SCOPED_TRACE("textureLod");
+        Ref<MTLTexture> levels = m.Texture(MTLPixelFormatRGBA8Unorm, 4);
+        for (NSUInteger l = 0; l < 4; ++l)
+            m.Fill(levels.get(), l, l == 1 ? RGBA(0, 255, 0) : RGBA(255, 0, 0));
+        const std::vector<uint32_t> px =
+            m.Picture("uniform sampler2D _T;\nout vec4 o;\nvoid main() { o = textureLod(_T, gl_FragCoord.xy / 8.0, 1.0); }\n",
+                      {levels}, plain.get());
+        ASSERT_EQ(64u, px.size());
+        for (uint32_t p : px)
+            EXPECT_EQ(RGBA(0, 255, 0), p) << "level 1's green, not level 0's red";
+    }
+    {
+        SCOPED_TRACE("comparisons");
+        const std::vector<uint32_t> px = m.Picture("out vec4 o;\nvoid main() {\n"
+                                                   "    vec2 below = vec2(lessThan(gl_FragCoord.xy, vec2(3.0, 5.0)));\n"
+                                                   "    bvec2 at = equal(ivec2(gl_FragCoord.xy), ivec2(6, 1));\n"
+                                                   "    o = vec4(below, float(all(at)), 1.0);\n}\n",
+                                                   {}, plain.get());
+        ASSERT_EQ(64u, px.size());
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(RGBA(x < 3 ? 255 : 0, y < 5 ? 255 : 0, x == 6 && y == 1 ? 255 : 0), px[size_t(y) * 8 + size_t(x)])
+                    << x << ", " << y;
+    }
+    {
+        SCOPED_TRACE("derivatives");
+        const std::vector<uint32_t> px = m.Picture("out vec4 o;\nvoid main() {\n"
+                                                   "    vec2 at = gl_FragCoord.xy * vec2(0.25, 0.5);\n"
+                                                   "    o = vec4(dFdx(at.x), dFdy(at.y), fwidth(at.x + at.y) * 0.5, 1.0);\n}\n",
+                                                   {}, plain.get());
+        ASSERT_EQ(64u, px.size());
+        for (uint32_t p : px)
+            EXPECT_EQ(RGBA(64, 128, 96), p) << "x by a quarter, the rows by a half, both summed";
+    }
+    {
+        SCOPED_TRACE("shadow sampler");
+        // The depth of a quad over the left half at 0.25, the rest cleared to 1.
+        Ref<MTLTexture> depth = m.Texture(MTLPixelFormatDepth32Float);
+        Ref<MTLRenderPipelineState> occluder =
+            m.Pipeline(MetalDrawing::Record("out vec4 o;\nvoid main() { o = vec4(1.0); }\n"), MTLPixelFormatDepth32Float, why);
+        ASSERT_TRUE(occluder) << why;
+        Ref<MTLTexture> scratch = m.Texture(MTLPixelFormatRGBA8Unorm);
+        m.Draw(occluder.get(), {scratch.get()}, depth.get(), {}, plain.get(), -1, 0, 0.25f);
+        const std::vector<uint32_t> px = m.Picture("uniform highp sampler2DShadow _Shadow;\nout vec4 o;\n"
+                                                   "float Lit(vec2 uv, float z) { return texture(_Shadow, vec3(uv, z)); }\n"
+                                                   "void main() { vec2 uv = gl_FragCoord.xy / vec2(textureSize(_Shadow, 0));\n"
+                                                   "    o = vec4(texture(_Shadow, vec3(uv, 0.5)), Lit(uv, 0.1), 0.0, 1.0); }\n",
+                                                   {depth}, compare.get());
+        ASSERT_EQ(64u, px.size());
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(RGBA(x < 4 ? 0 : 255, 255, 0), px[size_t(y) * 8 + size_t(x)])
+                    << "0.5 lies behind the quad's 0.25 on the left only; 0.1 lies before both: " << x << ", " << y;
+    }
+    {
+        SCOPED_TRACE("outputs at layout locations");
+        Ref<MTLRenderPipelineState> p = m.Pipeline(
+            MetalDrawing::Record("layout(location = 0) out vec4 first;\nlayout(location = 1) out vec4 second;\n"
+                                 "void main() { first = vec4(1.0, 0.0, 0.0, 1.0); second = vec4(0.0, 0.0, 1.0, 1.0); }\n"),
+            MTLPixelFormatInvalid, why, 2);
+        ASSERT_TRUE(p) << why;
+        Ref<MTLTexture> a = m.Texture(MTLPixelFormatRGBA8Unorm), b = m.Texture(MTLPixelFormatRGBA8Unorm);
+        m.Draw(p.get(), {a.get(), b.get()}, nullptr, {}, plain.get());
+        EXPECT_EQ(RGBA(255, 0, 0), m.Read(a.get())[9]);
+        EXPECT_EQ(RGBA(0, 0, 255), m.Read(b.get())[9]);
+    }
+    EXPECT_TRUE(MetalLayerErrors().empty()) << MetalLayerErrors().front();
+}
+
+// Every record of the content's shaders that gets Metal programs: both stages read by the Metal
+// layer and linked into a pipeline, as the player's first draw with them would.
+TEST(MetalFromGlsl, EveryContentRecordWithMetalProgramsLinksOnTheMetalLayer)
+{
+    MetalDrawing m;
+    ASSERT_TRUE(m.device) << "the EGL surfaceless platform (Mesa) is required";
+    ClearMetalLayerErrors();
+    const std::string folder = std::string(DERUD_CONTENT_DIR) + "/Shaders";
+    std::vector<ShaderSource> sources;
+    std::string error;
+    ASSERT_TRUE(LoadShaderSources(folder, sources, error)) << error;
+    int linked = 0;
+    for (const ShaderSource& shader : sources)
+        for (const ShaderPassSource& pass : shader.passes)
+        {
+            std::string source;
+            ASSERT_TRUE(ReadGlslSource(folder, pass.glslFile, source, error)) << error;
+            for (const std::vector<std::string>& keywords : pass.keywordSets)
+            {
+                std::vector<std::string> defines = pass.defines;
+                defines.insert(defines.end(), keywords.begin(), keywords.end());
+                std::string code, why;
+                ASSERT_TRUE(InsertGlslDefines(source, defines, code, error)) << error;
+                MetalStageProgram vertex, fragment;
+                if (!MakeMetalPrograms(code, vertex, fragment, why))
+                    continue;
+                SCOPED_TRACE(shader.textFile + " " + pass.glslFile + " with " + std::to_string(keywords.size()) + " keywords");
+                EXPECT_TRUE(m.Link(vertex, fragment, MTLPixelFormatInvalid, why)) << why;
+                ++linked;
+            }
+        }
+    EXPECT_GT(linked, 100) << "records with Metal programs";
+    EXPECT_TRUE(MetalLayerErrors().empty()) << MetalLayerErrors().front();
+}
+
+// A declaration naming several uniforms of one type gives each its place in the constant block.
+TEST(MetalFromGlsl, OneDeclarationOfSeveralUniformsGivesEachItsPlace)
+{
+    MetalStageProgram vertex, fragment;
+    std::string error;
+    ASSERT_TRUE(MakeMetalPrograms("#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\nuniform vec4 _A, _B;\nuniform float _C, _D;\n"
+                                  "void main() { gl_Position = _glesVertex * _A + _B * (_C + _D); }\n#endif\n"
+                                  "#ifdef FRAGMENT\nout vec4 o;\nvoid main() { o = vec4(1.0); }\n#endif\n",
+                                  vertex, fragment, error))
+        << error;
+    ASSERT_EQ(4u, vertex.values.size());
+    const std::pair<const char*, int> expected[] = {{"_A", 0}, {"_B", 16}, {"_C", 32}, {"_D", 36}};
+    for (size_t k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(expected[k].first, vertex.values[k].name);
+        EXPECT_EQ(expected[k].second, vertex.values[k].offset);
     }
 }

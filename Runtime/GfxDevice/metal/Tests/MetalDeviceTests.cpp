@@ -291,6 +291,59 @@ TEST_F(MetalDevice, DepthStencilStatesAreSetOnlyWithDepthButTheStencilReferenceA
     device->DestroyRenderSurface(rt);
 }
 
+// On a target with stencil, each face's stencil descriptor comes from its compare function: a
+// quad marks the left half with 1, then a state whose faces compare equal to 1 lets a full quad
+// through on the left only (its enable flag is not what Metal reads), and the default state
+// (compare always, keep) lets one through everywhere.
+TEST_F(MetalDevice, StencilFacesFollowTheirCompareFunctions)
+{
+    MetalDrawHelper draw(*device);
+    RenderSurfaceHandle color = device->CreateRenderColorSurface(GfxDevice::CreateTextureID(), 16, 16, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+    RenderSurfaceHandle depth = device->CreateRenderDepthSurface(TextureID(), 16, 16, 1, kTexDim2D, kDepthFormat24, 0);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    GfxDepthState always;
+    always.depthWrite = 0;
+    always.depthFunc = kFuncAlways;
+    GfxStencilState mark;
+    mark.stencilEnable = 1;
+    mark.stencilPassOpFront = mark.stencilPassOpBack = kStencilOpReplace;
+    GfxStencilState equal;
+    equal.stencilFuncFront = equal.stencilFuncBack = kFuncEqual;
+    struct Case
+    {
+        const GfxStencilState* second;
+        uint32_t right;
+    } cases[] = {{&equal, RGBA(0, 0, 0, 255)}, {nullptr, RGBA(0, 255, 0, 255)}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.second ? "faces comparing equal" : "the default state");
+        BeginShellFrame();
+        GfxRenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.depth = depth;
+        setup.colorCount = 1;
+        device->SetRenderTargets(setup);
+        device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        device->SetRasterState(device->CreateRasterState(noCull));
+        device->SetDepthState(device->CreateDepthState(always));
+        device->SetStencilState(device->CreateStencilState(mark), 1);
+        draw.SetQuad(-1, -1, 0, 1, 255, 0, 0);
+        draw.SetShaders();
+        draw.Draw();
+        device->SetStencilState(device->CreateStencilState(c.second ? *c.second : GfxStencilState()), 1);
+        draw.SetQuad(-1, -1, 1, 1, 0, 255, 0);
+        draw.SetShaders();
+        draw.Draw();
+        const std::vector<uint32_t> px = ReadBack(0, 0, 16, 16);
+        EndShellFrame();
+        EXPECT_EQ(RGBA(0, 255, 0, 255), px[8 * 16 + 2]) << "left, marked";
+        EXPECT_EQ(c.right, px[8 * 16 + 13]) << "right, unmarked";
+    }
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+}
+
 TEST_F(MetalDevice, ADrawWhosePipelineFailedIsSkippedAndTheFailureReportedOnce)
 {
     MetalDrawHelper draw(*device);

@@ -1,5 +1,8 @@
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceFixture.h"
@@ -8,8 +11,9 @@
 #include "Runtime/Graphics/Tests/ImageCodecTestSupport.h"
 
 // One scene drawn through the Metal device on the layer and through the OpenGL ES device, on the
-// back buffer and on the snapshot road (a render texture read back and encoded as JPG): the
-// pictures match within a small tolerance. The Metal device runs and ends first: both stand on
+// back buffer and on the snapshot road (a render texture read back and encoded as JPG), and quads
+// turned by odd angles on a 4x multisampled render texture: the pictures match within a small
+// tolerance. The Metal device runs and ends first: both stand on
 // the one EGL display of the process, which the GL device's teardown terminates.
 
 namespace
@@ -33,24 +37,58 @@ struct Vertex
     float x, y, z;
     uint8_t r, g, b, a;
 };
+using QuadVertices = std::array<Vertex, 6>;
+
+// Two triangles of one colour over the corners a, b, c, d (clip space, in order round the quad).
+QuadVertices Corners(const float (&a)[2], const float (&b)[2], const float (&c)[2], const float (&d)[2], const Quad& q)
+{
+    const auto at = [&](const float (&p)[2]) { return Vertex{p[0], p[1], q.z, q.r, q.g, q.b, q.a}; };
+    return {at(a), at(b), at(c), at(a), at(c), at(d)};
+}
+
+std::vector<QuadVertices> FlatScene()
+{
+    std::vector<QuadVertices> quads;
+    for (const Quad* list : {kOpaque, kBlended})
+        for (int i = 0; i < (list == kOpaque ? 3 : 2); ++i)
+        {
+            const Quad& q = list[i];
+            quads.push_back(Corners({q.x0, q.y0}, {q.x1, q.y0}, {q.x1, q.y1}, {q.x0, q.y1}, q));
+        }
+    return quads;
+}
+
+// The opaque quads turned about the middle by angles whose edges cross many rows: a 4x
+// multisampled target shades their edge pixels by how many of the four samples each covers.
+std::vector<QuadVertices> TurnedScene()
+{
+    std::vector<QuadVertices> quads;
+    const float angles[] = {15.0f, -33.0f, 71.0f};
+    for (int i = 0; i < 3; ++i)
+    {
+        const Quad& q = kOpaque[i];
+        const float turn = angles[i] * 3.14159265f / 180.0f, c = std::cos(turn), s = std::sin(turn);
+        float p[4][2] = {{q.x0, q.y0}, {q.x1, q.y0}, {q.x1, q.y1}, {q.x0, q.y1}};
+        for (auto& v : p)
+        {
+            const float x = v[0], y = v[1];
+            v[0] = x * c - y * s;
+            v[1] = x * s + y * c;
+        }
+        quads.push_back(Corners(p[0], p[1], p[2], p[3], q));
+    }
+    return quads;
+}
 
 struct SceneBuffers
 {
-    void Make(GfxDevice& device)
+    void Make(GfxDevice& device, const std::vector<QuadVertices>& quads = FlatScene())
     {
-        for (const Quad* list : {kOpaque, kBlended})
+        for (const QuadVertices& v : quads)
         {
-            const int n = list == kOpaque ? 3 : 2;
-            for (int i = 0; i < n; ++i)
-            {
-                const Quad& q = list[i];
-                const Vertex v[6] = {{q.x0, q.y0, q.z, q.r, q.g, q.b, q.a}, {q.x1, q.y0, q.z, q.r, q.g, q.b, q.a},
-                                     {q.x1, q.y1, q.z, q.r, q.g, q.b, q.a}, {q.x0, q.y0, q.z, q.r, q.g, q.b, q.a},
-                                     {q.x1, q.y1, q.z, q.r, q.g, q.b, q.a}, {q.x0, q.y1, q.z, q.r, q.g, q.b, q.a}};
-                GfxBuffer* b = device.CreateVertexBuffer();
-                device.UpdateBuffer(b, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(v), v, 0);
-                buffers.push_back(b);
-            }
+            GfxBuffer* b = device.CreateVertexBuffer();
+            device.UpdateBuffer(b, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(v), v.data(), 0);
+            buffers.push_back(b);
         }
         VertexChannelsInfo info;
         info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
@@ -148,8 +186,53 @@ void main() { c = xlv_COLOR; }
 
 struct Pictures
 {
-    std::vector<uint8_t> backBuffer, texture;
+    std::vector<uint8_t> backBuffer, texture, multisampled;
 };
+
+// A colour and depth render target of `samples` made current on `device`; a multisampled colour
+// surface has no texture of its own (it is resolved into one), as a render texture's has not.
+struct Target
+{
+    Target(GfxDevice& d, int samples) : device(d)
+    {
+        color = d.CreateRenderColorSurface(samples > 1 ? TextureID() : GfxDevice::CreateTextureID(), kSize, kSize, samples, 1, kTexDim2D,
+                                           kRTFormatARGB32, 0);
+        depth = d.CreateRenderDepthSurface(TextureID(), kSize, kSize, samples, kTexDim2D, kDepthFormat24, 0);
+        GfxRenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.depth = depth;
+        setup.colorCount = 1;
+        d.SetRenderTargets(setup);
+    }
+    ~Target()
+    {
+        device.DestroyRenderSurface(color);
+        device.DestroyRenderSurface(depth);
+    }
+    GfxDevice& device;
+    RenderSurfaceHandle color, depth;
+};
+
+// The turned quads on a 4x multisampled render texture of `device`, resolved and read back.
+std::vector<uint8_t> DrawTurnedMultisampled(GfxDevice& device, const ChannelAssigns& channels, const std::function<void()>& setShaders)
+{
+    SceneBuffers turned;
+    turned.Make(device, TurnedScene());
+    Target target(device, 4);
+    DrawScene(device, turned, channels, setShaders);
+    // Resolved as a multisampled render texture is before it is read.
+    RenderSurfaceHandle resolved =
+        device.CreateRenderColorSurface(GfxDevice::CreateTextureID(), kSize, kSize, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+    device.ResolveColorSurface(target.color, resolved);
+    GfxRenderTargetSetup read;
+    read.color[0] = resolved;
+    read.colorCount = 1;
+    device.SetRenderTargets(read);
+    std::vector<uint8_t> px = ReadBack(device);
+    turned.Release(device);
+    device.DestroyRenderSurface(resolved);
+    return px;
+}
 
 struct MetalGolden : MetalDeviceFixture
 {
@@ -174,21 +257,15 @@ struct MetalGolden : MetalDeviceFixture
             BeginShellFrame();
             DrawScene(*device, scene, helper.channels, setShaders);
             out.backBuffer = ReadBack(*device);
-            RenderSurfaceHandle color =
-                device->CreateRenderColorSurface(GfxDevice::CreateTextureID(), kSize, kSize, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
-            RenderSurfaceHandle depth = device->CreateRenderDepthSurface(TextureID(), kSize, kSize, 1, kTexDim2D, kDepthFormat24, 0);
-            GfxRenderTargetSetup setup;
-            setup.color[0] = color;
-            setup.depth = depth;
-            setup.colorCount = 1;
-            device->SetRenderTargets(setup);
-            DrawScene(*device, scene, helper.channels, setShaders);
-            out.texture = ReadBack(*device);
-            EndShellFrame();
+            {
+                Target target(*device, 1);
+                DrawScene(*device, scene, helper.channels, setShaders);
+                out.texture = ReadBack(*device);
+                out.multisampled = DrawTurnedMultisampled(*device, helper.channels, setShaders);
+                EndShellFrame();
+            }
             EXPECT_TRUE(MetalLayerErrors().empty()) << (MetalLayerErrors().empty() ? "" : MetalLayerErrors()[0]);
             scene.Release(*device);
-            device->DestroyRenderSurface(color);
-            device->DestroyRenderSurface(depth);
         }
         Stop();
         return out;
@@ -225,20 +302,14 @@ struct MetalGolden : MetalDeviceFixture
             d.BeginFrame();
             DrawScene(d, scene, channels, setShaders);
             out.backBuffer = ReadBack(d);
-            RenderSurfaceHandle color =
-                d.CreateRenderColorSurface(GfxDevice::CreateTextureID(), kSize, kSize, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
-            RenderSurfaceHandle depth = d.CreateRenderDepthSurface(TextureID(), kSize, kSize, 1, kTexDim2D, kDepthFormat24, 0);
-            GfxRenderTargetSetup setup;
-            setup.color[0] = color;
-            setup.depth = depth;
-            setup.colorCount = 1;
-            d.SetRenderTargets(setup);
-            DrawScene(d, scene, channels, setShaders);
-            out.texture = ReadBack(d);
-            d.EndFrame();
+            {
+                Target target(d, 1);
+                DrawScene(d, scene, channels, setShaders);
+                out.texture = ReadBack(d);
+                out.multisampled = DrawTurnedMultisampled(d, channels, setShaders);
+                d.EndFrame();
+            }
             scene.Release(d);
-            d.DestroyRenderSurface(color);
-            d.DestroyRenderSurface(depth);
             d.DestroyGpuProgram(program);
         }
         gles.Stop();
@@ -278,6 +349,18 @@ TEST_F(MetalGolden, TheSceneAndTheSnapshotRoadMatchTheOpenGLESDevice)
     Compare(metal.texture.data(), gles.texture.data(), n, largest, beyond);
     EXPECT_LE(largest, 3) << "render texture";
     EXPECT_EQ(0u, beyond) << "render texture: bytes differing by more than 2";
+
+    // The turned quads' edges: every edge pixel a share of its four samples, the same share on
+    // both devices (sample positions that fell mirrored on the picture gave other shares along
+    // every sloped edge).
+    ASSERT_EQ(n, metal.multisampled.size());
+    ASSERT_EQ(n, gles.multisampled.size());
+    int partial = 0;
+    for (size_t i = 0; i < n; i += 4)
+        partial += metal.multisampled[i] != 51 && metal.multisampled[i] != 230 && metal.multisampled[i] != 20 && metal.multisampled[i] != 240;
+    EXPECT_GT(partial, 40) << "edge pixels with some of their samples covered";
+    Compare(metal.multisampled.data(), gles.multisampled.data(), n, largest, beyond);
+    EXPECT_EQ(0u, beyond) << "multisampled render texture: bytes differing by more than 2 (the largest by " << largest << ")";
 
     const codectest::Picture a = EncodeAndDecode(metal.texture);
     const codectest::Picture b = EncodeAndDecode(gles.texture);
