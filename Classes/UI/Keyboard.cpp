@@ -20,6 +20,9 @@ namespace
 // input and the touch policies, function-local statics that exit destroys before any namespace
 // static (a script quit ends the process with std::exit). Destroy ends it while they live.
 KeyboardDelegate* _keyboard = nullptr;
+// Each delegate made gets the next number: a hide queued for one never reaches the views of
+// another made after it was destroyed.
+unsigned _keyboardSerial = 0;
 bool _shouldHideInput = false;
 bool _shouldHideInputChanged = false;
 // No status bar is drawn on this machine.
@@ -260,7 +263,8 @@ void KeyboardToolbar::TouchesCancelled(const host::TouchSet& touches, const host
 }
 
 KeyboardDelegate::KeyboardDelegate()
-    : m_TextView(std::make_unique<KeyboardTextView>(host::MakeRect(0, 0, 480, 30), false))
+    : m_Serial(++_keyboardSerial)
+    , m_TextView(std::make_unique<KeyboardTextView>(host::MakeRect(0, 0, 480, 30), false))
     , m_TextField(std::make_unique<KeyboardTextView>(host::MakeRect(0, 0, 120, 30), true))
 {
     m_TextView->SetHidden(true);
@@ -384,6 +388,7 @@ void KeyboardDelegate::showUI()
 {
     if (!m_EditView)
         return;
+    ++m_ShowCount;
     m_EditView->SetHidden(false);
     host::View* gl = DerudGetGLView();
     if (gl && m_EditView->GetSuperview() != gl)
@@ -411,8 +416,14 @@ void KeyboardDelegate::hideUI()
     // After the current frame's code, as the platform defers it.
     KeyboardTextView* input = m_InputView;
     host::View* edit = m_EditView;
-    host::RunLoop::Main().DispatchMain([input, edit] {
-        if (!_keyboard)
+    const unsigned serial = m_Serial, shown = m_ShowCount;
+    host::RunLoop::Main().DispatchMain([input, edit, serial, shown] {
+        // The views are the delegate's own: gone with it when it was destroyed since.
+        if (!_keyboard || _keyboard->m_Serial != serial)
+            return;
+        // Shown again since (a rotation hides and shows within one turn of the main queue):
+        // the views on screen stay.
+        if (_keyboard->m_ShowCount != shown && _keyboard->m_EditView == edit && _keyboard->m_InputView == input)
             return;
         host::View* bar = input ? input->inputAccessoryView : nullptr;
         _keyboard->m_HidingUI = true;
