@@ -220,6 +220,7 @@ protected:
     static void ResetWorld()
     {
         KeyboardDelegate::Destroy();
+        host::View::SetAnimationsEnabled(true);
         host::TextInput::Shared().Reset();
         HideActivityIndicator();
         HideSplashScreen();
