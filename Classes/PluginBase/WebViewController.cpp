@@ -7,6 +7,7 @@
 #include "Host/TextDrawing/TextRasterizer.h"
 #include "Host/UI/Application.h"
 #include "Host/UI/Window.h"
+#include "Classes/UI/DerudView.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Player/PlayerPauseState.h"
 
@@ -86,14 +87,14 @@ host::Image WebPageView::DrawContent(int width, int height, float scale) const
 
 WebCloseButton::WebCloseButton(const host::Rect& frame, WebViewController* target) : host::View(frame), m_Target(target)
 {
-    iphone::SetTouchPolicy(this, iphone::kTouchPolicyIgnore);
+    DerudSetViewTouchProcessing(this, iphone::kTouchPolicyIgnore);
     host::AddTouchTakingView(this, this);
 }
 
 WebCloseButton::~WebCloseButton()
 {
     host::RemoveTouchTakingView(this);
-    iphone::DropTouchPolicy(this);
+    DerudDropViewTouchProcessing(this);
 }
 
 host::Image WebCloseButton::DrawContent(int width, int height, float scale) const

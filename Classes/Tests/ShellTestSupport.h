@@ -44,6 +44,7 @@ public:
     int requestedOrientation = 3;
     bool autorotate = false;
     bool animatedAutorotation = true;
+    int accelerometerFrequency = 0;
     // Whether view animations were on when the view last reported its new size.
     bool animationsAtResize = true;
     // Bit (1 << orientation) for each orientation the engine does not allow.
@@ -103,6 +104,7 @@ public:
     int ActiveColorSpace() override { return 0; }
     int DisableDepthAndStencilBuffers() override { return 0; }
     int UseAnimatedAutorotation() override { return animatedAutorotation ? 1 : 0; }
+    int AccelerometerFrequency() override { return accelerometerFrequency; }
     int ShowActivityIndicatorOnLoading() override { return -1; }
     int AppBackgroundBehavior() override
     {

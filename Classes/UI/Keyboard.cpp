@@ -12,6 +12,7 @@
 #include "Host/Assert/HostAssert.h"
 #include "Host/NotificationCenter/NotificationCenter.h"
 #include "Host/RunLoop/RunLoop.h"
+#include "Classes/UI/DerudView.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
 namespace
@@ -161,7 +162,7 @@ KeyboardToolbar::KeyboardToolbar(const host::Rect& frame, host::View* view, std:
 {
     SetHidden(true);
     // Touches on the bars are the bars' own, never the game's.
-    iphone::SetTouchPolicy(this, iphone::kTouchPolicyIgnore);
+    DerudSetViewTouchProcessing(this, iphone::kTouchPolicyIgnore);
     host::AddTouchTakingView(this, this);
     if (m_View)
     {
@@ -176,7 +177,7 @@ KeyboardToolbar::KeyboardToolbar(const host::Rect& frame, host::View* view, std:
 KeyboardToolbar::~KeyboardToolbar()
 {
     host::RemoveTouchTakingView(this);
-    iphone::DropTouchPolicy(this);
+    DerudDropViewTouchProcessing(this);
 }
 
 int KeyboardToolbar::ItemAt(host::Point p) const
