@@ -329,6 +329,7 @@ void PlayerDerudEngine::DerudInitApplicationGraphics()
     iphone::SetRenderingViewProvider(&DerudGetGLView);
     InstallCameraCaptureShell();
     InstallFullScreenVideoShell();
+    InstallAdsEngineShell();
     static const GameCenter::GameCenterShellServices gameCenter = {
         &DerudGetGLViewController, +[](std::function<void()> work) { host::RunLoop::Main().DispatchMain(std::move(work)); }};
     GameCenter::SetGameCenterShellServices(&gameCenter);
