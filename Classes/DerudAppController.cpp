@@ -565,7 +565,7 @@ void DerudAppController::orientInterface(int orientation)
 void DerudAppController::checkOrientationRequest()
 {
     if (!DerudShouldAutorotate())
-        orientInterface(ConvertToIosScreenOrientation(DerudRequestedScreenOrientation()));
+        orientDerud(ConvertToIosScreenOrientation(DerudRequestedScreenOrientation()));
     else if (m_RootController != m_ViewControllerForOrientation[0].get())
     {
         transitionToViewController(createRootViewController());
@@ -586,9 +586,9 @@ std::unique_ptr<host::View> DerudAppController::createSnapshotView()
 {
     if (!_ios80orNewer || !m_RootView)
         return nullptr;
-    // The snapshot is the last presented frame: the compositor draws the rendering view's
-    // frame for a view with no image of its own.
+    // The snapshot shows the last presented frame, as the rendering view does, over it.
     auto snapshot = std::make_unique<host::View>(m_RootView->GetBounds());
+    snapshot->SetShowsPresentedFrame(true);
     return snapshot;
 }
 
@@ -607,6 +607,8 @@ void DerudAppController::createUI()
     if (!m_RootController)
         HostReportAssertion("_rootController should be inited at this point", __FILE__, __LINE__);
     m_Window->MakeKeyAndVisible();
+    // Until the game view is shown.
+    host::View::SetAnimationsEnabled(false);
     ShowSplashScreen(m_Window.get());
     const int style = (int)DerudMainBundleInfo().GetInteger("Derud_LoadingActivityIndicatorStyle", 0);
     ShowActivityIndicator(SplashScreen::Instance(), style);
@@ -629,6 +631,7 @@ void DerudAppController::showGameUI()
         DerudRepaint();
     m_SkipPresent = false;
     repaint();
+    host::View::SetAnimationsEnabled(true);
 }
 
 // ---- direction B ----

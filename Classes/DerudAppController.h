@@ -98,6 +98,8 @@ public:
     void interfaceDidChangeOrientationFrom(int orientation);
     void updateAppOrientation(int orientation);
     void orientInterface(int orientation);
+    // The named re-orientation plug-ins and the frame's check use: orientInterface.
+    void orientDerud(int orientation) { orientInterface(orientation); }
     void checkOrientationRequest();
     host::ViewController* topMostController();
     std::unique_ptr<host::View> createSnapshotView();

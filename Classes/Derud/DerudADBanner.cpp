@@ -7,6 +7,7 @@
 #include "Classes/DerudAppController.h"
 #include "Host/RunLoop/RunLoop.h"
 #include "Host/UI/Screen.h"
+#include "Classes/UI/DerudView.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
 namespace
@@ -42,13 +43,13 @@ DerudADBanner::DerudADBanner(host::View* parent, int layout, int type)
     if (parent)
         parent->AddSubview(m_View.get());
     layoutBannerImpl();
-    iphone::SetTouchPolicy(m_View.get(), iphone::kTouchPolicyTransformToRenderingView);
+    DerudSetViewTouchProcessing(m_View.get(), iphone::kTouchPolicyTransformToRenderingView);
 }
 
 DerudADBanner::~DerudADBanner()
 {
     DerudUnregisterViewControllerListener(this);
-    iphone::DropTouchPolicy(m_View.get());
+    DerudDropViewTouchProcessing(m_View.get());
     m_View->SetDelegate(nullptr);
     // The view leaves its superview on the next pass of the main loop, as the platform's
     // deferred removal does; it is destroyed with it.

@@ -104,6 +104,7 @@ int DerudGetDesiredMSAASampleCount(int defaultSampleCount)
 int DerudGetSRGBRequested() { return GetDerudEngine().ActiveColorSpace() == 1 ? 1 : 0; }
 int DerudDisableDepthAndStencilBuffers() { return GetDerudEngine().DisableDepthAndStencilBuffers(); }
 int DerudUseAnimatedAutorotation() { return GetDerudEngine().UseAnimatedAutorotation(); }
+int DerudGetAccelerometerFrequency() { return GetDerudEngine().AccelerometerFrequency(); }
 int DerudGetShowActivityIndicatorOnLoading() { return GetDerudEngine().ShowActivityIndicatorOnLoading(); }
 const char* DerudGetLaunchScreenXib() { return iphone::GetLaunchScreenXib(); }
 int DerudGetAppBackgroundBehavior() { return GetDerudEngine().AppBackgroundBehavior(); }

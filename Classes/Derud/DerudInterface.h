@@ -70,6 +70,7 @@ public:
     virtual int ActiveColorSpace() = 0;
     virtual int DisableDepthAndStencilBuffers() = 0;
     virtual int UseAnimatedAutorotation() = 0;
+    virtual int AccelerometerFrequency() = 0;
     virtual int ShowActivityIndicatorOnLoading() = 0;
     virtual int AppBackgroundBehavior() = 0;
 
@@ -140,6 +141,8 @@ int DerudGetDesiredMSAASampleCount(int defaultSampleCount);
 int DerudGetSRGBRequested();
 int DerudDisableDepthAndStencilBuffers();
 int DerudUseAnimatedAutorotation();
+// The player setting "accelerometerFrequency" (samples per second; 0 leaves it off).
+int DerudGetAccelerometerFrequency();
 int DerudGetShowActivityIndicatorOnLoading();
 // The launch screen interface file the application names ("UILaunchStoryboardName" of its
 // information dictionary), null when it names none.

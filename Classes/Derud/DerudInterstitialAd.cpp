@@ -6,6 +6,7 @@
 #include "Classes/Derud/PlatformEvents.h"
 #include "Classes/DerudAppController.h"
 #include "Host/RunLoop/RunLoop.h"
+#include "Runtime/Export/DerudAds/DerudAdsBridge.h"
 
 DerudInterstitialAd::DerudInterstitialAd(host::ViewController* controller, bool autoReload)
     : m_PresentController(controller), m_AutoReload(autoReload), m_Self(std::make_shared<DerudInterstitialAd*>(this))
@@ -126,8 +127,15 @@ void DerudAD_ReloadInterstitial(DerudInterstitialAd* ad)
 
 bool DerudAD_InterstitialAdLoaded(DerudInterstitialAd* ad) { return ad && ad->interstitial() && ad->interstitial()->IsLoaded(); }
 
-void DerudAdsEngineInit(const char*, bool) {}
-void DerudAdsEngineShow(const char*, const char*) {}
+void DerudAdsEngineInit(const char*, bool, bool, const char*) {}
+bool DerudAdsEngineShow(const char*, const char*, const char*) { return false; }
 bool DerudAdsEngineCanShowAds(const char*) { return false; }
 void DerudAdsEngineSetDebugMode(bool) {}
 void DerudAdsEngineSetCampaignDataURL(const char*) {}
+
+void InstallAdsEngineShell()
+{
+    static const DerudAdsEngineFunctions kShell = {&DerudAdsEngineInit, &DerudAdsEngineShow, &DerudAdsEngineCanShowAds,
+                                                   &DerudAdsEngineSetDebugMode, &DerudAdsEngineSetCampaignDataURL};
+    SetDerudAdsEngineFunctions(&kShell);
+}

@@ -63,9 +63,11 @@ void DerudAD_ShowInterstitial(DerudInterstitialAd* ad);
 void DerudAD_ReloadInterstitial(DerudInterstitialAd* ad);
 bool DerudAD_InterstitialAdLoaded(DerudInterstitialAd* ad);
 
-// The second ads interface has no service behind it on any device: empty stubs.
-void DerudAdsEngineInit(const char* gameId, bool testMode);
-void DerudAdsEngineShow(const char* zoneId, const char* options);
+// The second ads interface has no service behind it on any device: empty stubs, which the
+// engine's ads bridge reaches once InstallAdsEngineShell has run.
+void DerudAdsEngineInit(const char* gameId, bool testMode, bool debugMode, const char* extra);
+bool DerudAdsEngineShow(const char* zoneId, const char* rewardItemKey, const char* options);
 bool DerudAdsEngineCanShowAds(const char* zoneId);
 void DerudAdsEngineSetDebugMode(bool debugMode);
 void DerudAdsEngineSetCampaignDataURL(const char* url);
+void InstallAdsEngineShell();

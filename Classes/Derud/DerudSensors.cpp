@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Classes/Derud/DerudInterface.h"
 #include "Host/Location/LocationManager.h"
 #include "Host/Motion/MotionManager.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
@@ -14,7 +15,7 @@ bool s_ManagerExists = false;
 float sUpdateInterval = 0.0f;
 bool gCompensateSensors = true;
 bool gEnableGyroscope = false;
-int s_AccelerometerFrequency = 0;
+int s_AccelerometerFrequency = -1;
 int (*s_OrientationSource)() = nullptr;
 
 Vector3f sRotationRate, sRotationRateUnbiased, sGravity, sUserAcceleration;
@@ -46,7 +47,7 @@ void OnAccelerometerSample(const host::AccelerometerSample& sample)
 {
     const Vector3f a((float)sample.acceleration.x, (float)sample.acceleration.y, (float)sample.acceleration.z);
     const Vector3f turned = RemapToOrientation(a, Orientation(), gCompensateSensors);
-    iphone::OnDidAccelerate(turned, sample.timestamp);
+    DerudDidAccelerate(turned.x, turned.y, turned.z, sample.timestamp);
 }
 }
 
@@ -93,8 +94,9 @@ void DerudCoreMotionStart()
         if (manager.IsDeviceMotionAvailable())
             manager.StartDeviceMotionUpdates(sUpdateInterval);
     }
-    if (created && manager.IsAccelerometerAvailable() && s_AccelerometerFrequency >= 1)
-        manager.StartAccelerometerUpdates(&OnAccelerometerSample, 1.0f / (float)s_AccelerometerFrequency);
+    const int frequency = s_AccelerometerFrequency >= 0 ? s_AccelerometerFrequency : DerudGetAccelerometerFrequency();
+    if (created && manager.IsAccelerometerAvailable() && frequency >= 1)
+        manager.StartAccelerometerUpdates(&OnAccelerometerSample, 1.0f / (float)frequency);
 }
 
 void DerudCoreMotionStop()
@@ -149,11 +151,16 @@ void DerudUpdateGyroData()
     host::GetMotionManager().GetGyroData(rate);
     // No device motion (sensor fusion) here: its rate, accelerations and attitude stay at rest.
     // Each vector reads the orientation anew, as the sensor thread may turn it meanwhile.
-    sRotationRate = RemapToOrientation(Vector3f((float)rate.x, (float)rate.y, (float)rate.z), Orientation(), gCompensateSensors);
-    sRotationRateUnbiased = RemapToOrientation(Vector3f(0, 0, 0), Orientation(), gCompensateSensors);
-    sUserAcceleration = RemapToOrientation(Vector3f(0, 0, 0), Orientation(), gCompensateSensors);
-    sGravity = RemapToOrientation(Vector3f(0, 0, 0), Orientation(), gCompensateSensors);
-    sAttitude = DerudReorientQuaternion(Quaternionf::identity, Orientation(), gCompensateSensors);
+    auto store = [](void (*set)(int, float, float, float), const Vector3f& v) {
+        const Vector3f turned = RemapToOrientation(v, Orientation(), gCompensateSensors);
+        set(0, turned.x, turned.y, turned.z);
+    };
+    store(&DerudSensorsSetGyroRotationRate, Vector3f((float)rate.x, (float)rate.y, (float)rate.z));
+    store(&DerudSensorsSetGyroRotationRateUnbiased, Vector3f(0, 0, 0));
+    store(&DerudSensorsSetUserAcceleration, Vector3f(0, 0, 0));
+    store(&DerudSensorsSetGravity, Vector3f(0, 0, 0));
+    const Quaternionf attitude = DerudReorientQuaternion(Quaternionf::identity, Orientation(), gCompensateSensors);
+    DerudSensorsSetAttitude(0, attitude.x, attitude.y, attitude.z, attitude.w);
 }
 
 void DerudUpdateHeading()
@@ -201,6 +208,14 @@ void DerudSetLastLocation(double timestamp, float latitude, float longitude, flo
 bool IsCompensatingSensors() { return gCompensateSensors; }
 void SetCompensatingSensors(bool compensate) { gCompensateSensors = compensate; }
 void DerudSetAccelerometerFrequency(int frequency) { s_AccelerometerFrequency = frequency; }
+
+// The engine's side of the readings: gyroscope 0 is the only one.
+void DerudSensorsSetGyroRotationRate(int, float x, float y, float z) { sRotationRate = Vector3f(x, y, z); }
+void DerudSensorsSetGyroRotationRateUnbiased(int, float x, float y, float z) { sRotationRateUnbiased = Vector3f(x, y, z); }
+void DerudSensorsSetGravity(int, float x, float y, float z) { sGravity = Vector3f(x, y, z); }
+void DerudSensorsSetUserAcceleration(int, float x, float y, float z) { sUserAcceleration = Vector3f(x, y, z); }
+void DerudSensorsSetAttitude(int, float x, float y, float z, float w) { sAttitude = Quaternionf(x, y, z, w); }
+void DerudDidAccelerate(float x, float y, float z, double timestamp) { iphone::OnDidAccelerate(Vector3f(x, y, z), timestamp); }
 void SetSensorsOrientationSource(int (*source)()) { s_OrientationSource = source; }
 void SetGyroscopeFeatureEnabled(bool enabled) { gEnableGyroscope = enabled; }
 bool IsGyroscopeFeatureEnabled() { return gEnableGyroscope; }

@@ -40,9 +40,16 @@ void DerudSetLastHeading(float magneticHeading, float trueHeading, float rawX, f
 PlatformInput& DerudSensorInput();
 bool IsCompensatingSensors();
 void SetCompensatingSensors(bool compensate);
-// The player settings' accelerometer frequency (samples per second; 0 leaves it off). Set by
-// the engine's start-up; tests set it directly.
+// Stands in for the player setting "accelerometerFrequency" where no player runs (tests, the
+// script test host); negative (the default) asks the engine (DerudGetAccelerometerFrequency).
 void DerudSetAccelerometerFrequency(int frequency);
+// The boundary's readings of gyroscope 0 (the index is ignored) and one accelerometer sample.
+void DerudSensorsSetGyroRotationRate(int index, float x, float y, float z);
+void DerudSensorsSetGyroRotationRateUnbiased(int index, float x, float y, float z);
+void DerudSensorsSetGravity(int index, float x, float y, float z);
+void DerudSensorsSetUserAcceleration(int index, float x, float y, float z);
+void DerudSensorsSetAttitude(int index, float x, float y, float z, float w);
+void DerudDidAccelerate(float x, float y, float z, double timestamp);
 // The interface orientation the readings are turned to (1 portrait, 2 upside down, 3 and 4 the
 // landscapes); the rendering view's content orientation by default.
 void SetSensorsOrientationSource(int (*source)());

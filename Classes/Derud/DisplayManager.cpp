@@ -396,20 +396,27 @@ DisplayConnection* EnsureDisplayIsInited(void* display)
         return nullptr;
     if (!c->view())
         c->createView(true);
+    // On Metal the system buffer exists from the surface's set-up on (its drawable comes and goes
+    // with each frame), so a layer is enough.
+    if (DerudDisplaySurfaceBase* surface = c->surface())
+    {
+        const bool hasSystemBuffer = surface->api == apiMetal ? surface->layer != nullptr
+                                                              : static_cast<DerudDisplaySurfaceGLES*>(surface)->systemFramebuffer != 0;
+        if (hasSystemBuffer)
+            return c;
+    }
+    c->recreateSurface(RenderingSurfaceParams{0, -1, -1, 0, DerudDisableDepthAndStencilBuffers(), 0});
+    DisplayConnection* main = s_Instance->mainDisplay();
+    DerudDisplaySurfaceBase* mainSurface = main ? main->surface() : nullptr;
     if (c->surface() && c->surface()->api == apiMetal)
     {
-        // Made once; its drawable comes with the next frame start of all displays.
-        if (!c->surface()->engineColorBuffer)
-            c->recreateSurface(RenderingSurfaceParams{0, -1, -1, 0, DerudDisableDepthAndStencilBuffers(), 0});
+        // The frame in progress renders into a fresh drawable of the main display.
+        if (mainSurface && mainSurface->api == apiMetal)
+            StartFrameRenderingMTL(main->surfaceMTL());
         return c;
     }
-    if (c->surface() && static_cast<DerudDisplaySurfaceGLES*>(c->surface())->systemFramebuffer != 0)
-        return c;
-    c->recreateSurface(RenderingSurfaceParams{0, -1, -1, 0, DerudDisableDepthAndStencilBuffers(), 0});
-    if (c->surface() && c->surface()->api == apiMetal)
-        return c;
     DerudMakeCurrentContextEAGL(DerudGetMainScreenContextGLES());
-    if (DisplayConnection* main = s_Instance->mainDisplay(); main && main->surface())
+    if (mainSurface)
         StartFrameRenderingGLES(main->surfaceGLES());
     return c;
 }

@@ -325,11 +325,11 @@ void PlayerDerudEngine::DerudInitApplicationGraphics()
         Fail("gfx intialization failed");
     // Readings turn with the rendering view's content orientation.
     SetSensorsOrientationSource(&DerudCurrentOrientation);
-    DerudSetAccelerometerFrequency(Player() ? Player()->accelerometerFrequency : 0);
     DerudCoreMotionStart();
     iphone::SetRenderingViewProvider(&DerudGetGLView);
     InstallCameraCaptureShell();
     InstallFullScreenVideoShell();
+    InstallAdsEngineShell();
     static const GameCenter::GameCenterShellServices gameCenter = {
         &DerudGetGLViewController, +[](std::function<void()> work) { host::RunLoop::Main().DispatchMain(std::move(work)); }};
     GameCenter::SetGameCenterShellServices(&gameCenter);
@@ -470,6 +470,7 @@ int PlayerDerudEngine::QualityAntiAliasing(int fallback)
 int PlayerDerudEngine::ActiveColorSpace() { return Player() ? Player()->m_ActiveColorSpace : 0; }
 int PlayerDerudEngine::DisableDepthAndStencilBuffers() { return Player() && Player()->disableDepthAndStencilBuffers ? 1 : 0; }
 int PlayerDerudEngine::UseAnimatedAutorotation() { return Player() && Player()->useOSAutorotation ? 1 : 0; }
+int PlayerDerudEngine::AccelerometerFrequency() { return Player() ? Player()->accelerometerFrequency : 0; }
 int PlayerDerudEngine::ShowActivityIndicatorOnLoading() { return Player() ? Player()->iosShowActivityIndicatorOnLoading : -1; }
 int PlayerDerudEngine::AppBackgroundBehavior() { return Player() ? Player()->iosAppInBackgroundBehavior : 0; }
 

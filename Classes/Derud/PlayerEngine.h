@@ -37,6 +37,7 @@ public:
     int ActiveColorSpace() override;
     int DisableDepthAndStencilBuffers() override;
     int UseAnimatedAutorotation() override;
+    int AccelerometerFrequency() override;
     int ShowActivityIndicatorOnLoading() override;
     int AppBackgroundBehavior() override;
 

@@ -5,6 +5,7 @@
 #include "Classes/Derud/DerudADBanner.h"
 #include "Classes/Derud/DerudInterstitialAd.h"
 #include "Classes/Tests/ShellTestSupport.h"
+#include "Runtime/Export/DerudAds/DerudAdsBridge.h"
 
 namespace
 {
@@ -276,4 +277,53 @@ TEST_F(AdsTest, ShownInterstitialPausesWhileTheEngineViewIsAway)
     DerudAD_DestroyInterstitial(ad);
     host::RunLoop::Main().RunOnce();
 }
+}
+
+// The script bindings' ads bridge hands each call to the shell's functions with its arguments
+// unchanged, the log level as debug mode on for every level but 0; the shell's own functions
+// answer as a device without the service.
+namespace
+{
+std::vector<std::string> s_AdsCalls;
+bool s_AdsAnswer = false;
+const DerudAdsEngineFunctions kRecordingAds = {
+    [](const char* id, bool test, bool debug, const char* extra) {
+        s_AdsCalls.push_back(std::string("init ") + id + " " + (test ? "1" : "0") + (debug ? "1" : "0") + " " + extra);
+    },
+    [](const char* zone, const char* reward, const char* options) {
+        s_AdsCalls.push_back(std::string("show ") + zone + " " + reward + " " + options);
+        return s_AdsAnswer;
+    },
+    [](const char* zone) {
+        s_AdsCalls.push_back(std::string("can ") + zone);
+        return s_AdsAnswer;
+    },
+    [](bool debug) { s_AdsCalls.push_back(debug ? "debug 1" : "debug 0"); },
+    [](const char* url) { s_AdsCalls.push_back(std::string("url ") + url); },
+};
+}
+
+TEST(ShellAdsBridge, CallsReachTheShellWithTheirArguments)
+{
+    s_AdsCalls.clear();
+    SetDerudAdsEngineFunctions(&kRecordingAds);
+    DerudAdsBridge::RegisterNative();
+    DerudAdsBridge::Init("game", true, false, "extra");
+    s_AdsAnswer = true;
+    EXPECT_TRUE(DerudAdsBridge::Show("zone", "coins", "{}"));
+    EXPECT_TRUE(DerudAdsBridge::CanShowAds("zone"));
+    s_AdsAnswer = false;
+    EXPECT_FALSE(DerudAdsBridge::CanShowAds("other"));
+    DerudAdsBridge::SetLogLevel(2);
+    DerudAdsBridge::SetLogLevel(0);
+    DerudAdsBridge::SetCampaignDataURL("https://example.org/c");
+    EXPECT_EQ((std::vector<std::string>{"init game 10 extra", "show zone coins {}", "can zone", "can other", "debug 1", "debug 0",
+                                        "url https://example.org/c"}),
+              s_AdsCalls);
+
+    InstallAdsEngineShell();
+    DerudAdsBridge::Init("game", false, false, "");
+    EXPECT_FALSE(DerudAdsBridge::Show("zone", "", ""));
+    EXPECT_FALSE(DerudAdsBridge::CanShowAds("zone"));
+    SetDerudAdsEngineFunctions(nullptr);
 }

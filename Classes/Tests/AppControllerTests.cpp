@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "Classes/Tests/ShellTestSupport.h"
+#include "Host/UI/Compositor.h"
 
 namespace
 {
@@ -420,4 +421,42 @@ TEST(ShellProcessEntry, StandardErrorIsStandardOutputComparesTheOpenFiles)
             ::testing::ExitedWithCode(0), "")
             << c.what;
 }
+}
+
+// View animations stay off from the interface's creation until the game view is shown; going
+// inactive, the snapshot laid over the rendering view shows the last presented frame itself.
+TEST_F(ShellTest, AnimationsWaitForTheGameViewAndTheSnapshotShowsTheLastFrame)
+{
+    DerudAppController controller;
+    host::Application& app = host::Application::Shared();
+    app.SetDelegate(&controller);
+    app.FinishLaunching();
+    EXPECT_FALSE(host::View::AreAnimationsEnabled()) << "while the splash shows";
+    app.BecomeActive();
+    host::RunLoop::Main().RunOnce();
+    ASSERT_TRUE(controller.derudAppReady());
+    EXPECT_TRUE(host::View::AreAnimationsEnabled());
+
+    app.ResignActive();
+    host::View* snapshot = controller.snapshotView();
+    ASSERT_NE(nullptr, snapshot);
+    host::View* game = DerudGetGLView();
+    ASSERT_NE(nullptr, game);
+    ASSERT_EQ(game, snapshot->GetSuperview());
+    host::Image frame;
+    frame.width = frame.height = 4;
+    frame.rgba.assign(4 * 4 * 4, 0);
+    for (size_t i = 0; i < frame.rgba.size(); i += 4)
+        frame.rgba[i] = frame.rgba[i + 3] = 255;  // red
+    // Only the snapshot shows the frame: the rendering view's own drawing of it is left out.
+    game->SetShowsPresentedFrame(false);
+    const host::Image shown = host::ComposeWindow(*controller.window(), 1.0f, &frame);
+    game->SetShowsPresentedFrame(true);
+    ASSERT_FALSE(shown.Empty());
+    const size_t centre = ((size_t)(shown.height / 2) * shown.width + shown.width / 2) * 4;
+    EXPECT_EQ(255, shown.rgba[centre]);
+    EXPECT_EQ(0, shown.rgba[centre + 1]);
+    app.BecomeActive();
+    EXPECT_EQ(nullptr, controller.snapshotView());
+    host::Application::Shared().SetDelegate(nullptr);
 }

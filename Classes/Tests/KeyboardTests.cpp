@@ -6,6 +6,7 @@
 #include "Classes/Derud/PlatformEvents.h"
 #include "Classes/Derud/ScreenKeyboardShell.h"
 #include "Classes/DerudAppController.h"
+#include "Classes/PluginBase/LifeCycleListener.h"
 #include "Classes/Tests/ShellTestSupport.h"
 #include "Classes/UI/DerudView.h"
 #include "Classes/UI/Keyboard.h"
@@ -471,4 +472,82 @@ TEST_F(KeyboardTest, TheEngineSeamDrivesTheShellKeyboard)
     EXPECT_FALSE(keyboard->WasCanceled());
     InstallShellScreenKeyboard(false);
     EXPECT_EQ(nullptr, GetScreenKeyboardService().Open(params));
+}
+
+// An auto-rotation with the keyboard open takes the field and its bar off and puts them back
+// for the new orientation; view animations stay off through it when the engine asks for
+// unanimated rotation. From iOS 8 the size transition carries it and tells plug-ins nothing;
+// before, the old callbacks post the two orientation notifications.
+TEST_F(ShellTest, AnAutoRotationTakesTheKeyboardOffAndBringsItBack)
+{
+    const bool saved = _ios80orNewer;
+    for (const bool ios8 : {true, false})
+    {
+        SCOPED_TRACE(ios8);
+        ResetWorld();
+        _ios80orNewer = ios8;
+        engine.autorotate = true;
+        engine.animatedAutorotation = false;
+        DerudAppController controller;
+        Start(controller);
+        ASSERT_EQ(1, controller.interfaceOrientation());
+        KeyboardOnScreen keyboard("one", 0, true, false, false, false, "");
+        host::RunLoop::Main().RunOnce();
+        iphone::DeliverDerudUIEvents();
+        KeyboardDelegate& k = KeyboardDelegate::Instance();
+        ASSERT_TRUE(host::TextInput::Shared().IsKeyboardShown());
+
+        int shows = 0;
+        std::vector<std::string> posted;
+        host::NotificationCenter& center = host::NotificationCenter::Default();
+        center.AddObserver(&shows, host::kKeyboardDidShowNotification, nullptr, [&](const host::Notification&) { ++shows; });
+        for (const char* name : {kDerudInterfaceWillChangeOrientation, kDerudInterfaceDidChangeOrientation})
+            center.AddObserver(&posted, name, nullptr, [&posted, name](const host::Notification&) { posted.push_back(name); });
+        engine.animationsAtResize = true;
+        host::Application::Shared().SetDeviceOrientation(host::kInterfaceOrientationLandscapeRight);
+        host::RunLoop::Main().RunOnce();  // the deferred hide of the rotation's start
+
+        EXPECT_EQ(3, controller.interfaceOrientation());
+        EXPECT_EQ(3, DerudCurrentOrientation());
+        // The transition resizes the view before its completion turns animations on again.
+        if (ios8)
+            EXPECT_FALSE(engine.animationsAtResize) << "the engine asked for no animation";
+        EXPECT_TRUE(host::View::AreAnimationsEnabled()) << "on again after the rotation";
+        EXPECT_EQ(1, shows) << "the field is shown again in the new orientation";
+        EXPECT_TRUE(host::TextInput::Shared().IsKeyboardShown());
+        ASSERT_NE(nullptr, k.editView());
+        EXPECT_FALSE(k.editView()->IsHidden());
+        EXPECT_EQ(DerudGetGLView(), k.editView()->GetSuperview());
+        EXPECT_TRUE(keyboard.isActive());
+        if (ios8)
+            EXPECT_TRUE(posted.empty());
+        else
+            EXPECT_EQ((std::vector<std::string>{kDerudInterfaceWillChangeOrientation, kDerudInterfaceDidChangeOrientation}), posted);
+        center.RemoveObserver(&shows);
+        center.RemoveObserver(&posted);
+        host::Application::Shared().SetDelegate(nullptr);
+    }
+    _ios80orNewer = saved;
+}
+
+// A hide queued before the delegate is destroyed never reaches the views of the one made after.
+TEST_F(ShellTest, AHideQueuedBeforeDestroyLeavesTheNextKeyboardAlone)
+{
+    DerudAppController controller;
+    Start(controller);
+    KeyboardOnScreen first("one", 0, true, false, false, false, "");
+    host::RunLoop::Main().RunOnce();
+    iphone::DeliverDerudUIEvents();
+    ASSERT_TRUE(host::TextInput::Shared().IsKeyboardShown());
+    KeyboardDelegate::Instance().hide();  // queued on the main queue
+    KeyboardDelegate::Destroy();
+    KeyboardOnScreen second("two", 0, true, false, false, false, "");
+    iphone::DeliverDerudUIEvents();
+    KeyboardDelegate& k = KeyboardDelegate::Instance();
+    ASSERT_NE(nullptr, k.editView());
+    host::RunLoop::Main().RunOnce();  // the old hide runs now
+    EXPECT_TRUE(host::TextInput::Shared().IsKeyboardShown());
+    EXPECT_FALSE(k.editView()->IsHidden());
+    EXPECT_EQ("two", second.getText());
+    host::Application::Shared().SetDelegate(nullptr);
 }

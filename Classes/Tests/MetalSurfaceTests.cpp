@@ -712,3 +712,30 @@ TEST_F(ShellTest, OnMetalTheDevicesStartUpLineGivesTheMainViewsSize)
     ResetViewInfo();
     EXPECT_TRUE(AssertionReports().empty()) << AssertionReports().front();
 }
+
+// An external screen on Metal gets its surface the first time the engine asks about it, and the
+// main display's frame in progress gets a fresh drawable to render into; later questions leave
+// the external surface as it is, though its drawable comes only with a frame.
+TEST_F(MetalShellTest, AnExternalScreenIsSetUpOnDemandAndTheMainDisplayGetsItsDrawable)
+{
+    WithMetalShell([](DisplayConnection&, DerudDisplaySurfaceMTL& main) {
+        EXPECT_FALSE(main.drawable) << "between frames";
+        host::Screen* external = host::ScreenList::Get().Connect(800, 600, 1.0f);
+        unsigned w = 0, h = 0;
+        DerudDisplayManager_DisplaySystemResolution(external, &w, &h);
+        EXPECT_EQ(800u, w);
+        EXPECT_EQ(600u, h);
+        DisplayConnection* c = DisplayManager::Instance().display(external);
+        ASSERT_NE(nullptr, c);
+        ASSERT_NE(nullptr, c->surfaceMTL());
+        EXPECT_NE(nullptr, c->surface()->layer);
+        EXPECT_TRUE(main.drawable) << "the frame in progress renders into the main display";
+        ASSERT_NE(nullptr, c->window());
+        EXPECT_FALSE(c->window()->IsHidden());
+        DerudDisplaySurfaceMTL* surface = c->surfaceMTL();
+        DerudDisplayManager_DisplaySystemResolution(external, &w, &h);
+        EXPECT_EQ(surface, c->surfaceMTL());
+        host::ScreenList::Get().Disconnect(external);
+        EndFrameRenderingMTL(&main);
+    });
+}

@@ -1,4 +1,5 @@
 #include <any>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,11 @@
 #include "Classes/PluginBase/LifeCycleListener.h"
 #include "Classes/PluginBase/WebViewController.h"
 #include "Classes/Tests/ShellTestSupport.h"
+#include "Host/SystemFonts/SystemFonts.h"
+#include "Host/TextDrawing/TextRasterizer.h"
+#include "Host/Touch/FingerTracker.h"
+#include "Host/UI/Compositor.h"
+#include "Runtime/Player/PlayerPauseState.h"
 #include "Host/PropertyList/PropertyList.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneNotifications.h"
 
@@ -84,10 +90,18 @@ TEST_F(ShellTest, ThePlayersEngineKeepsNotificationsTokenAndError)
     ClearLocalNotifications();
 }
 
-// A plug-in's web page: with no web view on this machine the load fails at once and shows the
-// error page; closing it resumes the player.
-TEST_F(ShellTest, AWebPageFailsToLoadWithTheErrorPageAndClosingResumesThePlayer)
+// A plug-in's web page: with no web view on this machine the load fails at once; the key window
+// shows the white page area with the error page's red text and the "Close" button below it, and
+// a tap on the button takes both away.
+TEST_F(ShellTest, AWebPageShowsItsErrorPageAndCloseInTheKeyWindow)
 {
+    ASSERT_TRUE(SystemFonts::UseConfigurationFile(DERUD_TEST_FONTS_CONF));
+    host::TextRasterizer::Shared().Reset();
+    engine.requestedOrientation = 1;  // portrait: the page's 320 x 480 points fit the window
+    DerudAppController controller;
+    Start(controller);
+    host::Window* key = host::Application::Shared().GetKeyWindow();
+    ASSERT_NE(nullptr, key);
     WebViewController page;
     EXPECT_FALSE(page.IsShown());
     EXPECT_EQ("", page.GetPage());
@@ -97,10 +111,74 @@ TEST_F(ShellTest, AWebPageFailsToLoadWithTheErrorPageAndClosingResumesThePlayer)
     EXPECT_EQ(std::string("<html><center><font size=+5 color='red'>An error occurred:<br>") +
                   WebViewController::kNoWebViewDescription + "</font></center></html>",
               page.GetPage());
-    EXPECT_STREQ("Close", page.GetCloseButtonTitle());
-    engine.Take();
-    page.Action();
+    EXPECT_EQ(key, page.webView().GetSuperview());
+    EXPECT_EQ(key, page.closeButton().GetSuperview());
+    EXPECT_STREQ("Close", page.closeButton().GetTitle());
+
+    // What the window shows, at one pixel a point: counts of page-white, error-red and title-blue
+    // pixels in a rectangle of points.
+    const host::Image shown = host::ComposeWindow(*key, 1.0f, nullptr);
+    ASSERT_GE(shown.width, 320);
+    ASSERT_GE(shown.height, 480);
+    auto count = [&](int x0, int y0, int x1, int y1, auto match) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                const uint8_t* p = &shown.rgba[((size_t)y * shown.width + x) * 4];
+                n += match(p) ? 1 : 0;
+            }
+        return n;
+    };
+    auto white = [](const uint8_t* p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; };
+    auto red = [](const uint8_t* p) { return p[0] > 200 && p[1] < 80 && p[2] < 80; };
+    auto blue = [](const uint8_t* p) { return p[2] > 200 && p[0] < 80; };
+    EXPECT_GT(count(0, 16, 320, 448, white), 320 * 432 / 2) << "the page area is white";
+    EXPECT_GT(count(0, 16, 320, 448, red), 50) << "the error page's text";
+    EXPECT_EQ(0, count(0, 0, 320, 16, red));
+    EXPECT_GT(count(0, 448, 320, 480, blue), 20) << "the button's title";
+    EXPECT_EQ(0, count(0, 16, 320, 448, blue));
+
+    // The button's tap, through the window's finger tracking as the game view's touches arrive.
+    host::View* game = DerudGetGLView();
+    ASSERT_NE(nullptr, game);
+    host::FingerTracker tracker;
+    tracker.SetTarget(dynamic_cast<host::TouchResponder*>(game), game);
+    tracker.Began(1, host::Point{160, 464}, 1.0);
+    tracker.Ended(1, host::Point{160, 464}, 1.1);
     EXPECT_FALSE(page.IsShown());
-    EXPECT_EQ((Calls{"DerudPause(0)"}), engine.Take());
+    EXPECT_EQ(nullptr, page.webView().GetSuperview());
+    EXPECT_EQ(nullptr, page.closeButton().GetSuperview());
+    host::Application::Shared().SetDelegate(nullptr);
+}
+
+// Closing the page resumes the player the plug-in paused to open it.
+TEST(ShellWebPage, CloseResumesThePlayer)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto run = [] {
+        char arg0[] = "derud";
+        char* argv[] = {arg0, nullptr};
+        DerudEngine& engine = GetPlayerDerudEngine();
+        engine.DerudParseCommandLine(1, argv);
+        engine.DerudInitApplicationNoGraphics(DERUD_SHELL_BUNDLE);
+        host::Window window(host::MakeRect(0, 0, 320, 480));
+        host::View game(window.GetBounds());
+        window.AddSubview(&game);
+        window.MakeKeyAndVisible();
+        SetPlayerPause(kPlayerPaused, true);
+        std::fprintf(stderr, "before: %d\n", (int)GetPlayerPause());
+        {
+            WebViewController page;
+            page.Load("https://example.org/help");
+            host::FingerTracker tracker;
+            tracker.SetTarget(nullptr, &game);
+            tracker.Began(1, host::Point{160, 464}, 1.0);
+            tracker.Ended(1, host::Point{160, 464}, 1.1);
+            std::fprintf(stderr, "shown: %d, after: %d\n", page.IsShown() ? 1 : 0, (int)GetPlayerPause());
+        }
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "before: 2\n(.|\n)*shown: 0, after: 0\n");
 }
 }

@@ -2,6 +2,7 @@
 
 #include "Classes/Derud/DerudSensors.h"
 #include "Classes/Derud/PlatformGlue.h"
+#include "Classes/Tests/ShellTestSupport.h"
 #include "Host/Motion/MotionManager.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
@@ -28,7 +29,7 @@ protected:
         InputShutdown();
         host::SetMotionManager(nullptr);
         SetSensorsOrientationSource(nullptr);
-        DerudSetAccelerometerFrequency(0);
+        DerudSetAccelerometerFrequency(-1);
     }
     host::TestMotionManager m_Motion;
 };
@@ -57,6 +58,24 @@ TEST_F(SensorsTest, AccelerometerSamplesFromTheSensorThreadFillOneFramesQueue)
     // A second start does not start the accelerometer again.
     DerudCoreMotionStart();
     EXPECT_TRUE(m_Motion.IsRunning());
+}
+
+// The shell asks the engine for the player's accelerometer frequency when motion starts, and
+// the samples reach the engine through the boundary.
+TEST_F(SensorsTest, TheAccelerometerRunsAtTheEnginesFrequency)
+{
+    RecordingDerudEngine engine;
+    engine.accelerometerFrequency = 50;
+    SetDerudEngine(&engine);
+    DerudCoreMotionStart();
+    SetDerudEngine(nullptr);
+    ASSERT_TRUE(m_Motion.IsRunning());
+    EXPECT_FLOAT_EQ(1.0f / 50.0f, (float)m_Motion.GetAccelerometerInterval());
+    m_Motion.Queue({{0.5, -0.25, 1.0}, 10.0});
+    m_Motion.WaitUntilDelivered();
+    EXPECT_EQ(0.5f, GetAcceleration().x);
+    EXPECT_EQ(-0.25f, GetAcceleration().y);
+    EXPECT_EQ(1.0f, GetAcceleration().z);
 }
 
 TEST_F(SensorsTest, FrequencyZeroLeavesTheAccelerometerOff)

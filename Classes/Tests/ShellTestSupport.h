@@ -43,6 +43,10 @@ public:
     int viewOrientation = 0;
     int requestedOrientation = 3;
     bool autorotate = false;
+    bool animatedAutorotation = true;
+    int accelerometerFrequency = 0;
+    // Whether view animations were on when the view last reported its new size.
+    bool animationsAtResize = true;
     // Bit (1 << orientation) for each orientation the engine does not allow.
     unsigned disabledOrientations = 0;
 
@@ -99,7 +103,8 @@ public:
     int QualityAntiAliasing(int) override { return antiAliasing; }
     int ActiveColorSpace() override { return 0; }
     int DisableDepthAndStencilBuffers() override { return 0; }
-    int UseAnimatedAutorotation() override { return 1; }
+    int UseAnimatedAutorotation() override { return animatedAutorotation ? 1 : 0; }
+    int AccelerometerFrequency() override { return accelerometerFrequency; }
     int ShowActivityIndicatorOnLoading() override { return -1; }
     int AppBackgroundBehavior() override
     {
@@ -111,6 +116,7 @@ public:
         viewWidth = w;
         viewHeight = h;
         viewOrientation = o;
+        animationsAtResize = host::View::AreAnimationsEnabled();
         return o;
     }
     void DerudGetRenderingResolution(unsigned* w, unsigned* h) override
@@ -216,6 +222,7 @@ protected:
     static void ResetWorld()
     {
         KeyboardDelegate::Destroy();
+        host::View::SetAnimationsEnabled(true);
         host::TextInput::Shared().Reset();
         HideActivityIndicator();
         HideSplashScreen();

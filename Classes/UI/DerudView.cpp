@@ -203,6 +203,9 @@ void DerudView::TouchesCancelled(const host::TouchSet& t, const host::TouchEvent
     DerudSendTouchesCancelled(&t, &e);
 }
 
+void DerudSetViewTouchProcessing(const host::View* view, int policy) { iphone::SetTouchPolicy(view, policy); }
+void DerudDropViewTouchProcessing(const host::View* view) { iphone::DropTouchPolicy(view); }
+
 // The four phases reach the same merge: the phase is the touch's own.
 void DerudSendTouchesBegin(const host::TouchSet* touches, const host::TouchEvent* event)
 {

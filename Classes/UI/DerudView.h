@@ -59,6 +59,9 @@ void DerudRemoveTouchOverlay(host::TouchResponder* overlay);
 
 // Touch delivery of the engine: the batch and the event's set of all touches go to the input
 // layer (iphone::OnProcessTouchEvents). Null arguments are ignored.
+// The touch policy of a view over the game view (iphone::kTouchPolicy*), and its removal.
+void DerudSetViewTouchProcessing(const host::View* view, int policy);
+void DerudDropViewTouchProcessing(const host::View* view);
 void DerudSendTouchesBegin(const host::TouchSet* touches, const host::TouchEvent* event);
 void DerudSendTouchesMoved(const host::TouchSet* touches, const host::TouchEvent* event);
 void DerudSendTouchesEnded(const host::TouchSet* touches, const host::TouchEvent* event);

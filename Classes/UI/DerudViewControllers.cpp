@@ -2,6 +2,7 @@
 
 #include "Classes/DerudAppController.h"
 #include "Classes/PluginBase/LifeCycleListener.h"
+#include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Host/Assert/HostAssert.h"
 #include "Host/PropertyList/PropertyList.h"
@@ -15,26 +16,77 @@ bool s_HasHandlers[kViewControllerClassCount] = {};
 bool s_StatusBarRead = false;
 StatusBarSettings s_StatusBar;
 
-void DefaultWillRotate(DerudViewControllerBase&, int to)
+void WillRotateSteps(int to)
 {
+    host::View::SetAnimationsEnabled(DerudUseAnimatedAutorotation() != 0);
     if (DerudAppController* app = GetAppController())
         app->interfaceWillChangeOrientationTo(to);
-    AppController_SendDerudViewControllerNotification(kDerudInterfaceWillChangeOrientation);
+    KeyboardDelegateStartReorientation();
 }
 
-void DefaultDidRotate(DerudViewControllerBase& controller, int from)
+void DidRotateSteps(DerudViewControllerBase& controller, int from)
 {
     if (host::View* view = controller.GetView())
         view->LayoutSubviews();
     if (DerudAppController* app = GetAppController())
         app->interfaceDidChangeOrientationFrom(from);
+    KeyboardDelegateFinishReorientation();
+    host::View::SetAnimationsEnabled(true);
+}
+
+void DefaultWillRotate(DerudViewControllerBase&, int to)
+{
+    WillRotateSteps(to);
+    AppController_SendDerudViewControllerNotification(kDerudInterfaceWillChangeOrientation);
+}
+
+void DefaultDidRotate(DerudViewControllerBase& controller, int from)
+{
+    DidRotateSteps(controller, from);
     AppController_SendDerudViewControllerNotification(kDerudInterfaceDidChangeOrientation);
+}
+
+}
+
+AffineTransform TransitionTargetTransform(const host::TransitionCoordinator* coordinator)
+{
+    AffineTransform t{0, 0, 0, 0, 0, 0};
+    if (coordinator)
+    {
+        t.a = coordinator->a;
+        t.b = coordinator->b;
+        t.c = coordinator->c;
+        t.d = coordinator->d;
+    }
+    return t;
+}
+
+namespace
+{
+void DefaultWillTransition(DerudViewControllerBase& controller, host::Size size, host::TransitionCoordinator* coordinator)
+{
+    const int current = UIViewControllerOrientation(controller);
+    const int next = OrientationAfterTransform(current, TransitionTargetTransform(coordinator));
+    if (!(controller.GetSupportedInterfaceOrientations() & (1u << next)))
+        return;
+    host::View::SetAnimationsEnabled(DerudUseAnimatedAutorotation() != 0);
+    KeyboardDelegateStartReorientation();
+    if (DerudAppController* app = GetAppController())
+        app->interfaceWillChangeOrientationTo(next);
+    if (coordinator)
+        coordinator->AnimateAlongsideTransition([&controller, current] { DidRotateSteps(controller, current); });
+    controller.host::ViewController::ViewWillTransitionToSize(size, coordinator);
 }
 }
 
 void AddViewControllerRotationHandling(ViewControllerClass cls, const ViewControllerRotationHandlers& handlers)
 {
-    s_Handlers[cls] = handlers;
+    ViewControllerRotationHandlers installed = handlers;
+    if (handlers.willTransition && _ios80orNewer)
+        installed.willRotate = installed.didRotate = nullptr;
+    else
+        installed.willTransition = nullptr;
+    s_Handlers[cls] = installed;
     s_HasHandlers[cls] = true;
 }
 
@@ -60,7 +112,7 @@ void ResetStatusBarSettingsForTests() { s_StatusBarRead = false; }
 
 DerudViewControllerBase::DerudViewControllerBase()
 {
-    AddViewControllerRotationHandling(kViewControllerBaseClass, ViewControllerRotationHandlers{&DefaultWillRotate, &DefaultDidRotate});
+    AddViewControllerRotationHandling(kViewControllerBaseClass, ViewControllerRotationHandlers{&DefaultWillRotate, &DefaultDidRotate, &DefaultWillTransition});
 }
 
 bool DerudViewControllerBase::prefersStatusBarHidden() const { return GetStatusBarSettings().hidden; }
@@ -74,14 +126,23 @@ void DerudViewControllerBase::ViewWillAppear() { AppController_SendDerudViewCont
 
 void DerudViewControllerBase::WillRotateToInterfaceOrientation(host::InterfaceOrientation to)
 {
-    if (const ViewControllerRotationHandlers* h = GetViewControllerRotationHandling(RotationClass()))
+    const ViewControllerRotationHandlers* h = GetViewControllerRotationHandling(RotationClass());
+    if (h && h->willRotate)
         h->willRotate(*this, to);
 }
 
 void DerudViewControllerBase::DidRotateFromInterfaceOrientation(host::InterfaceOrientation from)
 {
-    if (const ViewControllerRotationHandlers* h = GetViewControllerRotationHandling(RotationClass()))
+    const ViewControllerRotationHandlers* h = GetViewControllerRotationHandling(RotationClass());
+    if (h && h->didRotate)
         h->didRotate(*this, from);
+}
+
+void DerudViewControllerBase::ViewWillTransitionToSize(host::Size size, host::TransitionCoordinator* coordinator)
+{
+    const ViewControllerRotationHandlers* h = GetViewControllerRotationHandling(RotationClass());
+    if (h && h->willTransition)
+        h->willTransition(*this, size, coordinator);
 }
 
 unsigned DerudDefaultViewController::GetSupportedInterfaceOrientations() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/UI/OrientationSupport.h"
 #include "Host/UI/ViewController.h"
 
 // The root view controllers of the rendering view: the base carries the appearance
@@ -16,6 +17,8 @@ struct ViewControllerRotationHandlers
 {
     void (*willRotate)(DerudViewControllerBase& controller, int toInterfaceOrientation);
     void (*didRotate)(DerudViewControllerBase& controller, int fromInterfaceOrientation);
+    // The size transition of iOS 8 and later: when given there, it is the only one installed.
+    void (*willTransition)(DerudViewControllerBase& controller, host::Size size, host::TransitionCoordinator* coordinator) = nullptr;
 };
 
 enum ViewControllerClass : int
@@ -24,6 +27,8 @@ enum ViewControllerClass : int
     kSplashScreenControllerClass = 1,
     kViewControllerClassCount = 2,
 };
+// A coordinator's target transform; all zero without one.
+AffineTransform TransitionTargetTransform(const host::TransitionCoordinator* coordinator);
 void AddViewControllerRotationHandling(ViewControllerClass cls, const ViewControllerRotationHandlers& handlers);
 const ViewControllerRotationHandlers* GetViewControllerRotationHandling(ViewControllerClass cls);
 
@@ -42,6 +47,7 @@ public:
     void ViewWillAppear() override;
     void WillRotateToInterfaceOrientation(host::InterfaceOrientation to) override;
     void DidRotateFromInterfaceOrientation(host::InterfaceOrientation from) override;
+    void ViewWillTransitionToSize(host::Size size, host::TransitionCoordinator* coordinator) override;
 
 protected:
     virtual ViewControllerClass RotationClass() const { return kViewControllerBaseClass; }

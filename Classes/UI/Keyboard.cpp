@@ -12,6 +12,7 @@
 #include "Host/Assert/HostAssert.h"
 #include "Host/NotificationCenter/NotificationCenter.h"
 #include "Host/RunLoop/RunLoop.h"
+#include "Classes/UI/DerudView.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
 namespace
@@ -20,6 +21,9 @@ namespace
 // input and the touch policies, function-local statics that exit destroys before any namespace
 // static (a script quit ends the process with std::exit). Destroy ends it while they live.
 KeyboardDelegate* _keyboard = nullptr;
+// Each delegate made gets the next number: a hide queued for one never reaches the views of
+// another made after it was destroyed.
+unsigned _keyboardSerial = 0;
 bool _shouldHideInput = false;
 bool _shouldHideInputChanged = false;
 // No status bar is drawn on this machine.
@@ -158,7 +162,7 @@ KeyboardToolbar::KeyboardToolbar(const host::Rect& frame, host::View* view, std:
 {
     SetHidden(true);
     // Touches on the bars are the bars' own, never the game's.
-    iphone::SetTouchPolicy(this, iphone::kTouchPolicyIgnore);
+    DerudSetViewTouchProcessing(this, iphone::kTouchPolicyIgnore);
     host::AddTouchTakingView(this, this);
     if (m_View)
     {
@@ -173,7 +177,7 @@ KeyboardToolbar::KeyboardToolbar(const host::Rect& frame, host::View* view, std:
 KeyboardToolbar::~KeyboardToolbar()
 {
     host::RemoveTouchTakingView(this);
-    iphone::DropTouchPolicy(this);
+    DerudDropViewTouchProcessing(this);
 }
 
 int KeyboardToolbar::ItemAt(host::Point p) const
@@ -260,7 +264,8 @@ void KeyboardToolbar::TouchesCancelled(const host::TouchSet& touches, const host
 }
 
 KeyboardDelegate::KeyboardDelegate()
-    : m_TextView(std::make_unique<KeyboardTextView>(host::MakeRect(0, 0, 480, 30), false))
+    : m_Serial(++_keyboardSerial)
+    , m_TextView(std::make_unique<KeyboardTextView>(host::MakeRect(0, 0, 480, 30), false))
     , m_TextField(std::make_unique<KeyboardTextView>(host::MakeRect(0, 0, 120, 30), true))
 {
     m_TextView->SetHidden(true);
@@ -384,6 +389,7 @@ void KeyboardDelegate::showUI()
 {
     if (!m_EditView)
         return;
+    ++m_ShowCount;
     m_EditView->SetHidden(false);
     host::View* gl = DerudGetGLView();
     if (gl && m_EditView->GetSuperview() != gl)
@@ -411,8 +417,14 @@ void KeyboardDelegate::hideUI()
     // After the current frame's code, as the platform defers it.
     KeyboardTextView* input = m_InputView;
     host::View* edit = m_EditView;
-    host::RunLoop::Main().DispatchMain([input, edit] {
-        if (!_keyboard)
+    const unsigned serial = m_Serial, shown = m_ShowCount;
+    host::RunLoop::Main().DispatchMain([input, edit, serial, shown] {
+        // The views are the delegate's own: gone with it when it was destroyed since.
+        if (!_keyboard || _keyboard->m_Serial != serial)
+            return;
+        // Shown again since (a rotation hides and shows within one turn of the main queue):
+        // the views on screen stay.
+        if (_keyboard->m_ShowCount != shown && _keyboard->m_EditView == edit && _keyboard->m_InputView == input)
             return;
         host::View* bar = input ? input->inputAccessoryView : nullptr;
         _keyboard->m_HidingUI = true;

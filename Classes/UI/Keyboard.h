@@ -182,6 +182,9 @@ private:
     // The keyboard's frame in the rendering view (the window's points less the view's origin).
     host::Rect ToRenderingView(const host::Rect& windowFrame) const;
 
+    unsigned m_Serial;
+    // Counts showUI calls, so a hide queued before a show leaves the shown views alone.
+    unsigned m_ShowCount = 0;
     std::unique_ptr<KeyboardTextView> m_TextView;
     std::unique_ptr<KeyboardTextView> m_TextField;
     std::unique_ptr<KeyboardToolbar> m_ViewToolbar;

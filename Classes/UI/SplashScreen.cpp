@@ -56,6 +56,16 @@ void SplashDidRotate(DerudViewControllerBase& controller, int)
     if (!_isOrientable && _splash)
         OrientView(controller, *_splash, _splashTransform, DefaultSplashOrientation());
 }
+
+void SplashWillTransition(DerudViewControllerBase& controller, host::Size size, host::TransitionCoordinator* coordinator)
+{
+    const int next = OrientationAfterTransform(UIViewControllerOrientation(controller), TransitionTargetTransform(coordinator));
+    if (_isOrientable && _splash)
+        _splash->updateOrientation(next);
+    if (coordinator)
+        coordinator->AnimateAlongsideTransition([&controller] { SplashDidRotate(controller, 0); });
+    controller.host::ViewController::ViewWillTransitionToSize(size, coordinator);
+}
 }
 
 std::string LaunchImageAssetName(const LaunchImageQuery& q)
@@ -174,7 +184,7 @@ void SplashScreen::FreeSubviews()
 
 SplashScreenController::SplashScreenController()
 {
-    AddViewControllerRotationHandling(kSplashScreenControllerClass, ViewControllerRotationHandlers{&SplashWillRotate, &SplashDidRotate});
+    AddViewControllerRotationHandling(kSplashScreenControllerClass, ViewControllerRotationHandlers{&SplashWillRotate, &SplashDidRotate, &SplashWillTransition});
 }
 
 SplashScreenController* SplashScreenController::Instance() { return _controller.get(); }
@@ -226,6 +236,9 @@ void SplashScreenController::create(host::Window* window)
     _splash->updateOrientation(UIViewControllerOrientation(*this));
     const int show = _isOrientable ? UIViewControllerOrientation(*this) : DefaultSplashOrientation();
     OrientView(*this, *_splash, _splashTransform, show);
+    // The turned splash lays its image out before anything draws it (the launch draws the
+    // splash before a turn of the run loop).
+    _splash->LayoutIfNeeded();
 }
 
 void ShowSplashScreen(host::Window* window)

@@ -18,7 +18,12 @@ bool FingerTracker::Began(int64_t finger, Point windowPoint, double timestamp)
 
 std::pair<TouchResponder*, View*> FingerTracker::ResponderAt(Point windowPoint) const
 {
-    for (View* v = HitTestView(m_View, windowPoint); v != nullptr && v != m_View; v = v->GetSuperview())
+    // Views over the target in its window (a page a plug-in shows in the key window) take their
+    // touches as well as those inside it.
+    View* top = m_View;
+    while (top && top->GetSuperview())
+        top = top->GetSuperview();
+    for (View* v = HitTestView(top, windowPoint); v != nullptr && v != m_View; v = v->GetSuperview())
     {
         if (TouchResponder* responder = TouchTakingResponder(v))
             return {responder, v};

@@ -4,6 +4,14 @@
 
 namespace host
 {
+namespace
+{
+bool s_AnimationsEnabled = true;
+}
+
+void View::SetAnimationsEnabled(bool on) { s_AnimationsEnabled = on; }
+bool View::AreAnimationsEnabled() { return s_AnimationsEnabled; }
+
 View::View(const Rect& frame) : m_Frame(frame) {}
 
 View::~View()

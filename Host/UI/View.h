@@ -58,6 +58,10 @@ public:
     View(const View&) = delete;
     View& operator=(const View&) = delete;
 
+    // Whether changes of views animate (the platform's switch for all views; on by default).
+    static void SetAnimationsEnabled(bool on);
+    static bool AreAnimationsEnabled();
+
     Rect GetFrame() const { return m_Frame; }
     void SetFrame(const Rect& frame);
     Rect GetBounds() const { return MakeRect(0, 0, m_Frame.size.width, m_Frame.size.height); }

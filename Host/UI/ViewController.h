@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "Host/UI/Geometry.h"
 
 // View controllers: one view each (not owned), the orientations they allow, and the appearance
@@ -9,6 +12,31 @@
 namespace host
 {
 class View;
+
+// What a controller learns of a size transition: the rotation it brings, as an affine transform's
+// {a, b, c, d} (all zero when the transition has no coordinator), and completions the window runs
+// once the new size and orientation are in place.
+class TransitionCoordinator
+{
+public:
+    double a = 0, b = 0, c = 0, d = 0;
+
+    void AnimateAlongsideTransition(std::function<void()> completion)
+    {
+        if (completion)
+            m_Completions.push_back(std::move(completion));
+    }
+    void RunCompletions()
+    {
+        std::vector<std::function<void()>> pending;
+        pending.swap(m_Completions);
+        for (auto& completion : pending)
+            completion();
+    }
+
+private:
+    std::vector<std::function<void()>> m_Completions;
+};
 
 class ViewController
 {
@@ -41,6 +69,8 @@ public:
     virtual void ViewDidLayoutSubviews() {}
     virtual void WillRotateToInterfaceOrientation(InterfaceOrientation /*to*/) {}
     virtual void DidRotateFromInterfaceOrientation(InterfaceOrientation /*from*/) {}
+    // Raised before the rotation callbacks when the window turns between two known orientations.
+    virtual void ViewWillTransitionToSize(Size /*size*/, TransitionCoordinator* /*coordinator*/) {}
     // The escape key of desktop runs (Application::DeliverEscapeKey): true when it was used.
     // A controller may be destroyed by what it does; the caller touches it no more.
     virtual bool HandleEscapeKey() { return false; }

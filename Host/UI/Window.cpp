@@ -1,5 +1,7 @@
 #include "Host/UI/Window.h"
 
+#include <cmath>
+
 #include "Host/UI/Application.h"
 #include "Host/UI/Screen.h"
 
@@ -13,6 +15,18 @@ InterfaceOrientation FirstInMask(unsigned mask, InterfaceOrientation fallback)
         if (mask & (1u << o))
             return (InterfaceOrientation)o;
     return fallback;
+}
+
+// The turn of the interface for an orientation, in radians (portrait upright).
+double InterfaceTurn(InterfaceOrientation o)
+{
+    switch (o)
+    {
+        case kInterfaceOrientationPortraitUpsideDown: return M_PI;
+        case kInterfaceOrientationLandscapeRight: return M_PI_2;
+        case kInterfaceOrientationLandscapeLeft: return -M_PI_2;
+        default: return 0.0;
+    }
 }
 }
 
@@ -47,6 +61,26 @@ void Window::ApplyOrientation()
         m_Root->m_Orientation = to;
         return;
     }
+    // A turn between two known orientations is a size transition: the controller hears of it
+    // first and its completions run once the new frame is laid out. The first orientation a
+    // window takes is no transition.
+    ViewController* root = m_Root;
+    TransitionCoordinator coordinator;
+    const bool transition = from != kInterfaceOrientationUnknown;
+    if (transition)
+    {
+        const double turn = InterfaceTurn(to) - InterfaceTurn(from);
+        coordinator.a = std::cos(turn);
+        coordinator.b = std::sin(turn);
+        coordinator.c = -coordinator.b;
+        coordinator.d = coordinator.a;
+        Size size = GetBounds().size;
+        if (IsLandscape(to) != IsLandscape(from))
+            size = Size{size.height, size.width};
+        root->ViewWillTransitionToSize(size, &coordinator);
+        if (root != m_Root)
+            return;
+    }
     m_Root->WillRotateToInterfaceOrientation(to);
     // The screen's current sides follow the interface: its initial mode is landscape when its
     // pixel width is the larger.
@@ -64,6 +98,8 @@ void Window::ApplyOrientation()
         view->SetFrame(GetBounds());
     m_Root->DidRotateFromInterfaceOrientation(from);
     LayoutIfNeeded();
+    if (transition)
+        coordinator.RunCompletions();
 }
 
 void Window::SetRootViewController(ViewController* controller)
@@ -80,6 +116,9 @@ void Window::SetRootViewController(ViewController* controller)
     m_Root = controller;
     if (!controller)
         return;
+    // A new root starts in the interface's present orientation; a turn from there is its
+    // transition.
+    controller->m_Orientation = m_Orientation;
     controller->ViewWillAppear();
     if (View* view = controller->GetView())
     {

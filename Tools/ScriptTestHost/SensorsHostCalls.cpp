@@ -34,7 +34,7 @@ void StopShellSensors()
     SetSensorsOrientationSource(nullptr);
     SetGyroscopeFeatureEnabled(false);
     SetCompensatingSensors(true);
-    DerudSetAccelerometerFrequency(0);
+    DerudSetAccelerometerFrequency(-1);
 }
 
 // The player's graphics start-up of the sensors, over the devices under `root`, with the
