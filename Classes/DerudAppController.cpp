@@ -657,7 +657,7 @@ int DerudCurrentOrientation()
 int DerudSelectedRenderingAPI()
 {
     DerudAppController* app = GetAppController();
-    return app ? app->renderingAPI() : apiNone;
+    return app ? app->selectedRenderingAPI() : apiNone;
 }
 
 void* DerudGetDataContextEAGLForShell()
@@ -760,7 +760,7 @@ void* ShellCurrentContext()
 int ShellSelectedVersion()
 {
     DerudAppController* app = GetAppController();
-    return app ? app->renderingAPI() : apiNone;
+    return app ? app->selectedRenderingAPI() : apiNone;
 }
 void ShellPresent(const void* frameStats)
 {

@@ -75,6 +75,8 @@ public:
     // Frame loop and API selection.
     void selectRenderingAPI();
     int renderingAPI() const;
+    // The API as selected so far (none before selectRenderingAPI), for the engine's queries.
+    int selectedRenderingAPI() const { return m_RenderingAPI; }
     void createDisplayLink();
     void repaintDisplayLink();
     void repaint();

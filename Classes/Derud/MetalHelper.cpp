@@ -500,6 +500,12 @@ public:
         DerudDisplaySurfaceMTL* s = MainSurfaceMTL();
         return s ? s->commandQueue.get() : nullptr;
     }
+    void InitMainScreenRenderingCallback() override
+    {
+        if (DisplayManager* manager = DisplayManager::InstanceIfExists())
+            if (DisplayConnection* main = manager->mainDisplay())
+                main->initRendering();
+    }
     void StartFrameRendering() override { DerudDisplayManager_StartFrameRendering(); }
     RenderSurfaceBase* BackbufferColor() override
     {
@@ -519,6 +525,7 @@ public:
     // The view's size as last reported: the display's surface is sized only after the device.
     unsigned MainViewWidth() override { return g_ViewInfo.viewWidth; }
     unsigned MainViewHeight() override { return g_ViewInfo.viewHeight; }
+    bool IOS81OrNewer() override { return _ios81orNewer; }
 };
 
 ShellMetalShell s_MetalShell;

@@ -312,6 +312,26 @@ std::vector<uint8_t> ReadBGRA(MTLTexture* texture)
     return bgra;
 }
 
+// The device asks the shell for the system version's face rule and the selected API; before
+// any selection the API reads as none, without the controller's assertion.
+TEST_F(MetalShellTest, TheShellAnswersTheDevicesQuestionsFromItsOwnState)
+{
+    WithMetalShell([](DisplayConnection&, DerudDisplaySurfaceMTL&) {
+        const bool saved = _ios81orNewer;
+        _ios81orNewer = false;
+        EXPECT_FALSE(GetMetalShell()->IOS81OrNewer());
+        _ios81orNewer = true;
+        EXPECT_TRUE(GetMetalShell()->IOS81OrNewer());
+        _ios81orNewer = saved;
+        EXPECT_EQ(apiMetal, DerudSelectedRenderingAPI());
+    });
+    DerudAppController unselected;
+    host::Application::Shared().SetDelegate(&unselected);
+    EXPECT_EQ(apiNone, DerudSelectedRenderingAPI());
+    host::Application::Shared().SetDelegate(nullptr);
+    EXPECT_TRUE(AssertionReports().empty()) << AssertionReports().front();
+}
+
 // The display's back buffer at system size is the drawable of each frame: the engine names it by
 // the surface's one texture id, under which the device finds the frame's drawable, and which it
 // forgets when the display's surfaces go.
