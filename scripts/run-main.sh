@@ -145,8 +145,8 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$build/run/last-frame.png" "$goldens
 python3 "$(dirname "$0")/compare-png.py" 2 "$build/run/controls-pressed.png" "$goldens/level0_controls_pressed.png" | sed 's/^/run: canvas controls: /'
 # The debug tools (build.json's scene 20): three errors logged through the framework show in the
 # error banner (held, frame 30), then the on-screen console with its options window (60), the
-# canvas cheat console (90) and the immediate-mode one (120), each under build/run/debug/ against
-# its reference.
+# canvas cheat console with its selection frame (90) and the immediate-mode one (120), each under
+# build/run/debug/ against its reference.
 debug="$build/run/debug"
 rm -rf "$debug"
 mkdir -p "$debug/persistent"

@@ -63,7 +63,7 @@ namespace DerudContent.Builders
             // The cheat console over every loaded assembly, opened by its key chord.
             GameObject cheats = ContentBuild.CreateRoot("CheatManager");
             AppDebug.CheatManager cheatManager = cheats.AddComponent<AppDebug.CheatManager>();
-            cheatManager.consolePrefab = DebugTools.ImmediateConsole;
+            cheatManager.consolePrefab = DebugTools.CanvasConsole;
             cheatManager.initShortCut = true;
             ContentBuild.AddSceneRoot(Scene, cheats);
 

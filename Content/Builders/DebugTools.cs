@@ -2,6 +2,8 @@ using DerudBuilding;
 using LoggingFramework;
 using TolvarEngine;
 using VuzerAroved;
+using VuzerAroved.EventSystems;
+using VuzerAroved.UI;
 
 namespace DerudContent.Builders
 {
@@ -11,7 +13,8 @@ namespace DerudContent.Builders
     // logs three errors and then opens each view in turn. What the frames show holds no clock:
     // the hub's layout leaves the time out, the banner is held (its button would count down) and
     // the console's list, whose rows carry their times, is folded away under the options window.
-    // The frame-rate meter is not in the scene for the same reason.
+    // The frame-rate meter, whose text follows the clock, is in the skeleton drivers' scene, whose
+    // frames are not compared with references.
     public class DebugTools : IContentBuilder
     {
         public const int Scene = 20;
@@ -21,8 +24,8 @@ namespace DerudContent.Builders
 
         public int Order { get { return 0; } }
 
-        // The immediate-mode console prefab, which the app's own cheat manager opens too.
-        public static GameObject ImmediateConsole { get; private set; }
+        // The canvas console prefab, which the app's own cheat manager opens too.
+        public static GameObject CanvasConsole { get; private set; }
 
         public void Build()
         {
@@ -37,13 +40,12 @@ namespace DerudContent.Builders
             logs.AddComponent<LogsInitializationManager>().configurator = configurator;
             ContentBuild.AddSceneRoot(Scene, logs);
 
-            GameObject canvasConsole = ContentBuild.CreateRoot("CanvasCheatConsole");
-            canvasConsole.AddComponent<DisplayUGui>();
+            GameObject canvasConsole = CreateCanvasConsole();
             ContentBuild.AddResource("Debug/CanvasCheatConsole", canvasConsole);
+            CanvasConsole = canvasConsole;
             GameObject immediateConsole = ContentBuild.CreateRoot("ImmediateCheatConsole");
             immediateConsole.AddComponent<DisplayOnGui>();
             ContentBuild.AddResource("Debug/ImmediateCheatConsole", immediateConsole);
-            ImmediateConsole = immediateConsole;
 
             GameObject cheats = ContentBuild.CreateRoot("CheatManager");
             DebugToolsCheatManager manager = cheats.AddComponent<DebugToolsCheatManager>();
@@ -56,6 +58,35 @@ namespace DerudContent.Builders
             tools.canvasConsole = canvasConsole;
             tools.immediateConsole = immediateConsole;
             ContentBuild.AddSceneRoot(Scene, driver);
+        }
+
+        // The canvas console with its controller input, the two on-screen keyboards it types
+        // arguments on, and an event system of its own for their submit, cancel and move events
+        // and the window's buttons (the scenes that open it have none). The keyboards are built
+        // into the console rather than into a scene: the console attaches them to its canvas,
+        // which goes when it is closed, and a fresh opening brings fresh keyboards.
+        static GameObject CreateCanvasConsole()
+        {
+            GameObject console = ContentBuild.CreateRoot("CanvasCheatConsole");
+            console.AddComponent<DisplayUGui>();
+            CheatControllerInput input = console.AddComponent<CheatControllerInput>();
+            input.wordKeyboardReference = WithPlayerFont(CheatKeyboardBuilder.CreateWordKeyboard("WordKeyboard", console.transform, null, null));
+            input.numKeyboardReference = WithPlayerFont(CheatKeyboardBuilder.CreateNumKeyboard("NumKeyboard", console.transform, null, null));
+            GameObject events = ContentBuild.CreateChild(console, "EventSystem");
+            events.AddComponent<EventSystem>();
+            events.AddComponent<StandaloneInputModule>();
+            return console;
+        }
+
+        // The built-in font is the player's own: the texts take it as they wake.
+        static T WithPlayerFont<T>(T keyboard) where T : CheatKeyboard
+        {
+            foreach (Text text in keyboard.GetComponentsInChildren<Text>(true))
+            {
+                text.font = null;
+                text.gameObject.AddComponent<BuiltinFont>();
+            }
+            return keyboard;
         }
     }
 }

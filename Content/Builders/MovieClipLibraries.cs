@@ -25,11 +25,8 @@ namespace DerudContent.Builders
             MovieClipAsset heroes = null;
             foreach (string file in Directory.GetFiles(folder, "*.json"))
             {
-                LibrarySource source = JsonUtility.FromJson<LibrarySource>(File.ReadAllText(file));
-                MovieClipAsset asset = Convert(source, Path.GetFileName(file));
-                ContentBuild.AddSceneAsset(Scene, asset.library.atlas.texture);
-                ContentBuild.AddSceneAsset(Scene, asset);
-                if (source.name == "Heroes")
+                MovieClipAsset asset = Load(Scene, file);
+                if (asset.name == "Heroes")
                     heroes = asset;
             }
             if (heroes == null)
@@ -41,6 +38,16 @@ namespace DerudContent.Builders
             demo.skeletonName = "hero";
             demo.animationName = "walk";
             ContentBuild.AddSceneRoot(Scene, hero);
+        }
+
+        // The library described in `file`, its atlas texture and itself written into the scene.
+        public static MovieClipAsset Load(int scene, string file)
+        {
+            LibrarySource source = JsonUtility.FromJson<LibrarySource>(File.ReadAllText(file));
+            MovieClipAsset asset = Convert(source, Path.GetFileName(file));
+            ContentBuild.AddSceneAsset(scene, asset.library.atlas.texture);
+            ContentBuild.AddSceneAsset(scene, asset);
+            return asset;
         }
 
         // ---- the description ----

@@ -13,12 +13,19 @@ namespace DerudContent
 
         void Start()
         {
+            RuntimeMovieClip clip = Play(gameObject, asset, skeletonName, animationName, 0);
+            clip.FrameEvent += (c, name) => Debug.Log("MovieClipDemo: " + c.skeletonName + " " + name);
+        }
+
+        // A clip of the library's skeleton, skin and animation, playing, on `holder`.
+        public static RuntimeMovieClip Play(GameObject holder, MovieClipAsset asset, string skeletonName, string animationName, byte skin)
+        {
             MovieClipLibrary library = asset.library;
             byte skeleton = library.skeletonData.armatureIds[skeletonName];
             byte animation = library.skeletonData.armatures[skeleton].animIds[animationName];
-            RuntimeMovieClip clip = gameObject.AddComponent<RuntimeMovieClip>();
-            clip.FrameEvent += (c, name) => Debug.Log("MovieClipDemo: " + c.skeletonName + " " + name);
-            clip.Init(library, skeleton, 0, animation, false, true, float.NaN, -1, true, 0);
+            RuntimeMovieClip clip = holder.AddComponent<RuntimeMovieClip>();
+            clip.Init(library, skeleton, skin, animation, false, true, float.NaN, -1, true, 0);
+            return clip;
         }
     }
 }

@@ -126,7 +126,17 @@ bool ParseLine(const std::string& line, TouchScriptEvent& event, bool& empty, st
         }
         if (event.kind == TouchScriptEvent::kKey)
         {
-            event.name = c.Word();
+            // A name with a space ("left shift") is written in quotes.
+            c.SkipSpaces();
+            if (c.at < c.line.size() && c.line[c.at] == '"')
+            {
+                if (!ParseQuoted(c, event.name, reason))
+                    return false;
+            }
+            else
+            {
+                event.name = c.Word();
+            }
             if (event.name.empty())
             {
                 reason = "key needs a name";

@@ -9,7 +9,7 @@
 
 // The headless touch script (`-touch-script PATH`): one event per line,
 //   <frame> <finger> <began|moved|stationary|ended|cancelled> <x> <y>
-//   key <frame> <name> <down|up>
+//   key <frame> <name> <down|up>     (a name with a space in double quotes: "left shift")
 //   text <frame> "<utf-8>"
 // with x, y in view points from the top left, frames non-decreasing, `#` starting a comment and
 // blank lines ignored. Text takes the escapes \" and \\; bytes that are not UTF-8 are dropped.

@@ -46,11 +46,11 @@ TEST(TouchScript, ParsesEveryKindOfLineWithCommentsAndBlanks)
     std::string error;
     ASSERT_TRUE(TouchScript::Parse("# header\n\n0 0 began 1.5 2\n  0 1 began 3 4 # second finger\n"
                                    "2 0 moved 5 6\r\n2 0 stationary 0 0\nkey 3 space down\n"
-                                   "text 3 \"a \\\"q\\\" \\\\ \xC3\xA9\"\n4 1 cancelled 0 0\n5 0 ended 7 8\n",
+                                   "key 3 \"left shift\" up\ntext 3 \"a \\\"q\\\" \\\\ \xC3\xA9\"\n4 1 cancelled 0 0\n5 0 ended 7 8\n",
                                    "s.txt", script, error))
         << error;
     const std::vector<TouchScriptEvent>& e = script.GetEvents();
-    ASSERT_EQ(8u, e.size());
+    ASSERT_EQ(9u, e.size());
     EXPECT_EQ(TouchScriptEvent::kTouch, e[0].kind);
     EXPECT_EQ(1.5f, e[0].point.x);
     EXPECT_EQ(3, e[0].line);
@@ -60,10 +60,13 @@ TEST(TouchScript, ParsesEveryKindOfLineWithCommentsAndBlanks)
     EXPECT_EQ(TouchScriptEvent::kKey, e[4].kind);
     EXPECT_EQ("space", e[4].name);
     EXPECT_TRUE(e[4].down);
-    EXPECT_EQ(TouchScriptEvent::kText, e[5].kind);
-    EXPECT_EQ("a \"q\" \\ \xC3\xA9", e[5].name);
-    EXPECT_EQ(kTouchPhaseCancelled, e[6].phase);
-    EXPECT_EQ(5, e[7].frame);
+    EXPECT_EQ(TouchScriptEvent::kKey, e[5].kind);
+    EXPECT_EQ("left shift", e[5].name);
+    EXPECT_FALSE(e[5].down);
+    EXPECT_EQ(TouchScriptEvent::kText, e[6].kind);
+    EXPECT_EQ("a \"q\" \\ \xC3\xA9", e[6].name);
+    EXPECT_EQ(kTouchPhaseCancelled, e[7].phase);
+    EXPECT_EQ(5, e[8].frame);
 }
 
 TEST(TouchScript, BadLinesNameThePathTheLineAndTheReason)
@@ -86,6 +89,7 @@ TEST(TouchScript, BadLinesNameThePathTheLineAndTheReason)
         {"0 1024 began 1 2\n", "touch script s.txt line 1: finger must be a whole number from 0 to 1023"},
         {"99999999999999999999 0 began 1 2\n", "touch script s.txt line 1: expected a frame number, \"key\" or \"text\""},
         {"key 1 space sideways\n", "touch script s.txt line 1: key state must be down or up"},
+        {"key 1 \"left shift down\n", "touch script s.txt line 1: unterminated text"},
         {"key x space down\n", "touch script s.txt line 1: frame must be a whole number, 0 or more"},
         {"text 1 unquoted\n", "touch script s.txt line 1: text needs a quoted string"},
         {"text 1 \"open\n", "touch script s.txt line 1: unterminated text"},

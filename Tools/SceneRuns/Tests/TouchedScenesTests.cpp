@@ -1,6 +1,6 @@
-// The scenes that show one kit on its own (the gesture kit, the widget toolkit, the UI kit) and the
-// app's collection, each played a touch script of its own: what the scene logged of the touches
-// and its frames against their references.
+// The scenes that show one kit on its own (the gesture kit, the widget toolkit, the UI kit), the
+// app's collection and the app's cheat console, each played a touch script of its own: what the
+// scene logged of the touches and its frames against their references.
 
 #include "Tools/SceneRuns/Tests/SceneRunSupport.h"
 
@@ -78,6 +78,16 @@ const TouchedScene kScenes[] = {
      "collection.txt",
      {{80, "collection_figures.png"}, {120, "collection_owned.png"}},
      {"^CollectionDemo: at frame 150: Knight 1 wished, Archer 0, Wizard 0, Astronaut 0, Robot 0; filters 1$"}},
+    // The app (scene 16) and its cheat console, opened by its key chord and driven by the keys
+    // alone: the second section with the selection frame on the next-section button, the number
+    // keyboard typing an argument, the cheat run with it, and the menu again once escape closed
+    // the console.
+    {"CheatConsole",
+     16,
+     200,
+     "cheats.txt",
+     {{100, "cheat_console_section.png"}, {124, "cheat_console_keyboard.png"}, {170, "cheat_console_ran.png"}, {195, "cheat_console_closed.png"}},
+     {"^DebugTools: cheat Short ran with 5$"}},
 };
 
 // Test names and failures name the scene.
