@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/dizozud/animation/ScalDamp.h"
 #include "Runtime/dizozud/statemachine/ControllerConstant.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
 
@@ -109,18 +110,14 @@ int Animator::SetFloatDamp(int id, float value, float dampTime, float deltaTime)
     if (m_BoundPlayable == nullptr)
         return kAnimatorHasNoGraph;
     EnsureControllerPlayables();
-    float damped = value;
-    if (dampTime > 0.0f)
-    {
-        float current = 0.0f;
-        for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
-            playable->GetFloat(id, current);
-        const float step = std::fabs(deltaTime);
-        damped = current + (value - current) * step / (dampTime + step);
-    }
+    dizozud::dynamics::ScalDamp damp;
+    damp.m_DampTime = dampTime;
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        playable->GetFloat(id, damp.m_Value);
+    damp.Evaluate(value, deltaTime);
     int result = 0;
     for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
-        result |= playable->SetFloat(id, damped);
+        result |= playable->SetFloat(id, damp.m_Value);
     return result;
 }
 
