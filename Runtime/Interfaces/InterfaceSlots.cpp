@@ -13,6 +13,7 @@
 #include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Interfaces/ITerrainPhysics.h"
 #include "Runtime/Interfaces/ITextRendering.h"
+#include "Runtime/Interfaces/IUmbra.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Interfaces/UnavailableInterfaces.h"
@@ -31,6 +32,7 @@ IRenderCallbacks* gIRenderCallbacks = nullptr;
 ITerrainManager* gITerrainManager = nullptr;
 ITerrainPhysics* gITerrainPhysics = nullptr;
 INetwork* gINetwork = nullptr;
+IUmbra* gIUmbra = nullptr;
 TextRendering::ITextRendering* gITextRendering = nullptr;
 }
 
@@ -170,7 +172,12 @@ IApplication* GetIApplication()
 
 IUmbra* GetIUmbra()
 {
-    return nullptr;
+    return gIUmbra;
+}
+
+void SetIUmbra(IUmbra* module)
+{
+    gIUmbra = module;
 }
 
 IClusterRenderer* GetIClusterRenderer()

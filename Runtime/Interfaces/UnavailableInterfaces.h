@@ -8,12 +8,6 @@ public:
     virtual ~IApplication() = default;
 };
 
-class IUmbra
-{
-public:
-    virtual ~IUmbra() = default;
-};
-
 class IClusterRenderer
 {
 public:
@@ -21,5 +15,4 @@ public:
 };
 
 IApplication* GetIApplication();
-IUmbra* GetIUmbra();
 IClusterRenderer* GetIClusterRenderer();

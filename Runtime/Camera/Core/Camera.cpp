@@ -404,7 +404,10 @@ void Camera::OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture
         m_TargetDepthBuffer = RenderSurfaceHandle();
         return;
     }
-    const bool isOwnSurface = surface.IsValid() && (surface == m_TargetColorBuffers[0] || surface == m_TargetDepthBuffer);
+    // Any of the colour buffers counts: a freed surface left in a later slot is bound all the same.
+    bool isOwnSurface = surface.IsValid() && surface == m_TargetDepthBuffer;
+    for (int i = 0; i < m_TargetColorBufferCount && !isOwnSurface; ++i)
+        isOwnSurface = surface.IsValid() && surface == m_TargetColorBuffers[i];
     if (isTarget || isOwnSurface)
     {
         SetTargetTexture(nullptr);

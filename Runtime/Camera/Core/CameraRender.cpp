@@ -413,9 +413,13 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     const bool runPost = (flags & kRenderFlagStandalone) != 0 || GetEnabled();
     if (runPost)
     {
-        RenderCameraFlareLayer(*this);
+        // The post layers (flares, then the render-object callbacks) belong to the camera's own
+        // picture: a replacement-shader render draws neither.
         if (results.shaderReplaceData.replacementShader == nullptr)
+        {
+            RenderCameraFlareLayer(*this);
             GetRenderManager().InvokeOnRenderObjectCallbacks();
+        }
         RenderImageFilters(*m_RenderLoop, GetTargetTexture(), false);
     }
     m_CurrentTargetTexture = GetTargetTexture();
@@ -462,8 +466,16 @@ void Camera::CleanupDepthTextures()
     }
 }
 
-void Camera::CleanupAfterRendering(CullResults*, bool keepShadowMaps)
+void Camera::CleanupAfterRendering(CullResults* results, bool keepShadowMaps)
 {
+    if (results != nullptr)
+    {
+        for (const ActiveLight& light : results->activeLights.lights)
+        {
+            if (light.shadowedLight != nullptr && light.lightData != nullptr)
+                ReleaseLightCommandBufferTempRTs(*light.lightData);
+        }
+    }
     ReleaseCameraCommandBufferTempRTs(*this);
     if (m_RenderLoop != nullptr)
         CleanupAfterRenderLoop(*m_RenderLoop, keepShadowMaps);

@@ -266,11 +266,19 @@ void RenderManager::OnWindowSizeHasChanged()
 
 void RenderManager::OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture* texture)
 {
-    // A camera that loses its target moves to the on-screen list while this runs: walk a copy.
-    const CameraContainer cameras = m_OffScreenCameras;
-    for (const PPtr<Camera>& pptr : cameras)
+    // A camera given a texture's buffers through SetTargetBuffers has no target texture and so
+    // sits in the on-screen list, yet it draws into that texture's surfaces: every camera hears
+    // of a surface going away (those waiting to be added too), or one would keep the freed
+    // surface. A camera that loses its target moves between the lists while this runs: walk copies.
+    const CameraContainer offScreen = m_OffScreenCameras;
+    const CameraContainer onScreen = m_Cameras;
+    const CameraContainer toAdd = m_CamerasToAdd;
+    for (const CameraContainer* list : {&offScreen, &onScreen, &toAdd})
     {
-        if (Camera* camera = pptr)
-            camera->OnRenderSurfaceDestroyed(surface, texture);
+        for (const PPtr<Camera>& pptr : *list)
+        {
+            if (Camera* camera = pptr)
+                camera->OnRenderSurfaceDestroyed(surface, texture);
+        }
     }
 }

@@ -39,6 +39,12 @@ void ExecuteLightCommandBuffers(const SharedLightData& light, LightEvent event, 
         gRenderEventsHooks.execute(*light.m_RenderEvents, event, passContext, light.m_OwnerInstanceID);
 }
 
+void ReleaseLightCommandBufferTempRTs(const SharedLightData& light)
+{
+    if (light.m_RenderEvents != nullptr && gRenderEventsHooks.releaseTempRTs != nullptr)
+        gRenderEventsHooks.releaseTempRTs(*light.m_RenderEvents);
+}
+
 void SharedLightData::MainThreadCleanup()
 {
     if (m_RenderEvents != nullptr && gRenderEventsHooks.removeAll != nullptr)

@@ -35,6 +35,7 @@ struct LightRenderEventsHooks
     void (*destroy)(RenderEventsContext* context) = nullptr;
     void (*removeAll)(RenderEventsContext& context) = nullptr;
     void (*execute)(RenderEventsContext& context, int event, ShaderPassContext& passContext, int instanceID) = nullptr;
+    void (*releaseTempRTs)(RenderEventsContext& context) = nullptr;
 };
 // Null removes them.
 void SetLightRenderEventsHooks(const LightRenderEventsHooks* hooks);
@@ -181,6 +182,9 @@ SharedLightData* CreateSharedLightData();
 // Runs the command buffers of one of the light's events with the light's instance id (nothing
 // without buffers or without the command-buffer module). Main thread.
 void ExecuteLightCommandBuffers(const SharedLightData& light, LightEvent event, ShaderPassContext& passContext);
+// Hands the temporary render textures the light's command buffers took back to the render
+// buffer manager, once the camera that ran them has rendered. Main thread.
+void ReleaseLightCommandBufferTempRTs(const SharedLightData& light);
 
 // Fills a vertex-light description from a record; the colour is linear when the active colour
 // space is.

@@ -139,4 +139,7 @@ struct SceneCullingParameters : CullingParameters
     // Called by directional lights' caster culling only, on each block's survivors.
     CustomCullCallback customCullCallback = nullptr;
     void* customCullUserData = nullptr;
+    // A directional light's caster cull: the direction towards the light (minus its forward),
+    // which an occlusion module builds the light's shadow culler along.
+    Vector3f lightDir = Vector3f(0, 0, 0);
 };

@@ -16,6 +16,7 @@
 #include "Runtime/Geometry/MinMaxAABB.h"
 #include "Runtime/Geometry/Sphere.h"
 #include "Runtime/Geometry/SpotLightBounds.h"
+#include "Runtime/Interfaces/IUmbra.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -242,7 +243,8 @@ void FrustumAndOcculusionCullLocalLightsJob(LocalLightCullJobData* data, unsigne
     }
     range.rangeSize = (size_t)visibleCount;
     data->offscreenCounts[job] = offscreenCount;
-    // An occlusion interface would thin the visible part here; the engine has none.
+    if (IUmbra* umbra = GetIUmbra())
+        umbra->OcclusionCullLocalLights(*data, range);
 }
 
 void FrustumAndOcculusionCullLocalLightsCombineJob(LocalLightCullJobData* data)

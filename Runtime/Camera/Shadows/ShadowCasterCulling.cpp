@@ -366,6 +366,8 @@ void PrepareShadowCasterCullParameters(const ShadowCullData& cullData, bool orth
     params.worldToClipMatrix = cullData.worldToClip;
     params.position = cullData.eyePosition;
     SetCullingPlanes(params, cull.planes, cull.planeCount);
+    if (lightType == kLightDirectional)
+        params.lightDir = -lightVector;
 }
 
 void ScheduleShadowedLightCulling(const SharedLightData& light, const ShadowCullData& cullData,

@@ -41,6 +41,11 @@ void Execute(RenderEventsContext& context, int event, ShaderPassContext& passCon
     context.ExecuteCommandBuffers(event, passContext, instanceID);
 }
 
+void ReleaseTempRTs(RenderEventsContext& context)
+{
+    context.ReleaseTempRTs();
+}
+
 // Installed at static initialisation: the module is an object library, always linked whole.
 struct InstallHooks
 {
@@ -51,6 +56,7 @@ struct InstallHooks
         hooks.destroy = &Destroy;
         hooks.removeAll = &RemoveAll;
         hooks.execute = &Execute;
+        hooks.releaseTempRTs = &ReleaseTempRTs;
         SetLightRenderEventsHooks(&hooks);
     }
 } gInstallHooks;

@@ -17,6 +17,7 @@
 #include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Interfaces/ITerrainPhysics.h"
 #include "Runtime/Interfaces/ITextRendering.h"
+#include "Runtime/Interfaces/IUmbra.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/UnavailableInterfaces.h"
 
@@ -50,10 +51,10 @@ TEST(ModuleInterfaceTest, SlotsAreNullWhenTheModuleIsAbsent)
     ExpectSlotRoundTrip(&GetRaycastInterface, &SetRaycastInterface, "IRaycast");
     ExpectSlotRoundTrip(&GetITerrainManager, &SetITerrainManager, "ITerrainManager");
     ExpectSlotRoundTrip(&GetITerrainPhysics, &SetITerrainPhysics, "ITerrainPhysics");
+    ExpectSlotRoundTrip(&GetIUmbra, &SetIUmbra, "IUmbra");
     ExpectSlotRoundTrip(&TextRendering::GetITextRendering, &TextRendering::SetITextRendering, "ITextRendering");
     EXPECT_EQ(nullptr, GetIVRDevice());
     EXPECT_EQ(nullptr, GetIApplication());
-    EXPECT_EQ(nullptr, GetIUmbra());
     EXPECT_EQ(nullptr, GetIClusterRenderer());
     SetINetwork(nullptr); // stored, never read
 }

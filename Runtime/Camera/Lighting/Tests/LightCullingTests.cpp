@@ -3,6 +3,7 @@
 // lists whatever the number of job workers.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
 #include <random>
 #include <vector>
@@ -23,6 +24,8 @@
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Interfaces/IUmbra.h"
+#include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 
 namespace
@@ -455,4 +458,53 @@ TEST_F(LightCullingTest, WithAStableFitTheShadowsFadeTowardsTheShadowSpheresRim)
     SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
     DestroySingleObject(quality);
 }
+}
+
+namespace
+{
+// An occlusion module with a wall across the view at z = 30: lights wholly behind it are hidden.
+class WallOcclusion : public IUmbra
+{
+public:
+    void OcclusionCullLocalLights(LocalLightCullJobData& data, BlockRange& range) override
+    {
+        int* visible = data.visibleList->indices + range.startIndex;
+        size_t kept = 0;
+        for (size_t i = 0; i < range.rangeSize; ++i)
+        {
+            const Vector4f& sphere = data.spheres[visible[i]];
+            if (sphere.z - sphere.w <= 30.0f)
+                visible[kept++] = visible[i];
+        }
+        range.rangeSize = kept;
+        ++calls;
+    }
+    std::atomic<int> calls{0};
+};
+}
+
+// A registered occlusion module is handed each culling job's visible lights and removes the
+// ones it hides; the others keep their order and the lights outside the view are left alone.
+TEST_F(LightCullingTest, ARegisteredOcclusionModuleRemovesTheLightsItHides)
+{
+    std::vector<Light*> front, behind;
+    for (int i = 0; i < 20; ++i)
+    {
+        front.push_back(&AddLight(kLightPoint, Vector3f(0.1f * (float)i, 0, 10), 1.0f));
+        behind.push_back(&AddLight(kLightPoint, Vector3f(-0.1f * (float)i, 0, 50), 1.0f));
+    }
+    Light& beside = AddLight(kLightPoint, Vector3f(60, 0, 50), 20.0f);  // just outside the view, behind the wall
+    ASSERT_EQ(41u, Cull().lights.size()) << "without the module every light is kept";
+
+    WallOcclusion wall;
+    SetIUmbra(&wall);
+    const ActiveLights& lights = Cull();
+    SetIUmbra(nullptr);
+    EXPECT_GE(wall.calls.load(), 1);
+    ASSERT_EQ(21u, lights.lights.size());
+    EXPECT_EQ(20, lights.numPointLights);
+    for (size_t i = 0; i < front.size(); ++i)
+        EXPECT_EQ(&front[i]->GetLightData(), lights.lights[i].lightData) << i;
+    EXPECT_EQ(1, lights.numOffscreenPointLights);
+    EXPECT_EQ(&beside.GetLightData(), lights.lights[20].lightData);
 }

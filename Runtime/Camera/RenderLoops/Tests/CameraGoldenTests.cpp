@@ -146,3 +146,54 @@ TEST_F(CameraGoldenTest, ScriptRenderOfADisabledCameraIntoACaptureTexture)
     EXPECT_EQ(target, RenderTexture::GetActive(0));
     RenderTexture::SetActive(active);
 }
+
+// A camera given a render texture's buffers has no target texture, so it is listed with the
+// cameras that draw to the screen. When that texture's surfaces go away (released, or the
+// texture destroyed) the camera must let go of them and draw to the screen again, rather than
+// bind the freed surfaces on the next frame.
+TEST_F(CameraGoldenTest, ACameraDrawingIntoATexturesBuffersFallsBackToTheScreenWhenTheyGo)
+{
+    enum class Loss { kReleased, kDestroyed };
+    for (const Loss loss : {Loss::kReleased, Loss::kDestroyed})
+    {
+        SCOPED_TRACE(loss == Loss::kReleased ? "released" : "destroyed");
+        Camera& camera = MakeCamera("Buffers", 0, kCameraClearSolidColor, ColorRGBAf(0, 1, 0, 1));
+        RenderTexture* texture = CreateObjectFromCode<RenderTexture>();
+        texture->SetWidth(64);
+        texture->SetHeight(32);
+        texture->SetDepthFormat(kDepthFormat24);
+        ASSERT_TRUE(texture->Create());
+        RenderSurfaceHandle color = texture->GetColorSurfaceHandle();
+        camera.SetTargetBuffersScript(1, &color, &texture, texture->GetDepthSurfaceHandle(), texture);
+        ASSERT_EQ(color, camera.GetTargetColorBuffer(0));
+        EXPECT_FLOAT_EQ(2.0f, camera.GetAspect()) << "the camera follows the texture's size";
+
+        // The screen starts red, so a frame that never reached it shows.
+        m_Device->BeginFrame();
+        RenderTexture::SetActive(nullptr);
+        m_Device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+        m_Device->EndFrame();
+        {
+            ScopedLogCapture log;
+            if (loss == Loss::kReleased)
+                texture->Release();
+            else
+                DestroySingleObject(texture);
+            EXPECT_TRUE(log.Contains("Releasing render texture that is set as Camera.targetTexture!"));
+        }
+        EXPECT_FALSE(camera.GetTargetColorBuffer(0).IsValid() && !camera.GetTargetColorBuffer(0)->backBuffer);
+        EXPECT_FALSE(camera.GetTargetDepthBuffer().IsValid() && !camera.GetTargetDepthBuffer()->backBuffer);
+
+        const golden::Image frame = RenderFrame();
+        for (const size_t pixel : {(size_t)0, (size_t)kSize * kSize / 2 + kSize / 2, (size_t)kSize * kSize - 1})
+        {
+            EXPECT_EQ(0, frame.rgba[pixel * 4 + 0]) << pixel;
+            EXPECT_EQ(255, frame.rgba[pixel * 4 + 1]) << pixel;
+            EXPECT_EQ(0, frame.rgba[pixel * 4 + 2]) << pixel;
+        }
+        EXPECT_FLOAT_EQ(1.0f, camera.GetAspect()) << "the screen's aspect again";
+        if (loss == Loss::kReleased)
+            DestroySingleObject(texture);
+        DestroyObjectHighLevel(camera.GetGameObjectPtr());
+    }
+}

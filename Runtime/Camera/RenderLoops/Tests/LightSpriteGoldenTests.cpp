@@ -143,3 +143,28 @@ TEST_F(LightSpriteGoldenTest, PointLightHalo)
     EXPECT_EQ("", Compare(image, DERUD_CAMERA_GOLDEN_DIR, "halo_point_light"));
 }
 }
+
+// A render with a replacement shader draws the scene's objects with that shader and nothing of
+// the camera's post layers: the flare that the camera's own render shows stays out of it.
+TEST_F(LightSpriteGoldenTest, ARenderWithAReplacementShaderDrawsNoFlare)
+{
+    Camera& camera = MakeFlareScene();
+    const golden::Image plain = RenderFrame();
+    size_t lit = 0;
+    for (size_t i = 0; i < plain.rgba.size(); i += 4)
+        lit += plain.rgba[i] > 40 ? 1 : 0;
+    ASSERT_GT(lit, 0u) << "the camera's own render shows the flare";
+
+    Shader* replacement = m_ByName["Unlit/Color"];
+    ASSERT_NE(nullptr, replacement);
+    camera.SetEnabled(false);
+    m_Device->BeginFrame();
+    RenderTexture::SetActive(nullptr);
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    camera.StandaloneRender(kRenderFlagStandalone, replacement, "");
+    m_Device->EndFrame();
+    const golden::Image replaced = Capture();
+    // Nothing but the camera's background (26 in red).
+    for (size_t i = 0; i < replaced.rgba.size(); i += 4)
+        ASSERT_NEAR(26, replaced.rgba[i], 2) << i / 4;
+}

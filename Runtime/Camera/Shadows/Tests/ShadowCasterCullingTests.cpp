@@ -552,4 +552,42 @@ TEST_F(ShadowedLightTest, TheCustomCasterCallbackRunsForDirectionalLightsOnly)
     m_Light->Release();
     m_Light = nullptr;
 }
+// A directional light's cull parameters point towards the light (minus its forward); a local
+// light's keep the direction of the camera's parameters.
+TEST_F(ShadowedLightTest, ADirectionalLightsCullParametersPointTowardsTheLight)
+{
+    struct Case
+    {
+        const char* what;
+        int type;
+        Vector3f forward, expected;
+    } const cases[] = {
+        {"directional", kLightDirectional, Vector3f(0, -1, 0), Vector3f(0, 1, 0)},
+        {"turned directional", kLightDirectional, Vector3f(0.6f, 0, 0.8f), Vector3f(-0.6f, 0, -0.8f)},
+        {"spot", kLightSpot, Vector3f(0, -1, 0), Vector3f(0, 0, 0)},
+        {"point", kLightPoint, Vector3f(0, -1, 0), Vector3f(0, 0, 0)},
+    };
+    AddCaster(Vector3f(0, 0, -15));
+    m_Nodes[0].renderer = m_Renderers[0].get();
+    m_Camera.renderers[kStaticRenderers].bounds = m_Bounds.data();
+    m_Camera.renderers[kStaticRenderers].nodes = m_Nodes.data();
+    m_Camera.renderers[kStaticRenderers].count = m_Nodes.size();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (m_Light != nullptr)
+            m_Light->Release();
+        Light(c.type, Vector3f(0, 20, -15), c.forward);
+        ShadowedLight light;
+        ScheduleShadowedLightCulling(*m_Light, m_Cull, m_Camera, true, false, JobFence(), light);
+        CompleteFenceInternal(light.cullFence);
+        const Vector3f dir = light.cullParameters.lightDir;
+        EXPECT_NEAR(c.expected.x, dir.x, 1e-5f);
+        EXPECT_NEAR(c.expected.y, dir.y, 1e-5f);
+        EXPECT_NEAR(c.expected.z, dir.z, 1e-5f);
+        DestroyShadowedLight(light);
+    }
+    m_Light->Release();
+    m_Light = nullptr;
+}
 }

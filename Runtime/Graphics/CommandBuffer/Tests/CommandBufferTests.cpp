@@ -18,7 +18,11 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Shadows/ShadowShaderState.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Graphics/CommandBuffer/CameraCommandBuffers.h"
 #include "Runtime/Graphics/CommandBuffer/LightCommandBuffers.h"
 #include "Runtime/Graphics/CommandBuffer/RenderEventsContext.h"
@@ -217,6 +221,80 @@ TEST_F(CommandBufferTest, TemporariesReleasedByNameAndAtTheEndOfTheRender)
     buffer->ReleaseTempRTs();
     EXPECT_EQ(0u, buffer->GetTempRTCount());
     EXPECT_EQ(taken, GetRenderBufferManager().GetTakenCount());
+}
+
+namespace
+{
+// A sun that casts hard shadows from a cube onto a wall, with the quality level's shadows on.
+class ShadowedLightBufferTest : public CommandBufferTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandBufferTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        SetCameraShadowsQuery(static_cast<bool (*)(bool)>(&ShouldUseShadows));
+        m_Quality = CreateObjectFromCode<QualitySettings>();
+        m_Quality->CheckConsistency();
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, m_Quality);
+        m_Graphics = CreateObjectFromCode<GraphicsSettings>();
+        SetManagerPtrInContext(ManagerContext::kGraphicsSettings, m_Graphics);
+        QualitySettings::QualitySetting& level = m_Quality->GetLevelsForEditing()[(size_t)m_Quality->GetCurrentIndex()];
+        level.shadows = 2;
+        level.shadowDistance = 20.0f;
+        level.shadowCascades = 1;
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+        SetManagerPtrInContext(ManagerContext::kGraphicsSettings, nullptr);
+        SetCameraShadowsQuery(nullptr);
+        CommandBufferTest::TearDown();
+    }
+
+    Light& Sun()
+    {
+        Derud::GameObject& go = CreateGameObject("Sun", "Transform", "Light", nullptr);
+        go.QueryComponent<Transform>()->SetRotation(Normalize(Quaternionf(0.3f, -0.2f, 0.0f, 1.0f)));
+        Light& light = *go.QueryComponent<Light>();
+        light.SetType(kLightDirectional);
+        light.SetShadowType(kShadowHard);
+        return light;
+    }
+
+    QualitySettings* m_Quality = nullptr;
+    GraphicsSettings* m_Graphics = nullptr;
+};
+}
+
+// A temporary a shadowed light's buffer takes goes back to the pool once the camera has rendered,
+// as the camera's own buffers' do; frame after frame the pool hands the same one out again.
+TEST_F(ShadowedLightBufferTest, ALightsTemporariesGoBackAfterTheCameraRenders)
+{
+    MakeCamera("Main", Vector3f(0, 0, -6), ColorRGBAf(0, 0, 0, 1));
+    Mesh* cube = MakeCube();
+    AddRenderer(cube, MakeMaterial("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1)), Vector3f(0, 0, 0));
+    Light& sun = Sun();
+    BufferRef buffer;
+    buffer->AddGetTempRT(Name("_LightTemp").index, 32, 32, kRTFormatARGB32, kDepthFormatNone, 0, 0, 1);
+    buffer->AddIssuePluginEvent(&RecordPluginEvent, kLightEventBeforeShadowMap);
+    GetLightRenderEvents(sun.GetLightData()).AddCommandBuffer(kLightEventBeforeShadowMap, buffer.buffer);
+
+    const size_t taken = GetRenderBufferManager().GetTakenCount();
+    size_t free = 0;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        RenderFrame();
+        ASSERT_EQ((size_t)frame + 1, gPluginEvents.size()) << "the light's buffer runs before its shadow map";
+        EXPECT_EQ(0u, buffer->GetTempRTCount()) << frame;
+        EXPECT_EQ(taken, GetRenderBufferManager().GetTakenCount()) << frame;
+        // The pool's textures (the shadow map's and the light's) are handed out again each frame.
+        if (frame == 0)
+            free = GetRenderBufferManager().GetFreeCount();
+        EXPECT_EQ(free, GetRenderBufferManager().GetFreeCount()) << frame;
+    }
+    GetLightRenderEvents(sun.GetLightData()).RemoveAllCommandBuffers();
 }
 
 TEST_F(CommandBufferTest, ReleasingByNameTwiceReleasesOnlyWhatWasTaken)
