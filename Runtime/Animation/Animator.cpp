@@ -122,6 +122,7 @@ void Animator::MainThreadCleanup()
 void Animator::Deactivate(Derud::DeactivateOperation operation)
 {
     Super::Deactivate(operation);
+    ClearRelatedPropertyBlocks();
     ClearObject();
     ClearContainedRenderers();
 }
@@ -311,6 +312,7 @@ void Animator::CreateBindings()
     m_Initialized = true;
     m_FirstEvaluation = true;
     CreateHumanoid(root);
+    CollectAnimatedRenderers();
 }
 
 void Animator::ClearBindings()

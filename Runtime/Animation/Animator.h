@@ -354,6 +354,10 @@ private:
     bool IsCulledFromWriting() const;
     static void AnimatorVisibilityCallback(void* userData, void* sender, int event);
     static void OnAddComponent(void* receiver, int, MessageData& data);
+    // The renderers whose material values the bindings animate: they keep what was written into
+    // their own property sheets until the animator lets go of them on deactivation.
+    void CollectAnimatedRenderers();
+    void ClearRelatedPropertyBlocks();
 
     void CreateSkeletonPose(Transform& root);
     void ClearSkeletonPose();
@@ -496,6 +500,7 @@ private:
     bool m_Visible = false;
     std::atomic<bool> m_PlayedGraphChanged{false};   // set by prepare jobs, read on the main thread
     std::vector<Renderer*> m_ContainedRenderers;
+    std::vector<int> m_AnimatedRenderers;   // instance ids: a renderer may go before the animator
 
     // The optimised form: the skeleton's local pose (the default pose with the evaluated values),
     // its pose in the avatar root's space, and the transforms left below the avatar root with the
