@@ -424,6 +424,8 @@ private:
     void NotifyHumanoidTransforms();
     void ApplyOnAnimatorIK(int layer);
     bool LayerAsksForIKPass(int layer);
+    // The most layers any controller playable of the played graph has.
+    int GetIKPassLayerCount();
     bool HasIKListeners();
     static void HumanoidIKPass(const std::vector<Animator*>& batch);
     bool IsHumanoidReady() const;

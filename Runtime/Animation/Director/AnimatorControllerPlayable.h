@@ -118,6 +118,8 @@ public:
 
     // Layers and states.
     int GetLayerCount() const;
+    // Whether the layer asks for an IK pass of its own; false for no such layer.
+    bool LayerHasIKPass(int index) const;
     bool ValidateLayerIndex(int index) const;
     std::string GetLayerName(int index) const;
     int GetLayerIndex(const std::string& name) const;
