@@ -7,6 +7,8 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Director/Core/DirectorStage.h"
+#include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
@@ -148,8 +150,20 @@ bool AttachStateMachineBehaviour(ReadOnlyScriptingObjectOfType<AnimatorControlle
     return true;
 }
 
+// The director's part of a frame that animators play in, as the player loop runs it: its time
+// advance, then the animation-begin and animation-end stages (every animator of the frame in
+// one pass each).
+void RunAnimatorStages()
+{
+    DirectorManager& director = GetDirectorManager();
+    director.OnAdvanceTime();
+    director.ExecuteStage(kDirectorUpdateAnimationBegin);
+    director.ExecuteStage(kDirectorUpdateAnimationEnd);
+}
+
 void RegisterAnimatorsHostCalls()
 {
+    scripting_add_internal_call("DerudTesting.Engine::RunAnimatorStages", (const void*)&RunAnimatorStages);
     scripting_add_internal_call("DerudTesting.Engine::AttachStateMachineBehaviour", (const void*)&AttachStateMachineBehaviour);
     scripting_add_internal_call("DerudTesting.Engine::MakeAnimatorController", (const void*)&MakeAnimatorController);
     scripting_add_internal_call("DerudTesting.Engine::MakeParameterController", (const void*)&MakeParameterController);

@@ -27,5 +27,11 @@ namespace DerudTesting
         // the controller's players rebuild.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool AttachStateMachineBehaviour(RuntimeAnimatorController controller, string state, StateMachineBehaviour behaviour);
+
+        // The director's part of a frame: its time advance (from the time manager, see
+        // StepTimeFrames), then the animation-begin and animation-end stages, as the player runs
+        // them: every enabled animator is evaluated and written in one pass each.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RunAnimatorStages();
     }
 }
