@@ -385,6 +385,9 @@ private:
     void FireAnimationEvents();
     void ApplyOnAnimatorMove();
     void ApplyBuiltinRootMotion();
+    // An interface hierarchy whose root did not move this evaluation: root motion leaves its
+    // transform alone, so no change is sent for nothing.
+    bool IsRootStillForSetters() const;
     void WriteStep();
     void WriteStepMainThread();
     void WriteRootSlots(bool rootMotionMoves);

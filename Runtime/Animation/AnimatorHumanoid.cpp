@@ -855,6 +855,8 @@ void Animator::ApplyHumanoidRootMotion()
         if (motion.applied)
             return;
     }
+    if (IsRootStillForSetters())
+        return;
     m_Root->SetPositionAndRotationSafe(position, rotation);
 }
 

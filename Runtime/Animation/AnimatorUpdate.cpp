@@ -431,7 +431,15 @@ void Animator::ApplyBuiltinRootMotion()
         if (motion.applied)
             return;
     }
-    root.SetPositionAndRotation(m_GenericRootPosition, target);
+    if (IsRootStillForSetters())
+        return;
+    root.SetPositionAndRotationSafe(m_GenericRootPosition, target);
+}
+
+bool Animator::IsRootStillForSetters() const
+{
+    const Vector3f zero(0.0f, 0.0f, 0.0f);
+    return m_Bindings.UsesTransformSetters() && m_Velocity == zero && m_AngularVelocity == zero;
 }
 
 void Animator::WriteStep()
