@@ -33,5 +33,12 @@ namespace DerudTesting
         // them: every enabled animator is evaluated and written in one pass each.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RunAnimatorStages();
+
+        // The animator's own controller playable is told `message` for the state machine or
+        // state of `fullPathHash` on `layer`, as its state machines report one within an update,
+        // and passes it on to its behaviours as the evaluation after that update does. False
+        // without that playable.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool ReportStateMachineMessage(Animator animator, int fullPathHash, int layer, int message);
     }
 }
