@@ -122,6 +122,7 @@ void Animator::MainThreadCleanup()
 void Animator::Deactivate(Derud::DeactivateOperation operation)
 {
     Super::Deactivate(operation);
+    ClearRelatedPropertyBlocks();
     ClearObject();
     ClearContainedRenderers();
 }
@@ -283,6 +284,15 @@ void Animator::CreateBindings()
         // before it evaluates the graph again.
         m_BoundPlayable->CollectClips(clips);
         m_BoundPlayable->AddObjectUser(m_Users);
+        // The controller playables of a script's graph hear their states' messages through
+        // behaviours of their own, made once per playable.
+        EnsureControllerPlayables();
+        for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        {
+            const RuntimeAnimatorController* controller = playable->GetAnimatorController();
+            if (controller != nullptr && !controller->GetBehaviours().empty() && playable->GetStateMachineBehaviourInstances().empty())
+                playable->SetupStateMachineBehaviours();
+        }
     }
     m_BoundPlayable->AssignClipIndices(clips);
     Transform& root = *GetGameObject().QueryComponent<Transform>();
@@ -311,6 +321,7 @@ void Animator::CreateBindings()
     m_Initialized = true;
     m_FirstEvaluation = true;
     CreateHumanoid(root);
+    CollectAnimatedRenderers();
 }
 
 void Animator::ClearBindings()

@@ -354,6 +354,10 @@ private:
     bool IsCulledFromWriting() const;
     static void AnimatorVisibilityCallback(void* userData, void* sender, int event);
     static void OnAddComponent(void* receiver, int, MessageData& data);
+    // The renderers whose material values the bindings animate: they keep what was written into
+    // their own property sheets until the animator lets go of them on deactivation.
+    void CollectAnimatedRenderers();
+    void ClearRelatedPropertyBlocks();
 
     void CreateSkeletonPose(Transform& root);
     void ClearSkeletonPose();
@@ -381,6 +385,9 @@ private:
     void FireAnimationEvents();
     void ApplyOnAnimatorMove();
     void ApplyBuiltinRootMotion();
+    // An interface hierarchy whose root did not move this evaluation: root motion leaves its
+    // transform alone, so no change is sent for nothing.
+    bool IsRootStillForSetters() const;
     void WriteStep();
     void WriteStepMainThread();
     void WriteRootSlots(bool rootMotionMoves);
@@ -420,6 +427,8 @@ private:
     void NotifyHumanoidTransforms();
     void ApplyOnAnimatorIK(int layer);
     bool LayerAsksForIKPass(int layer);
+    // The most layers any controller playable of the played graph has.
+    int GetIKPassLayerCount();
     bool HasIKListeners();
     static void HumanoidIKPass(const std::vector<Animator*>& batch);
     bool IsHumanoidReady() const;
@@ -496,6 +505,7 @@ private:
     bool m_Visible = false;
     std::atomic<bool> m_PlayedGraphChanged{false};   // set by prepare jobs, read on the main thread
     std::vector<Renderer*> m_ContainedRenderers;
+    std::vector<int> m_AnimatedRenderers;   // instance ids: a renderer may go before the animator
 
     // The optimised form: the skeleton's local pose (the default pose with the evaluated values),
     // its pose in the avatar root's space, and the transforms left below the avatar root with the

@@ -13,6 +13,7 @@
 #include "Runtime/Director/Core/RecursivePlayableTraverser.h"
 #include "Runtime/Director/PlayableController.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Renderer/RendererAnimationBinding.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 
@@ -47,6 +48,31 @@ void Animator::ClearContainedRenderers()
     for (Renderer* renderer : m_ContainedRenderers)
         renderer->RemoveEvent(&AnimatorVisibilityCallback, this);
     m_ContainedRenderers.clear();
+}
+
+void Animator::CollectAnimatedRenderers()
+{
+    for (size_t f = 0; f < m_Bindings.GetFloatCount(); ++f)
+    {
+        const AnimatorGenericBindings::FloatBinding& binding = m_Bindings.GetFloat(f);
+        if (binding.binding.customType != RendererMaterialAnimationBinding::kBindingKind)
+            continue;
+        const Renderer* renderer = dynamic_cast<const Renderer*>(binding.bound.targetObject);
+        if (renderer == nullptr)
+            continue;
+        // Rebinding (a new graph, an override) lists the same renderers again.
+        const int id = renderer->GetInstanceID();
+        if (std::find(m_AnimatedRenderers.begin(), m_AnimatedRenderers.end(), id) == m_AnimatedRenderers.end())
+            m_AnimatedRenderers.push_back(id);
+    }
+}
+
+void Animator::ClearRelatedPropertyBlocks()
+{
+    for (const int id : m_AnimatedRenderers)
+        if (Renderer* renderer = dynamic_cast<Renderer*>(Object::IDToPointer(id)))
+            renderer->ClearCustomProperties();
+    m_AnimatedRenderers.clear();
 }
 
 bool Animator::IsAnyRendererVisible() const

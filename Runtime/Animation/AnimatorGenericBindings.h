@@ -458,6 +458,9 @@ public:
     // root motion moves); NotifyWrittenTransforms then tells each written transform once, with
     // the change bits of everything bound to it. Main thread for the notifications.
     void WriteTransforms(const std::vector<float>& values, const Transform* skip) const;
+    // Whether writes go through the transforms' setters, only where a value changed (an
+    // interface hierarchy): a still root is then not written either.
+    bool UsesTransformSetters() const { return m_UseTransformSetters; }
     void NotifyWrittenTransforms(const Transform* skip) const;
     void WriteFloats(const std::vector<float>& values) const;
     // Sets each bound object reference that an id names and that holds another (main thread).

@@ -739,16 +739,23 @@ bool Animator::SampleHumanoidPose(Transform& root, const AnimatorGenericBindings
     return true;
 }
 
+// Any controller playable of the played graph may ask: the own one, or those a script's graph holds.
 bool Animator::LayerAsksForIKPass(int layer)
 {
-    if (m_ControllerPlayable == nullptr || !m_ControllerPlayable->IsInitialized())
-        return false;
-    RuntimeAnimatorController* controller = m_ControllerPlayable->GetAnimatorController();
-    const animation::ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
-    if (constant == nullptr || layer < 0 || (uint32_t)layer >= constant->m_LayerCount)
-        return false;
-    const animation::LayerConstant* l = constant->m_LayerArray[layer].Get();
-    return l != nullptr && l->m_IKPass;
+    EnsureControllerPlayables();
+    for (size_t i = 0; IsInitialized() && i < m_ControllerPlayables.size(); ++i)
+        if (m_ControllerPlayables[i]->LayerHasIKPass(layer))
+            return true;
+    return false;
+}
+
+int Animator::GetIKPassLayerCount()
+{
+    EnsureControllerPlayables();
+    int count = 0;
+    for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        count = std::max(count, playable->GetLayerCount());
+    return count;
 }
 
 // The humanoids of a write batch: retarget and first solve on jobs, then for each layer that asks
@@ -767,7 +774,7 @@ void Animator::HumanoidIKPass(const std::vector<Animator*>& batch)
     for (Animator* animator : humans)
     {
         animator->m_Humanoid->pendingWrite = false;
-        layerCount = std::max(layerCount, animator->GetLayerCount());
+        layerCount = std::max(layerCount, animator->GetIKPassLayerCount());
     }
     for (int layer = 0; layer < layerCount; ++layer)
     {
@@ -848,6 +855,8 @@ void Animator::ApplyHumanoidRootMotion()
         if (motion.applied)
             return;
     }
+    if (IsRootStillForSetters())
+        return;
     m_Root->SetPositionAndRotationSafe(position, rotation);
 }
 

@@ -93,7 +93,9 @@ void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
             animator->PrepareHumanoidStep();
     RunForEach(batch, 0, batch.size(), &AnimatorJobs::Evaluate);
     // Script messages may destroy or disable animators of the batch: each is asked in turn,
-    // and destruction waits until the batch is through.
+    // and destruction waits until the batch is through. Every animator's events and state
+    // messages come before any root moves, so a handler sees every animator of the frame
+    // evaluated and none moved yet.
     ImmediateDestructionOff destructionOff;
     for (Animator* animator : batch)
     {
@@ -108,6 +110,9 @@ void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
                                                            dizozud::statemachine::kStateEnter | dizozud::statemachine::kStateUpdate |
                                                            dizozud::statemachine::kStateExit);
         }
+    }
+    for (Animator* animator : batch)
+    {
         if (animator->IsInitialized())
             animator->ApplyOnAnimatorMove();
         for (size_t i = 0; animator->IsInitialized() && i < animator->m_ControllerPlayables.size(); ++i)
@@ -198,15 +203,18 @@ void Animator::ProcessAnimationsStep()
     m_WritePending = true;
 }
 
-// Receivers may change the clip's events, disable events or tear the animator down: each
-// entry checks again. Clips stay alive while immediate destruction is off.
+// Receivers may change the clip's events or tear the animator down: each entry checks again.
+// Events gathered while firing was on all fire, even when a receiver turns it off meanwhile (the
+// next evaluation gathers none). Clips stay alive while immediate destruction is off.
 void Animator::FireAnimationEvents()
 {
     std::vector<AnimationClipEventInfo> events;
     events.swap(m_ClipEvents);
+    if (!m_FireEvents)
+        return;
     for (AnimationClipEventInfo& info : events)
     {
-        if (!IsInitialized() || !m_FireEvents)
+        if (!IsInitialized())
             break;
         AnimationClip* clip = dynamic_cast<AnimationClip*>(Object::IDToPointer(info.clipInstanceID));
         if (clip == nullptr)
@@ -423,7 +431,15 @@ void Animator::ApplyBuiltinRootMotion()
         if (motion.applied)
             return;
     }
-    root.SetPositionAndRotation(m_GenericRootPosition, target);
+    if (IsRootStillForSetters())
+        return;
+    root.SetPositionAndRotationSafe(m_GenericRootPosition, target);
+}
+
+bool Animator::IsRootStillForSetters() const
+{
+    const Vector3f zero(0.0f, 0.0f, 0.0f);
+    return m_Bindings.UsesTransformSetters() && m_Velocity == zero && m_AngularVelocity == zero;
 }
 
 void Animator::WriteStep()

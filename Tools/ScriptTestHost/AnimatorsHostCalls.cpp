@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Director/Core/DirectorStage.h"
+#include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
@@ -17,6 +20,7 @@
 #include "Tools/DataBuilder/ControllerBuilder.h"
 #include "Runtime/dizozud/animation/BlendTree.h"
 #include "Runtime/dizozud/statemachine/ControllerConstant.h"
+#include "Runtime/dizozud/statemachine/StateMachine.h"
 #include "Runtime/dizozud/statemachine/StateMachineConstant.h"
 
 namespace
@@ -148,8 +152,36 @@ bool AttachStateMachineBehaviour(ReadOnlyScriptingObjectOfType<AnimatorControlle
     return true;
 }
 
+// The director's part of a frame that animators play in, as the player loop runs it: its time
+// advance, then the animation-begin and animation-end stages (every animator of the frame in
+// one pass each).
+void RunAnimatorStages()
+{
+    DirectorManager& director = GetDirectorManager();
+    director.OnAdvanceTime();
+    director.ExecuteStage(kDirectorUpdateAnimationBegin);
+    director.ExecuteStage(kDirectorUpdateAnimationEnd);
+}
+
+// The animator's own controller playable hears `message` for the state machine or state of
+// `fullPathHash` on `layer` as its state machines report one within an update, and passes it on
+// to its behaviours as the evaluation pass does after that update. False without that playable.
+bool ReportStateMachineMessage(ReadOnlyScriptingObjectOfType<Animator> animatorObject, int fullPathHash, int layer, int message)
+{
+    Animator* animator = animatorObject.GetPtr();
+    AnimatorControllerPlayable* playable = animator != nullptr ? animator->GetControllerPlayable() : nullptr;
+    if (playable == nullptr)
+        return false;
+    playable->GetBehaviourPlayer().FireStateMachineBehaviour((uint32_t)fullPathHash, layer, (uint32_t)message);
+    playable->TakeStateMachineMessages();
+    playable->FireStateMachineBehaviours(*animator, dizozud::statemachine::kStateMachineEnter | dizozud::statemachine::kStateMachineExit);
+    return true;
+}
+
 void RegisterAnimatorsHostCalls()
 {
+    scripting_add_internal_call("DerudTesting.Engine::ReportStateMachineMessage", (const void*)&ReportStateMachineMessage);
+    scripting_add_internal_call("DerudTesting.Engine::RunAnimatorStages", (const void*)&RunAnimatorStages);
     scripting_add_internal_call("DerudTesting.Engine::AttachStateMachineBehaviour", (const void*)&AttachStateMachineBehaviour);
     scripting_add_internal_call("DerudTesting.Engine::MakeAnimatorController", (const void*)&MakeAnimatorController);
     scripting_add_internal_call("DerudTesting.Engine::MakeParameterController", (const void*)&MakeParameterController);

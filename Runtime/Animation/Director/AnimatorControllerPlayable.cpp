@@ -729,6 +729,12 @@ int AnimatorControllerPlayable::GetLayerCount() const
     return IsInitialized() ? (int)m_Constant->m_LayerCount : 0;
 }
 
+bool AnimatorControllerPlayable::LayerHasIKPass(int index) const
+{
+    const LayerConstant* layer = IsInitialized() ? GetLayer(index) : nullptr;
+    return layer != nullptr && layer->m_IKPass;
+}
+
 bool AnimatorControllerPlayable::ValidateLayerIndex(int index) const
 {
     if (!IsInitialized())

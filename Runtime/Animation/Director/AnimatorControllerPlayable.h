@@ -118,6 +118,8 @@ public:
 
     // Layers and states.
     int GetLayerCount() const;
+    // Whether the layer asks for an IK pass of its own; false for no such layer.
+    bool LayerHasIKPass(int index) const;
     bool ValidateLayerIndex(int index) const;
     std::string GetLayerName(int index) const;
     int GetLayerIndex(const std::string& name) const;
@@ -147,6 +149,8 @@ public:
     void TakeStateMachineMessages();
     bool FireStateMachineBehaviours(Animator& animator, uint32_t messages);
     const std::vector<PPtr<RezuZarozuzer>>& GetStateMachineBehaviourInstances() const { return m_Behaviours; }
+    // What the state machines report their messages to (the kernel's face of this playable).
+    dizozud::statemachine::IStateMachineBehaviourPlayer& GetBehaviourPlayer() { return *this; }
 
     // Playback of a recording: the recorded controller memory becomes this playable's, which
     // then holds still (the recorder's flag). False, nothing changed, for a memory of another

@@ -10,6 +10,8 @@
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GameCode/CloneObject.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
@@ -135,6 +137,20 @@ ScriptingMethod OverrideAt(const std::vector<PPtr<RezuZarozuzer>>& behaviours, u
     return FindOverride(behaviour->GetClass(), name, arguments, takesPlayable);
 }
 
+// A message no method answers: each behaviour it would have gone to is skipped, with a warning
+// on the animator.
+void WarnUnknownMessage(uint32_t message, const Animator& animator)
+{
+    WarningStringObject(Format("Unknow Message ID: %x", message), animator.GetInstanceID());
+}
+
+// Whether the behaviour could hear a message at all: it lives, is enabled and has its script.
+bool IsListening(const std::vector<PPtr<RezuZarozuzer>>& behaviours, uint32_t index)
+{
+    RezuZarozuzer* behaviour = index < behaviours.size() ? (RezuZarozuzer*)behaviours[index] : nullptr;
+    return behaviour != nullptr && behaviour->GetEnabled() && behaviour->GetInstance() != nullptr && behaviour->GetClass() != nullptr;
+}
+
 // A throwing behaviour is reported and the next one is called.
 void InvokeReporting(ScriptingInvocation& invocation, const RezuZarozuzer& behaviour)
 {
@@ -255,12 +271,19 @@ void AnimatorControllerPlayable::FireStateMachineMessage(Animator& animator, uin
     const StateMachineBehaviourVectorDescription& description = controller->GetStateMachineBehaviourVectorDescription();
     const StateRange range = description.GetRange(StateKey{fullPathID, layer});
     ScriptingObject* animatorObject = Scripting::ScriptingWrapperFor(&animator);
+    const char* name = MethodFor(message);
     for (uint32_t k = 0; k < range.m_Count && animator.GetEnabled() && IsInitialized(); ++k)
     {
+        const uint32_t index = description.m_StateMachineBehaviourIndices[range.m_StartIndex + k];
+        if (name == nullptr)
+        {
+            if (IsListening(m_Behaviours, index))
+                WarnUnknownMessage(message, animator);
+            continue;
+        }
         RezuZarozuzer* behaviour = nullptr;
         bool takesPlayable = false;
-        ScriptingMethod method = OverrideAt(m_Behaviours, description.m_StateMachineBehaviourIndices[range.m_StartIndex + k], MethodFor(message), 2,
-                                            behaviour, takesPlayable);
+        ScriptingMethod method = OverrideAt(m_Behaviours, index, name, 2, behaviour, takesPlayable);
         if (!method)
             continue;
         ScriptingInvocation invocation(method);
@@ -290,6 +313,11 @@ bool AnimatorControllerPlayable::FireStateMessage(Animator& animator, int layer,
     if ((size_t)layer >= m_EnteredStates.size())
         m_EnteredStates.resize((size_t)layer + 1, -1);
     bool handled = false;
+    const uint32_t kStateMessages = kStateEnter | kStateUpdate | kStateExit | kStateMove | kStateIK;
+    if (const uint32_t unknown = message & ~kStateMessages)
+        for (uint32_t k = 0; k < range.m_Count && animator.GetEnabled() && IsInitialized(); ++k)
+            if (IsListening(m_Behaviours, description.m_StateMachineBehaviourIndices[range.m_StartIndex + k]))
+                WarnUnknownMessage(unknown, animator);
     for (uint32_t bit : {(uint32_t)kStateEnter, (uint32_t)kStateUpdate, (uint32_t)kStateExit, (uint32_t)kStateMove, (uint32_t)kStateIK})
     {
         if ((message & bit) == 0)

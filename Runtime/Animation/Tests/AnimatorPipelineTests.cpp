@@ -1,3 +1,6 @@
+#include <cmath>
+#include <string>
+
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
@@ -248,6 +251,56 @@ TEST_F(AnimatorPipelineTest, AnInterfaceHierarchyIsMarkedChangedOnlyWhereAValueC
         EXPECT_NEAR(0.5f, moved.GetLocalPosition().x, 1e-5f);
         EXPECT_TRUE(moved.GetHasChanged());
         DestroyObjectHighLevel(&root);
+    }
+}
+
+// Root motion on an interface hierarchy: a root that does not move this frame is not written,
+// so no change is sent for it; a moving one is placed with its rotation whole. Plain transforms
+// are placed every frame.
+TEST_F(AnimatorPipelineTest, RootMotionOfAStillInterfaceRootSendsNoChange)
+{
+    struct Case
+    {
+        const char* kind;
+        bool moving;
+        bool changed;
+    };
+    const Case cases[] = {{"RectTransform", false, false}, {"RectTransform", true, true}, {"Transform", false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.kind) + (c.moving ? " moving" : " still"));
+        // The root held at 2 (a curve the present pose does not restate), or walking 0 to 1; the
+        // face slides beside it.
+        AnimationClip& clip = PositionClip("Root", "", {{0.0f, c.moving ? 0.0f : 2.0f}, {1.0f, c.moving ? 1.0f : 2.0f}});
+        AnimationClip::Vector3Curve slide;
+        slide.path = "Face";
+        slide.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 0.0f, 0.0f)));
+        slide.curve.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(1.0f, 0.0f, 0.0f)));
+        LinearTangents(slide.curve);
+        clip.GetPositionCurves().push_back(slide);
+        clip.ClipWasModified();
+        Derud::GameObject& parent = CreateGameObject("Canvas", c.kind, nullptr);
+        TransformOf(parent).SetRotation(Quaternionf(0.0f, 0.38268343f, 0.0f, 0.92387953f));
+        Derud::GameObject& root = CreateGameObject("Panel", c.kind, "Animator", nullptr);
+        TransformOf(root).SetParent(&TransformOf(parent));
+        TransformOf(CreateGameObject("Face", c.kind, nullptr)).SetParent(&TransformOf(root));
+        Animator& animator = Animated(root, clip);
+        animator.SetApplyRootMotion(true);
+        Frame(0.1);
+        Frame(0.1);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            Transform& placed = TransformOf(root);
+            placed.SetHasChanged(false);
+            const Vector3f before = placed.GetPosition();
+            Frame(0.1);
+            EXPECT_EQ(c.changed, placed.GetHasChanged()) << frame;
+            if (c.moving)
+                EXPECT_GT(Magnitude(placed.GetPosition() - before), 0.05f) << frame;
+            const Quaternionf q = placed.GetLocalRotation();
+            EXPECT_NEAR(1.0f, std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w), 1e-6f) << frame;
+        }
+        DestroyObjectHighLevel(&parent);
     }
 }
 

@@ -27,5 +27,18 @@ namespace DerudTesting
         // the controller's players rebuild.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool AttachStateMachineBehaviour(RuntimeAnimatorController controller, string state, StateMachineBehaviour behaviour);
+
+        // The director's part of a frame: its time advance (from the time manager, see
+        // StepTimeFrames), then the animation-begin and animation-end stages, as the player runs
+        // them: every enabled animator is evaluated and written in one pass each.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RunAnimatorStages();
+
+        // The animator's own controller playable is told `message` for the state machine or
+        // state of `fullPathHash` on `layer`, as its state machines report one within an update,
+        // and passes it on to its behaviours as the evaluation after that update does. False
+        // without that playable.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool ReportStateMachineMessage(Animator animator, int fullPathHash, int layer, int message);
     }
 }

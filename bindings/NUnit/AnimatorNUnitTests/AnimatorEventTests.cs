@@ -2,6 +2,7 @@ using System.Collections.Generic;
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
+using VuzerAroved.Experimental.Director;
 using NAssert = NUnit.Framework.Assert;
 using Object = VuzerAroved.Object;
 
@@ -21,6 +22,23 @@ namespace AnimatorNUnitTests
         }
 
         void OnFloat(float value) { Heard.Add(Update + " float " + value); }
+    }
+
+    // Logs, under its object's name, the events it hears and the root-motion callback; a handler
+    // given by the test runs on each event.
+    public class OrderReceiver : RezuZarozuzer
+    {
+        public static readonly List<string> Heard = new List<string>();
+        public static System.Action<OrderReceiver, AnimationEvent> OnEvent;
+
+        void OnStep(AnimationEvent e)
+        {
+            Heard.Add(name + " event " + e.intParameter);
+            if (OnEvent != null)
+                OnEvent(this, e);
+        }
+
+        void OnAnimatorMove() { Heard.Add(name + " move"); }
     }
 
     // Animation events of the clips an animator plays: each fires once per loop, when the played
@@ -112,6 +130,72 @@ namespace AnimatorNUnitTests
             m_Animator.Update(0.2f);
             m_Animator.Update(0.2f);
             NAssert.AreEqual(2, StepReceiver.Heard.Count, "2.6 s to 2.8 s passes both again, once each");
+        }
+
+        // In a frame of the director, every animator's events come before any animator's root
+        // motion callback: each handler sees the others evaluated and not yet moved.
+        [Test]
+        public void EveryAnimatorsEventsComeBeforeAnyRootMove()
+        {
+            Engine.EnsureScriptAsset(typeof(OrderReceiver));
+            OrderReceiver.Heard.Clear();
+            OrderReceiver.OnEvent = null;
+            var objects = new List<GameObject>();
+            foreach (string name in new[] { "First", "Second" })
+            {
+                GameObject gameObject = new GameObject(name);
+                objects.Add(gameObject);
+                Engine.AddScriptComponent(gameObject, typeof(OrderReceiver));
+                AnimationClip clip = TestClips.Ramp("Walk", 0f, 1f, 1f);
+                clip.events = new[] { Event(0.1f, "OnStep", 1, 0f) };
+                gameObject.AddComponent<Animator>().runtimeAnimatorController =
+                    Engine.MakeAnimatorController(name, new[] { "Walk" }, new[] { clip });
+            }
+            // The time manager's first frames may step less than asked: frames go on until the
+            // one whose step passes the events.
+            for (int frame = 0; frame < 20 && !OrderReceiver.Heard.Exists(entry => entry.Contains("event")); ++frame)
+            {
+                OrderReceiver.Heard.Clear();
+                Engine.StepTimeFrames(1, 0.2);
+                Engine.RunAnimatorStages();
+            }
+            string log = string.Join(" | ", OrderReceiver.Heard.ToArray());
+            NAssert.AreEqual(4, OrderReceiver.Heard.Count, log);
+            CollectionAssert.AreEquivalent(new[] { "First event 1", "Second event 1" }, OrderReceiver.Heard.GetRange(0, 2), log);
+            CollectionAssert.AreEquivalent(new[] { "First move", "Second move" }, OrderReceiver.Heard.GetRange(2, 2), log);
+            foreach (GameObject gameObject in objects)
+                Object.DestroyImmediate(gameObject);
+        }
+
+        // Turning events off in a handler lets the events already gathered in that evaluation
+        // fire (those of the other clip of the mix too); the next evaluation fires none.
+        [Test]
+        public void EventsGatheredBeforeFiringIsTurnedOffStillFire()
+        {
+            Engine.EnsureScriptAsset(typeof(OrderReceiver));
+            OrderReceiver.Heard.Clear();
+            OrderReceiver.OnEvent = (receiver, e) => receiver.GetComponent<Animator>().fireEvents = false;
+            Engine.AddScriptComponent(m_Object, typeof(OrderReceiver));
+            AnimationClip walk = TestClips.Ramp("Walk", 0f, 1f, 1f);
+            walk.events = new[] { Event(0.1f, "OnStep", 1, 0f) };
+            AnimationClip run = TestClips.Ramp("Run", 0f, 3f, 1f);
+            run.events = new[] { Event(0.1f, "OnStep", 2, 0f) };
+            AnimationMixerPlayable mixer = new AnimationMixerPlayable();
+            mixer.SetInputs(new[] { walk, run });
+            mixer.SetInputWeight(0, 0.5f);
+            mixer.SetInputWeight(1, 0.5f);
+            m_Animator.Play(mixer);
+            m_Animator.Update(0f);
+            OrderReceiver.Heard.Clear();
+            m_Animator.Update(0.2f);
+            string log = string.Join(" | ", OrderReceiver.Heard.ToArray());
+            CollectionAssert.AreEquivalent(new[] { "Walker event 1", "Walker event 2", "Walker move" }, OrderReceiver.Heard, log);
+            NAssert.IsFalse(m_Animator.fireEvents);
+            OrderReceiver.Heard.Clear();
+            m_Animator.Update(1f);
+            CollectionAssert.AreEqual(new[] { "Walker move" }, OrderReceiver.Heard);
+            OrderReceiver.OnEvent = null;
+            mixer.Dispose();
         }
     }
 }

@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
+using VuzerAroved.Experimental.Director;
 using NAssert = NUnit.Framework.Assert;
 using Object = VuzerAroved.Object;
 
@@ -293,6 +294,28 @@ namespace AnimatorNUnitTests
             IKDriver.Log.Clear();
             m_Animator.Update(0.1f);
             CollectionAssert.Contains(IKDriver.Log, "OnStateIK 0 0", string.Join(" | ", IKDriver.Log.ToArray()));
+        }
+
+        // A script's graph that holds a controller playable gets the IK pass its layer asks for:
+        // OnAnimatorIK on the object and OnStateIK on the state's behaviour.
+        [Test]
+        public void AScriptGraphsControllerPlayableGetsItsLayersIKPass()
+        {
+            Engine.AddScriptComponent(m_Top, typeof(IKDriver));
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController("Stand", new[] { "Stand" }, new[] { Stand() });
+            NAssert.IsTrue(Engine.AttachStateMachineBehaviour(controller, "Stand", ScriptableObject.CreateInstance<IKLoggingBehaviour>()));
+            AnimatorControllerPlayable node = new AnimatorControllerPlayable(controller);
+            AnimationMixerPlayable mixer = new AnimationMixerPlayable();
+            NAssert.AreEqual(0, mixer.AddInput(node));
+            mixer.SetInputWeight(0, 1f);
+            m_Animator.Play(mixer);
+            m_Animator.Update(0f);
+            IKDriver.Log.Clear();
+            m_Animator.Update(0.1f);
+            string log = string.Join(" | ", IKDriver.Log.ToArray());
+            CollectionAssert.Contains(IKDriver.Log, "OnAnimatorIK 0", log);
+            CollectionAssert.Contains(IKDriver.Log, "OnStateIK 0 0", log);
+            mixer.Dispose();
         }
 
         // A jump's clip asks for gravity through its "GravityWeight" curve (the body falls under

@@ -271,6 +271,32 @@ namespace AnimatorNUnitTests
                 Object.DestroyImmediate(gameObject);
             }
         }
+
+        // A message the state machines report that no method answers is skipped for each
+        // behaviour it would reach, with a warning on the animator; the animator plays on.
+        [Test]
+        public void AnUnknownMessageWarnsOnTheAnimatorAndReachesNoBehaviour()
+        {
+            RuntimeAnimatorController controller = Engine.MakeSubStateMachineController(
+                "Nested", new[] { TestClips.Ramp("Idle", 0f, 1f, 1f), TestClips.Ramp("Inside", 1f, 2f, 1f) });
+            NAssert.IsTrue(Engine.AttachStateMachineBehaviour(controller, "Sub", ScriptableObject.CreateInstance<SubMachineBehaviour>()));
+            GameObject gameObject = new GameObject("Nested");
+            Animator animator = gameObject.AddComponent<Animator>();
+            animator.runtimeAnimatorController = controller;
+            animator.Update(0f);
+            // Entry and exit at once, with a bit beyond every message.
+            Engine.BeginLogCapture();
+            NAssert.IsTrue(Engine.ReportStateMachineMessage(animator, Animator.StringToHash("Base Layer.Sub"), 0, 0xE0));
+            Engine.EndLogCapture();
+            NAssert.AreEqual(1, Engine.LogEntryCount());
+            NAssert.AreEqual("Unknow Message ID: e0", Engine.LogEntryMessage(0));
+            NAssert.AreEqual(animator.GetInstanceID(), Engine.LogEntryInstanceID(0));
+            NAssert.AreEqual(0, SubMachineBehaviour.Log.Count);
+            animator.Update(0.5f);
+            animator.Update(0.6f);
+            CollectionAssert.AreEqual(new[] { "machine enter True" }, SubMachineBehaviour.Log, "the real entry is heard");
+            Object.DestroyImmediate(gameObject);
+        }
     }
 }
 
