@@ -29,11 +29,31 @@ std::string WithoutUserPart(const host::URLParts& p)
     return p.scheme + "://" + p.host + (p.port.empty() ? "" : ":") + p.port + p.path + (p.query.empty() ? "" : "?") + p.query +
            (p.fragment.empty() ? "" : "#") + p.fragment;
 }
+
+// A Location without a scheme names a place on the request's own server: a network path ("//"),
+// an absolute path ("/") or a query ("?") of the URL redirected from. Anything else stays as
+// it is, and without a scheme it is refused.
+std::string AbsoluteLocation(const std::string& from, const std::string& location)
+{
+    if (location.empty() || (location[0] != '/' && location[0] != '?'))
+        return location;
+    const host::URLParts base = host::ParseURL(from);
+    if (!base.valid)
+        return location;
+    if (location.compare(0, 2, "//") == 0)
+        return base.scheme + ":" + location;
+    std::string origin = base.scheme + "://";
+    if (!base.user.empty() || !base.password.empty())
+        origin += base.user + (base.password.empty() ? "" : ":") + base.password + "@";
+    origin += base.host + (base.port.empty() ? "" : ":") + base.port;
+    return location[0] == '/' ? origin + location : origin + base.path + location;
+}
 }
 
-WebRequestErrorCode FollowRedirect(const std::string& from, const std::string& location, std::string& url,
+WebRequestErrorCode FollowRedirect(const std::string& from, const std::string& given, std::string& url,
                                    HeaderHelper& headers)
 {
+    const std::string location = AbsoluteLocation(from, given);
     const host::URLParts target = host::ParseURL(location);
     if (!target.valid || !IsHttpScheme(target.scheme))
         return kWebErrorUnsupportedProtocol;

@@ -23,6 +23,10 @@ TEST(RedirectPolicy, CredentialsStayWithTheirOriginAndOnlyHttpIsFollowed)
         {"http://a.test/x", "file:///etc/hostname", kWebErrorUnsupportedProtocol, "http://a.test/x", true},
         {"http://a.test/x", "ftp://a.test/y", kWebErrorUnsupportedProtocol, "http://a.test/x", true},
         {"http://a.test/x", "not a url", kWebErrorUnsupportedProtocol, "http://a.test/x", true},
+        // A Location without a scheme is a place on the server redirected from.
+        {"http://a.test:8080/x/y?q", "/b?c", kWebErrorOK, "http://a.test:8080/b?c", true},
+        {"https://a.test/x", "?page=2", kWebErrorOK, "https://a.test/x?page=2", true},
+        {"https://a.test/x", "//b.test/y", kWebErrorOK, "https://b.test/y", false},
     };
     for (const Case& entry : cases)
     {
