@@ -72,11 +72,6 @@ namespace VuzerAroved.UI
             Finish = 1
         }
 
-        // One paste or one keyboard text puts at most this many characters into the field: each
-        // character is validated and inserted on its own, so an unbounded input (a megabyte on
-        // the clipboard) would stall the frame for minutes.
-        public const int kMaxInputLength = 16384;
-
         const string kEmailSpecialCharacters = "!#$%&'*+-/=?^_`{|}~";
         const char kDecimalPoint = '.';
         const char kApostrophe = '\'';
@@ -606,8 +601,8 @@ namespace VuzerAroved.UI
         {
             if (readOnly || input == null || editsThroughKeyboard)
                 return;
-            int count = Math.Min(input.Length, kMaxInputLength);
-            for (int i = 0; i < count; ++i)
+            // Only the character limit (0: none) bounds what goes in.
+            for (int i = 0; i < input.Length; ++i)
             {
                 char c = input[i];
                 if (c >= ' ' || c == '\t' || c == '\r' || c == '\n')
@@ -1215,7 +1210,7 @@ namespace VuzerAroved.UI
         string TakeKeyboardText(string val, out bool submitted)
         {
             submitted = false;
-            int limit = m_CharacterLimit > 0 ? m_CharacterLimit : kMaxInputLength;
+            int limit = m_CharacterLimit > 0 ? m_CharacterLimit : int.MaxValue;
             StringBuilder result = new StringBuilder(Math.Min(val.Length, limit));
             bool validates = onValidateInput != null || characterValidation != CharacterValidation.None;
             for (int i = 0; i < val.Length && result.Length < limit; ++i)

@@ -424,8 +424,6 @@ void Canvas::SetRenderMode(int mode)
         GetRootCanvas().SetRenderMode(mode);
         return;
     }
-    if (mode < kScreenSpaceOverlay || mode > kWorldSpace)
-        mode = kWorldSpace;
     if (mode == m_RenderMode)
         return;
     m_RenderMode = mode;

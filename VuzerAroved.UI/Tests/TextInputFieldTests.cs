@@ -502,17 +502,36 @@ namespace VuzerArovedUITests
             NAssert.AreEqual("abc\rd\uD800e\u007f", field.text, "control characters other than tab and line breaks are dropped");
             Engine.UpdateCanvases();
 
-            field.text = "";
             string megabyte = new string('7', 1 << 20);
-            field.Paste(megabyte);
-            NAssert.AreEqual(InputField.kMaxInputLength, field.text.Length);
-
             field.text = "";
             field.contentType = InputField.ContentType.DecimalNumber;
             field.characterLimit = 5;
             field.Paste("1.2.3\u0000abc4567" + megabyte);
             NAssert.AreEqual("1.234", field.text);
             Engine.UpdateCanvases();
+        }
+
+        // Without a limit nothing cuts a long paste or a long keyboard text; with one, it cuts
+        // them at the limit.
+        [TestCase(0, 40000)]
+        [TestCase(30000, 30000)]
+        public void OnlyTheCharacterLimitCutsALongInput(int limit, int kept)
+        {
+            ProbeInputField field = Make();
+            field.characterLimit = limit;
+            Activate(field);
+            string pasted = new string('7', 40000);
+            field.Paste(pasted);
+            NAssert.AreEqual(pasted.Substring(0, kept), field.text, "pasted");
+            Engine.UpdateCanvases();
+
+            Engine.UseRecordingKeyboard();
+            ProbeInputField typed = Make();
+            typed.characterLimit = limit;
+            Activate(typed);
+            typed.keyboard.text = new string('8', 40000);
+            Step();
+            NAssert.AreEqual(new string('8', kept), typed.text, "typed on the keyboard");
         }
 
         [Test]

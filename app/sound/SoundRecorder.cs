@@ -28,17 +28,20 @@ namespace AppSound
             this.source = source;
             this.microphone = microphone;
             ListenState = 2;
+            Total = MaxLength;
         }
 
         public AudioSource Source { get { return source; } }
         public bool IsAvailable { get { return microphone != null && microphone.IsAvailable; } }
-        // The total the progress text shows: the limit while recording, the length after.
-        public float Total { get { return ListenState == 1 ? RecordedLength : MaxLength; } }
+        // The total the progress text counts against: the limit from a recording's start, the
+        // recording's length from a playback's start, and still after the playback ends.
+        public float Total { get; private set; }
 
         public void InitRecording()
         {
             ElapsedTime = 0;
             Progress = 0;
+            Total = MaxLength;
         }
 
         // While the system still asks the user (status 0) the button waits; Update switches it
@@ -98,6 +101,7 @@ namespace AppSound
             ListenState = 1;
             ElapsedTime = 0;
             Progress = 0;
+            Total = RecordedLength;
             source.Play();
         }
 

@@ -85,6 +85,7 @@ namespace AppUI
         public const string PrefabWithoutRenderer = "Scroll list: the prefab {0} has no ScrollableRenderer";
         public const string PrefabWithoutPool = "Scroll list: no pool for the prefab {0}";
         public const string NoPopupManager = "No popup manager to show \"{0}\": {1}";
+        public const string NoScreenManager = "No screen manager to change to the screen {0}";
         public const string NoSizorGuide = "List view {0}: no SizorGuide widget; it counts as empty";
         public const string ScrollIndexOutOfRange = "Scroll list {0}: no entry {1} to scroll to";
         public const string EntryIndexOutOfRange = "Scroll list {0}: no entry {1} among {2}";

@@ -59,7 +59,9 @@ namespace AppUI
         {
             if (popup == null)
                 return;
-            PopupManager.Instance.ClosePopup(popup);
+            PopupManager manager = PopupManager.Instance;
+            if (manager != null)
+                manager.ClosePopup(popup);
             popup = null;
         }
 
@@ -78,9 +80,12 @@ namespace AppUI
             SoundCues.Back();
         }
 
+        // A missing manager is logged by its Instance; the button then does nothing.
         public virtual void OnSilentBackClicked()
         {
-            NavigationManager.Instance.GoBack();
+            NavigationManager navigation = NavigationManager.Instance;
+            if (navigation != null)
+                navigation.GoBack();
         }
 
         public void OnShowHelpClicked()
@@ -100,7 +105,10 @@ namespace AppUI
         public void OnOptionsClicked()
         {
             SoundCues.Click();
-            ScreenManager.Instance.ChangeScreen(EScreen.OPTIONS_MENU.ToRData());
+            if (ScreenManager.IsInstantiated)
+                ScreenManager.Instance.ChangeScreen(EScreen.OPTIONS_MENU.ToRData());
+            else
+                VuzerAroved.Debug.LogWarning(string.Format(AppUiTexts.NoScreenManager, EScreen.OPTIONS_MENU));
         }
 
         public virtual void ApplyModifications() { }
@@ -109,11 +117,14 @@ namespace AppUI
         // disk-full popup.
         public void SaveProject()
         {
-            MovieManager.Instance.SaveProjectFiles();
+            MovieManager movies = MovieManager.Instance;
+            if (movies != null)
+                movies.SaveProjectFiles();
         }
 
         // These answer app-wide messages, raised by whatever writes the files: a scene without a
-        // popup manager gets the message in the log, and the sender goes on.
+        // popup manager gets the message in the log, and the sender goes on. The menu's own
+        // popups go the same way.
         public void OnDiskFullError(ulong bytes)
         {
             ShowMessagePopup(StandardPopups.DiskFull(bytes));
@@ -158,7 +169,7 @@ namespace AppUI
 
         public void ExtractDemoProject()
         {
-            PopupManager.Instance.ShowPopup(StandardPopups.DemoExtraction());
+            ShowMessagePopup(StandardPopups.DemoExtraction());
         }
 
         // The gated opening of a web page: the swipe gate first, unless there is no Wi-Fi, which
@@ -170,7 +181,7 @@ namespace AppUI
                 ShowWifiDisabledPopup();
                 return;
             }
-            PopupManager.Instance.ShowPopup(StandardPopups.Gate(AppUiTexts.WebGateTitleKey, WebGateCancelled, () => OpenGatedUrl(url)));
+            ShowMessagePopup(StandardPopups.Gate(AppUiTexts.WebGateTitleKey, WebGateCancelled, () => OpenGatedUrl(url)));
         }
 
         void OpenGatedUrl(string url)
@@ -182,12 +193,12 @@ namespace AppUI
 
         public void ShowWifiDisabledPopup()
         {
-            PopupManager.Instance.ShowPopup(StandardPopups.WifiDisabled(WebGateNoWiFi));
+            ShowMessagePopup(StandardPopups.WifiDisabled(WebGateNoWiFi));
         }
 
         public void ShowMenuSafariFailedPopup()
         {
-            PopupManager.Instance.ShowPopup(StandardPopups.BrowserFailed());
+            ShowMessagePopup(StandardPopups.BrowserFailed());
         }
 
         protected virtual void WebGateCancelled() { }
@@ -199,17 +210,20 @@ namespace AppUI
         // until it arrives or the menu goes.
         public void ShowMovieInteraction(float x, float y)
         {
-            PopupManager.Instance.ShowPopup(StandardPopups.Gate(null, () => { }, () => ShareSelectedMovie(x, y)));
+            ShowMessagePopup(StandardPopups.Gate(null, () => { }, () => ShareSelectedMovie(x, y)));
         }
 
         void ShareSelectedMovie(float x, float y)
         {
+            MovieManager movies = MovieManager.Instance;
+            if (movies == null)
+                return;
             if (NativeInteractionManager.IsInstantiated)
             {
                 NativeInteractionManager.Instance.MovieAddedToGallery -= OnMovieAddedToGallery;
                 NativeInteractionManager.Instance.MovieAddedToGallery += OnMovieAddedToGallery;
             }
-            NativeInteractionManager.ShowMovieInteraction(MovieManager.Instance.SelectedMovieId, x, y);
+            NativeInteractionManager.ShowMovieInteraction(movies.SelectedMovieId, x, y);
         }
 
         void StopListeningToGallery()
@@ -221,7 +235,7 @@ namespace AppUI
         public void OnMovieAddedToGallery()
         {
             StopListeningToGallery();
-            PopupManager.Instance.ShowPopup(StandardPopups.AddedToGallery());
+            ShowMessagePopup(StandardPopups.AddedToGallery());
         }
     }
 }

@@ -9,7 +9,12 @@ namespace AppUI
     {
         static PopupManager Popups { get { return PopupManager.Instance; } }
 
-        static void Close() { Popups.CloseCurrentPopup(); }
+        static void Close()
+        {
+            PopupManager popups = Popups;
+            if (popups != null)
+                popups.CloseCurrentPopup();
+        }
 
         static PopupData Make(string titleKey, string description)
         {
@@ -86,7 +91,7 @@ namespace AppUI
         public static PopupData Gate(string titleKey, Action cancelled, Action confirmed)
         {
             PopupData popup = Make(titleKey, Localization.Get(AppUiTexts.GateInstructionsKey));
-            popup.PopupPrefab = Popups.gatePopupPrefab;
+            popup.PopupPrefab = PopupManager.IsInstantiated ? Popups.gatePopupPrefab : null;
             popup.Priority = EPopupPriority.Gate;
             popup.AddCommand(Localization.Get(AppUiTexts.CancelKey), () => { CloseWithDone(); cancelled(); }, AppUiTexts.CancelTag);
             popup.AddCommand(AppUiTexts.FixedConfirmLabel, () => { Acknowledge(); confirmed(); }, AppUiTexts.ConfirmTag);
@@ -96,7 +101,7 @@ namespace AppUI
         public static PopupData DemoExtraction()
         {
             PopupData popup = Make(null, Localization.Get(AppUiTexts.DemoExtractionTextKey));
-            popup.PopupPrefab = Popups.demoExtractionPopupPrefab;
+            popup.PopupPrefab = PopupManager.IsInstantiated ? Popups.demoExtractionPopupPrefab : null;
             popup.DefaultCommand = -1;
             popup.AddCommand(AppUiTexts.FixedConfirmLabel, Acknowledge, AppUiTexts.ConfirmTag);
             return popup;

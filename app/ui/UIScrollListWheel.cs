@@ -89,11 +89,14 @@ namespace AppUI
                 RefreshPosition();
                 SetAlignmentScroll();
                 AddItemInternalInit(s, GetModelIndexFromPool(s));
+                // Each view stands after its ring neighbour, but the farthest entry before the
+                // centre stands before its own: when the window holds the whole ring, that
+                // neighbour lies on the far side of the centre.
                 for (int k = 0; k < QtyToDisplay; k++)
                 {
                     int i = ModCount(IndexStart + k);
                     if (i != s)
-                        AddItemInternal(i, GetModelIndexFromPool(i), false);
+                        AddItemInternal(i, GetModelIndexFromPool(i), i == m_WheelFirst);
                     if ((k + 1) % m_InitBatchSize == 0)
                         yield return null;
                 }

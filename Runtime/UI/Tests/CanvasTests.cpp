@@ -149,6 +149,20 @@ TEST_F(CanvasTreeTest, TheConsistencyCheckGivesACanvasItsRectTransform)
     EXPECT_EQ(Vector2f(1024, 768), rect->GetSizeDelta()) << "the canvas drives the new rect";
 }
 
+// A script's mode outside 0..2 is kept as given and read back, on the root and through a
+// nested canvas alike; a file's is brought into range when read.
+TEST_F(CanvasTreeTest, AScriptsUnknownRenderModeIsKeptAsGiven)
+{
+    UI::Canvas& root = Root(kScreenSpaceOverlay);
+    UI::Canvas& nested = MakeCanvas("Nested", kScreenSpaceOverlay, &TransformOf(root));
+    nested.SetRenderMode(5);
+    EXPECT_EQ(5, (int)root.GetStoredRenderMode());
+    EXPECT_EQ(5, (int)root.GetRenderMode());
+    EXPECT_EQ(5, (int)nested.GetRenderMode());
+    root.SetRenderMode(kScreenSpaceOverlay);
+    EXPECT_EQ(kScreenSpaceOverlay, nested.GetRenderMode());
+}
+
 TEST_F(CanvasTreeTest, CameraCanvasesAlignExceptWithACameraBelowThem)
 {
     Derud::GameObject& cameraObject = CreateGameObject("Camera", "Transform", "Camera", nullptr);

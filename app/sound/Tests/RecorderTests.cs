@@ -154,4 +154,78 @@ namespace AppSoundTests
             }
         }
     }
+
+    // The recording screen's progress label as the child sees it, over the WAV-file microphone,
+    // one tenth of a second a frame: three seconds recorded, then played back to its end or
+    // stopped half-way.
+    [TestFixture]
+    public class RecordingScreenTests
+    {
+        const float Frame = 0.1f;
+        GameObject holder;
+        RecordSoundMenu menu;
+
+        [SetUp]
+        public void OpenScreen()
+        {
+            Engine.EnsureApplicationManagers();
+            TestMicrophone.Ensure();
+            Assert.IsTrue(Engine.StartAudio(48000, 480));
+            foreach (System.Type type in new[] { typeof(RecordSoundMenu), typeof(MicrophoneInfo), typeof(UILabel) })
+                Engine.EnsureScriptAsset(type);
+            Localization.Set("English", new System.Collections.Generic.Dictionary<string, string> { { AppSoundTexts.ProgressKey, "{0} / {1}" } });
+            holder = new GameObject("RecordSoundMenu");
+            holder.SetActive(false);
+            holder.AddComponent<AudioSource>();
+            holder.AddComponent<MicrophoneInfo>();
+            menu = holder.AddComponent<RecordSoundMenu>();
+            GameObject label = new GameObject("Time");
+            label.transform.parent = holder.transform;
+            menu.ProgressLabel = label.AddComponent<UILabel>();
+            holder.SetActive(true);
+            Frames(1);
+        }
+
+        [TearDown]
+        public void CloseScreen()
+        {
+            Microphone.End(null);
+            Object.DestroyImmediate(holder);
+            Engine.StopAudio();
+        }
+
+        static void Frames(int count)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                Engine.StepTimeFrames(1, Frame);
+                Engine.RunScriptFrames(1, Frame);
+            }
+        }
+
+        [TestCase(-1, "00:03 / 00:03")]
+        [TestCase(15, "00:01 / 00:03")]
+        public void AfterPlaybackTheLabelCountsAgainstTheRecordingsLength(int playedFrames, string shown)
+        {
+            Assert.AreEqual("00:00 / 00:10", menu.ProgressLabel.text);
+            menu.OnRecordClicked();
+            Frames(32);
+            menu.OnRecordClicked();
+            Frames(1);
+            Assert.AreEqual(new object[] { 2, "00:03 / 00:10" }, new object[] { menu.Recorder.RecordState, menu.ProgressLabel.text });
+            menu.OnListenClicked();
+            if (playedFrames < 0)
+            {
+                for (int frame = 0; frame < 100 && menu.Recorder.ListenState == 1; ++frame)
+                    Frames(1);
+            }
+            else
+            {
+                Frames(playedFrames);
+                menu.OnListenClicked();
+            }
+            Frames(2);
+            Assert.AreEqual(new object[] { 0, shown }, new object[] { menu.Recorder.ListenState, menu.ProgressLabel.text });
+        }
+    }
 }

@@ -13,6 +13,9 @@ namespace AppUiTests
         protected override bool IsHome { get { return true; } }
     }
 
+    // A menu with the base's own back chain.
+    public class PlainMenu : MenuBase { }
+
     [TestFixture]
     public class MenuTests : UiKitFixture
     {
@@ -139,6 +142,52 @@ namespace AppUiTests
             ReleaseEscape();
             Assert.IsFalse(popups.IsDisplayingPopup);
             CollectionAssert.IsEmpty(menu.calls);
+        }
+
+        // A scene without the managers: each of the menu's buttons and popups that needs a missing
+        // manager is told in the log, and the menu takes the next one all the same.
+        [TestCase("back", "NavigationManager")]
+        [TestCase("options", "ScreenManager")]
+        [TestCase("save", "MovieManager")]
+        [TestCase("demo extraction", null)]
+        [TestCase("share", null)]
+        [TestCase("no wifi", null)]
+        [TestCase("browser failed", null)]
+        [TestCase("added to gallery", null)]
+        public void WithoutTheManagersAMenusStepIsLoggedAndTheMenuGoesOn(string step, string manager)
+        {
+            DerudTesting.Engine.EnsureScriptAsset(typeof(PlainMenu));
+            PlainMenu menu = Add<PlainMenu>(Make("menu"));
+            Frames(1);
+            foreach (VuzerAroved.Object gone in new VuzerAroved.Object[] { popups, navigation, screens })
+                DerudTesting.Engine.DestroyImmediate(((Component)gone).gameObject.GetInstanceID());
+            Assert.IsFalse(PopupManager.IsInstantiated || NavigationManager.IsInstantiated || ScreenManager.IsInstantiated);
+            var steps = new System.Collections.Generic.Dictionary<string, System.Action>
+            {
+                { "back", menu.OnBackClicked },
+                { "options", menu.OnOptionsClicked },
+                { "save", menu.SaveProject },
+                { "demo extraction", menu.ExtractDemoProject },
+                { "share", () => menu.ShowMovieInteraction(10, 20) },
+                { "no wifi", menu.ShowWifiDisabledPopup },
+                { "browser failed", menu.ShowMenuSafariFailedPopup },
+                { "added to gallery", menu.OnMovieAddedToGallery },
+            };
+            var popupsShown = new System.Collections.Generic.Dictionary<string, PopupData>
+            {
+                { "demo extraction", StandardPopups.DemoExtraction() },
+                { "share", StandardPopups.Gate(null, () => { }, () => { }) },
+                { "no wifi", StandardPopups.WifiDisabled(() => { }) },
+                { "browser failed", StandardPopups.BrowserFailed() },
+                { "added to gallery", StandardPopups.AddedToGallery() },
+            };
+            string[] lines = null;
+            Assert.DoesNotThrow(() => lines = DerudTesting.Engine.LoggedDuring(steps[step]).ToArray());
+            string told = manager == "ScreenManager" ? string.Format(AppUiTexts.NoScreenManager, EScreen.OPTIONS_MENU)
+                        : manager != null ? string.Format(TolvarCoreTexts.SingletonMissing, manager)
+                        : string.Format(AppUiTexts.NoPopupManager, popupsShown[step].Title, popupsShown[step].Description);
+            Assert.AreEqual(1, lines.Count(line => line.Contains(told)), string.Join("\n", lines));
+            Assert.DoesNotThrow(() => Messenger.Broadcast(EBroadcastMessage.DeviceBack.ToString()), "the next message is heard");
         }
     }
 }

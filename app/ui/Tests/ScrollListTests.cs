@@ -958,6 +958,17 @@ namespace AppUiTests
             Assert.IsNull(list.SpringPos, "no spring started");
         }
 
+        // Exactly as many entries as views: the fill already stands them round the ring, ten
+        // before entry 0 and ten after it, the window's first entry too.
+        [Test]
+        public void AWheelWithAsManyEntriesAsViewsOpensOnItsRing()
+        {
+            FilledWheel(21);
+            float[] shown = Enumerable.Range(0, 21).Select(i => list.Children[i].Renderer.transform.localPosition.x).ToArray();
+            float[] ring = Enumerable.Range(0, 21).Select(i => 100f * (i <= 10 ? i : i - 21)).ToArray();
+            Assert.AreEqual(ring, shown);
+        }
+
         [Test]
         public void AWheelWithFewerEntriesThanViewsIsAPlainList()
         {
