@@ -81,6 +81,10 @@ void InstallPlayerLoopSlots(bool installed)
 
 PhysicsManager::PhysicsManager(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
 {
+    // The scene makes its first material with its own values; bodies created before the
+    // settings load must already slide and bounce as the project's default says.
+    if (GetDynamicsSDK())
+        SetupDefaultMaterial();
     AttachToScene();
 }
 

@@ -11,6 +11,7 @@
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/CollisionToScript.h"
+#include "Runtime/Dynamics/MemoryStream.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsSDKStartup.h"
@@ -155,6 +156,11 @@ void PhysicsModule::ReleaseNxTriangleMesh(PhysicsModuleMesh* mesh)
 void PhysicsModule::ReleaseNxConvexMesh(PhysicsModuleMesh* mesh)
 {
     ReleaseNxTriangleMesh(mesh);
+}
+
+void PhysicsModule::DeleteMemoryStream(PhysicsModuleStream* stream)
+{
+    delete reinterpret_cast<MemoryStream*>(stream);
 }
 
 namespace

@@ -24,6 +24,7 @@ public:
     bool BakeNxMeshStreamFromDerudMesh(Mesh* mesh, bool convex, bool targetPlatform, std::vector<uint8_t>& out) override;
     void ReleaseNxTriangleMesh(PhysicsModuleMesh* mesh) override;
     void ReleaseNxConvexMesh(PhysicsModuleMesh* mesh) override;
+    void DeleteMemoryStream(PhysicsModuleStream* stream) override;
     PhysicsModuleMesh* CreateNxMeshFromNxStream(bool convex, const uint8_t* bytes, size_t byteCount) override;
     // Height fields cross the interface as the SDK's HeightField, made from a
     // TerrainHeightFieldDescription; null without the SDK or for a description it refuses.

@@ -226,6 +226,10 @@ TEST_F(CollisionMeshCooking, BakedStreamsCreateWhatDirectCookingCreates)
         EXPECT_EQ(physics->CreateNxMeshFromNxStream(convex, nullptr, 0), nullptr);
         EXPECT_EQ(capture.Count("Physics::create"), 2);
     }
+    // A stream handed out through the module goes back through it; the address sanitizer's
+    // leak check sees one that is not freed.
+    physics->DeleteMemoryStream(nullptr);
+    physics->DeleteMemoryStream(reinterpret_cast<PhysicsModuleStream*>(new MemoryStream(nullptr, 64)));
 }
 
 TEST_F(CollisionMeshCooking, MirroredScalesFlipTheNormalsAndConvexHullsCook)

@@ -134,6 +134,21 @@ TEST_F(PhysicsManagerTest, TheDefaultPhysicMaterialGoesIntoTheSDKsFirstMaterial)
     DestroySingleObject(rubber);
 }
 
+TEST(PhysicsManagerConstruction, ANewManagerGivesTheScenesFirstMaterialTheDefaultValues)
+{
+    ScopedObjectModel model;
+    ASSERT_NE(GetDefaultPxMaterial(), nullptr);
+    GetDefaultPxMaterial()->setDynamicFriction(1.0f);
+    GetDefaultPxMaterial()->setStaticFriction(1.0f);
+    GetDefaultPxMaterial()->setRestitution(0.5f);
+    // Not yet the context's manager, so its load step leaves the material alone.
+    PhysicsManager* manager = CreateObjectFromCode<PhysicsManager>();
+    EXPECT_EQ(GetDefaultPxMaterial()->getDynamicFriction(), 0.6f);
+    EXPECT_EQ(GetDefaultPxMaterial()->getStaticFriction(), 0.6f);
+    EXPECT_EQ(GetDefaultPxMaterial()->getRestitution(), 0.0f);
+    DestroySingleObject(manager);
+}
+
 // Settings as version 1 data stored them: the old spellings and a matrix of four words.
 struct OldPhysicsManager
 {
