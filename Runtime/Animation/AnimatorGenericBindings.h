@@ -26,6 +26,10 @@ struct Skeleton;
 template<class T>
 struct SkeletonPoseT;
 }
+namespace human
+{
+struct HumanPose;
+}
 namespace animation
 {
 struct AnimationSetMemory;
@@ -299,6 +303,10 @@ public:
         AnimatorValueBuffer& m_Out;
         std::unique_ptr<ValueNode> m_Sum;
         std::unique_ptr<ValueNode> m_Input;
+        // A humanoid's pose, blended whole as the kernel blends human poses, and the parts some
+        // input wrote.
+        std::unique_ptr<dizozud::human::HumanPose> m_Pose;
+        dizozud::human::HumanPoseMask m_PoseWritten;
         float m_WeightSum = 0.0f;
     };
     // A layer's values over what `out` holds so far, by the kernel's layer step: an override
@@ -592,8 +600,10 @@ private:
     // gives each reached value its weight and mask entry (`humanTransforms`: a humanoid's body
     // and goal channels too, else they are left out); unpacking stores the values `mask` marks
     // whole (weight 1) and empties the others, the human transforms' slots left as they are.
-    void PackSlots(const AnimatorValueBuffer& buffer, bool humanTransforms, ValueNode& node) const;
-    void UnpackSlots(const ValueNode& node, AnimatorValueBuffer& buffer) const;
+    // Without `humanPose`, a humanoid's pose slots are left out of both: the mixers blend and lay
+    // them as whole poses.
+    void PackSlots(const AnimatorValueBuffer& buffer, bool humanTransforms, ValueNode& node, bool humanPose = true) const;
+    void UnpackSlots(const ValueNode& node, AnimatorValueBuffer& buffer, bool humanPose = true) const;
     // Stores into `buffer` the values `node`'s mask marks, the others and the weights as they are.
     void StoreMarked(const ValueNode& node, AnimatorValueBuffer& buffer) const;
     // `values` made their change from `reference` (both the clip's samples alone).
@@ -641,6 +651,7 @@ private:
     // nor the goals.
     static constexpr int kHumanTransformCount = 6;
     static constexpr int kHumanTransformChannels = 7;
+    static constexpr int kFirstPoseTransform = 1;   // the body; the motion before it is no part of the pose
     struct HumanTransformSlots
     {
         int32_t slots[kHumanTransformChannels];
@@ -688,6 +699,27 @@ private:
     math::trsX ReadHumanTransform(const AnimatorValueBuffer& buffer, int transform, bool reachedOnly) const;
     void WriteHumanTransform(AnimatorValueBuffer& buffer, int transform, const math::trsX& x) const;
     void LayerHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const;
+    // A humanoid's pose among its muscle channels (the body and the goals, relative to the
+    // motion, the muscles, the fingers and the translation DoFs): per slot its channel and the
+    // pose mask bit of the part it belongs to. The mixers blend and lay these as whole human
+    // poses, by the kernel's pose operations, not slot by slot.
+    struct PoseSlot
+    {
+        uint32_t slot;
+        int16_t channel;
+        int16_t bit;
+    };
+    std::vector<PoseSlot> m_PoseSlots;
+    std::vector<uint8_t> m_IsPoseSlot;   // per slot: 1 where a pose channel lies
+    bool IsPoseSlot(size_t slot) const { return slot < m_IsPoseSlot.size() && m_IsPoseSlot[slot] != 0; }
+    bool HasHumanPose() const { return !m_PoseSlots.empty(); }
+    // The pose `buffer` holds, each channel finished (what its weight leaves uncovered its rest
+    // value: 0, a rotation's w 1, as a muscle clip reads a channel without a curve); `written`
+    // gets the bit of every part it wrote.
+    void ReadHumanPose(const AnimatorValueBuffer& buffer, dizozud::human::HumanPose& pose, dizozud::human::HumanPoseMask* written) const;
+    // The parts of `pose` whose bit `parts` sets, into `buffer`'s pose slots, written whole.
+    void WriteHumanPose(AnimatorValueBuffer& buffer, const dizozud::human::HumanPose& pose, const dizozud::human::HumanPoseMask& parts) const;
+    void LayerHumanPose(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const;
     // The gravity curve's slot, and per clip its curve (-1 for none), the value without one and
     // its horizontal motion weight.
     struct ClipGravity

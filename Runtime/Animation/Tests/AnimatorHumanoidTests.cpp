@@ -988,6 +988,43 @@ TEST_F(AnimatorHumanoidTest, ABlendOfTwoClipsTurnsTheBodyAsRotationsDo)
     EXPECT_NEAR(0.0f, body.z, 1e-4f);
 }
 
+// A clip turning the body by 60 degrees, stored as -q, half and half with one that only bends
+// the spine: each clip's pose is whole, the second's body standing unturned at the origin, so
+// the blend lifts the body half way and turns
+// the body by 30 degrees as the kernel blends the two poses (`HumanPoseBlendBegin`, a node per
+// clip, `HumanPoseBlendEnd`); filling the second clip's share with the identity only after the
+// first's -q was summed would turn it by 150 degrees the other way.
+TEST_F(AnimatorHumanoidTest, ABlendWithAClipLeavingTheBodyTurnsItAsTheKernelBlendsTheirPoses)
+{
+    Figure figure = MakeFigure("Blender", 1.0f, 1.0f);
+    const Quaternionf turn = TurnAboutY(60.0f);
+    AnimationClip& turned = CurveClip("Turned", {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                                 {"RootQ.y", {{0.0f, -turn.y}, {1.0f, -turn.y}}},
+                                                 {"RootQ.w", {{0.0f, -turn.w}, {1.0f, -turn.w}}}});
+    AnimationClip& bent = CurveClip("Bent", {{"Spine Front-Back", {{0.0f, 0.4f}, {1.0f, 0.4f}}}});
+    TestState state{"Blend", 0};
+    state.blendParameter = "Mix";
+    state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+    figure.animator->SetRuntimeAnimatorController(
+        MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {state}, {}}}, {&turned, &bent}));
+    ASSERT_TRUE(figure.animator->Prepare());
+    figure.animator->UpdateWithDelta(0.0f);
+    figure.animator->UpdateWithDelta(0.1f);
+
+    human::HumanPose first, second, expected;
+    first.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
+    first.m_RootX.q = math::float4(0.0f, -turn.y, 0.0f, -turn.w);
+    second.m_DoFArray[Muscle("Spine Front-Back")] = 0.4f;
+    human::HumanPoseBlendBegin(expected);
+    human::HumanPoseBlendNode(expected, first, 0.5f);
+    human::HumanPoseBlendNode(expected, second, 0.5f);
+    human::HumanPoseBlendEnd(expected, 1.0f);
+    const Quaternionf half = TurnAboutY(30.0f);
+    ASSERT_NEAR(1.0f, std::fabs(expected.m_RootX.q.y * half.y + expected.m_RootX.q.w * half.w), 1e-5f) << "the kernel's own answer";
+    ExpectBodyAt(figure, expected.m_RootX);
+    EXPECT_NEAR(0.2f, MusclesOf(figure)[Muscle("Spine Front-Back")], 0.01f);
+}
+
 // An override layer of full weight moving the body sideways and bending the spine. A layer whose
 // body mask reaches the body places it like the base layer; one masked off the body (its spine
 // still bends) moves the mass centre only when the layers may: the hips then stand where the bent
