@@ -451,6 +451,7 @@ public:
         float time, previousTime, stepSeconds;
         float kernelTime, kernelPreviousTime, speed, cycleOffset;
         bool mirror;
+        bool poseOnly = false;   // a muscle clip's pose alone, its motion and feet not blended
     };
     void SampleFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, float weight, AnimatorValueBuffer& out) const;
     // The human pose mask under which clips' motion outputs are blended and layered: the root's
@@ -676,7 +677,8 @@ private:
     void EvaluateHumanTransform(const std::vector<CurveRef>& refs, const ClipHumanCurves& curves, int transform, const ClipReader& reader,
                                 float* v) const;
     math::trsX MuscleClipMatchTarget(size_t clipIndex, float time, float targetTime, bool noTarget, int target, bool mirror) const;
-    void MuscleClipFootSpeeds(size_t clipIndex, const FootStep& step, dizozud::animation::MotionOutput& out) const;
+    void MuscleClipFootSpeeds(size_t clipIndex, const FootStep& step, dizozud::animation::MotionOutput& out,
+                              dizozud::human::HumanPose* pose = nullptr) const;
     void CurveClipFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, dizozud::animation::MotionOutput& out) const;
     math::trsX CurveClipMatchTarget(size_t clipIndex, AnimationClip& clip, float time, float targetTime, bool noTarget, int target,
                                     bool mirror) const;

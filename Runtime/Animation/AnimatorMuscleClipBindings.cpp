@@ -688,7 +688,16 @@ void AnimatorGenericBindings::SampleFootSpeeds(size_t clipIndex, AnimationClip& 
         return;
     MotionOutput own;
     if (PlaysFromMuscleClip(clipIndex))
-        MuscleClipFootSpeeds(clipIndex, step, own);
+    {
+        // The kernel's evaluation of the clip's step is its pose too, whole (its loop pose added,
+        // mirrored, the body and goals in the frame of its motion), over what its curves gave.
+        dizozud::human::HumanPose pose;
+        MuscleClipFootSpeeds(clipIndex, step, own, &pose);
+        if (HasHumanPose())
+            WriteHumanPose(out, pose, dizozud::human::FullBodyMask());
+        if (step.poseOnly)
+            return;
+    }
     else
         CurveClipFootSpeeds(clipIndex, clip, step, own);
     MotionOutputBlendNode(out.motion, own, weight, false, true, MotionMask());
@@ -755,7 +764,8 @@ bool AnimatorGenericBindings::HumanMotionFromKernel() const
 }
 
 // The kernel's muscle evaluation of the clip over its step, which measures its feet.
-void AnimatorGenericBindings::MuscleClipFootSpeeds(size_t clipIndex, const FootStep& step, dizozud::animation::MotionOutput& out) const
+void AnimatorGenericBindings::MuscleClipFootSpeeds(size_t clipIndex, const FootStep& step, dizozud::animation::MotionOutput& out,
+                                                   dizozud::human::HumanPose* evaluated) const
 {
     using namespace dizozud::animation;
     std::lock_guard<std::mutex> lock(m_MuscleLock);
@@ -774,7 +784,7 @@ void AnimatorGenericBindings::MuscleClipFootSpeeds(size_t clipIndex, const FootS
     input.m_Mirror = step.mirror != muscle.m_Mirror;
     dizozud::human::HumanPose pose;
     EvaluateClipMusclePrevTime(muscle, input, out, *memory);
-    EvaluateClipMuscle(muscle, input, m_SetMemory->m_ClipOutput->m_Values, out, pose, *memory);
+    EvaluateClipMuscle(muscle, input, m_SetMemory->m_ClipOutput->m_Values, out, evaluated != nullptr ? *evaluated : pose, *memory);
 }
 
 void AnimatorGenericBindings::FinishKernelMotion(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn)

@@ -150,8 +150,8 @@ void AnimationClipPlayable::SampleRootMotion(const AnimatorGenericBindings& bind
     const size_t clip = (size_t)m_ClipIndex;
     if (scratch.matchTarget >= 0 && !scratch.previousTime && !scratch.additive)
         SampleMatchTarget(bindings, weight, out, scratch);
-    if (bindings.HasHumanChannels() && !scratch.previousTime && !scratch.additive)
-        SampleFootSpeeds(bindings, weight, out);
+    if (bindings.HasHumanChannels() && !scratch.additive)
+        SampleFootSpeeds(bindings, weight, out, scratch.previousTime);
     if (bindings.ClipMovesRootByKernel(clip))
     {
         // The kernel counts the loops itself, from times in loops of the range; a script playable
@@ -214,21 +214,26 @@ void AnimationClipPlayable::BendLoop(const AnimatorGenericBindings& bindings, An
 
 // The clip's own step, as its root motion makes it: a script playable that is not playing makes
 // none.
-void AnimationClipPlayable::SampleFootSpeeds(const AnimatorGenericBindings& bindings, float weight, AnimatorValueBuffer& out) const
+void AnimationClipPlayable::SampleFootSpeeds(const AnimatorGenericBindings& bindings, float weight, AnimatorValueBuffer& out,
+                                             bool atPrevious) const
 {
     const bool steps = m_Driven || GetPlayState() == kPlayStatePlaying;
     const double previous = steps ? m_State.previousTime : m_State.time;
+    if (atPrevious && !bindings.PlaysFromMuscleClip((size_t)m_ClipIndex))
+        return;
     const double length = (double)m_RangeStop - (double)m_RangeStart;
     const float speed = std::fabs(Direction());
     AnimatorGenericBindings::FootStep step;
-    step.time = SampledTime(m_State.time);
+    const double time = atPrevious ? previous : m_State.time;
+    step.time = SampledTime(time);
     step.previousTime = SampledTime(previous);
-    step.stepSeconds = speed > 0.0f ? (float)((m_State.time - previous) / speed) : 0.0f;
-    step.kernelTime = length > 0.0 ? (float)(m_State.time / length) : 0.0f;
+    step.stepSeconds = speed > 0.0f ? (float)((time - previous) / speed) : 0.0f;
+    step.kernelTime = length > 0.0 ? (float)(time / length) : 0.0f;
     step.kernelPreviousTime = length > 0.0 ? (float)(previous / length) : 0.0f;
     step.speed = Direction();
     step.cycleOffset = m_State.cycleOffset;
     step.mirror = Mirrored(bindings);
+    step.poseOnly = atPrevious;
     bindings.SampleFootSpeeds((size_t)m_ClipIndex, *m_Clip, step, weight, out);
 }
 

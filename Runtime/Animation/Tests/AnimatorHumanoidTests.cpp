@@ -962,6 +962,55 @@ TEST_F(AnimatorHumanoidTest, AnAdditiveLayerAddsTheClipsPoseLessItsReferencePose
     }
 }
 
+// The same stored clip played in the base layer, alone or half and half with a clip standing at
+// rest: the figure takes the pose of the kernel's muscle clip evaluation of the clip's step (its
+// loop pose added by the fraction of its loop, then mirrored as the state asks, a mirrored state
+// half a cycle on), blended as whole poses. A quarter through, the left arm is raised by the
+// clip's 0.6 and a quarter of the loop's shift of 0.4; mirrored, the right arm by 0.6 and three
+// quarters of it.
+TEST_F(AnimatorHumanoidTest, AStoredClipPosesTheFigureAsTheKernelEvaluatesItsStep)
+{
+    struct Case
+    {
+        const char* name;
+        bool stateMirror, blend;
+        float left, right;
+    };
+    const Case cases[] = {
+        {"alone", false, false, 0.7f, 0.0f},
+        {"a mirrored state", true, false, 0.0f, 0.9f},
+        {"half and half with a rest pose", false, true, 0.35f, 0.0f},
+        {"a mirrored blend", true, true, 0.0f, 0.45f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Figure figure = MakeFigure("Waver", 1.0f, 1.0f);
+        AnimationClip& stand = MuscleClip("Stand", {});
+        AnimationClip& raise = *CreateObjectFromCode<AnimationClip>();
+        raise.SetName("Raise");
+        ASSERT_NE(nullptr, StoreMuscleClip(raise, [&](memory::Allocator& allocator) { return BuildRaisedArm(allocator, false, true, 0.4f); },
+                                           HumanChannelBindings({"Left Arm Down-Up", "Right Arm Down-Up", "RootT.y", "RootQ.w"})));
+        ASSERT_TRUE(raise.PlaysFromMuscleClip());
+        TestState state{"Raise", 0};
+        state.mirror = c.stateMirror;
+        if (c.blend)
+        {
+            state.blendParameter = "Mix";
+            state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+        }
+        figure.animator->SetRuntimeAnimatorController(
+            MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {state}, {}}}, {&raise, &stand}));
+        ASSERT_TRUE(figure.animator->Prepare());
+        figure.animator->UpdateWithDelta(0.0f);
+        figure.animator->UpdateWithDelta(0.25f);
+        const std::vector<float> muscles = MusclesOf(figure);
+        EXPECT_NEAR(c.left, muscles[Muscle("Left Arm Down-Up")], 1e-3f);
+        EXPECT_NEAR(c.right, muscles[Muscle("Right Arm Down-Up")], 1e-3f);
+        DestroyObjectHighLevel(figure.top);
+    }
+}
+
 // Two clips turning the body by the same 40 degrees, one storing the turn as -q: half and half
 // they turn it by 40 degrees, as rotations blend; their components would cancel.
 TEST_F(AnimatorHumanoidTest, ABlendOfTwoClipsTurnsTheBodyAsRotationsDo)
