@@ -432,10 +432,12 @@ public:
     // The blended loop correction of the root: a shift added to the plain change of its position,
     // a turn put between the previous rotation's inverse and the present rotation.
     void FinishRootLoop(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn) const;
-    // Adds into `out` by `weight` the clip's match target `target` (0 root, 1 body, 2 to 5 the feet
-    // and hands) at clip time `targetTime`, relative to the clip's motion at clip time `time`, as
-    // the kernel predicts it for a muscle clip, mirrored with `mirror`. `noTarget`: the target time
-    // names none, which the kernel answers with the body at the clip's start (`targetTime` then).
+    // Adds into `out` by `weight` the match target `target` (0 root, 1 body, 2 to 5 the feet and
+    // hands) of a clip of curve records at clip time `targetTime`, relative to the clip's motion at
+    // clip time `time`, as the kernel predicts it for a muscle clip, mirrored with `mirror`.
+    // `noTarget`: the target time names none, which the kernel answers with the body at the
+    // clip's start (`targetTime` then). A stored clip's target comes with the kernel's evaluation
+    // of its step (SampleFootSpeeds).
     void SampleMatchTarget(size_t clipIndex, AnimationClip& clip, float time, float targetTime, bool noTarget, int target, bool mirror,
                            float weight, AnimatorValueBuffer& out) const;
     // The blended match target of an evaluation, its rotation completed by the identity where the
@@ -452,6 +454,11 @@ public:
         float kernelTime, kernelPreviousTime, speed, cycleOffset;
         bool mirror;
         bool poseOnly = false;   // a muscle clip's pose alone, its motion and feet not blended
+        // The match target a muscle clip predicts (-1: no match is active) at `targetTime` (a
+        // clip time, wrapped as the clip is sampled), or none at all.
+        int target = -1;
+        float targetTime = 0.0f;
+        bool noTarget = true;
     };
     void SampleFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, float weight, AnimatorValueBuffer& out) const;
     // The human pose mask under which clips' motion outputs are blended and layered: the root's
@@ -571,6 +578,7 @@ private:
     void WriteStoredMotion(MuscleClipSource& source);
     static void WriteMotionSlots(const MuscleClipSource& source, const math::trsX& motion, std::vector<float>& slots);
     static dizozud::animation::ClipMuscleInput KernelInputAtClipTime(const dizozud::animation::ClipMuscleConstant& muscle, float time);
+    static float KernelTargetTime(const dizozud::animation::ClipMuscleConstant& muscle, const FootStep& step);
     void ExpressRootInMotion(const MuscleClipSource& source, float time, dizozud::animation::ClipMemory& memory,
                              std::vector<float>& values) const;
     void ExpressRootRelativeTo(const math::trsX& motion, std::vector<float>& values) const;
@@ -676,7 +684,6 @@ private:
     // w 1), as the kernel reads a muscle clip.
     void EvaluateHumanTransform(const std::vector<CurveRef>& refs, const ClipHumanCurves& curves, int transform, const ClipReader& reader,
                                 float* v) const;
-    math::trsX MuscleClipMatchTarget(size_t clipIndex, float time, float targetTime, bool noTarget, int target, bool mirror) const;
     void MuscleClipFootSpeeds(size_t clipIndex, const FootStep& step, dizozud::animation::MotionOutput& out,
                               dizozud::human::HumanPose* pose = nullptr) const;
     void CurveClipFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, dizozud::animation::MotionOutput& out) const;

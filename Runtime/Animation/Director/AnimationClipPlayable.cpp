@@ -148,10 +148,12 @@ void AnimationClipPlayable::SampleRootMotion(const AnimatorGenericBindings& bind
                                              AnimatorEvaluationScratch& scratch) const
 {
     const size_t clip = (size_t)m_ClipIndex;
-    if (scratch.matchTarget >= 0 && !scratch.previousTime && !scratch.additive)
+    // A stored clip's evaluation of its step predicts its match target too.
+    const bool matching = scratch.matchTarget >= 0 && !scratch.previousTime && !scratch.additive;
+    if (matching && !(bindings.HasHumanChannels() && bindings.PlaysFromMuscleClip(clip)))
         SampleMatchTarget(bindings, weight, out, scratch);
     if (bindings.HasHumanChannels() && !scratch.additive)
-        SampleFootSpeeds(bindings, weight, out, scratch.previousTime);
+        SampleFootSpeeds(bindings, weight, out, scratch.previousTime, matching ? &scratch : nullptr);
     if (bindings.ClipMovesRootByKernel(clip))
     {
         // The kernel counts the loops itself, from times in loops of the range; a script playable
@@ -215,7 +217,7 @@ void AnimationClipPlayable::BendLoop(const AnimatorGenericBindings& bindings, An
 // The clip's own step, as its root motion makes it: a script playable that is not playing makes
 // none.
 void AnimationClipPlayable::SampleFootSpeeds(const AnimatorGenericBindings& bindings, float weight, AnimatorValueBuffer& out,
-                                             bool atPrevious) const
+                                             bool atPrevious, const AnimatorEvaluationScratch* match) const
 {
     const bool steps = m_Driven || GetPlayState() == kPlayStatePlaying;
     const double previous = steps ? m_State.previousTime : m_State.time;
@@ -234,6 +236,12 @@ void AnimationClipPlayable::SampleFootSpeeds(const AnimatorGenericBindings& bind
     step.cycleOffset = m_State.cycleOffset;
     step.mirror = Mirrored(bindings);
     step.poseOnly = atPrevious;
+    if (match != nullptr)
+    {
+        step.target = match->matchTarget;
+        step.noTarget = match->matchTargetTime == 1.0f;
+        step.targetTime = step.noTarget ? m_RangeStart : SampledTime((double)match->matchTargetTime * length);
+    }
     bindings.SampleFootSpeeds((size_t)m_ClipIndex, *m_Clip, step, weight, out);
 }
 

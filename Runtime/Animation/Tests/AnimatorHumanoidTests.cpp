@@ -2339,19 +2339,39 @@ math::trsX KernelMatchTarget(const animation::ClipMuscleConstant& muscle, float 
 // animator puts on the match position is, in the figure's frame, the kernel's match target of the
 // clip's muscle evaluation called alone at that time (the foot at the target time relative to the
 // motion then), scaled by the human scale. Both for a clip moved by its motion channels and for
-// one moved by its body.
+// one moved by its body; for a state shifted by a cycle offset and one played backward, the
+// kernel's evaluation of the state's step with its offset and speed (which predicts the target
+// with the step's pose and feet).
 TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTime)
 {
-    for (bool motionFamily : {true, false})
+    struct Case
     {
-        SCOPED_TRACE(motionFamily ? "motion channels" : "body");
+        const char* name;
+        bool motionFamily;
+        float cycleOffset, speed;
+    };
+    const Case cases[] = {
+        {"motion channels", true, 0.0f, 1.0f},
+        {"body", false, 0.0f, 1.0f},
+        {"motion channels, a quarter cycle on", true, 0.25f, 1.0f},
+        {"body, a quarter cycle on", false, 0.25f, 1.0f},
+        {"body, backward", false, 0.0f, -1.0f},
+        {"motion channels, backward a quarter cycle on", true, 0.25f, -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        const bool motionFamily = c.motionFamily;
+        SCOPED_TRACE(c.name);
         Figure figure = MakeFigure("Stepper", 1.0f, 1.0f);
         AnimationClip& step = *CreateObjectFromCode<AnimationClip>();
         step.SetName("Step");
         ASSERT_NE(nullptr, StoreSteppingFoot(step, motionFamily));
         ASSERT_TRUE(step.PlaysFromMuscleClip());
         figure.animator->SetApplyRootMotion(true);
-        Play(figure, {TestLayer{"Base Layer", {{"Step", 0}}, {}}}, {&step});
+        TestState stepping{"Step", 0};
+        stepping.cycleOffset = c.cycleOffset;
+        stepping.speed = c.speed;
+        Play(figure, {TestLayer{"Base Layer", {stepping}, {}}}, {&step});
         const float scale = figure.animator->GetHumanScale();
         const Vector3f match(3.0f, 0.5f, -2.0f);
         const MatchTargetWeightMask mask{Vector3f(1.0f, 1.0f, 1.0f), 0.0f};
@@ -2372,12 +2392,15 @@ TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTim
         animation::ClipOutput* output = animation::CreateClipOutput(*muscle.m_Clip, allocator);
         ASSERT_TRUE(clipMemory != nullptr && output != nullptr);
         animation::ClipInput clipInput;
-        clipInput.m_Time = 0.5f;
+        const float fraction = std::fmod(0.5f + c.cycleOffset, 1.0f);
+        clipInput.m_Time = c.speed < 0.0f ? 1.0f - fraction : fraction;
         animation::EvaluateClip(*muscle.m_Clip, clipInput, *clipMemory, *output);
         animation::ClipMuscleInput input;
         input.m_Time = input.m_PreviousTime = 0.5f;
         input.m_TargetIndex = 2;
         input.m_TargetTime = 0.5f;
+        input.m_CycleOffset = c.cycleOffset;
+        input.m_Speed = c.speed;
         animation::MotionOutput motion;
         human::HumanPose pose;
         animation::EvaluateClipMusclePrevTime(muscle, input, motion, *clipMemory);
