@@ -273,10 +273,10 @@ public:
     }
     // An additive layer's change of a humanoid clip played from its muscle clip, into the muscle
     // and body slots that `out` (the clip's change alone) reaches: the pose of the kernel's
-    // evaluation at `time` (mirrored when `stateMirror` differs from the clip's own mirror flag)
-    // less the clip's reference pose (mirrored by the clip's own flag alone). Nothing for another
-    // clip.
-    void TakeMuscleClipPoseChange(size_t clipIndex, float time, bool stateMirror, AnimatorValueBuffer& out) const;
+    // evaluation of the clip's step (mirrored as the step asks) less the clip's reference pose
+    // (mirrored by the clip's own flag alone). Nothing for another clip.
+    struct FootStep;
+    void TakeMuscleClipPoseChange(size_t clipIndex, const FootStep& step, AnimatorValueBuffer& out) const;
     // The clip's change from `referenceTime` to `time` into `out` (arriving reset), by the
     // kernel's difference: positions, scales and floats by difference, rotations as
     // conj(reference) * rotation.
@@ -447,7 +447,9 @@ public:
     // of the clip's feet from clip time `previousTime` to `time` (both as sampled), over
     // `stepSeconds` of the clip's time divided by its speed; a muscle clip is stepped by the
     // kernel from `kernelPreviousTime` to `kernelTime` (in loops of its range) at `speed` with
-    // the state's `cycleOffset`. `mirror` plays it left for right.
+    // the state's `cycleOffset`, and that one evaluation gives its pose (over what its curves
+    // gave, whole), its delta, its feet and, asked for, its match target. `mirror` plays it left
+    // for right.
     struct FootStep
     {
         float time, previousTime, stepSeconds;

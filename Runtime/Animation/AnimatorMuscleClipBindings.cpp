@@ -683,27 +683,18 @@ void AnimatorGenericBindings::SampleFootSpeeds(size_t clipIndex, AnimationClip& 
     MotionOutputBlendNode(out.motion, own, weight, false, true, MotionMask());
 }
 
-void AnimatorGenericBindings::TakeMuscleClipPoseChange(size_t clipIndex, float time, bool stateMirror, AnimatorValueBuffer& out) const
+void AnimatorGenericBindings::TakeMuscleClipPoseChange(size_t clipIndex, const FootStep& step, AnimatorValueBuffer& out) const
 {
     using namespace dizozud::animation;
     if (!m_HasHumanChannels || !PlaysFromMuscleClip(clipIndex))
         return;
     const ClipMuscleConstant& muscle = *m_MuscleClips[clipIndex].muscle;
     dizozud::human::HumanPose pose, reference, change;
-    {
-        std::lock_guard<std::mutex> lock(m_MuscleLock);
-        ClipMemory* memory = m_SetMemory != nullptr && clipIndex < m_SetMemory->m_ClipCount ? m_SetMemory->m_ClipMemory[clipIndex] : nullptr;
-        if (memory == nullptr || m_SetMemory->m_ClipOutput == nullptr)
-            return;
-        ClipInput clipInput;
-        clipInput.m_Time = time;
-        EvaluateClip(*muscle.m_Clip, clipInput, *memory, *m_SetMemory->m_ClipOutput);
-        ClipMuscleInput input = KernelInputAtClipTime(muscle, time);
-        input.m_Mirror = stateMirror;
-        MotionOutput motion;
-        EvaluateClipMusclePrevTime(muscle, input, motion, *memory);
-        EvaluateClipMuscle(muscle, input, m_SetMemory->m_ClipOutput->m_Values, motion, pose, *memory);
-    }
+    MotionOutput motion;
+    FootStep poseStep = step;
+    poseStep.poseOnly = true;
+    poseStep.target = -1;
+    MuscleClipFootSpeeds(clipIndex, poseStep, motion, &pose);
     if (!muscle.m_ValueArrayReferencePose.IsNull() && muscle.m_ValueArrayReferencePoseCount >= (uint32_t)GetClipCurveCount(*muscle.m_Clip))
         GetHumanPose(muscle, muscle.m_ValueArrayReferencePose.Get(), reference);
     else

@@ -140,7 +140,7 @@ void AnimationClipPlayable::Sample(const AnimatorGenericBindings& bindings, Anim
     if (Mirrored(bindings))
         bindings.MirrorHumanChannels(out);
     if (scratch.additive)
-        bindings.TakeMuscleClipPoseChange((size_t)m_ClipIndex, time, m_State.mirror, out);
+        bindings.TakeMuscleClipPoseChange((size_t)m_ClipIndex, StepOf(bindings, scratch.previousTime), out);
     SampleRootMotion(bindings, LoopsCrossed(), 1.0f, out, scratch);
 }
 
@@ -219,10 +219,25 @@ void AnimationClipPlayable::BendLoop(const AnimatorGenericBindings& bindings, An
 void AnimationClipPlayable::SampleFootSpeeds(const AnimatorGenericBindings& bindings, float weight, AnimatorValueBuffer& out,
                                              bool atPrevious, const AnimatorEvaluationScratch* match) const
 {
-    const bool steps = m_Driven || GetPlayState() == kPlayStatePlaying;
-    const double previous = steps ? m_State.previousTime : m_State.time;
     if (atPrevious && !bindings.PlaysFromMuscleClip((size_t)m_ClipIndex))
         return;
+    AnimatorGenericBindings::FootStep step = StepOf(bindings, atPrevious);
+    if (match != nullptr)
+    {
+        const double length = (double)m_RangeStop - (double)m_RangeStart;
+        step.target = match->matchTarget;
+        step.noTarget = match->matchTargetTime == 1.0f;
+        step.targetTime = step.noTarget ? m_RangeStart : SampledTime((double)match->matchTargetTime * length);
+    }
+    bindings.SampleFootSpeeds((size_t)m_ClipIndex, *m_Clip, step, weight, out);
+}
+
+// The clip's own step, as its root motion makes it: a script playable that is not playing makes
+// none. At the previous time, a step of nothing that ends there.
+AnimatorGenericBindings::FootStep AnimationClipPlayable::StepOf(const AnimatorGenericBindings& bindings, bool atPrevious) const
+{
+    const bool steps = m_Driven || GetPlayState() == kPlayStatePlaying;
+    const double previous = steps ? m_State.previousTime : m_State.time;
     const double length = (double)m_RangeStop - (double)m_RangeStart;
     const float speed = std::fabs(Direction());
     AnimatorGenericBindings::FootStep step;
@@ -236,13 +251,7 @@ void AnimationClipPlayable::SampleFootSpeeds(const AnimatorGenericBindings& bind
     step.cycleOffset = m_State.cycleOffset;
     step.mirror = Mirrored(bindings);
     step.poseOnly = atPrevious;
-    if (match != nullptr)
-    {
-        step.target = match->matchTarget;
-        step.noTarget = match->matchTargetTime == 1.0f;
-        step.targetTime = step.noTarget ? m_RangeStart : SampledTime((double)match->matchTargetTime * length);
-    }
-    bindings.SampleFootSpeeds((size_t)m_ClipIndex, *m_Clip, step, weight, out);
+    return step;
 }
 
 // The target time is the state's normalised time, which is the clip's: the clip predicts its
@@ -287,7 +296,7 @@ void AnimationClipPlayable::EvaluateLoopBlended(const AnimatorGenericBindings& b
     // A muscle clip's additive change is the kernel's pose, its loop bent as the muscle clip
     // bends it, less its reference pose: the curves' own ends would leave the reference out.
     if (scratch.additive)
-        bindings.TakeMuscleClipPoseChange((size_t)m_ClipIndex, time, m_State.mirror, out);
+        bindings.TakeMuscleClipPoseChange((size_t)m_ClipIndex, StepOf(bindings, scratch.previousTime), out);
     // Bent so, the clip's end meets its start: passing the boundary moves the root by nothing more.
     SampleRootMotion(bindings, 0, 1.0f, out, scratch);
 }

@@ -76,6 +76,7 @@ private:
     // previous time (`atPrevious`) the pose alone.
     void SampleFootSpeeds(const AnimatorGenericBindings& bindings, float weight, AnimatorValueBuffer& out, bool atPrevious = false,
                           const AnimatorEvaluationScratch* match = nullptr) const;
+    AnimatorGenericBindings::FootStep StepOf(const AnimatorGenericBindings& bindings, bool atPrevious) const;
     // How the clip moves the root this step: a generic root moved through the kernel by the
     // clip's delta, else by its root slots' loop correction for `cycles` boundaries and, where
     // the kernel moves the root for other clips, by the clip's own move of its root; and, while a
