@@ -686,7 +686,8 @@ private:
     // w 1), as the kernel reads a muscle clip.
     void EvaluateHumanTransform(const std::vector<CurveRef>& refs, const ClipHumanCurves& curves, int transform, const ClipReader& reader,
                                 float* v) const;
-    void MuscleClipFootSpeeds(size_t clipIndex, const FootStep& step, dizozud::animation::MotionOutput& out,
+    // False when the clip has no memory to evaluate with (it then holds its defaults).
+    bool MuscleClipFootSpeeds(size_t clipIndex, const FootStep& step, dizozud::animation::MotionOutput& out,
                               dizozud::human::HumanPose* pose = nullptr) const;
     void CurveClipFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, dizozud::animation::MotionOutput& out) const;
     math::trsX CurveClipMatchTarget(size_t clipIndex, AnimationClip& clip, float time, float targetTime, bool noTarget, int target,

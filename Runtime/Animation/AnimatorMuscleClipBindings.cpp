@@ -667,8 +667,9 @@ void AnimatorGenericBindings::SampleFootSpeeds(size_t clipIndex, AnimationClip& 
         // The kernel's evaluation of the clip's step is its pose too, whole (its loop pose added,
         // mirrored, the body and goals in the frame of its motion), over what its curves gave.
         dizozud::human::HumanPose pose;
-        MuscleClipFootSpeeds(clipIndex, step, own, &pose);
-        if (HasHumanPose())
+        // A clip whose memory could not be made holds what its curves gave.
+        const bool evaluated = MuscleClipFootSpeeds(clipIndex, step, own, &pose);
+        if (evaluated && HasHumanPose())
             WriteHumanPose(out, pose, dizozud::human::FullBodyMask());
         if (step.poseOnly)
             return;
@@ -694,7 +695,8 @@ void AnimatorGenericBindings::TakeMuscleClipPoseChange(size_t clipIndex, const F
     FootStep poseStep = step;
     poseStep.poseOnly = true;
     poseStep.target = -1;
-    MuscleClipFootSpeeds(clipIndex, poseStep, motion, &pose);
+    if (!MuscleClipFootSpeeds(clipIndex, poseStep, motion, &pose))
+        return;
     if (!muscle.m_ValueArrayReferencePose.IsNull() && muscle.m_ValueArrayReferencePoseCount >= (uint32_t)GetClipCurveCount(*muscle.m_Clip))
         GetHumanPose(muscle, muscle.m_ValueArrayReferencePose.Get(), reference);
     else
@@ -751,14 +753,14 @@ float AnimatorGenericBindings::KernelTargetTime(const dizozud::animation::ClipMu
 }
 
 // The kernel's muscle evaluation of the clip over its step, which measures its feet.
-void AnimatorGenericBindings::MuscleClipFootSpeeds(size_t clipIndex, const FootStep& step, dizozud::animation::MotionOutput& out,
+bool AnimatorGenericBindings::MuscleClipFootSpeeds(size_t clipIndex, const FootStep& step, dizozud::animation::MotionOutput& out,
                                                    dizozud::human::HumanPose* evaluated) const
 {
     using namespace dizozud::animation;
     std::lock_guard<std::mutex> lock(m_MuscleLock);
     ClipMemory* memory = m_SetMemory != nullptr && clipIndex < m_SetMemory->m_ClipCount ? m_SetMemory->m_ClipMemory[clipIndex] : nullptr;
     if (memory == nullptr || m_SetMemory->m_ClipOutput == nullptr)
-        return;
+        return false;
     const ClipMuscleConstant& muscle = *m_MuscleClips[clipIndex].muscle;
     ClipInput clipInput;
     clipInput.m_Time = step.time;
@@ -777,6 +779,7 @@ void AnimatorGenericBindings::MuscleClipFootSpeeds(size_t clipIndex, const FootS
     dizozud::human::HumanPose pose;
     EvaluateClipMusclePrevTime(muscle, input, out, *memory);
     EvaluateClipMuscle(muscle, input, m_SetMemory->m_ClipOutput->m_Values, out, evaluated != nullptr ? *evaluated : pose, *memory);
+    return true;
 }
 
 void AnimatorGenericBindings::FinishKernelMotion(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn)
