@@ -732,6 +732,8 @@ void AnimatorGenericBindings::Clear()
     m_HasHumanTransforms = false;
     m_HasRotationSlots = false;
     m_HumanTransformSlot.clear();
+    m_PoseSlots.clear();
+    m_IsPoseSlot.clear();
     m_ClipHumanCurves.clear();
     m_GravitySlot = -1;
     m_ClipGravity.clear();
@@ -884,8 +886,19 @@ void AnimatorGenericBindings::FindHumanTransforms()
         std::fill_n(transform.slots, kHumanTransformChannels, -1);
     m_HumanTransformSlot.assign(GetSlotCount(), 0);
     m_ClipHumanCurves.clear();
+    m_PoseSlots.clear();
+    m_IsPoseSlot.assign(GetSlotCount(), 0);
     if (!m_HasHumanChannels)
         return;
+    for (size_t f = 0; f < m_Floats.size(); ++f)
+    {
+        const int channel = m_Floats[f].humanMaskBit >= 0 ? FindMuscleIndex(m_Floats[f].attributeHash) : -1;
+        if (channel < kRootCurveStart)
+            continue;
+        const size_t slot = m_Transforms.size() + f;
+        m_PoseSlots.push_back(PoseSlot{(uint32_t)slot, (int16_t)channel, (int16_t)m_Floats[f].humanMaskBit});
+        m_IsPoseSlot[slot] = 1;
+    }
     constexpr int kChannels = kHumanTransformCount * kHumanTransformChannels;
     // The channel of each slot (the later of two curves naming one channel keeps it, as the
     // humanoid reads it), then each clip's curves of those channels.

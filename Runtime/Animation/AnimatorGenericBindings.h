@@ -26,6 +26,10 @@ struct Skeleton;
 template<class T>
 struct SkeletonPoseT;
 }
+namespace human
+{
+struct HumanPose;
+}
 namespace animation
 {
 struct AnimationSetMemory;
@@ -269,10 +273,10 @@ public:
     }
     // An additive layer's change of a humanoid clip played from its muscle clip, into the muscle
     // and body slots that `out` (the clip's change alone) reaches: the pose of the kernel's
-    // evaluation at `time` (mirrored when `stateMirror` differs from the clip's own mirror flag)
-    // less the clip's reference pose (mirrored by the clip's own flag alone). Nothing for another
-    // clip.
-    void TakeMuscleClipPoseChange(size_t clipIndex, float time, bool stateMirror, AnimatorValueBuffer& out) const;
+    // evaluation of the clip's step (mirrored as the step asks) less the clip's reference pose
+    // (mirrored by the clip's own flag alone). Nothing for another clip.
+    struct FootStep;
+    void TakeMuscleClipPoseChange(size_t clipIndex, const FootStep& step, AnimatorValueBuffer& out) const;
     // The clip's change from `referenceTime` to `time` into `out` (arriving reset), by the
     // kernel's difference: positions, scales and floats by difference, rotations as
     // conj(reference) * rotation.
@@ -299,6 +303,10 @@ public:
         AnimatorValueBuffer& m_Out;
         std::unique_ptr<ValueNode> m_Sum;
         std::unique_ptr<ValueNode> m_Input;
+        // A humanoid's pose, blended whole as the kernel blends human poses, and the parts some
+        // input wrote.
+        std::unique_ptr<dizozud::human::HumanPose> m_Pose;
+        dizozud::human::HumanPoseMask m_PoseWritten;
         float m_WeightSum = 0.0f;
     };
     // A layer's values over what `out` holds so far, by the kernel's layer step: an override
@@ -424,10 +432,12 @@ public:
     // The blended loop correction of the root: a shift added to the plain change of its position,
     // a turn put between the previous rotation's inverse and the present rotation.
     void FinishRootLoop(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn) const;
-    // Adds into `out` by `weight` the clip's match target `target` (0 root, 1 body, 2 to 5 the feet
-    // and hands) at clip time `targetTime`, relative to the clip's motion at clip time `time`, as
-    // the kernel predicts it for a muscle clip, mirrored with `mirror`. `noTarget`: the target time
-    // names none, which the kernel answers with the body at the clip's start (`targetTime` then).
+    // Adds into `out` by `weight` the match target `target` (0 root, 1 body, 2 to 5 the feet and
+    // hands) of a clip of curve records at clip time `targetTime`, relative to the clip's motion at
+    // clip time `time`, as the kernel predicts it for a muscle clip, mirrored with `mirror`.
+    // `noTarget`: the target time names none, which the kernel answers with the body at the
+    // clip's start (`targetTime` then). A stored clip's target comes with the kernel's evaluation
+    // of its step (SampleFootSpeeds).
     void SampleMatchTarget(size_t clipIndex, AnimationClip& clip, float time, float targetTime, bool noTarget, int target, bool mirror,
                            float weight, AnimatorValueBuffer& out) const;
     // The blended match target of an evaluation, its rotation completed by the identity where the
@@ -437,12 +447,20 @@ public:
     // of the clip's feet from clip time `previousTime` to `time` (both as sampled), over
     // `stepSeconds` of the clip's time divided by its speed; a muscle clip is stepped by the
     // kernel from `kernelPreviousTime` to `kernelTime` (in loops of its range) at `speed` with
-    // the state's `cycleOffset`. `mirror` plays it left for right.
+    // the state's `cycleOffset`, and that one evaluation gives its pose (over what its curves
+    // gave, whole), its delta, its feet and, asked for, its match target. `mirror` plays it left
+    // for right.
     struct FootStep
     {
         float time, previousTime, stepSeconds;
         float kernelTime, kernelPreviousTime, speed, cycleOffset;
         bool mirror;
+        bool poseOnly = false;   // a muscle clip's pose alone, its motion and feet not blended
+        // The match target a muscle clip predicts (-1: no match is active) at `targetTime` (a
+        // clip time, wrapped as the clip is sampled), or none at all.
+        int target = -1;
+        float targetTime = 0.0f;
+        bool noTarget = true;
     };
     void SampleFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, float weight, AnimatorValueBuffer& out) const;
     // The human pose mask under which clips' motion outputs are blended and layered: the root's
@@ -562,6 +580,7 @@ private:
     void WriteStoredMotion(MuscleClipSource& source);
     static void WriteMotionSlots(const MuscleClipSource& source, const math::trsX& motion, std::vector<float>& slots);
     static dizozud::animation::ClipMuscleInput KernelInputAtClipTime(const dizozud::animation::ClipMuscleConstant& muscle, float time);
+    static float KernelTargetTime(const dizozud::animation::ClipMuscleConstant& muscle, const FootStep& step);
     void ExpressRootInMotion(const MuscleClipSource& source, float time, dizozud::animation::ClipMemory& memory,
                              std::vector<float>& values) const;
     void ExpressRootRelativeTo(const math::trsX& motion, std::vector<float>& values) const;
@@ -592,8 +611,10 @@ private:
     // gives each reached value its weight and mask entry (`humanTransforms`: a humanoid's body
     // and goal channels too, else they are left out); unpacking stores the values `mask` marks
     // whole (weight 1) and empties the others, the human transforms' slots left as they are.
-    void PackSlots(const AnimatorValueBuffer& buffer, bool humanTransforms, ValueNode& node) const;
-    void UnpackSlots(const ValueNode& node, AnimatorValueBuffer& buffer) const;
+    // Without `humanPose`, a humanoid's pose slots are left out of both: the mixers blend and lay
+    // them as whole poses.
+    void PackSlots(const AnimatorValueBuffer& buffer, bool humanTransforms, ValueNode& node, bool humanPose = true) const;
+    void UnpackSlots(const ValueNode& node, AnimatorValueBuffer& buffer, bool humanPose = true) const;
     // Stores into `buffer` the values `node`'s mask marks, the others and the weights as they are.
     void StoreMarked(const ValueNode& node, AnimatorValueBuffer& buffer) const;
     // `values` made their change from `reference` (both the clip's samples alone).
@@ -641,6 +662,7 @@ private:
     // nor the goals.
     static constexpr int kHumanTransformCount = 6;
     static constexpr int kHumanTransformChannels = 7;
+    static constexpr int kFirstPoseTransform = 1;   // the body; the motion before it is no part of the pose
     struct HumanTransformSlots
     {
         int32_t slots[kHumanTransformChannels];
@@ -664,8 +686,9 @@ private:
     // w 1), as the kernel reads a muscle clip.
     void EvaluateHumanTransform(const std::vector<CurveRef>& refs, const ClipHumanCurves& curves, int transform, const ClipReader& reader,
                                 float* v) const;
-    math::trsX MuscleClipMatchTarget(size_t clipIndex, float time, float targetTime, bool noTarget, int target, bool mirror) const;
-    void MuscleClipFootSpeeds(size_t clipIndex, const FootStep& step, dizozud::animation::MotionOutput& out) const;
+    // False when the clip has no memory to evaluate with (it then holds its defaults).
+    bool MuscleClipFootSpeeds(size_t clipIndex, const FootStep& step, dizozud::animation::MotionOutput& out,
+                              dizozud::human::HumanPose* pose = nullptr) const;
     void CurveClipFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, dizozud::animation::MotionOutput& out) const;
     math::trsX CurveClipMatchTarget(size_t clipIndex, AnimationClip& clip, float time, float targetTime, bool noTarget, int target,
                                     bool mirror) const;
@@ -688,6 +711,27 @@ private:
     math::trsX ReadHumanTransform(const AnimatorValueBuffer& buffer, int transform, bool reachedOnly) const;
     void WriteHumanTransform(AnimatorValueBuffer& buffer, int transform, const math::trsX& x) const;
     void LayerHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const;
+    // A humanoid's pose among its muscle channels (the body and the goals, relative to the
+    // motion, the muscles, the fingers and the translation DoFs): per slot its channel and the
+    // pose mask bit of the part it belongs to. The mixers blend and lay these as whole human
+    // poses, by the kernel's pose operations, not slot by slot.
+    struct PoseSlot
+    {
+        uint32_t slot;
+        int16_t channel;
+        int16_t bit;
+    };
+    std::vector<PoseSlot> m_PoseSlots;
+    std::vector<uint8_t> m_IsPoseSlot;   // per slot: 1 where a pose channel lies
+    bool IsPoseSlot(size_t slot) const { return slot < m_IsPoseSlot.size() && m_IsPoseSlot[slot] != 0; }
+    bool HasHumanPose() const { return !m_PoseSlots.empty(); }
+    // The pose `buffer` holds, each channel finished (what its weight leaves uncovered its rest
+    // value: 0, a rotation's w 1, as a muscle clip reads a channel without a curve); `written`
+    // gets the bit of every part it wrote.
+    void ReadHumanPose(const AnimatorValueBuffer& buffer, dizozud::human::HumanPose& pose, dizozud::human::HumanPoseMask* written) const;
+    // The parts of `pose` whose bit `parts` sets, into `buffer`'s pose slots, written whole.
+    void WriteHumanPose(AnimatorValueBuffer& buffer, const dizozud::human::HumanPose& pose, const dizozud::human::HumanPoseMask& parts) const;
+    void LayerHumanPose(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const;
     // The gravity curve's slot, and per clip its curve (-1 for none), the value without one and
     // its horizontal motion weight.
     struct ClipGravity

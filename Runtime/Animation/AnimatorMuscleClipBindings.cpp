@@ -640,8 +640,9 @@ void AnimatorGenericBindings::SampleMatchTarget(size_t clipIndex, AnimationClip&
     if (weight == 0.0f || clipIndex >= m_ClipCurves.size() || !m_HasHumanChannels)
         return;
     target = std::min(std::max(target, 0), 5);
-    const math::trsX x = PlaysFromMuscleClip(clipIndex) ? MuscleClipMatchTarget(clipIndex, time, targetTime, noTarget, target, mirror)
-                                                        : CurveClipMatchTarget(clipIndex, clip, time, targetTime, noTarget, target, mirror);
+    if (PlaysFromMuscleClip(clipIndex))
+        return;
+    const math::trsX x = CurveClipMatchTarget(clipIndex, clip, time, targetTime, noTarget, target, mirror);
     dizozud::human::HumanBlendNodeX(out.matchTarget, x, weight);
     out.matchTargetWeight += weight;
 }
@@ -654,32 +655,6 @@ math::trsX AnimatorGenericBindings::FinishMatchTarget(const AnimatorValueBuffer&
     return x;
 }
 
-// The kernel's muscle evaluation of the clip at its time, asked for the target at the target time:
-// its match target output. Both times are clip times already wrapped, as the clip is sampled; a
-// target time at the clip's very end reads just before it, the end's fraction of 1 naming no target.
-math::trsX AnimatorGenericBindings::MuscleClipMatchTarget(size_t clipIndex, float time, float targetTime, bool noTarget, int target,
-                                                          bool mirror) const
-{
-    using namespace dizozud::animation;
-    std::lock_guard<std::mutex> lock(m_MuscleLock);
-    ClipMemory* memory = m_SetMemory != nullptr && clipIndex < m_SetMemory->m_ClipCount ? m_SetMemory->m_ClipMemory[clipIndex] : nullptr;
-    if (memory == nullptr || m_SetMemory->m_ClipOutput == nullptr)
-        return math::trsX();
-    const ClipMuscleConstant& muscle = *m_MuscleClips[clipIndex].muscle;
-    ClipInput clipInput;
-    clipInput.m_Time = time;
-    EvaluateClip(*muscle.m_Clip, clipInput, *memory, *m_SetMemory->m_ClipOutput);
-    ClipMuscleInput input = KernelInputAtClipTime(muscle, time);
-    input.m_TargetIndex = target;
-    input.m_TargetTime = noTarget ? 1.0f : std::min(KernelInputAtClipTime(muscle, targetTime).m_Time, std::nextafter(1.0f, 0.0f));
-    input.m_Mirror = mirror != muscle.m_Mirror;
-    MotionOutput out;
-    dizozud::human::HumanPose pose;
-    EvaluateClipMusclePrevTime(muscle, input, out, *memory);
-    EvaluateClipMuscle(muscle, input, m_SetMemory->m_ClipOutput->m_Values, out, pose, *memory);
-    return out.m_TargetX;
-}
-
 void AnimatorGenericBindings::SampleFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, float weight,
                                                AnimatorValueBuffer& out) const
 {
@@ -688,33 +663,40 @@ void AnimatorGenericBindings::SampleFootSpeeds(size_t clipIndex, AnimationClip& 
         return;
     MotionOutput own;
     if (PlaysFromMuscleClip(clipIndex))
-        MuscleClipFootSpeeds(clipIndex, step, own);
+    {
+        // The kernel's evaluation of the clip's step is its pose too, whole (its loop pose added,
+        // mirrored, the body and goals in the frame of its motion), over what its curves gave.
+        dizozud::human::HumanPose pose;
+        // A clip whose memory could not be made holds what its curves gave.
+        const bool evaluated = MuscleClipFootSpeeds(clipIndex, step, own, &pose);
+        if (evaluated && HasHumanPose())
+            WriteHumanPose(out, pose, dizozud::human::FullBodyMask());
+        if (step.poseOnly)
+            return;
+        if (step.target >= 0)
+        {
+            dizozud::human::HumanBlendNodeX(out.matchTarget, own.m_TargetX, weight);
+            out.matchTargetWeight += weight;
+        }
+    }
     else
         CurveClipFootSpeeds(clipIndex, clip, step, own);
     MotionOutputBlendNode(out.motion, own, weight, false, true, MotionMask());
 }
 
-void AnimatorGenericBindings::TakeMuscleClipPoseChange(size_t clipIndex, float time, bool stateMirror, AnimatorValueBuffer& out) const
+void AnimatorGenericBindings::TakeMuscleClipPoseChange(size_t clipIndex, const FootStep& step, AnimatorValueBuffer& out) const
 {
     using namespace dizozud::animation;
     if (!m_HasHumanChannels || !PlaysFromMuscleClip(clipIndex))
         return;
     const ClipMuscleConstant& muscle = *m_MuscleClips[clipIndex].muscle;
     dizozud::human::HumanPose pose, reference, change;
-    {
-        std::lock_guard<std::mutex> lock(m_MuscleLock);
-        ClipMemory* memory = m_SetMemory != nullptr && clipIndex < m_SetMemory->m_ClipCount ? m_SetMemory->m_ClipMemory[clipIndex] : nullptr;
-        if (memory == nullptr || m_SetMemory->m_ClipOutput == nullptr)
-            return;
-        ClipInput clipInput;
-        clipInput.m_Time = time;
-        EvaluateClip(*muscle.m_Clip, clipInput, *memory, *m_SetMemory->m_ClipOutput);
-        ClipMuscleInput input = KernelInputAtClipTime(muscle, time);
-        input.m_Mirror = stateMirror;
-        MotionOutput motion;
-        EvaluateClipMusclePrevTime(muscle, input, motion, *memory);
-        EvaluateClipMuscle(muscle, input, m_SetMemory->m_ClipOutput->m_Values, motion, pose, *memory);
-    }
+    MotionOutput motion;
+    FootStep poseStep = step;
+    poseStep.poseOnly = true;
+    poseStep.target = -1;
+    if (!MuscleClipFootSpeeds(clipIndex, poseStep, motion, &pose))
+        return;
     if (!muscle.m_ValueArrayReferencePose.IsNull() && muscle.m_ValueArrayReferencePoseCount >= (uint32_t)GetClipCurveCount(*muscle.m_Clip))
         GetHumanPose(muscle, muscle.m_ValueArrayReferencePose.Get(), reference);
     else
@@ -754,14 +736,31 @@ bool AnimatorGenericBindings::HumanMotionFromKernel() const
     return m_HasHumanChannels;
 }
 
+// The target time the kernel takes for a step's target clip time: the step's cycle offsets and
+// direction, which the kernel applies to it as to the step's time, taken off beforehand. A
+// target at the very end of a loop reads just before it; the end's fraction of 1 names none.
+float AnimatorGenericBindings::KernelTargetTime(const dizozud::animation::ClipMuscleConstant& muscle, const FootStep& step)
+{
+    const float at = std::min(KernelInputAtClipTime(muscle, step.targetTime).m_Time, std::nextafter(1.0f, 0.0f));
+    float time = std::signbit(step.speed) ? 1.0f - at : at;
+    if (muscle.m_LoopTime)
+    {
+        if (step.kernelTime < 0.0f)
+            time -= 1.0f;
+        time -= muscle.m_CycleOffset + step.cycleOffset;
+    }
+    return time == 1.0f ? std::nextafter(1.0f, 0.0f) : time;
+}
+
 // The kernel's muscle evaluation of the clip over its step, which measures its feet.
-void AnimatorGenericBindings::MuscleClipFootSpeeds(size_t clipIndex, const FootStep& step, dizozud::animation::MotionOutput& out) const
+bool AnimatorGenericBindings::MuscleClipFootSpeeds(size_t clipIndex, const FootStep& step, dizozud::animation::MotionOutput& out,
+                                                   dizozud::human::HumanPose* evaluated) const
 {
     using namespace dizozud::animation;
     std::lock_guard<std::mutex> lock(m_MuscleLock);
     ClipMemory* memory = m_SetMemory != nullptr && clipIndex < m_SetMemory->m_ClipCount ? m_SetMemory->m_ClipMemory[clipIndex] : nullptr;
     if (memory == nullptr || m_SetMemory->m_ClipOutput == nullptr)
-        return;
+        return false;
     const ClipMuscleConstant& muscle = *m_MuscleClips[clipIndex].muscle;
     ClipInput clipInput;
     clipInput.m_Time = step.time;
@@ -772,9 +771,15 @@ void AnimatorGenericBindings::MuscleClipFootSpeeds(size_t clipIndex, const FootS
     input.m_Speed = step.speed;
     input.m_CycleOffset = step.cycleOffset;
     input.m_Mirror = step.mirror != muscle.m_Mirror;
+    if (step.target >= 0)
+    {
+        input.m_TargetIndex = std::min(std::max(step.target, 0), 5);
+        input.m_TargetTime = step.noTarget ? 1.0f : KernelTargetTime(muscle, step);
+    }
     dizozud::human::HumanPose pose;
     EvaluateClipMusclePrevTime(muscle, input, out, *memory);
-    EvaluateClipMuscle(muscle, input, m_SetMemory->m_ClipOutput->m_Values, out, pose, *memory);
+    EvaluateClipMuscle(muscle, input, m_SetMemory->m_ClipOutput->m_Values, out, evaluated != nullptr ? *evaluated : pose, *memory);
+    return true;
 }
 
 void AnimatorGenericBindings::FinishKernelMotion(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn)

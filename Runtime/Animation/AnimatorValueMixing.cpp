@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -32,12 +33,14 @@
 #include "Runtime/dizozud/animation/AnimationSet.h"
 #include "Runtime/dizozud/animation/ClipEvaluation.h"
 #include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
+#include "Runtime/dizozud/animation/HumanPoseFromClip.h"
 #include "Runtime/dizozud/animation/RootMotion.h"
 #include "Runtime/dizozud/animation/SkeletonPoseValues.h"
 #include "Runtime/dizozud/animation/MuscleClipMirror.h"
 #include "Runtime/dizozud/animation/MuscleClipTables.h"
 #include "Runtime/dizozud/animation/MotionOutput.h"
 #include "Runtime/dizozud/generic/ValueArray.h"
+#include "Runtime/dizozud/human/HumanPose.h"
 #include "Runtime/dizozud/human/HumanPoseMask.h"
 #include "Runtime/dizozud/human/HumanPoseOps.h"
 #include "Runtime/dizozud/skeleton/Skeleton.h"
@@ -298,7 +301,66 @@ void AnimatorGenericBindings::AddLayer(AnimatorValueBuffer& out, const AnimatorV
     }
     if (m_HasHumanTransforms)
         LayerHumanTransforms(out, layer, weight, additive);
+    if (HasHumanPose())
+        LayerHumanPose(out, layer, weight, additive);
     LayerSlots(out, layer, weight, additive);
+}
+
+void AnimatorGenericBindings::ReadHumanPose(const AnimatorValueBuffer& buffer, dizozud::human::HumanPose& pose,
+                                            dizozud::human::HumanPoseMask* written) const
+{
+    using namespace dizozud::animation;
+    // Every channel read through itself: the values are laid out by channel.
+    static const ClipMuscleConstant* const channels = [] {
+        static ClipMuscleConstant table;
+        for (int c = 0; c < s_ClipMuscleCurveCount; ++c)
+            table.m_IndexArray[c] = c;
+        return &table;
+    }();
+    float values[s_ClipMuscleCurveCount];
+    for (int c = 0; c < s_ClipMuscleCurveCount; ++c)
+        values[c] = c < kMuscleCurveStart && c % kHumanTransformChannels == kHumanTransformChannels - 1 ? 1.0f : 0.0f;
+    for (const PoseSlot& p : m_PoseSlots)
+    {
+        const float w = buffer.weights[p.slot];
+        if (!(w > 0.0f))
+            continue;
+        values[p.channel] = buffer.Slot(p.slot)[0] + std::max(0.0f, 1.0f - w) * values[p.channel];
+        if (written != nullptr)
+            written->set(p.bit);
+    }
+    GetHumanPose(*channels, values, pose);
+}
+
+void AnimatorGenericBindings::WriteHumanPose(AnimatorValueBuffer& buffer, const dizozud::human::HumanPose& pose,
+                                             const dizozud::human::HumanPoseMask& parts) const
+{
+    for (const PoseSlot& p : m_PoseSlots)
+        if (parts.test(p.bit))
+        {
+            buffer.Slot(p.slot)[0] = dizozud::animation::GetHumanPoseChannel(pose, p.channel);
+            buffer.weights[p.slot] = 1.0f;
+        }
+}
+
+// The layer's pose over the pose the layers below finished (their gaps the rest pose), by the
+// kernel's layer operations on whole poses: the parts the layer wrote (within its body mask,
+// which took the others away) are the layer's mask.
+void AnimatorGenericBindings::LayerHumanPose(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const
+{
+    using namespace dizozud::human;
+    HumanPoseMask parts;
+    HumanPose top;
+    ReadHumanPose(layer, top, &parts);
+    if (std::none_of(std::begin(parts.words), std::end(parts.words), [](uint32_t word) { return word != 0; }))
+        return;
+    HumanPose below;
+    ReadHumanPose(out, below, nullptr);
+    if (additive)
+        HumanPoseAddAdditiveLayer(below, top, weight, parts);
+    else
+        HumanPoseAddOverrideLayer(below, top, weight, parts);
+    WriteHumanPose(out, below, parts);
 }
 
 void AnimatorGenericBindings::MaskHuman(AnimatorValueBuffer& layer, const std::vector<bool>& maskBits) const
@@ -395,11 +457,11 @@ void AnimatorGenericBindings::HoldUnwritten(AnimatorValueBuffer& out, const Anim
         }
 }
 
-// The input's human transforms added into `out` by `weight` as nodes of the kernel's pose blend,
-// over the slots the input reached.
+// The input's motion transform added into `out` by `weight` as a node of the kernel's blend,
+// over the slots the input reached. The body and the goals blend with the rest of the pose.
 void AnimatorGenericBindings::BlendHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const
 {
-    for (int g = 0; g < kHumanTransformCount; ++g)
+    for (int g = 0; g < kFirstPoseTransform; ++g)
     {
         const int32_t* slots = m_HumanTransforms[g].slots;
         bool reached = false;
@@ -428,10 +490,10 @@ void AnimatorGenericBindings::EndAside(AnimatorValueBuffer& blend) const
     }
     if (!m_HasHumanTransforms)
         return;
-    // A humanoid's turns end their blend as the kernel ends a pose's: the identity fills the
+    // The motion's turn ends its blend as the kernel ends a transform's: the identity fills the
     // missing weight.
     constexpr int kFirstTurnChannel = 3;
-    for (int g = 0; g < kHumanTransformCount; ++g)
+    for (int g = 0; g < kFirstPoseTransform; ++g)
     {
         const int32_t* slots = m_HumanTransforms[g].slots;
         float reached = 0.0f;
@@ -451,15 +513,16 @@ void AnimatorGenericBindings::EndAside(AnimatorValueBuffer& blend) const
     }
 }
 
-// A layer's human transform over what the layers below finished of it (their gaps the default),
-// by the kernel's layer operation on a pose's transform: an override blends to the layer's
+// A layer's motion transform over what the layers below finished of it (their gaps the
+// default), by the kernel's layer operation on a transform: an override blends to the layer's
 // transform, an additive one composes its weighted change on. Where the layer's own weights
 // leave a gap its transform is the identity (no change, for an additive layer).
 void AnimatorGenericBindings::LayerHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight,
                                                    bool additive) const
 {
-    for (const HumanTransformSlots& transform : m_HumanTransforms)
+    for (int g = 0; g < kFirstPoseTransform; ++g)
     {
+        const HumanTransformSlots& transform = m_HumanTransforms[g];
         bool reached = false;
         for (int k = 0; k < kHumanTransformChannels; ++k)
             reached |= transform.slots[k] >= 0 && layer.weights[(size_t)transform.slots[k]] != 0.0f;
@@ -589,7 +652,7 @@ void AnimatorGenericBindings::ClearValueLayout()
     m_SectionIndex.clear();
 }
 
-void AnimatorGenericBindings::PackSlots(const AnimatorValueBuffer& buffer, bool humanTransforms, ValueNode& node) const
+void AnimatorGenericBindings::PackSlots(const AnimatorValueBuffer& buffer, bool humanTransforms, ValueNode& node, bool humanPose) const
 {
     dizozud::SetValueMask(node.mask, false);
     dizozud::SetValueWeight(node.weight, 0.0f);
@@ -606,7 +669,7 @@ void AnimatorGenericBindings::PackSlots(const AnimatorValueBuffer& buffer, bool 
     for (size_t s = m_Transforms.size(); s < count; ++s)
     {
         const uint32_t f = m_SectionIndex[s];
-        if (!humanTransforms && IsHumanTransformSlot(s))
+        if ((!humanTransforms && IsHumanTransformSlot(s)) || (!humanPose && IsPoseSlot(s)))
             continue;
         const float w = buffer.weights[s];
         node.values->m_FloatValues[f] = buffer.Slot(s)[0];
@@ -623,12 +686,12 @@ void AnimatorGenericBindings::PackSlots(const AnimatorValueBuffer& buffer, bool 
     }
 }
 
-void AnimatorGenericBindings::UnpackSlots(const ValueNode& node, AnimatorValueBuffer& buffer) const
+void AnimatorGenericBindings::UnpackSlots(const ValueNode& node, AnimatorValueBuffer& buffer, bool humanPose) const
 {
     const size_t count = std::min(GetSlotCount(), buffer.weights.size());
     for (size_t s = 0; s < count; ++s)
     {
-        if (IsHumanTransformSlot(s))
+        if (IsHumanTransformSlot(s) || (!humanPose && IsPoseSlot(s)))
             continue;
         float* v = buffer.Slot(s);
         const uint32_t i = m_SectionIndex[s];
@@ -796,14 +859,14 @@ void AnimatorGenericBindings::LayerSlots(AnimatorValueBuffer& out, const Animato
     ValueNode top(*this);
     if (!below.Valid() || !top.Valid() || out.weights.size() < GetSlotCount() || layer.weights.size() < GetSlotCount())
         return;
-    PackSlots(out, false, below);
+    PackSlots(out, false, below, false);
     dizozud::ValueArrayBlendEnd(below.values, below.mask, below.weight, m_LayoutDefaults);
     dizozud::InvertValueMask(below.mask);
-    PackSlots(layer, false, top);
+    PackSlots(layer, false, top, false);
     dizozud::ValueArrayBlendEnd(top.values, top.mask, top.weight, additive ? m_LayoutNoChange : m_LayoutDefaults);
     dizozud::ValueArrayAdd(m_LayoutDefaults, top.values, top.mask, weight, additive, below.values, below.mask);
     dizozud::InvertValueMask(below.mask);
-    UnpackSlots(below, out);
+    UnpackSlots(below, out, false);
 }
 
 void AnimatorGenericBindings::BlendLoop(AnimatorValueBuffer& values, const AnimatorValueBuffer& start, const AnimatorValueBuffer& stop,
@@ -840,6 +903,11 @@ AnimatorGenericBindings::ValueBlend::ValueBlend(const AnimatorGenericBindings& b
         dizozud::ValueArrayBlendBegin(m_Sum->mask);
         dizozud::SetValueWeight(m_Sum->weight, 0.0f);
     }
+    if (bindings.HasHumanPose())
+    {
+        m_Pose = std::make_unique<dizozud::human::HumanPose>();
+        dizozud::human::HumanPoseBlendBegin(*m_Pose);
+    }
     dizozud::animation::MotionOutputBlendBegin(m_Out.motion, false, true);
 }
 
@@ -851,9 +919,17 @@ void AnimatorGenericBindings::ValueBlend::Add(const AnimatorValueBuffer& input, 
         return;
     m_WeightSum += weight;
     m_Bindings.BlendAside(m_Out, input, weight);
-    if (!m_Sum->Valid() || !m_Input->Valid() || input.weights.size() < m_Bindings.GetSlotCount())
+    if (input.weights.size() < m_Bindings.GetSlotCount())
         return;
-    m_Bindings.PackSlots(input, false, *m_Input);
+    if (m_Pose != nullptr)
+    {
+        dizozud::human::HumanPose node;
+        m_Bindings.ReadHumanPose(input, node, &m_PoseWritten);
+        dizozud::human::HumanPoseBlendNode(*m_Pose, node, weight);
+    }
+    if (!m_Sum->Valid() || !m_Input->Valid())
+        return;
+    m_Bindings.PackSlots(input, false, *m_Input, false);
     dizozud::ValueArrayBlendNode(m_Sum->values, m_Sum->weight, m_Sum->mask, m_Input->values, m_Input->mask, weight);
 }
 
@@ -863,7 +939,14 @@ void AnimatorGenericBindings::ValueBlend::End(bool additive)
     {
         dizozud::ValueArrayBlendEnd(m_Sum->values, m_Sum->mask, m_Sum->weight,
                                     additive ? m_Bindings.m_LayoutNoChange : m_Bindings.m_LayoutDefaults);
-        m_Bindings.UnpackSlots(*m_Sum, m_Out);
+        m_Bindings.UnpackSlots(*m_Sum, m_Out, false);
+    }
+    // A muscle's rest, and no change of it, are both 0; the identity fills what the weights leave
+    // of the body's and the goals' turns.
+    if (m_Pose != nullptr && m_Out.weights.size() >= m_Bindings.GetSlotCount())
+    {
+        dizozud::human::HumanPoseBlendEnd(*m_Pose, m_WeightSum);
+        m_Bindings.WriteHumanPose(m_Out, *m_Pose, m_PoseWritten);
     }
     dizozud::animation::MotionOutputBlendEnd(m_Out.motion, false, true, MotionMask(), m_WeightSum);
     m_Bindings.EndAside(m_Out);

@@ -140,7 +140,7 @@ void AnimationClipPlayable::Sample(const AnimatorGenericBindings& bindings, Anim
     if (Mirrored(bindings))
         bindings.MirrorHumanChannels(out);
     if (scratch.additive)
-        bindings.TakeMuscleClipPoseChange((size_t)m_ClipIndex, time, m_State.mirror, out);
+        bindings.TakeMuscleClipPoseChange((size_t)m_ClipIndex, StepOf(bindings, scratch.previousTime), out);
     SampleRootMotion(bindings, LoopsCrossed(), 1.0f, out, scratch);
 }
 
@@ -148,10 +148,12 @@ void AnimationClipPlayable::SampleRootMotion(const AnimatorGenericBindings& bind
                                              AnimatorEvaluationScratch& scratch) const
 {
     const size_t clip = (size_t)m_ClipIndex;
-    if (scratch.matchTarget >= 0 && !scratch.previousTime && !scratch.additive)
+    // A stored clip's evaluation of its step predicts its match target too.
+    const bool matching = scratch.matchTarget >= 0 && !scratch.previousTime && !scratch.additive;
+    if (matching && !(bindings.HasHumanChannels() && bindings.PlaysFromMuscleClip(clip)))
         SampleMatchTarget(bindings, weight, out, scratch);
-    if (bindings.HasHumanChannels() && !scratch.previousTime && !scratch.additive)
-        SampleFootSpeeds(bindings, weight, out);
+    if (bindings.HasHumanChannels() && !scratch.additive)
+        SampleFootSpeeds(bindings, weight, out, scratch.previousTime, matching ? &scratch : nullptr);
     if (bindings.ClipMovesRootByKernel(clip))
     {
         // The kernel counts the loops itself, from times in loops of the range; a script playable
@@ -214,22 +216,42 @@ void AnimationClipPlayable::BendLoop(const AnimatorGenericBindings& bindings, An
 
 // The clip's own step, as its root motion makes it: a script playable that is not playing makes
 // none.
-void AnimationClipPlayable::SampleFootSpeeds(const AnimatorGenericBindings& bindings, float weight, AnimatorValueBuffer& out) const
+void AnimationClipPlayable::SampleFootSpeeds(const AnimatorGenericBindings& bindings, float weight, AnimatorValueBuffer& out,
+                                             bool atPrevious, const AnimatorEvaluationScratch* match) const
+{
+    if (atPrevious && !bindings.PlaysFromMuscleClip((size_t)m_ClipIndex))
+        return;
+    AnimatorGenericBindings::FootStep step = StepOf(bindings, atPrevious);
+    if (match != nullptr)
+    {
+        const double length = (double)m_RangeStop - (double)m_RangeStart;
+        step.target = match->matchTarget;
+        step.noTarget = match->matchTargetTime == 1.0f;
+        step.targetTime = step.noTarget ? m_RangeStart : SampledTime((double)match->matchTargetTime * length);
+    }
+    bindings.SampleFootSpeeds((size_t)m_ClipIndex, *m_Clip, step, weight, out);
+}
+
+// The clip's own step, as its root motion makes it: a script playable that is not playing makes
+// none. At the previous time, a step of nothing that ends there.
+AnimatorGenericBindings::FootStep AnimationClipPlayable::StepOf(const AnimatorGenericBindings& bindings, bool atPrevious) const
 {
     const bool steps = m_Driven || GetPlayState() == kPlayStatePlaying;
     const double previous = steps ? m_State.previousTime : m_State.time;
     const double length = (double)m_RangeStop - (double)m_RangeStart;
     const float speed = std::fabs(Direction());
     AnimatorGenericBindings::FootStep step;
-    step.time = SampledTime(m_State.time);
+    const double time = atPrevious ? previous : m_State.time;
+    step.time = SampledTime(time);
     step.previousTime = SampledTime(previous);
-    step.stepSeconds = speed > 0.0f ? (float)((m_State.time - previous) / speed) : 0.0f;
-    step.kernelTime = length > 0.0 ? (float)(m_State.time / length) : 0.0f;
+    step.stepSeconds = speed > 0.0f ? (float)((time - previous) / speed) : 0.0f;
+    step.kernelTime = length > 0.0 ? (float)(time / length) : 0.0f;
     step.kernelPreviousTime = length > 0.0 ? (float)(previous / length) : 0.0f;
     step.speed = Direction();
     step.cycleOffset = m_State.cycleOffset;
     step.mirror = Mirrored(bindings);
-    bindings.SampleFootSpeeds((size_t)m_ClipIndex, *m_Clip, step, weight, out);
+    step.poseOnly = atPrevious;
+    return step;
 }
 
 // The target time is the state's normalised time, which is the clip's: the clip predicts its
@@ -274,7 +296,7 @@ void AnimationClipPlayable::EvaluateLoopBlended(const AnimatorGenericBindings& b
     // A muscle clip's additive change is the kernel's pose, its loop bent as the muscle clip
     // bends it, less its reference pose: the curves' own ends would leave the reference out.
     if (scratch.additive)
-        bindings.TakeMuscleClipPoseChange((size_t)m_ClipIndex, time, m_State.mirror, out);
+        bindings.TakeMuscleClipPoseChange((size_t)m_ClipIndex, StepOf(bindings, scratch.previousTime), out);
     // Bent so, the clip's end meets its start: passing the boundary moves the root by nothing more.
     SampleRootMotion(bindings, 0, 1.0f, out, scratch);
 }

@@ -71,8 +71,12 @@ private:
     // Where the clip puts a humanoid's match target at its target time.
     void SampleMatchTarget(const AnimatorGenericBindings& bindings, float weight, AnimatorValueBuffer& out,
                            const AnimatorEvaluationScratch& scratch) const;
-    // How fast the clip moves a humanoid's feet over its step.
-    void SampleFootSpeeds(const AnimatorGenericBindings& bindings, float weight, AnimatorValueBuffer& out) const;
+    // How fast the clip moves a humanoid's feet over its step; a muscle clip's evaluation of
+    // the step gives its pose too, and with `match` (a match is active) its match target. At the
+    // previous time (`atPrevious`) the pose alone.
+    void SampleFootSpeeds(const AnimatorGenericBindings& bindings, float weight, AnimatorValueBuffer& out, bool atPrevious = false,
+                          const AnimatorEvaluationScratch* match = nullptr) const;
+    AnimatorGenericBindings::FootStep StepOf(const AnimatorGenericBindings& bindings, bool atPrevious) const;
     // How the clip moves the root this step: a generic root moved through the kernel by the
     // clip's delta, else by its root slots' loop correction for `cycles` boundaries and, where
     // the kernel moves the root for other clips, by the clip's own move of its root; and, while a

@@ -962,6 +962,55 @@ TEST_F(AnimatorHumanoidTest, AnAdditiveLayerAddsTheClipsPoseLessItsReferencePose
     }
 }
 
+// The same stored clip played in the base layer, alone or half and half with a clip standing at
+// rest: the figure takes the pose of the kernel's muscle clip evaluation of the clip's step (its
+// loop pose added by the fraction of its loop, then mirrored as the state asks, a mirrored state
+// half a cycle on), blended as whole poses. A quarter through, the left arm is raised by the
+// clip's 0.6 and a quarter of the loop's shift of 0.4; mirrored, the right arm by 0.6 and three
+// quarters of it.
+TEST_F(AnimatorHumanoidTest, AStoredClipPosesTheFigureAsTheKernelEvaluatesItsStep)
+{
+    struct Case
+    {
+        const char* name;
+        bool stateMirror, blend;
+        float left, right;
+    };
+    const Case cases[] = {
+        {"alone", false, false, 0.7f, 0.0f},
+        {"a mirrored state", true, false, 0.0f, 0.9f},
+        {"half and half with a rest pose", false, true, 0.35f, 0.0f},
+        {"a mirrored blend", true, true, 0.0f, 0.45f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Figure figure = MakeFigure("Waver", 1.0f, 1.0f);
+        AnimationClip& stand = MuscleClip("Stand", {});
+        AnimationClip& raise = *CreateObjectFromCode<AnimationClip>();
+        raise.SetName("Raise");
+        ASSERT_NE(nullptr, StoreMuscleClip(raise, [&](memory::Allocator& allocator) { return BuildRaisedArm(allocator, false, true, 0.4f); },
+                                           HumanChannelBindings({"Left Arm Down-Up", "Right Arm Down-Up", "RootT.y", "RootQ.w"})));
+        ASSERT_TRUE(raise.PlaysFromMuscleClip());
+        TestState state{"Raise", 0};
+        state.mirror = c.stateMirror;
+        if (c.blend)
+        {
+            state.blendParameter = "Mix";
+            state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+        }
+        figure.animator->SetRuntimeAnimatorController(
+            MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {state}, {}}}, {&raise, &stand}));
+        ASSERT_TRUE(figure.animator->Prepare());
+        figure.animator->UpdateWithDelta(0.0f);
+        figure.animator->UpdateWithDelta(0.25f);
+        const std::vector<float> muscles = MusclesOf(figure);
+        EXPECT_NEAR(c.left, muscles[Muscle("Left Arm Down-Up")], 1e-3f);
+        EXPECT_NEAR(c.right, muscles[Muscle("Right Arm Down-Up")], 1e-3f);
+        DestroyObjectHighLevel(figure.top);
+    }
+}
+
 // Two clips turning the body by the same 40 degrees, one storing the turn as -q: half and half
 // they turn it by 40 degrees, as rotations blend; their components would cancel.
 TEST_F(AnimatorHumanoidTest, ABlendOfTwoClipsTurnsTheBodyAsRotationsDo)
@@ -986,6 +1035,43 @@ TEST_F(AnimatorHumanoidTest, ABlendOfTwoClipsTurnsTheBodyAsRotationsDo)
     EXPECT_NEAR(1.0f, std::fabs(body.y * turn.y + body.w * turn.w), 1e-4f) << body.y << " " << body.w;
     EXPECT_NEAR(0.0f, body.x, 1e-4f);
     EXPECT_NEAR(0.0f, body.z, 1e-4f);
+}
+
+// A clip turning the body by 60 degrees, stored as -q, half and half with one that only bends
+// the spine: each clip's pose is whole, the second's body standing unturned at the origin, so
+// the blend lifts the body half way and turns
+// the body by 30 degrees as the kernel blends the two poses (`HumanPoseBlendBegin`, a node per
+// clip, `HumanPoseBlendEnd`); filling the second clip's share with the identity only after the
+// first's -q was summed would turn it by 150 degrees the other way.
+TEST_F(AnimatorHumanoidTest, ABlendWithAClipLeavingTheBodyTurnsItAsTheKernelBlendsTheirPoses)
+{
+    Figure figure = MakeFigure("Blender", 1.0f, 1.0f);
+    const Quaternionf turn = TurnAboutY(60.0f);
+    AnimationClip& turned = CurveClip("Turned", {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                                 {"RootQ.y", {{0.0f, -turn.y}, {1.0f, -turn.y}}},
+                                                 {"RootQ.w", {{0.0f, -turn.w}, {1.0f, -turn.w}}}});
+    AnimationClip& bent = CurveClip("Bent", {{"Spine Front-Back", {{0.0f, 0.4f}, {1.0f, 0.4f}}}});
+    TestState state{"Blend", 0};
+    state.blendParameter = "Mix";
+    state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+    figure.animator->SetRuntimeAnimatorController(
+        MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {state}, {}}}, {&turned, &bent}));
+    ASSERT_TRUE(figure.animator->Prepare());
+    figure.animator->UpdateWithDelta(0.0f);
+    figure.animator->UpdateWithDelta(0.1f);
+
+    human::HumanPose first, second, expected;
+    first.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
+    first.m_RootX.q = math::float4(0.0f, -turn.y, 0.0f, -turn.w);
+    second.m_DoFArray[Muscle("Spine Front-Back")] = 0.4f;
+    human::HumanPoseBlendBegin(expected);
+    human::HumanPoseBlendNode(expected, first, 0.5f);
+    human::HumanPoseBlendNode(expected, second, 0.5f);
+    human::HumanPoseBlendEnd(expected, 1.0f);
+    const Quaternionf half = TurnAboutY(30.0f);
+    ASSERT_NEAR(1.0f, std::fabs(expected.m_RootX.q.y * half.y + expected.m_RootX.q.w * half.w), 1e-5f) << "the kernel's own answer";
+    ExpectBodyAt(figure, expected.m_RootX);
+    EXPECT_NEAR(0.2f, MusclesOf(figure)[Muscle("Spine Front-Back")], 0.01f);
 }
 
 // An override layer of full weight moving the body sideways and bending the spine. A layer whose
@@ -2253,19 +2339,39 @@ math::trsX KernelMatchTarget(const animation::ClipMuscleConstant& muscle, float 
 // animator puts on the match position is, in the figure's frame, the kernel's match target of the
 // clip's muscle evaluation called alone at that time (the foot at the target time relative to the
 // motion then), scaled by the human scale. Both for a clip moved by its motion channels and for
-// one moved by its body.
+// one moved by its body; for a state shifted by a cycle offset and one played backward, the
+// kernel's evaluation of the state's step with its offset and speed (which predicts the target
+// with the step's pose and feet).
 TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTime)
 {
-    for (bool motionFamily : {true, false})
+    struct Case
     {
-        SCOPED_TRACE(motionFamily ? "motion channels" : "body");
+        const char* name;
+        bool motionFamily;
+        float cycleOffset, speed;
+    };
+    const Case cases[] = {
+        {"motion channels", true, 0.0f, 1.0f},
+        {"body", false, 0.0f, 1.0f},
+        {"motion channels, a quarter cycle on", true, 0.25f, 1.0f},
+        {"body, a quarter cycle on", false, 0.25f, 1.0f},
+        {"body, backward", false, 0.0f, -1.0f},
+        {"motion channels, backward a quarter cycle on", true, 0.25f, -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        const bool motionFamily = c.motionFamily;
+        SCOPED_TRACE(c.name);
         Figure figure = MakeFigure("Stepper", 1.0f, 1.0f);
         AnimationClip& step = *CreateObjectFromCode<AnimationClip>();
         step.SetName("Step");
         ASSERT_NE(nullptr, StoreSteppingFoot(step, motionFamily));
         ASSERT_TRUE(step.PlaysFromMuscleClip());
         figure.animator->SetApplyRootMotion(true);
-        Play(figure, {TestLayer{"Base Layer", {{"Step", 0}}, {}}}, {&step});
+        TestState stepping{"Step", 0};
+        stepping.cycleOffset = c.cycleOffset;
+        stepping.speed = c.speed;
+        Play(figure, {TestLayer{"Base Layer", {stepping}, {}}}, {&step});
         const float scale = figure.animator->GetHumanScale();
         const Vector3f match(3.0f, 0.5f, -2.0f);
         const MatchTargetWeightMask mask{Vector3f(1.0f, 1.0f, 1.0f), 0.0f};
@@ -2286,12 +2392,15 @@ TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTim
         animation::ClipOutput* output = animation::CreateClipOutput(*muscle.m_Clip, allocator);
         ASSERT_TRUE(clipMemory != nullptr && output != nullptr);
         animation::ClipInput clipInput;
-        clipInput.m_Time = 0.5f;
+        const float fraction = std::fmod(0.5f + c.cycleOffset, 1.0f);
+        clipInput.m_Time = c.speed < 0.0f ? 1.0f - fraction : fraction;
         animation::EvaluateClip(*muscle.m_Clip, clipInput, *clipMemory, *output);
         animation::ClipMuscleInput input;
         input.m_Time = input.m_PreviousTime = 0.5f;
         input.m_TargetIndex = 2;
         input.m_TargetTime = 0.5f;
+        input.m_CycleOffset = c.cycleOffset;
+        input.m_Speed = c.speed;
         animation::MotionOutput motion;
         human::HumanPose pose;
         animation::EvaluateClipMusclePrevTime(muscle, input, motion, *clipMemory);
