@@ -19,6 +19,7 @@
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/dizozud/animation/AvatarConstant.h"
+#include "Runtime/dizozud/animation/MotionOutput.h"
 #include "Runtime/dizozud/human/Human.h"
 
 namespace
@@ -355,7 +356,12 @@ void Animator::ComputeRootMotion(bool firstEvaluation)
     m_KernelMotionPending = !firstEvaluation && m_Bindings.MovesRootByKernel();
     if (m_KernelMotionPending)
     {
-        AnimatorGenericBindings::FinishKernelMotion(m_Blend, m_KernelShift, m_KernelTurn);
+        // The motion output the graph blended: every clip's velocities are per this step.
+        dizozud::animation::MotionOutput blended = m_Blend.motion;
+        blended.m_DeltaTime = m_EvaluationStep;
+        const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(blended);
+        m_KernelShift = Vector3f(delta.t.x, delta.t.y, delta.t.z);
+        m_KernelTurn = NormalizeSafe(Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
         // The clips the kernel moves the root for hold the root's values relative to their motion,
         // so the blended values' change is no clip's move: each clip moves the root by its own
         // delta by its weight, those of its curves here and the kernel's once the root is known.
