@@ -35,6 +35,7 @@ struct ControllerMemory;
 class AnimationPlayable;
 class Avatar;
 struct AnimatorHumanoid;
+struct AnimatorGenericAvatar;
 class Renderer;
 class RezuZarozuzer;
 struct MessageData;
@@ -499,6 +500,7 @@ private:
     bool m_InRootMotionPass = false;   // inside ApplyOnAnimatorMove
     bool m_InIKPass = false;           // inside ApplyOnAnimatorIK
     AnimatorHumanoid* m_Humanoid = nullptr;   // owned; with a human avatar only
+    AnimatorGenericAvatar* m_GenericAvatar = nullptr;   // owned; without a human avatar
     bool m_LayersAffectMassCenter = false;     // the evaluation input's flag; a humanoid's input holds it too
     Transform* m_Root = nullptr; // the animator's own transform while bound
     int m_NestingDepth = 0;
@@ -515,7 +517,9 @@ private:
     std::vector<math::trsX> m_RootSpacePose;
     AffinePose* m_GlobalPose = nullptr;
     const dizozud::animation::AvatarConstant* m_PoseAvatar = nullptr;   // the avatar's, while posed
-    bool m_PoseReady = false;
+    bool m_PoseReady = false;   // where no avatar data set holds the flag
+    // Whether the skeleton pose holds this evaluation's pose: the avatar memory's flag.
+    bool& SkeletonPoseReady();
     std::vector<ExposedTransform> m_ExposedTransforms;
     Transform* m_AvatarRoot = nullptr;
     JobFence m_SkeletonPoseFence;

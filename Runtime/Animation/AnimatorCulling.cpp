@@ -125,6 +125,9 @@ void Animator::SetVisibleRenderers(bool visible)
     m_FirstEvaluation = true;
     if (m_Humanoid != nullptr)
         m_Humanoid->memory->m_FirstEval = true;
+    // The pose left from before the animator went out of view is no pose of the catch-up.
+    if (evaluate)
+        SkeletonPoseReady() = false;
     if (m_ControllerPlayable == nullptr)
         return;
     const float step = time->GetDeltaTime();

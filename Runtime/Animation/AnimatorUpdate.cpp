@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Animator.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorGenericAvatar.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
@@ -167,6 +168,8 @@ void Animator::ProcessAnimationsStep()
         m_WritePending = true;
         return;
     }
+    // No pose is ready until this pass poses the skeleton.
+    SkeletonPoseReady() = false;
     m_PreviousValues.swap(m_Values);
     AnimationPlayableEvaluateBegin(m_Bindings, m_Blend);
     // A controller's base layer, with the layers that reach the body, places a humanoid's body
@@ -281,10 +284,22 @@ void Animator::MoveGenericRoot()
     }
     AddKernelMotion();
     const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
-    if (slots.position < 0 && slots.rotation < 0 && !m_Bindings.MovesRootByKernel())
+    if ((slots.position < 0 && slots.rotation < 0 && !m_Bindings.MovesRootByKernel()) || m_GenericAvatar == nullptr)
         return;
-    m_GenericRootPosition += root.GetParent() != nullptr ? root.GetParent()->TransformDirection(m_DeltaPosition) : m_DeltaPosition;
-    m_GenericRootRotation = NormalizeSafe(m_GenericRootRotation * m_DeltaRotation);
+    // The avatar moves by the whole delta in its own frame where the step began, as the kernel
+    // moves an avatar: the curves' change, in the parent's space, brought into that frame.
+    const Quaternionf world = NormalizeSafe(m_GenericRootRotation);
+    const Quaternionf local = root.GetParent() != nullptr ? NormalizeSafe(Inverse(root.GetParent()->GetRotation()) * world) : world;
+    const Vector3f shift = RotateVectorByQuat(Inverse(local), m_DeltaPosition);
+    const Vector3f scale = root.GetWorldScaleLossy();
+    const math::trsX delta(math::float4(shift.x, shift.y, shift.z, 0.0f),
+                           math::float4(m_DeltaRotation.x, m_DeltaRotation.y, m_DeltaRotation.z, m_DeltaRotation.w),
+                           math::float4(1.0f, 1.0f, 1.0f, 1.0f));
+    const math::trsX moved = m_GenericAvatar->Move(math::float4(m_GenericRootPosition.x, m_GenericRootPosition.y, m_GenericRootPosition.z, 0.0f),
+                                                   math::float4(world.x, world.y, world.z, world.w),
+                                                   math::float4(scale.x, scale.y, scale.z, 1.0f), delta, m_EvaluationStep);
+    m_GenericRootPosition = Vector3f(moved.t.x, moved.t.y, moved.t.z);
+    m_GenericRootRotation = NormalizeSafe(Quaternionf(moved.q.x, moved.q.y, moved.q.z, moved.q.w));
 }
 
 Vector3f Animator::GetGenericRootPosition() const
@@ -353,13 +368,13 @@ void Animator::ComputeRootMotion(bool firstEvaluation)
     if (slots.rotation >= 0)
         m_DeltaRotation =
             NormalizeSafe(Inverse(ReadRotation(m_PreviousValues, slots.rotation)) * loopTurn * ReadRotation(m_Values, slots.rotation));
-    m_KernelMotionPending = !firstEvaluation && m_Bindings.MovesRootByKernel();
+    if (m_GenericAvatar != nullptr)
+        m_GenericAvatar->HandOver(m_Blend.motion, m_EvaluationStep);
+    m_KernelMotionPending = !firstEvaluation && m_Bindings.MovesRootByKernel() && m_GenericAvatar != nullptr;
     if (m_KernelMotionPending)
     {
-        // The motion output the graph blended: every clip's velocities are per this step.
-        dizozud::animation::MotionOutput blended = m_Blend.motion;
-        blended.m_DeltaTime = m_EvaluationStep;
-        const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(blended);
+        // The motion output the graph blended, as the avatar output holds it.
+        const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(*m_GenericAvatar->output->m_MotionOutput);
         m_KernelShift = Vector3f(delta.t.x, delta.t.y, delta.t.z);
         m_KernelTurn = NormalizeSafe(Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
         // The clips the kernel moves the root for hold the root's values relative to their motion,
