@@ -686,6 +686,13 @@ void Animator::ComputeRootSpacePose()
     SkeletonPoseReady() = true;
 }
 
+bool& Animator::WritePending()
+{
+    if (m_Humanoid != nullptr)
+        return m_Humanoid->workspace->m_WritePending;
+    return m_GenericAvatar != nullptr ? m_GenericAvatar->workspace->m_WritePending : m_WritePending;
+}
+
 bool& Animator::SkeletonPoseReady()
 {
     if (m_Humanoid != nullptr)

@@ -274,6 +274,7 @@ public:
     // The humanoid passes' steps, for the jobs.
     void RetargetHumanoidStep();
     void HumanoidIKStep();
+    static void PendHumanoidWrite(AnimatorHumanoid& h);
 
     // Parameters (results are GetSetValueResult bits; 64 without a played graph).
     int SetFloat(int id, float value);
@@ -492,7 +493,10 @@ private:
     // Until a frame with a step of time has been written: an animator that culls its evaluation
     // out of view still evaluates meanwhile. Set again when it comes into view.
     bool m_FirstEvaluation = true;
-    bool m_WritePending = false;
+    bool m_WritePending = false;   // where no avatar data set holds the flag
+    // Whether the write step has an evaluation to write: the avatar workspace's flag, which the
+    // write step clears.
+    bool& WritePending();
     AnimatorEvaluationScratch m_Scratch;
     // The clips whose events the last evaluation played over, fired on the main thread.
     std::vector<AnimationClipEventInfo> m_ClipEvents;

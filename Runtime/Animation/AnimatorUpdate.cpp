@@ -75,7 +75,7 @@ void Animator::OnWriteStage(const dynamic_array<DirectorJob, 8>& jobs)
     for (const DirectorJob& job : jobs)
     {
         Animator* animator = static_cast<Animator*>(job.player);
-        if (animator != nullptr && animator->IsInitialized() && animator->m_WritePending && !animator->IsCulledFromWriting())
+        if (animator != nullptr && animator->IsInitialized() && animator->WritePending() && !animator->IsCulledFromWriting())
             animators.push_back(animator);
     }
     WriteAnimators(animators);
@@ -165,7 +165,7 @@ void Animator::ProcessAnimationsStep()
         m_ClipEvents.clear();
         if (m_Humanoid != nullptr)
             PlaybackHumanoidStep();
-        m_WritePending = true;
+        WritePending() = true;
         return;
     }
     // No pose is ready until this pass poses the skeleton.
@@ -204,7 +204,7 @@ void Animator::ProcessAnimationsStep()
         EvaluateHumanoidStep();
     else
         ComputeRootMotion(firstEvaluation);
-    m_WritePending = true;
+    WritePending() = true;
 }
 
 // Receivers may change the clip's events or tear the animator down: each entry checks again.
@@ -465,9 +465,9 @@ bool Animator::IsRootStillForSetters() const
 
 void Animator::WriteStep()
 {
-    if (!m_WritePending)
+    if (!WritePending())
         return;
-    m_WritePending = false;
+    WritePending() = false;
     m_Wrote = true;
     m_Bindings.WriteTransforms(m_Values, m_Root);
 }
