@@ -483,6 +483,7 @@ private:
     Vector3f m_GenericRootPosition = Vector3f(0.0f, 0.0f, 0.0f);
     Quaternionf m_GenericRootRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
     bool m_GenericRootPending = false;
+    Vector3f m_GenericRootMove = Vector3f(0.0f, 0.0f, 0.0f);   // this evaluation's move of the root in the world
 
     AnimatorGenericBindings m_Bindings;
     AnimatorValueBuffer m_Blend;

@@ -282,6 +282,7 @@ void Animator::MoveGenericRoot()
         m_GenericRootPosition = root.GetPosition();
         m_GenericRootRotation = root.GetRotation();
     }
+    m_GenericRootMove = Vector3f(0.0f, 0.0f, 0.0f);
     AddKernelMotion();
     const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
     if ((slots.position < 0 && slots.rotation < 0 && !m_Bindings.MovesRootByKernel()) || m_GenericAvatar == nullptr)
@@ -298,6 +299,7 @@ void Animator::MoveGenericRoot()
     const math::trsX moved = m_GenericAvatar->Move(math::float4(m_GenericRootPosition.x, m_GenericRootPosition.y, m_GenericRootPosition.z, 0.0f),
                                                    math::float4(world.x, world.y, world.z, world.w),
                                                    math::float4(scale.x, scale.y, scale.z, 1.0f), delta, m_EvaluationStep);
+    m_GenericRootMove = Vector3f(moved.t.x, moved.t.y, moved.t.z) - m_GenericRootPosition;
     m_GenericRootPosition = Vector3f(moved.t.x, moved.t.y, moved.t.z);
     m_GenericRootRotation = NormalizeSafe(Quaternionf(moved.q.x, moved.q.y, moved.q.z, moved.q.w));
 }
@@ -437,7 +439,8 @@ void Animator::ApplyBuiltinRootMotion()
     const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
     if (slots.position < 0 && slots.rotation < 0 && !m_Bindings.MovesRootByKernel())
         return;
-    const Vector3f worldDelta = root.GetParent() != nullptr ? root.GetParent()->TransformDirection(m_DeltaPosition) : m_DeltaPosition;
+    // A body takes the move the avatar makes in the world, as the transform would.
+    const Vector3f worldDelta = m_GenericRootMove;
     const Quaternionf target = NormalizeSafe(m_GenericRootRotation);
     Derud::GameObject& gameObject = GetGameObject();
     if (gameObject.WillHandleMessage(kAnimatorMoveBuiltin))
