@@ -296,8 +296,8 @@ void Animator::MoveGenericRoot()
     const math::trsX delta(math::float4(shift.x, shift.y, shift.z, 0.0f),
                            math::float4(m_DeltaRotation.x, m_DeltaRotation.y, m_DeltaRotation.z, m_DeltaRotation.w),
                            math::float4(1.0f, 1.0f, 1.0f, 1.0f));
-    const math::trsX moved = m_GenericAvatar->Move(math::float4(m_GenericRootPosition.x, m_GenericRootPosition.y, m_GenericRootPosition.z, 0.0f),
-                                                   math::float4(world.x, world.y, world.z, world.w),
+    const math::float4 position(m_GenericRootPosition.x, m_GenericRootPosition.y, m_GenericRootPosition.z, 0.0f);
+    const math::trsX moved = m_GenericAvatar->Move(position, math::float4(world.x, world.y, world.z, world.w),
                                                    math::float4(scale.x, scale.y, scale.z, 1.0f), delta, m_EvaluationStep);
     m_GenericRootMove = Vector3f(moved.t.x, moved.t.y, moved.t.z) - m_GenericRootPosition;
     m_GenericRootPosition = Vector3f(moved.t.x, moved.t.y, moved.t.z);
