@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorGenericAvatar.h"
 #include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
@@ -48,6 +49,7 @@ Animator::~Animator()
 {
     DestroyOwnControllerPlayable();
     ClearHumanoid();
+    delete m_GenericAvatar;
 }
 
 // The controller, clip and avatar change messages drop the built data; the next Prepare
@@ -307,6 +309,10 @@ void Animator::CreateBindings()
     m_Bindings.SetRootMotionNode(!IsHuman() && HasRootMotion() ? GetAvatar()->GetAsset() : nullptr);
     if (!IsHuman() && !HasRootMotion())
         m_Bindings.UseWholeGravityWithoutCurve();
+    delete m_GenericAvatar;
+    m_GenericAvatar = nullptr;
+    if (!IsHuman())
+        m_GenericAvatar = NewGenericAvatarDataSet(GetAvatar() != nullptr ? GetAvatar()->GetAsset() : nullptr, m_HasTransformHierarchy);
     if (skeleton != nullptr)
     {
         const dizozud::animation::AvatarConstant& avatar = *GetAvatar()->GetAsset();
@@ -329,6 +335,8 @@ void Animator::ClearBindings()
     m_Users.Clear();
     ClearHumanoid();
     ClearSkeletonPose();
+    delete m_GenericAvatar;
+    m_GenericAvatar = nullptr;
     m_Bindings.Clear();
     m_Values.clear();
     m_PreviousValues.clear();
@@ -586,8 +594,11 @@ void Animator::CreateSkeletonPose(Transform& root)
     m_LocalPose.assign(skeleton.m_Count, math::trsX());
     m_RootSpacePose.assign(skeleton.m_Count, math::trsX());
     m_PoseAvatar = &avatar;
-    m_GlobalPose = dizozud::skeleton::CreateSkeletonPose<math::affineX>(skeleton, m_PoseAllocator);
-    m_PoseReady = false;
+    // A generic animator poses its avatar output's skeleton pose.
+    dizozud::skeleton::SkeletonPoseT<math::affineX>* output =
+        m_GenericAvatar != nullptr && m_GenericAvatar->constant == &avatar ? m_GenericAvatar->output->m_SkeletonPoseOutputAffine : nullptr;
+    m_GlobalPose = output != nullptr ? output : dizozud::skeleton::CreateSkeletonPose<math::affineX>(skeleton, m_PoseAllocator);
+    SkeletonPoseReady() = false;
     m_AvatarRoot = GetAvatarRoot();
     m_ExposedTransforms.clear();
     (void)root;
@@ -618,11 +629,11 @@ void Animator::CreateSkeletonPose(Transform& root)
 void Animator::ClearSkeletonPose()
 {
     CompleteFenceInternal(m_SkeletonPoseFence);
-    if (m_GlobalPose != nullptr)
+    if (m_GlobalPose != nullptr && (m_GenericAvatar == nullptr || m_GlobalPose != m_GenericAvatar->output->m_SkeletonPoseOutputAffine))
         dizozud::skeleton::DestroySkeletonPose(m_GlobalPose, m_PoseAllocator);
     m_GlobalPose = nullptr;
     m_PoseAvatar = nullptr;
-    m_PoseReady = false;
+    SkeletonPoseReady() = false;
     m_LocalPose.clear();
     m_RootSpacePose.clear();
     m_ExposedTransforms.clear();
@@ -672,7 +683,21 @@ void Animator::ComputeRootSpacePose()
                                                                  : dizozud::skeleton::GlobalFromLocal(m_RootSpacePose[parent], m_LocalPose[i]);
         m_GlobalPose->m_X[i] = dizozud::skeleton::ToAffine(m_RootSpacePose[i]);
     }
-    m_PoseReady = true;
+    SkeletonPoseReady() = true;
+}
+
+bool& Animator::WritePending()
+{
+    if (m_Humanoid != nullptr)
+        return m_Humanoid->workspace->m_WritePending;
+    return m_GenericAvatar != nullptr ? m_GenericAvatar->workspace->m_WritePending : m_WritePending;
+}
+
+bool& Animator::SkeletonPoseReady()
+{
+    if (m_Humanoid != nullptr)
+        return m_Humanoid->memory->m_SkeletonPoseOutputReady;
+    return m_GenericAvatar != nullptr ? m_GenericAvatar->memory->m_SkeletonPoseOutputReady : m_PoseReady;
 }
 
 // Main thread: each exposed transform takes its node's pose relative to the avatar root's node.
@@ -711,7 +736,7 @@ void Animator::WriteExposedTransforms(const AffinePose& humanPose)
 template<class T>
 void Animator::WriteExposedTransformsOf(const dizozud::skeleton::SkeletonPoseT<T>* humanPose)
 {
-    if (!m_PoseReady || m_RootSpacePose.empty())
+    if (!SkeletonPoseReady() || m_RootSpacePose.empty())
         return;
     if (humanPose != nullptr && m_Humanoid != nullptr)
     {
@@ -749,7 +774,7 @@ Animator::AffinePose* Animator::GetGlobalSpaceSkeletonPose(AffinePose** toFree)
     *toFree = nullptr;
     if (m_GlobalPose == nullptr)
         return nullptr;
-    if (m_PoseReady)
+    if (SkeletonPoseReady())
         return m_GlobalPose;
     const dizozud::animation::AvatarConstant& avatar = *m_PoseAvatar;
     const dizozud::skeleton::Skeleton& skeleton = *avatar.m_AvatarSkeleton;

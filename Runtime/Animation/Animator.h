@@ -35,6 +35,7 @@ struct ControllerMemory;
 class AnimationPlayable;
 class Avatar;
 struct AnimatorHumanoid;
+struct AnimatorGenericAvatar;
 class Renderer;
 class RezuZarozuzer;
 struct MessageData;
@@ -273,6 +274,7 @@ public:
     // The humanoid passes' steps, for the jobs.
     void RetargetHumanoidStep();
     void HumanoidIKStep();
+    static void PendHumanoidWrite(AnimatorHumanoid& h);
 
     // Parameters (results are GetSetValueResult bits; 64 without a played graph).
     int SetFloat(int id, float value);
@@ -481,6 +483,7 @@ private:
     Vector3f m_GenericRootPosition = Vector3f(0.0f, 0.0f, 0.0f);
     Quaternionf m_GenericRootRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
     bool m_GenericRootPending = false;
+    Vector3f m_GenericRootMove = Vector3f(0.0f, 0.0f, 0.0f);   // this evaluation's move of the root in the world
 
     AnimatorGenericBindings m_Bindings;
     AnimatorValueBuffer m_Blend;
@@ -491,7 +494,10 @@ private:
     // Until a frame with a step of time has been written: an animator that culls its evaluation
     // out of view still evaluates meanwhile. Set again when it comes into view.
     bool m_FirstEvaluation = true;
-    bool m_WritePending = false;
+    bool m_WritePending = false;   // where no avatar data set holds the flag
+    // Whether the write step has an evaluation to write: the avatar workspace's flag, which the
+    // write step clears.
+    bool& WritePending();
     AnimatorEvaluationScratch m_Scratch;
     // The clips whose events the last evaluation played over, fired on the main thread.
     std::vector<AnimationClipEventInfo> m_ClipEvents;
@@ -499,6 +505,7 @@ private:
     bool m_InRootMotionPass = false;   // inside ApplyOnAnimatorMove
     bool m_InIKPass = false;           // inside ApplyOnAnimatorIK
     AnimatorHumanoid* m_Humanoid = nullptr;   // owned; with a human avatar only
+    AnimatorGenericAvatar* m_GenericAvatar = nullptr;   // owned; without a human avatar
     bool m_LayersAffectMassCenter = false;     // the evaluation input's flag; a humanoid's input holds it too
     Transform* m_Root = nullptr; // the animator's own transform while bound
     int m_NestingDepth = 0;
@@ -515,7 +522,9 @@ private:
     std::vector<math::trsX> m_RootSpacePose;
     AffinePose* m_GlobalPose = nullptr;
     const dizozud::animation::AvatarConstant* m_PoseAvatar = nullptr;   // the avatar's, while posed
-    bool m_PoseReady = false;
+    bool m_PoseReady = false;   // where no avatar data set holds the flag
+    // Whether the skeleton pose holds this evaluation's pose: the avatar memory's flag.
+    bool& SkeletonPoseReady();
     std::vector<ExposedTransform> m_ExposedTransforms;
     Transform* m_AvatarRoot = nullptr;
     JobFence m_SkeletonPoseFence;

@@ -109,9 +109,9 @@ void Animator::AnimatorVisibilityCallback(void* userData, void* sender, int even
 // Culling mode 2 skipped the evaluation while out of view (the state machines went on): coming
 // into view, the animator catches up at once. Its director controller is advanced by the frame's
 // step; where it evaluates (culling mode 2, or before its first written step) the state machines
-// move by that step and the graph is evaluated; every mode writes. A graph a script plays has no
-// step of its own here (the frame's was taken by its stages already): it starts its evaluation
-// afresh and the next frame evaluates it by that frame's step.
+// move by that step and the graph is evaluated; every mode writes what is pending. A graph a
+// script plays has no step of its own here (the frame's was taken by its stages already): it
+// starts its evaluation afresh and the next frame evaluates it by that frame's step.
 void Animator::SetVisibleRenderers(bool visible)
 {
     const bool cameIntoView = visible && !m_Visible;
@@ -125,6 +125,9 @@ void Animator::SetVisibleRenderers(bool visible)
     m_FirstEvaluation = true;
     if (m_Humanoid != nullptr)
         m_Humanoid->memory->m_FirstEval = true;
+    // The pose left from before the animator went out of view is no pose of the catch-up.
+    if (evaluate)
+        SkeletonPoseReady() = false;
     if (m_ControllerPlayable == nullptr)
         return;
     const float step = time->GetDeltaTime();
@@ -137,11 +140,10 @@ void Animator::SetVisibleRenderers(bool visible)
     std::vector<Animator*> self{this};
     if (evaluate)
         EvaluateAnimators(self);
+    // What the frame's write stage left culled is written now, once: an animator written already
+    // this frame and not evaluated again has nothing pending.
     if (IsInitialized())
-    {
-        m_WritePending = m_HasEvaluated;
         WriteAnimators(self);
-    }
 }
 
 bool Animator::IsCulledFromEvaluation() const

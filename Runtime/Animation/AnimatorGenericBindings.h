@@ -73,13 +73,6 @@ struct AnimatorValueBuffer
     float rootTurn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float rootShiftWeight = 0.0f;
     float rootTurnWeight = 0.0f;
-    // What the stored clips that move a generic root through the kernel moved it by this step, in
-    // the root's own frame at the step's start: each clip's delta premultiplied by its weight
-    // (the turn as a rotation vector), summed as the root's loop correction is.
-    float motionShift[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float motionTurn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float motionShiftWeight = 0.0f;
-    float motionTurnWeight = 0.0f;
     // Where the kernel moves the root for some clip, each clip that moves it by its own curves
     // moves it by its own change from its previous to its current time (loops crossed counted),
     // in the parent's space (the turn as a rotation vector), premultiplied by weight: not by the
@@ -111,9 +104,11 @@ struct AnimatorValueBuffer
     math::trsX matchTarget{math::float4(0.0f, 0.0f, 0.0f, 0.0f), math::float4(0.0f, 0.0f, 0.0f, 0.0f),
                            math::float4(1.0f, 1.0f, 1.0f, 1.0f)};
     float matchTargetWeight = 0.0f;
-    // A humanoid's motion as its clips give it, blended and layered as the kernel blends motion
-    // outputs: the feet's speeds are each clip's own between its previous and its current time,
-    // the largest of the inputs whatever their weights. Additive layers add none.
+    // The motion as the clips give it, blended and layered as the kernel blends motion outputs:
+    // a humanoid's, whose feet's speeds are each clip's own between its previous and its current
+    // time (the largest of the inputs whatever their weights), and the delta of the stored clips
+    // that move a generic root (the root's move in its own frame where the step began, as a
+    // velocity over each clip's step). Additive layers add none.
     dizozud::animation::MotionOutput motion;
 
     void Reset(size_t slotCount);
@@ -395,13 +390,14 @@ public:
     // Whether any clip does: found once when set, every clip's evaluation asks.
     bool MovesRootByKernel() const { return m_AnyKernelMotion; }
     bool ClipMovesRootByKernel(size_t clipIndex) const;
-    // Adds into `out` by `weight` the kernel's root-motion delta of the clip from its previous to
-    // its current time (both in loops of its range since its start, not wrapped), played in the
-    // direction of `speed`, shifted by the state's `cycleOffset` (loops).
+    // Adds into `out`'s motion output by `weight` the kernel's root-motion delta of the clip from
+    // its previous to its current time (both in loops of its range since its start, not wrapped),
+    // played in the direction of `speed`, shifted by the state's `cycleOffset` (loops).
     void SampleKernelMotion(size_t clipIndex, float time, float previousTime, float speed, float cycleOffset, float weight,
                             AnimatorValueBuffer& out) const;
-    // The blended kernel motion of an evaluation: a shift in the root's frame and a turn.
-    static void FinishKernelMotion(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn);
+    // The flags the mixers and layers blend the motion outputs under: a generic root the kernel
+    // moves is the root-motion group's.
+    bool BlendsRootMotion() const { return m_AnyKernelMotion; }
     // Adds into `out` by `weight` the clip's own move of the root from `previous` to `current`
     // (its samples alone, weight 1) with `cycles` loop boundaries crossed between them over its
     // range [start, stop]: the change of its root's values, and for each loop its move from its

@@ -567,7 +567,7 @@ void Animator::EvaluateHumanoidStep()
     h.targetPosition = V3(target.t);
     h.targetRotation = Q4(target.q);
     h.pivotPosition = V3(moved.t + math::quatMulVec(moved.q, h.memory->m_Pivot * scale * moved.s));
-    h.pendingWrite = true;
+    PendHumanoidWrite(h);
 }
 
 void Animator::PlaybackHumanoidStep()
@@ -590,7 +590,7 @@ void Animator::PlaybackHumanoidStep()
     const trsX body = Compose(moved, Unnormalised(pose.m_RootX, scale));
     h.targetPosition = V3(body.t);
     h.targetRotation = Q4(body.q);
-    h.pendingWrite = true;
+    PendHumanoidWrite(h);
 }
 
 // Where the feet stood at the clips' previous times, blended with this evaluation's weights and
@@ -656,29 +656,37 @@ void Animator::TargetMatchHumanoid(trsX& delta)
     }
 }
 
-// In a job: the pose placed on this avatar's skeleton, the first IK solve (hints computed), the
-// final skeleton pose, written.
+// In a job: the pose placed on this avatar's skeleton, before the scripts' IK callbacks.
 void Animator::RetargetHumanoidStep()
 {
     AnimatorHumanoid& h = *m_Humanoid;
-    if (!h.pendingWrite)
+    if (!h.workspace->m_WritePending)
         return;
     animation::EvaluateAvatarRetarget(*h.constant, *h.input, *h.output, *h.memory, *h.workspace, !h.bodyFromBase);
     h.retargeted = true;
-    animation::EvaluateAvatarIK(*h.constant, *h.input, *h.output, *h.memory, *h.workspace, true);
-    animation::EvaluateAvatarEnd(*h.constant, *h.input, *h.output, *h.memory, *h.workspace);
-    WriteHumanoidTransforms();
 }
 
+// In a job, once the callbacks set their goals: one IK solve (its hints computed), the final
+// skeleton pose, written. The write step that follows clears the pending write.
 void Animator::HumanoidIKStep()
 {
     AnimatorHumanoid& h = *m_Humanoid;
-    if (!h.doIK)
+    animation::AvatarWorkspace& w = *h.workspace;
+    if (!w.m_WritePending)
         return;
-    h.doIK = false;
-    animation::EvaluateAvatarIK(*h.constant, *h.input, *h.output, *h.memory, *h.workspace, false);
-    animation::EvaluateAvatarEnd(*h.constant, *h.input, *h.output, *h.memory, *h.workspace);
+    if (w.m_IKPassEnabled)
+        animation::EvaluateAvatarIK(*h.constant, *h.input, *h.output, *h.memory, w, w.m_ComputeHints);
+    w.m_IKPassEnabled = false;
+    animation::EvaluateAvatarEnd(*h.constant, *h.input, *h.output, *h.memory, w);
     WriteHumanoidTransforms();
+}
+
+// Each evaluation's pose is solved once, hints included, and written once.
+void Animator::PendHumanoidWrite(AnimatorHumanoid& h)
+{
+    h.workspace->m_WritePending = true;
+    h.workspace->m_IKPassEnabled = true;
+    h.workspace->m_ComputeHints = true;
 }
 
 // Stores the bones' local poses without notification (node 0, the avatar's own place, is root
@@ -758,45 +766,37 @@ int Animator::GetIKPassLayerCount()
     return count;
 }
 
-// The humanoids of a write batch: retarget and first solve on jobs, then for each layer that asks
-// for an IK pass the scripts' "OnAnimatorIK" (and the states' "OnStateIK") on the main thread and
-// another solve on jobs. What they wrote is notified with the batch's other writes.
+// The humanoids of a write batch: retargeting on jobs, then for each layer that asks for an IK
+// pass the scripts' "OnAnimatorIK" (and the states' "OnStateIK") on the main thread, then one
+// solve with the final pose and its write on jobs. What they wrote is notified with the batch's
+// other writes.
 void Animator::HumanoidIKPass(const std::vector<Animator*>& batch)
 {
     std::vector<Animator*> humans;
     for (Animator* animator : batch)
-        if (animator->m_Humanoid != nullptr && animator->m_Humanoid->pendingWrite)
+        if (animator->m_Humanoid != nullptr && animator->m_Humanoid->workspace->m_WritePending)
             humans.push_back(animator);
     if (humans.empty())
         return;
     RunJobForEachInBlocks(&HumanoidJobs::Retarget, humans.data(), (int)humans.size(), kHumanoidsPerJob);
     int layerCount = 0;
     for (Animator* animator : humans)
-    {
-        animator->m_Humanoid->pendingWrite = false;
         layerCount = std::max(layerCount, animator->GetIKPassLayerCount());
-    }
     for (int layer = 0; layer < layerCount; ++layer)
-    {
-        std::vector<Animator*> solving;
         for (Animator* animator : humans)
         {
-            if (!animator->IsInitialized() || animator->m_Humanoid == nullptr || !animator->LayerAsksForIKPass(layer))
-                continue;
-            // Goals, look-at and bone turns are set only from these callbacks: with nobody to call
-            // another solve would give the pose the first one wrote.
-            if (!animator->HasIKListeners())
-                continue;
-            animator->ApplyOnAnimatorIK(layer);
-            if (animator->IsInitialized() && animator->m_Humanoid != nullptr)
-            {
-                animator->m_Humanoid->doIK = true;
-                solving.push_back(animator);
-            }
+            // Goals, look-at and bone turns are set only from these callbacks.
+            if (animator->IsInitialized() && animator->m_Humanoid != nullptr && animator->LayerAsksForIKPass(layer) &&
+                animator->HasIKListeners())
+                animator->ApplyOnAnimatorIK(layer);
         }
-        if (!solving.empty())
-            RunJobForEachInBlocks(&HumanoidJobs::IK, solving.data(), (int)solving.size(), kHumanoidsPerJob);
-    }
+    // A callback may have torn an animator down meanwhile.
+    std::vector<Animator*> solving;
+    for (Animator* animator : humans)
+        if (animator->IsInitialized() && animator->m_Humanoid != nullptr)
+            solving.push_back(animator);
+    if (!solving.empty())
+        RunJobForEachInBlocks(&HumanoidJobs::IK, solving.data(), (int)solving.size(), kHumanoidsPerJob);
     // The avatar's first evaluation lasts until a step with time has been written.
     for (Animator* animator : humans)
         if (animator->m_Humanoid != nullptr && animator->m_EvaluationStep != 0.0f)

@@ -119,10 +119,6 @@ struct AnimatorHumanoid
     std::vector<int32_t> previousObjects;
     dizozud::human::HumanPose previousPose;
 
-    // The IK pass: the first solve computes the hints; do IK is set per layer that asks for one.
-    bool firstIKPass = false;
-    bool doIK = false;
-    bool pendingWrite = false;
     // The pose in the output is placed in the world (after retargeting) rather than relative to
     // the avatar (after the evaluation).
     bool retargeted = false;

@@ -621,17 +621,9 @@ void AnimatorGenericBindings::SampleKernelMotion(size_t clipIndex, float time, f
         input.m_CycleOffset = cycleOffset;
         EvaluateClipRootMotionDeltaX(*m_MuscleClips[clipIndex].muscle, input, motion, *memory);
     }
-    const math::trsX delta = MotionOutputGetDeltaTransform(motion);
-    const Vector3f turn = TurnVector(Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
-    const float shift[3] = {delta.t.x, delta.t.y, delta.t.z};
-    const float turns[3] = {turn.x, turn.y, turn.z};
-    for (int k = 0; k < 3; ++k)
-    {
-        out.motionShift[k] += weight * shift[k];
-        out.motionTurn[k] += weight * turns[k];
-    }
-    out.motionShiftWeight += weight;
-    out.motionTurnWeight += weight;
+    // Each clip covers the step in its own time over its speed: its velocities are per step, and
+    // the blends and layers above weigh them as the kernel weighs motion outputs.
+    MotionOutputBlendNode(out.motion, motion, weight, true, false, MotionMask());
 }
 
 void AnimatorGenericBindings::SampleMatchTarget(size_t clipIndex, AnimationClip& clip, float time, float targetTime, bool noTarget,
@@ -659,7 +651,9 @@ void AnimatorGenericBindings::SampleFootSpeeds(size_t clipIndex, AnimationClip& 
                                                AnimatorValueBuffer& out) const
 {
     using namespace dizozud::animation;
-    if (weight == 0.0f || clipIndex >= m_ClipCurves.size() || !m_HasHumanChannels)
+    // A generic animator's muscle channels move no feet, and the root group of its motion output
+    // is the generic root's delta alone.
+    if (weight == 0.0f || clipIndex >= m_ClipCurves.size() || !m_HasHumanChannels || m_KernelMotion)
         return;
     MotionOutput own;
     if (PlaysFromMuscleClip(clipIndex))
@@ -780,10 +774,4 @@ bool AnimatorGenericBindings::MuscleClipFootSpeeds(size_t clipIndex, const FootS
     EvaluateClipMusclePrevTime(muscle, input, out, *memory);
     EvaluateClipMuscle(muscle, input, m_SetMemory->m_ClipOutput->m_Values, out, evaluated != nullptr ? *evaluated : pose, *memory);
     return true;
-}
-
-void AnimatorGenericBindings::FinishKernelMotion(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn)
-{
-    shift = Vector3f(blended.motionShift[0], blended.motionShift[1], blended.motionShift[2]);
-    turn = TurnFromVector(Vector3f(blended.motionTurn[0], blended.motionTurn[1], blended.motionTurn[2]));
 }

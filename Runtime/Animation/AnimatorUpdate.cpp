@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Animator.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorGenericAvatar.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/dizozud/animation/AvatarConstant.h"
+#include "Runtime/dizozud/animation/MotionOutput.h"
 #include "Runtime/dizozud/human/Human.h"
 
 namespace
@@ -73,7 +75,7 @@ void Animator::OnWriteStage(const dynamic_array<DirectorJob, 8>& jobs)
     for (const DirectorJob& job : jobs)
     {
         Animator* animator = static_cast<Animator*>(job.player);
-        if (animator != nullptr && animator->IsInitialized() && animator->m_WritePending && !animator->IsCulledFromWriting())
+        if (animator != nullptr && animator->IsInitialized() && animator->WritePending() && !animator->IsCulledFromWriting())
             animators.push_back(animator);
     }
     WriteAnimators(animators);
@@ -163,9 +165,11 @@ void Animator::ProcessAnimationsStep()
         m_ClipEvents.clear();
         if (m_Humanoid != nullptr)
             PlaybackHumanoidStep();
-        m_WritePending = true;
+        WritePending() = true;
         return;
     }
+    // No pose is ready until this pass poses the skeleton.
+    SkeletonPoseReady() = false;
     m_PreviousValues.swap(m_Values);
     AnimationPlayableEvaluateBegin(m_Bindings, m_Blend);
     // A controller's base layer, with the layers that reach the body, places a humanoid's body
@@ -200,7 +204,7 @@ void Animator::ProcessAnimationsStep()
         EvaluateHumanoidStep();
     else
         ComputeRootMotion(firstEvaluation);
-    m_WritePending = true;
+    WritePending() = true;
 }
 
 // Receivers may change the clip's events or tear the animator down: each entry checks again.
@@ -278,12 +282,26 @@ void Animator::MoveGenericRoot()
         m_GenericRootPosition = root.GetPosition();
         m_GenericRootRotation = root.GetRotation();
     }
+    m_GenericRootMove = Vector3f(0.0f, 0.0f, 0.0f);
     AddKernelMotion();
     const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
-    if (slots.position < 0 && slots.rotation < 0 && !m_Bindings.MovesRootByKernel())
+    if ((slots.position < 0 && slots.rotation < 0 && !m_Bindings.MovesRootByKernel()) || m_GenericAvatar == nullptr)
         return;
-    m_GenericRootPosition += root.GetParent() != nullptr ? root.GetParent()->TransformDirection(m_DeltaPosition) : m_DeltaPosition;
-    m_GenericRootRotation = NormalizeSafe(m_GenericRootRotation * m_DeltaRotation);
+    // The avatar moves by the whole delta in its own frame where the step began, as the kernel
+    // moves an avatar: the curves' change, in the parent's space, brought into that frame.
+    const Quaternionf world = NormalizeSafe(m_GenericRootRotation);
+    const Quaternionf local = root.GetParent() != nullptr ? NormalizeSafe(Inverse(root.GetParent()->GetRotation()) * world) : world;
+    const Vector3f shift = RotateVectorByQuat(Inverse(local), m_DeltaPosition);
+    const Vector3f scale = root.GetWorldScaleLossy();
+    const math::trsX delta(math::float4(shift.x, shift.y, shift.z, 0.0f),
+                           math::float4(m_DeltaRotation.x, m_DeltaRotation.y, m_DeltaRotation.z, m_DeltaRotation.w),
+                           math::float4(1.0f, 1.0f, 1.0f, 1.0f));
+    const math::float4 position(m_GenericRootPosition.x, m_GenericRootPosition.y, m_GenericRootPosition.z, 0.0f);
+    const math::trsX moved = m_GenericAvatar->Move(position, math::float4(world.x, world.y, world.z, world.w),
+                                                   math::float4(scale.x, scale.y, scale.z, 1.0f), delta, m_EvaluationStep);
+    m_GenericRootMove = Vector3f(moved.t.x, moved.t.y, moved.t.z) - m_GenericRootPosition;
+    m_GenericRootPosition = Vector3f(moved.t.x, moved.t.y, moved.t.z);
+    m_GenericRootRotation = NormalizeSafe(Quaternionf(moved.q.x, moved.q.y, moved.q.z, moved.q.w));
 }
 
 Vector3f Animator::GetGenericRootPosition() const
@@ -352,10 +370,15 @@ void Animator::ComputeRootMotion(bool firstEvaluation)
     if (slots.rotation >= 0)
         m_DeltaRotation =
             NormalizeSafe(Inverse(ReadRotation(m_PreviousValues, slots.rotation)) * loopTurn * ReadRotation(m_Values, slots.rotation));
-    m_KernelMotionPending = !firstEvaluation && m_Bindings.MovesRootByKernel();
+    if (m_GenericAvatar != nullptr)
+        m_GenericAvatar->HandOver(m_Blend.motion, m_EvaluationStep);
+    m_KernelMotionPending = !firstEvaluation && m_Bindings.MovesRootByKernel() && m_GenericAvatar != nullptr;
     if (m_KernelMotionPending)
     {
-        AnimatorGenericBindings::FinishKernelMotion(m_Blend, m_KernelShift, m_KernelTurn);
+        // The motion output the graph blended, as the avatar output holds it.
+        const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(*m_GenericAvatar->output->m_MotionOutput);
+        m_KernelShift = Vector3f(delta.t.x, delta.t.y, delta.t.z);
+        m_KernelTurn = NormalizeSafe(Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
         // The clips the kernel moves the root for hold the root's values relative to their motion,
         // so the blended values' change is no clip's move: each clip moves the root by its own
         // delta by its weight, those of its curves here and the kernel's once the root is known.
@@ -416,7 +439,8 @@ void Animator::ApplyBuiltinRootMotion()
     const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
     if (slots.position < 0 && slots.rotation < 0 && !m_Bindings.MovesRootByKernel())
         return;
-    const Vector3f worldDelta = root.GetParent() != nullptr ? root.GetParent()->TransformDirection(m_DeltaPosition) : m_DeltaPosition;
+    // A body takes the move the avatar makes in the world, as the transform would.
+    const Vector3f worldDelta = m_GenericRootMove;
     const Quaternionf target = NormalizeSafe(m_GenericRootRotation);
     Derud::GameObject& gameObject = GetGameObject();
     if (gameObject.WillHandleMessage(kAnimatorMoveBuiltin))
@@ -444,9 +468,9 @@ bool Animator::IsRootStillForSetters() const
 
 void Animator::WriteStep()
 {
-    if (!m_WritePending)
+    if (!WritePending())
         return;
-    m_WritePending = false;
+    WritePending() = false;
     m_Wrote = true;
     m_Bindings.WriteTransforms(m_Values, m_Root);
 }

@@ -165,14 +165,11 @@ void AddAdditiveRootPart(float* sum, float& sumWeight, const float* part, float 
     sumWeight = 1.0f;
 }
 
-// The kernel's motion of a generic root blends as the root's loop correction does.
 using RootPartBlend = void (*)(float*, float&, const float*, float, float);
 void BlendRootParts(RootPartBlend blend, AnimatorValueBuffer& out, const AnimatorValueBuffer& in, float weight)
 {
     blend(out.rootShift, out.rootShiftWeight, in.rootShift, in.rootShiftWeight, weight);
     blend(out.rootTurn, out.rootTurnWeight, in.rootTurn, in.rootTurnWeight, weight);
-    blend(out.motionShift, out.motionShiftWeight, in.motionShift, in.motionShiftWeight, weight);
-    blend(out.motionTurn, out.motionTurnWeight, in.motionTurn, in.motionTurnWeight, weight);
     blend(out.curveShift, out.curveShiftWeight, in.curveShift, in.curveShiftWeight, weight);
     blend(out.curveTurn, out.curveTurnWeight, in.curveTurn, in.curveTurnWeight, weight);
 }
@@ -182,16 +179,13 @@ void AccumulateRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& inp
     BlendRootParts(&AccumulateRootPart, out, input, weight);
 }
 
-// A layer that moves the root, by the kernel or by its clips' curves, lays its whole motion over
-// what is below: the kernel's and the curves' moves below give way alike.
+// Every override layer lays its whole motion over what is below, as the kernel lays a layer's
+// motion output: the curves' moves below give way to the layer's as the kernel's do, a layer that
+// moves nothing leaving that much less of them.
 void OverrideRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight)
 {
     OverrideRootPart(out.rootShift, out.rootShiftWeight, layer.rootShift, layer.rootShiftWeight, weight);
     OverrideRootPart(out.rootTurn, out.rootTurnWeight, layer.rootTurn, layer.rootTurnWeight, weight);
-    if (layer.motionShiftWeight == 0.0f && layer.curveShiftWeight == 0.0f)
-        return;
-    LayRootPart(out.motionShift, out.motionShiftWeight, layer.motionShift, layer.motionShiftWeight, weight);
-    LayRootPart(out.motionTurn, out.motionTurnWeight, layer.motionTurn, layer.motionTurnWeight, weight);
     LayRootPart(out.curveShift, out.curveShiftWeight, layer.curveShift, layer.curveShiftWeight, weight);
     LayRootPart(out.curveTurn, out.curveTurnWeight, layer.curveTurn, layer.curveTurnWeight, weight);
 }
@@ -203,12 +197,10 @@ void AddAdditiveRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& la
 
 void ClearRootLoop(AnimatorValueBuffer& buffer)
 {
-    for (float* part : {buffer.rootShift, buffer.rootTurn, buffer.motionShift, buffer.motionTurn, buffer.curveShift, buffer.curveTurn})
+    for (float* part : {buffer.rootShift, buffer.rootTurn, buffer.curveShift, buffer.curveTurn})
         std::fill_n(part, 4, 0.0f);
     buffer.rootShiftWeight = 0.0f;
     buffer.rootTurnWeight = 0.0f;
-    buffer.motionShiftWeight = 0.0f;
-    buffer.motionTurnWeight = 0.0f;
     buffer.curveShiftWeight = 0.0f;
     buffer.curveTurnWeight = 0.0f;
 }
@@ -223,7 +215,7 @@ void AnimatorValueBuffer::Reset(size_t slotCount)
     std::fill_n(motionKeeps, 4, 0.0f);
     matchTarget.t = matchTarget.q = math::float4(0.0f, 0.0f, 0.0f, 0.0f);
     matchTargetWeight = 0.0f;
-    dizozud::animation::MotionOutputBlendBegin(motion, false, true);
+    dizozud::animation::MotionOutputBlendBegin(motion, true, true);
     std::fill(objects.begin(), objects.end(), 0);
     std::fill(objectWeights.begin(), objectWeights.end(), 0.0f);
     if (weights.size() == slotCount)
@@ -261,7 +253,7 @@ void AnimatorGenericBindings::BlendAside(AnimatorValueBuffer& out, const Animato
     out.xzMotion += weight * input.xzMotion;
     for (int k = 0; k < 4; ++k)
         out.motionKeeps[k] += weight * input.motionKeeps[k];
-    dizozud::animation::MotionOutputBlendNode(out.motion, input.motion, weight, false, true, MotionMask());
+    dizozud::animation::MotionOutputBlendNode(out.motion, input.motion, weight, BlendsRootMotion(), true, MotionMask());
     if (input.matchTargetWeight != 0.0f)
     {
         dizozud::human::HumanBlendNodeX(out.matchTarget, input.matchTarget, weight);
@@ -290,7 +282,7 @@ void AnimatorGenericBindings::AddLayer(AnimatorValueBuffer& out, const AnimatorV
                 out.motionKeeps[k] = (1.0f - w) * out.motionKeeps[k] + w * layer.motionKeeps[k];
         }
         // A layer whose body mask leaves the root out (no gravity weight left) moves nothing.
-        dizozud::animation::MotionAddOverrideLayer(out.motion, layer.motion, weight, false, true,
+        dizozud::animation::MotionAddOverrideLayer(out.motion, layer.motion, weight, BlendsRootMotion(), true,
                                                    layer.gravityWeight != 0.0f ? MotionMask() : dizozud::human::HumanPoseMask());
         // Each side finished first, as the kernel lays a layer's motion over what lies below.
         if (layer.matchTargetWeight != 0.0f)
@@ -908,7 +900,7 @@ AnimatorGenericBindings::ValueBlend::ValueBlend(const AnimatorGenericBindings& b
         m_Pose = std::make_unique<dizozud::human::HumanPose>();
         dizozud::human::HumanPoseBlendBegin(*m_Pose);
     }
-    dizozud::animation::MotionOutputBlendBegin(m_Out.motion, false, true);
+    dizozud::animation::MotionOutputBlendBegin(m_Out.motion, bindings.BlendsRootMotion(), true);
 }
 
 AnimatorGenericBindings::ValueBlend::~ValueBlend() = default;
@@ -948,6 +940,6 @@ void AnimatorGenericBindings::ValueBlend::End(bool additive)
         dizozud::human::HumanPoseBlendEnd(*m_Pose, m_WeightSum);
         m_Bindings.WriteHumanPose(m_Out, *m_Pose, m_PoseWritten);
     }
-    dizozud::animation::MotionOutputBlendEnd(m_Out.motion, false, true, MotionMask(), m_WeightSum);
+    dizozud::animation::MotionOutputBlendEnd(m_Out.motion, m_Bindings.BlendsRootMotion(), true, MotionMask(), m_WeightSum);
     m_Bindings.EndAside(m_Out);
 }

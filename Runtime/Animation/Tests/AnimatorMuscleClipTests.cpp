@@ -566,6 +566,57 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootMovesByTheKernelsDeltaOfEachStep)
     dizozud::animation::DestroyClipMemory(memory, m_Allocator);
 }
 
+// The kernel moves the avatar by its delta scaled as the avatar stands in the world: below a
+// parent scaled by s the figure's steps are s times as long in the world, so in its parent's
+// space it walks as an unscaled figure does (the lossy scale of its own frame).
+TEST_F(AnimatorMuscleClipTest, AGenericRootBelowAScaledParentStepsByItsWorldScale)
+{
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalk, MotionChannelBindings()));
+    for (const float scale : {1.0f, 2.0f, 0.5f})
+    {
+        SCOPED_TRACE(scale);
+        Derud::GameObject& ground = NewObject("Ground", nullptr, false);
+        TransformOf(ground).SetLocalRotation(AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), 0.5f));
+        TransformOf(ground).SetLocalScale(Vector3f(scale, scale, scale));
+        Derud::GameObject& walker = NewObject("Walker", &TransformOf(ground));
+        TransformOf(walker).SetLocalPosition(Vector3f(1.0f, 0.0f, -2.0f));
+        TransformOf(walker).SetLocalRotation(AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), -1.0f));
+        TransformOf(walker).SetLocalScale(Vector3f(1.0f, 1.0f, 1.0f));
+        ASSERT_NEAR(scale, TransformOf(walker).GetWorldScaleLossy().x, 1e-5f);
+        Animator& animator = AnimatorOf(walker);
+        animator.SetApplyRootMotion(true);
+        animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
+        ASSERT_TRUE(animator.Prepare());
+        animator.UpdateWithDelta(0.0f);
+        const dizozud::animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
+        dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, 7, m_Allocator);
+        ASSERT_NE(nullptr, memory);
+        Vector3f position = TransformOf(walker).GetLocalPosition();
+        Quaternionf rotation = TransformOf(walker).GetLocalRotation();
+        for (int step = 1; step <= 6; ++step)
+        {
+            animator.UpdateWithDelta(0.3f);
+            dizozud::animation::ClipMuscleInput input;
+            input.m_PreviousTime = 0.3f * (float)(step - 1);
+            input.m_Time = 0.3f * (float)step;
+            dizozud::animation::MotionOutput out;
+            dizozud::animation::EvaluateClipRootMotionDeltaX(muscle, input, out, *memory);
+            const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(out);
+            position += RotateVectorByQuat(rotation, Vector3f(delta.t.x, delta.t.y, delta.t.z));
+            rotation = NormalizeSafe(rotation * Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
+            SCOPED_TRACE(step);
+            const Vector3f actual = TransformOf(walker).GetLocalPosition();
+            EXPECT_NEAR(position.x, actual.x, 1e-4f);
+            EXPECT_NEAR(position.y, actual.y, 1e-4f);
+            EXPECT_NEAR(position.z, actual.z, 1e-4f);
+            EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, TransformOf(walker).GetLocalRotation())), 1e-5f);
+        }
+        dizozud::animation::DestroyClipMemory(memory, m_Allocator);
+    }
+}
+
 // An additive layer adds the walk's pose, not its motion: over a base layer whose stored clip
 // stands still, the root stays where it stands however the additive walk goes on.
 TEST_F(AnimatorMuscleClipTest, AnAdditiveLayersStoredClipDoesNotMoveTheRoot)
@@ -600,6 +651,15 @@ TEST_F(AnimatorMuscleClipTest, AnAdditiveLayersStoredClipDoesNotMoveTheRoot)
 
 namespace
 {
+// A turn of `weight` times a rotation's angle about its own axis.
+Quaternionf PartTurn(const Quaternionf& q, float weight)
+{
+    Vector3f axis;
+    float angle = 0.0f;
+    QuaternionToAxisAngle(NormalizeSafe(q), &axis, &angle);
+    return std::fabs(angle) > 0.0f ? AxisAngleToQuaternion(axis, weight * angle) : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
 // Half the turn of a rotation, about its own axis.
 Quaternionf HalfTurn(const Quaternionf& q)
 {
@@ -653,6 +713,62 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootMovesByTheKernelsDeltasBlendedByWeigh
         EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, TransformOf(walker).GetLocalRotation())), 1e-5f);
     }
     dizozud::animation::DestroyClipMemory(memory, m_Allocator);
+}
+
+// Over the walking base layer, an override layer that moves no root (its clip waves an arm) lays
+// its motion over the walk's all the same: at weight one half the root moves by half the walk's
+// delta and turns by half its turn, at weight one it stands.
+TEST_F(AnimatorMuscleClipTest, AnOverrideLayerThatMovesNoRootLaysItsStillnessOverTheWalk)
+{
+    struct Case
+    {
+        const char* name;
+        float layerWeight;
+        float walkWeight;
+    };
+    const Case cases[] = {{"half", 0.5f, 0.5f}, {"whole", 1.0f, 0.0f}};
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalk, MotionChannelBindings()));
+    AnimationClip& wave = PositionClip("Wave", "Arm", {{0.0f, 0.0f}, {1.0f, 0.5f}});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Derud::GameObject& walker = NewObject("Walker");
+        NewObject("Arm", &TransformOf(walker), false);
+        TransformOf(walker).SetLocalRotation(AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), 0.7f));
+        Animator& animator = AnimatorOf(walker);
+        animator.SetApplyRootMotion(true);
+        TestLayer base{"Base Layer", {{"Walk", 0}}, {}};
+        TestLayer waving{"Waving", {{"Wave", 1}}, {}, c.layerWeight};
+        animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {base, waving}, {&walk, &wave}));
+        ASSERT_TRUE(animator.Prepare());
+        animator.UpdateWithDelta(0.0f);
+        const dizozud::animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
+        dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, 7, m_Allocator);
+        ASSERT_NE(nullptr, memory);
+        Vector3f position = TransformOf(walker).GetLocalPosition();
+        Quaternionf rotation = TransformOf(walker).GetLocalRotation();
+        for (int step = 1; step <= 5; ++step)
+        {
+            animator.UpdateWithDelta(0.3f);
+            dizozud::animation::ClipMuscleInput input;
+            input.m_PreviousTime = 0.3f * (float)(step - 1);
+            input.m_Time = 0.3f * (float)step;
+            dizozud::animation::MotionOutput out;
+            dizozud::animation::EvaluateClipRootMotionDeltaX(muscle, input, out, *memory);
+            const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(out);
+            position += RotateVectorByQuat(rotation, c.walkWeight * Vector3f(delta.t.x, delta.t.y, delta.t.z));
+            rotation = NormalizeSafe(rotation * PartTurn(Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w), c.walkWeight));
+            SCOPED_TRACE(step);
+            const Vector3f actual = TransformOf(walker).GetLocalPosition();
+            EXPECT_NEAR(position.x, actual.x, 1e-4f);
+            EXPECT_NEAR(position.y, actual.y, 1e-4f);
+            EXPECT_NEAR(position.z, actual.z, 1e-4f);
+            EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, TransformOf(walker).GetLocalRotation())), 1e-5f);
+        }
+        dizozud::animation::DestroyClipMemory(memory, m_Allocator);
+    }
 }
 }
 
@@ -883,14 +999,6 @@ float Clamp01(float x)
     return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
 }
 
-// A turn of `weight` times a rotation's angle about its own axis.
-Quaternionf PartTurn(const Quaternionf& q, float weight)
-{
-    Vector3f axis;
-    float angle = 0.0f;
-    QuaternionToAxisAngle(NormalizeSafe(q), &axis, &angle);
-    return std::fabs(angle) > 0.0f ? AxisAngleToQuaternion(axis, weight * angle) : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
-}
 
 // Where a root moved by a kernel clip (the walk with its root's own curves besides) and a clip of
 // curves (4 along x a second, no turn) should stand, step by step: each clip's own move of the

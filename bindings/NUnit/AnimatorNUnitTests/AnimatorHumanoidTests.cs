@@ -230,6 +230,34 @@ namespace AnimatorNUnitTests
             NAssert.Less(half, Vector3.Distance(goal, standing) - 0.02f);
         }
 
+        // The IK callbacks come before the frame's pose is written: inside OnAnimatorIK a walking leg
+        // still stands as the last update left it, and the frame's pose, solved once, is written
+        // after them.
+        [Test]
+        public void TheBonesAreWrittenOnceAfterTheIKCallbacks()
+        {
+            AnimationClip walk = Stand();
+            walk.name = "Walk";
+            walk.legacy = true;
+            walk.SetCurve("", typeof(Animator), "Left Upper Leg Front-Back", AnimationCurve.Linear(0f, -0.6f, 1f, 0.6f));
+            walk.legacy = false;
+            m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController("Walk", new[] { "Walk" }, new[] { walk });
+            Engine.AddScriptComponent(m_Top, typeof(IKDriver));
+            Transform leg = m_Animator.GetBoneTransform(HumanBodyBones.LeftUpperLeg);
+            var seen = new List<Quaternion>();
+            IKDriver.OnIK = (animator, layer) => seen.Add(leg.localRotation);
+            m_Animator.Update(0f);
+            for (int step = 0; step < 3; ++step)
+            {
+                Quaternion written = leg.localRotation;
+                seen.Clear();
+                m_Animator.Update(0.25f);
+                NAssert.AreEqual(1, seen.Count, "one IK callback a frame");
+                NAssert.AreEqual(1f, Math.Abs(Quaternion.Dot(written, seen[0])), 1e-6f, "the leg as the last update left it, step " + step);
+                NAssert.Less(Math.Abs(Quaternion.Dot(written, leg.localRotation)), 0.9999f, "the walk moved the leg, step " + step);
+            }
+        }
+
         // The head's turn toward the look-at grows with the head weight: none at 0, and at 1 the
         // head looks at the point.
         [Test]

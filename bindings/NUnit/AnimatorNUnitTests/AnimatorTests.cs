@@ -309,6 +309,40 @@ namespace AnimatorNUnitTests
             NAssert.AreEqual(0.25f, body.position.x, 1e-4f, "a kinematic body is moved by the motion");
         }
 
+        // Below a parent scaled by two, a walk of one unit a second along its own x moves the root
+        // as its curves do, two units a second in the world: the transform when the animator moves
+        // it, and a kinematic body likewise.
+        [Test]
+        public void BelowAScaledParentTheRootMovesAsItsCurvesDo()
+        {
+            Engine.EnsurePhysicsManager();
+            GameObject ground = new GameObject("Ground");
+            try
+            {
+                ground.transform.localScale = new Vector3(2f, 2f, 2f);
+                m_Object.transform.SetParent(ground.transform, false);
+                m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController(
+                    "Walk", new[] { "Walk" }, new[] { TestClips.Ramp("Walk", 0f, 1f, 1f) });
+                m_Animator.applyRootMotion = true;
+                m_Animator.Update(0f);
+                m_Animator.Update(0.25f);
+                NAssert.AreEqual(0.25f, m_Object.transform.localPosition.x, 1e-4f, "the transform moves as its curves do");
+                NAssert.AreEqual(0.5f, m_Object.transform.position.x, 1e-4f);
+
+                Rigidbody body = m_Object.AddComponent<Rigidbody>();
+                body.useGravity = false;
+                body.isKinematic = true;
+                float before = body.position.x;
+                m_Animator.Update(0.25f);
+                NAssert.AreEqual(before + 0.5f, body.position.x, 1e-4f, "a kinematic body is moved as far");
+            }
+            finally
+            {
+                m_Object.transform.SetParent(null, false);
+                Object.DestroyImmediate(ground);
+            }
+        }
+
         [Test]
         public void ADestroyedAnimatorRaisesNullReference()
         {
