@@ -4,6 +4,7 @@
 #include "External/PhysicsSDK/GeometryCore.h"
 #include "External/PhysicsSDK/HeightField.h"
 #include "External/PhysicsSDK/HeightFieldQuery.h"
+#include "External/PhysicsSDK/MeshQuery.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -133,13 +134,6 @@ void Fill(Hit& hit, const Contact& c, HitFlags requested)
     hit.faceIndex = 0xFFFFFFFFu;
 }
 
-// Overlaps and sweeps against meshes are not answered yet: the cores know no meshes. Height
-// fields are answered against boxes, spheres and capsules (HeightFieldQuery).
-bool IsMesh(const Geometry& g)
-{
-    return g.getType() == GeometryType::eCONVEXMESH || g.getType() == GeometryType::eTRIANGLEMESH;
-}
-
 bool IsHeightField(const Geometry& g)
 {
     return g.getType() == GeometryType::eHEIGHTFIELD;
@@ -262,8 +256,15 @@ uint32_t GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const G
 bool GeometryQuery::overlap(const Geometry& geometry0, const Transform& pose0, const Geometry& geometry1,
                             const Transform& pose1)
 {
-    if (IsMesh(geometry0) || IsMesh(geometry1) || (IsHeightField(geometry0) && IsHeightField(geometry1)))
+    // Meshes and height fields are answered against boxes, spheres and capsules only.
+    const bool surface0 = IsMeshGeometry(geometry0) || IsHeightField(geometry0);
+    const bool surface1 = IsMeshGeometry(geometry1) || IsHeightField(geometry1);
+    if (surface0 && surface1)
         return false;
+    if (IsMeshGeometry(geometry0))
+        return OverlapMesh(GeometryCore::Of(geometry1, pose1), geometry0, pose0);
+    if (IsMeshGeometry(geometry1))
+        return OverlapMesh(GeometryCore::Of(geometry0, pose0), geometry1, pose1);
     if (IsHeightField(geometry0))
         return OverlapHeightField(GeometryCore::Of(geometry1, pose1), static_cast<const HeightFieldGeometry&>(geometry0), pose0);
     if (IsHeightField(geometry1))
@@ -275,10 +276,19 @@ bool GeometryQuery::sweep(const Vec3& unitDir, float maxDist, const Geometry& ge
                           const Geometry& geometry1, const Transform& pose1, SweepHit& sweepHit, HitFlags hitFlags,
                           float inflation)
 {
-    // A height field is only ever swept against, never swept.
-    if (!(maxDist >= 0) || IsMesh(geometry0) || IsMesh(geometry1) || IsHeightField(geometry0))
+    // Height fields and meshes are only ever swept against, never swept.
+    if (!(maxDist >= 0) || IsMeshGeometry(geometry0) || IsHeightField(geometry0))
         return false;
     Contact c;
+    if (IsMeshGeometry(geometry1))
+    {
+        uint32_t face = 0xFFFFFFFFu;
+        if (!SweepMesh(GeometryCore::Of(geometry0, pose0, inflation), unitDir, maxDist, geometry1, pose1, hitFlags, c, face))
+            return false;
+        Fill(sweepHit, c, hitFlags);
+        sweepHit.faceIndex = face;
+        return true;
+    }
     if (IsHeightField(geometry1))
     {
         uint32_t face = 0xFFFFFFFFu;
