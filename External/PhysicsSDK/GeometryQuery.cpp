@@ -139,6 +139,12 @@ bool IsHeightField(const Geometry& g)
     return g.getType() == GeometryType::eHEIGHTFIELD;
 }
 
+// Known only by their triangles: no core stands for them.
+bool IsSurface(const Geometry& g)
+{
+    return g.getType() == GeometryType::eTRIANGLEMESH || g.getType() == GeometryType::eHEIGHTFIELD;
+}
+
 // Against the scaled triangles in the mesh's frame. Front faces only, unless double sided; a
 // convex mesh whose inside holds the origin answers distance 0. (u, v) are the hit's barycentric
 // weights of the triangle's second and third vertex as the mesh stores them, whatever the scale.
@@ -256,28 +262,31 @@ uint32_t GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const G
 bool GeometryQuery::overlap(const Geometry& geometry0, const Transform& pose0, const Geometry& geometry1,
                             const Transform& pose1)
 {
-    // Meshes and height fields are answered against boxes, spheres and capsules only.
-    const bool surface0 = IsMeshGeometry(geometry0) || IsHeightField(geometry0);
-    const bool surface1 = IsMeshGeometry(geometry1) || IsHeightField(geometry1);
-    if (surface0 && surface1)
+    // Answered as a core (a box, sphere, capsule or hull) against the other geometry: a surface
+    // (triangle mesh, height field) is only ever the other one, and two surfaces are not answered.
+    const bool swap = IsSurface(geometry0);
+    const Geometry& core = swap ? geometry1 : geometry0;
+    const Transform& corePose = swap ? pose1 : pose0;
+    const Geometry& other = swap ? geometry0 : geometry1;
+    const Transform& otherPose = swap ? pose0 : pose1;
+    if (IsSurface(core))
         return false;
-    if (IsMeshGeometry(geometry0))
-        return OverlapMesh(GeometryCore::Of(geometry1, pose1), geometry0, pose0);
-    if (IsMeshGeometry(geometry1))
-        return OverlapMesh(GeometryCore::Of(geometry0, pose0), geometry1, pose1);
-    if (IsHeightField(geometry0))
-        return OverlapHeightField(GeometryCore::Of(geometry1, pose1), static_cast<const HeightFieldGeometry&>(geometry0), pose0);
-    if (IsHeightField(geometry1))
-        return OverlapHeightField(GeometryCore::Of(geometry0, pose0), static_cast<const HeightFieldGeometry&>(geometry1), pose1);
-    return Gap(GeometryCore::Of(geometry0, pose0), GeometryCore::Of(geometry1, pose1)) <= 0;
+    if (IsHeightField(other))
+        return OverlapHeightField(GeometryCore::Of(core, corePose), static_cast<const HeightFieldGeometry&>(other), otherPose);
+    if (IsMeshGeometry(other))
+        return OverlapMesh(GeometryCore::Of(core, corePose), other, otherPose);
+    // A hull against a box, sphere or capsule: the hull's faces against the other's core.
+    if (IsMeshGeometry(core))
+        return OverlapMesh(GeometryCore::Of(other, otherPose), core, corePose);
+    return Gap(GeometryCore::Of(core, corePose), GeometryCore::Of(other, otherPose)) <= 0;
 }
 
 bool GeometryQuery::sweep(const Vec3& unitDir, float maxDist, const Geometry& geometry0, const Transform& pose0,
                           const Geometry& geometry1, const Transform& pose1, SweepHit& sweepHit, HitFlags hitFlags,
                           float inflation)
 {
-    // Height fields and meshes are only ever swept against, never swept.
-    if (!(maxDist >= 0) || IsMeshGeometry(geometry0) || IsHeightField(geometry0))
+    // Surfaces are only ever swept against, never swept.
+    if (!(maxDist >= 0) || IsSurface(geometry0))
         return false;
     Contact c;
     if (IsMeshGeometry(geometry1))

@@ -1,5 +1,6 @@
 #include "External/PhysicsSDK/HeightFieldQuery.h"
 
+#include "External/PhysicsSDK/CollisionMesh.h"
 #include "External/PhysicsSDK/HeightField.h"
 #include "External/PhysicsSDK/TriangleSweep.h"
 
@@ -161,8 +162,8 @@ private:
 
 // Whether some of the core lies under the surface. A core that touches no triangle is wholly
 // above or wholly below over the grid, so one point of it over the grid tells: its ends and
-// centre, a box's corners, and its point nearest the footprint for a core reaching in from the
-// side.
+// centre, a box's corners or a hull's vertices, and its point nearest the footprint for a core
+// reaching in from the side.
 bool Buried(const FieldGrid& grid, const GeometryCore& core)
 {
     const Vec3 centre = core.center();
@@ -178,6 +179,15 @@ bool Buried(const FieldGrid& grid, const GeometryCore& core)
         const Vec3 local = core.pose.transformInv(toward);
         return grid.below(core.pose.transform(Vec3(std::clamp(local.x, -h.x, h.x), std::clamp(local.y, -h.y, h.y),
                                                    std::clamp(local.z, -h.z, h.z))));
+    }
+    if (core.kind == GeometryCore::kHull)
+    {
+        for (uint32_t i = 0; i < core.hull->getNbVertices(); ++i)
+            if (grid.below(core.pose.transform(core.hullScale.apply(core.hull->getVertices()[i]))))
+                return true;
+        GeometryCore point;
+        point.a = point.b = toward;
+        return grid.below(CoreDistance(point, core).onB);
     }
     if (grid.below(core.a) || grid.below(core.b))
         return true;

@@ -1,5 +1,5 @@
 #pragma once
-// Queries of boxes, spheres and capsules against convex and triangle mesh shapes, for
+// Queries of boxes, spheres, capsules and hulls against convex and triangle mesh shapes, for
 // GeometryQuery. Internal to the layer.
 //
 // A triangle mesh is a surface: a core overlaps it where it touches one of its triangles. A

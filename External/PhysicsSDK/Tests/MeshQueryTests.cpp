@@ -1,6 +1,7 @@
-// Overlaps and sweeps of spheres, capsules and boxes against triangle meshes and hulls: where
-// they meet the surface, its normal and face, the front-only rule of triangle meshes, overlaps at
-// the start, and large meshes under a turned, non-uniform scale.
+// Overlaps and sweeps of spheres, capsules, boxes and hulls against triangle meshes and hulls, and
+// of hulls against the rest: where they meet the surface, its normal and face, the front-only
+// rule of triangle meshes, overlaps at the start, and large meshes under a turned, non-uniform
+// scale.
 
 #include "External/PhysicsSDK/Tests/CookingTestSupport.h"
 
@@ -68,6 +69,7 @@ TEST_F(PhysicsSDKMeshQuery, SweepsMeetTheSurfaceAtItsDistanceWithItsNormalAndFac
     // The floor scaled (2, 1, 0.5) and stood up as a wall at x = 5 facing −x.
     const TriangleMeshGeometry wallGeometry(floor, MeshScale(Vec3(2, 1, 0.5f)));
     const Transform wallPose = Turned(Vec3(5, 0, 0), Vec3(0, 0, 1), 90);
+    const BoxGeometry box(Vec3(0.5f, 0.5f, 0.5f));
     const Vec3 slantNormal(-kHalfRoot2, kHalfRoot2, 0);
     const Vec3 down(0, -1, 0), up(0, 1, 0), ahead(1, 0, 0);
     const float nan = std::nanf("");
@@ -125,6 +127,14 @@ TEST_F(PhysicsSDKMeshQuery, SweepsMeetTheSurfaceAtItsDistanceWithItsNormalAndFac
          &hullGeometry, Transform(), HitFlag::eDEFAULT, true, 0, down, Vec3(), 0, 0xFFFFFFFFu},
         {"sphere into the scaled, stood-up floor", GeometryHolder(SphereGeometry(0.5f)), Transform(Vec3(0, 1, 2)), ahead,
          &wallGeometry, wallPose, HitFlag::eDEFAULT, true, 4.5f, -ahead, Vec3(5, 1, 2), -5, floorFace(8, 0.5f, 4)},
+        {"hull down onto the floor", GeometryHolder(hullGeometry), Transform(Vec3(0.3f, 3, 0.7f)), down, &floorGeometry,
+         Transform(), HitFlag::eDEFAULT, true, 2.5f, up, Vec3(nan, 0, 0), 0, kAnyFace},
+        {"turned hull into a box meets it with an edge", GeometryHolder(hullGeometry), Turned(Vec3(-3, 0, 0), Vec3(0, 0, 1), 45),
+         ahead, &box, Transform(), HitFlag::eDEFAULT, true, 2.5f - kHalfRoot2, -ahead, Vec3(nan, 0, 0), 0.5f, 0xFFFFFFFFu},
+        {"hull into a hull", GeometryHolder(hullGeometry), Transform(Vec3(3, 0.2f, 0.1f)), -ahead, &hullGeometry, Transform(),
+         HitFlag::eDEFAULT, true, 2, ahead, Vec3(nan, 0, 0), 0.5f, 0xFFFFFFFFu},
+        {"turned hull into the slanted triangle", GeometryHolder(hullGeometry), Turned(Vec3(), Vec3(0, 1, 0), 90), ahead,
+         &slantGeometry, Transform(), HitFlag::eDEFAULT, true, 2, slantNormal, Vec3(nan, 0, 0), -3 * kHalfRoot2, 0},
         {"sphere past the scaled floor's narrow side", GeometryHolder(SphereGeometry(0.5f)), Transform(Vec3(0, 1, 5.6f)), ahead,
          &wallGeometry, wallPose, HitFlag::eDEFAULT, false, 0, Vec3(), Vec3(), 0, 0},
     };
@@ -168,6 +178,7 @@ TEST_F(PhysicsSDKMeshQuery, OverlapsTouchTheTrianglesAndFillTheHull)
     ASSERT_TRUE(floor && hull);
     const TriangleMeshGeometry floorGeometry(floor);
     const ConvexMeshGeometry hullGeometry(hull);
+    const ConvexMeshGeometry largeHull(hull, MeshScale(Vec3(4, 4, 4)));
     const Transform lifted(Vec3(0, 2, 0));
     struct Case
     {
@@ -201,16 +212,65 @@ TEST_F(PhysicsSDKMeshQuery, OverlapsTouchTheTrianglesAndFillTheHull)
          &hullGeometry, Transform(), false},
         {"box inside the raised hull", GeometryHolder(BoxGeometry(Vec3(0.2f, 0.2f, 0.2f))), Transform(Vec3(0, 2.1f, 0)),
          &hullGeometry, lifted, true},
+        {"hull on the floor", GeometryHolder(hullGeometry), Transform(Vec3(3, 0.45f, 1)), &floorGeometry, Transform(), true},
+        {"hull above the floor", GeometryHolder(hullGeometry), Transform(Vec3(3, 0.55f, 1)), &floorGeometry, Transform(), false},
+        {"hull into a hull", GeometryHolder(hullGeometry), Transform(Vec3(0.9f, 0.2f, 0)), &hullGeometry, Transform(), true},
+        {"hull off a hull", GeometryHolder(hullGeometry), Transform(Vec3(1.1f, 0.2f, 0)), &hullGeometry, Transform(), false},
+        {"hull inside a large hull", GeometryHolder(hullGeometry), Transform(Vec3(0.5f, 0, 0)), &largeHull, Transform(), true},
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(GeometryQuery::overlap(c.geometry.any(), c.pose, *c.mesh, c.meshPose), c.overlap) << c.name;
         EXPECT_EQ(GeometryQuery::overlap(*c.mesh, c.meshPose, c.geometry.any(), c.pose), c.overlap) << c.name << ", swapped";
     }
-    EXPECT_FALSE(GeometryQuery::overlap(floorGeometry, Transform(), hullGeometry, Transform())) << "two meshes are not answered";
+    EXPECT_FALSE(GeometryQuery::overlap(floorGeometry, Transform(), floorGeometry, lifted)) << "two triangle meshes";
     SweepHit hit;
-    EXPECT_FALSE(GeometryQuery::sweep(Vec3(0, -1, 0), 10, hullGeometry, lifted, floorGeometry, Transform(), hit))
-        << "a mesh is not swept";
+    EXPECT_FALSE(GeometryQuery::sweep(Vec3(0, -1, 0), 10, floorGeometry, lifted, floorGeometry, Transform(), hit))
+        << "a triangle mesh is not swept";
+}
+
+// A hull over a flat field of 9 × 9 samples a metre apart at height 1: it rests on the surface,
+// is buried beneath it, passes under its edge from the side, and falls onto it.
+TEST_F(PhysicsSDKMeshQuery, AHullMeetsAHeightFieldAsABoxDoes)
+{
+    ConvexMesh* hull = convex(CubeCorners(0.5f));
+    ASSERT_NE(hull, nullptr);
+    std::vector<HeightFieldSample> samples(81, HeightFieldSample{1000, 0x80, 0});
+    HeightFieldDesc desc;
+    desc.nbRows = 9;
+    desc.nbColumns = 9;
+    desc.samples.data = samples.data();
+    desc.samples.stride = sizeof(HeightFieldSample);
+    HeightField* field = physics->createHeightField(desc);
+    ASSERT_NE(field, nullptr);
+    const HeightFieldGeometry ground(field, 0, 0.001f, 1, 1);
+    const ConvexMeshGeometry cube(hull);
+    const BoxGeometry box(Vec3(0.5f, 0.5f, 0.5f));
+    struct Case
+    {
+        const char* name;
+        Vec3 at;
+        bool overlap;
+    };
+    const Case cases[] = {
+        {"resting in the surface", Vec3(4.2f, 1.45f, 3.7f), true},
+        {"just above the surface", Vec3(4.2f, 1.55f, 3.7f), false},
+        {"buried under the surface", Vec3(4.2f, -3, 3.7f), true},
+        {"beside the grid, under its height", Vec3(9, 0, 4), false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(GeometryQuery::overlap(cube, Transform(c.at), ground, Transform()), c.overlap) << c.name;
+        EXPECT_EQ(GeometryQuery::overlap(box, Transform(c.at), ground, Transform()), c.overlap) << c.name << ", as a box";
+    }
+    SweepHit hullHit, boxHit;
+    ASSERT_TRUE(GeometryQuery::sweep(Vec3(0, -1, 0), 10, cube, Transform(Vec3(4.2f, 4, 3.7f)), ground, Transform(), hullHit));
+    ASSERT_TRUE(GeometryQuery::sweep(Vec3(0, -1, 0), 10, box, Transform(Vec3(4.2f, 4, 3.7f)), ground, Transform(), boxHit));
+    EXPECT_NEAR(hullHit.distance, 2.5f, 1e-3f);
+    EXPECT_NEAR(hullHit.distance, boxHit.distance, 1e-3f);
+    EXPECT_NEAR(hullHit.normal.y, 1, 1e-3f);
+    EXPECT_NEAR(hullHit.position.y, 1, 1e-3f);
+    field->release();
 }
 
 // Many queries over a floor of 20 000 triangles, under a scale turned about its normal and a turned

@@ -194,6 +194,29 @@ namespace PhysicsNUnitTests
         }
 
         [Test]
+        public void ABodyOfAConvexMeshSweepsOntoAMeshFloorAndABox()
+        {
+            MeshCollider floor = MakeMesh("Floor", GridFloor(), new Vector3(0, -1, 0), Quaternion.identity);
+            BoxCollider side = MakeBox("Side", new Vector3(6.1f, 3, -1.3f));
+            GameObject gameObject = MakeObject("Hull", new Vector3(2.1f, 3, -1.3f));
+            MeshCollider hull = gameObject.AddComponent<MeshCollider>();
+            hull.convex = true;
+            hull.sharedMesh = Keep(Cube());
+            Rigidbody body = gameObject.AddComponent<Rigidbody>();
+            body.useGravity = false;
+            RaycastHit hit;
+            Assert.IsTrue(body.SweepTest(Vector3.down, out hit), "down");
+            Assert.AreSame(floor, hit.collider);
+            Assert.AreEqual(3.5f, hit.distance, 1e-3f, "the hull's underside to the floor");
+            AreClose(Vector3.up, hit.normal, "the floor's normal");
+            Assert.IsTrue(body.SweepTest(Vector3.right, out hit), "sideways");
+            Assert.AreSame(side, hit.collider);
+            Assert.AreEqual(3.0f, hit.distance, 1e-3f, "face to face");
+            AreClose(Vector3.left, hit.normal, "the box's normal");
+            Assert.IsFalse(body.SweepTest(Vector3.up, out hit), "nothing above");
+        }
+
+        [Test]
         public void AControllerStandsOnAMeshFloorAndStopsAtAMeshWall()
         {
             ControllerHitJournal.Hits.Clear();
