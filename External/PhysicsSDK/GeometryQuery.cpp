@@ -145,64 +145,6 @@ bool IsSurface(const Geometry& g)
     return g.getType() == GeometryType::eTRIANGLEMESH || g.getType() == GeometryType::eHEIGHTFIELD;
 }
 
-// Against the scaled triangles in the mesh's frame. Front faces only, unless double sided; a
-// convex mesh whose inside holds the origin answers distance 0. (u, v) are the hit's barycentric
-// weights of the triangle's second and third vertex as the mesh stores them, whatever the scale.
-bool RayMesh(const Vec3& origin, const Vec3& dir, const CollisionMesh& mesh, const MeshScale& scale, bool doubleSided,
-             bool convex, const Transform& pose, float maxDist, Contact& out, uint32_t& face, float& hitU, float& hitV)
-{
-    const Vec3 o = pose.transformInv(origin), d = pose.q.rotateInv(dir);
-    const bool mirrored = scale.scale.x * scale.scale.y * scale.scale.z < 0;
-    bool hit = false, inside = convex;
-    float best = maxDist;
-    for (uint32_t t = 0; t < mesh.getNbTriangles(); ++t)
-    {
-        const uint16_t* i = mesh.getTriangles() + 3 * t;
-        const Vec3 a = scale.apply(mesh.getVertices()[i[0]]);
-        Vec3 b = scale.apply(mesh.getVertices()[i[1]]), c = scale.apply(mesh.getVertices()[i[2]]);
-        if (mirrored)
-            std::swap(b, c);
-        const Vec3 e1 = b - a, e2 = c - a, n = e1.cross(e2);
-        if (convex && n.dot(o - a) > 0)
-            inside = false;
-        const float facing = n.dot(d);
-        if (facing == 0 || (facing > 0 && !doubleSided))
-            continue;
-        const Vec3 pv = d.cross(e2);
-        const float det = e1.dot(pv), inv = 1.0f / det;
-        const Vec3 tv = o - a;
-        const float u = tv.dot(pv) * inv;
-        if (u < 0 || u > 1)
-            continue;
-        const Vec3 qv = tv.cross(e1);
-        const float v = d.dot(qv) * inv;
-        if (v < 0 || u + v > 1)
-            continue;
-        const float dist = e2.dot(qv) * inv;
-        if (dist < 0 || dist > best)
-            continue;
-        best = dist;
-        hit = true;
-        face = mesh.getTrianglesRemap()[t];
-        // A mirroring scale swapped the second and third vertex above: swap the weights back.
-        hitU = mirrored ? v : u;
-        hitV = mirrored ? u : v;
-        out.distance = dist;
-        out.position = origin + dir * dist;
-        out.normal = pose.rotate((facing > 0 ? -n : n).getNormalized());
-    }
-    if (inside)
-    {
-        out.distance = 0;
-        out.position = origin;
-        out.normal = -dir;
-        face = 0xFFFFFFFFu;
-        hitU = hitV = 0;
-        return true;
-    }
-    return hit;
-}
-
 } // namespace
 
 uint32_t GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const Geometry& geometry, const Transform& pose,
@@ -216,17 +158,10 @@ uint32_t GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const G
     float u = 0, v = 0;
     switch (geometry.getType())
     {
-    case GeometryType::eCONVEXMESH: {
-        const ConvexMeshGeometry& g = static_cast<const ConvexMeshGeometry&>(geometry);
-        hit = RayMesh(origin, unitDir, *g.convexMesh, g.scale, false, true, pose, maxDist, c, face, u, v);
+    case GeometryType::eCONVEXMESH:
+    case GeometryType::eTRIANGLEMESH:
+        hit = RaycastMesh(origin, unitDir, geometry, pose, maxDist, c, face, u, v);
         break;
-    }
-    case GeometryType::eTRIANGLEMESH: {
-        const TriangleMeshGeometry& g = static_cast<const TriangleMeshGeometry&>(geometry);
-        hit = RayMesh(origin, unitDir, *g.triangleMesh, g.scale, (g.meshFlags & MeshGeometryFlag::eDOUBLE_SIDED) != 0,
-                      false, pose, maxDist, c, face, u, v);
-        break;
-    }
     case GeometryType::eHEIGHTFIELD:
         hit = RayHeightField(origin, unitDir, static_cast<const HeightFieldGeometry&>(geometry), pose, maxDist, c, face);
         break;

@@ -24,6 +24,11 @@
 namespace PhysicsSDK {
 
 bool IsMeshGeometry(const Geometry& geometry);
+// Against the triangles' front faces only, unless double sided; an origin inside a hull answers
+// distance 0. (u, v) are the hit's barycentric weights of the triangle's second and third vertex
+// as the mesh stores them, whatever the scale. Rays on a triangle mesh walk its tree.
+bool RaycastMesh(const Vec3& origin, const Vec3& unitDir, const Geometry& mesh, const Transform& pose, float maxDist,
+                 Contact& out, uint32_t& face, float& u, float& v);
 // The core (world) against the convex or triangle mesh geometry at its pose.
 bool OverlapMesh(const GeometryCore& core, const Geometry& mesh, const Transform& pose);
 bool SweepMesh(const GeometryCore& core, const Vec3& unitDir, float maxDist, const Geometry& mesh, const Transform& pose,

@@ -5,6 +5,7 @@
 
 #include "External/PhysicsSDK/Tests/CookingTestSupport.h"
 
+#include <cfloat>
 #include <cmath>
 #include <random>
 
@@ -273,9 +274,9 @@ TEST_F(PhysicsSDKMeshQuery, AHullMeetsAHeightFieldAsABoxDoes)
     field->release();
 }
 
-// Many queries over a floor of 20 000 triangles, under a scale turned about its normal and a turned
-// pose: each finds the floor exactly where the flat plane is, which only holds when the triangles
-// the tree offers are all those under the query.
+// Many overlaps, sweeps and rays over a floor of 20 000 triangles, under a scale turned about its
+// normal and a turned pose: each finds the floor exactly where the flat plane is, which only holds
+// when the triangles the tree offers are all those under the query.
 TEST_F(PhysicsSDKMeshQuery, ALargeTurnedAndScaledMeshAnswersAsItsPlane)
 {
     TriangleMesh* floor = gridFloor(100);
@@ -311,6 +312,17 @@ TEST_F(PhysicsSDKMeshQuery, ALargeTurnedAndScaledMeshAnswersAsItsPlane)
             for (float dw : {-1e-3f, 0.0f, 1e-3f})
                 named = named || hit.faceIndex == floorFace(100, u + du, w + dw);
         EXPECT_TRUE(named) << i << ": face " << hit.faceIndex << ", under the point " << floorFace(100, u, w);
+
+        // A slanting ray as long as the largest float meets the floor at the point, from the
+        // front only.
+        const Vec3 slant = (pose.rotate(Vec3(0.3f, 0, -0.2f)) - up).getNormalized();
+        RaycastHit ray;
+        ASSERT_EQ(GeometryQuery::raycast(onFloor - slant * 4, slant, geometry, pose, FLT_MAX, HitFlag::eDEFAULT, 1, &ray), 1u) << i;
+        EXPECT_NEAR(ray.distance, 4, 1e-3f) << i;
+        EXPECT_NEAR(ray.normal.dot(up), 1, 1e-3f) << i;
+        EXPECT_NEAR((ray.position - onFloor).magnitude(), 0, 1e-3f) << i;
+        EXPECT_EQ(GeometryQuery::raycast(onFloor + slant * 4, -slant, geometry, pose, FLT_MAX, HitFlag::eDEFAULT, 1, &ray), 0u)
+            << i << ": from behind";
     }
     EXPECT_GT(overlaps, 50) << "the table holds overlaps and misses";
 }
