@@ -296,7 +296,7 @@ ClosestPoints BoxTriangle(const GeometryCore& box, const Vec3& a, const Vec3& b,
     return out;
 }
 
-// A core as a Bullet shape without margin, and its pose: a hull's scaled vertices, a box, or a
+// A core as a Bullet shape without margin, and its pose: the hull's own shape, a box, or a
 // point's or segment's ends in the world.
 class BulletCore
 {
@@ -304,36 +304,35 @@ public:
     explicit BulletCore(const GeometryCore& core)
     {
         mPose.setIdentity();
+        if (core.kind == GeometryCore::kHull)
+        {
+            mShape = core.hullShape.get();
+            mPose = ToBt(core.pose);
+            return;
+        }
         if (core.kind == GeometryCore::kBox)
         {
-            mShape = std::make_unique<btBoxShape>(ToBt(core.halfExtents));
+            mOwned = std::make_unique<btBoxShape>(ToBt(core.halfExtents));
             mPose = ToBt(core.pose);
         }
         else
         {
-            auto hull = std::make_unique<btConvexHullShape>();
-            if (core.kind == GeometryCore::kHull)
-            {
-                for (uint32_t i = 0; i < core.hull->getNbVertices(); ++i)
-                    hull->addPoint(ToBt(core.hullScale.apply(core.hull->getVertices()[i])), false);
-                mPose = ToBt(core.pose);
-            }
-            else
-            {
-                hull->addPoint(ToBt(core.a), false);
-                if (core.kind == GeometryCore::kSegment)
-                    hull->addPoint(ToBt(core.b), false);
-            }
-            hull->recalcLocalAabb();
-            mShape = std::move(hull);
+            auto ends = std::make_unique<btConvexHullShape>();
+            ends->addPoint(ToBt(core.a), false);
+            if (core.kind == GeometryCore::kSegment)
+                ends->addPoint(ToBt(core.b), false);
+            ends->recalcLocalAabb();
+            mOwned = std::move(ends);
         }
-        mShape->setMargin(0);
+        mOwned->setMargin(0);
+        mShape = mOwned.get();
     }
     const btConvexShape& shape() const { return *mShape; }
     const btTransform& pose() const { return mPose; }
 
 private:
-    std::unique_ptr<btConvexShape> mShape;
+    std::unique_ptr<btConvexShape> mOwned;
+    const btConvexShape* mShape = nullptr;
     btTransform mPose;
 };
 
@@ -401,6 +400,13 @@ GeometryCore GeometryCore::Of(const Geometry& geometry, const Transform& pose, f
         c.hull = g.convexMesh;
         c.hullScale = g.scale;
         c.a = c.b = c.center();
+        // Made once: a sweep measures the hull at many places along its way.
+        auto shape = std::make_shared<btConvexHullShape>();
+        for (uint32_t i = 0; i < g.convexMesh->getNbVertices(); ++i)
+            shape->addPoint(ToBt(g.scale.apply(g.convexMesh->getVertices()[i])), false);
+        shape->recalcLocalAabb();
+        shape->setMargin(0);
+        c.hullShape = std::move(shape);
         break;
     }
     default: break;

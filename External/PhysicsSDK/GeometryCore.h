@@ -6,6 +6,10 @@
 #include "External/PhysicsSDK/Geometry.h"
 #include "External/PhysicsSDK/MathTypes.h"
 
+#include <memory>
+
+class btConvexHullShape;
+
 namespace PhysicsSDK {
 
 class CollisionMesh;
@@ -18,6 +22,7 @@ struct GeometryCore
     Vec3 halfExtents;   // the box's
     const CollisionMesh* hull = nullptr;   // the hull's vertices, scaled by hullScale in its pose
     MeshScale hullScale;
+    std::shared_ptr<const btConvexHullShape> hullShape;   // those vertices as Bullet's shape, no margin
     float radius = 0;
 
     static GeometryCore Of(const Geometry& geometry, const Transform& pose, float inflation = 0.0f);
