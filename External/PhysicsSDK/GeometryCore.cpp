@@ -1,15 +1,19 @@
 #include "External/PhysicsSDK/GeometryCore.h"
 
 #include "External/PhysicsSDK/BulletConvert.h"
+#include "External/PhysicsSDK/CollisionMesh.h"
 
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace PhysicsSDK {
@@ -138,12 +142,12 @@ bool BoxesOverlap(const GeometryCore& A, const GeometryCore& B)
 }
 
 // Closest points of two separated convex shapes without margin by Bullet's GJK, onA on the first;
-// false when GJK gives no answer.
+// false when GJK gives no answer. With a depth solver, shapes that meet answer distance 0.
 bool ClosestByGjk(const btConvexShape& shapeA, const btTransform& poseA, const btConvexShape& shapeB,
-                  const btTransform& poseB, ClosestPoints& out)
+                  const btTransform& poseB, ClosestPoints& out, btConvexPenetrationDepthSolver* depth = nullptr)
 {
     btVoronoiSimplexSolver simplex;
-    btGjkPairDetector gjk(&shapeA, &shapeB, &simplex, nullptr);
+    btGjkPairDetector gjk(&shapeA, &shapeB, &simplex, depth);
     btGjkPairDetector::ClosestPointInput input;
     input.m_transformA = poseA;
     input.m_transformB = poseB;
@@ -292,6 +296,76 @@ ClosestPoints BoxTriangle(const GeometryCore& box, const Vec3& a, const Vec3& b,
     return out;
 }
 
+// A core as a Bullet shape without margin, and its pose: the hull's own shape, a box, or a
+// point's or segment's ends in the world.
+class BulletCore
+{
+public:
+    explicit BulletCore(const GeometryCore& core)
+    {
+        mPose.setIdentity();
+        if (core.kind == GeometryCore::kHull)
+        {
+            mShape = core.hullShape.get();
+            mPose = ToBt(core.pose);
+            return;
+        }
+        if (core.kind == GeometryCore::kBox)
+        {
+            mOwned = std::make_unique<btBoxShape>(ToBt(core.halfExtents));
+            mPose = ToBt(core.pose);
+        }
+        else
+        {
+            auto ends = std::make_unique<btConvexHullShape>();
+            ends->addPoint(ToBt(core.a), false);
+            if (core.kind == GeometryCore::kSegment)
+                ends->addPoint(ToBt(core.b), false);
+            ends->recalcLocalAabb();
+            mOwned = std::move(ends);
+        }
+        mOwned->setMargin(0);
+        mShape = mOwned.get();
+    }
+    const btConvexShape& shape() const { return *mShape; }
+    const btTransform& pose() const { return mPose; }
+
+private:
+    std::unique_ptr<btConvexShape> mOwned;
+    const btConvexShape* mShape = nullptr;
+    btTransform mPose;
+};
+
+// Where GJK and EPA find no answer the shapes are taken to meet, at the first one's centre.
+ClosestPoints ClosestWithHull(const btConvexShape& shapeA, const btTransform& poseA, const btConvexShape& shapeB,
+                              const btTransform& poseB, const Vec3& centreA)
+{
+    btGjkEpaPenetrationDepthSolver depth;
+    ClosestPoints out;
+    if (!ClosestByGjk(shapeA, poseA, shapeB, poseB, out, &depth))
+    {
+        out.distance = 0;
+        out.onA = out.onB = centreA;
+    }
+    return out;
+}
+
+ClosestPoints HullCore(const GeometryCore& A, const GeometryCore& B)
+{
+    const BulletCore a(A), b(B);
+    return ClosestWithHull(a.shape(), a.pose(), b.shape(), b.pose(), A.center());
+}
+
+ClosestPoints HullTriangle(const GeometryCore& hull, const Vec3& p0, const Vec3& p1, const Vec3& p2)
+{
+    const BulletCore a(hull);
+    btTriangleShape triangle(ToBt(p0), ToBt(p1), ToBt(p2));
+    triangle.setMargin(0);
+    btTransform identity;
+    identity.setIdentity();
+    return ClosestWithHull(a.shape(), a.pose(), triangle, identity, hull.center());
+}
+
 ClosestPoints Swap(ClosestPoints c)
 {
     std::swap(c.onA, c.onB);
@@ -320,6 +394,21 @@ GeometryCore GeometryCore::Of(const Geometry& geometry, const Transform& pose, f
         c.kind = kBox;
         c.halfExtents = static_cast<const BoxGeometry&>(geometry).halfExtents;
         break;
+    case GeometryType::eCONVEXMESH: {
+        const ConvexMeshGeometry& g = static_cast<const ConvexMeshGeometry&>(geometry);
+        c.kind = kHull;
+        c.hull = g.convexMesh;
+        c.hullScale = g.scale;
+        c.a = c.b = c.center();
+        // Made once: a sweep measures the hull at many places along its way.
+        auto shape = std::make_shared<btConvexHullShape>();
+        for (uint32_t i = 0; i < g.convexMesh->getNbVertices(); ++i)
+            shape->addPoint(ToBt(g.scale.apply(g.convexMesh->getVertices()[i])), false);
+        shape->recalcLocalAabb();
+        shape->setMargin(0);
+        c.hullShape = std::move(shape);
+        break;
+    }
     default: break;
     }
     c.radius += inflation;
@@ -345,6 +434,20 @@ Bounds3 GeometryCore::bounds() const
         extents += pose.rotate({h.x, 0, 0}).abs() + pose.rotate({0, h.y, 0}).abs() + pose.rotate({0, 0, h.z}).abs();
         lo = hi = pose.p;
     }
+    else if (kind == kHull)
+    {
+        lo = Vec3(FLT_MAX, FLT_MAX, FLT_MAX);
+        hi = Vec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+        for (uint32_t i = 0; i < hull->getNbVertices(); ++i)
+        {
+            const Vec3 w = pose.transform(hullScale.apply(hull->getVertices()[i]));
+            for (int k = 0; k < 3; ++k)
+            {
+                lo[k] = std::min(lo[k], w[k]);
+                hi[k] = std::max(hi[k], w[k]);
+            }
+        }
+    }
     else
     {
         lo = Vec3(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
@@ -364,16 +467,29 @@ GeometryCore GeometryCore::translated(const Vec3& offset) const
 
 Vec3 GeometryCore::center() const
 {
+    if (kind == kHull)
+        return pose.transform(hullScale.apply((hull->getMin() + hull->getMax()) * 0.5f));
     return kind == kBox ? pose.p : (a + b) * 0.5f;
 }
 
 float GeometryCore::boundingRadius() const
 {
+    if (kind == kHull)
+    {
+        // About the centre, in the hull's frame, where the distances are the world's.
+        const Vec3 centre = hullScale.apply((hull->getMin() + hull->getMax()) * 0.5f);
+        float farthest = 0;
+        for (uint32_t i = 0; i < hull->getNbVertices(); ++i)
+            farthest = std::max(farthest, (hullScale.apply(hull->getVertices()[i]) - centre).magnitude());
+        return farthest + radius;
+    }
     return kind == kBox ? halfExtents.magnitude() + radius : (b - a).magnitude() * 0.5f + radius;
 }
 
 ClosestPoints CoreDistance(const GeometryCore& A, const GeometryCore& B)
 {
+    if (A.kind == GeometryCore::kHull || B.kind == GeometryCore::kHull)
+        return HullCore(A, B);
     if (A.kind == GeometryCore::kBox && B.kind == GeometryCore::kBox)
         return BoxBox(A, B);
     if (B.kind == GeometryCore::kBox)
@@ -387,6 +503,8 @@ ClosestPoints CoreTriangleDistance(const GeometryCore& core, const Vec3& p0, con
 {
     if (core.kind == GeometryCore::kBox)
         return BoxTriangle(core, p0, p1, p2);
+    if (core.kind == GeometryCore::kHull)
+        return HullTriangle(core, p0, p1, p2);
     return SegmentTriangle(core.a, core.b, p0, p1, p2);
 }
 

@@ -1,18 +1,28 @@
 #pragma once
-// A geometry as a core and a radius: a sphere's centre point, a capsule's segment, a box with no
-// radius. Distances between cores give every geometric query. Internal to the layer.
+// A geometry as a core and a radius: a sphere's centre point, a capsule's segment, a box or a
+// convex mesh's hull with no radius. Distances between cores give every geometric query; those
+// of hulls come from Bullet's GJK (and its EPA where they meet). Internal to the layer.
 
 #include "External/PhysicsSDK/Geometry.h"
 #include "External/PhysicsSDK/MathTypes.h"
 
+#include <memory>
+
+class btConvexHullShape;
+
 namespace PhysicsSDK {
+
+class CollisionMesh;
 
 struct GeometryCore
 {
-    enum Kind { kPoint, kSegment, kBox } kind = kPoint;
+    enum Kind { kPoint, kSegment, kBox, kHull } kind = kPoint;
     Vec3 a, b;          // the point, or the segment's ends (world)
-    Transform pose;     // the box's pose
+    Transform pose;     // the box's or the hull's pose
     Vec3 halfExtents;   // the box's
+    const CollisionMesh* hull = nullptr;   // the hull's vertices, scaled by hullScale in its pose
+    MeshScale hullScale;
+    std::shared_ptr<const btConvexHullShape> hullShape;   // those vertices as Bullet's shape, no margin
     float radius = 0;
 
     static GeometryCore Of(const Geometry& geometry, const Transform& pose, float inflation = 0.0f);

@@ -4,6 +4,7 @@
 #include "External/PhysicsSDK/GeometryCore.h"
 #include "External/PhysicsSDK/HeightField.h"
 #include "External/PhysicsSDK/HeightFieldQuery.h"
+#include "External/PhysicsSDK/MeshQuery.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -133,74 +134,15 @@ void Fill(Hit& hit, const Contact& c, HitFlags requested)
     hit.faceIndex = 0xFFFFFFFFu;
 }
 
-// Overlaps and sweeps against meshes are not answered yet: the cores know no meshes. Height
-// fields are answered against boxes, spheres and capsules (HeightFieldQuery).
-bool IsMesh(const Geometry& g)
-{
-    return g.getType() == GeometryType::eCONVEXMESH || g.getType() == GeometryType::eTRIANGLEMESH;
-}
-
 bool IsHeightField(const Geometry& g)
 {
     return g.getType() == GeometryType::eHEIGHTFIELD;
 }
 
-// Against the scaled triangles in the mesh's frame. Front faces only, unless double sided; a
-// convex mesh whose inside holds the origin answers distance 0. (u, v) are the hit's barycentric
-// weights of the triangle's second and third vertex as the mesh stores them, whatever the scale.
-bool RayMesh(const Vec3& origin, const Vec3& dir, const CollisionMesh& mesh, const MeshScale& scale, bool doubleSided,
-             bool convex, const Transform& pose, float maxDist, Contact& out, uint32_t& face, float& hitU, float& hitV)
+// Known only by their triangles: no core stands for them.
+bool IsSurface(const Geometry& g)
 {
-    const Vec3 o = pose.transformInv(origin), d = pose.q.rotateInv(dir);
-    const bool mirrored = scale.scale.x * scale.scale.y * scale.scale.z < 0;
-    bool hit = false, inside = convex;
-    float best = maxDist;
-    for (uint32_t t = 0; t < mesh.getNbTriangles(); ++t)
-    {
-        const uint16_t* i = mesh.getTriangles() + 3 * t;
-        const Vec3 a = scale.apply(mesh.getVertices()[i[0]]);
-        Vec3 b = scale.apply(mesh.getVertices()[i[1]]), c = scale.apply(mesh.getVertices()[i[2]]);
-        if (mirrored)
-            std::swap(b, c);
-        const Vec3 e1 = b - a, e2 = c - a, n = e1.cross(e2);
-        if (convex && n.dot(o - a) > 0)
-            inside = false;
-        const float facing = n.dot(d);
-        if (facing == 0 || (facing > 0 && !doubleSided))
-            continue;
-        const Vec3 pv = d.cross(e2);
-        const float det = e1.dot(pv), inv = 1.0f / det;
-        const Vec3 tv = o - a;
-        const float u = tv.dot(pv) * inv;
-        if (u < 0 || u > 1)
-            continue;
-        const Vec3 qv = tv.cross(e1);
-        const float v = d.dot(qv) * inv;
-        if (v < 0 || u + v > 1)
-            continue;
-        const float dist = e2.dot(qv) * inv;
-        if (dist < 0 || dist > best)
-            continue;
-        best = dist;
-        hit = true;
-        face = mesh.getTrianglesRemap()[t];
-        // A mirroring scale swapped the second and third vertex above: swap the weights back.
-        hitU = mirrored ? v : u;
-        hitV = mirrored ? u : v;
-        out.distance = dist;
-        out.position = origin + dir * dist;
-        out.normal = pose.rotate((facing > 0 ? -n : n).getNormalized());
-    }
-    if (inside)
-    {
-        out.distance = 0;
-        out.position = origin;
-        out.normal = -dir;
-        face = 0xFFFFFFFFu;
-        hitU = hitV = 0;
-        return true;
-    }
-    return hit;
+    return g.getType() == GeometryType::eTRIANGLEMESH || g.getType() == GeometryType::eHEIGHTFIELD;
 }
 
 } // namespace
@@ -216,17 +158,10 @@ uint32_t GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const G
     float u = 0, v = 0;
     switch (geometry.getType())
     {
-    case GeometryType::eCONVEXMESH: {
-        const ConvexMeshGeometry& g = static_cast<const ConvexMeshGeometry&>(geometry);
-        hit = RayMesh(origin, unitDir, *g.convexMesh, g.scale, false, true, pose, maxDist, c, face, u, v);
+    case GeometryType::eCONVEXMESH:
+    case GeometryType::eTRIANGLEMESH:
+        hit = RaycastMesh(origin, unitDir, geometry, pose, maxDist, c, face, u, v);
         break;
-    }
-    case GeometryType::eTRIANGLEMESH: {
-        const TriangleMeshGeometry& g = static_cast<const TriangleMeshGeometry&>(geometry);
-        hit = RayMesh(origin, unitDir, *g.triangleMesh, g.scale, (g.meshFlags & MeshGeometryFlag::eDOUBLE_SIDED) != 0,
-                      false, pose, maxDist, c, face, u, v);
-        break;
-    }
     case GeometryType::eHEIGHTFIELD:
         hit = RayHeightField(origin, unitDir, static_cast<const HeightFieldGeometry&>(geometry), pose, maxDist, c, face);
         break;
@@ -262,23 +197,42 @@ uint32_t GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const G
 bool GeometryQuery::overlap(const Geometry& geometry0, const Transform& pose0, const Geometry& geometry1,
                             const Transform& pose1)
 {
-    if (IsMesh(geometry0) || IsMesh(geometry1) || (IsHeightField(geometry0) && IsHeightField(geometry1)))
+    // Answered as a core (a box, sphere, capsule or hull) against the other geometry: a surface
+    // (triangle mesh, height field) is only ever the other one, and two surfaces are not answered.
+    const bool swap = IsSurface(geometry0);
+    const Geometry& core = swap ? geometry1 : geometry0;
+    const Transform& corePose = swap ? pose1 : pose0;
+    const Geometry& other = swap ? geometry0 : geometry1;
+    const Transform& otherPose = swap ? pose0 : pose1;
+    if (IsSurface(core))
         return false;
-    if (IsHeightField(geometry0))
-        return OverlapHeightField(GeometryCore::Of(geometry1, pose1), static_cast<const HeightFieldGeometry&>(geometry0), pose0);
-    if (IsHeightField(geometry1))
-        return OverlapHeightField(GeometryCore::Of(geometry0, pose0), static_cast<const HeightFieldGeometry&>(geometry1), pose1);
-    return Gap(GeometryCore::Of(geometry0, pose0), GeometryCore::Of(geometry1, pose1)) <= 0;
+    if (IsHeightField(other))
+        return OverlapHeightField(GeometryCore::Of(core, corePose), static_cast<const HeightFieldGeometry&>(other), otherPose);
+    if (IsMeshGeometry(other))
+        return OverlapMesh(GeometryCore::Of(core, corePose), other, otherPose);
+    // A hull against a box, sphere or capsule: the hull's faces against the other's core.
+    if (IsMeshGeometry(core))
+        return OverlapMesh(GeometryCore::Of(other, otherPose), core, corePose);
+    return Gap(GeometryCore::Of(core, corePose), GeometryCore::Of(other, otherPose)) <= 0;
 }
 
 bool GeometryQuery::sweep(const Vec3& unitDir, float maxDist, const Geometry& geometry0, const Transform& pose0,
                           const Geometry& geometry1, const Transform& pose1, SweepHit& sweepHit, HitFlags hitFlags,
                           float inflation)
 {
-    // A height field is only ever swept against, never swept.
-    if (!(maxDist >= 0) || IsMesh(geometry0) || IsMesh(geometry1) || IsHeightField(geometry0))
+    // Surfaces are only ever swept against, never swept.
+    if (!(maxDist >= 0) || IsSurface(geometry0))
         return false;
     Contact c;
+    if (IsMeshGeometry(geometry1))
+    {
+        uint32_t face = 0xFFFFFFFFu;
+        if (!SweepMesh(GeometryCore::Of(geometry0, pose0, inflation), unitDir, maxDist, geometry1, pose1, hitFlags, c, face))
+            return false;
+        Fill(sweepHit, c, hitFlags);
+        sweepHit.faceIndex = face;
+        return true;
+    }
     if (IsHeightField(geometry1))
     {
         uint32_t face = 0xFFFFFFFFu;

@@ -6,7 +6,10 @@
 // find the first contact along the direction on that distance, which is convex in the distance
 // travelled; they are exact to about 1e-6 of the distance searched. Height fields answer boxes,
 // spheres and capsules against their cells' triangles, solid below the surface over the grid
-// (HeightFieldQuery.h); overlaps and sweeps of meshes are not answered (false).
+// (HeightFieldQuery.h); convex and triangle meshes answer them and hulls against their
+// triangles, a hull solid, a triangle mesh a surface met from the front (MeshQuery.h). A hull
+// swept or tested against a box, sphere, capsule or hull is measured by GJK. A triangle mesh or a
+// height field is never swept, and two of them never overlap (false).
 
 #include "External/PhysicsSDK/Geometry.h"
 #include "External/PhysicsSDK/MathTypes.h"

@@ -1,6 +1,8 @@
 #include "External/PhysicsSDK/HeightFieldQuery.h"
 
+#include "External/PhysicsSDK/CollisionMesh.h"
 #include "External/PhysicsSDK/HeightField.h"
+#include "External/PhysicsSDK/TriangleSweep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,8 +162,8 @@ private:
 
 // Whether some of the core lies under the surface. A core that touches no triangle is wholly
 // above or wholly below over the grid, so one point of it over the grid tells: its ends and
-// centre, a box's corners, and its point nearest the footprint for a core reaching in from the
-// side.
+// centre, a box's corners or a hull's vertices, and its point nearest the footprint for a core
+// reaching in from the side.
 bool Buried(const FieldGrid& grid, const GeometryCore& core)
 {
     const Vec3 centre = core.center();
@@ -178,6 +180,15 @@ bool Buried(const FieldGrid& grid, const GeometryCore& core)
         return grid.below(core.pose.transform(Vec3(std::clamp(local.x, -h.x, h.x), std::clamp(local.y, -h.y, h.y),
                                                    std::clamp(local.z, -h.z, h.z))));
     }
+    if (core.kind == GeometryCore::kHull)
+    {
+        for (uint32_t i = 0; i < core.hull->getNbVertices(); ++i)
+            if (grid.below(core.pose.transform(core.hullScale.apply(core.hull->getVertices()[i]))))
+                return true;
+        GeometryCore point;
+        point.a = point.b = toward;
+        return grid.below(CoreDistance(point, core).onB);
+    }
     if (grid.below(core.a) || grid.below(core.b))
         return true;
     const Vec3 axis = core.b - core.a;
@@ -191,16 +202,17 @@ bool OverlapsLocal(const FieldGrid& grid, const GeometryCore& core)
 {
     bool touching = false;
     grid.forTrianglesIn(core.bounds(), [&](const Vec3 (&t)[3], uint32_t) {
-        touching = CoreTriangleDistance(core, t[0], t[1], t[2]).distance <= core.radius;
+        touching = CoreTouchesTriangle(core, t);
         return !touching;
     });
     return touching || Buried(grid, core);
 }
 
+// Not normalised: the sweep does that when it takes it.
 Vec3 UpperNormal(const Vec3 (&t)[3])
 {
-    Vec3 n = (t[1] - t[0]).cross(t[2] - t[0]);
-    return (n.y < 0 ? -n : n).getNormalized();
+    const Vec3 n = (t[1] - t[0]).cross(t[2] - t[0]);
+    return n.y < 0 ? -n : n;
 }
 
 } // namespace
@@ -316,65 +328,12 @@ bool SweepHeightField(const GeometryCore& world, const Vec3& unitDir, float maxD
     }
     if (!(maxDist > 0))
         return false;
-    const Vec3 d = pose.q.rotateInv(unitDir);
-    Bounds3 swept = core.bounds();
-    const Bounds3 end = core.translated(d * maxDist).bounds();
-    for (int a = 0; a < 3; ++a)
-    {
-        swept.minimum[a] = std::min(swept.minimum[a], end.minimum[a]);
-        swept.maximum[a] = std::max(swept.maximum[a], end.maximum[a]);
-    }
-    // Each triangle is convex, so the gap to it is convex in the distance travelled; the first
-    // contact is the least over the triangles. Each is searched only over the stretch of the path
-    // where the core's bounding sphere reaches the triangle's, and no further than the best so far,
-    // so a long cast over a large field tests few triangles and each briefly.
-    const Vec3 start = core.center();
-    const float reach = core.boundingRadius();
-    float best = maxDist;
-    bool found = false;
-    Vec3 onSurface, normal;
-    grid.forTrianglesIn(swept, [&](const Vec3 (&t)[3], uint32_t f) {
-        const Vec3 lo(std::min({t[0].x, t[1].x, t[2].x}), std::min({t[0].y, t[1].y, t[2].y}), std::min({t[0].z, t[1].z, t[2].z}));
-        const Vec3 hi(std::max({t[0].x, t[1].x, t[2].x}), std::max({t[0].y, t[1].y, t[2].y}), std::max({t[0].z, t[1].z, t[2].z}));
-        const Vec3 centre = (lo + hi) * 0.5f;
-        const float within = reach + (hi - lo).magnitude() * 0.5f;
-        const Vec3 toCentre = centre - start;
-        const float along = toCentre.dot(d);
-        const float aside2 = toCentre.magnitudeSquared() - along * along;
-        if (aside2 > within * within)
-            return true;
-        const float half = std::sqrt(within * within - std::max(aside2, 0.0f));
-        const float from = std::max(0.0f, along - half), to = std::min(best, along + half);
-        if (!(from < to))
-            return true;
-        const auto distanceAt = [&](float s) { return CoreTriangleDistance(core.translated(d * s), t[0], t[1], t[2]); };
-        const auto gapAt = [&](float s) { return distanceAt(from + s).distance - core.radius; };
-        float touch = 0, apart = 0;
-        if (!FirstTouch(gapAt, to - from, touch, apart))
-            return true;
-        touch += from;
-        apart += from;
-        if (found && touch >= best)
-            return true;
-        ClosestPoints c = distanceAt(apart);
-        onSurface = c.onB;
-        // Points only just apart give no direction (a box has no radius to lend it one): look
-        // from a little further back, and failing that take the triangle's.
-        if (c.distance < 1e-3f)
-            c = distanceAt(std::max(0.0f, apart - 1e-2f));
-        const Vec3 n = c.onA - c.onB;
-        normal = c.distance >= 1e-3f ? n.getNormalized() : UpperNormal(t);
-        best = touch;
-        found = true;
-        face = f;
+    TriangleSweep sweep(core, pose.q.rotateInv(unitDir), maxDist);
+    grid.forTrianglesIn(sweep.sweptBounds(), [&](const Vec3 (&t)[3], uint32_t f) {
+        sweep.offer(t, f, UpperNormal(t));
         return true;
     });
-    if (!found)
-        return false;
-    out.distance = best;
-    out.position = pose.transform(onSurface);
-    out.normal = pose.rotate(normal);
-    return true;
+    return sweep.answer(pose, out, face);
 }
 
 float PointDistanceHeightField(const Vec3& point, const HeightFieldGeometry& g, const Transform& pose, Vec3& closest)
