@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/DrawHelpers/DrawImmediate.h"
+#include "Runtime/GfxDevice/DrawImmediate.h"
 
 #include <cstring>
 
