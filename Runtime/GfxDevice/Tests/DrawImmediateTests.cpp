@@ -172,8 +172,11 @@ TEST(DrawImmediateOwnBuffer, QuadsGoThroughTheQuadIndicesAndALongStripContinuesI
     const bool savedDynamic = caps.useDynamicVBOForImmediate, savedQuads = caps.hasNativeQuad;
     caps.useDynamicVBOForImmediate = false;
     caps.hasNativeQuad = false;
+    GfxDevice* previous = GetUncheckedGfxDevice();
     {
         RecordingGfxDevice device;
+        // The stream's declaration comes from the current device.
+        SetGfxDevice(&device);
         DrawImmediate draw(device);
         draw.Begin(kPrimitiveQuads, nullptr);
         for (int i = 0; i < 8; ++i)
@@ -211,6 +214,7 @@ TEST(DrawImmediateOwnBuffer, QuadsGoThroughTheQuadIndicesAndALongStripContinuesI
         EXPECT_EQ(767.0f, vertices[kFloatsPerVertex]);
         EXPECT_EQ(999.0f, vertices[233 * kFloatsPerVertex]);
     }
+    SetGfxDevice(previous);
     caps.useDynamicVBOForImmediate = savedDynamic;
     caps.hasNativeQuad = savedQuads;
 }
