@@ -91,6 +91,7 @@ void GraphicsCaps::Reset()
     for (uint32_t& counts : renderTextureSampleCountsSRGB)
         counts = 1u << 1;
     hasRenderToCubemap = true;
+    hasRenderTargetTextures = hasRenderTextureResolve = false;
     noCubeRenderTextureMipMaps = noVolumeRenderTextureMipMaps = false;
     noDepthTextureSampling = false;
     hasMultiSampleSampling = false;

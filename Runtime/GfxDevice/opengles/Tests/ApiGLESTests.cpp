@@ -654,6 +654,21 @@ TEST_F(ProbeTest, ImageEffectsAndRawShadowDepthFollowTheLevel)
     EXPECT_FALSE(GetGraphicsCaps().hasRawShadowDepthSampling);
 }
 
+TEST_F(ProbeTest, RenderTexturesAreTargetsAndResolveAtEveryLevel)
+{
+    for (const bool es3 : {true, false})
+    {
+        GetGraphicsCaps().Reset();
+        EXPECT_FALSE(GetGraphicsCaps().hasRenderTargetTextures);
+        EXPECT_FALSE(GetGraphicsCaps().hasRenderTextureResolve);
+        rec.SetString(GL_VERSION, es3 ? "OpenGL ES 3.0 Recording" : "OpenGL ES 2.0 Recording");
+        rec.SetInteger(GL_MAJOR_VERSION, es3 ? 3 : 2);
+        Probe(es3 ? kGfxLevelES3 : kGfxLevelES2);
+        EXPECT_TRUE(GetGraphicsCaps().hasRenderTargetTextures) << es3;
+        EXPECT_TRUE(GetGraphicsCaps().hasRenderTextureResolve) << es3;
+    }
+}
+
 TEST_F(ProbeTest, PowerVRFamilyIsForcedAndMesaVersionIsParsed)
 {
     rec.SetString(GL_RENDERER, "Mali-G71");
