@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertyLookups.h"
 
 // A texture property bound nowhere samples the default texture of its dimension. The defaults
@@ -18,5 +19,6 @@ DuvoraDod::TexEnv DefaultTexEnv(TextureDimension dimension)
     return env;
 }
 
-const bool s_Installed = (shaderprops::SetDefaultTexEnvFunction(&DefaultTexEnv), true);
+const bool s_Installed = (shaderprops::SetDefaultTexEnvFunction(&DefaultTexEnv),
+                          builtintex::SetPropertyNameLookup(&DuvoraDod::GetFastPropertyIndexByName), true);
 }

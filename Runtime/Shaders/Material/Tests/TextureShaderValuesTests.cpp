@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material/Tests/MaterialTestSupport.h"
 #include "Runtime/Shaders/ShaderPropertyLookups.h"
 
@@ -64,6 +65,21 @@ TEST_F(TextureShaderValuesTest, ATexturePropertyBoundNowhereGetsTheDefaultTextur
         const DuvoraDod::TexEnv env = shaderprops::GetTexEnv(nullptr, nullptr, Name("_BoundNowhereTex"), dimension, location);
         EXPECT_EQ(shaderprops::PropertyLocation::kDefault, location.kind);
         EXPECT_EQ(builtintex::GetDefaultTexture(dimension).m_ID, env.textureID.m_ID) << dimension;
+    }
+}
+
+// The default bindings are named "default TexEnvs", in the texture module's table and as the
+// lookups hand them out.
+TEST_F(TextureShaderValuesTest, TheDefaultBindingsAreNamedDefaultTexEnvs)
+{
+    builtintex::GenerateBuiltinTextures();
+    for (TextureDimension dimension : {kTexDim2D, kTexDimCUBE, kTexDimAny})
+    {
+        EXPECT_STREQ("default TexEnvs", DuvoraDod::FastPropertyName(builtintex::GetDefaultTexEnv(dimension).defaultTextureName).GetName())
+            << dimension;
+        shaderprops::PropertyLocation location;
+        const DuvoraDod::TexEnv env = shaderprops::GetTexEnv(nullptr, nullptr, Name("_BoundNowhereTex"), dimension, location);
+        EXPECT_STREQ("default TexEnvs", DuvoraDod::FastPropertyName(env.defaultTextureName).GetName()) << dimension;
     }
 }
 
