@@ -92,6 +92,7 @@ void GraphicsCaps::Reset()
         counts = 1u << 1;
     hasRenderToCubemap = true;
     hasRenderTargetTextures = hasRenderTextureResolve = false;
+    needsToSwizzleVertexColors = false;
     noCubeRenderTextureMipMaps = noVolumeRenderTextureMipMaps = false;
     noDepthTextureSampling = false;
     hasMultiSampleSampling = false;
