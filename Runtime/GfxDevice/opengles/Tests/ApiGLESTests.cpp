@@ -416,6 +416,8 @@ TEST_F(LoadTest, ExportedExtensionNamesFillTheirSlotsWhateverTheContextReports)
     }
 }
 
+// The loader is asked no extension's name; the exported symbols still are (see
+// ExportedExtensionNamesFillTheirSlotsWhateverTheContextReports).
 TEST_F(LoadTest, NoExtensionsSwitchLooksUpNoExtensionName)
 {
     rec.SetExtensions({"GL_EXT_multisampled_render_to_texture", "GL_OES_vertex_array_object", "GL_EXT_texture_storage"});
