@@ -15,7 +15,6 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Material/DerudPropertySheet.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "bindings/TextureBindings.h"
 
@@ -431,11 +430,9 @@ void RenderTexture_CUSTOM_SetGlobalShaderProperty(ScriptRenderTexture self, ICal
     RenderTexture* texture = self.GetReference();
     if (texture == nullptr)
         return;
-    ShaderTextureInfo info;
-    FillShaderTextureInfo(*texture, info);
     DuvoraDod::FastPropertyName property;
     property.Init(name.AsUTF8().c_str());
-    g_SharedPassContext->properties.SetTexture(property, &info);
+    texture->SetGlobalProperty(property, *g_SharedPassContext);
 }
 
 ScriptingObject* RenderTexture_Get_Custom_PropActive()

@@ -393,6 +393,9 @@ void PlayerDerudEngine::DerudDeliverUIEvents() { iphone::DeliverDerudUIEvents();
 
 void PlayerDerudEngine::DerudInputProcess()
 {
+    // Neither while paused nor while a soft pause lets the frame finish.
+    if (GetPlayerPause() != kPlayerRunning)
+        return;
     DerudUpdateGyroData();
     DerudUpdateHeading();
     DerudUpdateLocation();

@@ -7,6 +7,7 @@
 
 #include "Classes/Derud/PlayerEngine.h"
 #include "Classes/Tests/ShellTestSupport.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Graphics/Cursor.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -198,6 +199,35 @@ TEST(ShellPlayerEngine, PauseQuitAndFramesReachTheScreenManagersCursor)
                 "quit: inside 0, lock allowed 0\n(.|\n)*"
                 "cursors before clean-up: 1\n(.|\n)*"
                 "cursors after clean-up: 0\n");
+}
+
+// Input is processed (the frame's touches published, the event frame advanced) only while the
+// player runs: neither while it is paused nor while a soft pause lets the frame finish.
+TEST(ShellPlayerEngine, InputIsProcessedOnlyWhileThePlayerRuns)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto run = [] {
+        char arg0[] = "derud";
+        char* argv[] = {arg0, nullptr};
+        DerudEngine& engine = GetPlayerDerudEngine();
+        engine.DerudParseCommandLine(1, argv);
+        engine.DerudInitApplicationNoGraphics(DERUD_SHELL_BUNDLE);
+        for (PlayerPause state : {kPlayerRunning, kPlayerPausing, kPlayerPaused, kPlayerRunning})
+        {
+            StorePlayerPauseState(state);
+            const uint32_t before = GetInputEventFrame();
+            engine.DerudInputProcess();
+            std::fprintf(stderr, "state %d: input %s\n", int(state), GetInputEventFrame() != before ? "processed" : "waits");
+        }
+        StorePlayerPauseState(kPlayerRunning);
+        engine.DerudCleanup();
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                "state 0: input processed\n(.|\n)*"
+                "state 1: input waits\n(.|\n)*"
+                "state 2: input waits\n(.|\n)*"
+                "state 0: input processed\n");
 }
 
 TEST(ShellPlayerEngine, ResolutionRequestsArePrinted)

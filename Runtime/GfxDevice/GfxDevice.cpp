@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "Runtime/GfxDevice/DrawImmediate.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -94,6 +95,7 @@ void GfxDevice::OnCreate()
     m_DynamicVBO = nullptr;
     for (int i = 0; i < kShaderTypeCount; ++i)
         m_StageBuiltinIndices[i] = &m_EmptyBuiltinIndices;
+    m_Immediate = new DrawImmediate(*this);
     m_BufferLists[0] = m_BufferLists[1] = nullptr;
 }
 
@@ -104,6 +106,9 @@ void GfxDevice::OnDelete()
     m_GeometryJobIdGenerator.DestroyAllIndices();
     delete m_DynamicVBO;
     m_DynamicVBO = nullptr;
+    // A device that never cleaned up: its buffers are gone with it, only the drawer is left.
+    delete m_Immediate;
+    m_Immediate = nullptr;
 }
 
 void GfxDevice::AccountTextureMemory(TextureID texture, int64_t bytes)
@@ -132,6 +137,8 @@ int64_t GfxDevice::GetTextureMemory() const
 
 void GfxDevice::CleanupSharedBuffers()
 {
+    delete m_Immediate;
+    m_Immediate = nullptr;
     for (GfxBuffer*& b : m_DefaultVertexBuffers)
     {
         if (b)
@@ -153,6 +160,8 @@ void GfxDevice::InvalidateState()
 {
     m_UserBackfaceMode = false;
     m_ForceCullMode = kCullUnknown;
+    if (m_Immediate)
+        m_Immediate->Invalidate();
 }
 
 void GfxDevice::SetInvertProjectionMatrix(bool enable)
@@ -465,6 +474,43 @@ void GfxDevice::CommonReloadResources(uint32_t flags)
 }
 
 // ---- immediate shapes ----
+
+// After CleanupSharedBuffers the device is going: immediate calls draw nothing.
+void GfxDevice::ImmediateVertex(float x, float y, float z)
+{
+    if (m_Immediate)
+        m_Immediate->Vertex(x, y, z);
+}
+void GfxDevice::ImmediateNormal(float x, float y, float z)
+{
+    if (m_Immediate)
+        m_Immediate->Normal(x, y, z);
+}
+void GfxDevice::ImmediateColor(float r, float g, float b, float a)
+{
+    if (m_Immediate)
+        m_Immediate->Color(r, g, b, a);
+}
+void GfxDevice::ImmediateTexCoordAll(float x, float y, float z)
+{
+    if (m_Immediate)
+        m_Immediate->TexCoordAll(x, y, z);
+}
+void GfxDevice::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    if (m_Immediate)
+        m_Immediate->TexCoord(unit, x, y, z);
+}
+void GfxDevice::ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels)
+{
+    if (m_Immediate)
+        m_Immediate->Begin(type, channels);
+}
+void GfxDevice::ImmediateEnd()
+{
+    if (m_Immediate)
+        m_Immediate->End();
+}
 
 void GfxDevice::ImmediateShape(float x, float y, float z, float size, int shape)
 {

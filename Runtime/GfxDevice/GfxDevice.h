@@ -21,6 +21,7 @@
 #include "Runtime/PluginInterface/IDerudInterface.h"
 #include "Runtime/Utilities/UniqueIDGenerator.h"
 
+class DrawImmediate;
 class DynamicVBO;
 class GfxDevice;
 class ShaderPropertySheet;
@@ -285,13 +286,14 @@ public:
 
     // ---- immediate mode (the drawer lives with the draw helpers; the base forwards nothing) ----
     virtual void ImmediateShape(float x, float y, float z, float size, int shape);
-    virtual void ImmediateVertex(float /*x*/, float /*y*/, float /*z*/) {}
-    virtual void ImmediateNormal(float /*x*/, float /*y*/, float /*z*/) {}
-    virtual void ImmediateColor(float /*r*/, float /*g*/, float /*b*/, float /*a*/) {}
-    virtual void ImmediateTexCoordAll(float /*x*/, float /*y*/, float /*z*/) {}
-    virtual void ImmediateTexCoord(int /*unit*/, float /*x*/, float /*y*/, float /*z*/) {}
-    virtual void ImmediateBegin(GfxPrimitiveType /*type*/, const ChannelAssigns* /*channels*/) {}
-    virtual void ImmediateEnd() {}
+    // Immediate mode through the device's own drawer (made with the device).
+    virtual void ImmediateVertex(float x, float y, float z);
+    virtual void ImmediateNormal(float x, float y, float z);
+    virtual void ImmediateColor(float r, float g, float b, float a);
+    virtual void ImmediateTexCoordAll(float x, float y, float z);
+    virtual void ImmediateTexCoord(int unit, float x, float y, float z);
+    virtual void ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels);
+    virtual void ImmediateEnd();
 
     // ---- read-back ----
     virtual bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) = 0;
@@ -488,6 +490,8 @@ protected:
     DepthBufferFormat m_BackBufferDepthFormat = kDepthFormatNone;
     RenderSurfaceBase* m_BackBufferColor = nullptr;
     RenderSurfaceBase* m_BackBufferDepth = nullptr;
+    // Deleted by CleanupSharedBuffers, while the concrete device can still delete its buffers.
+    DrawImmediate* m_Immediate = nullptr;
     GeometryJobTasks m_GeometryJobs;
     UniqueIDGenerator m_GeometryJobIdGenerator;
     dynamic_array<uint8_t> m_ParamsScratchBuffer;

@@ -91,6 +91,8 @@ void GraphicsCaps::Reset()
     for (uint32_t& counts : renderTextureSampleCountsSRGB)
         counts = 1u << 1;
     hasRenderToCubemap = true;
+    hasRenderTargetTextures = hasRenderTextureResolve = false;
+    needsToSwizzleVertexColors = false;
     noCubeRenderTextureMipMaps = noVolumeRenderTextureMipMaps = false;
     noDepthTextureSampling = false;
     hasMultiSampleSampling = false;

@@ -86,6 +86,12 @@ struct GraphicsCaps
     bool hasHiddenSurfaceRemovalGPU;
     // Cube render targets; without them a cube render texture is refused.
     bool hasRenderToCubemap;
+    // Render textures are drawn to and then sampled as textures; multisampled ones resolve into
+    // their single-sample image. The OpenGL ES device has both at every level.
+    bool hasRenderTargetTextures, hasRenderTextureResolve;
+    // The device wants vertex colours in another byte order than stored (RGBA): none here does,
+    // both devices read them as stored.
+    bool needsToSwizzleVertexColors;
     // Mip chains refused to cube or volume render textures where 2D ones may have them.
     bool noCubeRenderTextureMipMaps, noVolumeRenderTextureMipMaps;
     // The sample-count sets of the colour formats written as sRGB (bit (1 << n): n samples).

@@ -428,16 +428,42 @@ void NullGfxDevice::EndFrame() { m_InsideFrame = false; Record("EndFrame"); }
 void NullGfxDevice::PresentFrame() { Record("PresentFrame"); }
 void NullGfxDevice::FinishRendering() { Record("FinishRendering"); }
 
-void NullGfxDevice::ImmediateVertex(float x, float y, float z) { Record("ImmediateVertex", Format("%g %g %g", x, y, z)); }
-void NullGfxDevice::ImmediateNormal(float x, float y, float z) { Record("ImmediateNormal", Format("%g %g %g", x, y, z)); }
-void NullGfxDevice::ImmediateColor(float r, float g, float b, float a) { Record("ImmediateColor", Format("%g %g %g %g", r, g, b, a)); }
-void NullGfxDevice::ImmediateTexCoordAll(float x, float y, float z) { Record("ImmediateTexCoordAll", Format("%g %g %g", x, y, z)); }
+// Recorded, then drawn through the base's drawer into the dynamic VBO.
+void NullGfxDevice::ImmediateVertex(float x, float y, float z)
+{
+    Record("ImmediateVertex", Format("%g %g %g", x, y, z));
+    GfxDevice::ImmediateVertex(x, y, z);
+}
+void NullGfxDevice::ImmediateNormal(float x, float y, float z)
+{
+    Record("ImmediateNormal", Format("%g %g %g", x, y, z));
+    GfxDevice::ImmediateNormal(x, y, z);
+}
+void NullGfxDevice::ImmediateColor(float r, float g, float b, float a)
+{
+    Record("ImmediateColor", Format("%g %g %g %g", r, g, b, a));
+    GfxDevice::ImmediateColor(r, g, b, a);
+}
+void NullGfxDevice::ImmediateTexCoordAll(float x, float y, float z)
+{
+    Record("ImmediateTexCoordAll", Format("%g %g %g", x, y, z));
+    GfxDevice::ImmediateTexCoordAll(x, y, z);
+}
 void NullGfxDevice::ImmediateTexCoord(int unit, float x, float y, float z)
 {
     Record("ImmediateTexCoord", Format("%d %g %g %g", unit, x, y, z));
+    GfxDevice::ImmediateTexCoord(unit, x, y, z);
 }
-void NullGfxDevice::ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns*) { Record("ImmediateBegin", Format("%d", type)); }
-void NullGfxDevice::ImmediateEnd() { Record("ImmediateEnd"); }
+void NullGfxDevice::ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels)
+{
+    Record("ImmediateBegin", Format("%d", type));
+    GfxDevice::ImmediateBegin(type, channels);
+}
+void NullGfxDevice::ImmediateEnd()
+{
+    Record("ImmediateEnd");
+    GfxDevice::ImmediateEnd();
+}
 
 bool NullGfxDevice::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {

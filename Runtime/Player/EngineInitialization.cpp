@@ -212,19 +212,23 @@ std::string PlayerLoadSettingsAndInput(const std::string& path)
 // VuzerAroved.dll"), before any engine object: the assembly manager of the global managers opens
 // its list from that folder when it loads. A data folder without them runs with no scripts.
 // Scenes load on the loading thread, and reading a script component makes its script instance
-// there: the thread joins the runtime at its first step (once; the runtime lets the thread go
-// when it ends, after the loading thread is released and before the runtime stops).
-// The runtime's domain, taken on the main thread (a thread outside the runtime has none).
-static std::atomic<ScriptingDomain*> gScriptDomain{nullptr};
-
-static void AttachLoadingThreadToScriptRuntime()
+// there: the thread attaches itself to the runtime's domain as its run starts and detaches as it
+// ends (when the preload manager stops, before the runtime does).
+static void* CurrentScriptDomain()
 {
-    thread_local bool attached = false;
-    ScriptingDomain* domain = gScriptDomain.load();
-    if (attached || domain == nullptr || !IsScriptingRuntimeInitialized())
-        return;
-    attached = scripting_thread_attach(domain) != nullptr;
+    return IsScriptingRuntimeInitialized() ? scripting_domain_get() : nullptr;
 }
+static void* AttachLoadingThreadToScriptRuntime(void* domain)
+{
+    return IsScriptingRuntimeInitialized() ? scripting_thread_attach(static_cast<ScriptingDomain*>(domain)) : nullptr;
+}
+static void DetachLoadingThreadFromScriptRuntime(void* thread)
+{
+    if (IsScriptingRuntimeInitialized())
+        scripting_thread_detach(static_cast<ScriptingThread*>(thread));
+}
+static const PreloadScriptThreadHooks kLoadingThreadScriptHooks = {&CurrentScriptDomain, &AttachLoadingThreadToScriptRuntime,
+                                                                    &DetachLoadingThreadFromScriptRuntime};
 
 // What the previous scene's scripts left is collected once the new scene is in.
 static void CollectScriptGarbageAfterLoad()
@@ -244,9 +248,8 @@ std::string PlayerStartScriptRuntime(const std::string& dataFolder, bool assembl
     // Scripts see the player's own command line (Environment.GetCommandLineArgs).
     if (InitializeScriptingRuntimeFromMain(managed.c_str(), managed.c_str(), GetArgc(), const_cast<const char**>(GetArgv())))
     {
-        gScriptDomain.store(scripting_domain_get());
-        static const bool registered = GlobalCallbacks::Get().preloadThreadStep.Register(&AttachLoadingThreadToScriptRuntime) &&
-                                       GlobalCallbacks::Get().cleanupAfterLoad.Register(&CollectScriptGarbageAfterLoad);
+        SetPreloadScriptThreadHooks(&kLoadingThreadScriptHooks);
+        static const bool registered = GlobalCallbacks::Get().cleanupAfterLoad.Register(&CollectScriptGarbageAfterLoad);
         (void)registered;
         return std::string();
     }

@@ -152,6 +152,12 @@ namespace
 {
 const PreloadProceduralHooks* s_ProceduralHooks = nullptr;
 void (*s_UploadStep)() = nullptr;
+const PreloadScriptThreadHooks* s_ScriptThreadHooks = nullptr;
+}
+
+void SetPreloadScriptThreadHooks(const PreloadScriptThreadHooks* hooks)
+{
+    s_ScriptThreadHooks = hooks;
 }
 
 void SetPreloadUploadStep(void (*step)())
@@ -195,7 +201,8 @@ void PreloadManager::LaunchLoadingThreadIfNeeded(bool dontLaunch)
         std::lock_guard<std::mutex> lock(m_ProgressMutex);
         m_LoadingThreadFinished = false;
     }
-    // The script domain is not attached: no script code runs on the loading thread in this build.
+    // Reading a script component on the loading thread makes its script instance there.
+    m_ThreadDomain = s_ScriptThreadHooks != nullptr ? s_ScriptThreadHooks->currentDomain() : nullptr;
     m_LoadingThread.Run(&PreloadManager::Run, this, kLoadingThreadStackSize, 1);
 }
 
@@ -307,6 +314,7 @@ void PreloadManager::Stop()
         dropped.assign(m_PendingQueue.begin(), m_PendingQueue.end());
         m_PendingQueue.clear();
     }
+    m_ThreadDomain = nullptr;
     // Released outside the lock: a scene load's destructor reaches into the scene manager.
     for (PreloadManagerOperation* operation : dropped)
     {
@@ -326,6 +334,9 @@ void* PreloadManager::Run(void* manager)
 void PreloadManager::Run()
 {
     GetMemoryManager().SetTempAllocatorSize(kLoadingThreadTempAllocatorSize);
+    const PreloadScriptThreadHooks* hooks = s_ScriptThreadHooks;
+    void* scriptThread = hooks != nullptr && m_ThreadDomain != nullptr ? hooks->attach(m_ThreadDomain) : nullptr;
+    m_ThreadDomain = nullptr;
     for (;;)
     {
         m_WakeSemaphore.WaitForSignal();
@@ -335,6 +346,8 @@ void PreloadManager::Run()
         ProcessSingleOperation();
         GetMemoryManager().ThreadTempAllocFrameMaintenance();
     }
+    if (scriptThread != nullptr)
+        hooks->detach(scriptThread);
     NoteLoadingThreadProgress(true);
 }
 

@@ -87,6 +87,9 @@ private:
     dynamic_array<PreloadManagerOperation*> m_IntegrationQueue;
     std::atomic<bool> m_Quit{false};
     std::atomic<bool> m_WaitingForIntegration{false};
+    // The script domain the next loading thread attaches to: written before the thread starts,
+    // taken by it at its start.
+    void* m_ThreadDomain = nullptr;
     std::mutex m_ProgressMutex;
     std::condition_variable m_ProgressChanged;
     uint64_t m_Progress = 0;                   // under m_ProgressMutex
@@ -126,6 +129,20 @@ void CountPreloadProceduralLoad();
 // slice and an object waiting for its upload is integrated once it has landed. The upload
 // manager installs it when it is made and takes it away when it goes; null: no uploads to drive.
 void SetPreloadUploadStep(void (*step)());
+
+// The script runtime (a module above this one) plugs in here, since reading a script component on
+// the loading thread makes its script instance there: the domain current on the main thread
+// (null without a runtime), and the attaching of the calling thread to a domain and its detaching
+// (the attach answers the attached thread, null when it failed). Launching the loading thread
+// takes the current domain; the thread attaches itself to it as its run starts and detaches as
+// the run ends. Null (the default): the loading thread stays outside any runtime.
+struct PreloadScriptThreadHooks
+{
+    void* (*currentDomain)();
+    void* (*attach)(void* domain);
+    void (*detach)(void* thread);
+};
+void SetPreloadScriptThreadHooks(const PreloadScriptThreadHooks* hooks);
 
 // The player's hook while WaitForAllAsyncOperationsToComplete waits (the player's start-up
 // installs its scene-loading loop); null: nothing but the 1 ms sleep.

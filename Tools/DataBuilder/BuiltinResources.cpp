@@ -20,8 +20,10 @@ const BuiltinResourceEntry kBuiltinResourceEntries[] = {
     {"the sprites' default material", &AddSpritesDefaultMaterial},
     {"the built-in font", &AddBuiltinFont},
     {"the splash screen's images", &AddSplashImages},
+    {"the player's notice images", &AddNoticeImages},
     {"the lights' default spot cookie", &AddDefaultSpotCookie},
     {"the builder scripts' built-in resources", &AddScriptedBuiltinResources},
+    {"the engine's built-in scripts", &AddBuiltinScripts},
 };
 const size_t kBuiltinResourceEntryCount = sizeof kBuiltinResourceEntries / sizeof kBuiltinResourceEntries[0];
 
@@ -131,6 +133,23 @@ bool AddScriptedBuiltinResources(BuiltinResourceContext& context, std::string& e
         }
         const std::string className = script->GetScriptClassName().c_str();
         context.file.objects.push_back({script, BuiltinResourceManager::GetTableFileID(CLASS_MonoScript, className.c_str())});
+    }
+    return true;
+}
+
+bool AddBuiltinScripts(BuiltinResourceContext& context, std::string&)
+{
+    for (const char* name : {"DeveloperConsole", "UserAuthorizationDialog", "GUISkin"})
+    {
+        const int64_t fileID = BuiltinResourceManager::GetTableFileID(CLASS_MonoScript, name);
+        const bool placed = std::any_of(context.file.objects.begin(), context.file.objects.end(),
+                                        [&](const auto& entry) { return entry.second == fileID; });
+        if (placed)
+            continue;
+        MonoScript* script = CreateObjectFromCode<MonoScript>();
+        script->SetName(name);
+        script->Initialize(name, "VuzerAroved", "VuzerAroved.dll", false);
+        context.AddMade(*script, CLASS_MonoScript, name);
     }
     return true;
 }

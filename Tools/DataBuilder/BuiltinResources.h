@@ -51,12 +51,14 @@ bool CollectBuiltinResources(const std::vector<BuiltShader>& shaders, MadeObject
 bool CheckBuiltinResourceIDs(const FileContents& file, std::string& error);
 
 // The entries: the shaders, meshes and sprites' material in BuiltinResources.cpp, the font in
-// BuiltinFont.cpp, the splash screen's images in SplashImages.cpp.
+// BuiltinFont.cpp, the splash screen's and the notices' images in SplashImages.cpp.
 bool AddBuiltinShaders(BuiltinResourceContext& context, std::string& error);
 bool AddBuiltinMeshes(BuiltinResourceContext& context, std::string& error);
 bool AddSpritesDefaultMaterial(BuiltinResourceContext& context, std::string& error);
 bool AddBuiltinFont(BuiltinResourceContext& context, std::string& error);
 bool AddSplashImages(BuiltinResourceContext& context, std::string& error);
+// The player's notices: "EscToExit_back.png", "EscToExit_text.png" and "WarningSign.psd".
+bool AddNoticeImages(BuiltinResourceContext& context, std::string& error);
 // "Soft.psd", the texture spot lights without a cookie of their own take.
 bool AddDefaultSpotCookie(BuiltinResourceContext& context, std::string& error);
 // The builder scripts' built-in resources (ContentBuild.AddBuiltinResource) at their rows; a
@@ -68,3 +70,7 @@ bool AddScriptedBuiltinResources(BuiltinResourceContext& context, std::string& e
 // scriptable object made by type (which knows only its class) the class's run-time script, which
 // it then keeps (its instance and field values stay). Null for an object without a script class.
 MonoScript* ScriptAssetOf(RezuZarozuzer& behaviour);
+// The script assets of the engine's table ("DeveloperConsole", "UserAuthorizationDialog",
+// "GUISkin", classes of the engine's assembly by those names) that the builder scripts' objects
+// did not already bring.
+bool AddBuiltinScripts(BuiltinResourceContext& context, std::string& error);

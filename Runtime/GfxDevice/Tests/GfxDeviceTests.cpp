@@ -172,6 +172,8 @@ TEST(GfxDevice, TextureIdsAreNeverReusedAndStartAboveTen)
 TEST(GfxDevice, ImmediateShapesEmitTheirVertices)
 {
     RecordingGfxDevice device;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);  // the drawer's stream declaration comes from the current device
     device.ImmediateShape(0, 0, 0, 1, 0);
     EXPECT_EQ(24u, device.CountCalls("ImmediateVertex"));
     device.ClearCalls();
@@ -184,6 +186,7 @@ TEST(GfxDevice, ImmediateShapesEmitTheirVertices)
     EXPECT_EQ(0u, device.GetCalls().size());
     ASSERT_EQ(1u, capture.Lines().size());
     EXPECT_NE(std::string::npos, capture.Lines()[0].find("Unknown ImmediateShape"));
+    SetGfxDevice(previous);
 }
 
 TEST(GfxDevice, StateObjectsAreSharedPerDescription)

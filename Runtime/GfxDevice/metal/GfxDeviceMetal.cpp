@@ -1264,7 +1264,7 @@ bool ClipRect(int& x, int& y, int& w, int& h, int maxW, int maxH)
 }
 
 std::vector<uint8_t> GfxDeviceMetal::ReadPixelsToImage(RenderSurfaceMetal* surface, int x, int y, int width, int height,
-                                                       TextureFormat& format, int& rowBytes)
+                                                       TextureFormat& format, int& rowBytes, bool rowsFromBottom)
 {
     std::vector<uint8_t> pixels;
     ResetLoadActionsForReadback();
@@ -1290,7 +1290,9 @@ std::vector<uint8_t> GfxDeviceMetal::ReadPixelsToImage(RenderSurfaceMetal* surfa
     rowBytes = GetRowBytesFromWidthAndFormat(width, format);
     pixels.resize(size_t(rowBytes) * size_t(height));
     source->getBytes(pixels.data(), NSUInteger(rowBytes),
-                     MTLRegionMake2D(NSUInteger(x), NSUInteger(surfaceHeight - y - height), NSUInteger(width), NSUInteger(height)), 0);
+                     MTLRegionMake2D(NSUInteger(x), NSUInteger(rowsFromBottom ? y : surfaceHeight - y - height), NSUInteger(width),
+                                     NSUInteger(height)),
+                     0);
     return pixels;
 }
 
@@ -1315,16 +1317,21 @@ bool GfxDeviceMetal::ReadbackImage(ImageReference& image, int left, int bottom, 
         w = cw;
         h = ch;
     }
+    // A target drawn with the projection inverted (a render texture) holds its rows from the
+    // bottom as the engine counts them; only one drawn upright (the back buffer) holds them from
+    // the top. The active target's drawing decided the inversion, so it still tells.
+    const bool rowsFromBottom = m_InvertProjectionMatrix;
     TextureFormat format = kTexFormatRGBA32;
     int rowBytes = 0;
-    std::vector<uint8_t> pixels = inside ? ReadPixelsToImage(rs, x, y, w, h, format, rowBytes) : std::vector<uint8_t>();
+    std::vector<uint8_t> pixels = inside ? ReadPixelsToImage(rs, x, y, w, h, format, rowBytes, rowsFromBottom) : std::vector<uint8_t>();
     if (!inside)
         metal::CommitAndWait();
     bool ok = false;
     if (!pixels.empty())
     {
         ImageReference src(w, h, rowBytes, format, pixels.data());
-        src.FlipImageY();
+        if (!rowsFromBottom)
+            src.FlipImageY();
         uint8_t* at = image.GetImageData() + CalculateImageSize(dx, 1, image.GetFormat()) + size_t(dy) * size_t(image.GetRowBytes());
         ImageReference dst(w, h, image.GetRowBytes(), image.GetFormat(), at);
         dst.BlitImage(src, ImageReference::kBlitCopy);

@@ -192,9 +192,11 @@ public:
     // colour, 2 depth, 4 stencil) with the values given (RenderPassesMetal.cpp).
     void ClearByDrawingQuad(MTLRenderCommandEncoder* encoder, uint32_t flags, const ColorRGBAf& color, float depth, uint32_t stencil);
     // Reads (x, y, width, height) of the surface, counted from its bottom-left, into a new
-    // buffer with Metal's top-first rows; null when the format cannot be read into `format`.
+    // buffer in the surface's row order; null when the format cannot be read into `format`. A
+    // surface drawn upright holds the engine's rows from its top (the region is found there and
+    // comes top row first); `rowsFromBottom` says the surface holds them from its first row.
     std::vector<uint8_t> ReadPixelsToImage(RenderSurfaceMetal* surface, int x, int y, int width, int height,
-                                           TextureFormat& format, int& rowBytes);
+                                           TextureFormat& format, int& rowBytes, bool rowsFromBottom = false);
 
 private:
     void ResetLoadActionsForReadback();

@@ -292,4 +292,8 @@ void* GetProcAddress_core(const char* name);
 // Tests replace the lookup (the recording GL answers with its own functions). Null restores it.
 typedef void* (*ProcAddressLookup)(const char* name);
 void SetProcAddressLookup(ProcAddressLookup lookup);
+// The symbols the process exports, without the EGL loader: only real entry points are exported,
+// so a name found here needs no extension check. Tests replace it as above.
+void* GetExportedProcAddress(const char* name);
+void SetExportedProcAddressLookup(ProcAddressLookup lookup);
 }

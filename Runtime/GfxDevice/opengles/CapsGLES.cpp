@@ -420,7 +420,7 @@ void CapsProbe::ProbeTextureFeatures()
                               ? api->QueryCap(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT)
                               : 1;
     caps->hasAnisoFilter = caps->maxAnisoLevel > 1;
-    caps->hasRenderToTexture = true;
+    caps->hasRenderToTexture = caps->hasRenderTargetTextures = caps->hasRenderTextureResolve = true;
     // Render targets with mip chains whose every level can be drawn to (the realtime reflection
     // probes' filters draw level by level): ES 2 needs the extension for levels above 0.
     caps->hasRenderTextureMipMaps = !es2 || Has(api, "GL_OES_fbo_render_mipmap");

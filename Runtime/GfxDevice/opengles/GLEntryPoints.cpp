@@ -8,9 +8,10 @@
 
 // Quirk kGLVendorDispatchReturnsStubsForAnyName: the vendor-neutral dispatch library (glvnd)
 // answers eglGetProcAddress with a dispatch stub for any name starting with "gl", even one no
-// driver implements. A non-null lookup therefore proves nothing for extension names: their slots
-// are filled only when the context reports the extension (QueryExtension), and lookups go to the
-// process's exported symbols first, which glvnd only exports for real entry points.
+// driver implements. A non-null answer of the loader therefore proves nothing for extension
+// names: the names every context is asked for go to the process's exported symbols only, which
+// glvnd exports for real entry points alone; the loader is asked for an extension's names only
+// when the context reports the extension (QueryExtension).
 namespace
 {
 constexpr bool kGLVendorDispatchReturnsStubsForAnyName = true;
@@ -18,6 +19,7 @@ constexpr bool kGLVendorDispatchReturnsStubsForAnyName = true;
 void* s_ProcessImage = nullptr;
 std::once_flag s_OpenOnce;
 
+// Through the loader (exported symbols, then EGL).
 template<typename F>
 void FillIfEmpty(F& slot, const char* name)
 {
@@ -33,6 +35,23 @@ void Replace(F& slot, const char* name)
     if (void* p = gles::GetProcAddress(name))
         slot = reinterpret_cast<F>(p);
 }
+
+// Through the exported symbols only: asked whatever extensions the context reports.
+template<typename F>
+void FillIfExported(F& slot, const char* name)
+{
+    if (slot)
+        return;
+    if (void* p = gles::GetExportedProcAddress(name))
+        slot = reinterpret_cast<F>(p);
+}
+
+template<typename F>
+void ReplaceIfExported(F& slot, const char* name)
+{
+    if (void* p = gles::GetExportedProcAddress(name))
+        slot = reinterpret_cast<F>(p);
+}
 }
 
 namespace gles
@@ -40,19 +59,28 @@ namespace gles
 namespace
 {
 ProcAddressLookup s_Lookup = nullptr;
+ProcAddressLookup s_ExportedLookup = nullptr;
 }
 
 void SetProcAddressLookup(ProcAddressLookup lookup) { s_Lookup = lookup; }
+void SetExportedProcAddressLookup(ProcAddressLookup lookup) { s_ExportedLookup = lookup; }
+
+void* GetExportedProcAddress(const char* name)
+{
+    if (s_ExportedLookup)
+        return s_ExportedLookup(name);
+    std::call_once(s_OpenOnce, []() { s_ProcessImage = dlopen(nullptr, RTLD_LAZY | RTLD_LOCAL); });
+    if (s_ProcessImage)
+        if (void* p = dlsym(s_ProcessImage, name))
+            return p;
+    return dlsym(RTLD_DEFAULT, name);
+}
 
 void* GetProcAddress(const char* name)
 {
     if (s_Lookup)
         return s_Lookup(name);
-    std::call_once(s_OpenOnce, []() { s_ProcessImage = dlopen(nullptr, RTLD_LAZY | RTLD_LOCAL); });
-    if (s_ProcessImage)
-        if (void* p = dlsym(s_ProcessImage, name))
-            return p;
-    if (void* p = dlsym(RTLD_DEFAULT, name))
+    if (void* p = GetExportedProcAddress(name))
         return p;
     return reinterpret_cast<void*>(eglGetProcAddress(name));
 }
@@ -73,16 +101,51 @@ void ApiGLES::Load(GfxDeviceLevelGL level)
 #undef DERUD_GL_LOAD
 
     (void)kGLVendorDispatchReturnsStubsForAnyName;
-    // 2. Tessellation's patch size under its extension names, where the core name is missing.
+    // 2. Tessellation's patch parameters under their extension names, where the core names are
+    // missing.
+    FillIfExported(glPatchParameteri, "glPatchParameteriOES");
+    FillIfExported(glPatchParameteri, "glPatchParameteriEXT");
+    FillIfExported(glPatchParameterfv, "glPatchParameterfvOES");
+    FillIfExported(glPatchParameterfv, "glPatchParameterfvEXT");
     if (QueryExtension("GL_OES_tessellation_shader"))
+    {
         FillIfEmpty(glPatchParameteri, "glPatchParameteriOES");
+        FillIfEmpty(glPatchParameterfv, "glPatchParameterfvOES");
+    }
     if (QueryExtension("GL_EXT_tessellation_shader"))
+    {
         FillIfEmpty(glPatchParameteri, "glPatchParameteriEXT");
+        FillIfEmpty(glPatchParameterfv, "glPatchParameterfvEXT");
+    }
     // 3. Buffer storage under its extension name.
+    FillIfExported(glBufferStorage, "glBufferStorageEXT");
     if (QueryExtension("GL_EXT_buffer_storage"))
         FillIfEmpty(glBufferStorage, "glBufferStorageEXT");
-    // 5. Debug output and labels: the newer debug calls under their ES suffix, the older label
-    // calls of their own extension.
+    // 4. Multisampling: the EXT renderbuffer storage replaces whatever the core lookup found (it
+    // pairs with the render-to-texture multisampling the device uses); the other vendors' names
+    // fill what is still empty.
+    ReplaceIfExported(glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleEXT");
+    FillIfExported(glFramebufferTexture2DMultisample, "glFramebufferTexture2DMultisampleEXT");
+    FillIfExported(glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleIMG");
+    FillIfExported(glFramebufferTexture2DMultisample, "glFramebufferTexture2DMultisampleIMG");
+    FillIfExported(glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleAPPLE");
+    FillIfExported(glResolveMultisampleFramebufferAPPLE, "glResolveMultisampleFramebufferAPPLE");
+    FillIfExported(glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleNV");
+    // 5. Debug output and labels: the newer debug calls under their ES suffix (desktop GL has
+    // them under the core names), then the ARB names; the older marker and label calls of their
+    // own extensions.
+    const char* const kDebugES[] = {"glDebugMessageControlKHR", "glDebugMessageCallbackKHR", "glDebugMessageInsertKHR",
+                                    "glObjectLabelKHR", "glGetObjectLabelKHR", "glPushDebugGroupKHR", "glPopDebugGroupKHR"};
+    const char* const kDebugDesktop[] = {"glDebugMessageControl", "glDebugMessageCallback", "glDebugMessageInsert",
+                                         "glObjectLabel", "glGetObjectLabel", "glPushDebugGroup", "glPopDebugGroup"};
+    const char* const* debugNames = IsGfxLevelES(level) ? kDebugES : kDebugDesktop;
+    FillIfExported(glDebugMessageControl, debugNames[0]);
+    FillIfExported(glDebugMessageCallback, debugNames[1]);
+    FillIfExported(glDebugMessageInsert, debugNames[2]);
+    FillIfExported(glObjectLabel, debugNames[3]);
+    FillIfExported(glGetObjectLabel, debugNames[4]);
+    FillIfExported(glPushDebugGroup, debugNames[5]);
+    FillIfExported(glPopDebugGroup, debugNames[6]);
     if (IsGfxLevelES(level) && QueryExtension("GL_KHR_debug"))
     {
         FillIfEmpty(glDebugMessageControl, "glDebugMessageControlKHR");
@@ -93,6 +156,19 @@ void ApiGLES::Load(GfxDeviceLevelGL level)
         FillIfEmpty(glPushDebugGroup, "glPushDebugGroupKHR");
         FillIfEmpty(glPopDebugGroup, "glPopDebugGroupKHR");
     }
+    FillIfExported(glDebugMessageControl, "glDebugMessageControlARB");
+    FillIfExported(glDebugMessageCallback, "glDebugMessageCallbackARB");
+    FillIfExported(glDebugMessageInsert, "glDebugMessageInsertARB");
+    if (QueryExtension("GL_ARB_debug_output"))
+    {
+        FillIfEmpty(glDebugMessageControl, "glDebugMessageControlARB");
+        FillIfEmpty(glDebugMessageCallback, "glDebugMessageCallbackARB");
+        FillIfEmpty(glDebugMessageInsert, "glDebugMessageInsertARB");
+    }
+    FillIfExported(glPushGroupMarkerEXT, "glPushGroupMarkerEXT");
+    FillIfExported(glPopGroupMarkerEXT, "glPopGroupMarkerEXT");
+    FillIfExported(glLabelObjectEXT, "glLabelObjectEXT");
+    FillIfExported(glGetObjectLabelEXT, "glGetObjectLabelEXT");
     if (QueryExtension("GL_EXT_debug_marker"))
     {
         FillIfEmpty(glPushGroupMarkerEXT, "glPushGroupMarkerEXT");
@@ -100,6 +176,15 @@ void ApiGLES::Load(GfxDeviceLevelGL level)
     }
     // 6. Queries under their extension names: occlusion queries, then the timer's counter and
     // 64-bit result (the EXT names, then the NV ones).
+    FillIfExported(glGenQueries, "glGenQueriesEXT");
+    FillIfExported(glDeleteQueries, "glDeleteQueriesEXT");
+    FillIfExported(glBeginQuery, "glBeginQueryEXT");
+    FillIfExported(glEndQuery, "glEndQueryEXT");
+    FillIfExported(glGetQueryObjectuiv, "glGetQueryObjectuivEXT");
+    FillIfExported(glQueryCounter, "glQueryCounterEXT");
+    FillIfExported(glGetQueryObjectui64v, "glGetQueryObjectui64vEXT");
+    FillIfExported(glQueryCounter, "glQueryCounterNV");
+    FillIfExported(glGetQueryObjectui64v, "glGetQueryObjectui64vNV");
     if (QueryExtension("GL_EXT_occlusion_query_boolean") || QueryExtension("GL_EXT_disjoint_timer_query"))
     {
         FillIfEmpty(glGenQueries, "glGenQueriesEXT");

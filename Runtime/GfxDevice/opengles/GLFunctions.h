@@ -174,6 +174,7 @@
     XQ(void, glObjectLabel, (GLenum identifier, GLuint name, GLsizei length, const GLchar* label),                          \
        (identifier, name, length, label))                                                                                   \
     X(void, glPatchParameteri, (GLenum pname, GLint value), (pname, value))                                                 \
+    X(void, glPatchParameterfv, (GLenum pname, const GLfloat* values), (pname, values))                                     \
     X(void, glPixelStorei, (GLenum pname, GLint param), (pname, param))                                                     \
     X(void, glPolygonMode, (GLenum face, GLenum mode), (face, mode)) /* desktop GL only */                                  \
     X(void, glPolygonOffset, (GLfloat factor, GLfloat units), (factor, units))                                              \

@@ -69,7 +69,6 @@ GfxDeviceGLES::~GfxDeviceGLES()
     // The mesh formats' cached declarations are this device's: forget them with it.
     GetMeshVertexFormatManager().ClearDeclarationCaches();
     // The drawer's own buffers go back while the buffer pool is alive.
-    m_Immediate.reset();
     CleanupSharedBuffers();
     EndGeometryJobFrame();
     // The dynamic VBO deletes its pooled buffers itself: before the sweep of what is left.
@@ -231,18 +230,9 @@ void GfxDeviceGLES::UpdateDefaultFramebuffer(GLuint framebuffer, int width, int 
 
 // ---- state ----
 
-DrawImmediate& GfxDeviceGLES::GetImmediate()
-{
-    if (!m_Immediate)
-        m_Immediate = std::make_unique<DrawImmediate>(*this);
-    return *m_Immediate;
-}
-
 void GfxDeviceGLES::InvalidateState()
 {
     GfxDevice::InvalidateState();
-    if (m_Immediate)
-        m_Immediate->Invalidate();
     gles::Invalidate(m_State, m_Contexts->GetDefaultFBO(), m_Contexts->GetDefaultVertexArray());
     m_State.transformDirtyFlags = kTransformDirtyAll;
     m_Api.BindFramebuffer(gl::kReadFramebuffer, GetDefaultFramebuffer());

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/GfxDevice/DrawHelpers/DrawImmediate.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/ComputeGLES.h"
@@ -273,15 +272,6 @@ public:
     const ComputeBufferGLES* FindComputeBuffer(ComputeBufferID id) const;
     DataBufferGLES* GetAtomicCounterBuffer(int binding) const { return m_AtomicCounterBuffers[binding]; }
 
-    // Immediate mode through the device's drawer (made on first use).
-    void ImmediateVertex(float x, float y, float z) override { GetImmediate().Vertex(x, y, z); }
-    void ImmediateNormal(float x, float y, float z) override { GetImmediate().Normal(x, y, z); }
-    void ImmediateColor(float r, float g, float b, float a) override { GetImmediate().Color(r, g, b, a); }
-    void ImmediateTexCoordAll(float x, float y, float z) override { GetImmediate().TexCoordAll(x, y, z); }
-    void ImmediateTexCoord(int unit, float x, float y, float z) override { GetImmediate().TexCoord(unit, x, y, z); }
-    void ImmediateBegin(GfxPrimitiveType type, const ChannelAssigns* channels) override { GetImmediate().Begin(type, channels); }
-    void ImmediateEnd() override { GetImmediate().End(); }
-
 private:
     // The random-write slots' images and storage buffers, bound before each draw.
     void BindRandomWriteTargets();
@@ -297,9 +287,6 @@ private:
     DataBufferGLES* m_AtomicCounterBuffers[kComputeAtomicCounterBufferCount] = {};
     uint32_t m_BarrierFlushMask = kBarrierFlushMaskDefault;
     bool m_WriteStampedSinceFlush = false;
-
-    DrawImmediate& GetImmediate();
-    std::unique_ptr<DrawImmediate> m_Immediate;
 
     // Applies the requested raster object with the forced cull mode and the mirroring.
     void ApplyRasterState();

@@ -30,6 +30,7 @@ struct State
     uint32_t seed[4] = {0, 1, 0x6C078966u, 0x714ACB3Fu};  // the expansion of seed 0
 };
 State gState;
+int32_t (*s_PropertyNameLookup)(const char* name) = nullptr;
 
 uint32_t NextRandom()
 {
@@ -208,10 +209,12 @@ void BuildDefaultTextures(State& s, const GraphicsCaps& caps)
     s.defaultTextures[kTexDim2D] = s.default2D.Resolve()->GetTextureID();
     s.defaultTextures[kTexDim3D] = default3D != nullptr ? default3D->GetTextureID() : TextureID();
     s.defaultTextures[kTexDimCUBE] = s.defaultCube.Resolve()->GetTextureID();
+    const int32_t name = s_PropertyNameLookup != nullptr ? s_PropertyNameLookup("default TexEnvs") : -1;
     for (int dim = 0; dim < kTexDimCount; ++dim)
     {
         s.defaultTexEnvs[dim].textureID = s.defaultTextures[dim];
         s.defaultTexEnvs[dim].texDim = static_cast<TextureDimension>(dim);
+        s.defaultTexEnvs[dim].defaultTextureName = name;
     }
 }
 
@@ -338,6 +341,8 @@ TextureID GetDefaultTexture(TextureDimension dim)
 {
     return dim >= 0 && dim < kTexDimCount ? gState.defaultTextures[dim] : TextureID();
 }
+void SetPropertyNameLookup(int32_t (*lookup)(const char* name)) { s_PropertyNameLookup = lookup; }
+
 const DuvoraDod::TexEnv& GetDefaultTexEnv(TextureDimension dim)
 {
     static const DuvoraDod::TexEnv kNone;

@@ -28,4 +28,8 @@ TextureID GetBlackTextureID();
 TextureID GetBlackCubeTextureID();
 TextureID GetDefaultTexture(TextureDimension dim);
 const DuvoraDod::TexEnv& GetDefaultTexEnv(TextureDimension dim);
+// The default bindings carry the shader property "default TexEnvs" as their name. Property names
+// are the shaders' (above this module): they install how a name becomes its id, before the
+// textures are generated. Without it the bindings stay unnamed (-1).
+void SetPropertyNameLookup(int32_t (*lookup)(const char* name));
 }

@@ -4,6 +4,11 @@
 #include "Runtime/Graphics/Texture/Texture.h"
 
 struct GraphicsCaps;
+struct ShaderPassContext;
+namespace DuvoraDod
+{
+struct FastPropertyName;
+}
 
 // A texture the device renders into: a colour and a depth surface of one size, format and
 // sample count, optionally a mip chain, a cube or a volume (class 84). The surfaces are made
@@ -88,6 +93,10 @@ public:
     void GrabPixels(int x, int y, int width, int height);
     void CorrectVerticalTexelSize(bool positive);
     bool GetSupportedMipMapFlag(bool mipmap) const;
+    // Binds the texture to the global texture property `name` of `context`, with scale (1, 1) and
+    // offset (0, 0). The shader values are the shaders' (above this module): the body lives with
+    // the material's texture values (Runtime/Shaders/Material/TextureShaderValues.cpp).
+    void SetGlobalProperty(const DuvoraDod::FastPropertyName& name, ShaderPassContext& context);
 
     static void ReleaseAll();
     static bool SupportsStencil(const RenderTexture* rt);

@@ -294,6 +294,83 @@ TEST_F(PreloadManagerTest, TheSweepKeepsTheLoadingThreadWaitingUntilItsMainThrea
     after->Release();
 }
 
+namespace
+{
+// A stand-in script runtime: which thread is attached to which domain, and when it let go.
+struct FakeScriptRuntime
+{
+    std::mutex mutex;
+    int domain = 0;
+    int thread = 0;
+    void* attachedTo = nullptr;
+    std::thread::id attached, detached;
+    int attaches = 0, detaches = 0;
+};
+FakeScriptRuntime gFakeRuntime;
+
+void* FakeCurrentDomain() { return &gFakeRuntime.domain; }
+void* FakeAttach(void* domain)
+{
+    std::lock_guard<std::mutex> lock(gFakeRuntime.mutex);
+    gFakeRuntime.attachedTo = domain;
+    gFakeRuntime.attached = std::this_thread::get_id();
+    ++gFakeRuntime.attaches;
+    return &gFakeRuntime.thread;
+}
+void FakeDetach(void* thread)
+{
+    std::lock_guard<std::mutex> lock(gFakeRuntime.mutex);
+    EXPECT_EQ(&gFakeRuntime.thread, thread);
+    gFakeRuntime.detached = std::this_thread::get_id();
+    ++gFakeRuntime.detaches;
+}
+const PreloadScriptThreadHooks kFakeScriptHooks = {&FakeCurrentDomain, &FakeAttach, &FakeDetach};
+
+// Notes whether the thread that performs it is the one attached to the runtime at that moment.
+class ScriptReadingOperation : public PreloadManagerOperation
+{
+public:
+    void Perform() override
+    {
+        std::lock_guard<std::mutex> lock(gFakeRuntime.mutex);
+        performedAttached = gFakeRuntime.attaches == 1 && gFakeRuntime.detaches == 0 && gFakeRuntime.attached == std::this_thread::get_id();
+    }
+    std::atomic<bool> performedAttached{false};
+};
+}
+
+// The loading thread joins the main thread's script domain as its run starts, performs its
+// loads inside it, and leaves it when the manager stops the thread.
+TEST_F(PreloadManagerTest, TheLoadingThreadIsAttachedToTheScriptDomainWhileItRuns)
+{
+    {
+        std::lock_guard<std::mutex> lock(gFakeRuntime.mutex);
+        gFakeRuntime.attaches = gFakeRuntime.detaches = 0;
+        gFakeRuntime.attachedTo = nullptr;
+    }
+    SetPreloadScriptThreadHooks(&kFakeScriptHooks);
+    {
+        PreloadManager manager;
+        ScriptReadingOperation* operation = new ScriptReadingOperation();
+        manager.AddToQueue(operation);
+        ASSERT_TRUE(WaitUntil([&] { return operation->IsDone(); }, [&] { manager.UpdatePreloading(); }));
+        EXPECT_TRUE(operation->performedAttached) << "performed on the attached loading thread";
+        {
+            std::lock_guard<std::mutex> lock(gFakeRuntime.mutex);
+            EXPECT_EQ(&gFakeRuntime.domain, gFakeRuntime.attachedTo);
+            EXPECT_NE(std::this_thread::get_id(), gFakeRuntime.attached);
+            EXPECT_EQ(0, gFakeRuntime.detaches) << "still attached while the thread waits for more";
+        }
+        manager.Stop();
+        std::lock_guard<std::mutex> lock(gFakeRuntime.mutex);
+        EXPECT_EQ(1, gFakeRuntime.attaches);
+        EXPECT_EQ(1, gFakeRuntime.detaches);
+        EXPECT_EQ(gFakeRuntime.attached, gFakeRuntime.detached) << "the loading thread detaches itself";
+        operation->Release();
+    }
+    SetPreloadScriptThreadHooks(nullptr);
+}
+
 TEST(PreloadBudget, TableByPriority)
 {
     const int expected[][2] = {{0, 2}, {1, 4}, {2, 10}, {3, 4}, {4, 50}, {5, 4}, {-1, 4}};

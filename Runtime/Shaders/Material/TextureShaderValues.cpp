@@ -1,4 +1,8 @@
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Shaders/Material/DerudPropertySheet.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertyLookups.h"
 
 // A texture property bound nowhere samples the default texture of its dimension. The defaults
@@ -18,5 +22,13 @@ DuvoraDod::TexEnv DefaultTexEnv(TextureDimension dimension)
     return env;
 }
 
-const bool s_Installed = (shaderprops::SetDefaultTexEnvFunction(&DefaultTexEnv), true);
+const bool s_Installed = (shaderprops::SetDefaultTexEnvFunction(&DefaultTexEnv),
+                          builtintex::SetPropertyNameLookup(&DuvoraDod::GetFastPropertyIndexByName), true);
+}
+
+void RenderTexture::SetGlobalProperty(const DuvoraDod::FastPropertyName& name, ShaderPassContext& context)
+{
+    ShaderTextureInfo info;
+    FillShaderTextureInfo(*this, info);
+    context.properties.SetTextureWithPlacement(name, &info, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
 }

@@ -67,7 +67,9 @@ void CollectAndExit()
     std::set<std::string> names;
     int faults = CheckCollected(file, names);
     for (const char* expected : {"Cube.fbx", "Quad.fbx", "New-Sphere.fbx", "New-Capsule.fbx", "New-Cylinder.fbx", "New-Plane.fbx",
-                                 "Arial.ttf", "DerudSplash-cube.png", "DerudSplash-text.png", "Soft.psd"})
+                                 "Arial.ttf", "DerudSplash-cube.png", "DerudSplash-text.png", "DerudSplashBack.png", "Soft.psd",
+                                 "EscToExit_back.png", "EscToExit_text.png", "WarningSign.psd", "DeveloperConsole",
+                                 "UserAuthorizationDialog", "GUISkin"})
         if (names.count(expected) == 0)
             faults += Fault(std::string(expected) + " is missing");
     Object* cube = nullptr;

@@ -15,6 +15,7 @@
 #include "Runtime/Logging/LogHandlers.h"
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -134,6 +135,54 @@ void LoadAndCheckShaders(const std::string& folder)
     std::_Exit(faults == 0 ? 0 : 4);
 }
 
+// Starts the engine on the folder and looks up by name, as Resources.GetBuiltinResource does, the
+// splash ground, the notices' images and the engine's scripts; exits 0 when all are there.
+void LoadAndCheckNamedResources(const std::string& folder)
+{
+    RuntimeInitialize();
+    SetLogEntryHandler(&CollectLog);
+    const bool started = PlayerInitEngineNoGraphics(folder, std::filesystem::path(folder).parent_path().string()) &&
+                         PlayerInitEngineGraphics(false);
+    int faults = started ? 0 : 1;
+    struct Image
+    {
+        const char* name;
+        int width, height;
+        int x, y;
+        ColorRGBA32 pixel;
+    };
+    const Image images[] = {
+        {"DerudSplashBack.png", 32, 32, 16, 16, ColorRGBA32(34, 34, 34, 255)},
+        {"EscToExit_back.png", 256, 64, 128, 32, ColorRGBA32(0, 0, 0, 160)},
+        {"EscToExit_text.png", 256, 64, 0, 0, ColorRGBA32(255, 255, 255, 0)},
+        {"WarningSign.psd", 64, 64, 32, 8, ColorRGBA32(255, 204, 0, 255)},
+    };
+    for (const Image& image : images)
+    {
+        auto* texture = dynamic_pptr_cast<Texture2D>(GetBuiltinResourceManager().GetResource(CLASS_Texture2D, image.name));
+        const ColorRGBA32 at = texture != nullptr ? ColorRGBA32(texture->GetPixel(0, image.x, image.y)) : ColorRGBA32(0, 0, 0, 0);
+        if (texture == nullptr || texture->GetDataWidth() != image.width || texture->GetDataHeight() != image.height ||
+            at.r != image.pixel.r || at.g != image.pixel.g || at.b != image.pixel.b || at.a != image.pixel.a)
+        {
+            std::fprintf(stderr, "built-in %s: %s\n", image.name, texture == nullptr ? "missing" : "not the picture made");
+            ++faults;
+        }
+    }
+    for (const char* name : {"DeveloperConsole", "UserAuthorizationDialog", "GUISkin"})
+    {
+        auto* script = dynamic_pptr_cast<MonoScript>(GetBuiltinResourceManager().GetResource(CLASS_MonoScript, name));
+        if (script == nullptr || std::string(script->GetScriptClassName().c_str()) != name)
+        {
+            std::fprintf(stderr, "built-in script %s: %s\n", name, script == nullptr ? "missing" : "another class");
+            ++faults;
+        }
+    }
+    std::fprintf(stderr, "named resource faults: %d\n", faults);
+    PlayerCleanup(true);
+    RuntimeCleanup();
+    std::_Exit(faults == 0 ? 0 : 4);
+}
+
 class BuiltinShaderDataDeathTest : public ::testing::Test
 {
 protected:
@@ -150,5 +199,6 @@ TEST_F(BuiltinShaderDataDeathTest, ThePlayerFindsEveryBuiltInShaderByResourceAnd
     const std::string folder = DataFolder();
     EXPECT_EXIT(BuildAndExit(folder), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(LoadAndCheckShaders(folder), ::testing::ExitedWithCode(0), "shader faults: 0");
+    EXPECT_EXIT(LoadAndCheckNamedResources(folder), ::testing::ExitedWithCode(0), "named resource faults: 0");
 }
 } // namespace

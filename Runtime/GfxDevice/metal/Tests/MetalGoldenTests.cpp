@@ -193,7 +193,7 @@ struct Pictures
 // surface has no texture of its own (it is resolved into one), as a render texture's has not.
 struct Target
 {
-    Target(GfxDevice& d, int samples) : device(d)
+    Target(GfxDevice& d, int samples, bool asRenderTexture = true) : device(d)
     {
         color = d.CreateRenderColorSurface(samples > 1 ? TextureID() : GfxDevice::CreateTextureID(), kSize, kSize, samples, 1, kTexDim2D,
                                            kRTFormatARGB32, 0);
@@ -203,9 +203,13 @@ struct Target
         setup.depth = depth;
         setup.colorCount = 1;
         d.SetRenderTargets(setup);
+        // As a render texture is made active: drawn with the projection inverted where the
+        // device's render textures need it (Metal), upright where they do not (OpenGL ES).
+        d.SetInvertProjectionMatrix(asRenderTexture && !GetGraphicsCaps().renderTexturesNeedNoInversion);
     }
     ~Target()
     {
+        device.SetInvertProjectionMatrix(false);
         device.DestroyRenderSurface(color);
         device.DestroyRenderSurface(depth);
     }
@@ -218,7 +222,9 @@ std::vector<uint8_t> DrawTurnedMultisampled(GfxDevice& device, const ChannelAssi
 {
     SceneBuffers turned;
     turned.Make(device, TurnedScene());
-    Target target(device, 4);
+    // Drawn upright on both devices: the samples' positions are compared, and a picture drawn
+    // mirrored meets a sample pattern that is not symmetric.
+    Target target(device, 4, false);
     DrawScene(device, turned, channels, setShaders);
     // Resolved as a multisampled render texture is before it is read.
     RenderSurfaceHandle resolved =

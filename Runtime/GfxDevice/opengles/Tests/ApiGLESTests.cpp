@@ -352,6 +352,72 @@ TEST_F(LoadTest, ExtensionNamesFillTheQueryAndBinarySlotsTheCoreNamesLeaveEmpty)
     gles::SetProcAddressLookup(&RecordingGL::Lookup);
 }
 
+// A context whose loader knows only the core renderbuffer storage, and whose exported symbols
+// are the extension names below: those fill their slots (the EXT storage replacing the core
+// one) though the context reports no extension, even with "no-extensions"; the names of the
+// extension-guarded steps are asked of nobody.
+namespace
+{
+void GL_APIENTRY FakeCoreStorage(GLenum, GLsizei, GLenum, GLsizei, GLsizei) {}
+void GL_APIENTRY FakeStorageEXT(GLenum, GLsizei, GLenum, GLsizei, GLsizei) {}
+void GL_APIENTRY FakePatchfvOES(GLenum, const GLfloat*) {}
+void GL_APIENTRY FakePatchiEXT(GLenum, GLint) {}
+void GL_APIENTRY FakeDebugControlARB(GLenum, GLenum, GLenum, GLsizei, const GLuint*, GLboolean) {}
+void GL_APIENTRY FakeDebugCallbackARB(GLDEBUGPROC, const void*) {}
+void GL_APIENTRY FakeDebugInsertARB(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLchar*) {}
+void GL_APIENTRY FakeQueryCounterNV(GLuint, GLenum) {}
+
+std::vector<std::string> s_Asked;
+const std::map<std::string, void*>& ExportedNames()
+{
+    static const std::map<std::string, void*> names = {
+        {"glRenderbufferStorageMultisampleEXT", reinterpret_cast<void*>(&FakeStorageEXT)},
+        {"glPatchParameterfvOES", reinterpret_cast<void*>(&FakePatchfvOES)},
+        {"glPatchParameteriEXT", reinterpret_cast<void*>(&FakePatchiEXT)},
+        {"glDebugMessageControlARB", reinterpret_cast<void*>(&FakeDebugControlARB)},
+        {"glDebugMessageCallbackARB", reinterpret_cast<void*>(&FakeDebugCallbackARB)},
+        {"glDebugMessageInsertARB", reinterpret_cast<void*>(&FakeDebugInsertARB)},
+        {"glQueryCounterNV", reinterpret_cast<void*>(&FakeQueryCounterNV)},
+    };
+    return names;
+}
+}
+
+TEST_F(LoadTest, ExportedExtensionNamesFillTheirSlotsWhateverTheContextReports)
+{
+    for (const bool noExtensions : {false, true})
+    {
+        GetGLESCommandLine().noExtensions = noExtensions;
+        s_Asked.clear();
+        gles::SetProcAddressLookup([](const char* name) -> void* {
+            s_Asked.push_back(name);
+            return std::strcmp(name, "glRenderbufferStorageMultisample") == 0 ? reinterpret_cast<void*>(&FakeCoreStorage) : nullptr;
+        });
+        gles::SetExportedProcAddressLookup([](const char* name) -> void* {
+            s_Asked.push_back(name);
+            const auto it = ExportedNames().find(name);
+            return it != ExportedNames().end() ? it->second : nullptr;
+        });
+        ApiGLES api;
+        api.Load(kGfxLevelES3);
+        gles::SetExportedProcAddressLookup(nullptr);
+        gles::SetProcAddressLookup(&RecordingGL::Lookup);
+
+        EXPECT_EQ(reinterpret_cast<void*>(&FakeStorageEXT), reinterpret_cast<void*>(api.glRenderbufferStorageMultisample)) << noExtensions;
+        EXPECT_EQ(reinterpret_cast<void*>(&FakePatchfvOES), reinterpret_cast<void*>(api.glPatchParameterfv)) << noExtensions;
+        EXPECT_EQ(reinterpret_cast<void*>(&FakePatchiEXT), reinterpret_cast<void*>(api.glPatchParameteri)) << noExtensions;
+        EXPECT_EQ(reinterpret_cast<void*>(&FakeDebugControlARB), reinterpret_cast<void*>(api.glDebugMessageControl)) << noExtensions;
+        EXPECT_EQ(reinterpret_cast<void*>(&FakeDebugCallbackARB), reinterpret_cast<void*>(api.glDebugMessageCallback)) << noExtensions;
+        EXPECT_EQ(reinterpret_cast<void*>(&FakeDebugInsertARB), reinterpret_cast<void*>(api.glDebugMessageInsert)) << noExtensions;
+        EXPECT_EQ(reinterpret_cast<void*>(&FakeQueryCounterNV), reinterpret_cast<void*>(api.glQueryCounter)) << noExtensions;
+        EXPECT_EQ(nullptr, api.glBindVertexArray);
+        for (const char* guarded : {"glBindVertexArrayOES", "glTexStorage2DEXT", "glDrawBuffersEXT", "glMapBufferRangeEXT", "glBlendBarrierKHR"})
+            EXPECT_EQ(0, std::count(s_Asked.begin(), s_Asked.end(), std::string(guarded))) << guarded;
+    }
+}
+
+// The loader is asked no extension's name; the exported symbols still are (see
+// ExportedExtensionNamesFillTheirSlotsWhateverTheContextReports).
 TEST_F(LoadTest, NoExtensionsSwitchLooksUpNoExtensionName)
 {
     rec.SetExtensions({"GL_EXT_multisampled_render_to_texture", "GL_OES_vertex_array_object", "GL_EXT_texture_storage"});
@@ -588,6 +654,21 @@ TEST_F(ProbeTest, ImageEffectsAndRawShadowDepthFollowTheLevel)
     Probe(kGfxLevelES2);
     EXPECT_EQ(1, GetGraphicsCaps().imageEffectSupport);
     EXPECT_FALSE(GetGraphicsCaps().hasRawShadowDepthSampling);
+}
+
+TEST_F(ProbeTest, RenderTexturesAreTargetsAndResolveAtEveryLevel)
+{
+    for (const bool es3 : {true, false})
+    {
+        GetGraphicsCaps().Reset();
+        EXPECT_FALSE(GetGraphicsCaps().hasRenderTargetTextures);
+        EXPECT_FALSE(GetGraphicsCaps().hasRenderTextureResolve);
+        rec.SetString(GL_VERSION, es3 ? "OpenGL ES 3.0 Recording" : "OpenGL ES 2.0 Recording");
+        rec.SetInteger(GL_MAJOR_VERSION, es3 ? 3 : 2);
+        Probe(es3 ? kGfxLevelES3 : kGfxLevelES2);
+        EXPECT_TRUE(GetGraphicsCaps().hasRenderTargetTextures) << es3;
+        EXPECT_TRUE(GetGraphicsCaps().hasRenderTextureResolve) << es3;
+    }
 }
 
 TEST_F(ProbeTest, PowerVRFamilyIsForcedAndMesaVersionIsParsed)

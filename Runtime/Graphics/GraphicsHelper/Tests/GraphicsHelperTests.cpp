@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "Runtime/GfxDevice/DrawHelpers/DrawImmediate.h"
+#include "Runtime/GfxDevice/DrawImmediate.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"

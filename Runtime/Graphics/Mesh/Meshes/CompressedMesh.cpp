@@ -575,8 +575,9 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     swap(mesh.GetVertexDataForWrite(), block);
     // After the vertices, so the skin's count matches; an empty skin clears the old one.
     mesh.SetBoneWeights(skin.data(), skin.size());
-    // Stored colours are in stored order, which is also the device's here.
-    mesh.SetVertexColorsSwizzled(false);
+    // Unpacked colours are in stored order: then into the device's, when it wants another.
+    mesh.UnswizzleVertexColors(false);
+    mesh.SwizzleVertexColorsIfNeeded(true);
     mesh.SetChannelsDirty(mask, true);
     return true;
 }

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/UserList.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/VertexTransforms.h"
 #include "Runtime/Graphics/TriangleStrips.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -241,6 +242,9 @@ void Mesh::ResizeVertices(uint32_t count, uint32_t channels, uint32_t formatChan
     if (count == GetVertexCount() && formatChannels == 0 && channels == present)
         return;
     UnshareMeshData();
+    const uint32_t colorBit = 1u << kVertexChannelColor;
+    if ((formatChannels & present & colorBit) != 0 && layout.channels[kVertexChannelColor].format != kChannelFormatColor)
+        UnswizzleVertexColors(true);
     m_SharedData->m_VertexData.Resize(count, formatChannels | (channels & ~present), present & ~channels, streams, layout,
                                       overwrite);
     if (!m_SharedData->m_Skin.empty())
@@ -403,8 +407,9 @@ void Mesh::SetColors(const ColorRGBA32* data, size_t count)
             return;
         }
         ResizeVertices(GetVertexCount(), GetAvailableChannels() | bit, bit, VertexLayouts::kVertexChannelsDefault);
-        // The device takes colours in stored order: the swizzle is an identity here.
-        SetStateBit(kVertexColorsSwizzledBit, false);
+        // Copied in unchanged: the device's order and the stored one agree (see
+        // SwizzleVertexColorsIfNeeded), only the flag follows the device's wish.
+        SetStateBit(kVertexColorsSwizzledBit, GetGraphicsCaps().needsToSwizzleVertexColors);
         StrideIterator<ColorRGBA32> it = m_SharedData->m_VertexData.MakeStrideIterator<ColorRGBA32>(kVertexChannelColor);
         for (size_t i = 0; !it.IsNull() && i < count; ++i)
             it[i] = data[i];

@@ -123,6 +123,11 @@ public:
     // ---- device side ----
     void MarkDynamic();
     void UpdateVertexFormat();
+    // Colour-by-four colours into the order the device wants (GraphicsCaps), the flag following;
+    // colours of another format clear it. With convertData the bytes are rewritten in place.
+    void SwizzleVertexColorsIfNeeded(bool convertData);
+    // Back into stored (RGBA) order, the flag cleared.
+    void UnswizzleVertexColors(bool convertData);
     // Uploads what is dirty into the rendering record's buffers.
     void CreateMesh();
     // Uploads; a mesh that is neither readable nor skinned then drops the CPU copy it does not keep.

@@ -715,6 +715,8 @@ bool CombineVertices(const CombineInstances& instances, const char* name, Mesh& 
     // 4 to 8. Positions, normals, tangents, texture coordinates and colours.
     if (vertexCount > 0)
         combiner.Vertices(channels, widths);
+    // The colours were copied in stored order: into the device's, when it wants another.
+    target.SwizzleVertexColorsIfNeeded(true);
     if (positions)
         *positions = std::move(combiner.positions);
     // 9. Skin, bones renumbered after the bind poses before them.

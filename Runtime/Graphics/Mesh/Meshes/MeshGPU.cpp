@@ -70,15 +70,60 @@ void Mesh::UpdateVertexFormat()
     bool relayout = false;
     for (int s = 0; s < kMaxVertexStreams; ++s)
         relayout |= (streams.channelMasks[s] & vd.GetChannelMask()) != current.channelMasks[s];
-    if (!convert && !relayout)
+    if (convert || relayout)
+    {
+        // The conversion reallocates the vertex block: a holder still to read it (a device with
+        // an upload not yet run) keeps the old one.
+        UnshareMeshData();
+        VertexData& converted = m_SharedData->m_VertexData;
+        converted.Resize(converted.GetVertexCount(), convert, 0, streams, layout);
+        if (relayout)
+            m_StateBits |= kVerticesDirtyBit;
+    }
+    SwizzleVertexColorsIfNeeded(true);
+}
+
+namespace
+{
+// The device's byte order of a colour and the stored one (RGBA) are the same for every device
+// this engine drives, so either way a colour keeps its bytes.
+ColorRGBA32 ToDeviceOrder(ColorRGBA32 color) { return color; }
+ColorRGBA32 ToStoredOrder(ColorRGBA32 color) { return color; }
+}
+
+void Mesh::SwizzleVertexColorsIfNeeded(bool convertData)
+{
+    VertexData& vd = m_SharedData->m_VertexData;
+    const ChannelFormatDimension color = vd.GetChannelsLayout().channels[kVertexChannelColor];
+    if (!vd.HasChannel(kVertexChannelColor) || color.format != kChannelFormatColor || color.dimension != 4)
+    {
+        SetStateBit(kVertexColorsSwizzledBit, false);
         return;
-    // The conversion reallocates the vertex block: a holder still to read it (a device with an
-    // upload not yet run) keeps the old one.
-    UnshareMeshData();
-    VertexData& converted = m_SharedData->m_VertexData;
-    converted.Resize(converted.GetVertexCount(), convert, 0, streams, layout);
-    if (relayout)
-        m_StateBits |= kVerticesDirtyBit;
+    }
+    const bool wanted = GetGraphicsCaps().needsToSwizzleVertexColors;
+    if (wanted == GetVertexColorsSwizzled())
+        return;
+    if (convertData)
+    {
+        StrideIterator<ColorRGBA32> it = vd.MakeStrideIterator<ColorRGBA32>(kVertexChannelColor);
+        for (uint32_t i = 0; !it.IsNull() && i < vd.GetVertexCount(); ++i)
+            it[i] = wanted ? ToDeviceOrder(it[i]) : ToStoredOrder(it[i]);
+    }
+    SetStateBit(kVertexColorsSwizzledBit, wanted);
+}
+
+void Mesh::UnswizzleVertexColors(bool convertData)
+{
+    if (!GetVertexColorsSwizzled())
+        return;
+    VertexData& vd = m_SharedData->m_VertexData;
+    if (convertData && vd.HasChannel(kVertexChannelColor))
+    {
+        StrideIterator<ColorRGBA32> it = vd.MakeStrideIterator<ColorRGBA32>(kVertexChannelColor);
+        for (uint32_t i = 0; !it.IsNull() && i < vd.GetVertexCount(); ++i)
+            it[i] = ToStoredOrder(it[i]);
+    }
+    SetStateBit(kVertexColorsSwizzledBit, false);
 }
 
 void Mesh::CreateMesh()

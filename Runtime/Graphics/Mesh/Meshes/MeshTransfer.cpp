@@ -92,6 +92,19 @@ void Mesh::Transfer(TransferFunction& transfer)
     }
     else
     {
+        // Stored data always holds colours in stored order: a swizzled mesh is written (or read
+        // over) unswizzled and swizzled again when the pass is done.
+        struct SwizzleAround
+        {
+            Mesh& mesh;
+            const bool swizzled;
+            explicit SwizzleAround(Mesh& m) : mesh(m), swizzled(m.GetVertexColorsSwizzled()) { mesh.UnswizzleVertexColors(true); }
+            ~SwizzleAround()
+            {
+                if (swizzled)
+                    mesh.SwizzleVertexColorsIfNeeded(true);
+            }
+        } swizzleAround(*this);
         transfer.Transfer(data.m_SubMeshes, "m_SubMeshes", kHideInEditorMask);
         transfer.Transfer(m_Shapes, "m_Shapes", kHideInEditorMask);
         transfer.Transfer(data.m_BindPose, "m_BindPose", kHideInEditorMask);

@@ -5,8 +5,11 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material/Tests/MaterialTestSupport.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertyLookups.h"
 
 using namespace materialtest;
@@ -65,6 +68,39 @@ TEST_F(TextureShaderValuesTest, ATexturePropertyBoundNowhereGetsTheDefaultTextur
         EXPECT_EQ(shaderprops::PropertyLocation::kDefault, location.kind);
         EXPECT_EQ(builtintex::GetDefaultTexture(dimension).m_ID, env.textureID.m_ID) << dimension;
     }
+}
+
+// The default bindings are named "default TexEnvs", in the texture module's table and as the
+// lookups hand them out.
+TEST_F(TextureShaderValuesTest, TheDefaultBindingsAreNamedDefaultTexEnvs)
+{
+    builtintex::GenerateBuiltinTextures();
+    for (TextureDimension dimension : {kTexDim2D, kTexDimCUBE, kTexDimAny})
+    {
+        EXPECT_STREQ("default TexEnvs", DuvoraDod::FastPropertyName(builtintex::GetDefaultTexEnv(dimension).defaultTextureName).GetName())
+            << dimension;
+        shaderprops::PropertyLocation location;
+        const DuvoraDod::TexEnv env = shaderprops::GetTexEnv(nullptr, nullptr, Name("_BoundNowhereTex"), dimension, location);
+        EXPECT_STREQ("default TexEnvs", DuvoraDod::FastPropertyName(env.defaultTextureName).GetName()) << dimension;
+    }
+}
+
+// A render texture made a global property samples whole: whatever scale and offset the property
+// had, it is bound at scale (1, 1) and offset (0, 0).
+TEST_F(TextureShaderValuesTest, ARenderTextureMadeAGlobalPropertyIsBoundWhole)
+{
+    RenderTexture* texture = CreateObjectFromCode<RenderTexture>();
+    ShaderPassContext context;
+    const DuvoraDod::FastPropertyName name = Name("_SnapshotTex");
+    context.properties.SetTextureWithPlacement(name, nullptr, Vector2f(2.0f, 3.0f), Vector2f(0.5f, 0.25f));
+    texture->SetGlobalProperty(name, context);
+    const int offset = context.properties.FindPropertyOffset(name, ShaderPropertySheet::kTexture);
+    ASSERT_GE(offset, 0);
+    EXPECT_EQ(texture->GetTextureID().m_ID, context.properties.GetTexture(offset).texEnv.textureID.m_ID);
+    const int st = context.properties.FindPropertyOffset(Name("_SnapshotTex_ST"), ShaderPropertySheet::kVector);
+    ASSERT_GE(st, 0);
+    const Vector4f placement = context.properties.GetVector(st);
+    EXPECT_TRUE(placement == Vector4f(1.0f, 1.0f, 0.0f, 0.0f)) << placement.x << " " << placement.y << " " << placement.z << " " << placement.w;
 }
 
 // A program's built-in texture slot goes through the same lookup: an empty slot binds the default

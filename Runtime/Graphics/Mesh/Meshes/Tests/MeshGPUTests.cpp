@@ -226,3 +226,39 @@ TEST_F(MeshGPUTest, TheVertexBufferDataLocatesEveryVertexsChannels)
         }
     }
 }
+
+// On a device that wants its vertex colours in another order the mesh keeps track of the order
+// its colour bytes are in: byte colours set or brought to the device's format are in the device's
+// order, float colours never are; the colours read back are what was set (the two orders hold the
+// same bytes here).
+TEST_F(MeshGPUTest, ColourBytesFollowTheOrderTheDeviceWants)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.needsToSwizzleVertexColors;
+    for (const bool wanted : {true, false})
+    {
+        caps.needsToSwizzleVertexColors = wanted;
+        Mesh& mesh = QuadsAfterTriangles();
+        std::vector<ColorRGBA32> colors(8);
+        for (int i = 0; i < 8; ++i)
+            colors[i] = ColorRGBA32(uint8_t(i * 10), 20, 30, 255);
+        mesh.SetColors(colors.data(), colors.size());
+        EXPECT_EQ(wanted, mesh.GetVertexColorsSwizzled()) << wanted;
+        std::vector<ColorRGBA32> back(8);
+        mesh.ExtractColorArray(back.data());
+        EXPECT_EQ(0, std::memcmp(colors.data(), back.data(), sizeof(ColorRGBA32) * 8)) << wanted;
+
+        mesh.UnswizzleVertexColors(true);
+        EXPECT_FALSE(mesh.GetVertexColorsSwizzled());
+        mesh.UpdateVertexFormat();
+        EXPECT_EQ(wanted, mesh.GetVertexColorsSwizzled()) << "brought to the device's order as the format is";
+        mesh.ExtractColorArray(back.data());
+        EXPECT_EQ(0, std::memcmp(colors.data(), back.data(), sizeof(ColorRGBA32) * 8)) << wanted;
+
+        std::vector<ColorRGBAf> floats(8, ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f));
+        mesh.SetColors(floats.data(), floats.size());
+        mesh.UpdateVertexFormat();
+        EXPECT_FALSE(mesh.GetVertexColorsSwizzled()) << "float colours have no byte order";
+    }
+    caps.needsToSwizzleVertexColors = saved;
+}

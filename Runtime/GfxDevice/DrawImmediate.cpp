@@ -1,6 +1,7 @@
-#include "Runtime/GfxDevice/DrawHelpers/DrawImmediate.h"
+#include "Runtime/GfxDevice/DrawImmediate.h"
 
 #include <cstring>
+#include <memory>
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -68,9 +69,12 @@ MeshVertexFormat* DrawImmediate::GetFormat()
         set(kShaderChannelColor, kColorOffset, kChannelFormatFloat, 4);
         for (int unit = 0; unit < kTexCoordUnits; ++unit)
             set(ShaderChannel(kShaderChannelTexCoord0 + unit), kTexCoordOffset + 12u * unit, kChannelFormatFloat, 3);
-        m_Format = GetMeshVertexFormatManager().GetMeshVertexFormat(info);
+        // The drawer's own format: its declarations come from the device that draws (the real
+        // one, also when a recording client is current) and go with the drawer, so none outlives
+        // the device that made it.
+        m_Format = std::make_unique<MeshVertexFormat>(0, info, true);
     }
-    return m_Format;
+    return m_Format.get();
 }
 
 VertexDeclaration* DrawImmediate::GetDeclaration()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -79,7 +80,7 @@ private:
     GfxBuffer* m_QuadIndices = nullptr;
     ChannelAssigns m_DefaultChannels;
     ChannelAssigns m_Channels;
-    MeshVertexFormat* m_Format = nullptr;
+    std::unique_ptr<MeshVertexFormat> m_Format;
     DynamicVBOChunkHandle m_Chunk;
     uint8_t* m_Write = nullptr;
     uint32_t m_Count = 0;

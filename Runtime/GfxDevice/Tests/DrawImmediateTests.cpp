@@ -4,12 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/GfxDevice/DrawHelpers/DrawImmediate.h"
-#include "Runtime/GfxDevice/DrawHelpers/MatrixStack.h"
+#include "Runtime/GfxDevice/DrawImmediate.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
-#include "Runtime/Logging/ScopedLogCapture.h"
 
 namespace
 {
@@ -91,6 +89,35 @@ TEST_F(DrawImmediateTest, VerticesCarryTheCurrentAttributesInTheStreamLayout)
     EXPECT_EQ(kPrimitiveTriangles, Drawn()[0].topology) << "quads through the quad indices";
 }
 
+// The device's own Immediate* slots reach its drawer: a debugging box on the null device lands in
+// its dynamic VBO as one batch of 24 white corners; after the device's InvalidateState a colour
+// set before it is gone.
+TEST_F(DrawImmediateTest, TheDevicesImmediateSlotsDrawThroughItsOwnDrawer)
+{
+    m_Device.ImmediateShape(2, 3, 4, 1, 0);
+    ASSERT_EQ(1u, Drawn().size());
+    const std::vector<float>& v = Drawn()[0].vertices;
+    ASSERT_EQ(24u * kFloatsPerVertex, v.size());
+    EXPECT_EQ(3.0f, v[0]);  // first corner of the z- face: (x+, y-, z-)
+    EXPECT_EQ(2.0f, v[1]);
+    EXPECT_EQ(3.0f, v[2]);
+    for (int f = 6; f < 10; ++f)
+        EXPECT_EQ(1.0f, v[23 * kFloatsPerVertex + f]) << "white, float " << f;
+
+    m_Device.ImmediateBegin(kPrimitiveTriangles, nullptr);
+    m_Device.ImmediateColor(1, 0, 0, 1);
+    m_Device.ImmediateVertex(0, 0, 0);
+    m_Device.InvalidateState();
+    m_Device.ImmediateVertex(1, 0, 0);
+    m_Device.ImmediateVertex(0, 1, 0);
+    m_Device.ImmediateEnd();
+    ASSERT_EQ(2u, Drawn().size());
+    const std::vector<float>& t = Drawn()[1].vertices;
+    ASSERT_EQ(3u * kFloatsPerVertex, t.size());
+    EXPECT_EQ(0.0f, t[7]) << "the first vertex was red";
+    EXPECT_EQ(1.0f, t[kFloatsPerVertex + 7]) << "the invalidated drawer went back to white";
+}
+
 TEST_F(DrawImmediateTest, BeginResetsTheCurrentVertexToWhite)
 {
     DrawImmediate draw(m_Device);
@@ -137,30 +164,6 @@ TEST_F(DrawImmediateTest, ABeginInsideABatchIsIgnored)
     EXPECT_EQ(2u * kFloatsPerVertex, Drawn()[0].vertices.size());
 }
 
-TEST(MatrixStack, FifteenPushesFitAndPopsStopAtTheBottom)
-{
-    ScopedLogCapture log;
-    MatrixStack stack;
-    Matrix4x4f m = Matrix4x4f::identity;
-    for (int i = 0; i < 15; ++i)
-    {
-        m.m_Data[12] = float(i);
-        stack.Push(m);
-    }
-    EXPECT_EQ(0, log.Count("Matrix stack full depth reached"));
-    stack.Push(m);
-    EXPECT_EQ(1, log.Count("Matrix stack full depth reached"));
-    stack.Pop();
-    EXPECT_EQ(14.0f, stack.GetMatrix().m_Data[12]) << "a pop uncovers what the last push saved";
-    for (int i = 0; i < 14; ++i)
-        stack.Pop();
-    EXPECT_EQ(0.0f, stack.GetMatrix().m_Data[12]);
-    EXPECT_EQ(0, log.Count("Matrix stack empty"));
-    stack.Pop();
-    EXPECT_EQ(1, log.Count("Matrix stack empty"));
-    EXPECT_EQ(0.0f, stack.GetMatrix().m_Data[12]) << "the last saved matrix stays";
-    EXPECT_EQ(1, stack.GetDepth());
-}
 // Without the dynamic VBO the drawer writes into a buffer of its own and draws it with DrawBuffers;
 // quads become triangles through its quad index buffer when the device has no native quads.
 TEST(DrawImmediateOwnBuffer, QuadsGoThroughTheQuadIndicesAndALongStripContinuesInTheOwnBuffer)
@@ -169,8 +172,11 @@ TEST(DrawImmediateOwnBuffer, QuadsGoThroughTheQuadIndicesAndALongStripContinuesI
     const bool savedDynamic = caps.useDynamicVBOForImmediate, savedQuads = caps.hasNativeQuad;
     caps.useDynamicVBOForImmediate = false;
     caps.hasNativeQuad = false;
+    GfxDevice* previous = GetUncheckedGfxDevice();
     {
         RecordingGfxDevice device;
+        // The stream's declaration comes from the current device.
+        SetGfxDevice(&device);
         DrawImmediate draw(device);
         draw.Begin(kPrimitiveQuads, nullptr);
         for (int i = 0; i < 8; ++i)
@@ -208,6 +214,7 @@ TEST(DrawImmediateOwnBuffer, QuadsGoThroughTheQuadIndicesAndALongStripContinuesI
         EXPECT_EQ(767.0f, vertices[kFloatsPerVertex]);
         EXPECT_EQ(999.0f, vertices[233 * kFloatsPerVertex]);
     }
+    SetGfxDevice(previous);
     caps.useDynamicVBOForImmediate = savedDynamic;
     caps.hasNativeQuad = savedQuads;
 }
