@@ -253,3 +253,30 @@ TEST_F(CameraGoldenTest, ADisabledCameraLetsGoOfTheSurfacesOfATextureThatGoesWhi
         }
     }
 }
+
+// The player draws its off-screen cameras before the device's frame begins, the back buffer made
+// active in between: the device keeps what they drew into a texture.
+TEST_F(CameraGoldenTest, ATextureDrawnBeforeTheDevicesFrameBeginsKeepsItsPixels)
+{
+    if (m_Device->IsInsideFrame())
+        m_Device->EndFrame();
+    RenderTexture* texture = CreateObjectFromCode<RenderTexture>();
+    texture->SetWidth(16);
+    texture->SetHeight(16);
+    ASSERT_TRUE(texture->Create());
+    RenderTexture::SetActive(texture);
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    RenderTexture::SetActive(nullptr);
+    m_Device->BeginFrame();
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    RenderTexture::SetActive(texture);
+    std::vector<uint8_t> pixels(16 * 16 * 4);
+    ImageReference image(16, 16, 16 * 4, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(m_Device->ReadbackImage(image, 0, 0, 16, 16, 0, 0));
+    m_Device->EndFrame();
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(0, pixels[0]);
+    EXPECT_EQ(255, pixels[1]);
+    EXPECT_EQ(0, pixels[2]);
+    DestroySingleObject(texture);
+}
