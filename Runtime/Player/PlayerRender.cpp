@@ -54,13 +54,16 @@ void PlayerRender(bool presentImmediately)
         }
     }
 
-    if (!device->IsInsideFrame())
-        device->BeginFrame();
+    // The off-screen cameras (and the reflection probes after them) draw into textures: the
+    // frame on the back buffer begins after them, with the back buffer already active (a camera
+    // render begins the frame itself when it is the first to draw).
     if (gCameraHooks != nullptr)
     {
         gCameraHooks->renderOffscreenCameras();
         gCameraHooks->activateBackBuffer();
     }
+    if (!device->IsInsideFrame())
+        device->BeginFrame();
 
     for (int display = 0; display < GetPlayerScreen().DisplayCount(); ++display)
     {

@@ -26,9 +26,14 @@ int QuadTreeNodeRenderer::GetLiveCount()
 
 void QuadTreeNodeRenderer::Render(int, const ChannelAssigns& channels)
 {
+    RenderWithSecondaryMesh(channels, nullptr);
+}
+
+void QuadTreeNodeRenderer::RenderWithSecondaryMesh(const ChannelAssigns& channels, Mesh* secondary)
+{
     if (m_TerrainRenderer == nullptr || m_Node == nullptr)
         return;
     if (m_CustomProperties != nullptr)
         GetGfxDevice().SetShaderPropertiesShared(m_CustomProperties);
-    m_TerrainRenderer->DrawNode(*m_Node, channels);
+    m_TerrainRenderer->DrawNode(*m_Node, channels, secondary);
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Core/IntermediateRenderers.h"
 
+class Mesh;
 class TerrainRenderer;
 struct QuadTreeNode;
 
@@ -24,7 +25,11 @@ public:
         m_TerrainRenderer = terrain;
         m_Node = node;
     }
+    // Draws the patch alone.
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    // Draws the patch with the vertex streams of `secondary` (null: none) after its own, their
+    // channels joining the patch's.
+    void RenderWithSecondaryMesh(const ChannelAssigns& channels, Mesh* secondary);
     // The patch draws the terrain's own meshes, which are no asset that tells it anything.
     void OnAssetDeleted() override {}
 

@@ -7,6 +7,8 @@
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Geometry/AABBUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Mesh/Meshes/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/TriangleStrips.h"
 #include "Runtime/Graphics/Transform.h"
@@ -577,7 +579,7 @@ MeshVertexFormat* TerrainRenderer::GetPatchVertexFormat()
     return m_PatchVertexFormat;
 }
 
-void TerrainRenderer::DrawNode(QuadTreeNode& node, const ChannelAssigns& channels)
+void TerrainRenderer::DrawNode(QuadTreeNode& node, const ChannelAssigns& channels, Mesh* secondary)
 {
     const bool verticesDirty = (node.flags & QuadTreeNode::kVerticesDirty) != 0;
     if (verticesDirty && node.vertexBuffer != nullptr)
@@ -612,8 +614,22 @@ void TerrainRenderer::DrawNode(QuadTreeNode& node, const ChannelAssigns& channel
     buffers.vertexStreams[0] = {node.vertexBuffer, std::uint32_t(node.vertexStride)};
     buffers.vertexStreamCount = 1;
     const std::uint32_t wanted = channels.GetSourceMap();
-    buffers.vertexDecl = format->GetVertexDeclaration(wanted, nullptr);
-    AddDefaultStreamsToMeshBuffers(GetGfxDevice(), buffers, node.range, wanted, format->GetChannelMask());
+    std::uint32_t available = format->GetChannelMask();
+    MeshVertexFormat* secondaryFormat = nullptr;
+    MeshBuffers extra;
+    if (secondary != nullptr && secondary->GetRenderingData() != nullptr && secondary->GetMeshBuffers(extra, wanted, nullptr, true))
+    {
+        int appended = 0;
+        for (int s = 0; s < extra.vertexStreamCount && buffers.vertexStreamCount < kMaxVertexStreams; ++s, ++appended)
+            buffers.vertexStreams[buffers.vertexStreamCount++] = extra.vertexStreams[s];
+        if (appended != 0)
+        {
+            available |= secondary->GetAvailableChannels();
+            secondaryFormat = secondary->GetRenderingData()->m_VertexFormat;
+        }
+    }
+    buffers.vertexDecl = format->GetVertexDeclaration(wanted, secondaryFormat);
+    AddDefaultStreamsToMeshBuffers(GetGfxDevice(), buffers, node.range, wanted, available);
     GetGfxDevice().DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &node.range, 1,
                                buffers.vertexDecl, channels);
 }

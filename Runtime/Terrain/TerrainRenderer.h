@@ -14,6 +14,7 @@
 class Camera;
 class ChannelAssigns;
 class GfxBuffer;
+class Mesh;
 class MeshVertexFormat;
 class TerrainData;
 class Transform;
@@ -96,8 +97,9 @@ public:
     std::uint16_t GetLightmapIndex(LightmapType type) const { return m_LightmapIndex[type]; }
     const Vector4f& GetLightmapST(LightmapType type) const { return m_LightmapST[type]; }
 
-    // Draws one node (its buffers brought up to date first); the node renderers call it.
-    void DrawNode(QuadTreeNode& node, const ChannelAssigns& channels);
+    // Draws one node (its buffers brought up to date first); the node renderers call it. The
+    // vertex streams of `secondary`, when given, follow the patch's and add their channels.
+    void DrawNode(QuadTreeNode& node, const ChannelAssigns& channels, Mesh* secondary = nullptr);
 
     int GetLevels() const { return m_Levels; }
     const Vector3f& GetPosition() const { return m_Position; }

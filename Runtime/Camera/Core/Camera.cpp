@@ -73,8 +73,33 @@ Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
     m_IntermediateRenderers = CreateIntermediateRenderers();
 }
 
+namespace
+{
+std::vector<Camera*> s_CamerasHoldingTextureSurfaces;
+}
+
+std::vector<Camera*> Camera::GetCamerasHoldingTextureSurfaces()
+{
+    return s_CamerasHoldingTextureSurfaces;
+}
+
+void Camera::UpdateHeldSurfaces()
+{
+    bool holds = m_TargetDepthBuffer.IsValid() && !m_TargetDepthBuffer->backBuffer;
+    for (int i = 0; i < kMaxColorBuffers && !holds; ++i)
+        holds = m_TargetColorBuffers[i].IsValid() && !m_TargetColorBuffers[i]->backBuffer;
+    auto& list = s_CamerasHoldingTextureSurfaces;
+    const auto it = std::find(list.begin(), list.end(), this);
+    if (holds && it == list.end())
+        list.push_back(this);
+    else if (!holds && it != list.end())
+        list.erase(it);
+}
+
 Camera::~Camera()
 {
+    auto& list = s_CamerasHoldingTextureSurfaces;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
     DestroyIntermediateRenderers(m_IntermediateRenderers);
     DeleteRenderLoop(m_RenderLoop);
 }
@@ -336,6 +361,7 @@ void Camera::SetTargetTextureBuffers(RenderTexture* texture, int count, const Re
     }
     m_TargetColorBufferCount = count;
     m_TargetDepthBuffer = depth;
+    UpdateHeldSurfaces();
     ResetAspectIfImplicit();
 
     if (!IsAddedToManager())
@@ -402,6 +428,7 @@ void Camera::OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture
             color = RenderSurfaceHandle();
         m_TargetColorBufferCount = 1;
         m_TargetDepthBuffer = RenderSurfaceHandle();
+        UpdateHeldSurfaces();
         return;
     }
     // Any of the colour buffers counts: a freed surface left in a later slot is bound all the same.
@@ -459,6 +486,7 @@ void Camera::CopyFrom(const Camera& other)
     std::copy(other.m_TargetBuffersOriginatingTextures, other.m_TargetBuffersOriginatingTextures + kMaxColorBuffers,
               m_TargetBuffersOriginatingTextures);
     m_TargetDepthBuffer = other.m_TargetDepthBuffer;
+    UpdateHeldSurfaces();
     m_ReplacementShader = other.m_ReplacementShader;
     m_ReplacementTag = other.m_ReplacementTag;
     m_DepthTextureMode = other.m_DepthTextureMode;

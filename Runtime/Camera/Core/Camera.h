@@ -190,6 +190,10 @@ public:
     void SetTargetBuffersScript(int count, const RenderSurfaceHandle* colors, RenderTexture* const* colorTextures,
                                 RenderSurfaceHandle depth, RenderTexture* depthTexture);
     void OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, RenderTexture* texture);
+    // Every camera that holds surfaces of a render texture as its target, enabled or not: a
+    // disabled camera sits in no list of the render manager yet must hear of its surfaces going.
+    // Main thread.
+    static std::vector<Camera*> GetCamerasHoldingTextureSurfaces();
     RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
     void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
     int GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
@@ -419,6 +423,8 @@ private:
     RenderSurfaceHandle m_TargetColorBuffers[kMaxColorBuffers];
     int m_TargetColorBufferCount = 1;
     RenderSurfaceHandle m_TargetDepthBuffer;
+    // Joins or leaves the cameras holding texture surfaces as its target buffers change.
+    void UpdateHeldSurfaces();
     RenderTexture* m_TargetBuffersOriginatingTextures[kMaxColorBuffers] = {};
     RenderTexture* m_CurrentTargetTexture = nullptr;
     RenderTexture* m_DepthTexture = nullptr;

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Core/RenderManager.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/GrabPass.h"
@@ -270,15 +271,23 @@ void RenderManager::OnRenderSurfaceDestroyed(RenderSurfaceHandle surface, Render
     // sits in the on-screen list, yet it draws into that texture's surfaces: every camera hears
     // of a surface going away (those waiting to be added too), or one would keep the freed
     // surface. A camera that loses its target moves between the lists while this runs: walk copies.
+    // A disabled camera is in none of the lists and still holds its buffers: it would bind the
+    // freed surfaces once enabled again, so the cameras holding texture surfaces hear it too.
     const CameraContainer offScreen = m_OffScreenCameras;
     const CameraContainer onScreen = m_Cameras;
     const CameraContainer toAdd = m_CamerasToAdd;
+    std::vector<Camera*> told;
+    auto tell = [&](Camera* camera) {
+        if (camera == nullptr || std::find(told.begin(), told.end(), camera) != told.end())
+            return;
+        told.push_back(camera);
+        camera->OnRenderSurfaceDestroyed(surface, texture);
+    };
     for (const CameraContainer* list : {&offScreen, &onScreen, &toAdd})
     {
         for (const PPtr<Camera>& pptr : *list)
-        {
-            if (Camera* camera = pptr)
-                camera->OnRenderSurfaceDestroyed(surface, texture);
-        }
+            tell(pptr);
     }
+    for (Camera* camera : Camera::GetCamerasHoldingTextureSurfaces())
+        tell(camera);
 }

@@ -48,9 +48,11 @@ void RenderManager::RenderOffscreenCameras()
         m_CurrentCamera = pptr;
         CullAndRender(*camera);
     }
-    EndRenderingCall();
-    // The frame's reflection probes, after the off-screen cameras that may have drawn them.
+    // The frame's reflection probes, after the off-screen cameras that may have drawn them and
+    // still inside the call: cameras turned on or off by what the probes draw wait for its end
+    // like those of the cameras above.
     UpdateReflectionProbesForFrame();
+    EndRenderingCall();
 }
 
 void RenderManager::RenderCameras(int displayIndex)

@@ -89,6 +89,7 @@ public:
     void CheckConsistency() override;
     void Reset() override;
 
+    bool GetUseFog() const { return m_Fog; }
     void SetUseFog(bool fog);
     void SetUseFogNoDirty(bool fog);
     void SetFogMode(FogMode mode);

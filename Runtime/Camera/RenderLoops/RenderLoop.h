@@ -12,6 +12,8 @@ struct ShadowMapCache;
 class Shader;
 struct CullResults;
 struct VisibleNode;
+struct ShaderReplaceData;
+struct ShaderPassContext;
 namespace Derud
 {
 class Material;
@@ -89,3 +91,18 @@ uint32_t GetCurrentRenderOptions();
 // is among the current render options (false for a pass the sub-shader lacks).
 bool CheckShouldRenderPass(int pass, Derud::Material& material);
 RenderTexture* GetRenderLoopTempBuffer(RenderLoop* loop, BuiltinRenderTextureType type);
+
+// The opaque objects a deferred path handed back (their shaders have no pass of it), drawn
+// forward into what the path drew, then drawn into the camera's depth-and-normals texture
+// (depthIsRenderTarget: the path resolved its depth into `depth`). Nothing for an empty list.
+void RenderRemainingObjectsThatCantHandleDeferred(int renderPath, RenderLoop& loop, CullResults& results, bool depthIsRenderTarget,
+                                                  RenderTexture* depth, RenderTexture* depthNormals,
+                                                  dynamic_array<RenderObjectData>& objects);
+// Completes the depth textures a deferred path made with objects it did not draw: their depth
+// into `depth` (unless skipDepth; the whole texture when depthIsRenderTarget, else its colour
+// with the camera's target's depth), their normals into `depthNormals` through the built-in
+// depth-normals shader; the camera's target is set up again after each. Nothing without `depth`
+// or objects.
+void UpdateCameraDepthTextures(Camera& camera, RenderTexture* depth, RenderTexture* depthNormals,
+                               dynamic_array<RenderObjectData>& objects, const ShaderReplaceData& replacement,
+                               bool depthIsRenderTarget, bool skipDepth, bool forOpaqueRemainder, ShaderPassContext& context);

@@ -6,7 +6,13 @@
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Camera/Core/IntermediateRenderers.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Terrain/QuadTreeNodeRenderer.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Terrain/Tests/FirTreeSupport.h"
 #include "Runtime/Terrain/Tests/TerrainSceneSupport.h"
 #include "Runtime/Terrain/TreeRenderer.h"
@@ -102,4 +108,62 @@ TEST_F(TerrainGoldenTest, TreesOnTheTerrainAreDrawnThroughItsCameraCull)
     EXPECT_FALSE(renderer->GetLooseBillboardTrees().empty() && renderer->GetRenderedBatches().empty()) << "far trees as billboards";
     EXPECT_EQ("", Compare(image, "terrain-trees"));
 }
+}
+
+// A patch drawn with a second mesh takes the channels that mesh brings (here its vertex colours,
+// over the same positions): the unlit colour material shows them, where the patch alone draws
+// with the constant white of a missing colour channel.
+TEST_F(TerrainGoldenTest, APatchDrawnWithASecondMeshTakesItsChannels)
+{
+    TerrainData& data = terrain_scene::MakeTerrainData(129, Vector3f(128, 24, 128), false);
+    std::vector<float> flat(129 * 129, 0.0f);
+    data.GetHeightmap().SetHeights(0, 0, 129, 129, flat.data(), false);
+    TerrainRenderer renderer(PPtr<TerrainData>(&data), Vector3f(0, 0, 0));
+    TerrainLodView view;
+    view.position = Vector3f(64, 60, 64);
+    view.pixelHeight = (float)m_Height;
+    renderer.RenderStep1(view, 0, 1e9f, 1e30f);
+    renderer.RenderStep2();
+    Derud::Material* white = MakeMaterial("Unlit/Color", ColorRGBAf(1, 1, 1, 1));
+    dynamic_array<Derud::Material*> passes(1, white, kMemTempAlloc);
+    renderer.RenderStep3(nullptr, 0, false, 0, nullptr, passes, white);
+    IntermediateRenderers& queued = GetSceneIntermediateRenderers();
+    ASSERT_EQ(1u, queued.GetRendererCount()) << "the root patch alone";
+    QuadTreeNodeRenderer& patch = *static_cast<QuadTreeNodeRenderer*>(queued.GetSceneNodes()[0].renderer);
+
+    // The root patch's 17 x 17 vertices (i along x, j along z) over 128 metres, in red.
+    Mesh* colours = CreateObjectFromCode<Mesh>();
+    std::vector<Vector3f> positions;
+    for (int i = 0; i < 17; ++i)
+        for (int j = 0; j < 17; ++j)
+            positions.push_back(Vector3f(i * 8.0f, 0.0f, j * 8.0f));
+    colours->SetVertices(positions.data(), (int)positions.size());
+    const std::vector<ColorRGBA32> red(positions.size(), ColorRGBA32(255, 0, 0, 255));
+    colours->SetColors(red.data(), (int)red.size());
+    colours->UploadMeshData(false);
+
+    Camera& camera = MakeViewer(Vector3f(64, 60, 64), Vector3f(90, 0, 0));
+    auto draw = [&](Mesh* secondary) {
+        m_Device->BeginFrame();
+        camera.StandaloneSetup(*g_SharedPassContext);
+        m_Device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+        m_Device->SetWorldMatrix(Matrix4x4f::identity);
+        const ChannelAssigns* channels = white->SetPassSlow(0, *g_SharedPassContext, 0);
+        EXPECT_NE(nullptr, channels);
+        if (channels != nullptr)
+            patch.RenderWithSecondaryMesh(*channels, secondary);
+        m_Device->EndFrame();
+        const golden::Image image = Capture();
+        const uint8_t* centre = &image.rgba[((size_t)(m_Height / 2) * m_Width + m_Width / 2) * 4];
+        return ColorRGBA32(centre[0], centre[1], centre[2], centre[3]);
+    };
+    const ColorRGBA32 alone = draw(nullptr);
+    EXPECT_EQ(255, alone.r);
+    EXPECT_EQ(255, alone.g) << "the patch alone is white";
+    EXPECT_EQ(255, alone.b);
+    const ColorRGBA32 withColours = draw(colours);
+    EXPECT_EQ(255, withColours.r);
+    EXPECT_EQ(0, withColours.g) << "the second mesh's colours";
+    EXPECT_EQ(0, withColours.b);
+    queued.Clear(0);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
@@ -200,4 +201,83 @@ TEST_F(PlayerFrameTest, OverlaysAfterAnOffscreenCameraDrawIntoTheBackBuffer)
     EXPECT_EQ(1, gOverlayCalls);
     EXPECT_EQ(nullptr, gActiveAtOverlays) << "the overlays draw on the back buffer";
     EXPECT_EQ(nullptr, RenderTexture::GetActive()) << "and the frame ends on it";
+}
+
+namespace
+{
+// The player's frame calls reaching the engine's device.
+class DeviceFrameSeam : public PlayerGfxDevice
+{
+public:
+    bool IsInsideFrame() override { return GetGfxDevice().IsInsideFrame(); }
+    void BeginFrame() override { GetGfxDevice().BeginFrame(); }
+    void EndFrame() override { GetGfxDevice().EndFrame(); }
+    void PresentFrame() override { GetGfxDevice().PresentFrame(); }
+};
+
+// The player's frame on a device that notes its calls.
+class PlayerFrameOrderTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        m_Previous = GetUncheckedGfxDevice();
+        GetMeshVertexFormatManager().ClearDeclarationCaches();
+        SetGfxDevice(&m_Device);
+        CameraTest::SetUp();
+        Derud::GameObject::InitializeMessageHandlers();
+        SetPlayerGfxDevice(&m_Seam);
+    }
+    void TearDown() override
+    {
+        SetPlayerGfxDevice(nullptr);
+        RenderTexture::SetActive(nullptr);
+        CameraTest::TearDown();
+        GetMeshVertexFormatManager().ClearDeclarationCaches();
+        SetGfxDevice(m_Previous);
+    }
+    static size_t IndexOf(const std::vector<std::string>& calls, const std::string& name, size_t from = 0)
+    {
+        for (size_t i = from; i < calls.size(); ++i)
+            if (calls[i] == name)
+                return i;
+        return calls.size();
+    }
+    RecordingGfxDevice m_Device;
+    GfxDevice* m_Previous = nullptr;
+    DeviceFrameSeam m_Seam;
+};
+}
+
+// The off-screen cameras render and the back buffer is made active before the frame begins on
+// the back buffer; a camera drawing into a texture still draws inside a begun frame, which its
+// own render begins.
+TEST_F(PlayerFrameOrderTest, TheFrameBeginsAfterTheOffscreenCamerasAndTheBackBuffer)
+{
+    RenderTexture* texture = CreateObjectFromCode<RenderTexture>();
+    texture->SetWidth(32);
+    texture->SetHeight(32);
+    ASSERT_TRUE(RenderTexture::SetActive(texture));
+    if (m_Device.IsInsideFrame())
+        m_Device.EndFrame();
+    m_Device.ClearCalls();
+    PlayerRender(true);
+    std::vector<std::string> calls = m_Device.GetCallNames();
+    const size_t backBuffer = IndexOf(calls, "SetRenderTargets");
+    ASSERT_LT(backBuffer, calls.size()) << "the back buffer was made active";
+    EXPECT_LT(backBuffer, IndexOf(calls, "BeginFrame")) << "before the frame begins";
+    EXPECT_EQ(1u, m_Device.CountCalls("BeginFrame"));
+
+    Camera& camera = MakeCamera("Offscreen");
+    camera.SetTargetTexture(texture);
+    if (m_Device.IsInsideFrame())
+        m_Device.EndFrame();
+    m_Device.ClearCalls();
+    PlayerRender(true);
+    calls = m_Device.GetCallNames();
+    const size_t begin = IndexOf(calls, "BeginFrame");
+    EXPECT_LT(begin, IndexOf(calls, "Clear")) << "the camera clears its texture inside the frame";
+    EXPECT_EQ(1u, m_Device.CountCalls("BeginFrame"));
+    DestroyObjectHighLevel(camera.GetGameObjectPtr());
+    DestroySingleObject(texture);
 }

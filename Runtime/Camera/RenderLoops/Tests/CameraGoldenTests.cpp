@@ -197,3 +197,86 @@ TEST_F(CameraGoldenTest, ACameraDrawingIntoATexturesBuffersFallsBackToTheScreenW
         DestroyObjectHighLevel(camera.GetGameObjectPtr());
     }
 }
+
+// A disabled camera is in no list of the render manager; the texture whose surfaces it holds
+// may go while it is off, and once enabled again it must draw to the screen, not bind them.
+TEST_F(CameraGoldenTest, ADisabledCameraLetsGoOfTheSurfacesOfATextureThatGoesWhileItIsOff)
+{
+    enum class Loss { kReleased, kDestroyed };
+    enum class Target { kBuffers, kTexture };
+    for (const Target target : {Target::kBuffers, Target::kTexture})
+    {
+        for (const Loss loss : {Loss::kReleased, Loss::kDestroyed})
+        {
+            SCOPED_TRACE(std::string(target == Target::kBuffers ? "buffers, " : "target texture, ") +
+                         (loss == Loss::kReleased ? "released" : "destroyed"));
+            Camera& camera = MakeCamera("Off", 0, kCameraClearSolidColor, ColorRGBAf(0, 1, 0, 1));
+            RenderTexture* texture = CreateObjectFromCode<RenderTexture>();
+            texture->SetWidth(64);
+            texture->SetHeight(32);
+            texture->SetDepthFormat(kDepthFormat24);
+            ASSERT_TRUE(texture->Create());
+            RenderSurfaceHandle color = texture->GetColorSurfaceHandle();
+            if (target == Target::kBuffers)
+                camera.SetTargetBuffersScript(1, &color, &texture, texture->GetDepthSurfaceHandle(), texture);
+            else
+                camera.SetTargetTexture(texture);
+            ASSERT_EQ(color, camera.GetTargetColorBuffer(0));
+            camera.SetEnabled(false);
+
+            m_Device->BeginFrame();
+            RenderTexture::SetActive(nullptr);
+            m_Device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+            m_Device->EndFrame();
+            {
+                ScopedLogCapture log;
+                if (loss == Loss::kReleased)
+                    texture->Release();
+                else
+                    DestroySingleObject(texture);
+                EXPECT_TRUE(log.Contains("Releasing render texture that is set as Camera.targetTexture!"));
+            }
+            EXPECT_FALSE(camera.GetTargetColorBuffer(0).IsValid() && !camera.GetTargetColorBuffer(0)->backBuffer);
+            EXPECT_FALSE(camera.GetTargetDepthBuffer().IsValid() && !camera.GetTargetDepthBuffer()->backBuffer);
+
+            camera.SetEnabled(true);
+            const golden::Image frame = RenderFrame();
+            for (const size_t pixel : {(size_t)0, (size_t)kSize * kSize / 2 + kSize / 2, (size_t)kSize * kSize - 1})
+            {
+                EXPECT_EQ(0, frame.rgba[pixel * 4 + 0]) << pixel;
+                EXPECT_EQ(255, frame.rgba[pixel * 4 + 1]) << pixel;
+                EXPECT_EQ(0, frame.rgba[pixel * 4 + 2]) << pixel;
+            }
+            if (loss == Loss::kReleased)
+                DestroySingleObject(texture);
+            DestroyObjectHighLevel(camera.GetGameObjectPtr());
+        }
+    }
+}
+
+// The player draws its off-screen cameras before the device's frame begins, the back buffer made
+// active in between: the device keeps what they drew into a texture.
+TEST_F(CameraGoldenTest, ATextureDrawnBeforeTheDevicesFrameBeginsKeepsItsPixels)
+{
+    if (m_Device->IsInsideFrame())
+        m_Device->EndFrame();
+    RenderTexture* texture = CreateObjectFromCode<RenderTexture>();
+    texture->SetWidth(16);
+    texture->SetHeight(16);
+    ASSERT_TRUE(texture->Create());
+    RenderTexture::SetActive(texture);
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    RenderTexture::SetActive(nullptr);
+    m_Device->BeginFrame();
+    m_Device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    RenderTexture::SetActive(texture);
+    std::vector<uint8_t> pixels(16 * 16 * 4);
+    ImageReference image(16, 16, 16 * 4, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(m_Device->ReadbackImage(image, 0, 0, 16, 16, 0, 0));
+    m_Device->EndFrame();
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(0, pixels[0]);
+    EXPECT_EQ(255, pixels[1]);
+    EXPECT_EQ(0, pixels[2]);
+    DestroySingleObject(texture);
+}

@@ -755,6 +755,8 @@ TEST_F(DeferredLoopTest, TheStencilIsClearedAfterTheLightingPassOnlyWhenTheCamer
 {
     Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
     AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 0, 1), Vector3f(0, 0, 0));
+    // Forward only, away from the centre: the forward pass runs only when it has objects to draw.
+    AddCube("Unlit/Color", ColorRGBAf(0.2f, 0.4f, 1, 1), Vector3f(2.6f, 1.6f, 0));
     const SharedLightData& sun = DirectionalLight(Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1));
     // The forward objects' event comes after the loop: the stencil as the forward pass finds it.
     gProbeEvent = kCameraEventBeforeForwardOpaque;
@@ -984,4 +986,87 @@ TEST_F(DeferredLoopTest, ALightBufferThePoolCannotGiveDrawsThePrePassCameraForwa
     for (size_t i = 0; i < image.rgba.size(); ++i)
         largest = std::max(largest, std::abs((int)forward.rgba[i] - (int)image.rgba[i]));
     EXPECT_LE(largest, 2) << "the frame is the one the forward path draws";
+}
+
+namespace
+{
+// The camera's depth-and-normals texture as the after-opaque filters see it.
+std::vector<uint8_t> gDepthNormals;
+int gDepthNormalsWidth = 0;
+void ReadDepthNormals(int)
+{
+    RenderTexture* texture = GetRenderManager().GetCurrentCameraPtr()->GetBuiltinRenderTexture(4);
+    if (texture == nullptr)
+        return;
+    RenderTexture* target = GetRenderManager().GetCurrentCameraPtr()->GetCurrentTargetTexture();
+    RenderTexture::SetActive(texture);
+    gDepthNormals = ReadTarget(*texture);
+    gDepthNormalsWidth = texture->GetDataWidth();
+    RenderTexture::SetActive(target, 0, kCubeFaceUnknown, 0);
+}
+
+// Whether fog was on when the forward objects of the frame began to draw.
+int gFogAtForwardOpaque = -1;
+void ReadFog(int)
+{
+    gFogAtForwardOpaque = GetRenderSettingsPtr()->GetUseFog() ? 1 : 0;
+}
+}
+
+// An object the deferred path cannot draw is drawn forward; its normals still reach the
+// camera's depth-and-normals texture, where the deferred objects' come from the G-buffer.
+TEST_F(DeferredLoopTest, AForwardObjectOfTheDeferredPathIsInTheDepthNormalsTexture)
+{
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
+    camera.SetDepthTextureMode(2);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 0.3f, 0.3f, 1), Vector3f(-1.4f, 0, 0));
+    AddCube("Unlit/Color", ColorRGBAf(0.2f, 0.4f, 1, 1), Vector3f(1.4f, 0, 0));
+    gProbeEvent = kCameraEventBeforeImageEffectsOpaque;
+    gProbe = &ReadDepthNormals;
+    gDepthNormals.clear();
+    const golden::Image image = RenderWithLights(camera, {});
+    ASSERT_EQ(kRenderPathDeferred, m_LastPath);
+    ASSERT_EQ((size_t)image.width * image.height * 4, gDepthNormals.size()) << "the texture is the camera's size";
+    // The forward cube's pixels (its unlit blue) against a corner of the background.
+    const uint8_t* background = &gDepthNormals[0];
+    int forwardPixels = 0, encoded = 0;
+    for (int i = 0; i < image.width * image.height; ++i)
+    {
+        const uint8_t* p = &image.rgba[(size_t)i * 4];
+        if (!(std::abs(p[0] - 51) <= 3 && std::abs(p[1] - 102) <= 3 && p[2] >= 250))
+            continue;
+        ++forwardPixels;
+        if (std::memcmp(&gDepthNormals[(size_t)i * 4], background, 4) != 0)
+            ++encoded;
+    }
+    ASSERT_GT(forwardPixels, 200) << "the forward cube is on screen";
+    EXPECT_GT(encoded, forwardPixels * 9 / 10) << "its depth and normals are in the texture";
+}
+
+// Deferred shading's lit image carries its own fog: the forward objects drawn into it draw
+// with fog off, which comes back on after them; the light pre-pass keeps it on.
+TEST_F(DeferredLoopTest, TheForwardObjectsOfDeferredShadingDrawWithoutFog)
+{
+    RenderSettings& settings = *CreateObjectFromCode<RenderSettings>();
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, &settings);
+    settings.SetUseFog(true);
+    gProbeEvent = kCameraEventBeforeForwardOpaque;
+    gProbe = &ReadFog;
+    const struct
+    {
+        int path;
+        int fogWhileDrawing;
+    } cases[] = {{kRenderPathDeferred, 0}, {kRenderPathPrePass, 1}};
+    for (const auto& c : cases)
+    {
+        Camera& camera = MakeDeferredCamera(c.path, false);
+        AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1), Vector3f(-1.4f, 0, 0));
+        AddCube("Unlit/Color", ColorRGBAf(0.2f, 0.4f, 1, 1), Vector3f(1.4f, 0, 0));
+        gFogAtForwardOpaque = -1;
+        RenderWithLights(camera, {});
+        ASSERT_EQ(c.path, m_LastPath);
+        EXPECT_EQ(c.fogWhileDrawing, gFogAtForwardOpaque) << "path " << c.path;
+        EXPECT_TRUE(settings.GetUseFog()) << "path " << c.path;
+    }
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
 }

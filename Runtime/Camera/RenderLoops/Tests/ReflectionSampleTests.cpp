@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/ReflectionProbes/CubemapGPUUtility.h"
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbe.h"
@@ -455,6 +456,60 @@ TEST_F(RealtimeProbeTest, TwoProbesShareOneQueueAndImmediateRendersRunTogether)
     Update();
     EXPECT_FALSE(first.m_RenderInProgress);
     EXPECT_FALSE(second.m_RenderInProgress);
+}
+
+namespace
+{
+// A cube that, when a probe draws it, turns a camera on and notes what the render manager was
+// doing at that moment.
+class CameraEnablingRenderer : public TestMeshRenderer
+{
+public:
+    using TestMeshRenderer::TestMeshRenderer;
+    void Render(int subset, const ChannelAssigns& channels) override
+    {
+        TestMeshRenderer::Render(subset, channels);
+        if (toEnable == nullptr || seen)
+            return;
+        seen = true;
+        insideRenderingCall = GetRenderManager().IsInsideRenderLoop();
+        toEnable->SetEnabled(true);
+        const RenderManager::CameraContainer& listed = GetRenderManager().GetOnscreenCameras();
+        listedAtOnce = std::find(listed.begin(), listed.end(), PPtr<Camera>(toEnable)) != listed.end();
+    }
+    Camera* toEnable = nullptr;
+    bool seen = false;
+    bool insideRenderingCall = false;
+    bool listedAtOnce = false;
+};
+}
+
+TEST_F(RealtimeProbeTest, TheOffscreenCallUpdatesTheProbesBeforeItAppliesTheCameraChanges)
+{
+    Camera& late = MakeCamera("Late", Vector3f(0, 0, -5), ColorRGBAf(0, 0, 0, 1));
+    late.SetEnabled(false);
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(0, 0, 3));
+    auto cube = std::make_unique<CameraEnablingRenderer>(scene_test::MakeCube(), MakeMaterial("Unlit/Color", ColorRGBAf(1, 0, 0, 1)), world);
+    cube->toEnable = &late;
+    AABB bounds;
+    cube->GetWorldAABB(bounds);
+    GetRendererScene().AddRenderer(cube.get(), bounds, 0);
+    CameraEnablingRenderer& seen = *cube;
+    m_Renderers.push_back(std::move(cube));
+    ReflectionProbe& probe = RealtimeProbe(Vector3f(0, 0, 0));
+    probe.ScheduleRender(ReflectionProbe::kNoTimeSlicing, PPtr<RenderTexture>(), false);
+
+    m_Device->BeginFrame();
+    GetRenderManager().RenderOffscreenCameras();
+    m_Device->EndFrame();
+
+    ASSERT_TRUE(seen.seen) << "the probe drew the cube during the off-screen call";
+    EXPECT_FALSE(probe.m_RenderInProgress);
+    EXPECT_TRUE(seen.insideRenderingCall) << "the probes update inside the off-screen rendering call";
+    EXPECT_FALSE(seen.listedAtOnce) << "a camera turned on by a probe's draw waits for the end of the call";
+    const RenderManager::CameraContainer& listed = GetRenderManager().GetOnscreenCameras();
+    EXPECT_NE(listed.end(), std::find(listed.begin(), listed.end(), PPtr<Camera>(&late))) << "and joins when it ends";
 }
 
 TEST_F(RealtimeProbeTest, JobsWaitWhileTheQualityLevelTurnsRealtimeProbesOff)

@@ -292,6 +292,31 @@ TEST_F(MetalPasses, APassDroppedByAScreenshotReopensWithItsPixelsAtTheNextDraw)
     EndShellFrame();
 }
 
+// The player draws its off-screen cameras after the shell started the display frame and
+// before the device's frame begins (the back buffer made active in between): what they drew
+// into a texture is there once the frame has begun.
+TEST_F(MetalPasses, ATextureDrawnBeforeTheDevicesFrameBeginsKeepsItsPixels)
+{
+    MetalDrawHelper draw(*device);
+    RenderSurfaceHandle color = Color(64, 64);
+    metal::StartFrame(&shell->color, &shell->depth);
+    ASSERT_FALSE(device->IsInsideFrame());
+    Target(color);
+    device->Clear(kGfxClearColor, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    draw.SetQuad(-1, 0, 1, 1, 0, 255, 0);  // the top half green
+    draw.SetShaders();
+    draw.Draw();
+    Target(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface());
+    device->BeginFrame();
+    EXPECT_EQ(1, shell->frameStarts) << "the display frame the shell started";
+    Target(color);
+    const std::vector<uint32_t> bottom = ReadBack(32, 10, 1, 1);
+    const std::vector<uint32_t> top = ReadBack(32, 50, 1, 1);
+    EXPECT_EQ(RGBA(255, 0, 0, 255), bottom[0]);
+    EXPECT_EQ(RGBA(0, 255, 0, 255), top[0]);
+    EndShellFrame();
+}
+
 TEST_F(MetalPasses, AGrabWithoutAnOpenPassDoesNothingAndWithOneCopiesTheRegion)
 {
     RenderSurfaceHandle target = Color(16, 16);
