@@ -93,6 +93,24 @@ namespace VuzerArovedUITests
         }
 
         [Test]
+        public void ADragOverAFrameWithoutTimeStillGlidesOnAfterRelease()
+        {
+            RectTransform content;
+            ScrollRect scroll = MakeView(600, out content);
+            scroll.OnBeginDrag(At(200, 200));
+            scroll.OnDrag(At(200, 300));
+            Frame(0f);
+            NAssert.AreEqual(0f, Time.unscaledDeltaTime, "a frame in which the clock did not move");
+            NAssert.AreEqual(Vector2.zero, scroll.velocity, "no speed measured over no time");
+            scroll.OnDrag(At(200, 320));
+            Frame(0.02f);
+            NAssert.AreEqual(200f, scroll.velocity.y, 1e-2f, "a tenth of 20 units in 0.02 s weighed in");
+            scroll.OnEndDrag(At(200, 320));
+            Frame(0.05f);
+            NAssert.AreEqual(120f + 200f * Mathf.Pow(0.135f, 0.05f) * 0.05f, content.anchoredPosition.y, 1e-2f, "it glides on");
+        }
+
+        [Test]
         public void AClampedContentNeverLeavesTheView()
         {
             RectTransform content;
