@@ -436,8 +436,11 @@ namespace VuzerAroved.UI
             SetNormalizedPosition(value, 1);
         }
 
+        // The scrollbars stay listening while no content is set; their moves then go nowhere.
         void SetNormalizedPosition(float value, int axis)
         {
+            if (m_Content == null)
+                return;
             EnsureLayoutHasRebuilt();
             UpdateBounds();
             float hiddenLength = m_ContentBounds.size[axis] - m_ViewBounds.size[axis];

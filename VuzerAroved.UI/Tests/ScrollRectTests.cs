@@ -206,6 +206,30 @@ namespace VuzerArovedUITests
         }
 
         [Test]
+        public void AScrollbarOfAViewWithoutContentMovesNothingUntilAContentIsSet()
+        {
+            GameObject go = MakeObject("scroll view", m_Canvas.transform);
+            ((RectTransform)go.transform).sizeDelta = new Vector2(300, 300);
+            ScrollRect scroll = go.AddComponent<ScrollRect>();
+            scroll.horizontal = false;
+            Scrollbar bar = MakeScrollbar(go.transform, 20);
+            scroll.verticalScrollbar = bar;
+            string[] logged = Logged(() => bar.value = 0.5f);
+            NAssert.AreEqual(new string[0], logged);
+            NAssert.AreEqual(0.5f, bar.value);
+            NAssert.DoesNotThrow(() => scroll.normalizedPosition = new Vector2(0.5f, 0.25f));
+            NAssert.DoesNotThrow(() => Frame(0.02f));
+
+            RectTransform content = (RectTransform)MakeObject("content", go.transform).transform;
+            content.anchorMin = content.anchorMax = content.pivot = new Vector2(0.5f, 1);
+            content.sizeDelta = new Vector2(300, 600);
+            scroll.content = content;
+            Canvas.ForceUpdateCanvases();
+            bar.value = 0.25f;
+            NAssert.AreEqual(225f, content.anchoredPosition.y, 1e-3f, "three quarters of the hidden 300 above the top");
+        }
+
+        [Test]
         public void AReplacedScrollbarNoLongerScrolls()
         {
             RectTransform content;
