@@ -139,7 +139,7 @@ namespace VuzerAroved.UI
                 m_ContainerRect = null;
         }
 
-        void Set(float input)
+        public void Set(float input)
         {
             Set(input, true);
         }

@@ -242,5 +242,22 @@ namespace VuzerArovedUITests
             Frame(0.125f);
             NAssert.AreEqual(0f, bar.value, "released: no more paging");
         }
+
+        [Test]
+        public void AScriptSetsASliderAndAScrollbarWithTheirCallbacks()
+        {
+            RectTransform sliderHandle;
+            Slider slider = MakeSlider(out sliderHandle);
+            List<float> changes = new List<float>();
+            slider.onValueChanged.AddListener(changes.Add);
+            slider.Set(0.25f);
+            NAssert.AreEqual(0.25f, sliderHandle.anchorMin.x);
+            RectTransform barHandle;
+            Scrollbar bar = MakeScrollbar(out barHandle);
+            bar.onValueChanged.AddListener(changes.Add);
+            bar.Set(0.5f);
+            NAssert.AreEqual(0.4f, barHandle.anchorMin.x, 1e-5f);
+            NAssert.AreEqual(new[] { 0.25f, 0.5f }, changes.ToArray());
+        }
     }
 }
