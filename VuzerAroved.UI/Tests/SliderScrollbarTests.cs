@@ -244,6 +244,38 @@ namespace VuzerArovedUITests
         }
 
         [Test]
+        public void ASecondPressInTheSameFramePagesOnceAndThenOncePerFrame()
+        {
+            RectTransform handle;
+            Scrollbar bar = MakeScrollbar(out handle);
+            bar.size = 0.1f;
+            Engine.UpdateCanvases();
+            PointerEventData press = At(50);
+            bar.OnPointerDown(press);
+            bar.OnPointerUp(press);
+            bar.OnPointerDown(press);
+            NAssert.AreEqual(0.2f, bar.value, 1e-5f, "each press pages once");
+            List<float> seen = new List<float>();
+            for (int i = 0; i < 2; i++)
+            {
+                Engine.UpdateCanvases();
+                Frame(0.125f);
+                seen.Add(bar.value);
+            }
+            NAssert.AreEqual(0.3f, seen[0], 1e-5f, "one page a frame while held");
+            NAssert.AreEqual(0.4f, seen[1], 1e-5f);
+            bar.OnPointerUp(press);
+            Frame(0.125f);
+            bar.OnPointerDown(press);
+            Engine.UpdateCanvases();
+            Frame(0.125f);
+            NAssert.AreEqual(0.6f, bar.value, 1e-5f, "a later press pages again");
+            bar.OnPointerUp(press);
+            Frame(0.125f);
+            NAssert.AreEqual(0.6f, bar.value, 1e-5f, "released: no more paging");
+        }
+
+        [Test]
         public void AScriptSetsASliderAndAScrollbarWithTheirCallbacks()
         {
             RectTransform sliderHandle;
