@@ -68,7 +68,7 @@ namespace VuzerAroved.UI
             set { m_BlockingObjects = value; }
         }
 
-        Canvas canvas
+        public Canvas canvas
         {
             get
             {
@@ -177,7 +177,7 @@ namespace VuzerAroved.UI
             }
         }
 
-        static void Raycast(Canvas canvas, Camera eventCamera, Vector2 pointerPosition, List<Graphic> results)
+        public static void Raycast(Canvas canvas, Camera eventCamera, Vector2 pointerPosition, List<Graphic> results)
         {
             IList<Graphic> foundGraphics = GraphicRegistry.GetGraphicsForCanvas(canvas);
             for (int i = 0; i < foundGraphics.Count; ++i)

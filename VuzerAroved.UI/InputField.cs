@@ -225,9 +225,10 @@ namespace VuzerAroved.UI
             set { if (SetPropertyUtility.SetStruct(ref m_CaretWidth, value)) MarkGeometryAsDirty(); }
         }
 
+        // Without a label to follow, the caret keeps its own colour.
         public Color caretColor
         {
-            get { return customCaretColor ? m_CaretColor : textComponent.color; }
+            get { return customCaretColor || m_TextComponent == null ? m_CaretColor : m_TextComponent.color; }
             set { if (SetPropertyUtility.SetColor(ref m_CaretColor, value)) MarkGeometryAsDirty(); }
         }
 

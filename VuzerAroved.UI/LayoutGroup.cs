@@ -160,7 +160,7 @@ namespace VuzerAroved.UI
             rect.SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform.Edge.Left : RectTransform.Edge.Top, pos, size);
         }
 
-        bool isRootLayoutGroup
+        public bool isRootLayoutGroup
         {
             get
             {

@@ -351,7 +351,10 @@ namespace VuzerAroved.UI
                 }
             }
 
-            if (m_Dragging && m_Inertia)
+            // A frame in which no time passed (the clock has not started, or a host stepped
+            // without time) measures no speed: dividing by it would make the velocity NaN for
+            // the rest of the drag, and the content would stop dead at the release.
+            if (m_Dragging && m_Inertia && deltaTime > 0)
             {
                 Vector3 newVelocity = (m_Content.anchoredPosition - m_PrevPosition) / deltaTime;
                 m_Velocity = Vector3.Lerp(m_Velocity, newVelocity, deltaTime * 10);
@@ -433,8 +436,11 @@ namespace VuzerAroved.UI
             SetNormalizedPosition(value, 1);
         }
 
+        // The scrollbars stay listening while no content is set; their moves then go nowhere.
         void SetNormalizedPosition(float value, int axis)
         {
+            if (m_Content == null)
+                return;
             EnsureLayoutHasRebuilt();
             UpdateBounds();
             float hiddenLength = m_ContentBounds.size[axis] - m_ViewBounds.size[axis];

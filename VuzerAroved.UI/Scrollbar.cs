@@ -139,7 +139,7 @@ namespace VuzerAroved.UI
                 m_ContainerRect = null;
         }
 
-        void Set(float input)
+        public void Set(float input)
         {
             Set(input, true);
         }
@@ -249,6 +249,11 @@ namespace VuzerAroved.UI
                 return;
             base.OnPointerDown(eventData);
             isPointerDownAndNotDragging = true;
+            // A press, release and press within one frame finds the first repeat still waiting
+            // for the end of the frame (it has not seen the release): it is replaced, so that one
+            // repeat pages per frame and none outlives the press it serves.
+            if (m_PointerDownRepeat != null)
+                StopCoroutine(m_PointerDownRepeat);
             m_PointerDownRepeat = StartCoroutine(ClickRepeat(eventData));
         }
 
@@ -274,6 +279,7 @@ namespace VuzerAroved.UI
             }
             if (m_PointerDownRepeat != null)
                 StopCoroutine(m_PointerDownRepeat);
+            m_PointerDownRepeat = null;
         }
 
         public override void OnPointerUp(PointerEventData eventData)

@@ -290,7 +290,7 @@ namespace VuzerAroved.UI
             return bestPick;
         }
 
-        static Vector3 GetPointOnRectEdge(RectTransform rect, Vector2 dir)
+        public static Vector3 GetPointOnRectEdge(RectTransform rect, Vector2 dir)
         {
             if (rect == null)
                 return Vector3.zero;
@@ -300,7 +300,7 @@ namespace VuzerAroved.UI
             return dir;
         }
 
-        void Navigate(AxisEventData eventData, Selectable sel)
+        public static void Navigate(AxisEventData eventData, Selectable sel)
         {
             if (sel != null && sel.IsActive())
                 eventData.selectedObject = sel.gameObject;
@@ -436,7 +436,7 @@ namespace VuzerAroved.UI
             m_CurrentSelectionState = SelectionState.Normal;
         }
 
-        void EvaluateAndTransitionToSelectionState(BaseEventData eventData)
+        protected void EvaluateAndTransitionToSelectionState(BaseEventData eventData)
         {
             if (!IsActive())
                 return;
@@ -446,7 +446,7 @@ namespace VuzerAroved.UI
 
         // The remembered state is kept while the control is not interactable; only its look
         // turns disabled.
-        void InternalEvaluateAndTransitionToSelectionState(bool instant)
+        protected void InternalEvaluateAndTransitionToSelectionState(bool instant)
         {
             SelectionState transitionState = m_CurrentSelectionState;
             if (IsActive() && !IsInteractable())

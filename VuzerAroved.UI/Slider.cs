@@ -205,7 +205,7 @@ namespace VuzerAroved.UI
             return newValue;
         }
 
-        void Set(float input)
+        public void Set(float input)
         {
             Set(input, true);
         }

@@ -100,7 +100,7 @@ namespace VuzerAroved.UI
                 m_Group.NotifyToggleOn(this);
         }
 
-        void Set(bool value)
+        public void Set(bool value)
         {
             Set(value, true);
         }

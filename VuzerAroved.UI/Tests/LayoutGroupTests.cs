@@ -76,6 +76,20 @@ namespace VuzerArovedUITests
 
         // Padding and spacing on the main axis, the cross axis aligned child by child.
         [Test]
+        public void OnlyAGroupWithoutAGroupAboveIsARoot()
+        {
+            RectTransform outer = Group<HorizontalLayoutGroup>(new Vector2(100, 100));
+            GameObject inner = MakeObject("inner", outer);
+            VerticalLayoutGroup column = inner.AddComponent<VerticalLayoutGroup>();
+            GameObject plain = MakeObject("plain", inner.transform);
+            GameObject below = MakeObject("below", plain.transform);
+            GridLayoutGroup grid = below.AddComponent<GridLayoutGroup>();
+            NAssert.IsTrue(outer.GetComponent<HorizontalLayoutGroup>().isRootLayoutGroup);
+            NAssert.IsFalse(column.isRootLayoutGroup);
+            NAssert.IsTrue(grid.isRootLayoutGroup, "its parent holds no group");
+        }
+
+        [Test]
         public void AColumnAddsPaddingAndSpacing()
         {
             RectTransform group = Group<VerticalLayoutGroup>(new Vector2(100, 300));

@@ -98,6 +98,21 @@ namespace VuzerArovedUITests
             NAssert.AreEqual(new Vector2(32, 32), results[0].screenPosition);
         }
 
+        [Test]
+        public void AScriptFindsTheCanvasAndItsCandidatesThroughTheRaycaster()
+        {
+            Canvas canvas = MakeCanvas(RenderMode.ScreenSpaceOverlay);
+            GraphicRaycaster raycaster = canvas.GetComponent<GraphicRaycaster>();
+            NAssert.AreSame(canvas, raycaster.canvas);
+            TestGraphic under = MakeGraphic("under", canvas, new Vector2(20, 20));
+            TestGraphic over = MakeGraphic("over", canvas, new Vector2(20, 20));
+            TestGraphic earlier = MakeGraphic("elsewhere", canvas, new Vector2(4, 4), new Vector2(-25, -25));
+            Engine.UpdateCanvases();
+            List<Graphic> found = new List<Graphic> { earlier };
+            GraphicRaycaster.Raycast(canvas, null, new Vector2(32, 32), found);
+            NAssert.AreEqual(new Graphic[] { earlier, over, under }, found.ToArray(), "appended, deepest first");
+        }
+
         [TestCase(-1f, 32f)]
         [TestCase(32f, 65f)]
         [TestCase(float.NaN, 32f)]

@@ -93,6 +93,24 @@ namespace VuzerArovedUITests
         }
 
         [Test]
+        public void ADragOverAFrameWithoutTimeStillGlidesOnAfterRelease()
+        {
+            RectTransform content;
+            ScrollRect scroll = MakeView(600, out content);
+            scroll.OnBeginDrag(At(200, 200));
+            scroll.OnDrag(At(200, 300));
+            Frame(0f);
+            NAssert.AreEqual(0f, Time.unscaledDeltaTime, "a frame in which the clock did not move");
+            NAssert.AreEqual(Vector2.zero, scroll.velocity, "no speed measured over no time");
+            scroll.OnDrag(At(200, 320));
+            Frame(0.02f);
+            NAssert.AreEqual(200f, scroll.velocity.y, 1e-2f, "a tenth of 20 units in 0.02 s weighed in");
+            scroll.OnEndDrag(At(200, 320));
+            Frame(0.05f);
+            NAssert.AreEqual(120f + 200f * Mathf.Pow(0.135f, 0.05f) * 0.05f, content.anchoredPosition.y, 1e-2f, "it glides on");
+        }
+
+        [Test]
         public void AClampedContentNeverLeavesTheView()
         {
             RectTransform content;
@@ -185,6 +203,30 @@ namespace VuzerArovedUITests
             Canvas.ForceUpdateCanvases();
             NAssert.IsFalse(scroll.verticalScrollbar.gameObject.activeSelf, "hidden when nothing scrolls");
             NAssert.AreEqual(300f, viewport.rect.width, 1e-3f, "the view fills the component again");
+        }
+
+        [Test]
+        public void AScrollbarOfAViewWithoutContentMovesNothingUntilAContentIsSet()
+        {
+            GameObject go = MakeObject("scroll view", m_Canvas.transform);
+            ((RectTransform)go.transform).sizeDelta = new Vector2(300, 300);
+            ScrollRect scroll = go.AddComponent<ScrollRect>();
+            scroll.horizontal = false;
+            Scrollbar bar = MakeScrollbar(go.transform, 20);
+            scroll.verticalScrollbar = bar;
+            string[] logged = Logged(() => bar.value = 0.5f);
+            NAssert.AreEqual(new string[0], logged);
+            NAssert.AreEqual(0.5f, bar.value);
+            NAssert.DoesNotThrow(() => scroll.normalizedPosition = new Vector2(0.5f, 0.25f));
+            NAssert.DoesNotThrow(() => Frame(0.02f));
+
+            RectTransform content = (RectTransform)MakeObject("content", go.transform).transform;
+            content.anchorMin = content.anchorMax = content.pivot = new Vector2(0.5f, 1);
+            content.sizeDelta = new Vector2(300, 600);
+            scroll.content = content;
+            Canvas.ForceUpdateCanvases();
+            bar.value = 0.25f;
+            NAssert.AreEqual(225f, content.anchoredPosition.y, 1e-3f, "three quarters of the hidden 300 above the top");
         }
 
         [Test]

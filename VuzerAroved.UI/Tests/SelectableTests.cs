@@ -17,6 +17,17 @@ namespace VuzerArovedUITests
         {
             OnCanvasGroupChanged();
         }
+
+        // What a derived control calls after it changed what the state depends on.
+        public void Evaluate(BaseEventData eventData)
+        {
+            EvaluateAndTransitionToSelectionState(eventData);
+        }
+
+        public void ShowState(bool instant)
+        {
+            InternalEvaluateAndTransitionToSelectionState(instant);
+        }
     }
 
     // Controls on an overlay canvas with an event system of their own.
@@ -268,6 +279,59 @@ namespace VuzerArovedUITests
             c.group = group;
             NAssert.IsFalse(a.isOn || b.isOn);
             NAssert.AreEqual(new[] { c }, new List<Toggle>(group.ActiveToggles()).ToArray());
+        }
+
+        [Test]
+        public void ADerivedControlReShowsItsRememberedStateOnRequest()
+        {
+            TestSelectable control = Make<TestSelectable>("control", Vector2.zero);
+            control.OnPointerEnter(Pointer());
+            Color highlighted = control.colors.highlightedColor;
+            NAssert.AreEqual(highlighted, Shown(control));
+            control.targetGraphic.canvasRenderer.SetColor(Color.black);
+            control.Evaluate(null);
+            NAssert.AreEqual(highlighted, Shown(control), "the pointer is still inside");
+            control.targetGraphic.canvasRenderer.SetColor(Color.black);
+            control.ShowState(true);
+            NAssert.AreEqual(highlighted, Shown(control));
+            NAssert.AreEqual("Highlighted", control.State);
+        }
+
+        [TestCase(1f, 0.5f, 5f, 2.5f)]
+        [TestCase(0f, -3f, 0f, -5f)]
+        [TestCase(-2f, 2f, -5f, 5f)]
+        [TestCase(0f, 0f, 0f, 0f)]
+        public void TheEdgePointIsWhereTheDirectionLeavesTheRect(float dx, float dy, float x, float y)
+        {
+            Selectable control = Make<Selectable>("control", new Vector2(30, 30));
+            NAssert.AreEqual(new Vector3(x, y, 0), Selectable.GetPointOnRectEdge((RectTransform)control.transform, new Vector2(dx, dy)));
+            NAssert.AreEqual(Vector3.zero, Selectable.GetPointOnRectEdge(null, new Vector2(dx, dy)));
+        }
+
+        [Test]
+        public void NavigateChoosesOnlyAnActiveTarget()
+        {
+            Selectable target = Make<Selectable>("target", Vector2.zero);
+            Selectable.Navigate(new AxisEventData(m_System), target);
+            NAssert.AreSame(target.gameObject, m_System.currentSelectedGameObject);
+            m_System.SetSelectedGameObject(null);
+            target.enabled = false;
+            Selectable.Navigate(new AxisEventData(m_System), target);
+            Selectable.Navigate(new AxisEventData(m_System), null);
+            NAssert.IsNull(m_System.currentSelectedGameObject);
+        }
+
+        [Test]
+        public void AScriptSetsAToggleWithItsCallbackAndGroup()
+        {
+            ToggleGroup group = MakeObject("group").AddComponent<ToggleGroup>();
+            Toggle a = MakeToggle("a", group, true);
+            Toggle b = MakeToggle("b", group, false);
+            m_Calls.Clear();
+            b.Set(true);
+            NAssert.IsTrue(b.isOn);
+            NAssert.IsFalse(a.isOn);
+            NAssert.AreEqual("a=False b=True", string.Join(" ", m_Calls.ToArray()));
         }
     }
 }

@@ -242,5 +242,54 @@ namespace VuzerArovedUITests
             Frame(0.125f);
             NAssert.AreEqual(0f, bar.value, "released: no more paging");
         }
+
+        [Test]
+        public void ASecondPressInTheSameFramePagesOnceAndThenOncePerFrame()
+        {
+            RectTransform handle;
+            Scrollbar bar = MakeScrollbar(out handle);
+            bar.size = 0.1f;
+            Engine.UpdateCanvases();
+            PointerEventData press = At(50);
+            bar.OnPointerDown(press);
+            bar.OnPointerUp(press);
+            bar.OnPointerDown(press);
+            NAssert.AreEqual(0.2f, bar.value, 1e-5f, "each press pages once");
+            List<float> seen = new List<float>();
+            for (int i = 0; i < 2; i++)
+            {
+                Engine.UpdateCanvases();
+                Frame(0.125f);
+                seen.Add(bar.value);
+            }
+            NAssert.AreEqual(0.3f, seen[0], 1e-5f, "one page a frame while held");
+            NAssert.AreEqual(0.4f, seen[1], 1e-5f);
+            bar.OnPointerUp(press);
+            Frame(0.125f);
+            bar.OnPointerDown(press);
+            Engine.UpdateCanvases();
+            Frame(0.125f);
+            NAssert.AreEqual(0.6f, bar.value, 1e-5f, "a later press pages again");
+            bar.OnPointerUp(press);
+            Frame(0.125f);
+            NAssert.AreEqual(0.6f, bar.value, 1e-5f, "released: no more paging");
+        }
+
+        [Test]
+        public void AScriptSetsASliderAndAScrollbarWithTheirCallbacks()
+        {
+            RectTransform sliderHandle;
+            Slider slider = MakeSlider(out sliderHandle);
+            List<float> changes = new List<float>();
+            slider.onValueChanged.AddListener(changes.Add);
+            slider.Set(0.25f);
+            NAssert.AreEqual(0.25f, sliderHandle.anchorMin.x);
+            RectTransform barHandle;
+            Scrollbar bar = MakeScrollbar(out barHandle);
+            bar.onValueChanged.AddListener(changes.Add);
+            bar.Set(0.5f);
+            NAssert.AreEqual(0.4f, barHandle.anchorMin.x, 1e-5f);
+            NAssert.AreEqual(new[] { 0.25f, 0.5f }, changes.ToArray());
+        }
     }
 }

@@ -211,6 +211,22 @@ namespace VuzerArovedUITests
         }
 
         [Test]
+        public void TheCaretFollowsTheLabelColourAndKeepsItsOwnWithoutALabel()
+        {
+            InputField bare = MakeObject("bare", m_Canvas.transform).AddComponent<InputField>();
+            NAssert.AreEqual(new Color(50f / 255f, 50f / 255f, 50f / 255f, 1f), bare.caretColor);
+            bare.caretColor = Color.red;
+            NAssert.AreEqual(Color.red, bare.caretColor);
+
+            ProbeInputField field = Make();
+            field.textComponent.color = Color.green;
+            NAssert.AreEqual(Color.green, field.caretColor);
+            field.customCaretColor = true;
+            field.caretColor = Color.blue;
+            NAssert.AreEqual(Color.blue, field.caretColor);
+        }
+
+        [Test]
         public void ContentTypesSetTheirSettingsAndSingleSettingsTurnCustom()
         {
             ProbeInputField field = Make(100, InputField.LineType.MultiLineNewline);
