@@ -221,6 +221,35 @@ TEST(ThreadedCommandStream, SharedDataAndUploadRecordsCarryTheirFieldsInTableOrd
     EXPECT_EQ(28u, ThreadedCmdSyncAsyncResourceUpload::kSize);  // 16 with 4-byte pointers
 }
 
+// The program source travels as its pointer, then its byte count; a buffer update carries its
+// size before the flags and the has-data flag.
+TEST(ThreadedCommandStream, ProgramSourceAndBufferUpdateFieldsInTableOrder)
+{
+    const std::string source = "void main() {}";
+    CreateGpuProgramOutput output;
+    const std::vector<uint8_t> program = MainQueueBytes(
+        [&](GfxDeviceClient& c) { c.CreateGpuProgram(kShaderGpuProgramGLES3, source, output); }, 48);
+    EXPECT_EQ(10030u, At<uint32_t>(program, 0));
+    EXPECT_EQ(int32_t(kShaderGpuProgramGLES3), At<int32_t>(program, 8));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(source.data()), At<uintptr_t>(program, 16));
+    EXPECT_EQ(source.size(), At<uint32_t>(program, 24));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(&output), At<uintptr_t>(program, 32));
+
+    const std::vector<uint8_t> update = MainQueueBytes(
+        [](GfxDeviceClient& c) {
+            GfxBuffer* b = c.CreateVertexBuffer();
+            c.UpdateBuffer(b, kGfxBufferModeDynamic, kGfxBufferLabelInternal, 48, nullptr, 2);
+        },
+        72);
+    EXPECT_EQ(10098u, At<uint32_t>(update, 16));  // after the 16-byte creation record
+    EXPECT_EQ(At<uintptr_t>(update, 8), At<uintptr_t>(update, 24));
+    EXPECT_EQ(int32_t(kGfxBufferModeDynamic), At<int32_t>(update, 32));
+    EXPECT_EQ(int32_t(kGfxBufferLabelInternal), At<int32_t>(update, 36));
+    EXPECT_EQ(48u, At<uint64_t>(update, 40));
+    EXPECT_EQ(2u, At<uint32_t>(update, 48));
+    EXPECT_EQ(0u, At<uint32_t>(update, 52));  // no data follows
+}
+
 TEST(ThreadedCommandStream, BlobOfHalfTheRingIsInlineAndOneByteMoreStreamed)
 {
     ThreadedStreamBuffer ring(ThreadedStreamBuffer::kModeThreaded, 16 * 1024);
@@ -246,7 +275,7 @@ TEST(ThreadedCommandStream, TracePrintsEachRecord)
     EXPECT_NE(std::string::npos, trace.find("Clear flags=1 color=(1 0.5 0 1) depth=1 stencil=0\n")) << trace;
     EXPECT_NE(std::string::npos, trace.find("SetTextureName texture=9 \"sky\"\n")) << trace;
     EXPECT_NE(std::string::npos, trace.find("CreateVertexBuffer buffer=set\n")) << trace;
-    EXPECT_NE(std::string::npos, trace.find("UpdateBuffer buffer=set mode=1 label=0 flags=0 hasData=0 dataSize=8\n")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("UpdateBuffer buffer=set mode=1 label=0 dataSize=8 flags=0 hasData=0\n")) << trace;
 }
 
 TEST(ThreadedCommandStream, ComputeRecordsAndMarkersArePrinted)
