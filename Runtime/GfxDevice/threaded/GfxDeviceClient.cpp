@@ -101,6 +101,9 @@ GfxDeviceClient::~GfxDeviceClient()
     if (m_Threaded && m_RealDevice && m_Worker)
     {
         m_CurrentQueue = m_Contexts[0].commandQueue;
+        // Everything before the quit record is published first: a stopped worker that ends on
+        // an earlier word equal to the quit identifier has then given the whole ring back.
+        Submit();
         m_Worker->PrepareForQuit();
         Record<ThreadedCmdQuit>();
         Finish<ThreadedCmdQuit>();
