@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Threads/Thread.h"
@@ -100,6 +101,10 @@ GfxDeviceClient::~GfxDeviceClient()
     if (m_Threaded && m_RealDevice && m_Worker)
     {
         m_CurrentQueue = m_Contexts[0].commandQueue;
+        // Everything before the quit record is published first: a stopped worker that ends on
+        // an earlier word equal to the quit identifier has then given the whole ring back.
+        Submit();
+        m_Worker->PrepareForQuit();
         Record<ThreadedCmdQuit>();
         Finish<ThreadedCmdQuit>();
     }
@@ -123,13 +128,15 @@ void GfxDeviceClient::SetRealGfxDevice(GfxThreadableDevice* real)
     m_RealDevice = real;
     if (!real)
     {
+        m_Renderer = static_cast<GfxDeviceRenderer>(0);
         m_MaxBufferedFrames = 1;
         m_CurrentGPU = 0;
         return;
     }
-    m_MaxBufferedFrames = real->GetMaxBufferedFrames();
-    m_CurrentGPU = real->GetCurrentGPU();
     m_Renderer = real->GetRenderer();
+    m_MaxBufferedFrames = real->GetMaxBufferedFrames();
+    m_BackBufferDepthFormat = real->GetBackBufferDepthFormat();
+    m_CurrentGPU = real->GetCurrentGPU();
     auto adopt = [](RenderSurfaceBase* proxy, RenderSurfaceBase* realSurface) {
         ClientDeviceRenderSurface* p = static_cast<ClientDeviceRenderSurface*>(proxy);
         p->realSurface = realSurface;
@@ -710,21 +717,25 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderTyp
         if (!stagePrograms[s])
             continue;
         m_ParamsScratch.resize_uninitialized(0);
-        bool missingTexture = false;
         if (IsRecordingList())
         {
+            bool missingTexture = false;
             // Patches are noted where the values will lie in the recording: after the size word,
             // at the in-place alignment.
             m_CurrentQueue->WriteValueType<uint32_t>(0);
             const size_t sizeAt = m_CurrentQueue->GetCurrentSize() - 4;
             const size_t offset = threaded_detail::AlignUp(m_CurrentQueue->GetCurrentSize(), kThreadedInPlaceAlignment);
             params[s]->PrepareValues(localProps, globalProps, m_ParamsScratch, offset, &context.patchInfo, &missingTexture);
+            // A texture found in no sheet has no patch a replay could fill, so the list would
+            // draw with whatever this one call resolved it to.
+            if (missingTexture)
+                MarkRecordFailed();
             const uint32_t n = static_cast<uint32_t>(m_ParamsScratch.size());
             std::memcpy(m_CurrentQueue->GetBuffer() + sizeAt, &n, 4);
         }
         else
         {
-            params[s]->PrepareValues(localProps, globalProps, m_ParamsScratch, 0, nullptr, &missingTexture);
+            params[s]->PrepareValues(localProps, globalProps, m_ParamsScratch, 0, nullptr, nullptr);
             m_CurrentQueue->WriteValueType<uint32_t>(static_cast<uint32_t>(m_ParamsScratch.size()));
         }
         const uint32_t n = static_cast<uint32_t>(m_ParamsScratch.size());
@@ -989,7 +1000,9 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSour
 {
     BeforeDrawCall();
     ThreadedVertexDeclaration* decl = static_cast<ThreadedVertexDeclaration*>(declaration);
-    if (!m_Serialize)
+    // A threaded client always records draws, also while the calling thread holds the device; a
+    // client without worker thread records them into the display list it is recording.
+    if (!m_Threaded && !m_Serialize)
     {
         VertexStreamSource real[8];
         const int n = std::min(streamCount, 8);
@@ -1601,9 +1614,15 @@ void GfxDeviceClient::BeginFrame()
     m_InsideFrame = true;
     if (m_Serialize)
     {
-        if (m_PresentPending && m_Worker && m_Threaded && !(m_Flags & kGfxDeviceDontMakeCurrent))
-            m_Worker->WaitForEvent(GfxDeviceWorker::kEventPresentDone);
-        m_PresentPending = false;
+        // A VR device without vertical sync paces the frames itself: the client does not wait,
+        // and the present stays pending, so no further present asks for a signal.
+        const IVRDevice* vr = GetIVRDevice();
+        if (m_PresentPending && !(vr && vr->GetDisableVSync()))
+        {
+            if (m_Worker && m_Threaded && !(m_Flags & kGfxDeviceDontMakeCurrent))
+                m_Worker->WaitForEvent(GfxDeviceWorker::kEventPresentDone);
+            m_PresentPending = false;
+        }
         Record<ThreadedCmdBeginFrame>();
     }
     else
@@ -2134,9 +2153,8 @@ void GfxDeviceClient::ClearRandomWriteTargets()
 
 bool GfxDeviceClient::HasActiveRandomWriteTarget() const
 {
-    if (!m_Serialize)
-        return m_RealDevice->HasActiveRandomWriteTarget();
-    return m_RandomWriteTargetSet;
+    // The setters keep the mirror on both roads, so the answer never waits for the worker.
+    return GetGraphicsCaps().hasComputeShaders && m_RandomWriteTargetSet;
 }
 
 ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
@@ -2316,6 +2334,28 @@ void GfxDeviceClient::SetStereoTarget(int eye)
     if (!m_Serialize)
         return m_RealDevice->SetStereoTarget(eye);
     Record<ThreadedCmdSetStereoTarget>().eye = eye;
+}
+
+// The VR device's graphics-thread hooks belong on the thread that draws: the worker's.
+void GfxDeviceClient::BeginFrameVR(unsigned frame)
+{
+    if (!m_Serialize)
+        return m_RealDevice->BeginFrameVR(frame);
+    Record<ThreadedCmdBeginFrameVR>().frame = frame;
+}
+
+void GfxDeviceClient::EndFrameVR(unsigned frame)
+{
+    if (!m_Serialize)
+        return m_RealDevice->EndFrameVR(frame);
+    Record<ThreadedCmdEndFrameVR>().frame = frame;
+}
+
+void GfxDeviceClient::EndEyeVR(int eye)
+{
+    if (!m_Serialize)
+        return m_RealDevice->EndEyeVR(eye);
+    Record<ThreadedCmdEndEyeVR>().eye = static_cast<uint32_t>(eye);
 }
 
 int GfxDeviceClient::GetMultiGPUCount() const { return m_RealDevice ? m_RealDevice->GetMultiGPUCount() : 1; }

@@ -298,6 +298,9 @@ public:
     void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinBuffer, GPUSkinPoseBuffer* pose, GfxBuffer* destination,
                    int vertexCount, int bonesPerVertex, uint32_t channelMask, bool lastOfBatch) override;
     void SetStereoTarget(int eye) override;
+    void BeginFrameVR(unsigned frame) override;
+    void EndFrameVR(unsigned frame) override;
+    void EndEyeVR(int eye) override;
     int GetMultiGPUCount() const override;
     int GetCurrentGPU() const override { return m_CurrentGPU; }
     void SetDisplayTarget(int index) override;

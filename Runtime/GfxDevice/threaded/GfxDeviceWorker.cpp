@@ -85,24 +85,53 @@ void* GfxDeviceWorker::RunGfxDeviceWorker(void* data)
 {
     GfxDeviceWorker* worker = static_cast<GfxDeviceWorker*>(data);
     worker->m_RealDevice->AcquireThreadOwnership();
+    worker->m_OwnsDevice = true;
     SetRealGfxDeviceThreadOwnership();
     worker->m_RealDevice->OnDeviceCreated(true);
     worker->Run();
     // The thread ends: its context must not stay current here, the destructor takes it back.
-    worker->m_RealDevice->ReleaseThreadOwnership();
+    if (worker->m_OwnsDevice)
+        worker->m_RealDevice->ReleaseThreadOwnership();
+    worker->m_OwnsDevice = false;
     return nullptr;
 }
 
 void GfxDeviceWorker::Run()
 {
-    while (!m_Quit)
+    while (!m_Quit && !HasStopped())
         RunCommand(*m_CurrentQueue);
+    if (HasStopped() && m_Thread)
+        ConsumeUntilQuit(*m_MainQueue);
+}
+
+void GfxDeviceWorker::ConsumeUntilQuit(ThreadedStreamBuffer& queue)
+{
+    // Every field of every record fills whole 4-byte slots, so reading words one by one consumes
+    // any record (and follows the ring's wraps). The quit record is the client's last: once it
+    // was announced, a quit identifier with nothing after it ends the thread.
+    for (;;)
+    {
+        const uint32_t word = queue.ReadValueType<uint32_t>();
+        queue.ReadReleaseData();
+        if (word == kThreadedCmdQuit && m_QuitAnnounced.load(std::memory_order_acquire) && !queue.HasDataToRead())
+            return;
+    }
+}
+
+void GfxDeviceWorker::WaitUnlessStopped(Semaphore& semaphore)
+{
+    if (HasStopped())
+        return;
+    semaphore.WaitForSignal();
+    // Stop signals each semaphore once; pass it on so that a second waiter is not left behind.
+    if (HasStopped())
+        semaphore.Signal();
 }
 
 void GfxDeviceWorker::WaitOnCPUFence(uint32_t fence)
 {
-    while (static_cast<int32_t>(fence - m_PassedCPUFences.load(std::memory_order_acquire)) > 0)
-        m_EventSemaphores[kEventCPUFence].WaitForSignal();
+    while (static_cast<int32_t>(fence - m_PassedCPUFences.load(std::memory_order_acquire)) > 0 && !HasStopped())
+        WaitUnlessStopped(m_EventSemaphores[kEventCPUFence]);
 }
 
 void GfxDeviceWorker::GetLastFrameStats(GfxDeviceStats& stats)
@@ -117,8 +146,25 @@ void GfxDeviceWorker::RunCommandExt(uint32_t lastCommand, uint32_t command, Thre
     std::snprintf(message, sizeof(message), kGfxCommandNotHandledMessage, static_cast<int>(command),
                   static_cast<int>(lastCommand));
     ErrorString(message);
-    std::fprintf(stderr, "%s\n", message);
-    std::abort();
+    Stop();
+}
+
+void GfxDeviceWorker::Stop()
+{
+    // Lists being played are given up with their references; nothing of them runs any more.
+    while (m_PlaybackDepth > 0)
+        PopDisplayList();
+    // The client may take the device for itself (ownership calls go direct from now on).
+    if (m_Thread && m_OwnsDevice)
+    {
+        m_RealDevice->ReleaseThreadOwnership();
+        m_OwnsDevice = false;
+    }
+    m_Stopped.store(true, std::memory_order_release);
+    // Wake a client that waits already; later waits return at once.
+    m_CompletionSemaphore.Signal();
+    for (Semaphore& event : m_EventSemaphores)
+        event.Signal();
 }
 
 void GfxDeviceWorker::PushDisplayList(ThreadedDisplayList* list)
@@ -149,6 +195,8 @@ void GfxDeviceWorker::PopDisplayList()
 
 void GfxDeviceWorker::CallImmediate(ThreadedDisplayList* list)
 {
+    if (HasStopped())
+        return;
     list->AddRef();
     const int base = m_PlaybackDepth;
     PushDisplayList(list);
@@ -554,9 +602,14 @@ struct GfxDeviceWorkerExec
     void Run(const ThreadedCmdReleaseThreadOwnership&)
     {
         d.AcquireThreadOwnership();
+        w.m_OwnsDevice = true;
         SetRealGfxDeviceThreadOwnership();
     }
-    void Run(const ThreadedCmdAcquireThreadOwnership&) { d.ReleaseThreadOwnership(); }
+    void Run(const ThreadedCmdAcquireThreadOwnership&)
+    {
+        d.ReleaseThreadOwnership();
+        w.m_OwnsDevice = false;
+    }
     void Run(const ThreadedCmdDrawNullGeometry& c) { d.DrawNullGeometry(GfxPrimitiveType(c.type), c.vertexCount, c.instanceCount); }
     void Run(const ThreadedCmdDestroyGpuProgram& c) { d.DestroyGpuProgram(c.program); }
     void Run(const ThreadedCmdInsertCustomMarker& c) { d.InsertCustomMarker(c.eventId); }
@@ -642,6 +695,9 @@ struct GfxDeviceWorkerExec
         d.SetComputeUniform(c.program, c.param, c.dataSize, data);
     }
     void Run(const ThreadedCmdSetStereoTarget& c) { d.SetStereoTarget(c.eye); }
+    void Run(const ThreadedCmdBeginFrameVR& c) { d.BeginFrameVR(c.frame); }
+    void Run(const ThreadedCmdEndFrameVR& c) { d.EndFrameVR(c.frame); }
+    void Run(const ThreadedCmdEndEyeVR& c) { d.EndEyeVR(static_cast<int>(c.eye)); }
     void Run(const ThreadedCmdSwitchCommandQueue& c)
     {
         if (c.queue)
@@ -694,6 +750,8 @@ void GfxDeviceWorker::RunRecord(ThreadedStreamBuffer& queue)
 
 void GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& queue)
 {
+    if (HasStopped())
+        return;
     const uint32_t id = queue.ReadValueType<uint32_t>();
     switch (id)
     {

@@ -38,9 +38,17 @@ public:
     // Executes exactly one record of `queue`.
     void RunCommand(ThreadedStreamBuffer& queue);
 
-    void WaitForSignal() { m_CompletionSemaphore.WaitForSignal(); }
-    void WaitForEvent(EventType type) { m_EventSemaphores[type].WaitForSignal(); }
+    // Once the worker has stopped (HasStopped), every wait returns at once: nothing will answer.
+    void WaitForSignal() { WaitUnlessStopped(m_CompletionSemaphore); }
+    void WaitForEvent(EventType type) { WaitUnlessStopped(m_EventSemaphores[type]); }
     void WaitOnCPUFence(uint32_t fence);
+    // True after an identifier outside the table: the rest of the stream cannot be parsed, so no
+    // further record is executed. With a thread, the worker then only consumes what the client
+    // writes (so it never waits on a full ring) until the client quits.
+    bool HasStopped() const { return m_Stopped.load(std::memory_order_acquire); }
+    // Called by the client before its last record (the quit record), so that a stopped worker
+    // knows when its thread may end.
+    void PrepareForQuit() { m_QuitAnnounced.store(true, std::memory_order_release); }
     void GetLastFrameStats(GfxDeviceStats& stats);
     // Plays a display list at once on the calling thread (the client does not serialise).
     void CallImmediate(ThreadedDisplayList* list);
@@ -56,9 +64,10 @@ public:
     virtual int GetDeviceWorkerPriority() const { return 2; }
 
 protected:
-    // Reports an identifier outside the table and stops the process: the rest of the stream can
-    // no longer be parsed, and reading on would execute payload bytes as commands.
+    // Reports an identifier outside the table and stops the worker: the rest of the stream can no
+    // longer be parsed, and reading on would execute payload bytes as commands.
     virtual void RunCommandExt(uint32_t lastCommand, uint32_t command, ThreadedStreamBuffer& queue);
+    void Stop();
 
 private:
     friend struct GfxDeviceWorkerExec;
@@ -67,6 +76,8 @@ private:
     bool IsPlayingDisplayList() const { return m_PlaybackDepth > 0; }
     void PushDisplayList(ThreadedDisplayList* list);
     void PopDisplayList();
+    void WaitUnlessStopped(Semaphore& semaphore);
+    void ConsumeUntilQuit(ThreadedStreamBuffer& queue);
 
     dynamic_array<uint8_t> m_Scratch;
     Semaphore m_EventSemaphores[kEventCount];
@@ -84,6 +95,9 @@ private:
     std::atomic<uint32_t> m_PassedCPUFences{0};
     std::atomic<uint32_t> m_LastPresentedFrame{0};
     bool m_Quit = false;
+    bool m_OwnsDevice = false;  // the worker thread holds the real device
+    std::atomic<bool> m_Stopped{false};
+    std::atomic<bool> m_QuitAnnounced{false};
     bool m_ScratchUsedThisFrame = false;
     static uint32_t s_LastCommand;
 };

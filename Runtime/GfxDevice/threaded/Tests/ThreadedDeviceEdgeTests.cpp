@@ -21,7 +21,9 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/threaded/ThreadedCommandStream.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -219,6 +221,35 @@ TEST(ThreadedCommandStream, SharedDataAndUploadRecordsCarryTheirFieldsInTableOrd
     EXPECT_EQ(28u, ThreadedCmdSyncAsyncResourceUpload::kSize);  // 16 with 4-byte pointers
 }
 
+// The program source travels as its pointer, then its byte count; a buffer update carries its
+// size before the flags and the has-data flag.
+TEST(ThreadedCommandStream, ProgramSourceAndBufferUpdateFieldsInTableOrder)
+{
+    const std::string source = "void main() {}";
+    CreateGpuProgramOutput output;
+    const std::vector<uint8_t> program = MainQueueBytes(
+        [&](GfxDeviceClient& c) { c.CreateGpuProgram(kShaderGpuProgramGLES3, source, output); }, 48);
+    EXPECT_EQ(10030u, At<uint32_t>(program, 0));
+    EXPECT_EQ(int32_t(kShaderGpuProgramGLES3), At<int32_t>(program, 8));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(source.data()), At<uintptr_t>(program, 16));
+    EXPECT_EQ(source.size(), At<uint32_t>(program, 24));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(&output), At<uintptr_t>(program, 32));
+
+    const std::vector<uint8_t> update = MainQueueBytes(
+        [](GfxDeviceClient& c) {
+            GfxBuffer* b = c.CreateVertexBuffer();
+            c.UpdateBuffer(b, kGfxBufferModeDynamic, kGfxBufferLabelInternal, 48, nullptr, 2);
+        },
+        72);
+    EXPECT_EQ(10098u, At<uint32_t>(update, 16));  // after the 16-byte creation record
+    EXPECT_EQ(At<uintptr_t>(update, 8), At<uintptr_t>(update, 24));
+    EXPECT_EQ(int32_t(kGfxBufferModeDynamic), At<int32_t>(update, 32));
+    EXPECT_EQ(int32_t(kGfxBufferLabelInternal), At<int32_t>(update, 36));
+    EXPECT_EQ(48u, At<uint64_t>(update, 40));
+    EXPECT_EQ(2u, At<uint32_t>(update, 48));
+    EXPECT_EQ(0u, At<uint32_t>(update, 52));  // no data follows
+}
+
 TEST(ThreadedCommandStream, BlobOfHalfTheRingIsInlineAndOneByteMoreStreamed)
 {
     ThreadedStreamBuffer ring(ThreadedStreamBuffer::kModeThreaded, 16 * 1024);
@@ -244,7 +275,7 @@ TEST(ThreadedCommandStream, TracePrintsEachRecord)
     EXPECT_NE(std::string::npos, trace.find("Clear flags=1 color=(1 0.5 0 1) depth=1 stencil=0\n")) << trace;
     EXPECT_NE(std::string::npos, trace.find("SetTextureName texture=9 \"sky\"\n")) << trace;
     EXPECT_NE(std::string::npos, trace.find("CreateVertexBuffer buffer=set\n")) << trace;
-    EXPECT_NE(std::string::npos, trace.find("UpdateBuffer buffer=set mode=1 label=0 flags=0 hasData=0 dataSize=8\n")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("UpdateBuffer buffer=set mode=1 label=0 dataSize=8 flags=0 hasData=0\n")) << trace;
 }
 
 TEST(ThreadedCommandStream, ComputeRecordsAndMarkersArePrinted)
@@ -625,6 +656,147 @@ TEST_F(ThreadedFixture, PresentsAskForOneSignalAtATime)
     EXPECT_EQ(3u, client->GetWorker()->GetLastPresentedFrame());
 }
 
+namespace
+{
+// A VR device that can turn off vertical sync; records where its graphics-thread hooks ran.
+class ThreadedTestVRDevice : public IVRDevice
+{
+public:
+    explicit ThreadedTestVRDevice(bool noVSync) : m_NoVSync(noVSync) { SetIVRDevice(this); }
+    ~ThreadedTestVRDevice() override { SetIVRDevice(nullptr); }
+    void BeginFrameGfxThread(unsigned frame) override { Note("begin " + std::to_string(frame)); }
+    void EndEyeGfxThread(int eye) override { Note("eye " + std::to_string(eye)); }
+    void EndFrameGfxThread(unsigned frame) override { Note("end " + std::to_string(frame)); }
+    bool GetDisableVSync() const override { return m_NoVSync; }
+    bool GetEnabled() const override { return true; }
+    void VRFocusLoop() override {}
+    bool GetHasLostFocus() const override { return false; }
+    bool GetApplicationHasVRFocus() const override { return true; }
+
+    std::vector<std::string> hooks;  // each with "main" or "worker"
+
+private:
+    void Note(const std::string& what)
+    {
+        hooks.push_back(what + (Thread::CurrentThreadIsMainThread() ? " main" : " worker"));
+    }
+    bool m_NoVSync;
+};
+
+// Opens the worker gate after a deadline, so that a client that wrongly waits for the gated
+// worker fails the test instead of hanging it.
+struct GateDeadline
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool done = false;
+    std::thread thread{[this] {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait_for(guard, std::chrono::seconds(30), [&] { return done; });
+        WorkerGate::Open();
+    }};
+    ~GateDeadline()
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            done = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+};
+}
+
+TEST_F(ThreadedFixture, VRFrameHooksRunOnTheWorkerInOrder)
+{
+    ThreadedTestVRDevice vr(false);
+    client->BeginFrameVR(7);
+    client->EndEyeVR(0);
+    client->EndEyeVR(1);
+    client->EndFrameVR(7);
+    client->FinishRendering();
+    EXPECT_EQ((std::vector<std::string>{"begin 7 worker", "eye 0 worker", "eye 1 worker", "end 7 worker"}), vr.hooks);
+}
+
+// A VR device without vertical sync paces the frames: the next frame starts while the worker
+// has not presented yet; without one, the frame waits for the present.
+TEST_F(ThreadedFixture, FramesWaitForThePresentUnlessVRTurnedVSyncOff)
+{
+    for (bool noVSync : {false, true})
+    {
+        SCOPED_TRACE(noVSync);
+        ThreadedTestVRDevice vr(noVSync);
+        real().ClearCalls();
+        client->BeginFrame();
+        client->EndFrame();
+        WorkerGate::Close();
+        GateDeadline deadline;
+        client->InsertCustomMarkerCallback(&WorkerGate::Wait, 0);
+        client->PresentFrame();
+        if (!noVSync)
+            WorkerGate::Open();
+        client->BeginFrame();
+        // With vsync off the worker is still held before the present.
+        EXPECT_EQ(noVSync ? 0u : 1u, real().CountCalls("PresentFrame"));
+        WorkerGate::Open();
+        client->EndFrame();
+        EXPECT_EQ(1u, Count("PresentFrame"));
+    }
+    // The present left pending under VR asked for the only signal; the next frame takes it.
+    real().ClearCalls();
+    client->PresentFrame();
+    client->BeginFrame();
+    client->EndFrame();
+    EXPECT_EQ(1u, Count("PresentFrame"));
+}
+
+TEST_F(ThreadedFixture, DrawsWhileTheCallerHoldsTheDeviceAreStillRecorded)
+{
+    ThreadedBuffer* vb = static_cast<ThreadedBuffer*>(client->CreateVertexBuffer());
+    const uint8_t bytes[48] = {};
+    client->UpdateBuffer(vb, kGfxBufferModeImmutable, kGfxBufferLabelDefault, sizeof(bytes), bytes, 0);
+    VertexStreamSource stream{vb, 12};
+    DrawBuffersRange range{};
+    range.topology = kPrimitiveTriangles;
+    range.vertexCount = 3;
+    client->DrawBuffers(nullptr, &stream, 1, &range, 1, nullptr, ChannelAssigns());
+    client->AcquireThreadOwnership();
+    client->DrawBuffers(nullptr, &stream, 1, &range, 1, nullptr, ChannelAssigns());
+    client->ReleaseThreadOwnership();
+    client->DeleteBuffer(vb);
+    client->FinishRendering();
+    const std::vector<ThreadID> threads = real().DrawThreads();
+    ASSERT_EQ(2u, threads.size());
+    EXPECT_FALSE(Thread::EqualsCurrentThreadID(threads[0]));
+    EXPECT_FALSE(Thread::EqualsCurrentThreadID(threads[1]));
+}
+
+// Whether a random-write target is bound comes from the client's own mirror and the device's
+// compute support, on both roads, without asking the worker.
+TEST(ThreadedRandomWriteTargets, AnsweredFromTheMirrorAndTheComputeCaps)
+{
+    LoggingDeviceFactory factory;
+    const bool savedCaps = GetGraphicsCaps().hasComputeShaders;
+    for (int flags : {int(kGfxDeviceThreaded), int(kGfxDeviceWorkerNoThread)})
+        for (bool compute : {true, false})
+        {
+            SCOPED_TRACE(flags * 10 + compute);
+            std::unique_ptr<GfxDeviceClient> client(
+                static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererOpenGLES3x, flags)));
+            ASSERT_NE(nullptr, client);
+            GetGraphicsCaps().hasComputeShaders = compute;
+            EXPECT_FALSE(client->HasActiveRandomWriteTarget());
+            client->SetRandomWriteTargetBuffer(1, ComputeBufferID(5));
+            EXPECT_EQ(compute, client->HasActiveRandomWriteTarget());
+            client->ClearRandomWriteTargets();
+            EXPECT_FALSE(client->HasActiveRandomWriteTarget());
+            client->FinishRendering();
+            client.reset();
+            SetGfxThreadingMode(kGfxThreadingModeDirect);
+        }
+    GetGraphicsCaps().hasComputeShaders = savedCaps;
+}
+
 TEST_F(ThreadedFixture, EachFrameTakesTheCurrentGPUOfTheRealDevice)
 {
     real().currentGPU = 2;
@@ -832,6 +1004,47 @@ TEST_F(ThreadedFixture, FailedRecordingStillTakesEffectOnce)
     EXPECT_EQ(nullptr, list);
     EXPECT_EQ(1u, Count("SetViewport"));
     EXPECT_EQ(1u, real().CountCalls("UploadTexture2D"));
+}
+
+namespace
+{
+struct StubProgram : GpuProgram
+{
+    void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+};
+}
+
+// A pass whose texture is in no sheet cannot be replayed with the right texture: the recording
+// still draws once, but no list comes back. With the texture in the sheet the list is kept.
+TEST_F(ThreadedFixture, RecordingWithATextureFoundNowhereFails)
+{
+    CommonPropertyNames::StaticInitialize();
+    shaderprops::InstallDevicePropertyReader();
+    DuvoraDod::FastPropertyName textureName;
+    textureName.Init("_ThreadedRecordedTex");
+    StubProgram program;
+    GpuProgramParameters params;
+    params.AddTextureParam(0, 0, "_ThreadedRecordedTex", kTexDim2D, nullptr);
+    GpuProgram* programs[kShaderTypeCount] = {};
+    GpuProgramParameters* stageParams[kShaderTypeCount] = {};
+    programs[kShaderFragment] = &program;
+    stageParams[kShaderFragment] = &params;
+    for (bool inSheet : {false, true})
+    {
+        SCOPED_TRACE(inSheet);
+        ShaderPropertySheet sheet(kMemTempAlloc);
+        if (inSheet)
+            sheet.SetTextureWithNoAuxiliaryProperties(textureName, TextureID(55), kTexDim2D);
+        real().ClearCalls();
+        client->BeginRecording();
+        client->SetShadersMainThread(programs, stageParams, &sheet, nullptr);
+        GfxDisplayList* list = reinterpret_cast<GfxDisplayList*>(1);
+        EXPECT_EQ(inSheet, client->EndRecording(&list, sheet));
+        EXPECT_EQ(inSheet, list != nullptr);
+        EXPECT_EQ(1u, Count("SetShadersThreadable"));
+        if (list)
+            list->Release();
+    }
 }
 
 TEST_F(ThreadedFixture, BlockingCallsDuringARecordingAnswerAtOnceAndFailTheRecording)
@@ -1114,25 +1327,59 @@ TEST(ThreadedDeviceWorker, TheRenderFrameTimeLeavesOutTheWaitForRecords)
     EXPECT_LE(stats.GetRenderFrameTime() + inside, outer) << "the frame's busy time and its wait together";
 }
 
-TEST(ThreadedDeviceWorkerDeathTest, UnknownCommandIsReportedAndStops)
+// An identifier outside the table: reported with the one before it; nothing after it runs, not
+// even the payload words that happen to look like identifiers.
+TEST(ThreadedDeviceWorker, UnknownCommandIsReportedAndNothingAfterItRuns)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ThreadedStreamBuffer queue(ThreadedStreamBuffer::kModeGrowable, 0);
     BeginThreadedRecord<ThreadedCmdInvalidateState>(queue);
     queue.WriteValueType<uint32_t>(10118);
     queue.WriteValueType<uint32_t>(10001);  // payload bytes that must never run as a command
-    EXPECT_DEATH(
-        {
-            ThreadedStreamBuffer reader;
-            reader.CreateReadOnly(queue.GetBuffer(), queue.GetCurrentSize());
-            LoggingDeviceFactory factory;
-            GfxDeviceWorker worker(4, &reader);
-            worker.Startup(kGfxRendererOpenGLES3x, false, 0);
-            worker.RunCommand(reader);
-            worker.RunCommand(reader);
-            worker.RunCommand(reader);
-        },
-        "Gfx command not handled: 10118 \\(Last command: 10001\\)");
+    ThreadedStreamBuffer reader;
+    reader.CreateReadOnly(queue.GetBuffer(), queue.GetCurrentSize());
+    LoggingDeviceFactory factory;
+    GfxDeviceWorker worker(4, &reader);
+    ASSERT_NE(nullptr, worker.Startup(kGfxRendererOpenGLES3x, false, 0));
+    LoggingDevice& real = static_cast<LoggingDevice&>(*worker.GetRealDevice());
+    ScopedLogCapture capture;
+    for (int i = 0; i < 3; ++i)
+        worker.RunCommand(reader);
+    EXPECT_TRUE(HasLine(capture.GetLines(), "Gfx command not handled: 10118 (Last command: 10001)"));
+    EXPECT_TRUE(worker.HasStopped());
+    EXPECT_EQ(1u, real.CountCalls("InvalidateState"));
+    worker.WaitForSignal();  // nothing will answer: returns at once
+}
+
+// The same through a threaded client: the client goes on (its waits return, its results keep
+// their "not done" values), nothing more reaches the device, and a ring's worth of data written
+// after the fault does not block the client, which still shuts down.
+TEST_F(ThreadedFixture, UnknownCommandStopsTheWorkerNotTheClient)
+{
+    ScopedLogCapture capture;
+    client->SetViewport(RectInt(0, 0, 3, 3));
+    ThreadedStreamBuffer& queue = client->GetCommandQueue();
+    queue.WriteValueType<uint32_t>(10118);
+    queue.WriteValueType<uint32_t>(kThreadedCmdInvalidateState);
+    queue.WriteSubmitData();
+    client->FinishRendering();
+    EXPECT_TRUE(HasLine(capture.GetLines(), "Gfx command not handled: 10118 (Last command: 10023)"));
+    EXPECT_EQ(1u, real().CountCalls("SetViewport"));
+    std::vector<uint8_t> pixels(3u << 20, 7);
+    for (int i = 0; i < 4; ++i)
+        client->UploadTexture2D(TextureID(50 + i), kTexDim2D, pixels.data(), int(pixels.size()), 1024, 768,
+                                kTexFormatRGBA32, 1, 0, 0, kTexColorSpaceLinear);
+    uint8_t shot[16] = {};
+    EXPECT_FALSE(client->CaptureScreenshot(0, 0, 2, 2, shot));
+    client->PresentFrame();
+    client->BeginFrame();
+    client->PresentFrame();
+    client->BeginFrame();
+    client->WaitOnCPUFence(client->InsertCPUFence());
+    client->SetViewport(RectInt(0, 0, 4, 4));
+    client->FinishRendering();
+    EXPECT_EQ(1u, real().CountCalls("SetViewport"));
+    EXPECT_EQ(0u, real().CountCalls("InvalidateState"));
+    EXPECT_EQ(0u, real().CountCalls("UploadTexture2D"));
 }
 
 // ---- creation and selection ----
@@ -1195,6 +1442,8 @@ TEST(ThreadedDeviceSelection, RendererWithoutRealDevice)
         {
             EXPECT_EQ(0, device->GetDeviceLevel());
             EXPECT_TRUE(device->IsValidState());
+            EXPECT_EQ(GfxDeviceRenderer(0), device->GetRenderer()) << c.flags;
+            EXPECT_EQ(1, device->GetMaxBufferedFrames()) << c.flags;
         }
     }
     SetGfxThreadingMode(kGfxThreadingModeDirect);

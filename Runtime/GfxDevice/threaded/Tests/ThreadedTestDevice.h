@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Threads/Thread.h"
 
 // The recording device with the bytes that reach it folded into the log: every upload, buffer
 // write and dynamic-VBO chunk logs a checksum of its data, so a transfer that loses or shifts a
@@ -185,6 +186,21 @@ public:
     }
     void InsertCustomMarker(int eventId) override { Log("InsertCustomMarker", std::to_string(eventId)); }
 
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                     int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(threadsLock);
+            drawThreads.push_back(Thread::GetCurrentThreadID());
+        }
+        RecordingGfxDevice::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration, channels);
+    }
+    std::vector<ThreadID> DrawThreads()
+    {
+        std::lock_guard<std::mutex> lock(threadsLock);
+        return drawThreads;
+    }
+
     DynamicVBO* CreateDynamicVBO() override { return new LoggingVBO(*this); }
     int GetCurrentGPU() const override { return currentGPU; }
 
@@ -209,6 +225,8 @@ public:
     }
 
 private:
+    std::mutex threadsLock;
+    std::vector<ThreadID> drawThreads;  // the thread of each DrawBuffers, in call order
     uint8_t* m_Mapped = nullptr;
 };
 
