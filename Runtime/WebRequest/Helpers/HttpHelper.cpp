@@ -24,6 +24,11 @@ bool IsControlOrNonASCII(char c)
     return byte < 0x20 || byte >= 0x7F;
 }
 
+bool IsQuotedPairByte(char c)
+{
+    return c == '\t' || !IsControlOrNonASCII(c);
+}
+
 bool IsSeparator(char c)
 {
     return c == ' ' || c == '\t' || (c != '\0' && std::strchr(kSeparators, c) != nullptr);
@@ -46,6 +51,8 @@ bool IsHeaderNameValid(std::string_view name)
     return true;
 }
 
+bool IsMethodNameValid(std::string_view method) { return !method.empty() && IsHeaderNameValid(method); }
+
 bool IsHeaderValueValid(std::string_view value, bool commentsAllowed)
 {
     bool quoted = false;
@@ -60,9 +67,11 @@ bool IsHeaderValueValid(std::string_view value, bool commentsAllowed)
         }
         if (c == '\\')
         {
-            if (!quoted)
+            // A quoted pair escapes a tab, a space or a visible character; a control byte after the
+            // backslash would reach the wire as it is (a line feed there starts another header).
+            if (!quoted || i + 1 >= value.size() || !IsQuotedPairByte(value[i + 1]))
                 return false;
-            ++i;  // the escaped byte passes unchecked
+            ++i;
             continue;
         }
         if (c == '\r')

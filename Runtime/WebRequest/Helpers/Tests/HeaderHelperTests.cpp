@@ -152,7 +152,15 @@ TEST(HeaderHelper, SetChecksTheNameThenTheValueThenTheSystemNames)
         {"X-V", "a\r\n b", kWebErrorOK},
         {"X-V", "a\r\n\tb", kWebErrorOK},
         {"X-V", "\"a \\\" b\"", kWebErrorOK},  // an escaped quote stays inside the quotes
-        {"X-V", "\"a\\\tb\"", kWebErrorOK},    // an escaped byte passes unchecked
+        {"X-V", "\"a\\\tb\"", kWebErrorOK},    // a tab, a space or a visible byte may be escaped
+        {"X-V", "\"a\\ b\"", kWebErrorOK},
+        // An escaped control byte would go out raw: a line feed there starts a header of its own.
+        {"X-V", "\"a\\\nEvil: 1\"", kWebErrorHeaderValueContainsInvalidCharacters},
+        {"X-V", "\"a\\\rb\"", kWebErrorHeaderValueContainsInvalidCharacters},
+        {"X-V", std::string("\"a\\\0b\"", 6), kWebErrorHeaderValueContainsInvalidCharacters},
+        {"X-V", "\"a\\\x7F\"", kWebErrorHeaderValueContainsInvalidCharacters},
+        {"X-V", "\"a\\\xC3\xA9\"", kWebErrorHeaderValueContainsInvalidCharacters},
+        {"X-V", "\"a\\", kWebErrorHeaderValueContainsInvalidCharacters},
         {"X-V", "text/html; charset=utf-8", kWebErrorOK},
     };
     for (const Case& entry : cases)
