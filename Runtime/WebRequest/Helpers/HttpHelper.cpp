@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/WebRequest/Helpers/CaseInsensitiveLess.h"
 
 namespace HttpHelper
@@ -98,6 +99,24 @@ bool IsHeaderValueValid(std::string_view value, bool commentsAllowed)
             return false;
     }
     return commentDepth == 0 && !quoted;
+}
+
+std::string HeaderLines(const std::map<std::string, std::string>& fields)
+{
+    std::string text;
+    for (const auto& [name, value] : fields)
+    {
+        // No folded lines either: the text is split again at every line feed.
+        const bool valid = !name.empty() && IsHeaderNameValid(name) && value.find_first_of("\r\n") == std::string::npos &&
+                           IsHeaderValueValid(value, true);
+        if (!valid)
+        {
+            ErrorString("The request header \"" + name + "\" holds characters a header may not hold; it is not sent.");
+            continue;
+        }
+        text += name + ": " + value + "\r\n";
+    }
+    return text;
 }
 
 bool IsSystemHeaderName(std::string_view name)

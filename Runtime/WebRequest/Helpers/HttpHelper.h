@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <string_view>
 
 // The rules for the header names and values script code may set on a request.
@@ -25,6 +27,11 @@ bool IsHeaderValueValid(std::string_view value, bool commentsAllowed);
 // A request method: one or more visible ASCII characters, none a separator (the header-name
 // rule, but never empty).
 bool IsMethodNameValid(std::string_view method);
+// The header lines of name, value pairs, each "name: value" ended by CR LF, for downloads that
+// hand their headers on as one text. A pair that these rules refuse (an empty name, a byte no
+// name may hold, a value with a line break or another control byte) is left out with an error
+// naming it: once flattened, a line break in a value would be read as a header of its own.
+std::string HeaderLines(const std::map<std::string, std::string>& fields);
 // Whether name is one of kInvalidHeaderNames, in any letter case.
 bool IsSystemHeaderName(std::string_view name);
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/WebRequest/Helpers/CaseInsensitiveLess.h"
 #include "Runtime/WebRequest/Helpers/HeaderHelper.h"
 #include "Runtime/WebRequest/Helpers/HttpHelper.h"
@@ -293,4 +295,26 @@ TEST(ResponseHelper, CopiesOwnTheirStatusAndHeaders)
     EXPECT_EQ(fresh.GetStatus().GetStatusCode(), 0);
     EXPECT_EQ(fresh.GetHeaders().Size(), 0u);
     EXPECT_EQ(fresh.GetUrl(), "");
+}
+
+// Pairs flattened into lines are read back at every line feed: a pair whose value holds a line
+// break, or whose name is no header name, is left out so it cannot become a header of its own.
+TEST(HttpHelper, HeaderLinesLeaveOutPairsThatAreNoHeader)
+{
+    ScopedLogCapture capture;
+    const std::map<std::string, std::string> fields = {
+        {"Accept", "*/*"},
+        {"X-Comment", "agent (test)"},
+        {"X-CRLF", "1\r\nEvil: 1"},
+        {"X-LF", "1\nEvil: 2"},
+        {"X-Folded", "1\r\n Evil: 3"},
+        {"X-Tab", "a\tb"},
+        {"Bad Name", "1"},
+        {"", "empty name"},
+        {"Evil:", "4"},
+    };
+    const std::string text = HttpHelper::HeaderLines(fields);
+    EXPECT_EQ(text, "Accept: */*\r\nX-Comment: agent (test)\r\n");
+    EXPECT_EQ(text.find("Evil"), std::string::npos);
+    EXPECT_EQ(capture.Lines().size(), 7u);
 }

@@ -9,6 +9,7 @@
 #include "Runtime/DirirIzoVovavora/WebRequest/WWW/RestFileDownloader.h"
 #include "Runtime/DirirIzoVovavora/WebRequest/WWW/Tests/ScriptedDownload.h"
 #include "Runtime/Export/WWW.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
 namespace
@@ -116,6 +117,22 @@ TEST_F(RestClientTest, PostsAndDeliversBodyOnSuccess)
     EXPECT_EQ(client.GetResponseStatus(), 204u);
     ASSERT_NE(client.GetResponseHeader("content-length"), nullptr);  // upper-case fallback
     EXPECT_EQ(client.GetRequestHeader("content-type"), nullptr);      // request names are exact
+
+    // A header value of the service's that holds a line break is not sent: it would be read as
+    // a header of its own.
+    {
+        ScopedLogCapture capture;
+        client.SetRequestHeader("X-Service", "1\r\nEvil: 1");
+        ASSERT_TRUE(client.PerformPost());
+        ASSERT_NE(gLast, nullptr);
+        EXPECT_EQ(gLast->sentHeaders.find("Evil"), std::string::npos) << gLast->sentHeaders;
+        EXPECT_NE(gLast->sentHeaders.find("Content-Type: text/json\r\n"), std::string::npos) << gLast->sentHeaders;
+        EXPECT_EQ(capture.Lines().size(), 1u);
+        gLast->headers = "HTTP/1.1 204 No Content\n";
+        gLast->done = true;
+        client.PlayerLoopHandler();
+        client.SetRequestHeader("X-Service", "1");
+    }
 
     // Without data the next request is a GET; the flags of the last are cleared.
     client.SetData(nullptr, 0);
