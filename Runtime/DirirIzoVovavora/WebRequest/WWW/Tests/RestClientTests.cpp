@@ -272,3 +272,41 @@ TEST_F(FileDownloaderTest, UnwritableTargetDropsDataButCompletes)
     EXPECT_TRUE(downloader.IsDone());
 }
 }
+
+// A body that cannot be written (here: its partial file cannot be made) leaves the old file
+// whole, the download failed and the file unchanged; a written one leaves no partial file.
+TEST_F(FileDownloaderTest, ABodyThatCannotBeWrittenKeepsTheOldFile)
+{
+    const std::string target = m_Root + "/config.json";
+    const std::string part = target + "." + RestFileDownloader::kPartExtension;
+    {
+        WebFileDownloader downloader;
+        ASSERT_TRUE(downloader.Initialize(m_Root, "config.json", "http://127.0.0.1/config"));
+        ASSERT_TRUE(downloader.GetClient().PerformGet());
+        gLast->headers = "HTTP/1.1 200 OK\nETag: \"v1\"\n";
+        gLast->body = "old body";
+        gLast->done = true;
+        downloader.GetClient().PlayerLoopHandler();
+        EXPECT_FALSE(downloader.IsAborted());
+        EXPECT_EQ(ReadAll(target), "old body");
+        EXPECT_FALSE(IsFileCreated(part)) << "no partial file is left behind";
+    }
+    ASSERT_TRUE(CreateDirectory(part));
+    ScopedLogCapture capture;
+    WebFileDownloader downloader;
+    ASSERT_TRUE(downloader.Initialize(m_Root, "config.json", "http://127.0.0.1/config"));
+    ASSERT_TRUE(downloader.GetClient().PerformGet());
+    gLast->headers = "HTTP/1.1 200 OK\nETag: \"v2\"\n";
+    gLast->body = "new body, never written";
+    gLast->done = true;
+    downloader.GetClient().PlayerLoopHandler();
+    EXPECT_TRUE(downloader.IsDone());
+    EXPECT_TRUE(downloader.IsAborted());
+    EXPECT_TRUE(downloader.HasWriteFailed());
+    EXPECT_EQ(ReadAll(target), "old body");
+    downloader.ExtractResponseEtagValue();
+    EXPECT_FALSE(downloader.IsChanged());
+    EXPECT_EQ(downloader.GetETag(), "");
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_NE(capture.Lines()[0].find("could not be written"), std::string::npos);
+}
