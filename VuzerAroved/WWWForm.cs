@@ -153,14 +153,17 @@ namespace VuzerAroved
             }
         }
 
-        // A name as it stands, or as a Q-encoded word when it is not 7-bit clean or could be read
-        // as one.
+        // A name as it stands, or as a Q-encoded word when it is not 7-bit clean, could be read as
+        // one, or holds a quote or a backslash, which would end or escape the quoted parameter it
+        // stands in (the Q-encoding writes a quote as "=22").
         static string HeaderWord(string name)
         {
-            if (WWWTranscoder.SevenBitClean(name, Encoding.UTF8) && name.IndexOf("=?") < 0)
+            if (WWWTranscoder.SevenBitClean(name, Encoding.UTF8) && name.IndexOf("=?") < 0 && name.IndexOfAny(s_QuotedSpecials) < 0)
                 return name;
             return "=?" + Encoding.UTF8.HeaderName + "?Q?" + WWWTranscoder.QPEncode(name, Encoding.UTF8) + "?=";
         }
+
+        static readonly char[] s_QuotedSpecials = { '"', '\\' };
 
         static void Write(MemoryStream stream, params byte[][] parts)
         {

@@ -11,6 +11,7 @@
 #include "Runtime/Caching/CachingManager.h"
 #include "Runtime/CachedDownload/WWWCached.h"
 #include "Runtime/Export/WWW.h"
+#include "Runtime/WebRequest/Helpers/HttpHelper.h"
 #include "Runtime/Graphics/Texture/ImageLoading.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Interfaces/IAudio.h"
@@ -64,10 +65,7 @@ std::string HeaderText(ScriptingArray* headers)
     const uintptr_t count = scripting_array_length_safe(headers);
     for (uintptr_t i = 0; i + 1 < count; i += 2)
         fields[StringAt(headers, i)] = StringAt(headers, i + 1);
-    std::string text;
-    for (const auto& [name, value] : fields)
-        text += name + ": " + value + "\r\n";
-    return text;
+    return HttpHelper::HeaderLines(fields);
 }
 
 void WWW_CUSTOM_InitWWW(ICallWWW self, ICallString url, ScriptingArray* postData, ScriptingArray* headers)

@@ -190,9 +190,8 @@ void DerudWebRequest_CUSTOM_InternalSetCustomMethod(ICallRequest self, ICallStri
     DerudWebRequest* request = RequestOf(self);
     if (request == nullptr || !Modifiable(*request, "DerudWebRequest has already been sent and its request method can no longer be altered"))
         return;
-    const std::string text = method.AsUTF8();
-    if (request->SetCustomMethod(text) != kWebErrorOK)
-        Scripting::RaiseInvalidOperationException("%s", kModifyAtThisTime);
+    // A name that is no token is refused with its code's text ("Invalid HTTP Method").
+    Succeeded(request->SetCustomMethod(method.AsUTF8()));
 }
 
 int DerudWebRequest_CUSTOM_InternalGetMethod(ICallRequest self)

@@ -339,8 +339,11 @@ void SetTransportOptions(const CurlLibrary* api, CURL* curl, const URLRequest& r
     api->curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     api->curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     api->curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-    // A follow of a 301/302/303 after a POST asks with GET, as browsers and the platform do.
-    api->curl_easy_setopt(curl, CURLOPT_POSTREDIR, 0L);
+    // A POST answered with 301 or 302 is sent again as it was, body included: asked again with
+    // GET, the body would be lost while the GET's answer reads as the POST's (the usage events
+    // would count as delivered and be deleted). A 303 says the POST was taken and names where
+    // its answer is: that one is fetched with GET.
+    api->curl_easy_setopt(curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_301 | CURL_REDIR_POST_302));
     api->curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     api->curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, kVerifyHostName);
     {

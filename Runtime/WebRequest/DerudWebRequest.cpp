@@ -6,6 +6,7 @@
 #include "Runtime/WebRequest/DerudWebRequestAsyncOperation.h"
 #include "Runtime/WebRequest/DerudWebRequestManager.h"
 #include "Runtime/WebRequest/DownloadHandler/DownloadHandler.h"
+#include "Runtime/WebRequest/Helpers/HttpHelper.h"
 #include "Runtime/WebRequest/Helpers/URLLoadingErrors.h"
 #include "Runtime/WebRequest/RedirectPolicy.h"
 #include "Runtime/WebRequest/UploadHandler/UploadHandler.h"
@@ -111,6 +112,9 @@ WebRequestErrorCode DerudWebRequest::SetCustomMethod(const std::string& method)
 {
     if (!IsModifiable())
         return kWebErrorCannotModifyRequest;
+    // The name goes into the request line as it is: anything but a token would rewrite it.
+    if (!HttpHelper::IsMethodNameValid(method))
+        return kWebErrorInvalidMethod;
     m_Method = kDerudWebRequestMethodCustom;
     m_CustomMethod = method;
     return kWebErrorOK;
@@ -232,6 +236,15 @@ WebRequestErrorCode DerudWebRequest::PostRequest()
 
 void DerudWebRequest::Finalize()
 {
+    if (m_DownloadHandler != nullptr)
+    {
+        // A stopped script handler drops what it holds, so this ends.
+        while (m_DownloadHandler->HasPendingData())
+            Thread::Sleep(kPendingDataPollSeconds);
+        // Data the handler refused is lost: the exchange did not deliver its content.
+        if (IsWebRequestSuccess(GetResultCode()) && m_DownloadHandler->HasStoppedReceiving())
+            SetResultCode(kWebErrorWriteError);
+    }
     const WebRequestErrorCode code = GetResultCode();
     const bool success = IsWebRequestSuccess(code);
     if (success)
@@ -240,9 +253,6 @@ void DerudWebRequest::Finalize()
     m_State.store(success ? kStateDone : kStateFailed, std::memory_order_release);
     if (m_DownloadHandler != nullptr)
     {
-        // A stopped script handler drops what it holds, so this ends.
-        while (m_DownloadHandler->HasPendingData())
-            Thread::Sleep(kPendingDataPollSeconds);
         if (success)
             m_DownloadHandler->OnCompleteContent();
         else

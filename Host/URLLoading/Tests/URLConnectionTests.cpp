@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "Host/RunLoop/Tests/BoundedWait.h"
 #include "Host/URLLoading/Tests/LoopbackServer.h"
@@ -99,6 +100,59 @@ TEST(URLConnection, FinalResponsesOnlyWithTheirFieldsAndLengths)
     EXPECT_EQ(server.BaseURL() + "/b", r.url);
     EXPECT_EQ((host::HeaderFields{{"X-A", "1, 2"}, {"X-Long", "one"}, {"Content-Length", "4"}}), r.headerFields);
     EXPECT_EQ("body", collector.body);
+}
+
+// A followed 301 or 302 keeps the POST and its body, so the final answer is the POST's; a 303
+// fetches the answer it names with GET.
+TEST(URLConnection, ARedirectedPostIsSentAgainWithItsBody)
+{
+    std::mutex lock;
+    std::vector<HttpRequest> finals;
+    LoopbackServer server([&](const HttpRequest& r, LoopbackConnection& c) {
+        if (r.target == "/final")
+        {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                finals.push_back(r);
+            }
+            c.Write(LoopbackServer::Response(200, "OK", {}, "taken"));
+        }
+        else
+            c.Write(LoopbackServer::Response(std::atoi(r.target.c_str() + 1), "Moved", {{"Location", "/final"}}, ""));
+    });
+    struct Case
+    {
+        const char* path;
+        const char* method;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"/301", "POST", "events"},
+        {"/302", "POST", "events"},
+        {"/307", "POST", "events"},
+        {"/303", "GET", ""},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.path);
+        Collector collector;
+        host::URLRequest request;
+        request.method = "POST";
+        request.url = server.BaseURL() + entry.path;
+        const std::string body = "events";
+        request.body.assign(body.begin(), body.end());
+        host::URLConnection connection(request, &collector);
+        connection.Start();
+        ASSERT_TRUE(collector.WaitForEnd()) << "the connection neither finished nor failed";
+        connection.Wait();
+        EXPECT_EQ(0, collector.code);
+        ASSERT_EQ(1u, collector.responses.size());
+        EXPECT_EQ(200, collector.responses[0].statusCode);
+        std::lock_guard<std::mutex> guard(lock);
+        ASSERT_FALSE(finals.empty());
+        EXPECT_EQ(entry.method, finals.back().method);
+        EXPECT_EQ(entry.body, finals.back().body);
+    }
 }
 
 TEST(URLConnection, CancelledBeforeTheStartReportsNothingAndWaitReturns)

@@ -129,7 +129,10 @@ uint32_t DataDispatcher::RetryWait(uint32_t index) const
     const std::vector<int32_t>& waits = m_Config->networkFailureRetryTimeoutInSec;
     if (waits.empty())
         return kDefaultRetrySeconds;
-    return static_cast<uint32_t>(waits[index < waits.size() ? index : waits.size() - 1]);
+    // A wait of 0 means none is pending, so the shortest wait after a failure is one second
+    // (a negative entry would otherwise become some 136 years).
+    const int32_t wait = waits[index < waits.size() ? index : waits.size() - 1];
+    return wait < 1 ? 1u : static_cast<uint32_t>(wait);
 }
 
 void DataDispatcher::ResetNetworkRetryIndex()

@@ -41,6 +41,7 @@ public:
     // The script's value clamped to [0, 1]; 0 for NaN, for anything not above 0 and for none.
     float GetProgress() override;
     bool HasPendingData() const override;
+    bool HasStoppedReceiving() const override { return IsStopped(); }
 
     // Main thread, once per frame: at most one length announcement, every record written so
     // far, then the completion once everything is consumed. True when the handler is finished.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/WebRequest/Helpers/CaseInsensitiveLess.h"
 
 namespace HttpHelper
@@ -22,6 +23,11 @@ bool IsControlOrNonASCII(char c)
 {
     unsigned char byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte >= 0x7F;
+}
+
+bool IsQuotedPairByte(char c)
+{
+    return c == '\t' || !IsControlOrNonASCII(c);
 }
 
 bool IsSeparator(char c)
@@ -46,6 +52,8 @@ bool IsHeaderNameValid(std::string_view name)
     return true;
 }
 
+bool IsMethodNameValid(std::string_view method) { return !method.empty() && IsHeaderNameValid(method); }
+
 bool IsHeaderValueValid(std::string_view value, bool commentsAllowed)
 {
     bool quoted = false;
@@ -60,9 +68,11 @@ bool IsHeaderValueValid(std::string_view value, bool commentsAllowed)
         }
         if (c == '\\')
         {
-            if (!quoted)
+            // A quoted pair escapes a tab, a space or a visible character; a control byte after the
+            // backslash would reach the wire as it is (a line feed there starts another header).
+            if (!quoted || i + 1 >= value.size() || !IsQuotedPairByte(value[i + 1]))
                 return false;
-            ++i;  // the escaped byte passes unchecked
+            ++i;
             continue;
         }
         if (c == '\r')
@@ -89,6 +99,24 @@ bool IsHeaderValueValid(std::string_view value, bool commentsAllowed)
             return false;
     }
     return commentDepth == 0 && !quoted;
+}
+
+std::string HeaderLines(const std::map<std::string, std::string>& fields)
+{
+    std::string text;
+    for (const auto& [name, value] : fields)
+    {
+        // No folded lines either: the text is split again at every line feed.
+        const bool valid = !name.empty() && IsHeaderNameValid(name) && value.find_first_of("\r\n") == std::string::npos &&
+                           IsHeaderValueValid(value, true);
+        if (!valid)
+        {
+            ErrorString("The request header \"" + name + "\" holds characters a header may not hold; it is not sent.");
+            continue;
+        }
+        text += name + ": " + value + "\r\n";
+    }
+    return text;
 }
 
 bool IsSystemHeaderName(std::string_view name)

@@ -15,7 +15,8 @@ WebRequestErrorCode RedirectHelper::OnRedirect(int32_t status)
     if (!StatusHelper::IsRedirectStatus(status))
         return kWebErrorOK;
     ++m_Count;
-    if (m_Limit != 0 && m_Count > m_Limit)
+    const uint32_t bound = m_Limit == 0 || m_Limit > kMaxRedirectLimit ? kMaxRedirectLimit : m_Limit;
+    if (m_Count > bound)
         return kWebErrorTooManyRedirects;
     return kWebErrorOK;
 }

@@ -4,11 +4,16 @@
 
 #include "Runtime/WebRequest/Helpers/WebRequestErrorCode.h"
 
-// Counts the redirects a request follows against its limit; a limit of 0 sets no bound.
+// Counts the redirects a request follows against its limit. A limit of 0 (or one above
+// kMaxRedirectLimit, as script code's -1 becomes) asks for no bound of its own; such a request
+// still stops after kMaxRedirectLimit redirects, so a server that redirects in a circle cannot
+// keep it running for ever.
 class RedirectHelper
 {
 public:
     static constexpr uint32_t kDefaultRedirectLimit = 32;
+    // The highest limit script code may set.
+    static constexpr uint32_t kMaxRedirectLimit = 128;
 
     // 29 (nothing changes) when more redirects than limit have been followed already.
     WebRequestErrorCode SetRedirectLimit(uint32_t limit);

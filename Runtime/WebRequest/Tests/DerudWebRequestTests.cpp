@@ -17,6 +17,8 @@
 #include "Runtime/WebRequest/DerudWebRequestAsyncOperation.h"
 #include "Runtime/WebRequest/DerudWebRequestManager.h"
 #include "Runtime/WebRequest/DownloadHandler/DownloadHandlerBuffer.h"
+#include "Runtime/WebRequest/DownloadHandler/DownloadHandlerScript.h"
+#include "Runtime/WebRequest/DownloadHandler/DownloadHandlerScriptReceiver.h"
 #include "Runtime/WebRequest/UploadHandler/UploadHandlerRaw.h"
 
 namespace
@@ -427,3 +429,171 @@ TEST_F(DerudWebRequestTest, TheOperationIsDoneWithTheRequestAndReportsItsHandler
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 }  // namespace
+
+namespace
+{
+bool AnyHeaderMentions(const HttpRequest& request, const std::string& word)
+{
+    for (const auto& field : request.headers)
+        if (field.first.find(word) != std::string::npos || field.second.find(word) != std::string::npos)
+            return true;
+    return false;
+}
+}
+
+// A content type that smuggles a line break after a backslash inside quotes is not sent, so
+// the server sees no header of the attacker's.
+TEST_F(DerudWebRequestTest, AContentTypeCannotAddAHeader)
+{
+    RequestJournal journal;
+    LoopbackServer server([&](const HttpRequest& request, LoopbackConnection& connection) {
+        journal.Add(request);
+        connection.Write(LoopbackServer::Response(200, "OK", {}, ""));
+    });
+    ASSERT_TRUE(server.IsRunning());
+    for (const char* type : {"text/plain; x=\"a\\\nEvil: 1\"", "text/plain; x=\"a\\\r\nEvil: 1\""})
+    {
+        SCOPED_TRACE(type);
+        DerudWebRequest* request = Make(server.BaseURL() + "/post");
+        auto* upload = DERUD_NEW(UploadHandlerRaw, kMemWebRequest)(reinterpret_cast<const uint8_t*>("{}"), 2);
+        upload->SetContentType(type);
+        ASSERT_EQ(request->SetUploadHandler(upload), kWebErrorOK);
+        upload->Release();
+        ASSERT_EQ(request->SetMethod(kDerudWebRequestMethodPost), kWebErrorOK);
+        EXPECT_EQ(request->SetRequestHeader("X-Type", type), kWebErrorHeaderValueContainsInvalidCharacters);
+        Send(request);
+        EXPECT_EQ(request->GetState(), DerudWebRequest::kStateDone);
+        const HttpRequest seen = journal.Copy().back();
+        EXPECT_FALSE(AnyHeaderMentions(seen, "Evil"));
+        EXPECT_EQ(seen.body, "{}");
+    }
+}
+
+// A custom method goes into the request line: only a token is taken.
+TEST_F(DerudWebRequestTest, ACustomMethodMustBeAToken)
+{
+    RequestJournal journal;
+    LoopbackServer server([&](const HttpRequest& request, LoopbackConnection& connection) {
+        journal.Add(request);
+        connection.Write(LoopbackServer::Response(200, "OK", {}, ""));
+    });
+    ASSERT_TRUE(server.IsRunning());
+    for (const char* refused : {"", "GET /evil HTTP/1.1\r\nEvil: 1\r\n\r\nGET", "PUT ME", "DEL\nETE", "M(1)", "P\xC3\x84T"})
+    {
+        SCOPED_TRACE(testing::PrintToString(refused));
+        DerudWebRequest* request = Make(server.BaseURL() + "/m");
+        EXPECT_EQ(request->SetCustomMethod(refused), kWebErrorInvalidMethod);
+        EXPECT_EQ(request->GetMethod(), kDerudWebRequestMethodGet);
+        EXPECT_EQ(request->GetCustomMethod(), "");
+    }
+    DerudWebRequest* request = Make(server.BaseURL() + "/m");
+    ASSERT_EQ(request->SetCustomMethod("PROPFIND"), kWebErrorOK);
+    Send(request);
+    const std::vector<HttpRequest> seen = journal.Copy();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "PROPFIND");
+}
+
+// With no limit of its own (0, or script code's -1) a request still ends a redirect loop.
+TEST_F(DerudWebRequestTest, NoRedirectLimitStillEndsALoop)
+{
+    LoopbackServer server([&](const HttpRequest&, LoopbackConnection& connection) {
+        connection.Write(LoopbackServer::Response(302, "Found", {{"Location", "/again"}}, ""));
+    });
+    ASSERT_TRUE(server.IsRunning());
+    for (uint32_t limit : {0u, 0xFFFFFFFFu})
+    {
+        SCOPED_TRACE(limit);
+        const int before = server.RequestCount();
+        DerudWebRequest* request = Make(server.BaseURL() + "/loop");
+        ASSERT_EQ(request->SetRedirectLimit(limit), kWebErrorOK);
+        Send(request);
+        EXPECT_EQ(request->GetState(), DerudWebRequest::kStateFailed);
+        EXPECT_EQ(request->GetResultCode(), kWebErrorTooManyRedirects);
+        EXPECT_EQ(server.RequestCount() - before, static_cast<int>(RedirectHelper::kMaxRedirectLimit) + 1);
+    }
+}
+
+namespace
+{
+// Stands for the script object of a script handler: takes what it is given until told to stop.
+class StoppingReceiver : public DownloadHandlerScriptReceiver
+{
+public:
+    explicit StoppingReceiver(bool refuse) : m_Refuse(refuse) {}
+    bool ReceiveContentLength(int32_t) override { return true; }
+    bool ReceiveData(const uint8_t* bytes, uint32_t count) override
+    {
+        data.append(reinterpret_cast<const char*>(bytes), count);
+        return !m_Refuse;
+    }
+    void CompleteContent() override { completed = true; }
+    std::optional<float> GetProgress() override { return 0.0f; }
+    uint32_t GetPreallocatedLength() const override { return 0; }
+    std::string data;
+    bool completed = false;
+
+private:
+    bool m_Refuse;
+};
+}
+
+// A script handler that stopped taking data (it returned false, threw, or its object went away)
+// leaves the download incomplete: the request fails instead of reporting success.
+TEST_F(DerudWebRequestTest, AScriptHandlerThatStopsReceivingFailsTheRequest)
+{
+    const std::string body(200000, 'x');
+    LoopbackServer server([&](const HttpRequest&, LoopbackConnection& connection) {
+        connection.Write(LoopbackServer::Response(200, "OK", {}, body));
+    });
+    ASSERT_TRUE(server.IsRunning());
+    struct Case
+    {
+        const char* name;
+        bool refuse;  // ReceiveData answers false
+        bool unbind;  // the script object goes away before anything is read
+        bool success;
+    };
+    const Case cases[] = {
+        {"takes everything", false, false, true},
+        {"returns false", true, false, false},
+        {"object collected", false, true, false},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        StoppingReceiver receiver(entry.refuse);
+        auto* handler = DERUD_NEW(DownloadHandlerScript, kMemWebRequest)();
+        handler->Bind(&receiver);
+        handler->Retain();
+        DerudWebRequest* request = Make(server.BaseURL() + "/big", handler);
+        if (entry.unbind)
+            handler->Unbind();
+        ASSERT_EQ(request->Begin(), kWebErrorOK);
+        // The main thread's per-frame delivery, until the request is over.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!request->IsDone() && std::chrono::steady_clock::now() < deadline)
+        {
+            handler->InvokeScript();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(request->IsDone());
+        if (entry.success)
+        {
+            EXPECT_EQ(request->GetState(), DerudWebRequest::kStateDone);
+            EXPECT_EQ(request->GetResultCode(), kWebErrorOK);
+            while (!receiver.completed && std::chrono::steady_clock::now() < deadline)
+                handler->InvokeScript();
+            EXPECT_EQ(receiver.data, body);
+        }
+        else
+        {
+            EXPECT_EQ(request->GetState(), DerudWebRequest::kStateFailed);
+            EXPECT_EQ(request->GetResultCode(), kWebErrorWriteError);
+            EXPECT_STREQ(request->GetError(), "Unable to write data");
+            EXPECT_LT(receiver.data.size(), body.size());
+        }
+        handler->Unbind();
+        handler->Release();
+    }
+}

@@ -223,6 +223,14 @@ namespace VuzerAroved.Experimental.Networking
         // line break, then its headers, a blank line and its data; a line break ends the data and
         // "--", the boundary and "--" close the body. Without the dashes and the closing delimiter
         // no server finds the parts. Every part is "form-data": a file part says so by its filename.
+        // A name or file name inside the quotes of Content-Disposition, with the quote, carriage
+        // return and line feed percent-encoded as form posts write them, so that no name can end
+        // the parameter or the part's header.
+        static string QuotedParameter(string name)
+        {
+            return name.Replace("\"", "%22").Replace("\r", "%0D").Replace("\n", "%0A");
+        }
+
         public static byte[] SerializeFormSections(List<IMultipartFormSection> multipartFormSections, byte[] boundary)
         {
             byte[] crlf = Encoding.UTF8.GetBytes("\r\n");
@@ -235,9 +243,9 @@ namespace VuzerAroved.Experimental.Networking
             {
                 string header = "Content-Disposition: form-data";
                 if (!string.IsNullOrEmpty(section.sectionName))
-                    header += "; name=\"" + section.sectionName + "\"";
+                    header += "; name=\"" + QuotedParameter(section.sectionName) + "\"";
                 if (!string.IsNullOrEmpty(section.fileName))
-                    header += "; filename=\"" + section.fileName + "\"";
+                    header += "; filename=\"" + QuotedParameter(section.fileName) + "\"";
                 header += "\r\n";
                 if (!string.IsNullOrEmpty(section.contentType))
                     header += "Content-Type: " + section.contentType + "\r\n";

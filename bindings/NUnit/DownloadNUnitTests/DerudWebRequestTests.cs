@@ -78,6 +78,10 @@ namespace DerudTests.Downloads
                 NAssert.AreEqual("", customMethod.Invoke(request, null));
                 NAssert.Throws<ArgumentException>(() => request.method = "");
                 NAssert.Throws<ArgumentException>(() => request.method = null);
+                // The name goes into the request line: only a token is taken.
+                InvalidOperationException refused = NAssert.Throws<InvalidOperationException>(() => request.method = "GET /x HTTP/1.1\r\nEvil: 1\r\n\r\nGET");
+                NAssert.AreEqual("Invalid HTTP Method", refused.Message);
+                NAssert.AreEqual("HEAD", request.method);
             }
             using (DerudWebRequest delete = DerudWebRequest.Delete("http://localhost/x"))
                 NAssert.AreEqual("DELETE", delete.method);
@@ -261,6 +265,9 @@ namespace DerudTests.Downloads
                                                     new MultipartFormDataSection("b", Encoding.UTF8.GetBytes("2"), "text/plain") },
                   "--BOUNDARY\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n" +
                   "--BOUNDARY\r\nContent-Disposition: form-data; name=\"b\"\r\nContent-Type: text/plain\r\n\r\n2\r\n--BOUNDARY--\r\n" },
+                // A quote or a line break in a name cannot end the parameter or the part's header.
+                { new List<IMultipartFormSection> { new MultipartFormFileSection("n\"; x=\"1", Encoding.UTF8.GetBytes("x"), "a\r\nEvil: 1.txt", "text/plain") },
+                  "--BOUNDARY\r\nContent-Disposition: form-data; name=\"n%22; x=%221\"; filename=\"a%0D%0AEvil: 1.txt\"\r\nContent-Type: text/plain\r\n\r\nx\r\n--BOUNDARY--\r\n" },
             };
             for (int i = 0; i < bodies.GetLength(0); i++)
                 NAssert.AreEqual((string)bodies[i, 1],

@@ -112,6 +112,18 @@ namespace DerudTests.Downloads
         }
 
         [Test]
+        public void AHeaderValueCannotAddAHeaderOfItsOwn()
+        {
+            Dictionary<string, string> headers = new Dictionary<string, string> {
+                { "Accept", "text/plain" }, { "X-Probe", "1\r\nEvil: 1" }, { "X-Line", "a\nEvil: 2" }, { "Bad Name", "1" } };
+            string log = CaptureFirstLog(() => {
+                using (new WWW(Url, null, headers))
+                    NAssert.AreEqual("Accept: text/plain\r\nX-Derud-Version: 5.3.4v1\r\n", Engine.LastDownloadHeaders());
+            });
+            StringAssert.Contains("Bad Name", log, "the first refused header is named");
+        }
+
+        [Test]
         public void AFailedDownloadHasItsErrorAndAnEmptyBody()
         {
             using (WWW www = new WWW("http://example.test/missing"))

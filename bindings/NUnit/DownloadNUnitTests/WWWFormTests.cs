@@ -81,6 +81,18 @@ namespace DerudTests.Downloads
         }
 
         [Test]
+        public void NamesCannotBreakTheirContentDisposition()
+        {
+            WWWForm form = new WWWForm();
+            form.AddBinaryData("a\"; filename=\"evil", new byte[] { 1 }, "f\r\nEvil: 1", "image/png");
+            form.AddBinaryData("b\\", new byte[] { 2 }, "g.png", "image/png");
+            string body = Encoding.UTF8.GetString(form.data);
+            StringAssert.Contains("name=\"=?utf-8?Q?a=22=3B_filename=3D=22evil?=\"; filename=\"=?utf-8?Q?f=0D=0AEvil:_1?=\"", body);
+            StringAssert.Contains("name=\"=?utf-8?Q?b\\?=\"", body);
+            StringAssert.DoesNotContain("\r\nEvil", body);
+        }
+
+        [Test]
         public void NullContentsRaiseButStillMakeTheFormMultipart()
         {
             WWWForm form = new WWWForm();

@@ -217,6 +217,33 @@ TEST_F(DataDispatcherTest, FailuresRetryWithTheWaitList)
     EXPECT_TRUE(m_Dispatcher.IsIdle());
 }
 
+// A negative or zero entry of the wait list still retries, after one second: the block is
+// neither stalled for ever nor held back for a century.
+TEST_F(DataDispatcherTest, NegativeAndZeroWaitsRetryAfterOneSecond)
+{
+    for (int32_t entry : {-5, 0})
+    {
+        SCOPED_TRACE(entry);
+        m_Config.networkFailureRetryTimeoutInSec = {entry};
+        Archive({"a"});
+        ASSERT_TRUE(m_Dispatcher.Start(&m_Config));
+        m_Scheduler.RunAll();
+        const size_t sent = gSent.size();
+        ASSERT_GE(sent, 1u);
+        gSeconds += 100;
+        Respond("HTTP/1.1 500 Oops\n");
+        EXPECT_EQ(m_Dispatcher.GetWait(), 1u);
+        gSeconds += 1;
+        m_Dispatcher.PlayerLoopHandler();
+        m_Scheduler.RunAll();
+        ASSERT_EQ(gSent.size(), sent + 1);
+        EXPECT_EQ(gSent.back().data, gSent[sent - 1].data);
+        Respond("HTTP/1.1 200 OK\n");
+        EXPECT_TRUE(m_Dispatcher.IsIdle());
+        m_Dispatcher.Stop();
+    }
+}
+
 TEST_F(DataDispatcherTest, ExpiredAndDispatchedFoldersAreDeletedUnsent)
 {
     gNow = 1700000000;

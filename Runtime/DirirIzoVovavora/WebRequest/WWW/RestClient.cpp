@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Export/WWW.h"
+#include "Runtime/WebRequest/Helpers/HttpHelper.h"
 
 namespace
 {
@@ -178,9 +179,7 @@ bool WWWRestClient::PerformWWW()
 {
     Cleanup();
     Mutex::AutoLock lock(m_Mutex);
-    std::string headers;
-    for (const auto& header : m_EditableHeaders.map())
-        headers += header.first + ": " + header.second + "\r\n";
+    const std::string headers = HttpHelper::HeaderLines(m_EditableHeaders.map());
     // Non-empty data makes it a POST.
     const void* data = m_DataLength != 0 ? m_Data : nullptr;
     m_Request = WWW::Create(m_Url.c_str(), data, data != nullptr ? m_DataLength : 0, headers.c_str(), false, false,

@@ -65,3 +65,28 @@ TEST(DownloadHandlerBuffer, KeepsEveryByteInOrderAndNeverShrinksItsRoom)
     EXPECT_FALSE(handler->HasPendingData());
     handler->Release();
 }
+
+// A length the server announces is no promise: a huge one reserves only a bounded room, and the
+// bytes that do arrive are kept whole, growing the room as they come.
+TEST(DownloadHandlerBuffer, AHugeAnnouncedLengthReservesABoundedRoom)
+{
+    for (uint32_t announced : {0xFFFFFFFFu, 0x80000000u, DownloadHandlerBuffer::kMaxReservedBytes * 4})
+    {
+        SCOPED_TRACE(announced);
+        DownloadHandlerBuffer* handler = DERUD_NEW(DownloadHandlerBuffer, kMemWebRequest)();
+        handler->OnReceiveContentLength(announced);
+        EXPECT_LE(handler->GetMemorySize(), DownloadHandlerBuffer::kMaxReservedBytes);
+        EXPECT_FLOAT_EQ(handler->GetProgress(), 0.0f);
+        std::vector<uint8_t> bytes(DownloadHandlerBuffer::kMaxReservedBytes + 10);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(i * 13);
+        ASSERT_EQ(handler->OnReceiveData(bytes.data(), 10), 10u);
+        ASSERT_EQ(handler->OnReceiveData(bytes.data() + 10, static_cast<uint32_t>(bytes.size() - 10)), bytes.size() - 10);
+        EXPECT_EQ(std::vector<uint8_t>(handler->GetBytes(), handler->GetBytes() + handler->GetLength()), bytes);
+        EXPECT_LT(handler->GetProgress(), 1.0f);
+        EXPECT_GT(handler->GetProgress(), 0.0f);
+        handler->OnCompleteContent();
+        EXPECT_FLOAT_EQ(handler->GetProgress(), 1.0f);
+        handler->Release();
+    }
+}

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/WebRequest/Helpers/CaseInsensitiveLess.h"
 #include "Runtime/WebRequest/Helpers/HeaderHelper.h"
 #include "Runtime/WebRequest/Helpers/HttpHelper.h"
@@ -152,7 +154,15 @@ TEST(HeaderHelper, SetChecksTheNameThenTheValueThenTheSystemNames)
         {"X-V", "a\r\n b", kWebErrorOK},
         {"X-V", "a\r\n\tb", kWebErrorOK},
         {"X-V", "\"a \\\" b\"", kWebErrorOK},  // an escaped quote stays inside the quotes
-        {"X-V", "\"a\\\tb\"", kWebErrorOK},    // an escaped byte passes unchecked
+        {"X-V", "\"a\\\tb\"", kWebErrorOK},    // a tab, a space or a visible byte may be escaped
+        {"X-V", "\"a\\ b\"", kWebErrorOK},
+        // An escaped control byte would go out raw: a line feed there starts a header of its own.
+        {"X-V", "\"a\\\nEvil: 1\"", kWebErrorHeaderValueContainsInvalidCharacters},
+        {"X-V", "\"a\\\rb\"", kWebErrorHeaderValueContainsInvalidCharacters},
+        {"X-V", std::string("\"a\\\0b\"", 6), kWebErrorHeaderValueContainsInvalidCharacters},
+        {"X-V", "\"a\\\x7F\"", kWebErrorHeaderValueContainsInvalidCharacters},
+        {"X-V", "\"a\\\xC3\xA9\"", kWebErrorHeaderValueContainsInvalidCharacters},
+        {"X-V", "\"a\\", kWebErrorHeaderValueContainsInvalidCharacters},
         {"X-V", "text/html; charset=utf-8", kWebErrorOK},
     };
     for (const Case& entry : cases)
@@ -285,4 +295,26 @@ TEST(ResponseHelper, CopiesOwnTheirStatusAndHeaders)
     EXPECT_EQ(fresh.GetStatus().GetStatusCode(), 0);
     EXPECT_EQ(fresh.GetHeaders().Size(), 0u);
     EXPECT_EQ(fresh.GetUrl(), "");
+}
+
+// Pairs flattened into lines are read back at every line feed: a pair whose value holds a line
+// break, or whose name is no header name, is left out so it cannot become a header of its own.
+TEST(HttpHelper, HeaderLinesLeaveOutPairsThatAreNoHeader)
+{
+    ScopedLogCapture capture;
+    const std::map<std::string, std::string> fields = {
+        {"Accept", "*/*"},
+        {"X-Comment", "agent (test)"},
+        {"X-CRLF", "1\r\nEvil: 1"},
+        {"X-LF", "1\nEvil: 2"},
+        {"X-Folded", "1\r\n Evil: 3"},
+        {"X-Tab", "a\tb"},
+        {"Bad Name", "1"},
+        {"", "empty name"},
+        {"Evil:", "4"},
+    };
+    const std::string text = HttpHelper::HeaderLines(fields);
+    EXPECT_EQ(text, "Accept: */*\r\nX-Comment: agent (test)\r\n");
+    EXPECT_EQ(text.find("Evil"), std::string::npos);
+    EXPECT_EQ(capture.Lines().size(), 7u);
 }

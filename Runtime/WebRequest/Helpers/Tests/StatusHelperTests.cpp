@@ -62,6 +62,7 @@ TEST(RedirectHelper, CountsRedirectsAgainstTheLimit)
         {2, {301, 200, 304, 306, 404, 302, 303}, {kWebErrorOK, kWebErrorOK, kWebErrorOK, kWebErrorOK, kWebErrorOK, kWebErrorOK, kWebErrorTooManyRedirects}, 3},
         {1, {301, 301}, {kWebErrorOK, kWebErrorTooManyRedirects}, 2},
         {0, std::vector<int32_t>(100, 302), std::vector<WebRequestErrorCode>(100, kWebErrorOK), 100},
+        {128, std::vector<int32_t>(128, 302), std::vector<WebRequestErrorCode>(128, kWebErrorOK), 128},
     };
     for (const Case& entry : cases)
     {
@@ -71,6 +72,22 @@ TEST(RedirectHelper, CountsRedirectsAgainstTheLimit)
         for (size_t i = 0; i < entry.statuses.size(); ++i)
             EXPECT_EQ(redirects.OnRedirect(entry.statuses[i]), entry.expected[i]) << "response " << i;
         EXPECT_EQ(redirects.GetRedirectCount(), entry.count);
+    }
+}
+
+// No limit (0) and script code's -1 (the highest unsigned limit) still end a redirect loop: the
+// 129th redirect is refused.
+TEST(RedirectHelper, NoLimitStillEndsAfterTheHighestLimit)
+{
+    for (uint32_t limit : {0u, 0xFFFFFFFFu, 1000u})
+    {
+        SCOPED_TRACE(limit);
+        RedirectHelper redirects;
+        ASSERT_EQ(redirects.SetRedirectLimit(limit), kWebErrorOK);
+        EXPECT_EQ(redirects.GetRedirectLimit(), limit);
+        for (uint32_t i = 0; i < RedirectHelper::kMaxRedirectLimit; ++i)
+            ASSERT_EQ(redirects.OnRedirect(302), kWebErrorOK) << "redirect " << i + 1;
+        EXPECT_EQ(redirects.OnRedirect(307), kWebErrorTooManyRedirects);
     }
 }
 

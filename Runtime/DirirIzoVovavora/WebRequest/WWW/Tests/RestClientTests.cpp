@@ -9,6 +9,7 @@
 #include "Runtime/DirirIzoVovavora/WebRequest/WWW/RestFileDownloader.h"
 #include "Runtime/DirirIzoVovavora/WebRequest/WWW/Tests/ScriptedDownload.h"
 #include "Runtime/Export/WWW.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
 namespace
@@ -116,6 +117,22 @@ TEST_F(RestClientTest, PostsAndDeliversBodyOnSuccess)
     EXPECT_EQ(client.GetResponseStatus(), 204u);
     ASSERT_NE(client.GetResponseHeader("content-length"), nullptr);  // upper-case fallback
     EXPECT_EQ(client.GetRequestHeader("content-type"), nullptr);      // request names are exact
+
+    // A header value of the service's that holds a line break is not sent: it would be read as
+    // a header of its own.
+    {
+        ScopedLogCapture capture;
+        client.SetRequestHeader("X-Service", "1\r\nEvil: 1");
+        ASSERT_TRUE(client.PerformPost());
+        ASSERT_NE(gLast, nullptr);
+        EXPECT_EQ(gLast->sentHeaders.find("Evil"), std::string::npos) << gLast->sentHeaders;
+        EXPECT_NE(gLast->sentHeaders.find("Content-Type: text/json\r\n"), std::string::npos) << gLast->sentHeaders;
+        EXPECT_EQ(capture.Lines().size(), 1u);
+        gLast->headers = "HTTP/1.1 204 No Content\n";
+        gLast->done = true;
+        client.PlayerLoopHandler();
+        client.SetRequestHeader("X-Service", "1");
+    }
 
     // Without data the next request is a GET; the flags of the last are cleared.
     client.SetData(nullptr, 0);
@@ -254,4 +271,42 @@ TEST_F(FileDownloaderTest, UnwritableTargetDropsDataButCompletes)
     downloader.OnCompleteContent();
     EXPECT_TRUE(downloader.IsDone());
 }
+}
+
+// A body that cannot be written (here: its partial file cannot be made) leaves the old file
+// whole, the download failed and the file unchanged; a written one leaves no partial file.
+TEST_F(FileDownloaderTest, ABodyThatCannotBeWrittenKeepsTheOldFile)
+{
+    const std::string target = m_Root + "/config.json";
+    const std::string part = target + "." + RestFileDownloader::kPartExtension;
+    {
+        WebFileDownloader downloader;
+        ASSERT_TRUE(downloader.Initialize(m_Root, "config.json", "http://127.0.0.1/config"));
+        ASSERT_TRUE(downloader.GetClient().PerformGet());
+        gLast->headers = "HTTP/1.1 200 OK\nETag: \"v1\"\n";
+        gLast->body = "old body";
+        gLast->done = true;
+        downloader.GetClient().PlayerLoopHandler();
+        EXPECT_FALSE(downloader.IsAborted());
+        EXPECT_EQ(ReadAll(target), "old body");
+        EXPECT_FALSE(IsFileCreated(part)) << "no partial file is left behind";
+    }
+    ASSERT_TRUE(CreateDirectory(part));
+    ScopedLogCapture capture;
+    WebFileDownloader downloader;
+    ASSERT_TRUE(downloader.Initialize(m_Root, "config.json", "http://127.0.0.1/config"));
+    ASSERT_TRUE(downloader.GetClient().PerformGet());
+    gLast->headers = "HTTP/1.1 200 OK\nETag: \"v2\"\n";
+    gLast->body = "new body, never written";
+    gLast->done = true;
+    downloader.GetClient().PlayerLoopHandler();
+    EXPECT_TRUE(downloader.IsDone());
+    EXPECT_TRUE(downloader.IsAborted());
+    EXPECT_TRUE(downloader.HasWriteFailed());
+    EXPECT_EQ(ReadAll(target), "old body");
+    downloader.ExtractResponseEtagValue();
+    EXPECT_FALSE(downloader.IsChanged());
+    EXPECT_EQ(downloader.GetETag(), "");
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_NE(capture.Lines()[0].find("could not be written"), std::string::npos);
 }
