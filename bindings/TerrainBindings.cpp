@@ -47,6 +47,9 @@ typedef ReadOnlyScriptingObjectOfType<Derud::GameObject> ScriptGameObject;
 
 constexpr const char* kHeightsOutOfBounds = "Trying to access out-of-bounds terrain height information.";
 constexpr const char* kInvalidAlphamapArgument = "Invalid argument for GetAlphaMaps";
+// The writers' own refusals name the call that was refused.
+constexpr const char* kInvalidSetAlphamapArgument = "Invalid argument for SetAlphamaps";
+constexpr const char* kInvalidDetailLayerArgument = "Invalid argument for SetDetailLayer";
 
 // ---- shared pieces ---------------------------------------------------------------------------
 
@@ -515,7 +518,7 @@ void TerrainData_CUSTOM_Internal_SetDetailLayer(ScriptTerrainData self, int xBas
     // The script passes the array's own lengths; the array must hold the rectangle it names.
     if (width < 0 || height < 0 || !ArrayHolds(map, int64_t(width) * height))
     {
-        Scripting::RaiseArgumentException("%s", kInvalidAlphamapArgument);
+        Scripting::RaiseArgumentException("%s", kInvalidDetailLayerArgument);
         return;
     }
     if (width > 0 && height > 0)
@@ -711,7 +714,7 @@ void TerrainData_CUSTOM_Internal_SetAlphamaps(ScriptTerrainData self, int x, int
     const int64_t layers = int64_t(splats.GetSplatPrototypes().size());
     if (width < 0 || height < 0 || !ArrayHolds(map, int64_t(width) * height * layers))
     {
-        Scripting::RaiseArgumentException("%s", kInvalidAlphamapArgument);
+        Scripting::RaiseArgumentException("%s", kInvalidSetAlphamapArgument);
         return;
     }
     if (width > 0 && height > 0 && layers > 0)

@@ -296,7 +296,7 @@ bool Collider::CreateShapeInternal(const Geometry& geometry, RigidActor& actor, 
     m_Shape = shape;
     shape->userData = this;
 
-    const ShapeFlags flags = ColliderShapeFlags(shape->getFlags(), m_IsTrigger, OnMovingBody(actor), shape->getGeometryType());
+    const ShapeFlags flags = ColliderShapeFlags(shape->getFlags(), GetIsTrigger(), OnMovingBody(actor), shape->getGeometryType());
     // A shape on a body reports what either game object wants.
     uint32_t supported = GetGameObject().GetSupportedMessages();
     if (const Rigidbody* body = static_cast<const Rigidbody*>(actor.userData))

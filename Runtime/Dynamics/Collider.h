@@ -56,7 +56,7 @@ public:
     virtual bool SupportsMaterial() const { return true; }
     virtual bool SupportsTrigger() const { return true; }
     virtual void SetIsTrigger(bool trigger);
-    bool GetIsTrigger() const { return m_IsTrigger; }
+    virtual bool GetIsTrigger() const { return m_IsTrigger; }
     // The owning body of the shape's actor; null for a static or absent shape.
     virtual Rigidbody* GetRigidbody() const;
     // The shape's world bounds from the SDK (uninflated); without a shape, the transform's

@@ -217,6 +217,14 @@ bool ImposterRenderTexture::NeedsRender(float angleX, float angleY, bool texture
 
 void ImposterRenderTexture::GetBillboardParams(float& a, float& b) const
 {
+    // Before the atlas first renders there is no pitch: billboards stand upright, unsquashed,
+    // rather than handing the shader a cosine of infinity.
+    if (!std::isfinite(m_AngleX))
+    {
+        a = 0.0f;
+        b = 0.1f;
+        return;
+    }
     float degrees = m_AngleX * 57.29578f;
     if (degrees > 90.0f)
         degrees -= 360.0f;

@@ -39,6 +39,8 @@ public:
     bool SupportsTrigger() const override { return false; }
     // Terrains are never triggers: a warning, and nothing changes.
     void SetIsTrigger(bool trigger) override;
+    // Stored data may still say trigger; the height field never is one.
+    bool GetIsTrigger() const override { return false; }
 
     void SetTerrainData(PPtr<TerrainData> data);
     TerrainData* GetTerrainData() const;

@@ -76,6 +76,9 @@ TEST_F(TreeImposterAtlasTest, BillboardParametersFollowThePitch)
     ImposterRenderTexture atlas(Trees({&MakeMeshTree("Oak")}), true, false);
     bool switched;
     float a, b;
+    atlas.GetBillboardParams(a, b);
+    EXPECT_EQ(0.0f, a) << "not yet rendered: upright";
+    EXPECT_FLOAT_EQ(0.1f, b);
     atlas.NeedsRender(60.0f / 57.29578f, 0.0f, false, switched);
     atlas.GetBillboardParams(a, b);
     EXPECT_NEAR(0.5f, a, 1e-5f);

@@ -387,6 +387,30 @@ TEST_F(TerrainColliderTest, TheOldTreeCollidersFieldLoadsIntoTheNewOne)
     EXPECT_FALSE(collider.GetEnableTreeColliders());
 }
 
+// A collider's stored trigger flag, as data written before terrains refused it holds it.
+struct StoredTriggerFlag
+{
+    bool m_IsTrigger = true;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_IsTrigger, "m_IsTrigger");
+        transfer.Align();
+    }
+};
+
+TEST_F(TerrainColliderTest, StoredDataThatSaysTriggerStillMakesASolidTerrain)
+{
+    StoredTriggerFlag flag;
+    const sertest::Stored stored = sertest::Store(flag, "TerrainCollider");
+    TerrainCollider& collider = MakeCollider(nullptr);
+    sertest::ReadSafe(stored.tree, stored.bytes, collider, "TerrainCollider");
+    collider.SetTerrainData(PPtr<TerrainData>(&MakeData()));
+    ASSERT_NE(collider.GetShape(), nullptr);
+    EXPECT_FALSE(collider.GetShape()->isTrigger());
+    EXPECT_FALSE(collider.GetIsTrigger());
+}
+
 TEST_F(TerrainColliderTest, TheModuleAttachesACollider)
 {
     TerrainData& data = MakeData();

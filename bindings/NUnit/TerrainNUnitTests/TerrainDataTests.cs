@@ -151,7 +151,7 @@ namespace TerrainNUnitTests
             // The internal call holds the array to the rectangle it names.
             Exception shortArray = Internal(data, "Internal_SetDetailLayer", 0, 0, 4, 4, 0, new int[2, 2]);
             Assert.IsInstanceOf<ArgumentException>(shortArray);
-            Assert.AreEqual(kInvalidAlphamapArgument, shortArray.Message);
+            Assert.AreEqual(kInvalidDetailLayerArgument, shortArray.Message);
             Assert.AreEqual(7, data.GetDetailLayer(63, 63, 1, 1, 0)[0, 0], "refused edits change nothing");
         }
 
@@ -189,14 +189,14 @@ namespace TerrainNUnitTests
             {
                 Exception set = Internal(data, "Internal_SetAlphamaps", r[0], r[1], r[2], r[3], new float[4, 4, 2]);
                 Assert.IsInstanceOf<ArgumentException>(set);
-                Assert.AreEqual(kInvalidAlphamapArgument, set.Message);
+                Assert.AreEqual(kInvalidSetAlphamapArgument, set.Message);
             }
             // A corner off the map is the alpha texture's to refuse, with its own words.
             string[] logged = Engine.LoggedDuring(() => Assert.IsNull(Internal(data, "Internal_SetAlphamaps", -1, 0, 1, 1, new float[1, 1, 2])));
             Assert.IsTrue(Array.Exists(logged, m => m.StartsWith("Texture rectangle is out of bounds")), string.Join("; ", logged));
             Exception shortArray = Internal(data, "Internal_SetAlphamaps", 0, 0, 2, 2, new float[2, 2, 1]);
             Assert.IsInstanceOf<ArgumentException>(shortArray);
-            Assert.AreEqual(kInvalidAlphamapArgument, shortArray.Message);
+            Assert.AreEqual(kInvalidSetAlphamapArgument, shortArray.Message);
             Assert.AreEqual(1f, data.GetAlphamaps(15, 15, 1, 1)[0, 0, 1], 1e-2f, "refused edits change nothing");
         }
 

@@ -13,6 +13,8 @@ namespace TerrainNUnitTests
     {
         protected const string kHeightsOutOfBounds = "Trying to access out-of-bounds terrain height information.";
         protected const string kInvalidAlphamapArgument = "Invalid argument for GetAlphaMaps";
+        protected const string kInvalidSetAlphamapArgument = "Invalid argument for SetAlphamaps";
+        protected const string kInvalidDetailLayerArgument = "Invalid argument for SetDetailLayer";
 
         readonly List<Object> m_Made = new List<Object>();
 
