@@ -419,7 +419,6 @@ private:
     void PlaybackHumanoidStep();
     math::trsX HumanPoseOfValues(const std::vector<float>& values, dizozud::human::HumanPose& pose);
     void TargetMatchHumanoid(math::trsX& delta);
-    void SamplePreviousFeet();
     void WriteHumanoidTransforms();
     void WriteHumanoidDefaultPose(const Transform* skip);
     // Script sampling on a human avatar's bones: the pose of a one-clip binding's finished values,
