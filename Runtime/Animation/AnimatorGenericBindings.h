@@ -293,9 +293,10 @@ public:
     // by `weight`, an additive one adds its change by `weight`. Object references are taken once
     // the weight passes one half. `layer` comes finished (FinishLayer); the slots it reaches are
     // then wholly covered. An override layer lays its motion over the motion below within
-    // `motionMask` (its body mask's root and feet; the whole body for a layer without one).
+    // `motionMask` (its body mask's root and feet; the whole body for a layer without one); a
+    // generic animator's layer moves the root only with `rootMotion`, its controller's flag.
     void AddLayer(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive,
-                  const dizozud::human::HumanPoseMask& motionMask) const;
+                  const dizozud::human::HumanPoseMask& motionMask, bool rootMotion) const;
     // A layer's blend finished as the kernel ends a blend (what its weights leave uncovered the
     // default, or no change for an additive layer's changes; rotations made whole), then masked
     // by the layer's generic mask when it has one: only the transforms of `maskPaths` (sorted
@@ -384,6 +385,8 @@ public:
     // The flags the mixers and layers blend the motion outputs under: a generic root the kernel
     // moves is the root-motion group's.
     bool BlendsRootMotion() const { return m_AnyKernelMotion; }
+    // Whether the clips move a generic root at all: by the kernel, or by the root's own slots.
+    bool MovesGenericRoot() const { return m_AnyKernelMotion || m_RootSlots.position >= 0 || m_RootSlots.rotation >= 0; }
     // Adds into `out` by `weight` the clip's own move of the root from `previous` to `current`
     // (its samples alone, weight 1) with `cycles` loop boundaries crossed between them over its
     // range [start, stop]: the change of its root's values, and for each loop its move from its

@@ -108,15 +108,16 @@ float4 ScaleRotation(float4 q, float w)
 // times (the one that moved less holds it), and the delta is corrected by how far the pivot slid
 // sideways or forward under the feet. The motion output holds the clips' feet at their previous
 // times and their horizontal motion weight, blended and layered as the clips' other motion.
-void EvaluateFeetPivot(AnimatorHumanoid& h, float deltaTime, trsX& delta)
+void EvaluateFeetPivot(AnimatorHumanoid& h, const animation::ControllerBindingConstant* controllerBinding, float deltaTime, trsX& delta)
 {
     animation::MotionOutput& motion = *h.output->m_MotionOutput;
     motion.m_DeltaTime = deltaTime;
     animation::MotionOutputSetDeltaTransform(motion, delta);
     const float4 before = animation::MotionOutputGetDeltaPosition(motion);
-    animation::ControllerBindingConstant binding;
-    binding.m_Avatar = h.constant;
-    animation::EvaluateAvatarDX(binding, *h.input, *h.memory, *h.workspace, *h.output);
+    animation::ControllerBindingConstant avatarOnly;
+    avatarOnly.m_Avatar = h.constant;
+    const bool bound = controllerBinding != nullptr && controllerBinding->m_Avatar == h.constant;
+    animation::EvaluateAvatarDX(bound ? *controllerBinding : avatarOnly, *h.input, *h.memory, *h.workspace, *h.output);
     delta.t = delta.t + (animation::MotionOutputGetDeltaPosition(motion) - before);
 }
 
@@ -517,7 +518,7 @@ void Animator::EvaluateHumanoidStep()
         delta.s = float4(1.0f, 1.0f, 1.0f, 1.0f);
         delta = AnimatorGenericBindings::ReduceMotionDelta(m_Blend, delta);
     }
-    EvaluateFeetPivot(h, m_EvaluationStep, delta);
+    EvaluateFeetPivot(h, m_ControllerBinding, m_EvaluationStep, delta);
     h.previousMotionX = motion;
     h.hasPreviousMotion = true;
     delta.t = delta.t * h.constant->m_Human->m_Scale;

@@ -253,7 +253,7 @@ void AnimatorGenericBindings::BlendAside(AnimatorValueBuffer& out, const Animato
 }
 
 void AnimatorGenericBindings::AddLayer(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive,
-                                       const dizozud::human::HumanPoseMask& motionMask) const
+                                       const dizozud::human::HumanPoseMask& motionMask, bool rootMotion) const
 {
     if (weight <= 0.0f)
         return;
@@ -269,9 +269,14 @@ void AnimatorGenericBindings::AddLayer(AnimatorValueBuffer& out, const AnimatorV
             for (int k = 0; k < 4; ++k)
                 out.motionKeeps[k] = (1.0f - w) * out.motionKeeps[k] + w * layer.motionKeeps[k];
         }
-        // The layer's body mask says which of its motion lies over the motion below: a mask that
-        // leaves the root out moves nothing, one that leaves a foot out keeps that foot's step.
-        dizozud::animation::MotionAddOverrideLayer(out.motion, layer.motion, weight, BlendsRootMotion(), true, motionMask);
+        // A humanoid's body mask says which of its motion lies over the motion below: a mask that
+        // leaves the root out moves nothing, one that leaves a foot out keeps that foot's step. A
+        // generic root's motion is the layer's when its flag lets the layer reach the root.
+        if (!m_KernelMotion)
+            dizozud::animation::MotionAddOverrideLayer(out.motion, layer.motion, weight, BlendsRootMotion(), true, motionMask);
+        else
+            dizozud::animation::MotionAddOverrideLayer(out.motion, layer.motion, weight, rootMotion && MovesGenericRoot(), false,
+                                                       motionMask);
     }
     if (m_HasHumanTransforms)
         LayerHumanTransforms(out, layer, weight, additive);

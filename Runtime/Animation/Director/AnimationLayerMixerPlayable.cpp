@@ -132,7 +132,7 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
         const dizozud::human::HumanPoseMask motionMask = AnimatorGenericBindings::LayerMotionMask(bodyMask);
         for (AnimatorValueBuffer* target : {&out, body})
             if (target != nullptr)
-                bindings.AddLayer(*target, values, weight, additive, motionMask);
+                bindings.AddLayer(*target, values, weight, additive, motionMask, layer == nullptr || layer->rootMotion);
         scratch.Give();
     }
     --scratch.layerDepth;
