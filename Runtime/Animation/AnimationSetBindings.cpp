@@ -342,3 +342,66 @@ void ReleaseAnimationSetBindings(const AnimationSetBindings* bindings)
     if (bindings != nullptr && bindings->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
         DestroyAnimationSetBindings(const_cast<AnimationSetBindings*>(bindings), *bindings->allocator);
 }
+
+// A layer's motion reaches the root when its skeleton mask is empty, or when the mask's element
+// of the avatar's root motion key (its root motion node's name id; 0, the root itself, without
+// one) has a weight above 0.
+ControllerBindingConstant* CreateControllerBindingConstant(const ControllerConstant* controller, const AnimationSet* set,
+                                                           const ValueArrayConstant* values, uint32_t valueCount,
+                                                           const AvatarConstant* avatar, memory::Allocator& alloc)
+{
+    ControllerBindingConstant* binding = alloc.Construct<ControllerBindingConstant>();
+    if (binding == nullptr)
+        return nullptr;
+    binding->m_Controller = controller;
+    binding->m_AnimationSet = set;
+    binding->m_Avatar = avatar;
+    if (values != nullptr)
+    {
+        binding->m_Values = CreateValueArrayConstantCopy(values, std::min(valueCount, values->m_Count), alloc);
+        binding->m_ValueArray = binding->m_Values != nullptr ? CreateValueArray(binding->m_Values, alloc) : nullptr;
+    }
+    if (avatar != nullptr && !avatar->m_AvatarSkeleton.IsNull() && avatar->m_AvatarSkeleton->m_Count > 0)
+    {
+        binding->m_SkeletonTQSMap = alloc.ConstructArray<SkeletonTQSMap>(avatar->m_AvatarSkeleton->m_Count);
+        binding->m_SkeletonTQSMapCount = binding->m_SkeletonTQSMap != nullptr ? avatar->m_AvatarSkeleton->m_Count : 0;
+    }
+    if (controller != nullptr && controller->m_LayerCount > 0)
+    {
+        binding->m_LayerRootMotionFlags = alloc.ConstructArray<uint8_t>(controller->m_LayerCount);
+        binding->m_LayerCount = binding->m_LayerRootMotionFlags != nullptr ? controller->m_LayerCount : 0;
+        uint32_t key = 0;
+        if (avatar != nullptr && avatar->m_RootMotionBoneIndex >= 0 && !avatar->m_SkeletonNameIDArray.IsNull() &&
+            (uint32_t)avatar->m_RootMotionBoneIndex < avatar->m_SkeletonNameIDCount)
+            key = avatar->m_SkeletonNameIDArray[(uint32_t)avatar->m_RootMotionBoneIndex];
+        for (uint32_t l = 0; l < binding->m_LayerCount; ++l)
+        {
+            const LayerConstant* layer = controller->m_LayerArray[l].Get();
+            const SkeletonMask* mask = layer != nullptr ? layer->m_SkeletonMask.Get() : nullptr;
+            uint8_t flag = 1;
+            if (mask != nullptr && mask->m_Count > 0 && !mask->m_Data.IsNull())
+            {
+                flag = 0;
+                for (uint32_t i = 0; i < mask->m_Count; ++i)
+                    if (mask->m_Data[i].m_PathHash == key)
+                    {
+                        flag = mask->m_Data[i].m_Weight > 0.0f ? 1 : 0;
+                        break;
+                    }
+            }
+            binding->m_LayerRootMotionFlags[l] = flag;
+        }
+    }
+    return binding;
+}
+
+void DestroyControllerBindingConstant(ControllerBindingConstant* binding, memory::Allocator& alloc)
+{
+    if (binding == nullptr)
+        return;
+    alloc.Deallocate(binding->m_LayerRootMotionFlags);
+    alloc.Deallocate(binding->m_SkeletonTQSMap);
+    DestroyValueArray(binding->m_ValueArray, alloc);
+    DestroyValueArrayConstant(binding->m_Values, alloc);
+    alloc.Destroy(binding);
+}

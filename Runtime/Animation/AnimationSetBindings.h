@@ -8,6 +8,7 @@
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/dizozud/DizozudAllocator.h"
 #include "Runtime/dizozud/animation/AnimationSet.h"
+#include "Runtime/dizozud/animation/AvatarEvaluation.h"
 #include "Runtime/dizozud/animation/ClipMuscleConstant.h"
 
 class AnimationClip;
@@ -84,6 +85,16 @@ AnimationSetBindings* CreateAnimationSetBindings(const std::vector<AnimationClip
 AnimationSetBindings* CreateAnimationSetBindings(const std::vector<AnimationClip*>& clips, dizozud::memory::Allocator& alloc);
 // Frees the set whatever its references; null is ignored.
 void DestroyAnimationSetBindings(AnimationSetBindings* bindings, dizozud::memory::Allocator& alloc);
+// What an animator binds its controller (null for none), its clips' animation set and its
+// avatar (null for none) to: a copy of the first `valueCount` values of `values` (null for none)
+// with their storage, an empty map of the avatar skeleton's nodes to values, and one root-motion
+// flag per controller layer. Destroy with the same allocator; destroying null is ignored.
+dizozud::animation::ControllerBindingConstant* CreateControllerBindingConstant(const dizozud::animation::ControllerConstant* controller,
+                                                                               const dizozud::animation::AnimationSet* set,
+                                                                               const dizozud::ValueArrayConstant* values, uint32_t valueCount,
+                                                                               const dizozud::animation::AvatarConstant* avatar,
+                                                                               dizozud::memory::Allocator& alloc);
+void DestroyControllerBindingConstant(dizozud::animation::ControllerBindingConstant* binding, dizozud::memory::Allocator& alloc);
 // One more holder; null is ignored.
 void RetainAnimationSetBindings(const AnimationSetBindings* bindings);
 // One holder less: the last frees the set (DestroyAnimationSetBindings with the allocator it was

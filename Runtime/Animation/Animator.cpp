@@ -50,6 +50,7 @@ Animator::~Animator()
     DestroyOwnControllerPlayable();
     ClearHumanoid();
     delete m_GenericAvatar;
+    DestroyControllerBindingConstant(m_ControllerBinding, m_ControllerBindingAllocator);
 }
 
 // The controller, clip and avatar change messages drop the built data; the next Prepare
@@ -311,6 +312,7 @@ void Animator::CreateBindings()
         m_Bindings.UseWholeGravityWithoutCurve();
     delete m_GenericAvatar;
     m_GenericAvatar = nullptr;
+    CreateControllerBinding(set);
     if (!IsHuman())
         m_GenericAvatar = NewGenericAvatarDataSet(GetAvatar() != nullptr ? GetAvatar()->GetAsset() : nullptr, m_HasTransformHierarchy);
     if (skeleton != nullptr)
@@ -330,6 +332,22 @@ void Animator::CreateBindings()
     CollectAnimatedRenderers();
 }
 
+// The controller's layers bind to the avatar's root motion key: a layer whose skeleton mask
+// leaves it out moves no root.
+void Animator::CreateControllerBinding(const AnimationSetBindings* set)
+{
+    DestroyControllerBindingConstant(m_ControllerBinding, m_ControllerBindingAllocator);
+    const bool ownController = m_ControllerPlayable != nullptr && m_BoundPlayable == m_ControllerPlayable;
+    const dizozud::animation::AnimationSet* animationSet = set != nullptr ? set->animationSet : nullptr;
+    const dizozud::ValueArrayConstant* values = animationSet != nullptr ? animationSet->m_DynamicFullValuesConstant : nullptr;
+    m_ControllerBinding = CreateControllerBindingConstant(ownController ? m_ControllerPlayable->GetControllerConstant() : nullptr, animationSet,
+                                                          values, values != nullptr ? values->m_Count : 0,
+                                                          GetAvatar() != nullptr ? GetAvatar()->GetAsset() : nullptr,
+                                                          m_ControllerBindingAllocator);
+    if (ownController)
+        m_ControllerPlayable->ApplyLayerRootMotionFlags(m_ControllerBinding);
+}
+
 void Animator::ClearBindings()
 {
     m_Users.Clear();
@@ -337,6 +355,8 @@ void Animator::ClearBindings()
     ClearSkeletonPose();
     delete m_GenericAvatar;
     m_GenericAvatar = nullptr;
+    DestroyControllerBindingConstant(m_ControllerBinding, m_ControllerBindingAllocator);
+    m_ControllerBinding = nullptr;
     m_Bindings.Clear();
     m_Values.clear();
     m_PreviousValues.clear();

@@ -29,10 +29,12 @@ namespace animation
 {
 struct AvatarConstant;
 struct ControllerConstant;
+struct ControllerBindingConstant;
 struct ControllerMemory;
 }
 }
 class AnimationPlayable;
+struct AnimationSetBindings;
 class Avatar;
 struct AnimatorHumanoid;
 struct AnimatorGenericAvatar;
@@ -335,6 +337,7 @@ private:
     friend struct AnimatorJobs;
 
     void CreateBindings();
+    void CreateControllerBinding(const AnimationSetBindings* set);
     void ClearBindings();
     // Before the bindings of a graph whose topology changed are dropped (main thread).
     void WriteDefaultValuesNoDirty();
@@ -419,7 +422,6 @@ private:
     void PlaybackHumanoidStep();
     math::trsX HumanPoseOfValues(const std::vector<float>& values, dizozud::human::HumanPose& pose);
     void TargetMatchHumanoid(math::trsX& delta);
-    void SamplePreviousFeet();
     void WriteHumanoidTransforms();
     void WriteHumanoidDefaultPose(const Transform* skip);
     // Script sampling on a human avatar's bones: the pose of a one-clip binding's finished values,
@@ -506,6 +508,10 @@ private:
     bool m_InIKPass = false;           // inside ApplyOnAnimatorIK
     AnimatorHumanoid* m_Humanoid = nullptr;   // owned; with a human avatar only
     AnimatorGenericAvatar* m_GenericAvatar = nullptr;   // owned; without a human avatar
+    // What the bindings bind the controller, the clips' set and the avatar to (owned; built with
+    // the bindings): the avatar evaluation's avatar and each controller layer's root-motion flag.
+    dizozud::animation::ControllerBindingConstant* m_ControllerBinding = nullptr;
+    dizozud::memory::DizozudAllocator m_ControllerBindingAllocator{kMemAnimation};
     bool m_LayersAffectMassCenter = false;     // the evaluation input's flag; a humanoid's input holds it too
     Transform* m_Root = nullptr; // the animator's own transform while bound
     int m_NestingDepth = 0;

@@ -243,10 +243,15 @@ void AnimatorGenericBindings::SampleClipAt(size_t clipIndex, const ClipReader& r
         reader.Read(ref, out.Slot(ref.slot));
         out.weights[ref.slot] = 1.0f;
     }
-    // `out` arrives reset: added by 1, the human transforms and the gravity are the sample.
+    // `out` arrives reset: added by 1, the human transforms and the delta's shares are the sample.
     if (m_HasHumanTransforms)
         AddHumanTransforms(clipIndex, reader, nullptr, 1.0f, out);
-    SampleGravity(clipIndex, reader, 1.0f, out);
+    if (clipIndex < m_ClipGravity.size())
+    {
+        out.motionKeepsWeight += 1.0f;
+        for (int k = 0; k < 4; ++k)
+            out.motionKeeps[k] += m_ClipGravity[clipIndex].motionKeeps[k];
+    }
     SampleObjects(clipIndex, reader, 1.0f, out);
 }
 
@@ -418,9 +423,9 @@ void AnimatorGenericBindings::FinishRootLoop(const AnimatorValueBuffer& blended,
 math::trsX AnimatorGenericBindings::ReduceMotionDelta(const AnimatorValueBuffer& blended, math::trsX delta)
 {
     float keeps[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    if (blended.gravityWeight > 0.0f)
+    if (blended.motionKeepsWeight > 0.0f)
         for (int k = 0; k < 4; ++k)
-            keeps[k] = blended.motionKeeps[k] / blended.gravityWeight;
+            keeps[k] = blended.motionKeeps[k] / blended.motionKeepsWeight;
     math::float4 q = delta.q;
     const float w = q.w != 0.0f ? q.w : 0.000001f;
     q = math::float4(q.x / w * keeps[0], q.y / w * keeps[1], q.z / w * keeps[0], 1.0f);
@@ -429,19 +434,15 @@ math::trsX AnimatorGenericBindings::ReduceMotionDelta(const AnimatorValueBuffer&
     return delta;
 }
 
-void AnimatorGenericBindings::SampleGravity(size_t clipIndex, const ClipReader& reader, float weight, AnimatorValueBuffer& out) const
+void AnimatorGenericBindings::SampleGravity(size_t clipIndex, AnimationClip& clip, float time, AnimatorValueBuffer& out) const
 {
-    if (clipIndex >= m_ClipGravity.size() || weight == 0.0f)
+    if (clipIndex >= m_ClipGravity.size() || clipIndex >= m_ClipCurves.size())
         return;
     const ClipGravity& entry = m_ClipGravity[clipIndex];
     float v[4] = {entry.gravity, 0.0f, 0.0f, 0.0f};
     if (entry.curve >= 0)
-        reader.Read(m_ClipCurves[clipIndex][(size_t)entry.curve], v);
-    out.gravity += weight * v[0];
-    out.gravityWeight += weight;
-    out.xzMotion += weight * entry.xzMotion;
-    for (int k = 0; k < 4; ++k)
-        out.motionKeeps[k] += weight * entry.motionKeeps[k];
+        ClipReader(*this, clipIndex, clip, time).Read(m_ClipCurves[clipIndex][(size_t)entry.curve], v);
+    out.motion.m_GravityWeight = v[0];
 }
 
 void AnimatorGenericBindings::EvaluateHumanTransform(const std::vector<CurveRef>& refs, const ClipHumanCurves& curves, int transform,

@@ -82,33 +82,20 @@ struct AnimatorValueBuffer
     float curveTurn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float curveShiftWeight = 0.0f;
     float curveTurnWeight = 0.0f;
-    // How much gravity the clips want on a humanoid's body, premultiplied by weight, and the
-    // weight that reached it: each clip's "GravityWeight" curve, else 1 for a muscle clip that
-    // blends its loop's height and 0 for any other. Additive layers move nothing and add none.
-    float gravity = 0.0f;
-    float gravityWeight = 0.0f;
-    // How much the feet may shift the pivot sideways and forward, by the same weight: 1 for a
-    // clip whose body moves without motion curves and keeps no loop of its horizontal place, 0
-    // for any other. The kernel's feet pivot scales its weight and correction by it.
-    float xzMotion = 0.0f;
-    // What of a humanoid's motion delta the clips let through, by the same weight: its tilt, its
-    // turn about y, its vertical and its horizontal shift, each 1 where the clip moves it and 0
-    // where the clip's body curves hold it (the tilt of a clip with body curves, and what such a
-    // clip bakes into its loop), as the kernel post-processes each clip's delta.
+    // What of a humanoid's motion delta the clips let through, premultiplied by weight, with the
+    // weight that reached it: its tilt, its turn about y, its vertical and its horizontal shift,
+    // each 1 where the clip moves it and 0 where the clip's body curves hold it (the tilt of a
+    // clip with body curves, and what such a clip bakes into its loop). Read where clips of curve
+    // records move the figure; the kernel post-processes each muscle clip's delta itself.
+    // Additive layers add none.
     float motionKeeps[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    // Where a humanoid's match target (its root, body or a foot or hand goal) stands at the
-    // match's target time, relative to each clip's motion now, as the kernel predicts it: summed
-    // premultiplied by weight (the rotation kept on one side), with the weight that reached it.
-    // Sampled only while a match is active; it goes where the root's mask bit goes, and additive
-    // layers add none.
-    math::trsX matchTarget{math::float4(0.0f, 0.0f, 0.0f, 0.0f), math::float4(0.0f, 0.0f, 0.0f, 0.0f),
-                           math::float4(1.0f, 1.0f, 1.0f, 1.0f)};
-    float matchTargetWeight = 0.0f;
+    float motionKeepsWeight = 0.0f;
     // The motion as the clips give it, blended and layered as the kernel blends motion outputs:
     // a humanoid's, whose feet's speeds are each clip's own between its previous and its current
-    // time (the largest of the inputs whatever their weights), and the delta of the stored clips
-    // that move a generic root (the root's move in its own frame where the step began, as a
-    // velocity over each clip's step). Additive layers add none.
+    // time (the largest of the inputs whatever their weights), whose feet at the previous times,
+    // match target, gravity and horizontal motion weights are each clip's, and the delta of the
+    // stored clips that move a generic root (the root's move in its own frame where the step
+    // began, as a velocity over each clip's step). Additive layers add none.
     dizozud::animation::MotionOutput motion;
 
     void Reset(size_t slotCount);
@@ -144,9 +131,6 @@ public:
     AnimatorValueBuffer* baseLayer = nullptr;
     bool baseCaptured = false;
     int layerDepth = 0;
-    // Set while the graph is sampled again at each clip's previous time (with this evaluation's
-    // weights): a humanoid's feet pivot measures the feet's slide against where they stood then.
-    bool previousTime = false;
     // What the layer being evaluated last made, where its layer mixer keeps it: the clips of a
     // state that does not write defaults leave what they do not animate there. Null elsewhere.
     const AnimatorHeldValues* held = nullptr;
@@ -308,8 +292,11 @@ public:
     // layer blends from what lies below (the default where nothing below wrote) to its own value
     // by `weight`, an additive one adds its change by `weight`. Object references are taken once
     // the weight passes one half. `layer` comes finished (FinishLayer); the slots it reaches are
-    // then wholly covered.
-    void AddLayer(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const;
+    // then wholly covered. An override layer lays its motion over the motion below within
+    // `motionMask` (its body mask's root and feet; the whole body for a layer without one); a
+    // generic animator's layer moves the root only with `rootMotion`, its controller's flag.
+    void AddLayer(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive,
+                  const dizozud::human::HumanPoseMask& motionMask, bool rootMotion) const;
     // A layer's blend finished as the kernel ends a blend (what its weights leave uncovered the
     // default, or no change for an additive layer's changes; rotations made whole), then masked
     // by the layer's generic mask when it has one: only the transforms of `maskPaths` (sorted
@@ -398,6 +385,8 @@ public:
     // The flags the mixers and layers blend the motion outputs under: a generic root the kernel
     // moves is the root-motion group's.
     bool BlendsRootMotion() const { return m_AnyKernelMotion; }
+    // Whether the clips move a generic root at all: by the kernel, or by the root's own slots.
+    bool MovesGenericRoot() const { return m_AnyKernelMotion || m_RootSlots.position >= 0 || m_RootSlots.rotation >= 0; }
     // Adds into `out` by `weight` the clip's own move of the root from `previous` to `current`
     // (its samples alone, weight 1) with `cycles` loop boundaries crossed between them over its
     // range [start, stop]: the change of its root's values, and for each loop its move from its
@@ -410,58 +399,46 @@ public:
     // A generic animator whose avatar has no root motion node: a clip without a "GravityWeight"
     // curve wants the whole gravity, not its loop blend of the height.
     void UseWholeGravityWithoutCurve();
+    // Sets on `out`'s motion output (the clip's own, evaluated) the clip's gravity weight at clip
+    // time `time`: its "GravityWeight" curve, else its loop blend of the height (or, for a generic
+    // animator without a root motion node, 1).
+    void SampleGravity(size_t clipIndex, AnimationClip& clip, float time, AnimatorValueBuffer& out) const;
     // The slot of the float curve named "GravityWeight" (-1 for none).
     int GetGravityWeightSlot() const { return m_GravitySlot; }
-    // The blended gravity weight of an evaluation: 0 when no clip reached it.
-    static float FinishGravity(const AnimatorValueBuffer& blended)
-    {
-        return blended.gravityWeight > 0.0f ? blended.gravity / blended.gravityWeight : 0.0f;
-    }
-    // The blended horizontal motion weight, likewise.
-    static float FinishXZMotion(const AnimatorValueBuffer& blended)
-    {
-        return blended.gravityWeight > 0.0f ? blended.xzMotion / blended.gravityWeight : 0.0f;
-    }
     // The blended delta of a humanoid's motion reduced to what the clips let through: its rotation
     // brought to a positive w, its tilt, turn and shifts scaled by the blended shares.
     static math::trsX ReduceMotionDelta(const AnimatorValueBuffer& blended, math::trsX delta);
     // The blended loop correction of the root: a shift added to the plain change of its position,
     // a turn put between the previous rotation's inverse and the present rotation.
     void FinishRootLoop(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn) const;
-    // Adds into `out` by `weight` the match target `target` (0 root, 1 body, 2 to 5 the feet and
-    // hands) of a clip of curve records at clip time `targetTime`, relative to the clip's motion at
-    // clip time `time`, as the kernel predicts it for a muscle clip, mirrored with `mirror`.
-    // `noTarget`: the target time names none, which the kernel answers with the body at the
-    // clip's start (`targetTime` then). A stored clip's target comes with the kernel's evaluation
-    // of its step (SampleFootSpeeds).
-    void SampleMatchTarget(size_t clipIndex, AnimationClip& clip, float time, float targetTime, bool noTarget, int target, bool mirror,
-                           float weight, AnimatorValueBuffer& out) const;
-    // The blended match target of an evaluation, its rotation completed by the identity where the
-    // weights leave a gap.
-    static math::trsX FinishMatchTarget(const AnimatorValueBuffer& blended);
     // Takes into `out` (as the kernel blends a clip's motion output into its mixer's) the speeds
     // of the clip's feet from clip time `previousTime` to `time` (both as sampled), over
     // `stepSeconds` of the clip's time divided by its speed; a muscle clip is stepped by the
     // kernel from `kernelPreviousTime` to `kernelTime` (in loops of its range) at `speed` with
     // the state's `cycleOffset`, and that one evaluation gives its pose (over what its curves
-    // gave, whole), its delta, its feet and, asked for, its match target. `mirror` plays it left
-    // for right.
+    // gave, whole), its delta, its feet and, asked for, its match target; a clip of curve
+    // records predicts its target from its curves, as the kernel predicts a muscle clip's (the
+    // body at the clip's start when the target time names none). `mirror` plays it left for
+    // right.
     struct FootStep
     {
         float time, previousTime, stepSeconds;
         float kernelTime, kernelPreviousTime, speed, cycleOffset;
         bool mirror;
-        bool poseOnly = false;   // a muscle clip's pose alone, its motion and feet not blended
         // The match target a muscle clip predicts (-1: no match is active) at `targetTime` (a
         // clip time, wrapped as the clip is sampled), or none at all.
         int target = -1;
         float targetTime = 0.0f;
         bool noTarget = true;
     };
-    void SampleFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, float weight, AnimatorValueBuffer& out) const;
-    // The human pose mask under which clips' motion outputs are blended and layered: the root's
-    // bit, so that each muscle clip's delta of its step (its velocities) travels with its feet.
+    void SampleFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, AnimatorValueBuffer& out) const;
+    // The human pose mask under which clips' motion outputs are blended: the root's bit and both
+    // feet's, so that each clip's delta of its step (its velocities), its gravity, its match
+    // target and its feet at its previous time travel together.
     static const dizozud::human::HumanPoseMask& MotionMask();
+    // The part of MotionMask a layer's body mask (one flag per bit of the human pose mask; null
+    // for none) lets through.
+    static dizozud::human::HumanPoseMask LayerMotionMask(const std::vector<bool>* bodyMask);
     // Whether every clip that moves the human plays from its muscle clip, whose kernel evaluation
     // gives its own delta: then the blended motion output's delta is the step's.
     bool HumanMotionFromKernel() const;
@@ -728,8 +705,8 @@ private:
     // The parts of `pose` whose bit `parts` sets, into `buffer`'s pose slots, written whole.
     void WriteHumanPose(AnimatorValueBuffer& buffer, const dizozud::human::HumanPose& pose, const dizozud::human::HumanPoseMask& parts) const;
     void LayerHumanPose(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const;
-    // The gravity curve's slot, and per clip its curve (-1 for none), the value without one and
-    // its horizontal motion weight.
+    // The gravity curve's slot, and per clip its curve (-1 for none), the value without one and,
+    // for a clip of curve records, its horizontal motion weight (a muscle clip's is the kernel's).
     struct ClipGravity
     {
         int curve = -1;
@@ -740,7 +717,7 @@ private:
     int m_GravitySlot = -1;
     std::vector<ClipGravity> m_ClipGravity;
     void FindGravityCurves(const std::vector<AnimationClip*>& clips, const AnimationSetBindings* set);
-    void SampleGravity(size_t clipIndex, const ClipReader& reader, float weight, AnimatorValueBuffer& out) const;
+
     // Each muscle channel slot a mirror changes: the slot whose value it takes (-1: a channel no
     // clip animates, so the mirrored sample writes nothing there) and the sign.
     struct MirroredSlot

@@ -104,34 +104,21 @@ float4 ScaleRotation(float4 q, float w)
 }
 
 // The kernel's feet pivot over this evaluation's pose and delta (normalised by the human scale):
-// the pivot's share between the feet follows how fast each foot moved since the last evaluation
-// (the one that moved less holds it), and the delta is corrected by how far the pivot slid
-// sideways or forward under the feet. The first evaluation's feet have not moved.
-void EvaluateFeetPivot(AnimatorHumanoid& h, const animation::MotionOutput& clips, float deltaTime, float xzMotion, bool hadPrevious,
-                       trsX& delta)
+// the pivot's share between the feet follows how fast each foot moved since the clips' previous
+// times (the one that moved less holds it), and the delta is corrected by how far the pivot slid
+// sideways or forward under the feet. The motion output holds the clips' feet at their previous
+// times and their horizontal motion weight, blended and layered as the clips' other motion.
+void EvaluateFeetPivot(AnimatorHumanoid& h, const animation::ControllerBindingConstant* controllerBinding, float deltaTime, trsX& delta)
 {
     animation::MotionOutput& motion = *h.output->m_MotionOutput;
-    const human::HumanPose& pose = *h.output->m_HumanPoseOutput;
-    if (!hadPrevious)
-    {
-        h.previousLeftFootX = pose.m_GoalArray[0].m_X;
-        h.previousRightFootX = pose.m_GoalArray[1].m_X;
-    }
     motion.m_DeltaTime = deltaTime;
     animation::MotionOutputSetDeltaTransform(motion, delta);
-    motion.m_PrevLeftFootX = h.previousLeftFootX;
-    motion.m_PrevRightFootX = h.previousRightFootX;
-    // How fast the clips move the feet, which stabilising the feet allows them on top of the
-    // avatar's own motion: each clip's own speeds, as blended and layered.
-    animation::MotionOutputCopy(motion, clips, false, true, human::HumanPoseMask());
-    motion.m_XZMotionWeight = xzMotion;
     const float4 before = animation::MotionOutputGetDeltaPosition(motion);
-    animation::ControllerBindingConstant binding;
-    binding.m_Avatar = h.constant;
-    animation::EvaluateAvatarDX(binding, *h.input, *h.memory, *h.workspace, *h.output);
+    animation::ControllerBindingConstant avatarOnly;
+    avatarOnly.m_Avatar = h.constant;
+    const bool bound = controllerBinding != nullptr && controllerBinding->m_Avatar == h.constant;
+    animation::EvaluateAvatarDX(bound ? *controllerBinding : avatarOnly, *h.input, *h.memory, *h.workspace, *h.output);
     delta.t = delta.t + (animation::MotionOutputGetDeltaPosition(motion) - before);
-    h.previousLeftFootX = pose.m_GoalArray[0].m_X;
-    h.previousRightFootX = pose.m_GoalArray[1].m_X;
 }
 
 // From node `first` on (node 0 is the avatar's own place, root motion's), `skip` left alone.
@@ -503,8 +490,9 @@ void Animator::EvaluateHumanoidStep()
     *evaluated.m_MotionOutput = m_Blend.motion;
     HandOverEvaluation(h, m_ApplyRootMotion);
     h.retargeted = false;
-    h.gravityWeight = AnimatorGenericBindings::FinishGravity(m_Blend);
-    h.predictedMatchTargetX = AnimatorGenericBindings::FinishMatchTarget(m_Blend);
+    h.predictedMatchTargetX = m_Blend.motion.m_TargetX;
+    h.predictedMatchTargetX.q = math::quatNormalize(h.predictedMatchTargetX.q);
+    h.predictedMatchTargetX.s = float4(1.0f, 1.0f, 1.0f, 1.0f);
 
     trsX delta;
     if (h.hasPreviousMotion && m_Bindings.HumanMotionFromKernel())
@@ -530,10 +518,7 @@ void Animator::EvaluateHumanoidStep()
         delta.s = float4(1.0f, 1.0f, 1.0f, 1.0f);
         delta = AnimatorGenericBindings::ReduceMotionDelta(m_Blend, delta);
     }
-    const float xzMotion = AnimatorGenericBindings::FinishXZMotion(m_Blend);
-    if (h.hasPreviousMotion && xzMotion != 0.0f)
-        SamplePreviousFeet();
-    EvaluateFeetPivot(h, *evaluated.m_MotionOutput, m_EvaluationStep, xzMotion, h.hasPreviousMotion, delta);
+    EvaluateFeetPivot(h, m_ControllerBinding, m_EvaluationStep, delta);
     h.previousMotionX = motion;
     h.hasPreviousMotion = true;
     delta.t = delta.t * h.constant->m_Human->m_Scale;
@@ -591,29 +576,6 @@ void Animator::PlaybackHumanoidStep()
     h.targetPosition = V3(body.t);
     h.targetRotation = Q4(body.q);
     PendHumanoidWrite(h);
-}
-
-// Where the feet stood at the clips' previous times, blended with this evaluation's weights and
-// in the previous motion's frame: a blend whose weights moved (a transition) slides the feet
-// under the body, which the pivot measures against where it stood. Only a pivot that weighs the
-// feet (a horizontal motion weight) pays for the second sampling.
-void Animator::SamplePreviousFeet()
-{
-    AnimatorHumanoid& h = *m_Humanoid;
-    AnimatorValueBuffer* base = m_Scratch.baseLayer;
-    const bool captured = m_Scratch.baseCaptured;
-    m_Scratch.baseLayer = nullptr;
-    m_Scratch.layerDepth = 0;
-    m_Scratch.previousTime = true;
-    AnimationPlayableEvaluateBegin(m_Bindings, h.previousBlend);
-    m_BoundPlayable->Evaluate(m_Bindings, h.previousBlend, m_Scratch);
-    m_Scratch.previousTime = false;
-    m_Scratch.baseLayer = base;
-    m_Scratch.baseCaptured = captured;
-    AnimationPlayableEvaluateEnd(m_Bindings, h.previousBlend, h.previousValues, h.previousObjects);
-    HumanPoseOfValues(h.previousValues, h.previousPose);
-    h.previousLeftFootX = h.previousPose.m_GoalArray[0].m_X;
-    h.previousRightFootX = h.previousPose.m_GoalArray[1].m_X;
 }
 
 // The match moves the avatar's delta toward the match: the error left at the target time by the
@@ -848,7 +810,7 @@ void Animator::ApplyHumanoidRootMotion()
         RootMotionData motion;
         motion.deltaPosition = m_DeltaPosition;
         motion.targetRotation = rotation;
-        motion.gravityWeight = h.gravityWeight;
+        motion.gravityWeight = GetGravityWeight();
         MessageData data;
         data.SetPointer(&motion, kMessageParameterAnimatorMove);
         gameObject.SendMessageAny(kAnimatorMoveBuiltin, data);
@@ -1085,19 +1047,16 @@ bool Animator::IsBoneTransform(const Transform* transform) const
     return std::find(bones.begin(), bones.end(), transform) != bones.end();
 }
 
-// A generic root moved by its own curves has a motion: its gravity is the played clips' blend of
-// their "GravityWeight" curves, a clip without one counting whole (or, under an avatar with a
-// root motion node, by its loop blend of the height). Without root motion there is none: 0.
+// The gravity the played clips want on the root, as their motion outputs blend and layer it: each
+// clip's "GravityWeight" curve, else its loop blend of the height (a generic root's clip without
+// one wants it whole unless its avatar has a root motion node). Without root motion there is
+// none: 0.
 float Animator::GetGravityWeight() const
 {
     if (IsHumanoidReady())
-        return m_Humanoid->gravityWeight;
+        return m_Humanoid->output->m_MotionOutput != nullptr ? m_Humanoid->output->m_MotionOutput->m_GravityWeight : 0.0f;
     const bool movesRoot = IsInitialized() && (m_Bindings.GetRootSlots().position >= 0 || m_Bindings.GetRootSlots().rotation >= 0);
-    if (!movesRoot)
-        return 0.0f;
-    if (m_Blend.gravityWeight > 0.0f)
-        return AnimatorGenericBindings::FinishGravity(m_Blend);
-    return HasRootMotion() ? 0.0f : 1.0f;
+    return movesRoot ? m_Blend.motion.m_GravityWeight : 0.0f;
 }
 
 // The flag lives with the evaluation data of any animator, humanoid or not, and goes with it:

@@ -106,18 +106,8 @@ struct AnimatorHumanoid
     AnimatorValueBuffer baseBlend;
     std::vector<float> baseValues;
     bool bodyFromBase = false;
-    float gravityWeight = 0.0f;
     bool hasPreviousMotion = false;
     math::trsX previousMotionX;
-    // The feet of the last evaluation, in its motion's frame: the feet pivot weighs each foot by
-    // how fast it moved since.
-    math::trsX previousLeftFootX;
-    math::trsX previousRightFootX;
-    // The graph sampled again at its clips' previous times, with this evaluation's weights.
-    AnimatorValueBuffer previousBlend;
-    std::vector<float> previousValues;
-    std::vector<int32_t> previousObjects;
-    dizozud::human::HumanPose previousPose;
 
     // The pose in the output is placed in the world (after retargeting) rather than relative to
     // the avatar (after the evaluation).

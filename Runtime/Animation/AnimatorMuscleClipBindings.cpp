@@ -626,34 +626,12 @@ void AnimatorGenericBindings::SampleKernelMotion(size_t clipIndex, float time, f
     MotionOutputBlendNode(out.motion, motion, weight, true, false, MotionMask());
 }
 
-void AnimatorGenericBindings::SampleMatchTarget(size_t clipIndex, AnimationClip& clip, float time, float targetTime, bool noTarget,
-                                                int target, bool mirror, float weight, AnimatorValueBuffer& out) const
-{
-    if (weight == 0.0f || clipIndex >= m_ClipCurves.size() || !m_HasHumanChannels)
-        return;
-    target = std::min(std::max(target, 0), 5);
-    if (PlaysFromMuscleClip(clipIndex))
-        return;
-    const math::trsX x = CurveClipMatchTarget(clipIndex, clip, time, targetTime, noTarget, target, mirror);
-    dizozud::human::HumanBlendNodeX(out.matchTarget, x, weight);
-    out.matchTargetWeight += weight;
-}
-
-math::trsX AnimatorGenericBindings::FinishMatchTarget(const AnimatorValueBuffer& blended)
-{
-    math::trsX x = blended.matchTarget;
-    dizozud::human::HumanBlendEndX(x, blended.matchTargetWeight);
-    x.s = math::float4(1.0f, 1.0f, 1.0f, 1.0f);
-    return x;
-}
-
-void AnimatorGenericBindings::SampleFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, float weight,
-                                               AnimatorValueBuffer& out) const
+void AnimatorGenericBindings::SampleFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, AnimatorValueBuffer& out) const
 {
     using namespace dizozud::animation;
     // A generic animator's muscle channels move no feet, and the root group of its motion output
     // is the generic root's delta alone.
-    if (weight == 0.0f || clipIndex >= m_ClipCurves.size() || !m_HasHumanChannels || m_KernelMotion)
+    if (clipIndex >= m_ClipCurves.size() || !m_HasHumanChannels || m_KernelMotion)
         return;
     MotionOutput own;
     if (PlaysFromMuscleClip(clipIndex))
@@ -665,17 +643,19 @@ void AnimatorGenericBindings::SampleFootSpeeds(size_t clipIndex, AnimationClip& 
         const bool evaluated = MuscleClipFootSpeeds(clipIndex, step, own, &pose);
         if (evaluated && HasHumanPose())
             WriteHumanPose(out, pose, dizozud::human::FullBodyMask());
-        if (step.poseOnly)
-            return;
-        if (step.target >= 0)
-        {
-            dizozud::human::HumanBlendNodeX(out.matchTarget, own.m_TargetX, weight);
-            out.matchTargetWeight += weight;
-        }
     }
     else
+    {
         CurveClipFootSpeeds(clipIndex, clip, step, own);
-    MotionOutputBlendNode(out.motion, own, weight, false, true, MotionMask());
+        // The kernel's weight of a body moving by its root channels alone, for the curves.
+        if (clipIndex < m_ClipGravity.size())
+            own.m_XZMotionWeight = m_ClipGravity[clipIndex].xzMotion;
+        if (step.target >= 0)
+            own.m_TargetX = CurveClipMatchTarget(clipIndex, clip, step.time, step.targetTime, step.noTarget,
+                                                 std::min(std::max(step.target, 0), 5), step.mirror);
+    }
+    // `out` holds this clip's sample alone: its motion output is the clip's.
+    MotionOutputCopy(out.motion, own, false, true, MotionMask());
 }
 
 void AnimatorGenericBindings::TakeMuscleClipPoseChange(size_t clipIndex, const FootStep& step, AnimatorValueBuffer& out) const
@@ -687,7 +667,6 @@ void AnimatorGenericBindings::TakeMuscleClipPoseChange(size_t clipIndex, const F
     dizozud::human::HumanPose pose, reference, change;
     MotionOutput motion;
     FootStep poseStep = step;
-    poseStep.poseOnly = true;
     poseStep.target = -1;
     if (!MuscleClipFootSpeeds(clipIndex, poseStep, motion, &pose))
         return;
@@ -714,11 +693,26 @@ void AnimatorGenericBindings::TakeMuscleClipPoseChange(size_t clipIndex, const F
 
 const dizozud::human::HumanPoseMask& AnimatorGenericBindings::MotionMask()
 {
-    static const dizozud::human::HumanPoseMask mask = [] {
-        dizozud::human::HumanPoseMask m;
-        m.set(dizozud::human::kMaskRootIndex);
+    using namespace dizozud::human;
+    static const HumanPoseMask mask = [] {
+        HumanPoseMask m;
+        m.set(kMaskRootIndex);
+        m.set(kMaskGoalStartIndex);       // the left foot's goal
+        m.set(kMaskGoalStartIndex + 1);   // the right foot's
         return m;
     }();
+    return mask;
+}
+
+dizozud::human::HumanPoseMask AnimatorGenericBindings::LayerMotionMask(const std::vector<bool>* bodyMask)
+{
+    dizozud::human::HumanPoseMask mask = MotionMask();
+    if (bodyMask == nullptr)
+        return mask;
+    constexpr int kMaskBits = 66;   // the bits of a human pose mask
+    for (int bit = 0; bit < kMaskBits; ++bit)
+        if (mask.test(bit) && !((size_t)bit < bodyMask->size() && (*bodyMask)[(size_t)bit]))
+            mask.set(bit, false);
     return mask;
 }
 

@@ -209,12 +209,8 @@ void ClearRootLoop(AnimatorValueBuffer& buffer)
 void AnimatorValueBuffer::Reset(size_t slotCount)
 {
     ClearRootLoop(*this);
-    gravity = 0.0f;
-    gravityWeight = 0.0f;
-    xzMotion = 0.0f;
     std::fill_n(motionKeeps, 4, 0.0f);
-    matchTarget.t = matchTarget.q = math::float4(0.0f, 0.0f, 0.0f, 0.0f);
-    matchTargetWeight = 0.0f;
+    motionKeepsWeight = 0.0f;
     dizozud::animation::MotionOutputBlendBegin(motion, true, true);
     std::fill(objects.begin(), objects.end(), 0);
     std::fill(objectWeights.begin(), objectWeights.end(), 0.0f);
@@ -248,22 +244,16 @@ void AnimatorGenericBindings::FinishObjects(const AnimatorValueBuffer& blended, 
 void AnimatorGenericBindings::BlendAside(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const
 {
     AccumulateRootLoop(out, input, weight);
-    out.gravity += weight * input.gravity;
-    out.gravityWeight += weight * input.gravityWeight;
-    out.xzMotion += weight * input.xzMotion;
+    out.motionKeepsWeight += weight * input.motionKeepsWeight;
     for (int k = 0; k < 4; ++k)
         out.motionKeeps[k] += weight * input.motionKeeps[k];
     dizozud::animation::MotionOutputBlendNode(out.motion, input.motion, weight, BlendsRootMotion(), true, MotionMask());
-    if (input.matchTargetWeight != 0.0f)
-    {
-        dizozud::human::HumanBlendNodeX(out.matchTarget, input.matchTarget, weight);
-        out.matchTargetWeight += weight * input.matchTargetWeight;
-    }
     if (m_HasHumanTransforms)
         BlendHumanTransforms(out, input, weight);
 }
 
-void AnimatorGenericBindings::AddLayer(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const
+void AnimatorGenericBindings::AddLayer(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive,
+                                       const dizozud::human::HumanPoseMask& motionMask, bool rootMotion) const
 {
     if (weight <= 0.0f)
         return;
@@ -272,24 +262,21 @@ void AnimatorGenericBindings::AddLayer(AnimatorValueBuffer& out, const AnimatorV
     else
     {
         OverrideRootLoop(out, layer, weight);
-        if (layer.gravityWeight != 0.0f)
+        if (layer.motionKeepsWeight != 0.0f)
         {
             const float w = std::min(weight, 1.0f);
-            out.gravity = (1.0f - w) * out.gravity + w * layer.gravity;
-            out.gravityWeight = (1.0f - w) * out.gravityWeight + w * layer.gravityWeight;
-            out.xzMotion = (1.0f - w) * out.xzMotion + w * layer.xzMotion;
+            out.motionKeepsWeight = (1.0f - w) * out.motionKeepsWeight + w * layer.motionKeepsWeight;
             for (int k = 0; k < 4; ++k)
                 out.motionKeeps[k] = (1.0f - w) * out.motionKeeps[k] + w * layer.motionKeeps[k];
         }
-        // A layer whose body mask leaves the root out (no gravity weight left) moves nothing.
-        dizozud::animation::MotionAddOverrideLayer(out.motion, layer.motion, weight, BlendsRootMotion(), true,
-                                                   layer.gravityWeight != 0.0f ? MotionMask() : dizozud::human::HumanPoseMask());
-        // Each side finished first, as the kernel lays a layer's motion over what lies below.
-        if (layer.matchTargetWeight != 0.0f)
-        {
-            out.matchTarget = dizozud::human::HumanOverrideLayerX(FinishMatchTarget(out), FinishMatchTarget(layer), weight);
-            out.matchTargetWeight = 1.0f;
-        }
+        // A humanoid's body mask says which of its motion lies over the motion below: a mask that
+        // leaves the root out moves nothing, one that leaves a foot out keeps that foot's step. A
+        // generic root's motion is the layer's when its flag lets the layer reach the root.
+        if (!m_KernelMotion)
+            dizozud::animation::MotionAddOverrideLayer(out.motion, layer.motion, weight, BlendsRootMotion(), true, motionMask);
+        else
+            dizozud::animation::MotionAddOverrideLayer(out.motion, layer.motion, weight, rootMotion && MovesGenericRoot(), false,
+                                                       motionMask);
     }
     if (m_HasHumanTransforms)
         LayerHumanTransforms(out, layer, weight, additive);
@@ -357,15 +344,11 @@ void AnimatorGenericBindings::LayerHumanPose(AnimatorValueBuffer& out, const Ani
 
 void AnimatorGenericBindings::MaskHuman(AnimatorValueBuffer& layer, const std::vector<bool>& maskBits) const
 {
-    // The motion goes where the root's bit goes: its loops and its gravity too.
+    // The motion goes where the root's bit goes: its loops and its shares of the delta too.
     if (maskBits.empty() || !maskBits[0])
     {
-        layer.gravity = 0.0f;
-        layer.gravityWeight = 0.0f;
-        layer.xzMotion = 0.0f;
         std::fill_n(layer.motionKeeps, 4, 0.0f);
-        layer.matchTarget.t = layer.matchTarget.q = math::float4(0.0f, 0.0f, 0.0f, 0.0f);
-        layer.matchTargetWeight = 0.0f;
+        layer.motionKeepsWeight = 0.0f;
         if (m_HasHumanTransforms)
             ClearRootLoop(layer);
     }
@@ -475,11 +458,6 @@ void AnimatorGenericBindings::BlendHumanTransforms(AnimatorValueBuffer& out, con
 
 void AnimatorGenericBindings::EndAside(AnimatorValueBuffer& blend) const
 {
-    if (blend.matchTargetWeight > 0.0f)
-    {
-        blend.matchTarget = FinishMatchTarget(blend);
-        blend.matchTargetWeight = 1.0f;
-    }
     if (!m_HasHumanTransforms)
         return;
     // The motion's turn ends its blend as the kernel ends a transform's: the identity fills the

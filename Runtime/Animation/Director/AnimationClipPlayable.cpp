@@ -84,15 +84,6 @@ float AnimationClipPlayable::SampledTime(double time) const
 }
 
 // A script playable that is not playing keeps the previous time of its last step: it makes no
-// step now, and began where it stands.
-double AnimationClipPlayable::EvaluatedTime(const AnimatorEvaluationScratch& scratch) const
-{
-    if (!scratch.previousTime || (!m_Driven && GetPlayState() != kPlayStatePlaying))
-        return m_State.time;
-    return m_State.previousTime;
-}
-
-// A script playable that is not playing keeps the previous time of its last step: it makes no
 // step now. Played from its end, passing a boundary forward in time passes it backward in the
 // clip.
 int AnimationClipPlayable::LoopsCrossed() const
@@ -127,7 +118,7 @@ void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, An
 void AnimationClipPlayable::Sample(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,
                                    AnimatorEvaluationScratch& scratch) const
 {
-    const float time = SampledTime(EvaluatedTime(scratch));
+    const float time = SampledTime(m_State.time);
     if (BlendsLoop())
     {
         EvaluateLoopBlended(bindings, out, time, scratch);
@@ -140,7 +131,7 @@ void AnimationClipPlayable::Sample(const AnimatorGenericBindings& bindings, Anim
     if (Mirrored(bindings))
         bindings.MirrorHumanChannels(out);
     if (scratch.additive)
-        bindings.TakeMuscleClipPoseChange((size_t)m_ClipIndex, StepOf(bindings, scratch.previousTime), out);
+        bindings.TakeMuscleClipPoseChange((size_t)m_ClipIndex, StepOf(bindings), out);
     SampleRootMotion(bindings, LoopsCrossed(), 1.0f, out, scratch);
 }
 
@@ -148,18 +139,21 @@ void AnimationClipPlayable::SampleRootMotion(const AnimatorGenericBindings& bind
                                              AnimatorEvaluationScratch& scratch) const
 {
     const size_t clip = (size_t)m_ClipIndex;
-    // A stored clip's evaluation of its step predicts its match target too.
-    const bool matching = scratch.matchTarget >= 0 && !scratch.previousTime && !scratch.additive;
-    if (matching && !(bindings.HasHumanChannels() && bindings.PlaysFromMuscleClip(clip)))
-        SampleMatchTarget(bindings, weight, out, scratch);
-    if (bindings.HasHumanChannels() && !scratch.additive)
-        SampleFootSpeeds(bindings, weight, out, scratch.previousTime, matching ? &scratch : nullptr);
+    // An additive layer adds a pose, never a motion; the clip playable sets its gravity weight
+    // once its motion is evaluated.
+    if (!scratch.additive)
+    {
+        const bool matching = scratch.matchTarget >= 0;
+        if (bindings.HasHumanChannels())
+            SampleFootSpeeds(bindings, out, matching ? &scratch : nullptr);
+        bindings.SampleGravity(clip, *m_Clip, SampledTime(m_State.time), out);
+    }
     if (bindings.ClipMovesRootByKernel(clip))
     {
         // The kernel counts the loops itself, from times in loops of the range; a script playable
-        // that is not playing makes no step. An additive layer adds a pose, never a motion.
+        // that is not playing makes no step.
         const double length = (double)m_RangeStop - (double)m_RangeStart;
-        if (scratch.previousTime || scratch.additive || !(length > 0.0))
+        if (scratch.additive || !(length > 0.0))
             return;
         const bool steps = m_Driven || GetPlayState() == kPlayStatePlaying;
         const float time = (float)(m_State.time / length);
@@ -171,7 +165,7 @@ void AnimationClipPlayable::SampleRootMotion(const AnimatorGenericBindings& bind
         return;
     bindings.SampleRootLoop(clip, *m_Clip, m_RangeStart, m_RangeStop, cycles, scratch.additive, weight, out, Mirrored(bindings));
     // Where only curves move the root, the change of its blended values is every clip's move.
-    if (bindings.MovesRootByKernel() && !bindings.ClipMovesHuman(clip) && !scratch.previousTime && !scratch.additive)
+    if (bindings.MovesRootByKernel() && !bindings.ClipMovesHuman(clip) && !scratch.additive)
         SampleOwnRootMotion(bindings, cycles, weight, out, scratch);
 }
 
@@ -215,13 +209,12 @@ void AnimationClipPlayable::BendLoop(const AnimatorGenericBindings& bindings, An
 }
 
 // The clip's own step, as its root motion makes it: a script playable that is not playing makes
-// none.
-void AnimationClipPlayable::SampleFootSpeeds(const AnimatorGenericBindings& bindings, float weight, AnimatorValueBuffer& out,
-                                             bool atPrevious, const AnimatorEvaluationScratch* match) const
+// none. The target time is the state's normalised time, which is the clip's: the clip predicts
+// its target there, within the loop it falls in. A target time of exactly 1 names no target.
+void AnimationClipPlayable::SampleFootSpeeds(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,
+                                             const AnimatorEvaluationScratch* match) const
 {
-    if (atPrevious && !bindings.PlaysFromMuscleClip((size_t)m_ClipIndex))
-        return;
-    AnimatorGenericBindings::FootStep step = StepOf(bindings, atPrevious);
+    AnimatorGenericBindings::FootStep step = StepOf(bindings);
     if (match != nullptr)
     {
         const double length = (double)m_RangeStop - (double)m_RangeStart;
@@ -229,19 +222,17 @@ void AnimationClipPlayable::SampleFootSpeeds(const AnimatorGenericBindings& bind
         step.noTarget = match->matchTargetTime == 1.0f;
         step.targetTime = step.noTarget ? m_RangeStart : SampledTime((double)match->matchTargetTime * length);
     }
-    bindings.SampleFootSpeeds((size_t)m_ClipIndex, *m_Clip, step, weight, out);
+    bindings.SampleFootSpeeds((size_t)m_ClipIndex, *m_Clip, step, out);
 }
 
-// The clip's own step, as its root motion makes it: a script playable that is not playing makes
-// none. At the previous time, a step of nothing that ends there.
-AnimatorGenericBindings::FootStep AnimationClipPlayable::StepOf(const AnimatorGenericBindings& bindings, bool atPrevious) const
+AnimatorGenericBindings::FootStep AnimationClipPlayable::StepOf(const AnimatorGenericBindings& bindings) const
 {
     const bool steps = m_Driven || GetPlayState() == kPlayStatePlaying;
     const double previous = steps ? m_State.previousTime : m_State.time;
     const double length = (double)m_RangeStop - (double)m_RangeStart;
     const float speed = std::fabs(Direction());
     AnimatorGenericBindings::FootStep step;
-    const double time = atPrevious ? previous : m_State.time;
+    const double time = m_State.time;
     step.time = SampledTime(time);
     step.previousTime = SampledTime(previous);
     step.stepSeconds = speed > 0.0f ? (float)((time - previous) / speed) : 0.0f;
@@ -250,20 +241,7 @@ AnimatorGenericBindings::FootStep AnimationClipPlayable::StepOf(const AnimatorGe
     step.speed = Direction();
     step.cycleOffset = m_State.cycleOffset;
     step.mirror = Mirrored(bindings);
-    step.poseOnly = atPrevious;
     return step;
-}
-
-// The target time is the state's normalised time, which is the clip's: the clip predicts its
-// target there, within the loop it falls in. A target time of exactly 1 names no target.
-void AnimationClipPlayable::SampleMatchTarget(const AnimatorGenericBindings& bindings, float weight, AnimatorValueBuffer& out,
-                                              const AnimatorEvaluationScratch& scratch) const
-{
-    const double length = (double)m_RangeStop - (double)m_RangeStart;
-    const bool noTarget = scratch.matchTargetTime == 1.0f;
-    const float targetTime = noTarget ? m_RangeStart : SampledTime((double)scratch.matchTargetTime * length);
-    bindings.SampleMatchTarget((size_t)m_ClipIndex, *m_Clip, SampledTime(m_State.time), targetTime, noTarget, scratch.matchTarget,
-                               Mirrored(bindings), weight, out);
 }
 
 // The state's mirror, undone by a clip that is mirrored itself; only a humanoid's muscle
@@ -296,7 +274,7 @@ void AnimationClipPlayable::EvaluateLoopBlended(const AnimatorGenericBindings& b
     // A muscle clip's additive change is the kernel's pose, its loop bent as the muscle clip
     // bends it, less its reference pose: the curves' own ends would leave the reference out.
     if (scratch.additive)
-        bindings.TakeMuscleClipPoseChange((size_t)m_ClipIndex, StepOf(bindings, scratch.previousTime), out);
+        bindings.TakeMuscleClipPoseChange((size_t)m_ClipIndex, StepOf(bindings), out);
     // Bent so, the clip's end meets its start: passing the boundary moves the root by nothing more.
     SampleRootMotion(bindings, 0, 1.0f, out, scratch);
 }

@@ -61,26 +61,21 @@ private:
     float Direction() const;
     float CycleOffset() const;
     float SampledTime(double time) const;
-    // The time the evaluation samples: this step's, or where the step began when the graph is
-    // sampled at its previous times.
-    double EvaluatedTime(const AnimatorEvaluationScratch& scratch) const;
     bool BlendsLoop() const;
     bool Mirrored(const AnimatorGenericBindings& bindings) const;
     // Loop boundaries passed from the previous time to the time (negative: passed backward).
     int LoopsCrossed() const;
-    // Where the clip puts a humanoid's match target at its target time.
-    void SampleMatchTarget(const AnimatorGenericBindings& bindings, float weight, AnimatorValueBuffer& out,
-                           const AnimatorEvaluationScratch& scratch) const;
-    // How fast the clip moves a humanoid's feet over its step; a muscle clip's evaluation of
-    // the step gives its pose too, and with `match` (a match is active) its match target. At the
-    // previous time (`atPrevious`) the pose alone.
-    void SampleFootSpeeds(const AnimatorGenericBindings& bindings, float weight, AnimatorValueBuffer& out, bool atPrevious = false,
+    // The clip's motion output of its step for a humanoid: how fast it moves the feet, where they
+    // stood at its previous time; a muscle clip's evaluation of the step gives its pose and delta
+    // too, and with `match` (a match is active) the clip predicts where the match target stands
+    // at the target time.
+    void SampleFootSpeeds(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,
                           const AnimatorEvaluationScratch* match = nullptr) const;
-    AnimatorGenericBindings::FootStep StepOf(const AnimatorGenericBindings& bindings, bool atPrevious) const;
+    AnimatorGenericBindings::FootStep StepOf(const AnimatorGenericBindings& bindings) const;
     // How the clip moves the root this step: a generic root moved through the kernel by the
     // clip's delta, else by its root slots' loop correction for `cycles` boundaries and, where
     // the kernel moves the root for other clips, by the clip's own move of its root; and, while a
-    // humanoid matches a target, where the clip puts it.
+    // humanoid matches a target, where the clip puts it. Then the clip's gravity weight.
     void SampleRootMotion(const AnimatorGenericBindings& bindings, int cycles, float weight, AnimatorValueBuffer& out,
                           AnimatorEvaluationScratch& scratch) const;
     void SampleOwnRootMotion(const AnimatorGenericBindings& bindings, int cycles, float weight, AnimatorValueBuffer& out,

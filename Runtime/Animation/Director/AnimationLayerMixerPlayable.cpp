@@ -104,9 +104,8 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
         if (handMissing)
             bodyMask = &WithoutMissingHands(bodyMask, scratch);
         const bool bodyMasked = bodyMask != nullptr;
-        // Sampling again at the previous times must not move what the layer keeps.
         AnimatorHeldValues* held = Held(port, bindings);
-        const bool keep = held != nullptr && !scratch.previousTime;
+        const bool keep = held != nullptr;
         const AnimatorHeldValues* outerHeld = scratch.held;
         scratch.held = held;
         // A layer straight into the output is masked there. Otherwise each layer evaluates into
@@ -130,9 +129,10 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimatorGenericBindings& bindin
         if (straight)
             continue;
         AnimatorValueBuffer* body = outermost && scratch.baseCaptured && (bodyMask == nullptr || (*bodyMask)[0]) ? scratch.baseLayer : nullptr;
+        const dizozud::human::HumanPoseMask motionMask = AnimatorGenericBindings::LayerMotionMask(bodyMask);
         for (AnimatorValueBuffer* target : {&out, body})
             if (target != nullptr)
-                bindings.AddLayer(*target, values, weight, additive);
+                bindings.AddLayer(*target, values, weight, additive, motionMask, layer == nullptr || layer->rootMotion);
         scratch.Give();
     }
     --scratch.layerDepth;

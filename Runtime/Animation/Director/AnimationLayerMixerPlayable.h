@@ -22,6 +22,8 @@ public:
         // A body mask of a humanoid layer: the human pose mask's flags, when it leaves parts out.
         bool bodyMasked = false;
         std::vector<bool> bodyMask;
+        // Whether the layer's motion reaches the root (its controller binding's flag).
+        bool rootMotion = true;
     };
 
     explicit AnimationLayerMixerPlayable(ScriptingObject* instance = nullptr) : AnimationPlayable(instance) {}

@@ -31,7 +31,7 @@ void AnimationPlayable::Evaluate(const AnimatorGenericBindings& bindings, Animat
         }
         AnimatorValueBuffer& own = scratch.Take(bindings.GetSlotCount());
         child->Evaluate(bindings, own, scratch);
-        bindings.AddLayer(out, own, 1.0f, false);
+        bindings.AddLayer(out, own, 1.0f, false, AnimatorGenericBindings::MotionMask(), true);
         scratch.Give();
     }
 }

@@ -264,6 +264,17 @@ void AnimatorControllerPlayable::ApplyLayerValueMasks()
         }
 }
 
+void AnimatorControllerPlayable::ApplyLayerRootMotionFlags(const dizozud::animation::ControllerBindingConstant* binding)
+{
+    for (uint32_t l = 0; m_LayerMixer != nullptr && m_Constant != nullptr && l < m_Constant->m_LayerCount; ++l)
+        if (const AnimationLayerMixerPlayable::LayerParameters* parameters = m_LayerMixer->GetLayerParameters((int)l))
+        {
+            AnimationLayerMixerPlayable::LayerParameters flagged = *parameters;
+            flagged.rootMotion = binding == nullptr || l >= binding->m_LayerCount || binding->m_LayerRootMotionFlags[l] != 0;
+            m_LayerMixer->SetLayerParameters((int)l, std::move(flagged));
+        }
+}
+
 void AnimatorControllerPlayable::GenerateGraph()
 {
     m_LayerMixer = DERUD_NEW(AnimationLayerMixerPlayable, kMemDirector)();

@@ -75,6 +75,11 @@ public:
     // What the clips animate as one set (the controller's, or this playable's own when the
     // controller has none); null without controller. Main thread.
     const AnimationSetBindings* GetSetBindings() const { return m_SetBindings; }
+    // The controller's blob (null without controller).
+    const dizozud::animation::ControllerConstant* GetControllerConstant() const { return m_Constant; }
+    // Each layer's root-motion flag, as the animator's controller binding gives it (null: every
+    // layer's motion reaches the root). Main thread, outside evaluation.
+    void ApplyLayerRootMotionFlags(const dizozud::animation::ControllerBindingConstant* binding);
 
     void PrepareFrame(const FrameData& frame, Playable* parent) override;
     void UpdateGraph(float step);

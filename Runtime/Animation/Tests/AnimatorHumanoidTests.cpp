@@ -498,7 +498,7 @@ TEST_F(AnimatorHumanoidTest, AMaskedUpperBodyLayerOverridesOnlyTheMusclesOfItsMa
 namespace
 {
 // Stands at the top of an animator's graph and keeps the finished values of the muscle channels
-// named, as its input (the graph under test) made them at the present times.
+// named, as its input (the graph under test) made them.
 class MuscleProbe : public AnimationPlayable
 {
 public:
@@ -506,8 +506,6 @@ public:
     void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const override
     {
         AnimationPlayable::Evaluate(bindings, out, scratch);
-        if (scratch.previousTime)
-            return;
         std::vector<float> finished;
         bindings.Finish(out, finished);
         read.assign(m_Names.size(), 99.0f);
@@ -747,6 +745,47 @@ TEST_F(AnimatorHumanoidTest, GravityWeightIsTheClipsCurveOrItsLoopBlendOfTheHeig
             figure.animator->UpdateWithDelta(0.3f);
             EXPECT_NEAR(c.curve ? time : c.expected, figure.animator->GetGravityWeight(), 1e-5f) << time;
         }
+        DestroyObjectHighLevel(figure.top);
+    }
+}
+
+// The gravity weight travels with the clips' motion: a mixer ends its blend over all the weight
+// it gave, so a jump blending its height (1) half and half with an input that plays nothing (no
+// clip, no motion) wants half the gravity, and a jump alone at half weight the same.
+TEST_F(AnimatorHumanoidTest, AMixersGravityWeightIsItsInputsBlendedOverAllTheirWeights)
+{
+    struct Case
+    {
+        const char* name;
+        bool withEmptyInput;
+        float expected;
+    };
+    const Case cases[] = {{"half a jump, half nothing", true, 0.5f}, {"the jump alone at half weight", false, 1.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Figure figure = MakeFigure("Hopper", 1.0f, 1.0f);
+        AnimationClip& jump = MuscleClip("Jump", {{"Left Upper Leg Front-Back", 0.3f}});
+        AddCurve(jump, "RootT.y", {{0.0f, 1.0f}, {0.5f, 1.4f}, {1.0f, 1.0f}});
+        jump.ClipWasModified();
+        dizozud::animation::ClipMuscleConstant* muscle = GiveMuscleClip(jump);
+        ASSERT_NE(nullptr, muscle);
+        muscle->m_LoopBlendPositionY = true;
+        AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+        Playable::Connect(DERUD_NEW(AnimationClipPlayable, kMemDirector)(&jump), mixer, -1, -1);
+        mixer->SetInputWeight(0, 0.5f);
+        if (c.withEmptyInput)
+        {
+            Playable::Connect(DERUD_NEW(AnimationClipPlayable, kMemDirector)(nullptr), mixer, -1, -1);
+            mixer->SetInputWeight(1, 0.5f);
+        }
+        figure.animator->SetPlayable(mixer);
+        ASSERT_TRUE(figure.animator->IsHuman());
+        figure.animator->UpdateWithDelta(0.1f);
+        figure.animator->UpdateWithDelta(0.1f);
+        EXPECT_NEAR(c.expected, figure.animator->GetGravityWeight(), 1e-5f);
+        figure.animator->SetPlayable(nullptr);
+        DestroyAnimationPlayableRecursive(mixer);
         DestroyObjectHighLevel(figure.top);
     }
 }
@@ -1892,6 +1931,51 @@ TEST_F(AnimatorHumanoidTest, AMovingBlendCorrectsTheRootByThePivotsSlideUnderThe
     EXPECT_NEAR(0.0f, Magnitude(figure.animator->GetDeltaPosition()), 1e-5f) << "the weights held: no slide";
     figure.animator->SetPlayable(nullptr);
     DestroyAnimationPlayableRecursive(mixer);
+}
+
+namespace
+{
+// Stands at the top of an animator's graph and counts how often the graph below is evaluated.
+class EvaluationCounter : public AnimationPlayable
+{
+public:
+    void Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, AnimatorEvaluationScratch& scratch) const override
+    {
+        ++evaluations;
+        AnimationPlayable::Evaluate(bindings, out, scratch);
+    }
+    mutable int evaluations = 0;
+};
+}
+
+// Where the feet stood at the clips' previous times comes with each clip's motion, blended as the
+// rest of it: the feet pivot of a blend that slides the feet needs no second pass over the graph
+// at the previous times. Each update evaluates the graph once, and the pivot still corrects the
+// root by the slide (-0.1 along z times the human scale, as above).
+TEST_F(AnimatorHumanoidTest, AMovingBlendsFeetPivotEvaluatesTheGraphOncePerUpdate)
+{
+    Figure figure = MakeFigure("Counter", 1.0f, 1.0f);
+    AnimationClipPlayable* back = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&FeetAt("Back", 0.0f));
+    AnimationClipPlayable* front = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&FeetAt("Front", 0.2f));
+    AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+    EvaluationCounter* counter = DERUD_NEW(EvaluationCounter, kMemDirector)();
+    Playable::Connect(back, mixer, -1, -1);
+    Playable::Connect(front, mixer, -1, -1);
+    Playable::Connect(mixer, counter, -1, -1);
+    mixer->SetInputWeight(0, 1.0f);
+    mixer->SetInputWeight(1, 0.0f);
+    figure.animator->SetPlayable(counter);
+    ASSERT_TRUE(figure.animator->IsHuman());
+    figure.animator->UpdateWithDelta(0.1f);
+    figure.animator->UpdateWithDelta(0.1f);
+    mixer->SetInputWeight(0, 0.5f);
+    mixer->SetInputWeight(1, 0.5f);
+    const int before = counter->evaluations;
+    figure.animator->UpdateWithDelta(0.1f);
+    EXPECT_EQ(1, counter->evaluations - before);
+    EXPECT_NEAR(-0.1f * figure.animator->GetHumanScale(), figure.animator->GetDeltaPosition().z, 1e-4f);
+    figure.animator->SetPlayable(nullptr);
+    DestroyAnimationPlayableRecursive(counter);
 }
 
 // Feet that walk on with the clip slide nothing under the body; a paused clip makes no step, so

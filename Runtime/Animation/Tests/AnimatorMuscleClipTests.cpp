@@ -1155,6 +1155,49 @@ TEST_F(AnimatorMixedRootMotionTest, ATransitionMovesTheRootByTheWeightedSumOfEac
     EXPECT_FALSE(animator.IsInTransition(0));
 }
 
+// A layer's skeleton mask decides whether its motion reaches the root: an arm layer whose mask
+// leaves the root out lays none of its (still) clip's motion over the walk, which moves the root
+// as it does alone; with the root in its mask the still layer at full weight holds the root.
+TEST_F(AnimatorMixedRootMotionTest, ALayerWhoseMaskLeavesTheRootOutMovesNoRoot)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> mask;
+        float kernelWeight;
+    };
+    const Case cases[] = {
+        {"the arm alone", {{"Arm", 1.0f}}, 1.0f},
+        {"the root at weight 0", {{"", 0.0f}, {"Arm", 1.0f}}, 1.0f},
+        {"the root and the arm", {{"", 1.0f}, {"Arm", 1.0f}}, 0.0f},
+    };
+    AnimationClip& still = PositionClip("Still", "Arm", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Derud::GameObject& mover = NewObject("Mover");
+        NewObject("Arm", &TransformOf(mover), false);
+        TransformOf(mover).SetLocalPosition(Vector3f(-1.0f, 0.0f, 2.0f));
+        Animator& animator = AnimatorOf(mover);
+        animator.SetApplyRootMotion(true);
+        TestLayer base{"Base Layer", {{"Walk", 0}}, {}};
+        TestLayer arms{"Arms", {{"Still", 1}}, {}, 1.0f, false, c.mask};
+        animator.SetRuntimeAnimatorController(MakeController("Mover", {}, {base, arms}, {walk, &still}));
+        ASSERT_TRUE(animator.Prepare());
+        animator.UpdateWithDelta(0.0f);
+        ExpectedRoot expected(*walk->GetRuntimeAsset(), m_Allocator, TransformOf(mover).GetLocalPosition(),
+                              TransformOf(mover).GetLocalRotation());
+        ASSERT_TRUE(expected.Ready());
+        for (int step = 1; step <= 4; ++step)
+        {
+            SCOPED_TRACE(step);
+            animator.UpdateWithDelta(0.3f);
+            expected.Step(0.3f * (float)(step - 1), 0.3f * (float)step, c.kernelWeight, 0.3f, 0.0f);
+            expected.Check(TransformOf(mover));
+        }
+    }
+}
+
 // An override layer lays its clip's whole move over the base layer's, whichever of the two moves
 // the root by the kernel: a layer of curves at full weight leaves nothing of the walk's motion,
 // and at half weight either way each clip moves the root by half its own move.

@@ -4,6 +4,7 @@
 #include "Runtime/dizozud/DizozudMath.h"
 #include "Runtime/dizozud/animation/AvatarConstant.h"
 #include "Runtime/dizozud/animation/MotionOutput.h"
+#include "Runtime/dizozud/animation/SkeletonPoseValues.h"
 #include "Runtime/dizozud/generic/ValueArray.h"
 #include "Runtime/dizozud/human/HumanPose.h"
 #include "Runtime/dizozud/human/HumanPoseMask.h"
@@ -21,10 +22,19 @@ namespace animation
 struct ControllerConstant;
 struct AnimationSet;
 
-// What the animator binds a controller and an animation set to; the avatar evaluation reads
-// only the avatar.
+// What the animator binds a controller and an animation set to: the values the evaluation
+// writes (a copy of the set's first values and their storage), per avatar skeleton node the
+// value indices of its translation, rotation and scale (-1 until bound), and per controller
+// layer whether its motion reaches the root (1) or not (0). The avatar evaluation reads only the
+// avatar.
 struct ControllerBindingConstant
 {
+    ValueArrayConstant* m_Values = nullptr;
+    ValueArray* m_ValueArray = nullptr;
+    uint32_t m_SkeletonTQSMapCount = 0;
+    SkeletonTQSMap* m_SkeletonTQSMap = nullptr;
+    uint32_t m_LayerCount = 0;
+    uint8_t* m_LayerRootMotionFlags = nullptr;
     const ControllerConstant* m_Controller = nullptr;
     const AnimationSet* m_AnimationSet = nullptr;
     const AvatarConstant* m_Avatar = nullptr;
