@@ -92,6 +92,7 @@ int ScreenHeight()
 
 Canvas::Canvas(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
 {
+    m_CanvasData.batches = &m_Batches;
     gAllCanvases.push_back(this);
 }
 
@@ -139,8 +140,10 @@ void Canvas::ApplyReadLimits()
 
 void Canvas::MainThreadCleanup()
 {
-    ClearCanvasData(m_CanvasData);
+    // A generation still running reads the instructions and takes references on their meshes:
+    // it ends before they are released.
     m_Batches.Destroy();
+    ClearCanvasData(m_CanvasData);
     Super::MainThreadCleanup();
 }
 

@@ -1,5 +1,7 @@
 #include "Runtime/UI/CanvasData.h"
 
+#include "Runtime/UI/Batches.h"
+
 namespace UI
 {
 UIInstruction::UIInstruction() = default;
@@ -75,6 +77,8 @@ void RemoveCanvasRendererFromCanvas(CanvasHandle& handle, CanvasData& data)
 {
     if (handle.canvasData != &data)
         return;
+    if (data.batches != nullptr)
+        WaitOnBatchGeneration(*data.batches);
     if (handle.instructionIndex >= 0 && (size_t)handle.instructionIndex < data.instructions.size())
         data.instructions[handle.instructionIndex].SetMeshData(nullptr);
     if (handle.handleIndex >= 0 && (size_t)handle.handleIndex < data.handles.size())

@@ -109,9 +109,7 @@ void CanvasRenderer::DetachHandles()
 
 void CanvasRenderer::MainThreadCleanup()
 {
-    // The instructions may still be read by a generation of the root canvas.
-    if (m_MainHandle.IsAttached() && Canvas::IsLive(m_OwnerCanvas))
-        WaitOnBatchGeneration(m_OwnerCanvas->GetRootCanvas().GetBatches());
+    // Detaching waits for the generation of the canvas each handle points into.
     DetachHandles();
     Clear();
     if (CanvasManager* manager = GetCanvasManagerPtr())
