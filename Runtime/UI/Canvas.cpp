@@ -228,8 +228,8 @@ void Canvas::RemoveFromManager()
 {
     if (m_ParentCanvas != nullptr && !m_OverrideSorting)
         m_ParentCanvas->RemoveNestedCanvas(*this);
-    else if (CanvasManager* manager = GetCanvasManagerPtr())
-        manager->RemoveCanvas(this);
+    // Also for a nested canvas: one whose override flag was read from stored data is still in the
+    // manager's list until its consistency check, and the list must not keep a destroyed canvas.
     if (CanvasManager* manager = GetCanvasManagerPtr())
         manager->RemoveCanvas(this);
     if (m_ParentCanvas != nullptr)
