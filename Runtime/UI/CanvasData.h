@@ -126,6 +126,8 @@ void AddCanvasRendererToCanvas(CanvasHandle& handle, CanvasData& data);
 // Waits for the generation reading `data` first: the jobs may still take a reference on the
 // mesh this releases.
 void RemoveCanvasRendererFromCanvas(CanvasHandle& handle, CanvasData& data);
+// Waits for the generation that reads the instruction of `handle` (nothing when detached).
+void WaitOnHandleGeneration(const CanvasHandle& handle);
 // Detaches every handle, releases every mesh reference and empties both lists (memory kept).
 void ClearCanvasData(CanvasData& data);
 // As clearing, and both lists' memory is freed.

@@ -107,6 +107,15 @@ void CanvasRenderer::DetachHandles()
         RemoveCanvasRendererFromCanvas(m_PopHandle, *m_PopHandle.canvasData);
 }
 
+void CanvasRenderer::WillDestroyComponent()
+{
+    Super::WillDestroyComponent();
+    // The clean-up runs under the object registry's lock, which a generation job takes to
+    // resolve materials: waiting for it there could wait for ever, so the wait comes first.
+    WaitOnHandleGeneration(m_MainHandle);
+    WaitOnHandleGeneration(m_PopHandle);
+}
+
 void CanvasRenderer::MainThreadCleanup()
 {
     // Detaching waits for the generation of the canvas each handle points into.
