@@ -108,6 +108,8 @@ protected:
 // A renderer's instruction lives in the data of the canvas it was attached to, which is a nested
 // canvas for an element below one, and it stays there after a hierarchy change has cleared the
 // renderer's owner until that canvas rebuilds: destroying the renderer waits for that canvas.
+// The worker runs free here, so a job may be resolving a material (under the object registry's
+// lock, which the destruction holds through its clean-up) when the destruction begins.
 TEST_F(PendingGenerationTest, DestroyingARendererWaitsForTheGenerationOfTheCanvasHoldingIt)
 {
     struct Case
