@@ -92,6 +92,7 @@ int ScreenHeight()
 
 Canvas::Canvas(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
 {
+    m_CanvasData.batches = &m_Batches;
     gAllCanvases.push_back(this);
 }
 
@@ -139,8 +140,10 @@ void Canvas::ApplyReadLimits()
 
 void Canvas::MainThreadCleanup()
 {
-    ClearCanvasData(m_CanvasData);
+    // A generation still running reads the instructions and takes references on their meshes:
+    // it ends before they are released.
     m_Batches.Destroy();
+    ClearCanvasData(m_CanvasData);
     Super::MainThreadCleanup();
 }
 
@@ -225,8 +228,8 @@ void Canvas::RemoveFromManager()
 {
     if (m_ParentCanvas != nullptr && !m_OverrideSorting)
         m_ParentCanvas->RemoveNestedCanvas(*this);
-    else if (CanvasManager* manager = GetCanvasManagerPtr())
-        manager->RemoveCanvas(this);
+    // Also for a nested canvas: one whose override flag was read from stored data is still in the
+    // manager's list until its consistency check, and the list must not keep a destroyed canvas.
     if (CanvasManager* manager = GetCanvasManagerPtr())
         manager->RemoveCanvas(this);
     if (m_ParentCanvas != nullptr)

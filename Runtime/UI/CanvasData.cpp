@@ -1,5 +1,7 @@
 #include "Runtime/UI/CanvasData.h"
 
+#include "Runtime/UI/Batches.h"
+
 namespace UI
 {
 UIInstruction::UIInstruction() = default;
@@ -75,12 +77,19 @@ void RemoveCanvasRendererFromCanvas(CanvasHandle& handle, CanvasData& data)
 {
     if (handle.canvasData != &data)
         return;
+    WaitOnHandleGeneration(handle);
     if (handle.instructionIndex >= 0 && (size_t)handle.instructionIndex < data.instructions.size())
         data.instructions[handle.instructionIndex].SetMeshData(nullptr);
     if (handle.handleIndex >= 0 && (size_t)handle.handleIndex < data.handles.size())
         data.handles[handle.handleIndex] = nullptr;
     handle.Reset();
     data.SetFlags(CanvasData::kBatchesDirty | CanvasData::kOrderDirty);
+}
+
+void WaitOnHandleGeneration(const CanvasHandle& handle)
+{
+    if (handle.canvasData != nullptr && handle.canvasData->batches != nullptr)
+        WaitOnBatchGeneration(*handle.canvasData->batches);
 }
 
 void ClearCanvasData(CanvasData& data)

@@ -77,6 +77,7 @@ struct UIInstruction
 };
 
 struct CanvasData;
+struct Batches;
 
 // The link between one renderer instruction and the canvas data it lives in. Detached: no data,
 // all indices -1.
@@ -96,6 +97,10 @@ struct CanvasHandle
 // end of their preprocessing, so the canvas waits before it changes them.
 struct CanvasData
 {
+    CanvasData() = default;
+    CanvasData(const CanvasData&) = delete;
+    CanvasData& operator=(const CanvasData&) = delete;
+
     enum Flags : uint16_t
     {
         kBatchesDirty = 2,
@@ -108,6 +113,9 @@ struct CanvasData
     uint32_t totalVertexCount = 0;
     uint32_t totalIndexCount = 0;
     uint16_t flags = 0;
+    // The batches of the canvas that owns this data: their generation is the one that reads
+    // these instructions (a renderer's handle may point into a nested canvas's data).
+    Batches* batches = nullptr;
 
     void SetFlags(uint16_t bits) { flags |= bits; }
     bool HasFlags(uint16_t bits) const { return (flags & bits) == bits; }
@@ -115,7 +123,11 @@ struct CanvasData
 };
 
 void AddCanvasRendererToCanvas(CanvasHandle& handle, CanvasData& data);
+// Waits for the generation reading `data` first: the jobs may still take a reference on the
+// mesh this releases.
 void RemoveCanvasRendererFromCanvas(CanvasHandle& handle, CanvasData& data);
+// Waits for the generation that reads the instruction of `handle` (nothing when detached).
+void WaitOnHandleGeneration(const CanvasHandle& handle);
 // Detaches every handle, releases every mesh reference and empties both lists (memory kept).
 void ClearCanvasData(CanvasData& data);
 // As clearing, and both lists' memory is freed.

@@ -107,11 +107,18 @@ void CanvasRenderer::DetachHandles()
         RemoveCanvasRendererFromCanvas(m_PopHandle, *m_PopHandle.canvasData);
 }
 
+void CanvasRenderer::WillDestroyComponent()
+{
+    Super::WillDestroyComponent();
+    // The clean-up runs under the object registry's lock, which a generation job takes to
+    // resolve materials: waiting for it there could wait for ever, so the wait comes first.
+    WaitOnHandleGeneration(m_MainHandle);
+    WaitOnHandleGeneration(m_PopHandle);
+}
+
 void CanvasRenderer::MainThreadCleanup()
 {
-    // The instructions may still be read by a generation of the root canvas.
-    if (m_MainHandle.IsAttached() && Canvas::IsLive(m_OwnerCanvas))
-        WaitOnBatchGeneration(m_OwnerCanvas->GetRootCanvas().GetBatches());
+    // Detaching waits for the generation of the canvas each handle points into.
     DetachHandles();
     Clear();
     if (CanvasManager* manager = GetCanvasManagerPtr())

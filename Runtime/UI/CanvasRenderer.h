@@ -60,6 +60,7 @@ public:
     static void InitializeClass();
     static void CleanupClass() {}
 
+    void WillDestroyComponent() override;
     void MainThreadCleanup() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;
