@@ -500,6 +500,7 @@ void Animator::EvaluateHumanoidStep()
     }
     else
         human::HumanPoseCopy(*evaluated.m_HumanPoseBase, *evaluated.m_HumanPose, false);
+    AnimatorGenericBindings::PerEvaluationStep(m_Blend.motion, m_EvaluationStep);
     *evaluated.m_MotionOutput = m_Blend.motion;
     HandOverEvaluation(h, m_ApplyRootMotion);
     h.retargeted = false;
@@ -510,11 +511,8 @@ void Animator::EvaluateHumanoidStep()
     if (h.hasPreviousMotion && m_Bindings.HumanMotionFromKernel())
     {
         // Each clip's delta of its step as the kernel's muscle evaluation made it (across its loops,
-        // reduced as its root settings ask), blended and layered as motion outputs are. Every clip
-        // covers this step in its own time over its speed, so the velocities are per step.
-        animation::MotionOutput blended = m_Blend.motion;
-        blended.m_DeltaTime = m_EvaluationStep;
-        delta = animation::MotionOutputGetDeltaTransform(blended);
+        // reduced as its root settings ask), blended and layered as motion outputs are.
+        delta = animation::MotionOutputGetDeltaTransform(m_Blend.motion);
     }
     else if (h.channels.hasMotionCurves && h.hasPreviousMotion)
     {

@@ -621,9 +621,25 @@ void AnimatorGenericBindings::SampleKernelMotion(size_t clipIndex, float time, f
         input.m_CycleOffset = cycleOffset;
         EvaluateClipRootMotionDeltaX(*m_MuscleClips[clipIndex].muscle, input, motion, *memory);
     }
-    // Each clip covers the step in its own time over its speed: its velocities are per step, and
-    // the blends and layers above weigh them as the kernel weighs motion outputs.
+    CoverClipStep(motion);
     MotionOutputBlendNode(out.motion, motion, weight, true, false, MotionMask());
+}
+
+// A clip's delta time is its clip seconds over its state's speed, while the Animator's speed, a
+// speed parameter or a script playable's own speed move its time further: only the distance it
+// covered is the same for every clip.
+void AnimatorGenericBindings::CoverClipStep(dizozud::animation::MotionOutput& motion)
+{
+    motion.m_Velocity = motion.m_Velocity * motion.m_DeltaTime;
+    motion.m_AngularVelocity = motion.m_AngularVelocity * motion.m_DeltaTime;
+}
+
+void AnimatorGenericBindings::PerEvaluationStep(dizozud::animation::MotionOutput& motion, float step)
+{
+    motion.m_DeltaTime = step;
+    const float inverse = step != 0.0f ? 1.0f / step : 0.0f;
+    motion.m_Velocity = motion.m_Velocity * inverse;
+    motion.m_AngularVelocity = motion.m_AngularVelocity * inverse;
 }
 
 void AnimatorGenericBindings::SampleMatchTarget(size_t clipIndex, AnimationClip& clip, float time, float targetTime, bool noTarget,
@@ -675,6 +691,7 @@ void AnimatorGenericBindings::SampleFootSpeeds(size_t clipIndex, AnimationClip& 
     }
     else
         CurveClipFootSpeeds(clipIndex, clip, step, own);
+    CoverClipStep(own);
     MotionOutputBlendNode(out.motion, own, weight, false, true, MotionMask());
 }
 

@@ -371,7 +371,10 @@ void Animator::ComputeRootMotion(bool firstEvaluation)
         m_DeltaRotation =
             NormalizeSafe(Inverse(ReadRotation(m_PreviousValues, slots.rotation)) * loopTurn * ReadRotation(m_Values, slots.rotation));
     if (m_GenericAvatar != nullptr)
+    {
+        AnimatorGenericBindings::PerEvaluationStep(m_Blend.motion, m_EvaluationStep);
         m_GenericAvatar->HandOver(m_Blend.motion, m_EvaluationStep);
+    }
     m_KernelMotionPending = !firstEvaluation && m_Bindings.MovesRootByKernel() && m_GenericAvatar != nullptr;
     if (m_KernelMotionPending)
     {

@@ -13,6 +13,8 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarBuilder.h"
 #include "Runtime/Animation/MuscleClipBindings.h"
+#include "Runtime/Animation/Tests/AnimatorClockTestSupport.h"
+#include "Runtime/Animation/Tests/AnimatorSpeedCases.h"
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -1538,4 +1540,37 @@ TEST_F(AnimatorMuscleClipTest, ARootMotionNodeStandsRelativeToTheMotionWhileTheA
     }
     dizozud::animation::DestroyClipOutput(output, m_Allocator);
     dizozud::animation::DestroyClipMemory(memory, m_Allocator);
+}
+
+namespace
+{
+using AnimatorMuscleClipClockTest = AnimatorClockTestOf<AnimatorMuscleClipTest>;
+
+// Whatever makes a clip's time run faster (the animator's speed, a speed parameter, the state's
+// speed, a script playable's own speed) makes the root walk faster, as far as the clip walks in
+// that time: through the player loop's frames, the root stands at every frame exactly where the
+// clip played at speed 1 over the same clip time puts it.
+TEST_F(AnimatorMuscleClipClockTest, TheRootWalksAsFarAsTheClipWhateverSpeedsItsTime)
+{
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalk, MotionChannelBindings()));
+    for (const ClipSpeedCase& c : ClipSpeedCases())
+    {
+        SCOPED_TRACE(c.name);
+        Derud::GameObject& walker = NewObject("Walker");
+        Derud::GameObject& reference = NewObject("Reference");
+        Animator& animator = AnimatorOf(walker);
+        animator.SetApplyRootMotion(true);
+        AnimationClipPlayable* played = PlayAtSpeed(animator, walk, c);
+        Animator& plain = AnimatorOf(reference);
+        plain.SetApplyRootMotion(true);
+        plain.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
+        ExpectWalksAsFarAsItsClip([&](double seconds) { Frame(seconds); return m_Time->GetDeltaTime(); }, plain, TransformOf(walker),
+                                  TransformOf(reference), c.clipSpeed);
+        StopPlayingAtSpeed(animator, played);
+        DestroyObjectHighLevel(&walker);
+        DestroyObjectHighLevel(&reference);
+    }
+}
 }
