@@ -130,7 +130,21 @@ void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
 void Animator::WriteAnimators(const std::vector<Animator*>& animators)
 {
     std::vector<Animator*> batch(animators);
+    // Humanoids are written there already; the others here.
     HumanoidIKPass(batch);
+    WriteInNestingOrder(batch);
+    for (Animator* animator : batch)
+        if (animator->IsInitialized())
+        {
+            animator->WriteStepMainThread();
+            animator->Record(animator->m_EvaluationStep);
+            if (animator->m_EvaluationStep != 0.0f)
+                animator->m_FirstEvaluation = false;
+        }
+}
+
+void Animator::WriteInNestingOrder(std::vector<Animator*>& batch)
+{
     std::stable_sort(batch.begin(), batch.end(),
                      [](const Animator* a, const Animator* b) { return a->m_NestingDepth < b->m_NestingDepth; });
     for (size_t first = 0; first < batch.size();)
@@ -141,14 +155,6 @@ void Animator::WriteAnimators(const std::vector<Animator*>& animators)
         RunForEach(batch, first, end - first, &AnimatorJobs::Write);
         first = end;
     }
-    for (Animator* animator : batch)
-        if (animator->IsInitialized())
-        {
-            animator->WriteStepMainThread();
-            animator->Record(animator->m_EvaluationStep);
-            if (animator->m_EvaluationStep != 0.0f)
-                animator->m_FirstEvaluation = false;
-        }
 }
 
 void Animator::ProcessAnimationsStep()
@@ -474,6 +480,8 @@ void Animator::WriteStep()
     if (!WritePending())
         return;
     WritePending() = false;
+    if (m_Humanoid != nullptr)
+        WriteHumanoidTransforms();
     m_Wrote = true;
     m_Bindings.WriteTransforms(m_Values, m_Root);
 }
