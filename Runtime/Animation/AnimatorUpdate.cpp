@@ -308,6 +308,11 @@ void Animator::MoveGenericRoot()
     m_GenericRootMove = Vector3f(moved.t.x, moved.t.y, moved.t.z) - m_GenericRootPosition;
     m_GenericRootPosition = Vector3f(moved.t.x, moved.t.y, moved.t.z);
     m_GenericRootRotation = NormalizeSafe(Quaternionf(moved.q.x, moved.q.y, moved.q.z, moved.q.w));
+    // Scripts read the motion as the avatar makes it in the world: its move where the step began,
+    // scaled as the avatar stands, and its turn about world axes.
+    m_DeltaPosition = m_GenericRootMove;
+    ComputeRootVelocity();
+    m_AngularVelocity = RotateVectorByQuat(world, m_AngularVelocity);
 }
 
 Vector3f Animator::GetGenericRootPosition() const

@@ -619,6 +619,55 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootBelowAScaledParentStepsByItsWorldScal
     }
 }
 
+// Scripts read a generic root's motion as it moves in the world: below a parent turned and scaled
+// by s, the delta position is the world move of the step (the kernel's delta turned by the root's
+// rotation where the step began, times s), the velocity that over the step, and the angular
+// velocity the turn about the world's axes.
+TEST_F(AnimatorMuscleClipTest, AGenericRootsMotionReadsAsItMovesInTheWorld)
+{
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalk, MotionChannelBindings()));
+    for (const float scale : {1.0f, 2.0f, 0.5f})
+    {
+        SCOPED_TRACE(scale);
+        Derud::GameObject& ground = NewObject("Ground", nullptr, false);
+        TransformOf(ground).SetLocalRotation(AxisAngleToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), 0.4f));
+        TransformOf(ground).SetLocalScale(Vector3f(scale, scale, scale));
+        Derud::GameObject& walker = NewObject("Walker", &TransformOf(ground));
+        TransformOf(walker).SetLocalRotation(AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), -1.0f));
+        Animator& animator = AnimatorOf(walker);
+        animator.SetApplyRootMotion(true);
+        animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
+        ASSERT_TRUE(animator.Prepare());
+        animator.UpdateWithDelta(0.0f);
+        for (int step = 1; step <= 4; ++step)
+        {
+            SCOPED_TRACE(step);
+            const Vector3f before = TransformOf(walker).GetPosition();
+            const Quaternionf turnedBefore = TransformOf(walker).GetRotation();
+            animator.UpdateWithDelta(0.3f);
+            const Vector3f moved = TransformOf(walker).GetPosition() - before;
+            ASSERT_GT(Magnitude(moved), 0.1f * scale);
+            const Vector3f delta = animator.GetDeltaPosition();
+            EXPECT_NEAR(moved.x, delta.x, 1e-4f);
+            EXPECT_NEAR(moved.y, delta.y, 1e-4f);
+            EXPECT_NEAR(moved.z, delta.z, 1e-4f);
+            const Vector3f velocity = animator.GetVelocity();
+            EXPECT_NEAR(moved.x / 0.3f, velocity.x, 1e-3f);
+            EXPECT_NEAR(moved.y / 0.3f, velocity.y, 1e-3f);
+            EXPECT_NEAR(moved.z / 0.3f, velocity.z, 1e-3f);
+            // The turn of the step about the world's axes: the walk turns about the walker's up.
+            const Quaternionf turn = NormalizeSafe(TransformOf(walker).GetRotation() * Inverse(turnedBefore));
+            const Vector3f axis = Normalize(Vector3f(turn.x, turn.y, turn.z)) * (turn.w < 0.0f ? -1.0f : 1.0f);
+            const Vector3f angular = animator.GetAngularVelocity();
+            EXPECT_NEAR(0.0f, Magnitude(Cross(axis, angular)), 1e-3f) << "about the walker's up, in the world";
+            EXPECT_GT(Dot(axis, angular), 0.0f);
+        }
+        DestroyObjectHighLevel(&ground);
+    }
+}
+
 // An additive layer adds the walk's pose, not its motion: over a base layer whose stored clip
 // stands still, the root stays where it stands however the additive walk goes on.
 TEST_F(AnimatorMuscleClipTest, AnAdditiveLayersStoredClipDoesNotMoveTheRoot)
