@@ -400,6 +400,10 @@ public:
     static void CoverClipStep(dizozud::animation::MotionOutput& motion);
     // The blended motion per second of the evaluation's `step` again (none for a step of 0).
     static void PerEvaluationStep(dizozud::animation::MotionOutput& motion, float step);
+    // A clip's motion output into its freshly reset buffer (blended into it by a weight other
+    // than 1).
+    static void WriteClipMotion(AnimatorValueBuffer& out, const dizozud::animation::MotionOutput& motion, float weight, bool rootMotion,
+                                bool humanoid);
     // The flags the mixers and layers blend the motion outputs under: a generic root the kernel
     // moves is the root-motion group's.
     bool BlendsRootMotion() const { return m_AnyKernelMotion; }

@@ -622,7 +622,18 @@ void AnimatorGenericBindings::SampleKernelMotion(size_t clipIndex, float time, f
         EvaluateClipRootMotionDeltaX(*m_MuscleClips[clipIndex].muscle, input, motion, *memory);
     }
     CoverClipStep(motion);
-    MotionOutputBlendNode(out.motion, motion, weight, true, false, MotionMask());
+    WriteClipMotion(out, motion, weight, true, false);
+}
+
+// A clip's buffer holds its own motion output alone: what the clip does not move stays as the
+// buffer was cleared, identity.
+void AnimatorGenericBindings::WriteClipMotion(AnimatorValueBuffer& out, const dizozud::animation::MotionOutput& motion, float weight,
+                                              bool rootMotion, bool humanoid)
+{
+    if (weight == 1.0f)
+        dizozud::animation::MotionOutputCopy(out.motion, motion, rootMotion, humanoid, MotionMask());
+    else
+        dizozud::animation::MotionOutputBlendNode(out.motion, motion, weight, rootMotion, humanoid, MotionMask());
 }
 
 // A clip's delta time is its clip seconds over its state's speed, while the Animator's speed, a
@@ -692,7 +703,7 @@ void AnimatorGenericBindings::SampleFootSpeeds(size_t clipIndex, AnimationClip& 
     else
         CurveClipFootSpeeds(clipIndex, clip, step, own);
     CoverClipStep(own);
-    MotionOutputBlendNode(out.motion, own, weight, false, true, MotionMask());
+    WriteClipMotion(out, own, weight, false, true);
 }
 
 void AnimatorGenericBindings::TakeMuscleClipPoseChange(size_t clipIndex, const FootStep& step, AnimatorValueBuffer& out) const

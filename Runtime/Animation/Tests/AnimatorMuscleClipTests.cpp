@@ -668,6 +668,48 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootsMotionReadsAsItMovesInTheWorld)
     }
 }
 
+// A clip that moves nothing leaves its motion output as the kernel's clip evaluation clears one,
+// its transforms identity, whether it is blended with another such clip or laid over one.
+TEST_F(AnimatorMuscleClipTest, ClipsThatMoveNothingHoldIdentityMotion)
+{
+    AnimationClip& raise = PositionClip("Raise", "Arm", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+    AnimationClip& lower = PositionClip("Lower", "Arm", {{0.0f, 0.0f}, {1.0f, -2.0f}});
+    const std::vector<AnimationClip*> clips{&raise, &lower};
+    AnimatorGenericBindings bindings;
+    bindings.Build(clips, TransformOf(*root), false);
+    const int arm = bindings.FindTransformSlot(Hash("Arm"), kAnimatorBindPosition);
+    ASSERT_GE(arm, 0);
+    for (bool blended : {true, false})
+    {
+        SCOPED_TRACE(blended ? "blended half and half" : "the second laid over the first");
+        AnimationPlayable* graph = blended ? DERUD_NEW(AnimationMixerPlayable, kMemDirector)() : DERUD_NEW(AnimationPlayable, kMemDirector)();
+        for (AnimationClip* clip : clips)
+        {
+            AnimationClipPlayable* played = DERUD_NEW(AnimationClipPlayable, kMemDirector)(clip);
+            played->AssignClipIndices(clips);
+            played->SetTime(0.5);
+            Playable::Connect(played, graph, -1, -1);
+            graph->SetInputWeight(graph->GetInputCount() - 1, blended ? 0.5f : 1.0f);
+        }
+        AnimatorEvaluationScratch scratch;
+        AnimatorValueBuffer out;
+        AnimationPlayableEvaluateBegin(bindings, out);
+        graph->Evaluate(bindings, out, scratch);
+        std::vector<float> values;
+        std::vector<int32_t> objects;
+        AnimationPlayableEvaluateEnd(bindings, out, values, objects);
+        EXPECT_NEAR(blended ? 0.0f : -1.0f, values[4 * (size_t)arm], 1e-5f) << "the clips were played";
+        for (const math::trsX* x : {&out.motion.m_TargetX, &out.motion.m_PrevRootX})
+        {
+            EXPECT_EQ(0.0f, x->q.x);
+            EXPECT_EQ(0.0f, x->q.y);
+            EXPECT_EQ(0.0f, x->q.z);
+            EXPECT_NEAR(1.0f, x->q.w, 1e-6f);
+        }
+        DestroyAnimationPlayableRecursive(graph);
+    }
+}
+
 // An additive layer adds the walk's pose, not its motion: over a base layer whose stored clip
 // stands still, the root stays where it stands however the additive walk goes on.
 TEST_F(AnimatorMuscleClipTest, AnAdditiveLayersStoredClipDoesNotMoveTheRoot)
