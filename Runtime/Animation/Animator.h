@@ -435,6 +435,8 @@ private:
     int GetIKPassLayerCount();
     bool HasIKListeners();
     static void HumanoidIKPass(const std::vector<Animator*>& batch);
+    // Write jobs over `batch`, parents' animators before those nested below them.
+    static void WriteInNestingOrder(std::vector<Animator*>& batch);
     bool IsHumanoidReady() const;
     bool CanSetIK(int goal) const;
     math::trsX BodyWorldX() const;

@@ -40,7 +40,6 @@ void AnimatorGenericAvatar::HandOver(const dizozud::animation::MotionOutput& mot
     *evaluated->m_MotionOutput = motion;
     AnimationNodeState state{output->m_DynamicValues, output->m_DynamicValuesMask, output->m_MotionOutput, nullptr, nullptr};
     CopyAnimationNodeState(*evaluated, state, true, false, dizozud::human::HumanPoseMask());
-    // Every clip covers the step in its own time over its speed: the velocities are per step.
     output->m_MotionOutput->m_DeltaTime = step;
     input->m_DeltaTime = step;
 }

@@ -382,6 +382,15 @@ public:
     // played in the direction of `speed`, shifted by the state's `cycleOffset` (loops).
     void SampleKernelMotion(size_t clipIndex, float time, float previousTime, float speed, float cycleOffset, float weight,
                             AnimatorValueBuffer& out) const;
+    // A clip's motion as far as it went over its own step: its velocities times its own delta
+    // time, so that clips played at any speed blend and layer by how far each moved.
+    static void CoverClipStep(dizozud::animation::MotionOutput& motion);
+    // The blended motion per second of the evaluation's `step` again (none for a step of 0).
+    static void PerEvaluationStep(dizozud::animation::MotionOutput& motion, float step);
+    // A clip's motion output into its freshly reset buffer (blended into it by a weight other
+    // than 1).
+    static void WriteClipMotion(AnimatorValueBuffer& out, const dizozud::animation::MotionOutput& motion, float weight, bool rootMotion,
+                                bool humanoid);
     // The flags the mixers and layers blend the motion outputs under: a generic root the kernel
     // moves is the root-motion group's.
     bool BlendsRootMotion() const { return m_AnyKernelMotion; }

@@ -487,6 +487,7 @@ void Animator::EvaluateHumanoidStep()
     }
     else
         human::HumanPoseCopy(*evaluated.m_HumanPoseBase, *evaluated.m_HumanPose, false);
+    AnimatorGenericBindings::PerEvaluationStep(m_Blend.motion, m_EvaluationStep);
     *evaluated.m_MotionOutput = m_Blend.motion;
     HandOverEvaluation(h, m_ApplyRootMotion);
     h.retargeted = false;
@@ -498,11 +499,8 @@ void Animator::EvaluateHumanoidStep()
     if (h.hasPreviousMotion && m_Bindings.HumanMotionFromKernel())
     {
         // Each clip's delta of its step as the kernel's muscle evaluation made it (across its loops,
-        // reduced as its root settings ask), blended and layered as motion outputs are. Every clip
-        // covers this step in its own time over its speed, so the velocities are per step.
-        animation::MotionOutput blended = m_Blend.motion;
-        blended.m_DeltaTime = m_EvaluationStep;
-        delta = animation::MotionOutputGetDeltaTransform(blended);
+        // reduced as its root settings ask), blended and layered as motion outputs are.
+        delta = animation::MotionOutputGetDeltaTransform(m_Blend.motion);
     }
     else if (h.channels.hasMotionCurves && h.hasPreviousMotion)
     {
@@ -628,22 +626,20 @@ void Animator::RetargetHumanoidStep()
     h.retargeted = true;
 }
 
-// In a job, once the callbacks set their goals: one IK solve (its hints computed), the final
-// skeleton pose, written. The write step that follows clears the pending write.
+// In a job: an IK solve of the goals set so far (the first of a pass computes the hints) and the
+// final skeleton pose, which the write step then writes.
 void Animator::HumanoidIKStep()
 {
     AnimatorHumanoid& h = *m_Humanoid;
     animation::AvatarWorkspace& w = *h.workspace;
-    if (!w.m_WritePending)
+    if (!w.m_IKPassEnabled)
         return;
-    if (w.m_IKPassEnabled)
-        animation::EvaluateAvatarIK(*h.constant, *h.input, *h.output, *h.memory, w, w.m_ComputeHints);
     w.m_IKPassEnabled = false;
+    animation::EvaluateAvatarIK(*h.constant, *h.input, *h.output, *h.memory, w, w.m_ComputeHints);
     animation::EvaluateAvatarEnd(*h.constant, *h.input, *h.output, *h.memory, w);
-    WriteHumanoidTransforms();
 }
 
-// Each evaluation's pose is solved once, hints included, and written once.
+// Each evaluation's pose is solved and written before the IK callbacks, its hints computed then.
 void Animator::PendHumanoidWrite(AnimatorHumanoid& h)
 {
     h.workspace->m_WritePending = true;
@@ -728,10 +724,11 @@ int Animator::GetIKPassLayerCount()
     return count;
 }
 
-// The humanoids of a write batch: retargeting on jobs, then for each layer that asks for an IK
-// pass the scripts' "OnAnimatorIK" (and the states' "OnStateIK") on the main thread, then one
-// solve with the final pose and its write on jobs. What they wrote is notified with the batch's
-// other writes.
+// The humanoids of a write batch: retargeted, solved and written on jobs, so the IK callbacks see
+// this frame's pose; then for each layer that asks for an IK pass the scripts' "OnAnimatorIK"
+// (and the states' "OnStateIK") on the main thread, and a solve of the goals they set (no hints
+// now) and its write on jobs, before the next layer's callbacks. What they wrote is notified with
+// the batch's other writes.
 void Animator::HumanoidIKPass(const std::vector<Animator*>& batch)
 {
     std::vector<Animator*> humans;
@@ -741,24 +738,38 @@ void Animator::HumanoidIKPass(const std::vector<Animator*>& batch)
     if (humans.empty())
         return;
     RunJobForEachInBlocks(&HumanoidJobs::Retarget, humans.data(), (int)humans.size(), kHumanoidsPerJob);
+    RunJobForEachInBlocks(&HumanoidJobs::IK, humans.data(), (int)humans.size(), kHumanoidsPerJob);
+    // The callbacks keep the batch's order.
+    std::vector<Animator*> written(humans);
+    WriteInNestingOrder(written);
     int layerCount = 0;
     for (Animator* animator : humans)
         layerCount = std::max(layerCount, animator->GetIKPassLayerCount());
     for (int layer = 0; layer < layerCount; ++layer)
+    {
+        std::vector<Animator*> solving;
         for (Animator* animator : humans)
         {
-            // Goals, look-at and bone turns are set only from these callbacks.
-            if (animator->IsInitialized() && animator->m_Humanoid != nullptr && animator->LayerAsksForIKPass(layer) &&
-                animator->HasIKListeners())
-                animator->ApplyOnAnimatorIK(layer);
-        }
-    // A callback may have torn an animator down meanwhile.
-    std::vector<Animator*> solving;
-    for (Animator* animator : humans)
-        if (animator->IsInitialized() && animator->m_Humanoid != nullptr)
+            // Goals, look-at and bone turns are set only from these callbacks: with nobody to call,
+            // another solve would give the pose already written.
+            if (!animator->IsInitialized() || animator->m_Humanoid == nullptr || !animator->LayerAsksForIKPass(layer) ||
+                !animator->HasIKListeners())
+                continue;
+            animator->ApplyOnAnimatorIK(layer);
+            // A callback may have torn the animator down meanwhile.
+            if (!animator->IsInitialized() || animator->m_Humanoid == nullptr)
+                continue;
+            animation::AvatarWorkspace& w = *animator->m_Humanoid->workspace;
+            w.m_ComputeHints = false;
+            w.m_IKPassEnabled = true;
+            w.m_WritePending = true;
             solving.push_back(animator);
-    if (!solving.empty())
+        }
+        if (solving.empty())
+            continue;
         RunJobForEachInBlocks(&HumanoidJobs::IK, solving.data(), (int)solving.size(), kHumanoidsPerJob);
+        WriteInNestingOrder(solving);
+    }
     // The avatar's first evaluation lasts until a step with time has been written.
     for (Animator* animator : humans)
         if (animator->m_Humanoid != nullptr && animator->m_EvaluationStep != 0.0f)

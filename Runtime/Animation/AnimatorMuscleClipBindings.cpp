@@ -621,9 +621,36 @@ void AnimatorGenericBindings::SampleKernelMotion(size_t clipIndex, float time, f
         input.m_CycleOffset = cycleOffset;
         EvaluateClipRootMotionDeltaX(*m_MuscleClips[clipIndex].muscle, input, motion, *memory);
     }
-    // Each clip covers the step in its own time over its speed: its velocities are per step, and
-    // the blends and layers above weigh them as the kernel weighs motion outputs.
-    MotionOutputBlendNode(out.motion, motion, weight, true, false, MotionMask());
+    CoverClipStep(motion);
+    WriteClipMotion(out, motion, weight, true, false);
+}
+
+// A clip's buffer holds its own motion output alone: what the clip does not move stays as the
+// buffer was cleared, identity.
+void AnimatorGenericBindings::WriteClipMotion(AnimatorValueBuffer& out, const dizozud::animation::MotionOutput& motion, float weight,
+                                              bool rootMotion, bool humanoid)
+{
+    if (weight == 1.0f)
+        dizozud::animation::MotionOutputCopy(out.motion, motion, rootMotion, humanoid, MotionMask());
+    else
+        dizozud::animation::MotionOutputBlendNode(out.motion, motion, weight, rootMotion, humanoid, MotionMask());
+}
+
+// A clip's delta time is its clip seconds over its state's speed, while the Animator's speed, a
+// speed parameter or a script playable's own speed move its time further: only the distance it
+// covered is the same for every clip.
+void AnimatorGenericBindings::CoverClipStep(dizozud::animation::MotionOutput& motion)
+{
+    motion.m_Velocity = motion.m_Velocity * motion.m_DeltaTime;
+    motion.m_AngularVelocity = motion.m_AngularVelocity * motion.m_DeltaTime;
+}
+
+void AnimatorGenericBindings::PerEvaluationStep(dizozud::animation::MotionOutput& motion, float step)
+{
+    motion.m_DeltaTime = step;
+    const float inverse = step != 0.0f ? 1.0f / step : 0.0f;
+    motion.m_Velocity = motion.m_Velocity * inverse;
+    motion.m_AngularVelocity = motion.m_AngularVelocity * inverse;
 }
 
 void AnimatorGenericBindings::SampleFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, AnimatorValueBuffer& out) const
@@ -654,6 +681,7 @@ void AnimatorGenericBindings::SampleFootSpeeds(size_t clipIndex, AnimationClip& 
             own.m_TargetX = CurveClipMatchTarget(clipIndex, clip, step.time, step.targetTime, step.noTarget,
                                                  std::min(std::max(step.target, 0), 5), step.mirror);
     }
+    CoverClipStep(own);
     // `out` holds this clip's sample alone: its motion output is the clip's.
     MotionOutputCopy(out.motion, own, false, true, MotionMask());
 }

@@ -112,6 +112,8 @@ bool AnimatorOverrideController::SetAnimatorController(PPtr<RuntimeAnimatorContr
     m_Controller = controller;
     if (base != nullptr)
         base->GetUsers().AddUser(m_BaseControllerLink);
+    // The bindings were built over the old base's blob and clips.
+    ClearAsset();
     NotifyObjectUsers(kDidModifyAnimatorController);
     return true;
 }

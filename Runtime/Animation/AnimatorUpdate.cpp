@@ -130,7 +130,21 @@ void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
 void Animator::WriteAnimators(const std::vector<Animator*>& animators)
 {
     std::vector<Animator*> batch(animators);
+    // Humanoids are written there already; the others here.
     HumanoidIKPass(batch);
+    WriteInNestingOrder(batch);
+    for (Animator* animator : batch)
+        if (animator->IsInitialized())
+        {
+            animator->WriteStepMainThread();
+            animator->Record(animator->m_EvaluationStep);
+            if (animator->m_EvaluationStep != 0.0f)
+                animator->m_FirstEvaluation = false;
+        }
+}
+
+void Animator::WriteInNestingOrder(std::vector<Animator*>& batch)
+{
     std::stable_sort(batch.begin(), batch.end(),
                      [](const Animator* a, const Animator* b) { return a->m_NestingDepth < b->m_NestingDepth; });
     for (size_t first = 0; first < batch.size();)
@@ -141,14 +155,6 @@ void Animator::WriteAnimators(const std::vector<Animator*>& animators)
         RunForEach(batch, first, end - first, &AnimatorJobs::Write);
         first = end;
     }
-    for (Animator* animator : batch)
-        if (animator->IsInitialized())
-        {
-            animator->WriteStepMainThread();
-            animator->Record(animator->m_EvaluationStep);
-            if (animator->m_EvaluationStep != 0.0f)
-                animator->m_FirstEvaluation = false;
-        }
 }
 
 void Animator::ProcessAnimationsStep()
@@ -302,6 +308,11 @@ void Animator::MoveGenericRoot()
     m_GenericRootMove = Vector3f(moved.t.x, moved.t.y, moved.t.z) - m_GenericRootPosition;
     m_GenericRootPosition = Vector3f(moved.t.x, moved.t.y, moved.t.z);
     m_GenericRootRotation = NormalizeSafe(Quaternionf(moved.q.x, moved.q.y, moved.q.z, moved.q.w));
+    // Scripts read the motion as the avatar makes it in the world: its move where the step began,
+    // scaled as the avatar stands, and its turn about world axes.
+    m_DeltaPosition = m_GenericRootMove;
+    ComputeRootVelocity();
+    m_AngularVelocity = RotateVectorByQuat(world, m_AngularVelocity);
 }
 
 Vector3f Animator::GetGenericRootPosition() const
@@ -371,7 +382,10 @@ void Animator::ComputeRootMotion(bool firstEvaluation)
         m_DeltaRotation =
             NormalizeSafe(Inverse(ReadRotation(m_PreviousValues, slots.rotation)) * loopTurn * ReadRotation(m_Values, slots.rotation));
     if (m_GenericAvatar != nullptr)
+    {
+        AnimatorGenericBindings::PerEvaluationStep(m_Blend.motion, m_EvaluationStep);
         m_GenericAvatar->HandOver(m_Blend.motion, m_EvaluationStep);
+    }
     m_KernelMotionPending = !firstEvaluation && m_Bindings.MovesRootByKernel() && m_GenericAvatar != nullptr;
     if (m_KernelMotionPending)
     {
@@ -471,6 +485,8 @@ void Animator::WriteStep()
     if (!WritePending())
         return;
     WritePending() = false;
+    if (m_Humanoid != nullptr)
+        WriteHumanoidTransforms();
     m_Wrote = true;
     m_Bindings.WriteTransforms(m_Values, m_Root);
 }

@@ -211,7 +211,8 @@ void AnimatorValueBuffer::Reset(size_t slotCount)
     ClearRootLoop(*this);
     std::fill_n(motionKeeps, 4, 0.0f);
     motionKeepsWeight = 0.0f;
-    dizozud::animation::MotionOutputBlendBegin(motion, true, true);
+    // As a clip's evaluation starts its motion output: a clip that moves nothing leaves identity.
+    dizozud::animation::MotionOutputClear(motion);
     std::fill(objects.begin(), objects.end(), 0);
     std::fill(objectWeights.begin(), objectWeights.end(), 0.0f);
     if (weights.size() == slotCount)

@@ -55,6 +55,32 @@ ScriptingObject* MakeAnimatorController(ScriptingString* name, ScriptingArray* s
     return Scripting::ScriptingWrapperFor(controller);
 }
 
+ControllerLayerDescription OneLoopingStateLayer(const std::string& name, const std::string& state, const std::string& clip)
+{
+    ControllerLayerDescription layer;
+    layer.name = name;
+    ControllerStateDescription looping{state, clip};
+    looping.loop = true;
+    layer.states.push_back(looping);
+    return layer;
+}
+
+// The description compiled into a new controller, the clip names its clip list stands for in
+// `clipNames`; null (the compiler's message logged) when it refuses.
+AnimatorController* Compiled(const ControllerDescription& description, std::vector<std::string>& clipNames)
+{
+    AnimatorController* controller = CreateObjectFromCode<AnimatorController>();
+    controller->SetName(description.name.c_str());
+    std::string error;
+    if (!CompileController(description, *controller, clipNames, error))
+    {
+        ErrorString(error.c_str());
+        DestroySingleObject(controller);
+        return nullptr;
+    }
+    return controller;
+}
+
 // One looping state "Drive" playing the clip, and a float parameter of that name (default
 // `defaultValue`). Null when the compiler refuses (its message is logged).
 ScriptingObject* MakeParameterController(ScriptingString* name, ScriptingString* parameter, float defaultValue,
@@ -66,23 +92,41 @@ ScriptingObject* MakeParameterController(ScriptingString* name, ScriptingString*
     ControllerDescription description;
     description.name = scripting_cpp_string_for(name);
     description.parameters.push_back({scripting_cpp_string_for(parameter), "float", defaultValue});
-    ControllerLayerDescription layer;
-    layer.name = "Base Layer";
-    ControllerStateDescription state{"Drive", "Drive"};
-    state.loop = true;
-    layer.states.push_back(state);
-    description.layers.push_back(layer);
-    AnimatorController* controller = CreateObjectFromCode<AnimatorController>();
-    controller->SetName(description.name.c_str());
+    description.layers.push_back(OneLoopingStateLayer("Base Layer", "Drive", "Drive"));
     std::vector<std::string> clipNames;
-    std::string error;
-    if (!CompileController(description, *controller, clipNames, error))
-    {
-        ErrorString(error.c_str());
-        DestroySingleObject(controller);
+    AnimatorController* controller = Compiled(description, clipNames);
+    if (controller == nullptr)
         return nullptr;
-    }
     controller->GetAnimationClipsForEditing().assign(clipNames.size(), PPtr<AnimationClip>(clip));
+    controller->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return Scripting::ScriptingWrapperFor(controller);
+}
+
+// Layer i ("Base Layer", then "Layer i") holds one looping state "Pose i" playing clips[i], each
+// layer of weight 1 over those below. Null without clips or when the compiler refuses.
+ScriptingObject* MakeLayeredController(ScriptingString* name, ScriptingArray* clipArray)
+{
+    const uintptr_t count = clipArray != nullptr ? GetScriptingArraySize(clipArray) : 0;
+    if (count == 0)
+        return nullptr;
+    ControllerDescription description;
+    description.name = scripting_cpp_string_for(name);
+    std::vector<AnimationClip*> clips;
+    for (uintptr_t i = 0; i < count; ++i)
+    {
+        clips.push_back(PPtr<AnimationClip>(Scripting::GetInstanceIDFromScriptingWrapper(ArrayElement(clipArray, i))).Resolve());
+        if (clips.back() == nullptr)
+            return nullptr;
+        description.layers.push_back(OneLoopingStateLayer(i == 0 ? std::string("Base Layer") : "Layer " + std::to_string(i),
+                                                          "Pose " + std::to_string(i), "Clip " + std::to_string(i)));
+    }
+    std::vector<std::string> clipNames;
+    AnimatorController* controller = Compiled(description, clipNames);
+    if (controller == nullptr)
+        return nullptr;
+    controller->GetAnimationClipsForEditing().clear();
+    for (const std::string& clipName : clipNames)
+        controller->GetAnimationClipsForEditing().push_back(PPtr<AnimationClip>(clips[std::stoul(clipName.substr(5))]));
     controller->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     return Scripting::ScriptingWrapperFor(controller);
 }
@@ -185,6 +229,7 @@ void RegisterAnimatorsHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::AttachStateMachineBehaviour", (const void*)&AttachStateMachineBehaviour);
     scripting_add_internal_call("DerudTesting.Engine::MakeAnimatorController", (const void*)&MakeAnimatorController);
     scripting_add_internal_call("DerudTesting.Engine::MakeParameterController", (const void*)&MakeParameterController);
+    scripting_add_internal_call("DerudTesting.Engine::MakeLayeredController", (const void*)&MakeLayeredController);
     scripting_add_internal_call("DerudTesting.Engine::MakeSubStateMachineController", (const void*)&MakeSubStateMachineController);
 }
 InternalCallRegistration sAnimatorsHostCalls(&RegisterAnimatorsHostCalls);

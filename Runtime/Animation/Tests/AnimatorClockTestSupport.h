@@ -11,13 +11,14 @@ namespace animatortest
 {
 // Animators on a manual clock, with a time manager in the context: a frame is the clock's
 // advance, the time manager's update and the director's animation stages, in the player loop's
-// order.
-class AnimatorClockTest : public AnimatorTest
+// order. `Base` is the animator fixture whose scene the frames run.
+template<class Base = AnimatorTest>
+class AnimatorClockTestOf : public Base
 {
 protected:
     void SetUp() override
     {
-        AnimatorTest::SetUp();
+        Base::SetUp();
         m_Time = CreateObjectFromCode<TimeManager>();
         SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
         if (m_LongestStep > 0.0f)
@@ -27,7 +28,7 @@ protected:
     void TearDown() override
     {
         SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-        AnimatorTest::TearDown();
+        Base::TearDown();
     }
 
     void Frame(double seconds)
@@ -45,4 +46,6 @@ protected:
     inputtest::ManualClock m_Clock;
     TimeManager* m_Time = nullptr;
 };
+
+using AnimatorClockTest = AnimatorClockTestOf<>;
 } // namespace animatortest

@@ -47,6 +47,8 @@ struct TestState
     bool footIK = false;   // the state asks for IK on the feet
     // Off: what the clip does not animate stays where the layer last put it.
     bool writeDefaultValues = true;
+    // When named: the float parameter the state's speed is multiplied by.
+    const char* speedParameter = nullptr;
 };
 
 // A transition between states of one layer: on a trigger or bool parameter (when named), on exit
@@ -117,7 +119,8 @@ inline AnimatorController* MakeController(const char* name, const std::vector<Te
             else if (state.clip >= 0)
                 tree = CreateBlendTreeConstant((uint32_t)state.clip, alloc);
             const std::string path = std::string(layer.name) + "." + state.name;
-            states.push_back(CreateStateConstant(transitions.data(), (uint32_t)transitions.size(), state.speed, 0, state.footIK,
+            states.push_back(CreateStateConstant(transitions.data(), (uint32_t)transitions.size(), state.speed,
+                                                 state.speedParameter != nullptr ? Hash(state.speedParameter) : 0, state.footIK,
                                                  state.writeDefaultValues, state.mirror,
                                                  0, state.cycleOffset, 0, &tree, 1, Hash(state.name), Hash(path.c_str()), Hash(path.c_str()), 0,
                                                  state.loop, alloc));

@@ -9,6 +9,8 @@
 #include "Runtime/Animation/Director/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/HumanPoseHandler.h"
+#include "Runtime/Animation/Tests/AnimatorClockTestSupport.h"
+#include "Runtime/Animation/Tests/AnimatorSpeedCases.h"
 #include "Runtime/Animation/Tests/HumanRigBuilding.h"
 #include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
 #include "Runtime/Director/Core/FrameData.h"
@@ -2244,6 +2246,34 @@ TEST_F(AnimatorHumanoidTest, AStoredClipMovedByItsMotionMovesTheFigureAsTheKerne
     figure.animator->SetApplyRootMotion(true);
     Play(figure, {TestLayer{"Base Layer", {{"Walk", 0}}, {}}}, {&walk});
     ExpectStepsMoveAsTheKernel(figure, *walk.GetRuntimeAsset(), 12, 0.3f, false, 0.0f);
+}
+
+using AnimatorHumanoidClockTest = AnimatorClockTestOf<AnimatorHumanoidTest>;
+
+// Whatever makes the clip's time run faster (the animator's speed, a speed parameter, the state's
+// speed, a script playable's own speed) makes the figure walk faster, as far as the clip walks
+// in that time: through the player loop's frames, it stands at every frame exactly where the
+// clip played at speed 1 over the same clip time puts a figure like it.
+TEST_F(AnimatorHumanoidClockTest, TheFigureWalksAsFarAsTheClipWhateverSpeedsItsTime)
+{
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionClip, HumanChannelBindings(kMotionAndRootChannels)));
+    for (const ClipSpeedCase& c : ClipSpeedCases())
+    {
+        SCOPED_TRACE(c.name);
+        Figure walker = MakeFigure("Walker", 1.0f, 1.0f);
+        Figure reference = MakeFigure("Reference", 1.0f, 1.0f);
+        walker.animator->SetApplyRootMotion(true);
+        AnimationClipPlayable* played = PlayAtSpeed(*walker.animator, walk, c);
+        reference.animator->SetApplyRootMotion(true);
+        reference.animator->SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
+        ExpectWalksAsFarAsItsClip([&](double seconds) { Frame(seconds); return m_Time->GetDeltaTime(); }, *reference.animator,
+                                  TransformOf(*walker.top), TransformOf(*reference.top), c.clipSpeed);
+        StopPlayingAtSpeed(*walker.animator, played);
+        DestroyObjectHighLevel(walker.top);
+        DestroyObjectHighLevel(reference.top);
+    }
 }
 
 // The motion clip above leaning forward (its motion's rotation about x) and rising 0.2 over its

@@ -13,6 +13,8 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarBuilder.h"
 #include "Runtime/Animation/MuscleClipBindings.h"
+#include "Runtime/Animation/Tests/AnimatorClockTestSupport.h"
+#include "Runtime/Animation/Tests/AnimatorSpeedCases.h"
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -614,6 +616,97 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootBelowAScaledParentStepsByItsWorldScal
             EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, TransformOf(walker).GetLocalRotation())), 1e-5f);
         }
         dizozud::animation::DestroyClipMemory(memory, m_Allocator);
+    }
+}
+
+// Scripts read a generic root's motion as it moves in the world: below a parent turned and scaled
+// by s, the delta position is the world move of the step (the kernel's delta turned by the root's
+// rotation where the step began, times s), the velocity that over the step, and the angular
+// velocity the turn about the world's axes.
+TEST_F(AnimatorMuscleClipTest, AGenericRootsMotionReadsAsItMovesInTheWorld)
+{
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalk, MotionChannelBindings()));
+    for (const float scale : {1.0f, 2.0f, 0.5f})
+    {
+        SCOPED_TRACE(scale);
+        Derud::GameObject& ground = NewObject("Ground", nullptr, false);
+        TransformOf(ground).SetLocalRotation(AxisAngleToQuaternion(Vector3f(1.0f, 0.0f, 0.0f), 0.4f));
+        TransformOf(ground).SetLocalScale(Vector3f(scale, scale, scale));
+        Derud::GameObject& walker = NewObject("Walker", &TransformOf(ground));
+        TransformOf(walker).SetLocalRotation(AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), -1.0f));
+        Animator& animator = AnimatorOf(walker);
+        animator.SetApplyRootMotion(true);
+        animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
+        ASSERT_TRUE(animator.Prepare());
+        animator.UpdateWithDelta(0.0f);
+        for (int step = 1; step <= 4; ++step)
+        {
+            SCOPED_TRACE(step);
+            const Vector3f before = TransformOf(walker).GetPosition();
+            const Quaternionf turnedBefore = TransformOf(walker).GetRotation();
+            animator.UpdateWithDelta(0.3f);
+            const Vector3f moved = TransformOf(walker).GetPosition() - before;
+            ASSERT_GT(Magnitude(moved), 0.1f * scale);
+            const Vector3f delta = animator.GetDeltaPosition();
+            EXPECT_NEAR(moved.x, delta.x, 1e-4f);
+            EXPECT_NEAR(moved.y, delta.y, 1e-4f);
+            EXPECT_NEAR(moved.z, delta.z, 1e-4f);
+            const Vector3f velocity = animator.GetVelocity();
+            EXPECT_NEAR(moved.x / 0.3f, velocity.x, 1e-3f);
+            EXPECT_NEAR(moved.y / 0.3f, velocity.y, 1e-3f);
+            EXPECT_NEAR(moved.z / 0.3f, velocity.z, 1e-3f);
+            // The turn of the step about the world's axes: the walk turns about the walker's up.
+            const Quaternionf turn = NormalizeSafe(TransformOf(walker).GetRotation() * Inverse(turnedBefore));
+            const Vector3f axis = Normalize(Vector3f(turn.x, turn.y, turn.z)) * (turn.w < 0.0f ? -1.0f : 1.0f);
+            const Vector3f angular = animator.GetAngularVelocity();
+            EXPECT_NEAR(0.0f, Magnitude(Cross(axis, angular)), 1e-3f) << "about the walker's up, in the world";
+            EXPECT_GT(Dot(axis, angular), 0.0f);
+        }
+        DestroyObjectHighLevel(&ground);
+    }
+}
+
+// A clip that moves nothing leaves its motion output as the kernel's clip evaluation clears one,
+// its transforms identity, whether it is blended with another such clip or laid over one.
+TEST_F(AnimatorMuscleClipTest, ClipsThatMoveNothingHoldIdentityMotion)
+{
+    AnimationClip& raise = PositionClip("Raise", "Arm", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+    AnimationClip& lower = PositionClip("Lower", "Arm", {{0.0f, 0.0f}, {1.0f, -2.0f}});
+    const std::vector<AnimationClip*> clips{&raise, &lower};
+    AnimatorGenericBindings bindings;
+    bindings.Build(clips, TransformOf(*root), false);
+    const int arm = bindings.FindTransformSlot(Hash("Arm"), kAnimatorBindPosition);
+    ASSERT_GE(arm, 0);
+    for (bool blended : {true, false})
+    {
+        SCOPED_TRACE(blended ? "blended half and half" : "the second laid over the first");
+        AnimationPlayable* graph = blended ? DERUD_NEW(AnimationMixerPlayable, kMemDirector)() : DERUD_NEW(AnimationPlayable, kMemDirector)();
+        for (AnimationClip* clip : clips)
+        {
+            AnimationClipPlayable* played = DERUD_NEW(AnimationClipPlayable, kMemDirector)(clip);
+            played->AssignClipIndices(clips);
+            played->SetTime(0.5);
+            Playable::Connect(played, graph, -1, -1);
+            graph->SetInputWeight(graph->GetInputCount() - 1, blended ? 0.5f : 1.0f);
+        }
+        AnimatorEvaluationScratch scratch;
+        AnimatorValueBuffer out;
+        AnimationPlayableEvaluateBegin(bindings, out);
+        graph->Evaluate(bindings, out, scratch);
+        std::vector<float> values;
+        std::vector<int32_t> objects;
+        AnimationPlayableEvaluateEnd(bindings, out, values, objects);
+        EXPECT_NEAR(blended ? 0.0f : -1.0f, values[4 * (size_t)arm], 1e-5f) << "the clips were played";
+        for (const math::trsX* x : {&out.motion.m_TargetX, &out.motion.m_PrevRootX})
+        {
+            EXPECT_EQ(0.0f, x->q.x);
+            EXPECT_EQ(0.0f, x->q.y);
+            EXPECT_EQ(0.0f, x->q.z);
+            EXPECT_NEAR(1.0f, x->q.w, 1e-6f);
+        }
+        DestroyAnimationPlayableRecursive(graph);
     }
 }
 
@@ -1581,4 +1674,37 @@ TEST_F(AnimatorMuscleClipTest, ARootMotionNodeStandsRelativeToTheMotionWhileTheA
     }
     dizozud::animation::DestroyClipOutput(output, m_Allocator);
     dizozud::animation::DestroyClipMemory(memory, m_Allocator);
+}
+
+namespace
+{
+using AnimatorMuscleClipClockTest = AnimatorClockTestOf<AnimatorMuscleClipTest>;
+
+// Whatever makes a clip's time run faster (the animator's speed, a speed parameter, the state's
+// speed, a script playable's own speed) makes the root walk faster, as far as the clip walks in
+// that time: through the player loop's frames, the root stands at every frame exactly where the
+// clip played at speed 1 over the same clip time puts it.
+TEST_F(AnimatorMuscleClipClockTest, TheRootWalksAsFarAsTheClipWhateverSpeedsItsTime)
+{
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalk, MotionChannelBindings()));
+    for (const ClipSpeedCase& c : ClipSpeedCases())
+    {
+        SCOPED_TRACE(c.name);
+        Derud::GameObject& walker = NewObject("Walker");
+        Derud::GameObject& reference = NewObject("Reference");
+        Animator& animator = AnimatorOf(walker);
+        animator.SetApplyRootMotion(true);
+        AnimationClipPlayable* played = PlayAtSpeed(animator, walk, c);
+        Animator& plain = AnimatorOf(reference);
+        plain.SetApplyRootMotion(true);
+        plain.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
+        ExpectWalksAsFarAsItsClip([&](double seconds) { Frame(seconds); return m_Time->GetDeltaTime(); }, plain, TransformOf(walker),
+                                  TransformOf(reference), c.clipSpeed);
+        StopPlayingAtSpeed(animator, played);
+        DestroyObjectHighLevel(&walker);
+        DestroyObjectHighLevel(&reference);
+    }
+}
 }

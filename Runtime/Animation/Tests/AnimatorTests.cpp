@@ -335,6 +335,30 @@ TEST_F(AnimatorButtonTest, AnOverrideControllerPlaysTheBaseWithItsClips)
     EXPECT_FLOAT_EQ(-9.0f, FaceX()) << "the change rebuilt the animator's data";
 }
 
+// An override controller given another base rebuilds its players over that base: the animator
+// plays the new base's states with the new base's clips, not the bindings of the old one.
+TEST_F(AnimatorButtonTest, AnOverrideGivenAnotherBasePlaysThatBasesStates)
+{
+    AnimatorController* first = ButtonController(*normal, *pressed);
+    AnimationClip& shine = PositionClip("Shine", "Face", {{0.0f, 7.0f}, {1.0f, 7.0f}});
+    AnimationClip& fade = PositionClip("Fade", "Face", {{0.0f, -3.0f}, {1.0f, -3.0f}});
+    AnimatorController* second =
+        MakeController("Glowing", {}, {{"Base Layer", {{"Fading", 1}, {"Shining", 0}}, {}}}, {&shine, &fade});
+    AnimatorOverrideController* over = CreateObjectFromCode<AnimatorOverrideController>();
+    ASSERT_TRUE(over->SetAnimatorController(PPtr<RuntimeAnimatorController>(first)));
+    over->AwakeFromLoad(kDefaultAwakeFromLoad);
+    animator->SetRuntimeAnimatorController(over);
+    animator->UpdateWithDelta(0.0f);
+    ASSERT_EQ((int)Hash("Normal"), Current().nameHash);
+
+    ASSERT_TRUE(over->SetAnimatorController(PPtr<RuntimeAnimatorController>(second)));
+    ASSERT_TRUE(animator->Prepare());
+    animator->UpdateWithDelta(0.0f);
+    EXPECT_EQ((int)Hash("Fading"), Current().nameHash);
+    EXPECT_FLOAT_EQ(-3.0f, FaceX()) << "the new base's default state with its own clip";
+    EXPECT_EQ(fade.GetInstanceID(), over->GetAnimationClips()[1].GetInstanceID());
+}
+
 // An override of the controller an animator plays goes on from the state and time it was in:
 // half way into "Pressed" (x 2 to 3 over 0.5 s), the override's clip for it (x 12 to 13) shows
 // at its half way, 12.5, and an eighth of a second later at 12.75. An override of another

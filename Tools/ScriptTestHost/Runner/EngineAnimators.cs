@@ -17,6 +17,11 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern RuntimeAnimatorController MakeParameterController(string name, string parameter, float defaultValue, AnimationClip clip);
 
+        // One layer per clip, each of weight 1 over those below: layer i ("Base Layer", then
+        // "Layer i") plays clips[i] in its one looping state "Pose i". Null without clips.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern RuntimeAnimatorController MakeLayeredController(string name, AnimationClip[] clips);
+
         // "Idle" (clips[0], looping) leads at its end into the sub state machine "Sub" (path
         // "Base Layer.Sub"), whose entry leads on to "Inside" (clips[1]). The compiler has no sub
         // state machines: this one is made by hand. Null without two clips.

@@ -230,32 +230,58 @@ namespace AnimatorNUnitTests
             NAssert.Less(half, Vector3.Distance(goal, standing) - 0.02f);
         }
 
-        // The IK callbacks come before the frame's pose is written: inside OnAnimatorIK a walking leg
-        // still stands as the last update left it, and the frame's pose, solved once, is written
-        // after them.
+        // The frame's pose is solved and written before the IK callbacks, and each layer's goals
+        // are solved and written before the next layer's callback: inside OnAnimatorIK a walking
+        // leg already stands as this frame poses it, and the hand that layer 0 sends toward a goal
+        // has gone there when layer 1 is called.
         [Test]
-        public void TheBonesAreWrittenOnceAfterTheIKCallbacks()
+        public void EachIKCallbackSeesThePoseSolvedBeforeIt()
         {
             AnimationClip walk = Stand();
             walk.name = "Walk";
             walk.legacy = true;
             walk.SetCurve("", typeof(Animator), "Left Upper Leg Front-Back", AnimationCurve.Linear(0f, -0.6f, 1f, 0.6f));
             walk.legacy = false;
-            m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController("Walk", new[] { "Walk" }, new[] { walk });
+            m_Animator.runtimeAnimatorController = Engine.MakeLayeredController("Walk", new[] { walk, walk });
             Engine.AddScriptComponent(m_Top, typeof(IKDriver));
             Transform leg = m_Animator.GetBoneTransform(HumanBodyBones.LeftUpperLeg);
-            var seen = new List<Quaternion>();
-            IKDriver.OnIK = (animator, layer) => seen.Add(leg.localRotation);
+            Transform hand = m_Animator.GetBoneTransform(HumanBodyBones.LeftHand);
+            var legSeen = new List<Quaternion>();
+            var handSeen = new List<Vector3>();
+            Vector3 goal = Vector3.zero;
+            bool reach = false;
+            IKDriver.OnIK = (animator, layer) =>
+            {
+                legSeen.Add(leg.localRotation);
+                handSeen.Add(hand.position);
+                if (reach && layer == 0)
+                {
+                    animator.SetIKPosition(AvatarIKGoal.LeftHand, goal);
+                    animator.SetIKPositionWeight(AvatarIKGoal.LeftHand, 1f);
+                }
+            };
             m_Animator.Update(0f);
             for (int step = 0; step < 3; ++step)
             {
-                Quaternion written = leg.localRotation;
-                seen.Clear();
+                Quaternion before = leg.localRotation;
+                legSeen.Clear();
                 m_Animator.Update(0.25f);
-                NAssert.AreEqual(1, seen.Count, "one IK callback a frame");
-                NAssert.AreEqual(1f, Math.Abs(Quaternion.Dot(written, seen[0])), 1e-6f, "the leg as the last update left it, step " + step);
-                NAssert.Less(Math.Abs(Quaternion.Dot(written, leg.localRotation)), 0.9999f, "the walk moved the leg, step " + step);
+                NAssert.AreEqual(2, legSeen.Count, "one IK callback per layer, step " + step);
+                NAssert.Less(Math.Abs(Quaternion.Dot(before, leg.localRotation)), 0.9999f, "the walk moved the leg, step " + step);
+                foreach (Quaternion seen in legSeen)
+                    NAssert.AreEqual(1f, Math.Abs(Quaternion.Dot(leg.localRotation, seen)), 1e-5f, "this frame's leg, step " + step);
             }
+
+            Vector3 standing = hand.position;
+            goal = standing + new Vector3(0.1f, -0.1f, 0.15f);
+            reach = true;
+            handSeen.Clear();
+            m_Animator.Update(0.25f);
+            NAssert.AreEqual(2, handSeen.Count);
+            float unsolved = Vector3.Distance(goal, handSeen[0]);
+            NAssert.Greater(unsolved, 0.1f, "layer 0 sees the hand as the clips pose it");
+            NAssert.Less(Vector3.Distance(goal, handSeen[1]), 0.5f * unsolved, "layer 1 sees the hand moved to layer 0's goal");
+            NAssert.AreEqual(0f, Vector3.Distance(handSeen[1], hand.position), 1e-5f, "as it is written");
         }
 
         // The head's turn toward the look-at grows with the head weight: none at 0, and at 1 the
