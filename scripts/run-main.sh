@@ -355,6 +355,9 @@ in_home "$road" "$build/Classes/derud" -headless -bundle "$build" -first-scene 1
     -microphone-wav "$fixtures/microphone.wav" "${roadPngs[@]}" > "$app/road.log" 2>&1 \
     || { cat "$app/road.log"; exit 1; }
 check_app_start "$app/road.log" "app road"
+# Banks loaded together share no audio ID, and every widget is made on its panel's layer.
+! grep -q "AudioKit: the audio ID .* is taken already" "$app/road.log" || { echo "run: app road: two sound banks loaded together share an audio ID: $(grep -o 'the audio ID .* is taken already' "$app/road.log" | sort -u | tr '\n' ';')"; exit 1; }
+! grep -q "A widget must be on the layer of its panel" "$app/road.log" || { echo "run: app road: a widget was made off its panel's layer"; exit 1; }
 grep -q 'ScreenManager: instantiated DemoExtractionScreen' "$app/road.log" || { echo "run: app road: the demo was not offered on a fresh install"; exit 1; }
 ! grep -q 'Demo: the demo project was not extracted' "$app/road.log" || { echo "run: app road: the demo was not extracted"; exit 1; }
 # The movie played from its completion screen: the engine pauses while it plays full screen.

@@ -23,10 +23,18 @@ namespace DerudContent.Builders
         public const string FigureRowPath = "Screens/Collection/FigureRow";
         public const string PromoRowPath = "Screens/Collection/PromoRow";
 
-        const int FilterWidth = 200;
+        // The strip opens on its first toggle in the window's middle: the fixed three and the
+        // first series lie whole between it and the window's right edge.
+        const int FilterWidth = 160;
         const int FilterHeight = 64;
         const int RowWidth = 640;
         const int RowHeight = 110;
+        const int ButtonSize = 64;
+        const float ButtonPitch = 70f;
+        // The wish-list button's centre, inside the row's background, and the plus button's,
+        // one button and a gap of 26 before it.
+        const float WishX = RowWidth / 2f - 50f;
+        const float RowControlsX = WishX - ButtonSize - 26f;
         // Each list's content lies far to the side of the screen, where only its camera sees it.
         static readonly Vector3 FilterOrigin = new Vector3(6000f, 0f, 0f);
         static readonly Vector3 FigureOrigin = new Vector3(9000f, 0f, 0f);
@@ -107,12 +115,14 @@ namespace DerudContent.Builders
             row.image = image.AddComponent<UITexture>();
             row.image.SetDimensions(90, 90);
             row.image.depth = 2;
-            row.nameLabel = WidgetParts.Label(root, "Name", new Vector3(-110f, 0f), 240, 60, 30, 3);
+            row.nameLabel = WidgetParts.Label(root, "Name", new Vector3(-110f, 0f), 220, 60, 30, 3);
             row.nameLabel.color = Color.black;
-            row.minusButton = Button(root, "Minus", "COMMON_MINUS", new Vector3(70f, 0f), 64, row, "OnMinusClicked");
-            row.quantityLabel = WidgetParts.Label(root, "Quantity", new Vector3(140f, 0f), 64, 48, 32, 3);
-            row.plusButton = Button(root, "Plus", "COMMON_PLUS", new Vector3(210f, 0f), 64, row, "OnPlusClicked");
-            UIButton wish = Button(root, "Wish", null, new Vector3(RowWidth / 2f - 50f, 0f), 64, row, "OnWishClicked");
+            // The quantity's buttons in a row, the wish-list button apart from them at the row's end,
+            // every button a finger's gap from its neighbour.
+            row.minusButton = Button(root, "Minus", "COMMON_MINUS", new Vector3(RowControlsX - 2f * ButtonPitch, 0f), ButtonSize, row, "OnMinusClicked");
+            row.quantityLabel = WidgetParts.Label(root, "Quantity", new Vector3(RowControlsX - ButtonPitch, 0f), ButtonSize, 48, 32, 3);
+            row.plusButton = Button(root, "Plus", "COMMON_PLUS", new Vector3(RowControlsX, 0f), ButtonSize, row, "OnPlusClicked");
+            UIButton wish = Button(root, "Wish", null, new Vector3(WishX, 0f), ButtonSize, row, "OnWishClicked");
             UISprite wished = WidgetParts.Sprite(wish.gameObject, "Wished", "disc", Vector3.zero, 36, 36, 4);
             wished.color = new Color(0.95f, 0.3f, 0.4f, 1f);
             row.wishedIcon = wished.gameObject;

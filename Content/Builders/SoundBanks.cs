@@ -13,8 +13,12 @@ namespace DerudContent.Builders
     // ("Managers/AudioToolkitManager"), whose main bank it makes itself at start. Each bank's
     // items play synthesised clips ("Sound/Clips/<name>"): the interface's cues (every sound name
     // the app's texts classes hold, each with a clip of its own), the franchise
-    // sounds in categories under the bank's own, and two music loops. A probe in the engine demo
-    // reads them back.
+    // sounds in categories under the bank's own, and the music loops: the app's own theme in the
+    // app's music bank, which stays loaded from the start, and two franchise loops in each
+    // franchise music bank. The primary controller looks every audio ID up across the banks
+    // loaded at the time, so the app's music bank shares no ID with the franchise banks (the
+    // preview plays the name picked from the music screen's bank through its own bank). A probe
+    // in the engine demo reads them back.
     public class SoundBanks : IContentBuilder
     {
         public const string BankFolder = "Sound/Banks/";
@@ -25,6 +29,8 @@ namespace DerudContent.Builders
         public const float SecondLoopDroneHz = 262f;
         public const string FirstLoop = "Sunny Parade";
         public const string SecondLoop = "Moon Waltz";
+        public const string AppTheme = "Studio Theme";
+        public const float AppThemeDroneHz = 220f;
 
         static readonly System.Collections.Generic.Dictionary<ESound, AudioController> s_Banks = new System.Collections.Generic.Dictionary<ESound, AudioController>();
         static readonly System.Collections.Generic.Dictionary<string, AudioClip> s_Clips = new System.Collections.Generic.Dictionary<string, AudioClip>();
@@ -102,6 +108,8 @@ namespace DerudContent.Builders
                               Item("Poof", SoundSynth.Noise(0.25f, 0.5f, 5u)), Item("Zap", SoundSynth.Chirp(3000f, 200f, 0.2f, 0.5f))),
                     };
                 case ESound.Music:
+                    own.AudioItems = new[] { MusicItem(AppTheme) };
+                    return new[] { own };
                 case ESound.FranchisePreviewMusic:
                 case ESound.FranchiseMusic:
                     own.AudioItems = new[] { MusicItem(FirstLoop), MusicItem(SecondLoop) };
@@ -127,7 +135,9 @@ namespace DerudContent.Builders
         {
             AudioItem item = Item(name, name == FirstLoop
                 ? SoundSynth.Loop(FirstLoopDroneHz, new[] { 523f, 659f, 784f, 659f, 587f, 698f, 880f, 0f }, 0.5f, 0.4f)
-                : SoundSynth.Loop(SecondLoopDroneHz, new[] { 392f, 0f, 330f, 349f, 0f, 294f, 392f, 0f, 440f }, 0.5f, 0.4f));
+                : name == SecondLoop
+                ? SoundSynth.Loop(SecondLoopDroneHz, new[] { 392f, 0f, 330f, 349f, 0f, 294f, 392f, 0f, 440f }, 0.5f, 0.4f)
+                : SoundSynth.Loop(AppThemeDroneHz, new[] { 440f, 554f, 659f, 0f, 587f, 494f, 440f, 0f }, 0.5f, 0.4f));
             item.Loop = LoopMode.LoopSubitem;
             return item;
         }

@@ -207,7 +207,8 @@ namespace DerudContent.Builders
             Camera camera = WidgetParts.UICameraOf(root, "Camera", 3f);
             screen.m_Cameras = new List<Camera> { camera };
             UISprite panel = WidgetParts.Sprite(root, "Panel", "button", new Vector3(0f, 0f), 680, 340, 0);
-            panel.color = new Color(0.1f, 0.12f, 0.2f, 0.96f);
+            // Opaque: the screen behind never shows through the popup's text.
+            panel.color = new Color(0.1f, 0.12f, 0.2f, 1f);
             screen.titleLabel = WidgetParts.Label(root, "Title", new Vector3(0f, 110f), 620, 56, 32, 2);
             screen.descriptionLabel = WidgetParts.Label(root, "Description", new Vector3(0f, 20f), 620, 100, 24, 2);
             GameObject grid = ContentBuild.CreateChild(root, "Buttons");

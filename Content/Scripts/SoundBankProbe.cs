@@ -51,7 +51,37 @@ namespace DerudContent
             line.Append("; manager ").Append(manager != null && manager.GetComponent<AudioToolkitManager>() != null ? manager.name : "missing");
             UnityLog(line.ToString());
             if (map != null)
+            {
                 UnityLog(CueLine(Controller(map[ESound.Interface])));
+                UnityLog(SharedIdLine(map));
+            }
+        }
+
+        // The banks the app holds at once: the start-up's two with the preview's pair, or with
+        // the music screen's bank. An audio ID in two of them plays the first bank's item.
+        static readonly ESound[][] LoadedTogether =
+        {
+            new[] { ESound.Music, ESound.Interface, ESound.FranchiseSounds, ESound.FranchisePreviewMusic },
+            new[] { ESound.Music, ESound.Interface, ESound.FranchiseMusic },
+        };
+
+        static string SharedIdLine(ESoundBankMap map)
+        {
+            SortedSet<string> shared = new SortedSet<string>(StringComparer.Ordinal);
+            foreach (ESound[] banks in LoadedTogether)
+            {
+                Dictionary<string, ESound> owners = new Dictionary<string, ESound>();
+                foreach (ESound key in banks)
+                    foreach (string id in ItemClips(Controller(map[key])).Keys)
+                    {
+                        ESound owner;
+                        if (owners.TryGetValue(id, out owner))
+                            shared.Add(id + " (" + owner + ", " + key + ")");
+                        else
+                            owners.Add(id, key);
+                    }
+            }
+            return "SoundBankProbe: audio IDs in two banks loaded together: " + Listed(new List<string>(shared));
         }
 
         // Every sound name the app's texts classes hold (a constant whose name ends in "Sound")

@@ -66,6 +66,10 @@ namespace AppEdit
                 return null;
             GameObject made = (GameObject)Object.Instantiate(source);
             made.transform.parent = parent;
+            // A widget draws only on its panel's layer: the export's frame scene lies on a layer
+            // of its own, which no screen camera sees, under the same prefabs as the screens.
+            if (parent != null)
+                WidgetTools.SetLayer(made, parent.gameObject.layer);
             made.transform.localPosition = Vector3.zero;
             made.transform.localScale = Vector3.one;
             TextField field = made.GetComponent<TextField>();

@@ -394,7 +394,7 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheSoundBanksClipsBack)
     const ProcessRun run = RunPlayer(*s_Reference, "sound-banks");
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_THAT(run.output, ::testing::HasSubstr(
-        "SoundBankProbe: banks 1=MusicBank(additional, Music, 2 items, Sunny Parade 88200 samples at 22050 Hz, sounding) "
+        "SoundBankProbe: banks 1=MusicBank(additional, Music, 1 items, Studio Theme 88200 samples at 22050 Hz, sounding) "
         "2=InterfaceBank(additional, Interface, 9 items, UI_Click 882 samples at 22050 Hz, sounding) "
         "4=FranchiseSoundsBank(additional, FranchiseSounds, 9 items, Bird Tweet 3528 samples at 22050 Hz, sounding) "));
 }
@@ -429,6 +429,20 @@ TEST_F(ContentBuilderTest, EveryInterfaceCueTheAppNamesIsInTheBuiltBank)
     for (const char* cue : {"UI_Back", "UI_Click", "UI_Done", "UI_Delete", "UI_Select", "UI_MainMenu", "UI_Shutter", "UI_Countdown", "RenderComplete"})
         EXPECT_NE(std::string::npos, names.find(std::string(" ") + cue + " ")) << cue << " is not named by the app: " << line;
     EXPECT_NE(std::string::npos, line.find("; missing none; shared none; silent none")) << line;
+}
+
+// The app's music bank stays loaded beside the preview's and the music screen's banks: an audio
+// ID it shared with them would be looked up in the first bank loaded, the franchise bank's item
+// never played, and the kit would warn of the ID as taken each time they load.
+TEST_F(ContentBuilderTest, NoTwoBanksLoadedTogetherShareAnAudioId)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const ProcessRun run = RunPlayer(*s_Reference, "shared-audio-ids");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_THAT(run.output, ::testing::HasSubstr("SoundBankProbe: audio IDs in two banks loaded together: none\n"));
+    // The franchise banks keep the loops the movie's music is picked from and played by.
+    EXPECT_THAT(run.output, ::testing::HasSubstr("5=FranchisePreviewMusicBank(additional, FranchisePreviewMusic, 2 items, Sunny Parade "));
+    EXPECT_THAT(run.output, ::testing::HasSubstr("6=FranchiseMusicBank(additional, FranchiseMusic, 2 items, Sunny Parade "));
 }
 
 struct RgbaImage

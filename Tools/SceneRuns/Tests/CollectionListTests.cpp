@@ -8,6 +8,7 @@
 
 #include "Tools/SceneRuns/Tests/SceneRunSupport.h"
 
+#include <cstdlib>
 #include <fstream>
 
 namespace
@@ -26,7 +27,7 @@ constexpr int kMiddle = 398;
 constexpr int kBandColumn = 452, kDiscColumn = 948;
 // In view points: the swipe's columns (a row's empty part, its plus button), the window's middle,
 // a row, and the wish button.
-constexpr int kEmptyX = 226, kPlusX = 442, kMiddleY = 199, kRowPoints = 57, kWishX = 474;
+constexpr int kEmptyX = 226, kPlusX = 427, kMiddleY = 199, kRowPoints = 57, kWishX = 474;
 
 const uint8_t* Pixel(const host::Image& image, int x, int y)
 {
@@ -90,11 +91,13 @@ std::string JudgeFrame(const std::string& path, bool last)
     return "";
 }
 
-// The filter row: its entries 208 pixels apart, each about 194 wide, the one the row stands on
+// The filter row: its entries 167 pixels apart, each about 154 wide, the one the row stands on
 // centred at x 667, its chosen bar at y 122 under a label band through y 98.
-constexpr int kFilterCentre = 667, kFilterPitch = 208, kFilterHalf = 92, kFilterBar = 122, kFilterBand = 98;
+constexpr int kFilterCentre = 667, kFilterPitch = 167, kFilterHalf = 72, kFilterBar = 122, kFilterBand = 98;
+// From an entry's centre to a column through its background beside its label.
+constexpr int kFilterBeside = 62;
 // In view points: the row's middle and an entry.
-constexpr int kFilterX = 333, kFilterY = 49, kFilterPoints = 104;
+constexpr int kFilterX = 333, kFilterY = 49, kFilterPoints = 83;
 
 bool IsBar(const host::Image& image, int x, int y)
 {
@@ -123,7 +126,7 @@ std::string JudgeFilters(const std::string& path, int index)
         const int x = kFilterCentre - left * kFilterPitch;
         if (x < kFilterWindowLeft)
             break;
-        if (IsRow(image, x, kFilterBand) != (left <= index))
+        if (IsRow(image, x + kFilterBeside, kFilterBand) != (left <= index))
             shown += std::string(left <= index ? " no" : " an") + " entry at x " + std::to_string(x) + ";";
     }
     if (!IsBar(image, kFilterCentre, kFilterBar))
@@ -172,8 +175,8 @@ TEST_F(CollectionList, EveryFigureIsSwipedIntoViewAndWished)
         << run.output;
 }
 
-// The filter row holds more than its window shows whole: each swipe to the left brings the next
-// entry to its middle, and a tap there chooses it; the last swipe goes back one, and the
+// The filter row opens on its first entry in its middle: each swipe to the left brings the next
+// entry there, and a tap there chooses it; the last swipe goes back one, and the
 // collection is left filtered by the owned figures.
 TEST_F(CollectionList, TheFiltersAreSwipedToTheMiddleAndChosen)
 {
@@ -206,4 +209,70 @@ TEST_F(CollectionList, TheFiltersAreSwipedToTheMiddleAndChosen)
     for (const Step& step : steps)
         EXPECT_EQ("", JudgeFilters(m_Folder + "/" + step.name + ".png", step.index)) << step.name;
     EXPECT_TRUE(sceneruns::HasLine(run.output, "^CollectionDemo: at frame [0-9]+: .*; filters 1$")) << run.output;
+}
+
+namespace
+{
+// The backdrop behind the lists, as the point left of the strip shows it.
+constexpr int kBackdropX = 200;
+
+bool IsBackdrop(const host::Image& image, int x, int y)
+{
+    const uint8_t* p = Pixel(image, x, y);
+    const uint8_t* backdrop = Pixel(image, kBackdropX, y);
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(p[c] - backdrop[c]) > 6)
+            return false;
+    return true;
+}
+
+// The label's black text, darker than any row or button.
+bool IsText(const host::Image& image, int x, int y)
+{
+    const uint8_t* p = Pixel(image, x, y);
+    return p[0] < 30 && p[1] < 45 && !IsBackdrop(image, x, y);
+}
+
+// A figure row's own blue (88, 144, 244), between its buttons; a button's face is lighter, its
+// border darker.
+bool IsRowFace(const host::Image& image, int x, int y)
+{
+    const uint8_t* p = Pixel(image, x, y);
+    return p[0] > 75 && p[0] < 100 && p[1] > 125 && p[1] < 160 && p[2] > 225;
+}
+
+// The first figure's row, under the promotional one, and a line through its buttons above their
+// labels.
+constexpr int kFirstFigureButtons = 490;
+}
+
+// As the screen opens, the strip shows the three fixed filters and the catalogue's series each
+// whole, with its label and the backdrop between them; the first figure's row keeps a gap of its
+// own colour between its plus button and its wish-list button.
+TEST_F(CollectionList, TheStripShowsEveryFilterWholeAndTheRowsButtonsStandApart)
+{
+    const std::string frame = m_Folder + "/opened.png";
+    const approad::ProgramRun run = Run("opened", kCollectionScene, MakeDocuments("documents"), {"-frames", "80", "-frame-png-at", "80", frame});
+    host::Image image;
+    const std::string unread = sceneruns::LoadShellFrame(frame, image);
+    ASSERT_EQ("", unread) << run.output;
+    for (int entry = 0; entry < 4; ++entry)
+    {
+        const int centre = kFilterCentre + entry * kFilterPitch;
+        EXPECT_TRUE(IsRow(image, centre - kFilterHalf, kFilterBand) && IsRow(image, centre + kFilterHalf, kFilterBand)) << "filter " << entry << " not whole";
+        EXPECT_TRUE(IsBackdrop(image, centre + kFilterPitch / 2, kFilterBand)) << "no gap after filter " << entry;
+        bool label = false;
+        for (int x = centre - kFilterHalf + 10; x < centre + kFilterHalf - 10 && !label; ++x)
+            label = IsText(image, x, kFilterBand);
+        EXPECT_TRUE(label) << "filter " << entry << " shows no label";
+    }
+    // From the wish-list button's disc leftwards: its face, its border, then the row's own colour
+    // before the plus button's border.
+    int x = kDiscColumn - 30;
+    while (x > kDiscColumn - 120 && !IsRowFace(image, x, kFirstFigureButtons))
+        --x;
+    int gap = 0;
+    while (x - gap > 0 && IsRowFace(image, x - gap, kFirstFigureButtons))
+        ++gap;
+    EXPECT_GE(gap, 20) << "the plus button lies " << gap << " pixels from the wish-list button";
 }

@@ -151,6 +151,23 @@ namespace AppEditTests
             Assert.IsNull(texts.GetFont(5), "an empty font table has nothing to give");
         }
 
+        // The export dresses its frames in a scene on a layer of its own, with the screens' prefabs.
+        [Test]
+        public void FieldsMadeUnderAPanelOnAnotherLayerTakeItsLayerWithoutAWarning()
+        {
+            const int frameLayer = 27;
+            panelObject.layer = frameLayer;
+            FrameSave frame = Frame(Card("titre"), Card("auteur"));
+            string[] warnings = Engine.LoggedDuring(() =>
+            {
+                texts.LoadFrameTextFields(frame.Id, panelObject.transform);
+                Frames(2);
+            }).Where(line => line.Contains(" WARN ")).ToArray();
+            Assert.AreEqual(2, texts.TextFields.Count);
+            Assert.IsTrue(texts.TextFields.All(field => field.gameObject.layer == frameLayer && field.label.gameObject.layer == frameLayer));
+            CollectionAssert.IsEmpty(warnings);
+        }
+
         [TestCase(float.NaN, 0.25f)]
         [TestCase(0.25f, float.PositiveInfinity)]
         [TestCase(float.NegativeInfinity, float.NaN)]
