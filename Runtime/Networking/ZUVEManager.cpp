@@ -93,6 +93,17 @@ void NetLibraryManager::StepReactor()
         m_Reactor->Run();
 }
 
+int NetLibraryManager::FinishedHostOrders() const
+{
+    return m_Reactor->ResultCount();
+}
+
+bool NetLibraryManager::IsHostOpen(int hostId) const
+{
+    return hostId >= 0 && hostId < static_cast<int>(m_Hosts.size()) && m_Hosts[hostId] != nullptr &&
+           m_Hosts[hostId]->GetIntState() == kHostOpen;
+}
+
 void NetLibraryManager::Unlink(std::vector<VirtualUserHost*>& list, VirtualUserHost* host)
 {
     list.erase(std::remove(list.begin(), list.end(), host), list.end());
@@ -123,10 +134,20 @@ VirtualUserHost* NetLibraryManager::ValidHost(int hostId, uint8_t* error)
     return host;
 }
 
+bool NetLibraryManager::PlaceOrder(VirtualUserHost* host)
+{
+    if (!m_Reactor->AddOrder(host))
+        return false;
+    ++m_OrdersInFlight;
+    return true;
+}
+
 bool NetLibraryManager::DispatchHosts()
 {
     if (VirtualUserHost* done = m_Reactor->GetOrderResult())
     {
+        if (m_OrdersInFlight > 0)
+            --m_OrdersInFlight;
         if (done->GetIntState() == kHostClosing)
         {
             const int id = done->GetId();
@@ -142,7 +163,8 @@ bool NetLibraryManager::DispatchHosts()
             done->SetIntState(kHostOpen);
             m_Open.push_back(done);
         }
-        if (m_Open.empty() && m_WaitingToOpen.empty() && m_WaitingToClose.empty())
+        // An order still with the reactor (a host added since) needs the reactor awake to finish.
+        if (m_Open.empty() && m_WaitingToOpen.empty() && m_WaitingToClose.empty() && m_OrdersInFlight == 0)
         {
             m_Reactor->Suspend();
             return false;
@@ -151,7 +173,7 @@ bool NetLibraryManager::DispatchHosts()
     for (auto it = m_WaitingToOpen.begin(); it != m_WaitingToOpen.end();)
     {
         (*it)->SetIntState(kHostOpening);
-        if (m_Reactor->AddOrder(*it))
+        if (PlaceOrder(*it))
             it = m_WaitingToOpen.erase(it);
         else
         {
@@ -168,7 +190,7 @@ bool NetLibraryManager::DispatchHosts()
             continue;
         }
         host->SetIntState(kHostClosing);
-        if (m_Reactor->AddOrder(host))
+        if (PlaceOrder(host))
         {
             // It was opened after the removal was asked: it leaves the open list now.
             Unlink(m_Open, host);
@@ -234,7 +256,7 @@ int NetLibraryManager::AddHost(const ZUVEHostTopology* topology, const char* add
     VirtualUserHost* added = host.release();
     m_Hosts[id] = added;
     added->SetId(id);
-    if (!m_Reactor->AddOrder(added))
+    if (!PlaceOrder(added))
     {
         added->SetIntState(kHostWaitingToOpen);
         m_WaitingToOpen.push_back(added);
@@ -298,7 +320,7 @@ bool NetLibraryManager::RemoveHost(int hostId)
             if (m_ReceiveCursor == host)
                 m_ReceiveCursor = nullptr;
             host->SetRemoved();
-            if (!m_Reactor->AddOrder(host))
+            if (!PlaceOrder(host))
             {
                 host->SetIntState(kHostOpen);
                 m_WaitingToClose.push_back(host);

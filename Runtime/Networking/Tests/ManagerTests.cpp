@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Networking/Tests/TransportTestSupport.h"
 #include "Runtime/Networking/ZUVEManager.h"
@@ -281,4 +284,54 @@ TEST(NetworkingManager, BroadcastDiscoveryOnLoopback)
     EXPECT_EQ(5, m.manager->GetBroadcastConnectionMessage(listener, buffer, 2, &received, &error));
     EXPECT_EQ(kNetworkMessageTooLong, error);
     (void)host;
+}
+
+TEST(NetworkingManager, HostAddedAfterTheLastOneClosedStillRuns)
+{
+    // The client runs the reactor thread; the server is stepped here.
+    ZUVEGlobalProfile threaded;
+    NetLibraryManager client(threaded);
+    ZUVEGlobalProfile stepped;
+    stepped.ReactorModel = 2;
+    stepped.ThreadAwakeTimeout = 1;
+    NetLibraryManager server(stepped);
+    const ZUVEHostTopology topology = MakeTopology({kQosReliable}, 2);
+    const int listener = server.AddHost(&topology, "127.0.0.1", 0, 0, 0);
+    ASSERT_GE(listener, 0);
+    server.StepReactor();
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto inTime = [&] { return std::chrono::steady_clock::now() < deadline; };
+    int host = 0, connection = 0, channel = 0, size = 0;
+    uint8_t error = 0;
+    uint8_t buffer[64];
+    const int a = client.AddHost(&topology, "127.0.0.1", 0, 0, 0);
+    const int c = client.AddHost(&topology, "127.0.0.1", 0, 0, 0);
+    ASSERT_GE(c, 0);
+    // Both open orders come back before the hosts are removed.
+    while (!(client.IsHostOpen(a) && client.IsHostOpen(c)) && inTime())
+        client.PopData(&host, &connection, &channel, buffer, 64, &size, &error);
+    ASSERT_TRUE(client.IsHostOpen(a) && client.IsHostOpen(c));
+    ASSERT_TRUE(client.RemoveHost(a));
+    ASSERT_TRUE(client.RemoveHost(c));
+    // Both closes done by the reactor, neither result taken: adding a host takes them on the way.
+    while (client.FinishedHostOrders() < 2 && inTime())
+        std::this_thread::yield();
+    ASSERT_EQ(2, client.FinishedHostOrders());
+    const int b = client.AddHost(&topology, "127.0.0.1", 0, 0, 0);
+    ASSERT_GE(b, 0);
+    const int toServer = client.Connect(b, "127.0.0.1", server.GetHostPort(listener), 0, &error);
+    ASSERT_EQ(kNetworkNoError, error);
+    ASSERT_NE(0, toServer);
+    NetworkEventType type = kNetworkNoEvent;
+    while (type != kNetworkConnected && inTime())
+    {
+        server.StepReactor();
+        int serverHost = 0;
+        server.PopData(&serverHost, &connection, &channel, buffer, 64, &size, &error);
+        type = client.PopData(&host, &connection, &channel, buffer, 64, &size, &error);
+    }
+    ASSERT_EQ(kNetworkConnected, type);
+    EXPECT_EQ(b, host);
+    EXPECT_EQ(toServer, connection);
 }
