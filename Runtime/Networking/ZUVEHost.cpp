@@ -1181,7 +1181,10 @@ void Host::Combine(NetConnection& c, UserMessageEvent* first, uint32_t room)
         return;
     const ZUVEConnectionProfile& profile = c.config->Profile;
     const uint32_t prefix = profile.MaxCombinedReliableMessageSize < 256 ? 1 : 2;
-    if (next->channelId != first->channelId || room < first->length + 5u + 2 * prefix + next->length + 5u)
+    // An item longer than its prefix can state would be cut short on the wire: it goes alone.
+    const uint32_t longestItem = prefix == 1 ? 0xFFu : 0xFFFFu;
+    if (next->channelId != first->channelId || next->length > longestItem ||
+        room < first->length + 5u + 2 * prefix + next->length + 5u)
     {
         c.pendingEvent = next;
         return;
@@ -1197,8 +1200,8 @@ void Host::Combine(NetConnection& c, UserMessageEvent* first, uint32_t room)
     first->length = static_cast<uint16_t>(first->length + prefix);
     uint32_t left = room - (first->length + 5u);
     uint32_t appended = 0;
-    while (next != nullptr && next->channelId == first->channelId && next->length + prefix <= left &&
-           appended < profile.MaxCombinedReliableMessageCount)
+    while (next != nullptr && next->channelId == first->channelId && next->length <= longestItem &&
+           next->length + prefix <= left && appended < profile.MaxCombinedReliableMessageCount)
     {
         uint8_t* at = first->message + first->length;
         putPrefix(at, next->length);

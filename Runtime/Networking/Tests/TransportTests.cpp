@@ -608,6 +608,33 @@ TEST(NetworkingTransport, CombinesSmallReliableMessages)
     EXPECT_EQ(2u + 3 * 11, wire[0].body.size()); // reliable id, then three 1-byte prefixes and items
 }
 
+TEST(NetworkingTransport, ItemsTooLongForTheCombinedPrefixArriveWhole)
+{
+    // The default combined size gives a 1-byte item prefix: a following 300-byte message can not
+    // be an item, and 255 bytes still can.
+    const size_t lengths[] = {300, 256, 255};
+    for (size_t second : lengths)
+    {
+        SCOPED_TRACE(second);
+        Rig rig;
+        const ZUVEHostTopology topology = MakeTopology({kQosReliableType});
+        Endpoint& server = rig.Add(topology);
+        rig.proxy.reset(new LossProxy(server.Port()));
+        Endpoint& client = rig.Add(topology);
+        const int id = rig.Connect(client, server);
+        const Bytes small = Pattern(10, 3), large = Pattern(second, 11);
+        ASSERT_TRUE(Send(client, id, 0, small));
+        ASSERT_TRUE(Send(client, id, 0, large));
+        ASSERT_TRUE(Send(client, id, 0, small));
+        ASSERT_TRUE(rig.StepUntil([&] { return server.Count(kNetworkDataReceived) == 3; }));
+        const std::vector<Bytes> got = server.Data();
+        ASSERT_EQ(3u, got.size());
+        EXPECT_EQ(small, got[0]);
+        EXPECT_EQ(large, got[1]);
+        EXPECT_EQ(small, got[2]);
+    }
+}
+
 TEST(NetworkingTransport, TenThousandReliableMessagesInOrderOverALossyLink)
 {
     Rig rig;
