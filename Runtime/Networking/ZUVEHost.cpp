@@ -211,7 +211,8 @@ void Host::Accept(ZuveMemoryBuffer* buffer)
             AcceptDiscovery(buffer);
             return;
         case DatagramRoute::RelayNotice:
-            AcceptRelayNotice(buffer);
+            if (FromRelayServer(buffer))
+                AcceptRelayNotice(buffer);
             return;
         case DatagramRoute::RelayAnswer:
             AcceptRelayAnswer(buffer);
@@ -841,7 +842,8 @@ void Host::AcceptRelayAnswer(ZuveMemoryBuffer* buffer)
     if (answer.connectionId == 0)
     {
         RelayNetworkHost* relay = m_Setup.relay;
-        if (relay == nullptr || relay->state.load(std::memory_order_acquire) != kRelayRegistering)
+        if (relay == nullptr || relay->state.load(std::memory_order_acquire) != kRelayRegistering ||
+            !FromRelayServer(buffer))
             return;
         if (answer.result != 0)
         {
@@ -868,6 +870,11 @@ void Host::AcceptRelayAnswer(ZuveMemoryBuffer* buffer)
     NetConnection& c = m_Setup.net[answer.connectionId];
     if (IsClosingOrFree(c.GetState()))
         return;
+    // Only the relay a connection goes through speaks for it; anyone else could close it.
+    if (c.relay.state == kRelayConnectionNone ||
+        !IsSameEndpoint(reinterpret_cast<const sockaddr*>(&buffer->address), buffer->addressLength,
+                        reinterpret_cast<const sockaddr*>(&c.peerAddress), c.peerAddressLength))
+        return;
     if (answer.result != 0)
     {
         printf_console("Error: relay connection request for connection {%d} failed with error code {%d}\n",
@@ -891,6 +898,14 @@ void Host::AcceptRelayAnswer(ZuveMemoryBuffer* buffer)
                            c.connectionId, c.relay.state);
             return;
     }
+}
+
+bool Host::FromRelayServer(const ZuveMemoryBuffer* buffer) const
+{
+    const RelayNetworkHost* relay = m_Setup.relay;
+    return relay != nullptr &&
+           IsSameEndpoint(reinterpret_cast<const sockaddr*>(&buffer->address), buffer->addressLength,
+                          reinterpret_cast<const sockaddr*>(&relay->address), relay->addressLength);
 }
 
 void Host::AcceptRelayNotice(ZuveMemoryBuffer* buffer)

@@ -79,6 +79,7 @@ private:
     void AcceptDiscovery(ZuveMemoryBuffer* buffer);
     void AcceptRelayAnswer(ZuveMemoryBuffer* buffer);
     void AcceptRelayNotice(ZuveMemoryBuffer* buffer);
+    bool FromRelayServer(const ZuveMemoryBuffer* buffer) const;
     void RelayHostStep(uint32_t now);
     void SendRelayRegistration(NetConnection& connection, uint32_t now);
     void Queue(std::vector<SortedPacket>& queue, size_t capacity, NetConnection* connection, ZuveMemoryBuffer* buffer);

@@ -124,6 +124,54 @@ TEST(NetworkingManager, AddHostRefusals)
     EXPECT_TRUE(log.Contains("web socket server has not been supported for this platform"));
 }
 
+TEST(NetworkingManager, FragmentSizeThePacketsCannotCarryIsRefused)
+{
+    SteppedManager m;
+    ScopedLogCapture log;
+    const auto tune = [](ZUVEConnectionConfig& c) {
+        c.Profile.PacketSize = 600;
+        c.Profile.FragmentSize = 590;
+    };
+    // In the default configuration and in a special one.
+    const ZUVEHostTopology byDefault = MakeTopology({kQosReliableFragmented}, 2, tune);
+    EXPECT_EQ(-1, m.manager->AddHost(&byDefault, "127.0.0.1", 0, 0, 0));
+    ZUVEHostTopology bySpecial = MakeTopology({kQosReliableType}, 2);
+    bySpecial.AddSpecialConnectionConfig(MakeTopology({kQosUnreliableFragmented}, 1, tune).DefaultConfig);
+    EXPECT_EQ(-1, m.manager->AddHost(&bySpecial, "127.0.0.1", 0, 0, 0));
+    EXPECT_TRUE(log.Contains("Fragment size {590} does not fit the packet size {600}")) << log.Text();
+    EXPECT_EQ(0, m.manager->HostCount());
+
+    // Without a fragmented channel the fragment size is never used; the largest one that fits a
+    // relayed packet with long acknowledgements is taken and carries a message whole.
+    const ZUVEHostTopology unfragmented = MakeTopology({kQosReliableType}, 2, tune);
+    EXPECT_GE(m.manager->AddHost(&unfragmented, "127.0.0.1", 0, 0, 0), 0);
+    const ZUVEHostTopology fits = MakeTopology({kQosReliableFragmented}, 2, [](ZUVEConnectionConfig& c) {
+        c.Profile.PacketSize = 600;
+        c.Profile.FragmentSize = 600 - 28;
+    });
+    const int server = m.manager->AddHost(&fits, "127.0.0.1", 0, 0, 0);
+    const int client = m.manager->AddHost(&fits, "127.0.0.1", 0, 0, 0);
+    ASSERT_GE(client, 0);
+    m.Settle();
+    uint8_t error = 0;
+    const int id = m.manager->Connect(client, "127.0.0.1", m.manager->GetHostPort(server), 0, &error);
+    m.Settle();
+    const Bytes message(1500, 0x5A);
+    ASSERT_TRUE(m.manager->Send(client, id, 0, message.data(), static_cast<int>(message.size()), &error));
+    Bytes got(2000);
+    int host = -1, connection = 0, channel = 0, size = 0;
+    NetworkEventType type = kNetworkNoEvent;
+    for (int i = 0; i < 200 && type != kNetworkDataReceived; ++i)
+    {
+        m.clock.Advance(5);
+        m.manager->StepReactor();
+        type = m.manager->PopData(&host, &connection, &channel, got.data(), 2000, &size, &error);
+    }
+    ASSERT_EQ(kNetworkDataReceived, type);
+    EXPECT_EQ(server, host);
+    EXPECT_EQ(message, Bytes(got.begin(), got.begin() + size));
+}
+
 TEST(NetworkingManager, SendLengthsAndSimulator)
 {
     SteppedManager m;
@@ -295,7 +343,7 @@ TEST(NetworkingManager, HostAddedAfterTheLastOneClosedStillRuns)
     stepped.ReactorModel = 2;
     stepped.ThreadAwakeTimeout = 1;
     NetLibraryManager server(stepped);
-    const ZUVEHostTopology topology = MakeTopology({kQosReliable}, 2);
+    const ZUVEHostTopology topology = MakeTopology({kQosReliableType}, 2);
     const int listener = server.AddHost(&topology, "127.0.0.1", 0, 0, 0);
     ASSERT_GE(listener, 0);
     server.StepReactor();
