@@ -573,6 +573,22 @@ NetConnection* Host::ClaimFreeDefaultSlot()
     return nullptr;
 }
 
+NetConnection* Host::FindIncomingConnection(const ConnectRequest& request, const ZuveMemoryBuffer* buffer)
+{
+    for (uint16_t i = static_cast<uint16_t>(m_Topology.SpecialConfigCount + 1); i < m_SlotCount; ++i)
+    {
+        NetConnection& c = m_Setup.net[i];
+        if (!IsConnectedOrAccepted(c.GetState()))
+            continue;
+        if (c.peerConnectionId == request.senderConnectionId && c.peerSession == request.session &&
+            (!request.throughRelay || c.relay.peerSlotId == request.relayOwnSlotId) &&
+            IsSameEndpoint(reinterpret_cast<const sockaddr*>(&buffer->address), buffer->addressLength,
+                           reinterpret_cast<const sockaddr*>(&c.peerAddress), c.peerAddressLength))
+            return &c;
+    }
+    return nullptr;
+}
+
 void Host::SendSystem(const NetConnection* c, const sockaddr* address, socklen_t length)
 {
     if (!IsOpen())
@@ -592,6 +608,12 @@ void Host::HandleConnectRequest(ZuveMemoryBuffer* buffer)
     ConnectRequest request;
     if (!ReadConnectRequest(buffer->data, buffer->length, request))
         return;
+    // A request sent again before our answer reached the peer names the slot it already has.
+    if (NetConnection* known = FindIncomingConnection(request, buffer))
+    {
+        SendPing(*known, GetCurrentTimeStamp());
+        return;
+    }
     NetConnection* slot = ClaimFreeDefaultSlot();
     if (slot == nullptr)
     {

@@ -88,6 +88,8 @@ private:
     void HandleDisconnect(NetConnection& connection, ZuveMemoryBuffer* buffer);
     void HandlePing(NetConnection& connection, ZuveMemoryBuffer* buffer);
     NetConnection* ClaimFreeDefaultSlot();
+    // The live incoming connection a repeated connect request belongs to, if any.
+    NetConnection* FindIncomingConnection(const ConnectRequest& request, const ZuveMemoryBuffer* buffer);
 
     // Delivery of one received message to its channel.
     void Deliver(NetConnection& connection, ZuveMemoryBuffer* buffer, const MessageView& view);

@@ -423,6 +423,43 @@ TEST(NetworkingTransportRaw, ConnectRequestsNamingAConnectionAreHeldToIt)
     EXPECT_EQ((std::vector<uint8_t>{9}), s.FirstBytes());
 }
 
+TEST(NetworkingTransportRaw, RepeatedConnectRequestIsAnsweredFromItsSlot)
+{
+    Rig rig;
+    const ZUVEHostTopology topology = MakeTopology({kQosUnreliable}, 2);
+    Endpoint& server = rig.Add(topology);
+    Endpoint& client = rig.Add(topology);
+    LoopbackSocket crafter;
+    ZUVE::ConnectRequest r;
+    r.packetId = 1;
+    r.session = 0x4321;
+    r.senderConnectionId = 3;
+    r.configChecksum = HostTopology(topology).DefaultConfig.ConfigChecksum;
+    Bytes request;
+    ZUVE::WriteConnectRequest(request, r);
+    std::vector<ZUVE::PingPacket> answers;
+    // The answer to the first request is lost to the peer, which sends the same request again.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        crafter.SendTo(request, server.Port());
+        Bytes reply;
+        ASSERT_TRUE(rig.StepUntil([&] { return crafter.Receive(reply); }, 200));
+        ZUVE::PingPacket ping;
+        ASSERT_TRUE(ZUVE::ReadPing(reply.data(), reply.size(), ping));
+        answers.push_back(ping);
+    }
+    for (const ZUVE::PingPacket& ping : answers)
+    {
+        EXPECT_EQ(answers[0].senderConnectionId, ping.senderConnectionId);
+        EXPECT_EQ(answers[0].session, ping.session);
+        EXPECT_EQ(r.session, ping.receiverSession);
+    }
+    // The host's second slot is still free for another peer.
+    uint8_t error = 0;
+    ASSERT_NE(0, client.host.Connect("127.0.0.1", server.Port(), 0, &error));
+    ASSERT_TRUE(rig.StepUntil([&] { return client.Count(kNetworkConnected) == 1; }, 400));
+}
+
 TEST(NetworkingTransportRaw, ShortAcknowledgementFieldsClose)
 {
     RawSession s({kQosReliableType});
