@@ -360,7 +360,7 @@ int NetLibraryManager::ConnectWithSimulator(int, const char*, int, int, uint8_t*
 bool NetLibraryManager::Disconnect(int hostId, int connectionId, uint8_t* error)
 {
     VirtualUserHost* host = ValidHost(hostId, error);
-    return host != nullptr && host->Disconnect(static_cast<uint16_t>(connectionId), error);
+    return host != nullptr && host->Disconnect(connectionId, error);
 }
 
 bool NetLibraryManager::Send(int hostId, int connectionId, int channelId, const uint8_t* data, int length, uint8_t* error)
@@ -368,7 +368,7 @@ bool NetLibraryManager::Send(int hostId, int connectionId, int channelId, const 
     VirtualUserHost* host = ValidHost(hostId, error);
     if (host == nullptr || !ValidMessageLength(length, error))
         return false;
-    return host->Send(static_cast<uint16_t>(connectionId), static_cast<uint8_t>(channelId), data, length, error);
+    return host->Send(connectionId, channelId, data, length, error);
 }
 
 bool NetLibraryManager::StartSendMulticast(int hostId, int channelId, const uint8_t* data, int length, uint8_t* error)
@@ -376,13 +376,13 @@ bool NetLibraryManager::StartSendMulticast(int hostId, int channelId, const uint
     VirtualUserHost* host = ValidHost(hostId, error);
     if (host == nullptr || !ValidMessageLength(length, error))
         return false;
-    return host->StartSendMulticast(static_cast<uint8_t>(channelId), data, length, error);
+    return host->StartSendMulticast(channelId, data, length, error);
 }
 
 bool NetLibraryManager::SendMulticast(int hostId, int connectionId, uint8_t* error)
 {
     VirtualUserHost* host = ValidHost(hostId, error);
-    return host != nullptr && host->SendMulticast(static_cast<uint16_t>(connectionId), error);
+    return host != nullptr && host->SendMulticast(connectionId, error);
 }
 
 bool NetLibraryManager::FinishSendMulticast(int hostId, uint8_t* error)
@@ -436,7 +436,7 @@ NetworkEventType NetLibraryManager::PopDataFromHost(int hostId, int* connectionI
 uint32_t NetLibraryManager::ConnectionStat(StatGetter getter, int hostId, int connectionId, uint8_t* error)
 {
     VirtualUserHost* host = ValidHost(hostId, error);
-    return host != nullptr ? (host->*getter)(static_cast<uint16_t>(connectionId), error) : 0;
+    return host != nullptr ? (host->*getter)(connectionId, error) : 0;
 }
 
 uint32_t NetLibraryManager::GetCurrentRtt(int hostId, int connectionId, uint8_t* error)
@@ -467,8 +467,7 @@ uint32_t NetLibraryManager::GetRemotePacketReceivedRate(int hostId, int connecti
 int32_t NetLibraryManager::GetRemoteDelayTimeMS(int hostId, int connectionId, int remoteTime, uint8_t* error)
 {
     VirtualUserHost* host = ValidHost(hostId, error);
-    return host != nullptr ? host->GetRemoteDelayTimeMS(static_cast<uint16_t>(connectionId),
-                                                        static_cast<uint32_t>(remoteTime), error)
+    return host != nullptr ? host->GetRemoteDelayTimeMS(connectionId, static_cast<uint32_t>(remoteTime), error)
                            : 0;
 }
 
@@ -482,7 +481,7 @@ void NetLibraryManager::GetConnectionInfo(int hostId, int connectionId, char* ad
     }
     VirtualUserHost* host = ValidHost(hostId, error);
     if (host != nullptr)
-        host->GetConnectionInfo(static_cast<uint16_t>(connectionId), address, addressSize, port, network, node, error);
+        host->GetConnectionInfo(connectionId, address, addressSize, port, network, node, error);
 }
 
 uint16_t NetLibraryManager::GetHostPort(int hostId) const

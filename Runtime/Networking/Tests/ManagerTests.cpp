@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "Runtime/Logging/ScopedLogCapture.h"
@@ -170,6 +171,51 @@ TEST(NetworkingManager, FragmentSizeThePacketsCannotCarryIsRefused)
     ASSERT_EQ(kNetworkDataReceived, type);
     EXPECT_EQ(server, host);
     EXPECT_EQ(message, Bytes(got.begin(), got.begin() + size));
+}
+
+TEST(NetworkingManager, IdsBeyondSixteenBitsNameNoConnectionOrChannel)
+{
+    SteppedManager m;
+    const ZUVEHostTopology topology = MakeTopology({kQosReliableType}, 2);
+    const int server = m.manager->AddHost(&topology, "127.0.0.1", 0, 0, 0);
+    const int client = m.manager->AddHost(&topology, "127.0.0.1", 0, 0, 0);
+    m.Settle();
+    uint8_t error = 0;
+    const int id = m.manager->Connect(client, "127.0.0.1", m.manager->GetHostPort(server), 0, &error);
+    ASSERT_EQ(1, id);
+    m.Settle();
+    ASSERT_EQ(2u, m.events.size());
+    m.manager->GetCurrentRtt(client, id, &error);
+    ASSERT_EQ(kNetworkNoError, error); // connection 1 is there
+
+    ScopedLogCapture quiet;
+    const int alias = id + 65536;
+    struct Case
+    {
+        const char* name;
+        std::function<void(uint8_t*)> call;
+        NetworkError expected;
+    };
+    Bytes data(4, 1);
+    const Case cases[] = {
+        {"rtt", [&](uint8_t* e) { m.manager->GetCurrentRtt(client, alias, e); }, kNetworkBadConnectionId},
+        {"lost packets", [&](uint8_t* e) { m.manager->GetNetworkLostPacketNum(client, alias, e); }, kNetworkBadConnectionId},
+        {"send", [&](uint8_t* e) { m.manager->Send(client, alias, 0, data.data(), 4, e); }, kNetworkBadConnectionId},
+        {"channel 256", [&](uint8_t* e) { m.manager->Send(client, id, 256, data.data(), 4, e); }, kNetworkBadChannelId},
+        {"disconnect", [&](uint8_t* e) { m.manager->Disconnect(client, alias, e); }, kNetworkBadConnectionId},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        uint8_t e = kNetworkNoError;
+        c.call(&e);
+        EXPECT_EQ(c.expected, e);
+    }
+    // Connection 1 was neither sent to nor closed.
+    m.Settle();
+    EXPECT_EQ(2u, m.events.size());
+    m.manager->GetCurrentRtt(client, id, &error);
+    EXPECT_EQ(kNetworkNoError, error);
 }
 
 TEST(NetworkingManager, SendLengthsAndSimulator)
