@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 
 #include <chrono>
+#include <climits>
 #include <cstring>
 
 #include "Runtime/Logging/LogAssert.h"
@@ -72,6 +73,16 @@ std::vector<std::string> MachineAddresses()
     for (int i = 0; i < count; ++i)
         addresses.emplace_back(list[i], strnlen(list[i], kLocalIPLength));
     return addresses;
+}
+
+// A number cell as an int; false for NaN and values outside the range (the cast is undefined
+// for them).
+bool CellToInt(double value, int low, int high, int& out)
+{
+    if (!(value >= static_cast<double>(low) && value <= static_cast<double>(high)))
+        return false;
+    out = static_cast<int>(value);
+    return true;
 }
 } // namespace
 
@@ -522,19 +533,19 @@ void MasterServerInterface::ReadHostList(BitStream& stream)
         const bool complete = !cells[kReplyGameName].isEmpty && !cells[kReplyIP].isEmpty &&
                               !cells[kReplyIP].bytes.empty() && !cells[kReplyPort].isEmpty &&
                               cells[kReplyPort].number != 0 && !cells[kReplyGUID].isEmpty;
-        if (!complete)
+        HostData host;
+        const bool numbers = CellToInt(cells[kReplyNat].number, INT_MIN, INT_MAX, host.useNat) &&
+                             CellToInt(cells[kReplyConnectedPlayers].number, INT_MIN, INT_MAX, host.connectedPlayers) &&
+                             CellToInt(cells[kReplyPlayerLimit].number, INT_MIN, INT_MAX, host.playerLimit) &&
+                             CellToInt(cells[kReplyPort].number, 1, 65535, host.port);
+        if (!complete || !numbers)
         {
             NetworkReport(kLogModeError, "%s", kMalformedHostList);
             continue;
         }
-        HostData host;
-        host.useNat = static_cast<int>(cells[kReplyNat].number);
         host.gameType = m_GameType;
         host.gameName = cells[kReplyGameName].Text();
-        host.connectedPlayers = static_cast<int>(cells[kReplyConnectedPlayers].number);
-        host.playerLimit = static_cast<int>(cells[kReplyPlayerLimit].number);
         host.passwordProtected = cells[kReplyPasswordProtected].number != 0;
-        host.port = static_cast<int>(cells[kReplyPort].number);
         host.comment = cells[kReplyComment].isEmpty ? std::string() : cells[kReplyComment].Text();
         host.guid = cells[kReplyGUID].Text();
         const std::vector<std::uint8_t>& ip = cells[kReplyIP].bytes;

@@ -988,6 +988,14 @@ void NetworkManager::MsgNewConnection(const Packet& packet, BitStream& request, 
         NetworkError("Unhandled message %d from %s", packet.data[0], packet.systemAddress.ToString().c_str());
         return;
     }
+    // A repeated request from a listed player would list it twice and hand it fresh batches.
+    const SystemAddress& requester = relayAddress != nullptr ? *relayAddress : packet.systemAddress;
+    if (GetPlayerEntry(requester) != nullptr)
+    {
+        NetworkError("Ignoring a repeated initialization request from connected player %s",
+                     requester.ToString().c_str());
+        return;
+    }
     const int index = ++m_HighestPlayerID;
     std::uint32_t version = 0;
     request.Read(version);

@@ -578,6 +578,13 @@ void NetworkManager::RegisterInternalRPCs()
             NetworkErrorAt(self.m_DebugLevel, "Failed to send RPC batch to because he is not in the player list!");
             return;
         }
+        const int held = self.m_NetworkViewIDAllocator.CountBatchesOwnedBy(player);
+        if (held >= NetworkViewIDAllocator::kMaxBatchesPerPlayer)
+        {
+            NetworkErrorAt(self.m_DebugLevel, "Refused a view ID batch to player %d: it already holds %d batches", player,
+                           held);
+            return;
+        }
         const std::uint32_t batch = self.m_NetworkViewIDAllocator.AllocateBatch(player);
         BitStream answer;
         answer.Write(batch);

@@ -60,6 +60,11 @@ int NetworkViewIDAllocator::ShouldRequestMoreBatches() const
     return static_cast<int>((m_MinimumAvailable - available - 1) / m_BatchSize + 1);
 }
 
+int NetworkViewIDAllocator::CountBatchesOwnedBy(int player) const
+{
+    return static_cast<int>(std::count(m_BatchOwners.begin(), m_BatchOwners.end(), player));
+}
+
 int NetworkViewIDAllocator::FindOwner(const NetworkViewID& id) const
 {
     if (id.IsSceneID())

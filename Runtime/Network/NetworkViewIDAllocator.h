@@ -17,6 +17,10 @@ public:
         std::uint32_t count;
     };
 
+    // A client asks for more batches only as it uses its IDs up; this many (51200 IDs at the
+    // default batch size) is far beyond a session's needs and bounds what one player can claim.
+    static constexpr int kMaxBatchesPerPlayer = 1024;
+
     NetworkViewIDAllocator() { Clear(50, 100, 0, -1); }
 
     void Clear(int batchSize, int minimumAvailable, int serverPlayer, int clientPlayer);
@@ -27,6 +31,7 @@ public:
     NetworkViewID AllocateViewID();
     int ShouldRequestMoreBatches() const;
     int FindOwner(const NetworkViewID& id) const;
+    int CountBatchesOwnedBy(int player) const;
 
     int GetBatchSize() const { return m_BatchSize; }
     void SetMinimumAvailable(int count) { m_MinimumAvailable = count; }

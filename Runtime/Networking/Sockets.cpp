@@ -265,6 +265,25 @@ int PrepareUDPAddress(const char* host, int port, sockaddr* addressOut, size_t c
     return length;
 }
 
+bool IsSameEndpoint(const sockaddr* a, socklen_t aLength, const sockaddr* b, socklen_t bLength)
+{
+    if (a == nullptr || b == nullptr || a->sa_family != b->sa_family)
+        return false;
+    if (a->sa_family == AF_INET && aLength >= sizeof(sockaddr_in) && bLength >= sizeof(sockaddr_in))
+    {
+        const sockaddr_in& x = *reinterpret_cast<const sockaddr_in*>(a);
+        const sockaddr_in& y = *reinterpret_cast<const sockaddr_in*>(b);
+        return x.sin_port == y.sin_port && x.sin_addr.s_addr == y.sin_addr.s_addr;
+    }
+    if (a->sa_family == AF_INET6 && aLength >= sizeof(sockaddr_in6) && bLength >= sizeof(sockaddr_in6))
+    {
+        const sockaddr_in6& x = *reinterpret_cast<const sockaddr_in6*>(a);
+        const sockaddr_in6& y = *reinterpret_cast<const sockaddr_in6*>(b);
+        return x.sin6_port == y.sin6_port && std::memcmp(&x.sin6_addr, &y.sin6_addr, sizeof(x.sin6_addr)) == 0;
+    }
+    return false;
+}
+
 std::string ConvertAddressToString(const sockaddr* address, socklen_t length)
 {
     char host[NI_MAXHOST];

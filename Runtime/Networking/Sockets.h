@@ -84,6 +84,8 @@ int CreateUdpSocket(const char* host, uint16_t port, int* familyOut);
 int PrepareUDPAddress(const char* host, int port, sockaddr* addressOut, size_t capacity, int family);
 std::string ConvertAddressToString(const sockaddr* address, socklen_t length);
 void ExtractAddress(const sockaddr* address, socklen_t length, char* hostOut, size_t hostCapacity, int* portOut);
+// True when both name the same IPv4 or IPv6 address and port.
+bool IsSameEndpoint(const sockaddr* a, socklen_t aLength, const sockaddr* b, socklen_t bLength);
 // Broadcast addresses (network byte order) of the up, non-loopback, non-point-to-point IPv4
 // interfaces, ascending by stored value, duplicates dropped; -1 when interfaces cannot be read.
 int GetHostBroadcastAddresses(uint32_t* addressesOut, int capacity);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Networking/ZUVEWire.h"
 #include "Runtime/Utilities/CRC.h"
 
 namespace
@@ -185,12 +186,42 @@ HostTopology::HostTopology(const ZUVEHostTopology& source)
     ConnectionSlotCount = static_cast<uint16_t>(MaxDefaultConnections + SpecialConfigCount + 1);
 }
 
+namespace
+{
+// A fragment that can never fit a packet (relayed, with the longest acknowledgement field) would
+// wait in the send queue for ever while every send reported success.
+bool FragmentsFit(const ConnectionConfig& config)
+{
+    const ZUVEConnectionProfile& p = config.Profile;
+    const size_t relayPrefix = 4;
+    for (uint8_t qos : config.Channels)
+    {
+        const QosInfo info = convert_qos(qos);
+        if ((info.flags & kQosFragmented) == 0)
+            continue;
+        if (DataHeaderSize(p.AckType) + relayPrefix + info.headerSize + p.FragmentSize > p.PacketSize)
+        {
+            LogError("Fragment size {%d} does not fit the packet size {%d}", p.FragmentSize, p.PacketSize);
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
 bool CheckTopology(const HostTopology& topology, const GlobalConfig& global)
 {
-    if (topology.MaxPacketSizeAll <= global.MaxPacketSize)
-        return true;
-    LogError("Packet size {%d} of the host topology exceeds the maximum packet size {%d}", topology.MaxPacketSizeAll,
-             global.MaxPacketSize);
-    return false;
+    if (topology.MaxPacketSizeAll > global.MaxPacketSize)
+    {
+        LogError("Packet size {%d} of the host topology exceeds the maximum packet size {%d}",
+                 topology.MaxPacketSizeAll, global.MaxPacketSize);
+        return false;
+    }
+    if (!FragmentsFit(topology.DefaultConfig))
+        return false;
+    for (const ConnectionConfig& special : topology.SpecialConfigs)
+        if (!FragmentsFit(special))
+            return false;
+    return true;
 }
 } // namespace ZUVE

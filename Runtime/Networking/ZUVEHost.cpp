@@ -211,7 +211,8 @@ void Host::Accept(ZuveMemoryBuffer* buffer)
             AcceptDiscovery(buffer);
             return;
         case DatagramRoute::RelayNotice:
-            AcceptRelayNotice(buffer);
+            if (FromRelayServer(buffer))
+                AcceptRelayNotice(buffer);
             return;
         case DatagramRoute::RelayAnswer:
             AcceptRelayAnswer(buffer);
@@ -572,6 +573,22 @@ NetConnection* Host::ClaimFreeDefaultSlot()
     return nullptr;
 }
 
+NetConnection* Host::FindIncomingConnection(const ConnectRequest& request, const ZuveMemoryBuffer* buffer)
+{
+    for (uint16_t i = static_cast<uint16_t>(m_Topology.SpecialConfigCount + 1); i < m_SlotCount; ++i)
+    {
+        NetConnection& c = m_Setup.net[i];
+        if (!IsConnectedOrAccepted(c.GetState()))
+            continue;
+        if (c.peerConnectionId == request.senderConnectionId && c.peerSession == request.session &&
+            (!request.throughRelay || c.relay.peerSlotId == request.relayOwnSlotId) &&
+            IsSameEndpoint(reinterpret_cast<const sockaddr*>(&buffer->address), buffer->addressLength,
+                           reinterpret_cast<const sockaddr*>(&c.peerAddress), c.peerAddressLength))
+            return &c;
+    }
+    return nullptr;
+}
+
 void Host::SendSystem(const NetConnection* c, const sockaddr* address, socklen_t length)
 {
     if (!IsOpen())
@@ -591,6 +608,12 @@ void Host::HandleConnectRequest(ZuveMemoryBuffer* buffer)
     ConnectRequest request;
     if (!ReadConnectRequest(buffer->data, buffer->length, request))
         return;
+    // A request sent again before our answer reached the peer names the slot it already has.
+    if (NetConnection* known = FindIncomingConnection(request, buffer))
+    {
+        SendPing(*known, GetCurrentTimeStamp());
+        return;
+    }
     NetConnection* slot = ClaimFreeDefaultSlot();
     if (slot == nullptr)
     {
@@ -841,7 +864,8 @@ void Host::AcceptRelayAnswer(ZuveMemoryBuffer* buffer)
     if (answer.connectionId == 0)
     {
         RelayNetworkHost* relay = m_Setup.relay;
-        if (relay == nullptr || relay->state.load(std::memory_order_acquire) != kRelayRegistering)
+        if (relay == nullptr || relay->state.load(std::memory_order_acquire) != kRelayRegistering ||
+            !FromRelayServer(buffer))
             return;
         if (answer.result != 0)
         {
@@ -868,6 +892,11 @@ void Host::AcceptRelayAnswer(ZuveMemoryBuffer* buffer)
     NetConnection& c = m_Setup.net[answer.connectionId];
     if (IsClosingOrFree(c.GetState()))
         return;
+    // Only the relay a connection goes through speaks for it; anyone else could close it.
+    if (c.relay.state == kRelayConnectionNone ||
+        !IsSameEndpoint(reinterpret_cast<const sockaddr*>(&buffer->address), buffer->addressLength,
+                        reinterpret_cast<const sockaddr*>(&c.peerAddress), c.peerAddressLength))
+        return;
     if (answer.result != 0)
     {
         printf_console("Error: relay connection request for connection {%d} failed with error code {%d}\n",
@@ -891,6 +920,14 @@ void Host::AcceptRelayAnswer(ZuveMemoryBuffer* buffer)
                            c.connectionId, c.relay.state);
             return;
     }
+}
+
+bool Host::FromRelayServer(const ZuveMemoryBuffer* buffer) const
+{
+    const RelayNetworkHost* relay = m_Setup.relay;
+    return relay != nullptr &&
+           IsSameEndpoint(reinterpret_cast<const sockaddr*>(&buffer->address), buffer->addressLength,
+                          reinterpret_cast<const sockaddr*>(&relay->address), relay->addressLength);
 }
 
 void Host::AcceptRelayNotice(ZuveMemoryBuffer* buffer)
@@ -1181,7 +1218,10 @@ void Host::Combine(NetConnection& c, UserMessageEvent* first, uint32_t room)
         return;
     const ZUVEConnectionProfile& profile = c.config->Profile;
     const uint32_t prefix = profile.MaxCombinedReliableMessageSize < 256 ? 1 : 2;
-    if (next->channelId != first->channelId || room < first->length + 5u + 2 * prefix + next->length + 5u)
+    // An item longer than its prefix can state would be cut short on the wire: it goes alone.
+    const uint32_t longestItem = prefix == 1 ? 0xFFu : 0xFFFFu;
+    if (next->channelId != first->channelId || next->length > longestItem ||
+        room < first->length + 5u + 2 * prefix + next->length + 5u)
     {
         c.pendingEvent = next;
         return;
@@ -1197,8 +1237,8 @@ void Host::Combine(NetConnection& c, UserMessageEvent* first, uint32_t room)
     first->length = static_cast<uint16_t>(first->length + prefix);
     uint32_t left = room - (first->length + 5u);
     uint32_t appended = 0;
-    while (next != nullptr && next->channelId == first->channelId && next->length + prefix <= left &&
-           appended < profile.MaxCombinedReliableMessageCount)
+    while (next != nullptr && next->channelId == first->channelId && next->length <= longestItem &&
+           next->length + prefix <= left && appended < profile.MaxCombinedReliableMessageCount)
     {
         uint8_t* at = first->message + first->length;
         putPrefix(at, next->length);

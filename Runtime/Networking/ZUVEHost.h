@@ -79,6 +79,7 @@ private:
     void AcceptDiscovery(ZuveMemoryBuffer* buffer);
     void AcceptRelayAnswer(ZuveMemoryBuffer* buffer);
     void AcceptRelayNotice(ZuveMemoryBuffer* buffer);
+    bool FromRelayServer(const ZuveMemoryBuffer* buffer) const;
     void RelayHostStep(uint32_t now);
     void SendRelayRegistration(NetConnection& connection, uint32_t now);
     void Queue(std::vector<SortedPacket>& queue, size_t capacity, NetConnection* connection, ZuveMemoryBuffer* buffer);
@@ -87,6 +88,8 @@ private:
     void HandleDisconnect(NetConnection& connection, ZuveMemoryBuffer* buffer);
     void HandlePing(NetConnection& connection, ZuveMemoryBuffer* buffer);
     NetConnection* ClaimFreeDefaultSlot();
+    // The live incoming connection a repeated connect request belongs to, if any.
+    NetConnection* FindIncomingConnection(const ConnectRequest& request, const ZuveMemoryBuffer* buffer);
 
     // Delivery of one received message to its channel.
     void Deliver(NetConnection& connection, ZuveMemoryBuffer* buffer, const MessageView& view);

@@ -93,6 +93,17 @@ void NetLibraryManager::StepReactor()
         m_Reactor->Run();
 }
 
+int NetLibraryManager::FinishedHostOrders() const
+{
+    return m_Reactor->ResultCount();
+}
+
+bool NetLibraryManager::IsHostOpen(int hostId) const
+{
+    return hostId >= 0 && hostId < static_cast<int>(m_Hosts.size()) && m_Hosts[hostId] != nullptr &&
+           m_Hosts[hostId]->GetIntState() == kHostOpen;
+}
+
 void NetLibraryManager::Unlink(std::vector<VirtualUserHost*>& list, VirtualUserHost* host)
 {
     list.erase(std::remove(list.begin(), list.end(), host), list.end());
@@ -123,10 +134,20 @@ VirtualUserHost* NetLibraryManager::ValidHost(int hostId, uint8_t* error)
     return host;
 }
 
+bool NetLibraryManager::PlaceOrder(VirtualUserHost* host)
+{
+    if (!m_Reactor->AddOrder(host))
+        return false;
+    ++m_OrdersInFlight;
+    return true;
+}
+
 bool NetLibraryManager::DispatchHosts()
 {
     if (VirtualUserHost* done = m_Reactor->GetOrderResult())
     {
+        if (m_OrdersInFlight > 0)
+            --m_OrdersInFlight;
         if (done->GetIntState() == kHostClosing)
         {
             const int id = done->GetId();
@@ -142,7 +163,8 @@ bool NetLibraryManager::DispatchHosts()
             done->SetIntState(kHostOpen);
             m_Open.push_back(done);
         }
-        if (m_Open.empty() && m_WaitingToOpen.empty() && m_WaitingToClose.empty())
+        // An order still with the reactor (a host added since) needs the reactor awake to finish.
+        if (m_Open.empty() && m_WaitingToOpen.empty() && m_WaitingToClose.empty() && m_OrdersInFlight == 0)
         {
             m_Reactor->Suspend();
             return false;
@@ -151,7 +173,7 @@ bool NetLibraryManager::DispatchHosts()
     for (auto it = m_WaitingToOpen.begin(); it != m_WaitingToOpen.end();)
     {
         (*it)->SetIntState(kHostOpening);
-        if (m_Reactor->AddOrder(*it))
+        if (PlaceOrder(*it))
             it = m_WaitingToOpen.erase(it);
         else
         {
@@ -168,7 +190,7 @@ bool NetLibraryManager::DispatchHosts()
             continue;
         }
         host->SetIntState(kHostClosing);
-        if (m_Reactor->AddOrder(host))
+        if (PlaceOrder(host))
         {
             // It was opened after the removal was asked: it leaves the open list now.
             Unlink(m_Open, host);
@@ -234,7 +256,7 @@ int NetLibraryManager::AddHost(const ZUVEHostTopology* topology, const char* add
     VirtualUserHost* added = host.release();
     m_Hosts[id] = added;
     added->SetId(id);
-    if (!m_Reactor->AddOrder(added))
+    if (!PlaceOrder(added))
     {
         added->SetIntState(kHostWaitingToOpen);
         m_WaitingToOpen.push_back(added);
@@ -298,7 +320,7 @@ bool NetLibraryManager::RemoveHost(int hostId)
             if (m_ReceiveCursor == host)
                 m_ReceiveCursor = nullptr;
             host->SetRemoved();
-            if (!m_Reactor->AddOrder(host))
+            if (!PlaceOrder(host))
             {
                 host->SetIntState(kHostOpen);
                 m_WaitingToClose.push_back(host);
@@ -338,7 +360,7 @@ int NetLibraryManager::ConnectWithSimulator(int, const char*, int, int, uint8_t*
 bool NetLibraryManager::Disconnect(int hostId, int connectionId, uint8_t* error)
 {
     VirtualUserHost* host = ValidHost(hostId, error);
-    return host != nullptr && host->Disconnect(static_cast<uint16_t>(connectionId), error);
+    return host != nullptr && host->Disconnect(connectionId, error);
 }
 
 bool NetLibraryManager::Send(int hostId, int connectionId, int channelId, const uint8_t* data, int length, uint8_t* error)
@@ -346,7 +368,7 @@ bool NetLibraryManager::Send(int hostId, int connectionId, int channelId, const 
     VirtualUserHost* host = ValidHost(hostId, error);
     if (host == nullptr || !ValidMessageLength(length, error))
         return false;
-    return host->Send(static_cast<uint16_t>(connectionId), static_cast<uint8_t>(channelId), data, length, error);
+    return host->Send(connectionId, channelId, data, length, error);
 }
 
 bool NetLibraryManager::StartSendMulticast(int hostId, int channelId, const uint8_t* data, int length, uint8_t* error)
@@ -354,13 +376,13 @@ bool NetLibraryManager::StartSendMulticast(int hostId, int channelId, const uint
     VirtualUserHost* host = ValidHost(hostId, error);
     if (host == nullptr || !ValidMessageLength(length, error))
         return false;
-    return host->StartSendMulticast(static_cast<uint8_t>(channelId), data, length, error);
+    return host->StartSendMulticast(channelId, data, length, error);
 }
 
 bool NetLibraryManager::SendMulticast(int hostId, int connectionId, uint8_t* error)
 {
     VirtualUserHost* host = ValidHost(hostId, error);
-    return host != nullptr && host->SendMulticast(static_cast<uint16_t>(connectionId), error);
+    return host != nullptr && host->SendMulticast(connectionId, error);
 }
 
 bool NetLibraryManager::FinishSendMulticast(int hostId, uint8_t* error)
@@ -414,7 +436,7 @@ NetworkEventType NetLibraryManager::PopDataFromHost(int hostId, int* connectionI
 uint32_t NetLibraryManager::ConnectionStat(StatGetter getter, int hostId, int connectionId, uint8_t* error)
 {
     VirtualUserHost* host = ValidHost(hostId, error);
-    return host != nullptr ? (host->*getter)(static_cast<uint16_t>(connectionId), error) : 0;
+    return host != nullptr ? (host->*getter)(connectionId, error) : 0;
 }
 
 uint32_t NetLibraryManager::GetCurrentRtt(int hostId, int connectionId, uint8_t* error)
@@ -445,8 +467,7 @@ uint32_t NetLibraryManager::GetRemotePacketReceivedRate(int hostId, int connecti
 int32_t NetLibraryManager::GetRemoteDelayTimeMS(int hostId, int connectionId, int remoteTime, uint8_t* error)
 {
     VirtualUserHost* host = ValidHost(hostId, error);
-    return host != nullptr ? host->GetRemoteDelayTimeMS(static_cast<uint16_t>(connectionId),
-                                                        static_cast<uint32_t>(remoteTime), error)
+    return host != nullptr ? host->GetRemoteDelayTimeMS(connectionId, static_cast<uint32_t>(remoteTime), error)
                            : 0;
 }
 
@@ -460,7 +481,7 @@ void NetLibraryManager::GetConnectionInfo(int hostId, int connectionId, char* ad
     }
     VirtualUserHost* host = ValidHost(hostId, error);
     if (host != nullptr)
-        host->GetConnectionInfo(static_cast<uint16_t>(connectionId), address, addressSize, port, network, node, error);
+        host->GetConnectionInfo(connectionId, address, addressSize, port, network, node, error);
 }
 
 uint16_t NetLibraryManager::GetHostPort(int hostId) const

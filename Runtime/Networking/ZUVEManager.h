@@ -90,12 +90,18 @@ public:
     int HostCount() const { return static_cast<int>(m_Hosts.size()); }
     // With ReactorModel 2 no thread serves the sockets: the caller steps the reactor here.
     void StepReactor();
+    // Orders the reactor has finished whose results the manager has not taken yet.
+    int FinishedHostOrders() const;
+    // True once the reactor has taken the host's open order and the manager has seen it.
+    bool IsHostOpen(int hostId) const;
 
 private:
     VirtualUserHost* ValidHost(int hostId, uint8_t* error);
     typedef uint32_t (VirtualUserHost::*StatGetter)(int connectionId, uint8_t* error) const;
     uint32_t ConnectionStat(StatGetter getter, int hostId, int connectionId, uint8_t* error);
     bool DispatchHosts();
+    // Hands an open or close order to the reactor and counts it until its result comes back.
+    bool PlaceOrder(VirtualUserHost* host);
     static void Unlink(std::vector<VirtualUserHost*>& list, VirtualUserHost* host);
 
     std::vector<VirtualUserHost*> m_Hosts; // by host id; null entries are free ids
@@ -106,6 +112,7 @@ private:
     std::vector<VirtualUserHost*> m_WaitingToClose;
     std::vector<VirtualUserHost*> m_Open;
     std::unique_ptr<Reactor> m_Reactor;
+    int m_OrdersInFlight = 0;
     VirtualUserHost* m_ReceiveCursor = nullptr;
     int32_t m_IncomingStats[255] = {};
     int32_t m_OutgoingStats[255] = {};

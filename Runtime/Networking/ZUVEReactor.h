@@ -32,6 +32,7 @@ public:
     // Main thread.
     bool AddOrder(VirtualUserHost* host);
     VirtualUserHost* GetOrderResult();
+    int ResultCount() const { return m_Results.Count(); }
     void StartThread();
     void Stop();
     void Resume();

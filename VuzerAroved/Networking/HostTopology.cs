@@ -61,6 +61,9 @@ namespace VuzerAroved.Networking
 
         public int AddSpecialConnectionConfig(ConnectionConfig config)
         {
+            // Checked as the default one is: a fragment size the packets cannot carry would leave
+            // that connection's fragmented messages unsent for ever.
+            ConnectionConfig.Validate(config);
             m_SpecialConnections.Add(new ConnectionConfig(config));
             return m_SpecialConnections.Count;
         }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -279,6 +280,17 @@ TEST_F(MasterServerInterfaceTest, HostListRepliesAreReadAsFarAsTheyHold)
     // Counts and lengths past the end: a row count of 2^32-1 after an empty table.
     std::vector<std::uint8_t> hugeRows = Bytes(HostTable());
     std::fill(hugeRows.end() - 4, hugeRows.end(), 0xFF);
+    // Numbers no int holds (or no port is): those rows are dropped, the others kept.
+    Table numbers = HostTable();
+    numbers.rows.push_back(HostRow("NaN port", IPCell({"10.0.1.1"}), std::nan(""), "n1"));
+    numbers.rows.push_back(HostRow("port 70000", IPCell({"10.0.1.2"}), 70000, "n2"));
+    numbers.rows.push_back(HostRow("negative port", IPCell({"10.0.1.3"}), -4000, "n3"));
+    numbers.rows.push_back(HostRow("a trillion players", IPCell({"10.0.1.4"}), 4003, "n4"));
+    numbers.rows.back().cells[6].SetNumber(1e12);
+    numbers.rows.push_back(HostRow("NaN limit", IPCell({"10.0.1.5"}), 4004, "n5"));
+    numbers.rows.back().cells[7].SetNumber(std::nan(""));
+    numbers.rows.push_back(HostRow("in range", IPCell({"10.0.1.6"}), 65535, "n6"));
+    const std::vector<std::uint8_t> numberBytes = Bytes(numbers);
     // A table whose one column name claims more bytes than follow.
     const std::vector<std::uint8_t> longName = {0, 1, 200, 'a', 'b'};
 
@@ -293,6 +305,7 @@ TEST_F(MasterServerInterfaceTest, HostListRepliesAreReadAsFarAsTheyHold)
     const Case cases[] = {
         {"good rows kept, incomplete ones dropped", goodBytes, {"two addresses", "a 20-byte IP cell"}, true},
         {"cut in half", cut, {}, true},
+        {"numbers out of range", numberBytes, {"in range"}, true},
         {"huge row count", hugeRows, {}, true},
         {"column name past the end", longName, {}, true},
         {"empty", {}, {}, true},

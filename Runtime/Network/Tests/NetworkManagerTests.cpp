@@ -505,3 +505,44 @@ TEST_F(NetworkManagerTest, ProxiedClientsJoinAndLeaveThroughRelayedMessages)
     EXPECT_TRUE(server.Got("OnServerInitialized", -1));
     EXPECT_EQ(server.manager.GetPort(-2), 9000);
 }
+
+TEST_F(NetworkManagerTest, RepeatedInitializationRequestKeepsOnePlayer)
+{
+    ScopedLogCapture log;
+    Node server;
+    StartServer(server, 4);
+    BitStream request;
+    request.Write(std::uint8_t(kNetworkClientInitRequest));
+    request.Write(std::uint32_t(1));
+    server.manager.ProcessPacket(MakePacket(request));
+    ASSERT_EQ(server.manager.GetConnectionCount(), 1);
+    const int player = server.manager.GetPlayerEntry(MakePacket(request).systemAddress)->playerIndex;
+    const int batches = server.manager.GetViewIDAllocator().CountBatchesOwnedBy(player);
+    EXPECT_GT(batches, 0);
+    server.manager.ProcessPacket(MakePacket(request));
+    server.manager.ProcessPacket(MakePacket(request));
+    EXPECT_EQ(server.manager.GetConnectionCount(), 1);
+    EXPECT_EQ(server.manager.GetViewIDAllocator().CountBatchesOwnedBy(player), batches);
+    EXPECT_EQ(std::count(server.messages.begin(), server.messages.end(), ScriptMessage{"OnPlayerConnected", true, player}),
+              1);
+    EXPECT_EQ(log.Count("Ignoring a repeated initialization request from connected player"), 2);
+}
+
+TEST_F(NetworkManagerTest, ViewIDBatchesOfOnePlayerAreBounded)
+{
+    ScopedLogCapture log;
+    Node server, client;
+    const int port = StartServer(server, 4);
+    ASSERT_EQ(client.manager.Connect("127.0.0.1", port, 0, ""), 0);
+    ASSERT_TRUE(PumpUntil({&server, &client}, [&] { return client.manager.IsClient() && server.manager.GetConnectionCount() == 1; }));
+    const int player = client.manager.GetPlayerID();
+    const int cap = NetworkViewIDAllocator::kMaxBatchesPerPlayer;
+    // A client that claims to need far more IDs asks for that many batches at once.
+    NetworkViewIDAllocator& ids = client.manager.GetViewIDAllocator();
+    ids.SetMinimumAvailable((cap + 3) * ids.GetBatchSize());
+    client.manager.AllocateViewID();
+    ASSERT_TRUE(PumpUntil({&server, &client}, [&] { return log.Count("Refused a view ID batch to player") > 0; }));
+    EXPECT_EQ(server.manager.GetViewIDAllocator().CountBatchesOwnedBy(player), cap);
+    EXPECT_TRUE(log.Contains("it already holds 1024 batches"));
+    EXPECT_EQ(server.manager.GetConnectionCount(), 1);
+}

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Networking/Tests/TransportTestSupport.h"
 #include "Runtime/Networking/ZUVEManager.h"
@@ -119,6 +123,99 @@ TEST(NetworkingManager, AddHostRefusals)
     EXPECT_EQ(0, m.manager->HostCount()); // none took an id
     EXPECT_EQ(-1, m.manager->AddWsHost(nullptr, nullptr, 0));
     EXPECT_TRUE(log.Contains("web socket server has not been supported for this platform"));
+}
+
+TEST(NetworkingManager, FragmentSizeThePacketsCannotCarryIsRefused)
+{
+    SteppedManager m;
+    ScopedLogCapture log;
+    const auto tune = [](ZUVEConnectionConfig& c) {
+        c.Profile.PacketSize = 600;
+        c.Profile.FragmentSize = 590;
+    };
+    // In the default configuration and in a special one.
+    const ZUVEHostTopology byDefault = MakeTopology({kQosReliableFragmented}, 2, tune);
+    EXPECT_EQ(-1, m.manager->AddHost(&byDefault, "127.0.0.1", 0, 0, 0));
+    ZUVEHostTopology bySpecial = MakeTopology({kQosReliableType}, 2);
+    bySpecial.AddSpecialConnectionConfig(MakeTopology({kQosUnreliableFragmented}, 1, tune).DefaultConfig);
+    EXPECT_EQ(-1, m.manager->AddHost(&bySpecial, "127.0.0.1", 0, 0, 0));
+    EXPECT_TRUE(log.Contains("Fragment size {590} does not fit the packet size {600}")) << log.Text();
+    EXPECT_EQ(0, m.manager->HostCount());
+
+    // Without a fragmented channel the fragment size is never used; the largest one that fits a
+    // relayed packet with long acknowledgements is taken and carries a message whole.
+    const ZUVEHostTopology unfragmented = MakeTopology({kQosReliableType}, 2, tune);
+    EXPECT_GE(m.manager->AddHost(&unfragmented, "127.0.0.1", 0, 0, 0), 0);
+    const ZUVEHostTopology fits = MakeTopology({kQosReliableFragmented}, 2, [](ZUVEConnectionConfig& c) {
+        c.Profile.PacketSize = 600;
+        c.Profile.FragmentSize = 600 - 28;
+    });
+    const int server = m.manager->AddHost(&fits, "127.0.0.1", 0, 0, 0);
+    const int client = m.manager->AddHost(&fits, "127.0.0.1", 0, 0, 0);
+    ASSERT_GE(client, 0);
+    m.Settle();
+    uint8_t error = 0;
+    const int id = m.manager->Connect(client, "127.0.0.1", m.manager->GetHostPort(server), 0, &error);
+    m.Settle();
+    const Bytes message(1500, 0x5A);
+    ASSERT_TRUE(m.manager->Send(client, id, 0, message.data(), static_cast<int>(message.size()), &error));
+    Bytes got(2000);
+    int host = -1, connection = 0, channel = 0, size = 0;
+    NetworkEventType type = kNetworkNoEvent;
+    for (int i = 0; i < 200 && type != kNetworkDataReceived; ++i)
+    {
+        m.clock.Advance(5);
+        m.manager->StepReactor();
+        type = m.manager->PopData(&host, &connection, &channel, got.data(), 2000, &size, &error);
+    }
+    ASSERT_EQ(kNetworkDataReceived, type);
+    EXPECT_EQ(server, host);
+    EXPECT_EQ(message, Bytes(got.begin(), got.begin() + size));
+}
+
+TEST(NetworkingManager, IdsBeyondSixteenBitsNameNoConnectionOrChannel)
+{
+    SteppedManager m;
+    const ZUVEHostTopology topology = MakeTopology({kQosReliableType}, 2);
+    const int server = m.manager->AddHost(&topology, "127.0.0.1", 0, 0, 0);
+    const int client = m.manager->AddHost(&topology, "127.0.0.1", 0, 0, 0);
+    m.Settle();
+    uint8_t error = 0;
+    const int id = m.manager->Connect(client, "127.0.0.1", m.manager->GetHostPort(server), 0, &error);
+    ASSERT_EQ(1, id);
+    m.Settle();
+    ASSERT_EQ(2u, m.events.size());
+    m.manager->GetCurrentRtt(client, id, &error);
+    ASSERT_EQ(kNetworkNoError, error); // connection 1 is there
+
+    ScopedLogCapture quiet;
+    const int alias = id + 65536;
+    struct Case
+    {
+        const char* name;
+        std::function<void(uint8_t*)> call;
+        NetworkError expected;
+    };
+    Bytes data(4, 1);
+    const Case cases[] = {
+        {"rtt", [&](uint8_t* e) { m.manager->GetCurrentRtt(client, alias, e); }, kNetworkBadConnectionId},
+        {"lost packets", [&](uint8_t* e) { m.manager->GetNetworkLostPacketNum(client, alias, e); }, kNetworkBadConnectionId},
+        {"send", [&](uint8_t* e) { m.manager->Send(client, alias, 0, data.data(), 4, e); }, kNetworkBadConnectionId},
+        {"channel 256", [&](uint8_t* e) { m.manager->Send(client, id, 256, data.data(), 4, e); }, kNetworkBadChannelId},
+        {"disconnect", [&](uint8_t* e) { m.manager->Disconnect(client, alias, e); }, kNetworkBadConnectionId},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        uint8_t e = kNetworkNoError;
+        c.call(&e);
+        EXPECT_EQ(c.expected, e);
+    }
+    // Connection 1 was neither sent to nor closed.
+    m.Settle();
+    EXPECT_EQ(2u, m.events.size());
+    m.manager->GetCurrentRtt(client, id, &error);
+    EXPECT_EQ(kNetworkNoError, error);
 }
 
 TEST(NetworkingManager, SendLengthsAndSimulator)
@@ -281,4 +378,54 @@ TEST(NetworkingManager, BroadcastDiscoveryOnLoopback)
     EXPECT_EQ(5, m.manager->GetBroadcastConnectionMessage(listener, buffer, 2, &received, &error));
     EXPECT_EQ(kNetworkMessageTooLong, error);
     (void)host;
+}
+
+TEST(NetworkingManager, HostAddedAfterTheLastOneClosedStillRuns)
+{
+    // The client runs the reactor thread; the server is stepped here.
+    ZUVEGlobalProfile threaded;
+    NetLibraryManager client(threaded);
+    ZUVEGlobalProfile stepped;
+    stepped.ReactorModel = 2;
+    stepped.ThreadAwakeTimeout = 1;
+    NetLibraryManager server(stepped);
+    const ZUVEHostTopology topology = MakeTopology({kQosReliableType}, 2);
+    const int listener = server.AddHost(&topology, "127.0.0.1", 0, 0, 0);
+    ASSERT_GE(listener, 0);
+    server.StepReactor();
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto inTime = [&] { return std::chrono::steady_clock::now() < deadline; };
+    int host = 0, connection = 0, channel = 0, size = 0;
+    uint8_t error = 0;
+    uint8_t buffer[64];
+    const int a = client.AddHost(&topology, "127.0.0.1", 0, 0, 0);
+    const int c = client.AddHost(&topology, "127.0.0.1", 0, 0, 0);
+    ASSERT_GE(c, 0);
+    // Both open orders come back before the hosts are removed.
+    while (!(client.IsHostOpen(a) && client.IsHostOpen(c)) && inTime())
+        client.PopData(&host, &connection, &channel, buffer, 64, &size, &error);
+    ASSERT_TRUE(client.IsHostOpen(a) && client.IsHostOpen(c));
+    ASSERT_TRUE(client.RemoveHost(a));
+    ASSERT_TRUE(client.RemoveHost(c));
+    // Both closes done by the reactor, neither result taken: adding a host takes them on the way.
+    while (client.FinishedHostOrders() < 2 && inTime())
+        std::this_thread::yield();
+    ASSERT_EQ(2, client.FinishedHostOrders());
+    const int b = client.AddHost(&topology, "127.0.0.1", 0, 0, 0);
+    ASSERT_GE(b, 0);
+    const int toServer = client.Connect(b, "127.0.0.1", server.GetHostPort(listener), 0, &error);
+    ASSERT_EQ(kNetworkNoError, error);
+    ASSERT_NE(0, toServer);
+    NetworkEventType type = kNetworkNoEvent;
+    while (type != kNetworkConnected && inTime())
+    {
+        server.StepReactor();
+        int serverHost = 0;
+        server.PopData(&serverHost, &connection, &channel, buffer, 64, &size, &error);
+        type = client.PopData(&host, &connection, &channel, buffer, 64, &size, &error);
+    }
+    ASSERT_EQ(kNetworkConnected, type);
+    EXPECT_EQ(b, host);
+    EXPECT_EQ(toServer, connection);
 }

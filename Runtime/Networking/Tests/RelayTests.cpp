@@ -142,6 +142,56 @@ TEST(NetworkingRelay, LeavingWhileRegisteringAndTheRelaysNotice)
     ASSERT_TRUE(r.rig.StepUntil([&] { return r.PopRelay(host) == kNetworkDisconnected; }));
 }
 
+TEST(NetworkingRelay, AnswersAndNoticesFromElsewhereAreIgnored)
+{
+    RelayRig r;
+    const ZUVEHostTopology topology = MakeTopology({kQosReliableType});
+    Endpoint& server = r.rig.Add(topology);
+    Endpoint& client = r.rig.Add(topology);
+    Endpoint& relayed = r.rig.Add(topology);
+    LoopbackSocket stranger;
+    const auto forgeAnswer = [&](uint16_t to, uint16_t connection) {
+        RelayAnswer answer;
+        answer.result = 3;
+        answer.connectionId = connection;
+        Bytes out;
+        WriteRelayAnswer(out, answer);
+        stranger.SendTo(out, to);
+    };
+
+    // A direct connection: a failed relay answer from anyone must not close it.
+    const int id = r.rig.Connect(client, server);
+    ASSERT_NE(0, id);
+    const int serverSide = server.events.back().connection;
+    forgeAnswer(server.Port(), static_cast<uint16_t>(serverSide));
+    forgeAnswer(client.Port(), static_cast<uint16_t>(id));
+
+    // A registered relay host: a notice from another address leaves it registered.
+    uint8_t error = 0;
+    relayed.host.ConnectAsNetworkHost("127.0.0.1", r.relay.Port(), kNetwork, 11, 0, &error);
+    ASSERT_TRUE(r.rig.StepUntil([&] { return r.PopRelay(relayed) == kNetworkConnected; }));
+    Bytes notice;
+    WriteRelayNotice(notice, kNetwork);
+    stranger.SendTo(notice, relayed.Port());
+    // A relay connection: its failure may come only from the relay it goes through.
+    const int peer = client.host.ConnectToNetworkPeer("127.0.0.1", r.relay.Port(), 0, 0, kNetwork, 12, 0, 0, 0.0f, &error);
+    ASSERT_NE(0, peer);
+    forgeAnswer(client.Port(), static_cast<uint16_t>(peer));
+    ASSERT_TRUE(r.rig.StepUntil([&] { return client.Count(kNetworkConnected) == 2; }, 2000, 20));
+
+    const Bytes hello = {1, 2, 3};
+    ASSERT_TRUE(client.host.Send(id, 0, hello.data(), 3, &error));
+    ASSERT_TRUE(client.host.Send(peer, 0, hello.data(), 3, &error));
+    ASSERT_TRUE(r.rig.StepUntil(
+        [&] { return server.Count(kNetworkDataReceived) == 1 && relayed.Count(kNetworkDataReceived) == 1; }));
+    EXPECT_EQ(0u, client.Count(kNetworkDisconnected));
+    EXPECT_EQ(0u, server.Count(kNetworkDisconnected));
+    EXPECT_EQ(kNetworkNoEvent, r.PopRelay(relayed));
+    // The relay's own notice still ends the registration.
+    r.relay.SendNotice(kNetwork);
+    ASSERT_TRUE(r.rig.StepUntil([&] { return r.PopRelay(relayed) == kNetworkDisconnected; }));
+}
+
 TEST(NetworkingRelay, RegulatorLetsTokensBackAtItsRate)
 {
     BandwidthRegulator regulator;

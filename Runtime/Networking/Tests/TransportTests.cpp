@@ -423,6 +423,43 @@ TEST(NetworkingTransportRaw, ConnectRequestsNamingAConnectionAreHeldToIt)
     EXPECT_EQ((std::vector<uint8_t>{9}), s.FirstBytes());
 }
 
+TEST(NetworkingTransportRaw, RepeatedConnectRequestIsAnsweredFromItsSlot)
+{
+    Rig rig;
+    const ZUVEHostTopology topology = MakeTopology({kQosUnreliable}, 2);
+    Endpoint& server = rig.Add(topology);
+    Endpoint& client = rig.Add(topology);
+    LoopbackSocket crafter;
+    ZUVE::ConnectRequest r;
+    r.packetId = 1;
+    r.session = 0x4321;
+    r.senderConnectionId = 3;
+    r.configChecksum = HostTopology(topology).DefaultConfig.ConfigChecksum;
+    Bytes request;
+    ZUVE::WriteConnectRequest(request, r);
+    std::vector<ZUVE::PingPacket> answers;
+    // The answer to the first request is lost to the peer, which sends the same request again.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        crafter.SendTo(request, server.Port());
+        Bytes reply;
+        ASSERT_TRUE(rig.StepUntil([&] { return crafter.Receive(reply); }, 200));
+        ZUVE::PingPacket ping;
+        ASSERT_TRUE(ZUVE::ReadPing(reply.data(), reply.size(), ping));
+        answers.push_back(ping);
+    }
+    for (const ZUVE::PingPacket& ping : answers)
+    {
+        EXPECT_EQ(answers[0].senderConnectionId, ping.senderConnectionId);
+        EXPECT_EQ(answers[0].session, ping.session);
+        EXPECT_EQ(r.session, ping.receiverSession);
+    }
+    // The host's second slot is still free for another peer.
+    uint8_t error = 0;
+    ASSERT_NE(0, client.host.Connect("127.0.0.1", server.Port(), 0, &error));
+    ASSERT_TRUE(rig.StepUntil([&] { return client.Count(kNetworkConnected) == 1; }, 400));
+}
+
 TEST(NetworkingTransportRaw, ShortAcknowledgementFieldsClose)
 {
     RawSession s({kQosReliableType});
@@ -606,6 +643,33 @@ TEST(NetworkingTransport, CombinesSmallReliableMessages)
     ASSERT_EQ(1u, wire.size());
     EXPECT_TRUE(wire[0].combined);
     EXPECT_EQ(2u + 3 * 11, wire[0].body.size()); // reliable id, then three 1-byte prefixes and items
+}
+
+TEST(NetworkingTransport, ItemsTooLongForTheCombinedPrefixArriveWhole)
+{
+    // The default combined size gives a 1-byte item prefix: a following 300-byte message can not
+    // be an item, and 255 bytes still can.
+    const size_t lengths[] = {300, 256, 255};
+    for (size_t second : lengths)
+    {
+        SCOPED_TRACE(second);
+        Rig rig;
+        const ZUVEHostTopology topology = MakeTopology({kQosReliableType});
+        Endpoint& server = rig.Add(topology);
+        rig.proxy.reset(new LossProxy(server.Port()));
+        Endpoint& client = rig.Add(topology);
+        const int id = rig.Connect(client, server);
+        const Bytes small = Pattern(10, 3), large = Pattern(second, 11);
+        ASSERT_TRUE(Send(client, id, 0, small));
+        ASSERT_TRUE(Send(client, id, 0, large));
+        ASSERT_TRUE(Send(client, id, 0, small));
+        ASSERT_TRUE(rig.StepUntil([&] { return server.Count(kNetworkDataReceived) == 3; }));
+        const std::vector<Bytes> got = server.Data();
+        ASSERT_EQ(3u, got.size());
+        EXPECT_EQ(small, got[0]);
+        EXPECT_EQ(large, got[1]);
+        EXPECT_EQ(small, got[2]);
+    }
 }
 
 TEST(NetworkingTransport, TenThousandReliableMessagesInOrderOverALossyLink)

@@ -161,6 +161,18 @@ namespace DerudTests.Networking
         }
 
         [Test]
+        public void ASpecialConfigurationIsCheckedAsTheDefaultOne()
+        {
+            var topology = new HostTopology(new ConnectionConfig(), 4);
+            ConnectionConfig tooLarge = Config(1500, 1372);
+            tooLarge.AddChannel(QosType.ReliableFragmented);
+            var e = Assert.Throws<ArgumentOutOfRangeException>(() => topology.AddSpecialConnectionConfig(tooLarge));
+            StringAssert.Contains("FragmentSize should be < PacketSize - 128", e.Message);
+            Assert.AreEqual(0, topology.SpecialConnectionConfigsCount);
+            Assert.AreEqual(1, topology.AddSpecialConnectionConfig(Config(1500, 1371)));
+        }
+
+        [Test]
         public void GrowthFactor()
         {
             var topology = new HostTopology(new ConnectionConfig(), 1);
