@@ -18,8 +18,8 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/Word.h"
@@ -218,8 +218,10 @@ bool AudioManager::InitFMOD()
         return false;
     std::string level = GetFirstValueForARGV("fmoddebuglevel");
     Debug_SetLevel(level.empty() ? 0u : unsigned(std::strtoul(level.c_str(), nullptr, 10)));
-    // Streamed script clips are read on the engine's stream thread, which must know the runtime.
-    if (GetMonoManagerPtr() != nullptr)
+    // Script filters run on the engine's mixer thread and streamed script clips are read on its
+    // stream thread: both must join the runtime as they start. The runtime is what counts, not
+    // the script manager: the player loads the audio manager's slot before that manager's.
+    if (IsScriptingRuntimeInitialized())
         InstallAudioScriptThreadHooks();
 
     if (m_FMODSystem == nullptr)
@@ -314,7 +316,7 @@ AudioScriptBufferManager* AudioManager::GetScriptBufferManager()
 void AudioManager::InitScriptBufferManager()
 {
     if (m_ScriptBufferManager == nullptr)
-        m_ScriptBufferManager = std::make_unique<AudioScriptBufferManager>();
+        m_ScriptBufferManager = std::make_unique<AudioScriptBufferManager>(*this);
     else
         m_ScriptBufferManager->Init();
 }
@@ -322,7 +324,7 @@ void AudioManager::InitScriptBufferManager()
 void AudioManager::DidReloadDomain()
 {
     if (m_ScriptBufferManager == nullptr)
-        m_ScriptBufferManager = std::make_unique<AudioScriptBufferManager>();
+        m_ScriptBufferManager = std::make_unique<AudioScriptBufferManager>(*this);
     else
         m_ScriptBufferManager->DidReloadDomain();
 }

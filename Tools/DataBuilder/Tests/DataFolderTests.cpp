@@ -1630,6 +1630,46 @@ TEST_F(DataFolderDeathTest, ScriptsReadThePlayersCommandLine)
         ::testing::ExitedWithCode(0), ::testing::HasSubstr("CommandLineProbe: [derud-player|-batchmode|--level|Kitchen table]"));
 }
 
+// A script filter on the listener, in a player whose audio engine mixes on its own thread (the
+// WAV writer is the silent timer output writing what it mixed): the engine's mixer thread runs
+// the script's OnAudioFilterRead, and its sine is what the file holds.
+TEST_F(DataFolderDeathTest, AListenersScriptFilterIsHeardOnTheEnginesMixerThread)
+{
+    const std::string folder = TestFolder("tone-filter");
+    EXPECT_EXIT(BuildScriptSceneAndExit(folder, R"({"path": "Assets/Scenes/Scripts.derud", "gameObjects": [
+                    {"name": "Ear", "audioListener": true,
+                     "scripts": [{"class": "DerudTests.Built.ToneFilterProbe", "assembly": "DataBuilderTestScripts.dll"}]}]})"),
+                ::testing::ExitedWithCode(0), "");
+    const std::string output = folder + "/mix.wav";
+    // The script quits once the filter ran 40 blocks (or at its own deadline): the frames only
+    // bound the run.
+    EXPECT_EXIT(
+        {
+            setenv("DERUD_AUDIO_OUTPUT", ("wav:" + output).c_str(), 1);
+            RunAndExit(folder, 100000000);
+        },
+        ::testing::ExitedWithCode(0), ::testing::HasSubstr("ToneFilterProbe: filter ran"));
+    std::vector<float> mix;
+    int channels = 0, rate = 0;
+    ASSERT_TRUE(HostAudio::ReadWavFile(output, mix, channels, rate));
+    ASSERT_GT(channels, 0);
+    ASSERT_GT(rate, 0);
+    // The loudest tenth of a second: the sine at the script's amplitude, nothing at another pitch.
+    const double seconds = double(mix.size() / size_t(channels)) / rate;
+    double best = 0.0, other = 0.0;
+    for (double from = 0.0; from + 0.1 <= seconds; from += 0.05)
+    {
+        const double level = ToneLevel(mix, channels, rate, 660.0, from, from + 0.1);
+        if (level > best)
+        {
+            best = level;
+            other = ToneLevel(mix, channels, rate, 440.0, from, from + 0.1);
+        }
+    }
+    EXPECT_NEAR(best, 0.5, 0.05);
+    EXPECT_LT(other, 0.05);
+}
+
 // Every primitive script code makes in the player gets its built-in mesh, of the shape's size,
 // with normals and texture coordinates.
 TEST_F(DataFolderDeathTest, ScriptMadePrimitivesGetTheirBuiltinMeshes)
