@@ -185,6 +185,7 @@ void AudioManager::Reset()
     m_RealVoiceCount = 32;
     m_SpatializerPlugin.clear();
     m_DisableAudio = false;
+    m_DefaultMicrophoneGUID = SoundSystem::GUID{};
 }
 
 void AudioManager::CheckConsistency()
