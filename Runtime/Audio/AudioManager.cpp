@@ -11,6 +11,7 @@
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioScriptBufferManager.h"
+#include "Runtime/Audio/AudioScriptingClasses.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -165,6 +166,7 @@ DEFINE_MANAGER_ACCESSORS(AudioManager, ManagerContext::kAudioManager)
 AudioManager::AudioManager(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(label, mode)
 {
+    RegisterAudioScriptingClassesReload();
 }
 
 AudioManager::~AudioManager()
