@@ -172,6 +172,7 @@ AudioManager::AudioManager(MemLabelIdentifier label, ObjectCreationMode mode)
 AudioManager::~AudioManager()
 {
     ClearFrameSources();
+    DestroyEffectDefinitions();
 }
 
 void AudioManager::Reset()
@@ -562,7 +563,23 @@ void AudioManager::MainThreadCleanup()
     }
     // Only now: no engine thread can call back into the arrays any more.
     m_ScriptBufferManager.reset();
+    // The engine's release took every unit made from them.
+    DestroyEffectDefinitions();
     Super::MainThreadCleanup();
+}
+
+std::vector<AudioEffectInternalDefinition*>& AudioManager::GetAudioEffectInternalDefinitions()
+{
+    if (m_EffectDefinitions.capacity() == 0)
+        m_EffectDefinitions.reserve(1024);
+    return m_EffectDefinitions;
+}
+
+void AudioManager::DestroyEffectDefinitions()
+{
+    for (AudioEffectInternalDefinition* definition : m_EffectDefinitions)
+        delete definition;
+    m_EffectDefinitions.clear();
 }
 
 AudioConfigurationScripting AudioManager::GetConfiguration() const
