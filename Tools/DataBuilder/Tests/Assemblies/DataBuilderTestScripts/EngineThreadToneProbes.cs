@@ -46,12 +46,19 @@ namespace DerudTests.Built
             if (m_Done)
                 return;
             int calls = Interlocked.CompareExchange(ref m_Calls, 0, 0);
-            if (calls >= callsWanted || m_Clock.Elapsed.TotalSeconds > deadlineSeconds)
+            bool enough = calls >= callsWanted && ReachedTheOutput();
+            if (enough || m_Clock.Elapsed.TotalSeconds > deadlineSeconds)
             {
                 m_Done = true;
-                Debug.Log(Kind + ": " + (calls >= callsWanted ? "engine called it" : "engine never called it enough") + ", " + calls + " calls");
+                Debug.Log(Kind + ": " + (enough ? "engine called it" : "engine never called it enough") + ", " + calls + " calls");
                 Application.Quit();
             }
+        }
+
+        // Whether what the calls wrote has been mixed: true where each call is a mixed block.
+        protected virtual bool ReachedTheOutput()
+        {
+            return true;
         }
     }
 
@@ -79,15 +86,22 @@ namespace DerudTests.Built
     public class StreamedToneProbe : EngineThreadToneProbe
     {
         const int kRate = 44100;
+        AudioSource m_Source;
 
         protected override string Kind { get { return "StreamedToneProbe"; } }
 
         void Start()
         {
-            AudioSource source = gameObject.AddComponent<AudioSource>();
-            source.clip = AudioClip.Create("streamed tone", kRate * 60, 1, kRate, true, OnRead);
-            source.loop = true;
-            source.Play();
+            m_Source = gameObject.AddComponent<AudioSource>();
+            m_Source.clip = AudioClip.Create("streamed tone", kRate * 60, 1, kRate, true, OnRead);
+            m_Source.loop = true;
+            m_Source.Play();
+        }
+
+        // The stream is read ahead of what plays: the source must have played half a second.
+        protected override bool ReachedTheOutput()
+        {
+            return m_Source != null && m_Source.timeSamples >= kRate / 2;
         }
 
         void OnRead(float[] data)
