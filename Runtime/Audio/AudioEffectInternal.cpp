@@ -157,22 +157,11 @@ Result DerudAudioEffect_InternalReadCallback(DSPState* dspState, float* in, floa
     return result;
 }
 
-struct Registry
-{
-    std::vector<AudioEffectInternalDefinition*> definitions;
-};
-
 // The definition's name as the registry compares it: the 32 bytes up to the first NUL (a
 // plug-in's record need not be terminated).
 bool SameName(const char* a, const char* b)
 {
     return std::strncmp(a, b, sizeof(DerudAudioEffectDefinition::name)) == 0;
-}
-
-Registry& GetRegistry()
-{
-    static Registry registry;
-    return registry;
 }
 }  // namespace
 
@@ -313,14 +302,16 @@ SoundSystem::DSP* AudioEffectInternalDefinition::CreateDSP(SoundSystem::System* 
 
 AudioEffectInternalDefinition** GetAudioEffectDefinitions(int* count)
 {
-    Registry& registry = GetRegistry();
+    // The definitions belong to the audio manager: without one there is no engine to make units
+    // on, and none are kept.
     AudioManager* manager = GetAudioManagerPtr();
-    if (manager != nullptr && manager->IsAudioDisabled())
+    if (manager == nullptr || manager->IsAudioDisabled())
     {
         *count = 0;
         return nullptr;
     }
-    for (AudioEffectInternalDefinition* definition : registry.definitions)
+    std::vector<AudioEffectInternalDefinition*>& definitions = manager->GetAudioEffectInternalDefinitions();
+    for (AudioEffectInternalDefinition* definition : definitions)
         definition->m_Present = definition->m_BuiltinType != 0;
     // What each native plug-in publishes now; a definition seen again keeps its instances.
     for (int plugin = 0; plugin < PluginsGetCount(); ++plugin)
@@ -333,28 +324,28 @@ AudioEffectInternalDefinition** GetAudioEffectDefinitions(int* count)
             if (offered == nullptr)
                 continue;
             AudioEffectInternalDefinition* found = nullptr;
-            for (AudioEffectInternalDefinition* definition : registry.definitions)
+            for (AudioEffectInternalDefinition* definition : definitions)
                 if (SameName(definition->GetDefinition().name, offered->name))
                     found = definition;
             if (found != nullptr)
                 found->m_Present = true;
             else
-                registry.definitions.push_back(new AudioEffectInternalDefinition(offered, true));
+                definitions.push_back(new AudioEffectInternalDefinition(offered, true));
         }
     }
-    for (size_t i = 0; i < registry.definitions.size();)
+    for (size_t i = 0; i < definitions.size();)
     {
-        if (registry.definitions[i]->m_Present)
+        if (definitions[i]->m_Present)
         {
             ++i;
             continue;
         }
-        delete registry.definitions[i];
-        registry.definitions[i] = registry.definitions.back();
-        registry.definitions.pop_back();
+        delete definitions[i];
+        definitions[i] = definitions.back();
+        definitions.pop_back();
     }
-    *count = int(registry.definitions.size());
-    return registry.definitions.empty() ? nullptr : registry.definitions.data();
+    *count = int(definitions.size());
+    return definitions.empty() ? nullptr : definitions.data();
 }
 
 void GetAudioSpatializerDefinitions(std::vector<AudioEffectInternalDefinition*>& out)

@@ -182,8 +182,9 @@ private:
 };
 
 // The registry of native effect definitions: the built-in ones and those the native plug-ins
-// publish (each asked on every call; a definition no plug-in offers any more leaves). Count 0
-// and null with audio disabled or nothing registered.
+// publish (each asked on every call; a definition no plug-in offers any more leaves), kept in the
+// audio manager's array, so they go with the manager. Count 0 and null without a manager, with
+// audio disabled or nothing registered.
 AudioEffectInternalDefinition** GetAudioEffectDefinitions(int* count);
 // Appends the registry's spatializer definitions (flag kDerudAudioEffectFlags_IsSpatializer) in
 // registry order, after refreshing it.

@@ -11,6 +11,7 @@
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioScriptBufferManager.h"
+#include "Runtime/Audio/AudioScriptingClasses.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -18,8 +19,8 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/Word.h"
@@ -165,11 +166,13 @@ DEFINE_MANAGER_ACCESSORS(AudioManager, ManagerContext::kAudioManager)
 AudioManager::AudioManager(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(label, mode)
 {
+    RegisterAudioScriptingClassesReload();
 }
 
 AudioManager::~AudioManager()
 {
     ClearFrameSources();
+    DestroyEffectDefinitions();
 }
 
 void AudioManager::Reset()
@@ -185,6 +188,7 @@ void AudioManager::Reset()
     m_RealVoiceCount = 32;
     m_SpatializerPlugin.clear();
     m_DisableAudio = false;
+    m_DefaultMicrophoneGUID = SoundSystem::GUID{};
 }
 
 void AudioManager::CheckConsistency()
@@ -218,8 +222,10 @@ bool AudioManager::InitFMOD()
         return false;
     std::string level = GetFirstValueForARGV("fmoddebuglevel");
     Debug_SetLevel(level.empty() ? 0u : unsigned(std::strtoul(level.c_str(), nullptr, 10)));
-    // Streamed script clips are read on the engine's stream thread, which must know the runtime.
-    if (GetMonoManagerPtr() != nullptr)
+    // Script filters run on the engine's mixer thread and streamed script clips are read on its
+    // stream thread: both must join the runtime as they start. The runtime is what counts, not
+    // the script manager: the player loads the audio manager's slot before that manager's.
+    if (IsScriptingRuntimeInitialized())
         InstallAudioScriptThreadHooks();
 
     if (m_FMODSystem == nullptr)
@@ -314,7 +320,7 @@ AudioScriptBufferManager* AudioManager::GetScriptBufferManager()
 void AudioManager::InitScriptBufferManager()
 {
     if (m_ScriptBufferManager == nullptr)
-        m_ScriptBufferManager = std::make_unique<AudioScriptBufferManager>();
+        m_ScriptBufferManager = std::make_unique<AudioScriptBufferManager>(*this);
     else
         m_ScriptBufferManager->Init();
 }
@@ -322,7 +328,7 @@ void AudioManager::InitScriptBufferManager()
 void AudioManager::DidReloadDomain()
 {
     if (m_ScriptBufferManager == nullptr)
-        m_ScriptBufferManager = std::make_unique<AudioScriptBufferManager>();
+        m_ScriptBufferManager = std::make_unique<AudioScriptBufferManager>(*this);
     else
         m_ScriptBufferManager->DidReloadDomain();
 }
@@ -557,7 +563,23 @@ void AudioManager::MainThreadCleanup()
     }
     // Only now: no engine thread can call back into the arrays any more.
     m_ScriptBufferManager.reset();
+    // The engine's release took every unit made from them.
+    DestroyEffectDefinitions();
     Super::MainThreadCleanup();
+}
+
+std::vector<AudioEffectInternalDefinition*>& AudioManager::GetAudioEffectInternalDefinitions()
+{
+    if (m_EffectDefinitions.capacity() == 0)
+        m_EffectDefinitions.reserve(1024);
+    return m_EffectDefinitions;
+}
+
+void AudioManager::DestroyEffectDefinitions()
+{
+    for (AudioEffectInternalDefinition* definition : m_EffectDefinitions)
+        delete definition;
+    m_EffectDefinitions.clear();
 }
 
 AudioConfigurationScripting AudioManager::GetConfiguration() const

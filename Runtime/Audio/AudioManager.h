@@ -131,6 +131,9 @@ public:
     // The spatializer definition named by "m_SpatializerPlugin" (exact name), or null; an empty
     // setting never asks the effect registry.
     AudioEffectInternalDefinition* GetCurrentSpatializerDefinition() const;
+    // The native effect definitions this manager's engine makes units from (owned; the effect
+    // registry keeps the array in step with what the plug-ins publish).
+    std::vector<AudioEffectInternalDefinition*>& GetAudioEffectInternalDefinitions();
     const std::string& GetSpatializerPlugin() const { return m_SpatializerPlugin; }
     void SetSpatializerPlugin(const std::string& name) { m_SpatializerPlugin = name; }
 
@@ -215,6 +218,7 @@ private:
     bool FrameInputsChanged(const AudioListener* listener, float invDeltaTime, bool framePass);
     void DropRemovedFrameSources();
     void ClearFrameSources();
+    void DestroyEffectDefinitions();
     SoundHandle::Instance* CreateRecordSound(int device, int lengthSec, int frequency, AudioClip* clip);
     void ReleaseGroups();
 
@@ -245,6 +249,7 @@ private:
     std::atomic<bool> m_RequestReinitialize{false};
     int m_ConfigurationCallbackDepth = 0;
     SoundSystem::DSP* m_MasterDSP = nullptr;
+    std::vector<AudioEffectInternalDefinition*> m_EffectDefinitions;
     SoundSystem::OutputType m_OutputOverride = SoundSystem::OUTPUT_AUTODETECT;
     unsigned m_NonRealTimeFrames = 0;
     std::map<std::string, int> m_MicrophoneNameToID;

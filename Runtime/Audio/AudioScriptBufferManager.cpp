@@ -31,7 +31,8 @@ AudioScriptBufferManager::ScopedPin::~ScopedPin()
     scripting_gchandle_free(m_Handle);
 }
 
-AudioScriptBufferManager::AudioScriptBufferManager()
+AudioScriptBufferManager::AudioScriptBufferManager(AudioManager& owner)
+    : m_Owner(owner)
 {
     Init();
 }
@@ -63,8 +64,7 @@ void AudioScriptBufferManager::Init()
     // The engine's sizes are asked before the arrays' locks are taken: the engine's stream thread
     // takes those locks (in the script reader) while it holds one of the engine's own, so taking
     // the engine's locks under them could deadlock.
-    AudioManager* manager = GetAudioManagerPtr();
-    System* system = manager != nullptr && !manager->IsAudioDisabled() ? manager->GetFMODSystem() : nullptr;
+    System* system = !m_Owner.IsAudioDisabled() ? m_Owner.GetFMODSystem() : nullptr;
     unsigned bufferLength = 0;
     int outputChannels = 0, maxInputChannels = 0;
     if (system != nullptr)

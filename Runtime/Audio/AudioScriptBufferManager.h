@@ -14,6 +14,8 @@
 // Owned by the audio manager (one per manager, made on first use). Init, DidReloadDomain,
 // ReleaseArrays and destruction run on the main thread; the Get functions run on the engine's
 // mixer and stream threads (attached to the script runtime) with their lock held by the caller.
+class AudioManager;
+
 class AudioScriptBufferManager
 {
 public:
@@ -34,7 +36,10 @@ public:
 public:
     static constexpr unsigned kPCMReadArrayLength = 4096;
 
-    AudioScriptBufferManager();
+    // The arrays follow the owner's engine. The owner is asked directly, not through its global
+    // slot: the player's loading sets the slot only once the manager has awoken, and the manager
+    // sets its engine up during that awake.
+    explicit AudioScriptBufferManager(AudioManager& owner);
     ~AudioScriptBufferManager();
     AudioScriptBufferManager(const AudioScriptBufferManager&) = delete;
     AudioScriptBufferManager& operator=(const AudioScriptBufferManager&) = delete;
@@ -69,6 +74,7 @@ private:
     static void Make(KeptArray& kept, ScriptingClass* floatClass, unsigned length);
     ScriptingArray* Get(const KeptArray& kept, unsigned keptLength, unsigned count) const;
 
+    AudioManager& m_Owner;
     ScriptingClass* m_FloatClass = nullptr;   // System.Single, found once per Init
     KeptArray m_PCMRead;
     unsigned m_PCMReadLength = 0;

@@ -20,11 +20,12 @@ void FillAudioScriptingClasses()
     DERUD_DELETE(previous, kMemScriptManager);
 }
 
-// Run after every script reload: the table is looked up again and the audio manager's script
-// arrays are made again in the new domain.
+// Run after every script reload: a table in use is looked up again (an unused one is filled on
+// its first use) and the audio manager's script arrays are made again in the new domain.
 void ReloadAudioScriptingClasses()
 {
-    FillAudioScriptingClasses();
+    if (gAudioScriptingClasses != nullptr)
+        FillAudioScriptingClasses();
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->DidReloadDomain();
 }
@@ -41,7 +42,12 @@ const AudioScriptingClasses& GetAudioScriptingClasses()
     if (gAudioScriptingClasses == nullptr)
     {
         FillAudioScriptingClasses();
-        SetupModuleScriptingClasses(&ReloadAudioScriptingClasses, &ClearAudioScriptingClasses);
+        RegisterAudioScriptingClassesReload();
     }
     return *gAudioScriptingClasses;
+}
+
+void RegisterAudioScriptingClassesReload()
+{
+    SetupModuleScriptingClasses(&ReloadAudioScriptingClasses, &ClearAudioScriptingClasses);
 }

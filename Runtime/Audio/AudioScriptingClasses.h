@@ -16,3 +16,9 @@ struct AudioScriptingClasses
 };
 
 const AudioScriptingClasses& GetAudioScriptingClasses();
+
+// Puts the audio reload on the scripting layer's list of what runs after the script classes
+// load again: the audio manager's script arrays are made again in the new domain from then on,
+// whether or not the table above was used yet. The audio manager calls it as it is made;
+// calling it again adds nothing.
+void RegisterAudioScriptingClassesReload();

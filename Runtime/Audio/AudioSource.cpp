@@ -698,7 +698,7 @@ void AudioSource::AssignProps()
     });
     m_StereoPan = Clamp(m_StereoPan, -1.0f, 1.0f);
     UpdateParameters();
-    float volume = m_Volume;
+    float volume = ChannelVolume();
     bool loop = m_Loop, mute = m_Mute;
     ForEachChannel([&](SoundChannelInstance& instance, bool oneShot) {
         instance.m_Volume = volume;
@@ -706,6 +706,8 @@ void AudioSource::AssignProps()
         instance.SetLoop(oneShot ? false : loop);
         instance.setMute(mute);
     });
+    // Last: a rebuilt engine or a loaded source makes or releases its spatializer here.
+    SetSpatialize(m_Spatialize);
 }
 
 void AudioSource::Cleanup()
@@ -793,14 +795,19 @@ void AudioSource::SetVolume(float volume)
 {
     FrameStateChanged();
     m_Volume = std::isnan(volume) ? 0.0f : Clamp(volume, 0.0f, 1.0f);
-    float v = m_Volume;
-    // A spatialized channel plays with 3D pan level 0, so the engine applies no distance gain.
-    if (m_SpatializerData != nullptr)
-        v *= 1.0f + (CalculateDistanceAttenuation() - 1.0f) * m_SpatializerData->spatialblend;
+    const float v = ChannelVolume();
     ForEachChannel([v](SoundChannelInstance& instance, bool) {
         instance.m_Volume = v;
         instance.UpdateVolume();
     });
+}
+
+float AudioSource::ChannelVolume() const
+{
+    // A spatialized channel plays with 3D pan level 0, so the engine applies no distance gain.
+    if (m_SpatializerData != nullptr)
+        return m_Volume * (1.0f + (CalculateDistanceAttenuation() - 1.0f) * m_SpatializerData->spatialblend);
+    return m_Volume;
 }
 
 void AudioSource::SetPitch(float pitch)

@@ -213,6 +213,8 @@ private:
         SoundChannel channel;
     };
     template<class F> void ForEachChannel(F f);
+    // The stored volume as the channels play it: with a spatializer, times its distance gain.
+    float ChannelVolume() const;
     // A setting the inspector edits as one number, stored as the only key of its curve.
     void SetSingleKeySetting(AnimationCurve& curve, float value);
     // What every channel of the source is updated from, read once per update of the source.

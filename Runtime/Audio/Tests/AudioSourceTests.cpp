@@ -215,11 +215,9 @@ int SpatializerGet(DerudAudioEffectState*, int index, float* value, char*)
 }
 
 DerudAudioEffectParameterDefinition g_SpatializerParameter = {"Width", "", "Width", 0, 10, 1, 1, 1};
-}  // namespace
 
-TEST_F(AudioSourceTest, ASpatializedSourcePlaysThroughTheChosenSpatializer)
+DerudAudioEffectDefinition TestSpatializer()
 {
-    g_Spatializer = SpatializerCalls();
     DerudAudioEffectDefinition definition{};
     definition.structsize = sizeof definition;
     definition.paramstructsize = sizeof(DerudAudioEffectParameterDefinition);
@@ -232,7 +230,14 @@ TEST_F(AudioSourceTest, ASpatializedSourcePlaysThroughTheChosenSpatializer)
     definition.getfloatparameter = &SpatializerGet;
     definition.numparameters = 1;
     definition.paramdefs = &g_SpatializerParameter;
-    PublishEffectForTests(definition);
+    return definition;
+}
+}  // namespace
+
+TEST_F(AudioSourceTest, ASpatializedSourcePlaysThroughTheChosenSpatializer)
+{
+    g_Spatializer = SpatializerCalls();
+    PublishEffectForTests(TestSpatializer());
     Start([](AudioManager& m) { m.SetSpatializerPlugin("Test Spatializer"); });
     ASSERT_NE(nullptr, manager->GetCurrentSpatializerDefinition());
 
@@ -282,6 +287,46 @@ TEST_F(AudioSourceTest, ASpatializedSourcePlaysThroughTheChosenSpatializer)
     ASSERT_EQ(OK, channel.get3DPanLevel(&panLevel));
     EXPECT_FLOAT_EQ(0.75f, panLevel);
     EXPECT_FALSE(source->SetSpatializerFloat(0, 1.0f));
+    source->Stop(true);
+    WithdrawEffectForTests("Test Spatializer");
+}
+
+// The stored spatialize setting is applied by an awake too: the engine's rebuild (which
+// releases every source's units and awakes the sources again) brings the spatializer back, and
+// an awake plays the channel at the spatializer's distance gain, as the volume setter does.
+TEST_F(AudioSourceTest, AnAwakeAppliesTheStoredSpatializeAndItsDistanceGain)
+{
+    g_Spatializer = SpatializerCalls();
+    PublishEffectForTests(TestSpatializer());
+    Start([](AudioManager& m) { m.SetSpatializerPlugin("Test Spatializer"); });
+    Derud::GameObject& ears = CreateGameObject("Ears", "Transform", "AudioListener", nullptr);
+    ears.QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -1));
+    AudioSource* source = MakeSource(ConstantClip(kRate), Vector3f(3, 0, 3));
+    source->SetLoop(true);
+    source->SetSpatialBlendMix(0.75f);
+    source->SetSpatialize(true);
+    ASSERT_NE(nullptr, source->GetSpatializerDSP());
+    ASSERT_EQ(1, g_Spatializer.created);
+
+    manager->SetConfiguration(manager->GetConfiguration());
+    EXPECT_EQ(1, g_Spatializer.released);
+    EXPECT_NE(nullptr, source->GetSpatializerDSP());
+    EXPECT_EQ(2, g_Spatializer.created);
+
+    source->Play(0.0);
+    Frame();
+    Frame();
+    ASSERT_FLOAT_EQ(0.25f, source->CalculateDistanceAttenuation());
+    source->SetVolume(0.8f);
+    Channel channel = source->GetChannel().GetInstance()->GetFMODChannel();
+    float set = -1.0f;
+    ASSERT_EQ(OK, channel.getVolume(&set));
+    source->AwakeFromLoad(kDefaultAwakeFromLoad);
+    float awoken = -1.0f;
+    ASSERT_EQ(OK, channel.getVolume(&awoken));
+    // 0.8 times 1 + (0.25 - 1) * 0.75.
+    EXPECT_FLOAT_EQ(0.35f, set);
+    EXPECT_FLOAT_EQ(set, awoken);
     source->Stop(true);
     WithdrawEffectForTests("Test Spatializer");
 }

@@ -196,6 +196,42 @@ TEST_F(EffectBridgeTest, SpatializersGetTheirDataWithIdentityMatrices)
     EXPECT_EQ(OK, unit->release());
 }
 
+// The definitions go with the audio manager: the next manager makes its own from what the
+// plug-ins publish then, so an effect published anew under the same name while no manager
+// looked brings its new parameters.
+TEST_F(EffectBridgeTest, TheNextAudioManagerMakesItsDefinitionsFromWhatIsPublishedThen)
+{
+    DerudAudioEffectDefinition first = TestDefinition("Versioned");
+    first.numparameters = 0;
+    first.paramdefs = nullptr;
+    PublishEffectForTests(first);
+    AudioEffectInternalDefinition* found = FindAudioEffectDefinitionByName("Versioned");
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(0u, found->GetDefinition().numparameters);
+
+    SetManagerPtrInContext(ManagerContext::kAudioManager, nullptr);
+    DestroySingleObject(manager);
+    manager = nullptr;
+    WithdrawEffectForTests("Versioned");
+    static DerudAudioEffectParameterDefinition gain = {"Gain", "dB", "Gain", -80, 0, 0, 1, 1};
+    DerudAudioEffectDefinition second = TestDefinition("Versioned");
+    second.numparameters = 1;
+    second.paramdefs = &gain;
+    PublishEffectForTests(second);
+
+    Start();
+    found = FindAudioEffectDefinitionByName("Versioned");
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(1u, found->GetDefinition().numparameters);
+    DSP* unit = found->CreateDSP(manager->GetFMODSystem(), nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, unit);
+    int parameters = -1;
+    EXPECT_EQ(OK, unit->getNumParameters(&parameters));
+    EXPECT_EQ(1, parameters);
+    EXPECT_EQ(OK, unit->release());
+    WithdrawEffectForTests("Versioned");
+}
+
 TEST_F(EffectBridgeTest, RegistryFollowsWhatIsPublished)
 {
     int count = -1;

@@ -134,6 +134,21 @@ TEST_F(MicrophoneTest, TheDefaultMicrophoneSetThroughTheModuleAnswersUnknownName
     CleanupAudioModule();
 }
 
+// The settings' defaults forget the default microphone too: an unknown name opens the first
+// device again.
+TEST_F(MicrophoneTest, ResetForgetsTheDefaultMicrophone)
+{
+    Authorize();
+    ASSERT_EQ(4u, manager->GetRecordDevices().size());
+    char name[64];
+    GUID guid{};
+    ASSERT_EQ(OK, manager->GetFMODSystem()->getRecordDriverInfo(2, name, sizeof name, &guid));
+    manager->SetDefaultMicrophoneDriver(&guid);
+    ASSERT_EQ(2, manager->GetMicrophoneDeviceIDFromName("No such device"));
+    manager->Reset();
+    EXPECT_EQ(0, manager->GetMicrophoneDeviceIDFromName("No such device"));
+}
+
 // The shell's report of the system's preferred microphone: a recording under a name no device
 // has opens that one, and with no preference the first again.
 TEST_F(MicrophoneTest, ThePreferredMicrophoneOfTheSystemAnswersUnknownNames)

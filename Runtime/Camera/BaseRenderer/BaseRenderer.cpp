@@ -53,8 +53,9 @@ void BaseRenderer::SetLightmapIndexIntNoDirty(int index, LightmapType type)
 {
     if (index == -1)
         m_LightmapIndex[type] = kNoLightmap;
-    // Every 16-bit value is stored as it is; 65535 is the "none" value itself.
-    else if (index >= 0 && index <= 65535)
+    // 65535 is the stored form of "none", not an index: a caller means none with -1, and 65535
+    // from a caller is an index past the last one.
+    else if (index >= 0 && index < 65535)
         m_LightmapIndex[type] = (uint16_t)index;
     else
     {

@@ -1630,6 +1630,66 @@ TEST_F(DataFolderDeathTest, ScriptsReadThePlayersCommandLine)
         ::testing::ExitedWithCode(0), ::testing::HasSubstr("CommandLineProbe: [derud-player|-batchmode|--level|Kitchen table]"));
 }
 
+// Script code the audio engine runs on its own threads, in a player whose engine mixes on its
+// mixer thread (the WAV writer is the silent timer output writing what it mixed): a listener's
+// script filter (the mixer thread) and the reader of a streamed script clip (the stream
+// thread). Each writes a sine, and the file holds it.
+TEST_F(DataFolderDeathTest, ScriptCodeOnTheAudioEnginesThreadsIsHeard)
+{
+    const struct
+    {
+        const char* script;
+        const char* fields;
+        double frequency;
+        double level;   // in each output channel
+    } cases[] = {
+        // The filter writes the stereo mix itself.
+        {"ToneFilterProbe", R"({"frequency": 660, "callsWanted": 40})", 660.0, 0.5},
+        // A mono source panned to the centre: equal power in each channel.
+        {"StreamedToneProbe", R"({"frequency": 440, "callsWanted": 12})", 440.0, 0.5 * std::sqrt(0.5)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        const std::string folder = TestFolder(c.script);
+        EXPECT_EXIT(BuildScriptSceneAndExit(folder, std::string(R"({"path": "Assets/Scenes/Scripts.derud", "gameObjects": [
+                        {"name": "Ear", "audioListener": true,
+                         "scripts": [{"class": "DerudTests.Built.)") + c.script + R"(", "assembly": "DataBuilderTestScripts.dll", "fields": )" +
+                                                              c.fields + "}]}]}"),
+                    ::testing::ExitedWithCode(0), "");
+        const std::string output = folder + "/mix.wav";
+        // The script quits once the engine called it often enough (or at its own deadline): the
+        // frames only bound the run.
+        EXPECT_EXIT(
+            {
+                setenv("DERUD_AUDIO_OUTPUT", ("wav:" + output).c_str(), 1);
+                RunAndExit(folder, 100000000);
+            },
+            ::testing::ExitedWithCode(0), ::testing::HasSubstr(std::string(c.script) + ": engine called it"));
+        std::vector<float> mix;
+        int channels = 0, rate = 0;
+        ASSERT_TRUE(HostAudio::ReadWavFile(output, mix, channels, rate));
+        ASSERT_GT(channels, 0);
+        ASSERT_GT(rate, 0);
+        // The loudest tenth of a second: the sine at the script's amplitude (as it reaches the
+        // channel), nothing at another pitch.
+        const double seconds = double(mix.size() / size_t(channels)) / rate;
+        const double other = c.frequency * 1.5;
+        double best = 0.0, otherLevel = 0.0;
+        for (double from = 0.0; from + 0.1 <= seconds; from += 0.05)
+        {
+            const double level = ToneLevel(mix, channels, rate, c.frequency, from, from + 0.1);
+            if (level > best)
+            {
+                best = level;
+                otherLevel = ToneLevel(mix, channels, rate, other, from, from + 0.1);
+            }
+        }
+        EXPECT_NEAR(best, c.level, 0.05);
+        EXPECT_LT(otherLevel, 0.05);
+    }
+}
+
 // Every primitive script code makes in the player gets its built-in mesh, of the shape's size,
 // with normals and texture coordinates.
 TEST_F(DataFolderDeathTest, ScriptMadePrimitivesGetTheirBuiltinMeshes)

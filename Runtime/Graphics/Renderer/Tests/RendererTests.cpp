@@ -180,7 +180,7 @@ TEST_F(RendererTest, AnUnknownSortingLayerIsRefused)
     EXPECT_EQ(0x80008000u, renderer.GetSortingKey());
 }
 
-TEST_F(RendererTest, LightmapIndexesOutsideSixteenBitsBecomeNone)
+TEST_F(RendererTest, LightmapIndexesPastTheLastBecomeNoneWithAnError)
 {
     TestRenderer& renderer = MakeRenderer();
     struct Case
@@ -189,7 +189,7 @@ TEST_F(RendererTest, LightmapIndexesOutsideSixteenBitsBecomeNone)
         int readBack;
         bool error;
     };
-    const Case cases[] = {{-1, -1, false}, {0, 0, false}, {65534, 65534, false}, {65535, -1, false}, {65536, -1, true}, {70000, -1, true}, {-2, -1, true}};
+    const Case cases[] = {{-1, -1, false}, {0, 0, false}, {65534, 65534, false}, {65535, -1, true}, {65536, -1, true}, {70000, -1, true}, {-2, -1, true}};
     for (const Case& c : cases)
     {
         ScopedLogCapture log;
