@@ -21,12 +21,11 @@ namespace VuzerAroved
             return instance;
         }
 
-        // The stored object when t accepts it; null otherwise, also for an id that never had one.
+        // The stored object when t accepts it, null otherwise; an id that never had one is not a
+        // key of the store and raises the key-not-found error.
         internal static object QueryStateObject(Type t, int controlID)
         {
-            object instance;
-            if (!s_StateCache.TryGetValue(controlID, out instance))
-                return null;
+            object instance = s_StateCache[controlID];
             return t.IsInstanceOfType(instance) ? instance : null;
         }
     }

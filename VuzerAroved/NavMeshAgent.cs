@@ -218,7 +218,7 @@ namespace VuzerAroved
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal extern void CopyPathTo(NavMeshPath path);
+        public extern void CopyPathTo(NavMeshPath path);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern bool FindClosestEdge(out NavMeshHit hit);

@@ -1,5 +1,5 @@
 // Native bodies of iOS.ADBannerView and iOS.ADInterstitialAd over the installed ad service.
-// Main thread.
+// Main thread, but for the destroy calls of the finalisers.
 #include "bindings/AdBindings.h"
 
 #include <cstring>
@@ -7,6 +7,7 @@
 #include "Runtime/Player/PlayerAds.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
@@ -15,6 +16,17 @@ namespace
 void* Handle(intptr_t handle)
 {
     return reinterpret_cast<void*>(handle);
+}
+
+// The shell's ad objects own views and listen to the view controllers: they go on the main thread.
+void DestroyBannerNow(void* banner)
+{
+    GetPlayerAds().DestroyBanner(banner);
+}
+
+void DestroyInterstitialNow(void* ad)
+{
+    GetPlayerAds().DestroyInterstitial(ad);
 }
 }
 
@@ -63,9 +75,10 @@ bool ADBannerView_CUSTOM_Native_BannerAdVisible(intptr_t banner)
     return GetPlayerAds().BannerAdVisible(Handle(banner));
 }
 
+// Called by the wrapper's finaliser, on the runtime's finaliser thread.
 void ADBannerView_CUSTOM_Native_DestroyBanner(intptr_t banner)
 {
-    GetPlayerAds().DestroyBanner(Handle(banner));
+    Scripting::ReleaseOnMainThread(&DestroyBannerNow, Handle(banner));
 }
 
 intptr_t ADInterstitialAd_CUSTOM_Native_CreateInterstitial(unsigned char autoReload)
@@ -88,9 +101,10 @@ bool ADInterstitialAd_CUSTOM_Native_InterstitialAdLoaded(intptr_t ad)
     return GetPlayerAds().InterstitialAdLoaded(Handle(ad));
 }
 
+// Called by the wrapper's finaliser, on the runtime's finaliser thread.
 void ADInterstitialAd_CUSTOM_Native_DestroyInterstitial(intptr_t ad)
 {
-    GetPlayerAds().DestroyInterstitial(Handle(ad));
+    Scripting::ReleaseOnMainThread(&DestroyInterstitialNow, Handle(ad));
 }
 
 bool ADInterstitialAd_CUSTOM_Native_InterstitialAvailable()

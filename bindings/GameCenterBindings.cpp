@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
@@ -82,13 +83,20 @@ ScriptingObject* NewTexture(const GameCenter::GcImage& image)
     return Scripting::ScriptingWrapperFor(texture);
 }
 
+void DeleteLeaderboard(void* owned)
+{
+    delete static_cast<ScriptLeaderboard*>(owned);
+}
+
+// The script object's finaliser disposes it on the runtime's finaliser thread, while the main
+// thread may be delivering the board's scores: the record goes on the main thread.
 void DisposeLeaderboard(ICallLeaderboard self)
 {
     ScriptLeaderboard* owned = self.GetPtr();
     if (owned == nullptr)
         return;
     self.SetPtr(nullptr);
-    delete owned;
+    Scripting::ReleaseOnMainThread(&DeleteLeaderboard, owned);
 }
 
 // A fresh native leaderboard in the instance, replacing (and deleting) one an earlier load made.

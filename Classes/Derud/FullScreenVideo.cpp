@@ -37,11 +37,12 @@ std::string FullScreenVideoURL(const char* path)
     const std::string given = path ? path : "";
     if (given.find("://") != std::string::npos)
         return given;
-    const std::string inBundle = given.rfind('/', 0) == 0 ? given.substr(1) : "Data/Raw/" + given;
+    if (given.rfind('/', 0) == 0)
+        return "file://" + given;
     std::string bundle = DerudMainBundlePath();
     if (!bundle.empty() && bundle.back() != '/')
         bundle += '/';
-    return "file://" + bundle + inBundle;
+    return "file://" + bundle + "Data/Raw/" + given;
 }
 
 void DerudPlayFullScreenVideo(const char* path, const float* rgba, unsigned controlMode, unsigned scalingMode)

@@ -25,8 +25,8 @@ struct FullScreenScalingMode
 const FullScreenControlMode& GetFullScreenControlMode(unsigned mode);
 const FullScreenScalingMode& GetFullScreenScalingMode(unsigned scalingMode);
 
-// The URL a request plays: a path containing "://" as it stands; a path beginning with "/" inside
-// the bundle's top folder; any other name in the bundle's "Data/Raw" folder.
+// The URL a request plays: a path containing "://" as it stands; a path beginning with "/" is a
+// file anywhere on the machine; any other name is in the bundle's "Data/Raw" folder.
 std::string FullScreenVideoURL(const char* path);
 
 void DerudPlayFullScreenVideo(const char* path, const float* rgba, unsigned controlMode, unsigned scalingMode);

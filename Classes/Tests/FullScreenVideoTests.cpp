@@ -19,7 +19,8 @@ namespace
 {
 typedef std::vector<std::string> Calls;
 
-// A started shell over a bundle whose raw folder holds a 16:9 movie of one second.
+// A started shell over a bundle whose raw folder holds a 16:9 movie of one second, and a 4:3
+// still movie outside the bundle, played by its absolute path.
 class FullScreenVideoTest : public ShellTest
 {
 protected:
@@ -32,7 +33,11 @@ protected:
         ::mkdir((bundle + "/Data").c_str(), 0700);
         ::mkdir((bundle + "/Data/Raw").c_str(), 0700);
         ASSERT_TRUE(WriteTestMovie(bundle + "/Data/Raw/clip.mov", 10, 10, 64, 36, 1));
-        ASSERT_TRUE(WriteTestMovie(bundle + "/top.mov", 10, 10, 64, 48, 0));
+        char elsewherePattern[] = "/tmp/derud-movie-elsewhere-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(elsewherePattern));
+        elsewhere = elsewherePattern;
+        top = elsewhere + "/top.mov";
+        ASSERT_TRUE(WriteTestMovie(top, 10, 10, 64, 48, 0));
         DerudSetMainBundlePath(bundle);
         host::SetMediaClock(&clock);
         recording.Install(api);
@@ -60,13 +65,23 @@ protected:
         if (controller.glesContext())
             gl.DestroyContext(controller.glesContext());
         ShellTest::TearDown();
-        std::system(("rm -rf '" + bundle + "'").c_str());
+        std::system(("rm -rf '" + bundle + "' '" + elsewhere + "'").c_str());
     }
-    // Runs the main loop until `done` holds (a movie's asset loads on a worker thread).
+    // Runs the main loop until `done` holds while the movie is up (its asset loads on a worker
+    // thread). A playback that ends first, as one that could not be opened does, fails the wait:
+    // `done` is not asked again, as what it reads went with the playback.
     template<typename Predicate>
     void RunUntil(Predicate done)
     {
         while (!done())
+        {
+            host::RunLoop::Main().RunOnce();
+            ASSERT_EQ(1, DerudIsFullScreenPlaying()) << "the playback ended before it came";
+        }
+    }
+    void RunUntilTheMovieEnds()
+    {
+        while (DerudIsFullScreenPlaying() != 0)
             host::RunLoop::Main().RunOnce();
     }
     void Tap()
@@ -99,6 +114,8 @@ protected:
 
     const float color[4] = {0.0f, 0.5f, 1.0f, 1.0f};
     std::string bundle;
+    std::string elsewhere;
+    std::string top;
     DerudAppController controller;
     host::ManualMediaClock clock;
     RecordingGL recording;
@@ -137,7 +154,8 @@ TEST(FullScreenVideoTables, ModesAndURLs)
 
     DerudSetMainBundlePath("/apps/Derud");
     EXPECT_EQ("file:///apps/Derud/Data/Raw/intro.mp4", FullScreenVideoURL("intro.mp4"));
-    EXPECT_EQ("file:///apps/Derud/intro.mp4", FullScreenVideoURL("/intro.mp4"));
+    EXPECT_EQ("file:///intro.mp4", FullScreenVideoURL("/intro.mp4"));
+    EXPECT_EQ("file:///home/x/m.mp4", FullScreenVideoURL("/home/x/m.mp4"));
     EXPECT_EQ("file:///apps/Derud/Data/Raw/clips/a.mov", FullScreenVideoURL("clips/a.mov"));
     EXPECT_EQ("https://example.com/intro.mp4", FullScreenVideoURL("https://example.com/intro.mp4"));
 }
@@ -163,7 +181,7 @@ TEST_F(FullScreenVideoTest, MoviePlayerRoadTapCancelsInModeTwoAndResumesTheEngin
     EXPECT_EQ(controller.rootView()->GetBounds(), player->GetView().GetFrame());
     EXPECT_EQ(1.0f, player->GetBackgroundView().GetBackgroundColor().b);
 
-    RunUntil([&] { return player->GetPlayer() && player->GetPlayer()->GetRate() != 0.0f; });
+    ASSERT_NO_FATAL_FAILURE(RunUntil([&] { return player->GetPlayer() && player->GetPlayer()->GetRate() != 0.0f; }));
     EXPECT_EQ(host::MoviePlayerController::kSourceTypeFile, player->GetMovieSourceType());
     EXPECT_EQ(3u, player->GetMovieMediaTypes());
     // A 16:9 movie on the 16:9 screen: aspect fit becomes aspect fill.
@@ -186,14 +204,14 @@ TEST_F(FullScreenVideoTest, MoviePlayerRoadTapCancelsInModeTwoAndResumesTheEngin
 
 TEST_F(FullScreenVideoTest, MoviePlayerRoadModeThreeIgnoresTouchesAndEndsWithTheMovie)
 {
-    DerudPlayFullScreenVideo("/top.mov", color, 3, 0);
+    DerudPlayFullScreenVideo(top.c_str(), color, 3, 0);
     host::RunLoop::Main().RunOnce();
     host::MoviePlayerController* player = _MPVideoPlayback->moviePlayer();
     ASSERT_NE(nullptr, player);
     EXPECT_EQ(nullptr, _MPVideoPlayback->cancelOnTouchView());
     EXPECT_TRUE(RootHas(&player->GetView()));
     EXPECT_EQ(0, player->GetScalingMode());
-    RunUntil([&] { return player->GetPlayer() && player->GetPlayer()->GetRate() != 0.0f; });
+    ASSERT_NO_FATAL_FAILURE(RunUntil([&] { return player->GetPlayer() && player->GetPlayer()->GetRate() != 0.0f; }));
     EXPECT_EQ(1u, player->GetMovieMediaTypes());
     Tap();
     EXPECT_EQ(1, DerudIsFullScreenPlaying()) << "touches go to the engine";
@@ -207,7 +225,7 @@ TEST_F(FullScreenVideoTest, AMovieThatCannotBeOpenedEndsAtOnce)
 {
     DerudPlayFullScreenVideo("missing.mov", color, 0, 1);
     EXPECT_EQ((Calls{"DerudPause(1)"}), engine.Take());
-    RunUntil([&] { return DerudIsFullScreenPlaying() == 0; });
+    RunUntilTheMovieEnds();
     EXPECT_EQ((Calls{"DerudPause(0)"}), engine.Take());
 }
 
@@ -215,7 +233,7 @@ TEST_F(FullScreenVideoTest, ANewRequestFinishesTheOldOneAndTheEngineStaysPaused)
 {
     DerudPlayFullScreenVideo("clip.mov", color, 3, 1);
     host::RunLoop::Main().RunOnce();
-    DerudPlayFullScreenVideo("/top.mov", color, 3, 1);
+    DerudPlayFullScreenVideo(top.c_str(), color, 3, 1);
     EXPECT_EQ((Calls{"DerudPause(1)", "DerudPause(0)", "DerudPause(1)"}), engine.Take());
     // The old playback goes on the next pass: its end must not resume the engine under the new movie.
     host::RunLoop::Main().RunOnce();
@@ -230,7 +248,7 @@ TEST_F(FullScreenVideoTest, ScriptRequestsWhileAMovieIsUpAreIgnored)
     EXPECT_TRUE(PlayFullScreenMovie("clip.mov", ColorRGBA32(0, 0, 0, 255), 3, 1));
     MPVideoPlayback* first = _MPVideoPlayback.get();
     ASSERT_NE(nullptr, first);
-    EXPECT_TRUE(PlayFullScreenMovie("/top.mov", ColorRGBA32(0, 0, 0, 255), 3, 1));
+    EXPECT_TRUE(PlayFullScreenMovie(top, ColorRGBA32(0, 0, 0, 255), 3, 1));
     EXPECT_EQ(first, _MPVideoPlayback.get());
     EXPECT_EQ((Calls{"DerudPause(1)"}), engine.Take());
 }
@@ -250,13 +268,13 @@ TEST_F(FullScreenVideoTest, PlayerViewControllerRoadPresentsWhenReadyAndEndsOnDi
     EXPECT_EQ(host::kVideoGravityResizeAspect, vc->GetVideoGravity());
     EXPECT_EQ(nullptr, vc->GetPresentingViewController()) << "shown once the movie is ready";
 
-    RunUntil([&] { return vc->GetPlayer() != nullptr; });
+    ASSERT_NO_FATAL_FAILURE(RunUntil([&] { return vc->GetPlayer() != nullptr; }));
     EXPECT_EQ(host::kVideoGravityResizeAspectFill, vc->GetVideoGravity()) << "16:9 on 16:9";
     EXPECT_EQ(vc, controller.topMostController());
     EXPECT_NE(nullptr, vc->GetPresentingViewController());
     EXPECT_TRUE(playback->videoPlayer()->isPlaying());
     // Once the item is ready, each display refresh shows the movie's picture in the player view.
-    RunUntil([&] { return vc->GetPlayer()->GetCurrentItem()->GetStatus() == host::MoviePlayerItem::kStatusReadyToPlay; });
+    ASSERT_NO_FATAL_FAILURE(RunUntil([&] { return vc->GetPlayer()->GetCurrentItem()->GetStatus() == host::MoviePlayerItem::kStatusReadyToPlay; }));
     host::ManualRefreshClock refresh;
     host::RunLoop::Main().RunRefresh(refresh);
     ASSERT_TRUE(vc->GetPlayerLayer().GetPictureView().GetImage());
@@ -281,21 +299,21 @@ TEST_F(FullScreenVideoTest, PlayerViewControllerRoadPresentsWhenReadyAndEndsOnDi
 TEST_F(FullScreenVideoTest, PlayerViewControllerRoadCancelsOnATapAndEndsWithTheMovie)
 {
     host::PlayerViewController::SetAvailable(true);
-    DerudPlayFullScreenVideo("/top.mov", color, 2, 0);
+    DerudPlayFullScreenVideo(top.c_str(), color, 2, 0);
     host::RunLoop::Main().RunOnce();
     host::PlayerViewController* vc = _AVKitVideoPlayback->videoViewController();
     EXPECT_FALSE(vc->GetShowsPlaybackControls());
     EXPECT_EQ(host::kVideoGravityResizeAspectFill, vc->GetVideoGravity());
     ASSERT_NE(nullptr, _AVKitVideoPlayback->cancelOnTouchView());
-    RunUntil([&] { return vc->GetPlayer() != nullptr; });
+    ASSERT_NO_FATAL_FAILURE(RunUntil([&] { return vc->GetPlayer() != nullptr; }));
     Tap();
     EXPECT_EQ(0, DerudIsFullScreenPlaying());
     engine.Take();
 
-    DerudPlayFullScreenVideo("/top.mov", color, 3, 1);
+    DerudPlayFullScreenVideo(top.c_str(), color, 3, 1);
     host::RunLoop::Main().RunOnce();
     host::PlayerViewController* second = _AVKitVideoPlayback->videoViewController();
-    RunUntil([&] { return second->GetPlayer() != nullptr; });
+    ASSERT_NO_FATAL_FAILURE(RunUntil([&] { return second->GetPlayer() != nullptr; }));
     EXPECT_EQ(host::kVideoGravityResizeAspect, second->GetVideoGravity()) << "4:3 on 16:9 keeps aspect fit";
     engine.Take();
     PlayToTheEnd();
@@ -308,7 +326,7 @@ TEST_F(FullScreenVideoTest, PlayerViewControllerRoadEndsOnALoadError)
     host::PlayerViewController::SetAvailable(true);
     testing::internal::CaptureStdout();
     DerudPlayFullScreenVideo("missing.mov", color, 0, 0);
-    RunUntil([&] { return DerudIsFullScreenPlaying() == 0; });
+    RunUntilTheMovieEnds();
     EXPECT_EQ(0u, testing::internal::GetCapturedStdout().find("[prepareAsset]Error: "));
     EXPECT_EQ((Calls{"DerudPause(1)", "DerudPause(0)"}), engine.Take());
 }

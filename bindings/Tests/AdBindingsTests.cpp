@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Player/PlayerAds.h"
+#include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "bindings/AdBindings.h"
 
 namespace
@@ -89,5 +91,29 @@ TEST(AdBindingsTest, CallsReachTheServiceWithTheirHandles)
     EXPECT_EQ((std::vector<std::string>{"create 1 3", "show", "move 0.500000 0.250000", "layout 6", "destroy banner",
                                         "interstitial auto", "show ad", "reload ad", "destroy ad"}),
               ads.calls);
+}
+
+// The wrappers' finalisers run on the runtime's own thread; the shell objects go with the next
+// frame's release step, on the main thread.
+TEST(AdBindingsTest, AdsDroppedOnTheFinaliserThreadGoOnTheMainThread)
+{
+    RecordingAds ads;
+    SetPlayerAds(&ads);
+    const intptr_t banner = ADBannerView_CUSTOM_Native_CreateBanner(0, 1);
+    const intptr_t ad = ADInterstitialAd_CUSTOM_Native_CreateInterstitial(0);
+    ads.calls.clear();
+    Scripting::DrainMainThreadReleases();
+
+    std::thread finaliser([&] {
+        ADBannerView_CUSTOM_Native_DestroyBanner(banner);
+        ADInterstitialAd_CUSTOM_Native_DestroyInterstitial(ad);
+    });
+    finaliser.join();
+    EXPECT_TRUE(ads.calls.empty()) << "nothing destroyed off the main thread";
+    EXPECT_EQ(2u, Scripting::GetQueuedMainThreadReleaseCount());
+
+    Scripting::DrainMainThreadReleases();
+    EXPECT_EQ((std::vector<std::string>{"destroy banner", "destroy ad"}), ads.calls);
+    SetPlayerAds(nullptr);
 }
 }

@@ -8,6 +8,7 @@
 
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "External/GameKit/GameCenter.h"
@@ -18,6 +19,7 @@
 #include "Runtime/PreloadManager/AsyncOperation.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -304,6 +306,35 @@ TEST_F(GameCenterBindingsTest, ALeaderboardLoadsForItsScriptObjectAndDisposesOnc
     EXPECT_FALSE(GcLeaderboard_CUSTOM_Loading(leaderboard));
     GcLeaderboard_CUSTOM_Dispose(leaderboard);
     EXPECT_EQ(handles, scripting_gchandle_count()) << "each board's handle is freed with it";
+}
+
+TEST_F(GameCenterBindingsTest, ALeaderboardFinalisedOffTheMainThreadIsFreedOnIt)
+{
+    host::SetGameKit(&kit);
+    ScriptingObject* object = NewLeaderboard();
+    ASSERT_NE(nullptr, object);
+    ICallLeaderboard leaderboard(object);
+    const int handles = scripting_gchandle_count();
+    testing::internal::CaptureStdout();
+    GcLeaderboard_CUSTOM_Internal_LoadScores(leaderboard, Text("board"), 1, 10, 0, 0);
+    Take(1);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(handles + 1, scripting_gchandle_count());
+    Scripting::DrainMainThreadReleases();
+
+    ScriptingDomain* domain = scripting_domain_get();
+    std::thread finaliser([&] {
+        ScriptingThread* attached = scripting_thread_attach(domain);
+        GcLeaderboard_CUSTOM_Dispose(leaderboard);
+        scripting_thread_detach(attached);
+    });
+    finaliser.join();
+    EXPECT_EQ(nullptr, leaderboard.GetPtr()) << "the script object lets go at once";
+    EXPECT_EQ(handles + 1, scripting_gchandle_count()) << "the board waits for the main thread";
+    EXPECT_EQ(1u, Scripting::GetQueuedMainThreadReleaseCount());
+
+    Scripting::DrainMainThreadReleases();
+    EXPECT_EQ(handles, scripting_gchandle_count());
 }
 }
 

@@ -67,7 +67,8 @@ namespace DerudTests.IMGUIApi
         public void StateObjectsAreKeptPerControlAndQueriedWithoutMaking()
         {
             const int id = 987654;
-            NAssert.IsNull(GUIUtility.QueryStateObject(typeof(FirstState), id), "an id without a state object answers null");
+            NAssert.Throws<System.Collections.Generic.KeyNotFoundException>(() => GUIUtility.QueryStateObject(typeof(FirstState), id),
+                                                                             "an id without a state object is not a key of the store");
             object first = GUIUtility.GetStateObject(typeof(FirstState), id);
             NAssert.AreSame(first, GUIUtility.GetStateObject(typeof(FirstState), id));
             NAssert.AreSame(first, GUIUtility.QueryStateObject(typeof(object), id));

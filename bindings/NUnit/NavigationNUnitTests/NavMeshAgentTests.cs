@@ -41,6 +41,11 @@ namespace NavigationNUnitTests
             AreClose(kCorners, first.corners, "the agent's corners");
             AreClose(kEnd, agent.pathEndPosition, "path end");
 
+            NavMeshPath copy = new NavMeshPath();
+            agent.CopyPathTo(copy);
+            AreClose(kCorners, copy.corners, "the corners copied into the caller's path");
+            Assert.AreEqual(NavMeshPathStatus.PathComplete, copy.status);
+
             agent.ResetPath();
             Assert.IsFalse(agent.hasPath);
             agent.path = first;

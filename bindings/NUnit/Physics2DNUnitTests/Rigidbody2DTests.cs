@@ -50,6 +50,23 @@ namespace Physics2DNUnitTests
         }
 
         [Test]
+        public void TheOldNameOfDiscreteDetectionStaysUsable()
+        {
+            Rigidbody2D body = Make("Body", Vector3.zero).AddComponent<Rigidbody2D>();
+            body.collisionDetectionMode = CollisionDetectionMode2D.Continuous;
+#pragma warning disable 618
+            body.collisionDetectionMode = CollisionDetectionMode2D.None;
+#pragma warning restore 618
+            NAssert.AreEqual(CollisionDetectionMode2D.Discrete, body.collisionDetectionMode);
+
+            var marker = (System.ObsoleteAttribute)System.Attribute.GetCustomAttribute(
+                typeof(CollisionDetectionMode2D).GetField("None"), typeof(System.ObsoleteAttribute));
+            NAssert.IsNotNull(marker);
+            NAssert.IsFalse(marker.IsError, "a warning, so that old scripts still build");
+            NAssert.AreEqual("Enum member CollisionDetectionMode2D.None has been deprecated. Use CollisionDetectionMode2D.Discrete instead (DerudUpgradable) -> Discrete", marker.Message);
+        }
+
+        [Test]
         public void AHitOnABodysColliderStandsForTheBody()
         {
             GameObject cart = Make("Cart", Vector3.zero);

@@ -126,6 +126,30 @@ namespace DerudTests.PlatformServices
             NAssert.AreEqual(0, failed);
         }
 
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
+        static void DropABanner()
+        {
+            new ADBannerView(BannerType.Banner, BannerLayout.Top);
+        }
+
+        [Test]
+        public void ADroppedBannerGoesOnTheMainThreadAtTheNextFrame()
+        {
+            DropABanner();
+            NAssert.AreEqual("create 0 0\n", Engine.TakeAdCalls());
+            bool destroyed = false;
+            for (int round = 0; round < 100 && !destroyed; ++round)
+            {
+                GC.Collect();
+                GC.WaitForPendingFinalizers();
+                StringAssert.DoesNotContain("destroy", Engine.TakeAdCalls(), "destroyed on the finaliser thread");
+                // What the frame's release step does on the main thread.
+                Engine.DrainMainThreadReleases();
+                destroyed = Engine.TakeAdCalls().Contains("destroy");
+            }
+            NAssert.IsTrue(destroyed, "the finalised banner was destroyed at the frame");
+        }
+
         [Test]
         public void InterstitialsAreUnavailable()
         {
