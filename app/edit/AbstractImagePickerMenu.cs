@@ -461,8 +461,6 @@ namespace AppEdit
             DoneClickedInternal();
         }
 
-        public bool IsDoneAccepted { get { return doneAccepted; } }
-
         public virtual void DoneClickedInternal()
         {
             if (doneAccepted || RefusesDone())

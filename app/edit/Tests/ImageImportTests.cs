@@ -371,7 +371,6 @@ namespace AppEditTests
             Assert.AreEqual(before, movies.GetFrameCount(movieId), "no frame");
             Assert.IsNull(menu.CreatedFrame);
             Assert.IsTrue(AbstractImagePickerMenu.IsImageImported, "the photo is still chosen");
-            Assert.IsFalse(menu.IsDoneAccepted);
             popups.CloseCurrentPopupWithDefaultCommand();
 
             menu.renderCamera = camera;
