@@ -56,6 +56,9 @@ namespace AppEdit
         protected BuiltInImageItem firstItem;
         bool listening;
         bool importRefused;
+        // Set once done is accepted, until its frame fails to be made: a second tap while the
+        // frame is being made would make a second frame and leave twice.
+        protected bool doneAccepted;
 
         public static string ImportedImagePath
         {
@@ -452,16 +455,19 @@ namespace AppEdit
 
         public void OnDoneClicked()
         {
+            if (doneAccepted)
+                return;
             SoundCues.Done();
             DoneClickedInternal();
         }
 
         public virtual void DoneClickedInternal()
         {
-            if (RefusesDone())
+            if (doneAccepted || RefusesDone())
                 return;
             if (!DeviceManager.CheckFreeSpace())
                 return;
+            doneAccepted = true;
             if (MovieManager.Instance.IsInReplacing)
             {
                 int id = FrameManager.Instance.SelectedFrameId;
@@ -536,6 +542,8 @@ namespace AppEdit
             createdFrame = frame;
             if (frame != null)
                 FrameManager.Instance.MarkAsImported(frame.Id, true);
+            else
+                FrameNotMade();
         }
 
         public virtual void CreateFromBuiltInImage()
@@ -543,7 +551,25 @@ namespace AppEdit
             MovieManager.Instance.CreateFrame(MovieManager.Instance.SelectedMovieId, selectedImageName, CreateFromBuiltInImageCallback, isMoviePoster, null);
         }
 
-        public virtual void CreateFromBuiltInImageCallback(FrameSave frame) { createdFrame = frame; }
+        public virtual void CreateFromBuiltInImageCallback(FrameSave frame)
+        {
+            createdFrame = frame;
+            if (frame == null)
+                FrameNotMade();
+        }
+
+        // Nothing was made, so nothing is left behind: the screen stays as it was, done can be
+        // tried again, and the child is told the picture was not stored.
+        void FrameNotMade()
+        {
+            EditLog.Log.Warn(EditTexts.FrameNotMade);
+            doneAccepted = false;
+            DoneAvailableAgain();
+            if (PopupManager.IsInstantiated)
+                PopupManager.Instance.ShowPopup(StandardPopups.SaveFailed());
+        }
+
+        protected virtual void DoneAvailableAgain() { }
 
         public virtual void FinalizeDoneClicked()
         {

@@ -162,10 +162,12 @@ namespace AppEdit
             base.FinalizeDoneClicked();
         }
 
-        // Done runs once: its button goes off as soon as done is accepted.
+        // Done runs once: its button goes off as soon as done is accepted, and comes back when
+        // the poster could not be made. The movie made by the first try stays selected, so the
+        // next try gives it its poster.
         public override void DoneClickedInternal()
         {
-            if (RefusesDone() || !DeviceManager.CheckFreeSpace())
+            if (doneAccepted || RefusesDone() || !DeviceManager.CheckFreeSpace())
                 return;
             if (doneButton != null)
                 doneButton.enabled = false;
@@ -176,6 +178,12 @@ namespace AppEdit
                 ProjectManager.Instance.CreateMovie(title.Text, author.Text, title.FontColor, author.FontColor);
             }
             base.DoneClickedInternal();
+        }
+
+        protected override void DoneAvailableAgain()
+        {
+            if (doneButton != null)
+                doneButton.enabled = true;
         }
 
         // A new movie's poster is finalized by the creation callbacks. A replaced poster's

@@ -20,17 +20,19 @@ namespace AppEdit
             PopulateThumbnails(FrameCategory);
         }
 
-        // A new frame is finalized once it exists.
+        // A new frame is finalized once it exists; without one the screen stays.
         public override void CreateFromImportedImageCallback(FrameSave frame)
         {
             base.CreateFromImportedImageCallback(frame);
-            FinalizeDoneClicked();
+            if (createdFrame != null)
+                FinalizeDoneClicked();
         }
 
         public override void CreateFromBuiltInImageCallback(FrameSave frame)
         {
             base.CreateFromBuiltInImageCallback(frame);
-            FinalizeDoneClicked();
+            if (createdFrame != null)
+                FinalizeDoneClicked();
         }
 
         public override EScreen GetScreenToLoad() { return MovieManager.Instance.IsInReplacing ? EScreen.EDIT_FRAME_MENU : EScreen.EDIT_MOVIE_MENU; }

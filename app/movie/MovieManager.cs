@@ -356,10 +356,16 @@ namespace AppMovie
         }
 
         // The new frame goes right after the selected one, or first when none is selected.
+        // Without a movie or anything to make the frame from, no id is taken and the callback
+        // hears null, so that the caller can tell the child and let them try again.
         public IEnumerator InternalCreateFrame(MovieSave movie, string imagePath, Texture2D picture, System.Action<FrameSave> callback, bool isMoviePoster, List<string> creditLines)
         {
-            if (movie == null)
+            if (movie == null || (creditLines == null && string.IsNullOrEmpty(imagePath) && picture == null))
+            {
+                MovieLog.Log.Warn(MovieTexts.NothingToMakeAFrameFrom);
+                FunctionUtil.SafeInvoke(callback, (FrameSave)null);
                 yield break;
+            }
             int newId = movie.NextFrameId;
             movie.NextFrameId += 1;
             int position = movie.FrameIdList.IndexOf(Frames.SelectedFrameId);
@@ -367,10 +373,8 @@ namespace AppMovie
                 yield return StartCoroutine(Frames.CreateCreditsFrame(newId, imagePath, creditLines));
             else if (string.IsNullOrEmpty(imagePath) && picture != null)
                 yield return StartCoroutine(Frames.CreateFrame(newId, picture, isMoviePoster));
-            else if (!string.IsNullOrEmpty(imagePath))
-                yield return StartCoroutine(Frames.CreateFrame(newId, imagePath, isMoviePoster));
             else
-                yield break;
+                yield return StartCoroutine(Frames.CreateFrame(newId, imagePath, isMoviePoster));
             Frames.SelectFrame(newId);
             movie.FrameIdList.Insert(position + 1, newId);
             UpdateFrameCount(movie.Id);

@@ -30,6 +30,7 @@ namespace AppMovie
         public const string MovieNotLoaded = "Movie {0} could not be loaded ({1}).";
         public const string NothingPending = "A save was asked for with no record pending; nothing is written.";
         public const string NoMovieToSave = "No movie is selected: nothing is saved.";
+        public const string NothingToMakeAFrameFrom = "No movie, picture or credit lines to make a frame from: no frame is made.";
         // {0}: the frame id.
         public const string FrameNotCached = "Frame {0} is not in the frame cache.";
         // {0}: the folder or file, {1}: why.

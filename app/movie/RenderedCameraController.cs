@@ -260,8 +260,14 @@ namespace AppMovie
                 RaiseSnapshotTaken(true);
                 yield break;
             }
+            // A shot that made no frame ends as failed, so that the next shot is taken.
             movies.CreateFrame(movies.SelectedMovieId, snapshotTexture, frame =>
             {
+                if (frame == null)
+                {
+                    RaiseSnapshotTaken(false);
+                    return;
+                }
                 movies.SelectedMovie.IsShootTextVisible = false;
                 movies.SaveFrameList(movies.SelectedMovie);
                 RaiseSnapshotTaken(true);

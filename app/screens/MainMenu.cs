@@ -16,8 +16,6 @@ namespace AppScreens
         public GameObject testButton;
         public RData collectionMenu;
 
-        protected override bool IsHome { get { return true; } }
-
         protected override void Start()
         {
             base.Start();

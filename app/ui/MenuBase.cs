@@ -15,29 +15,9 @@ namespace AppUI
         public GameObject helpObject;
         protected bool skipNextSelectionSound;
 
-        // A failed save is told once: its popup takes the child home, to the menu where what is
-        // stored stays stored, and what fails after it on the way there is not told again. A
-        // screen opened from home afterwards is a new attempt, whose failure is told again.
-        // Told on that popup manager (a new one, as in a new scene, has told nothing).
-        static PopupManager s_SaveFailureToldOn;
-        static bool s_BroughtHome;
-
-        // The menu a failed save brings the child back to.
-        protected virtual bool IsHome { get { return false; } }
-
         protected override void Start()
         {
             base.Start();
-            if (IsHome)
-            {
-                if (SaveFailureTold)
-                    s_BroughtHome = true;
-            }
-            else if (s_BroughtHome)
-            {
-                s_SaveFailureToldOn = null;
-                s_BroughtHome = false;
-            }
             skipNextSelectionSound = true;
             Messenger.AddListener(EBroadcastMessage.DeviceBack.ToString(), OnDeviceBackPressed);
             Messenger.AddListener<ulong>(EBroadcastMessage.DiskFull.ToString(), OnDiskFullError);
@@ -130,33 +110,12 @@ namespace AppUI
             ShowMessagePopup(StandardPopups.DiskFull(bytes));
         }
 
+        // Every failed save is told. Failures that come while its popup is still up are that
+        // same popup (equal popups are queued once), so the child closes one and is told again
+        // by the next failure.
         public void OnSaveFailed()
         {
-            if (!PopupManager.IsInstantiated)
-            {
-                ShowMessagePopup(StandardPopups.SaveFailed());
-                return;
-            }
-            if (SaveFailureTold)
-                return;
-            s_SaveFailureToldOn = PopupManager.Instance;
-            ShowMessagePopup(StandardPopups.SaveFailed(GoHomeAfterSaveFailure));
-        }
-
-        static bool SaveFailureTold { get { return s_SaveFailureToldOn != null && PopupManager.IsInstantiated && ReferenceEquals(s_SaveFailureToldOn, PopupManager.Instance); } }
-
-        // The popup's OK: the frames shot or the changes made after a failed save would never
-        // be stored, so the child goes back home instead of going on.
-        static void GoHomeAfterSaveFailure()
-        {
-            StandardPopups.Acknowledge();
-            if (!ScreenManager.IsInstantiated)
-                return;
-            RData home = EScreen.MAIN_MENU.ToRData();
-            if (ScreenManager.Instance.GetScreen(home) != null)
-                s_BroughtHome = true;
-            else
-                ScreenManager.Instance.ChangeScreen(home);
+            ShowMessagePopup(StandardPopups.SaveFailed());
         }
 
         static void ShowMessagePopup(PopupData popup)

@@ -48,13 +48,10 @@ namespace AppUI
             return popup;
         }
 
-        public static PopupData SaveFailed() { return SaveFailed(Acknowledge); }
-
-        // `acknowledged` closes the popup itself; one method group for equal popups.
-        public static PopupData SaveFailed(Action acknowledged)
+        public static PopupData SaveFailed()
         {
             PopupData popup = Make(AppUiTexts.SaveFailedTitleKey, Localization.Get(AppUiTexts.SaveFailedTextKey));
-            popup.AddCommand(Localization.Get(AppUiTexts.OkKey), acknowledged, AppUiTexts.ConfirmTag);
+            popup.AddCommand(Localization.Get(AppUiTexts.OkKey), Acknowledge, AppUiTexts.ConfirmTag);
             return popup;
         }
 

@@ -1,8 +1,8 @@
 // The documents folder taken read-only under the app (a read-only bind mount in a mount namespace
 // of the run's own, which holds for root too): a new movie begun there cannot be stored. The child
-// is told once, and the popup's OK takes them back to the main menu instead of on to the capture
-// screen, whose frames would never be stored (Content/TouchScripts/readonly.txt). Skipped where
-// no mount namespace can be made.
+// is told, the popup's OK closes it where they are, and the next failed save (a picture frame's
+// done) is told again (Content/TouchScripts/readonly.txt). Skipped where no mount namespace can be
+// made.
 
 #include "Tools/AppRoad/Tests/AppRoadSupport.h"
 
@@ -22,10 +22,11 @@ std::vector<std::string> UnderReadOnly(const std::string& readOnly, const std::v
 }
 
 constexpr int kPopupFrame = 440;
-constexpr int kHomeFrame = 690;
+constexpr int kClosedFrame = 690;
+constexpr int kToldAgainFrame = 1000;
 }
 
-TEST_F(ReadOnlyDocuments, AFailedSaveIsToldOnceAndTheChildIsTakenHome)
+TEST_F(ReadOnlyDocuments, EveryFailedSaveIsToldWhereTheChildIs)
 {
     const std::string probe = m_Folder + "/probe";
     std::filesystem::create_directories(probe);
@@ -42,21 +43,23 @@ TEST_F(ReadOnlyDocuments, AFailedSaveIsToldOnceAndTheChildIsTakenHome)
     ASSERT_EQ(0, first.status) << first.output;
     const std::vector<std::string> before = approad::FilesUnder(home + "/" + approad::kAppFolder);
 
-    const std::string popup = m_Folder + "/popup.png", back = m_Folder + "/home.png";
+    const std::string popup = m_Folder + "/popup.png", closed = m_Folder + "/closed.png", again = m_Folder + "/again.png";
     const approad::ProgramRun run = approad::RunToEnd(
         UnderReadOnly(home + "/" + approad::kAppFolder,
-                      ShellArguments(approad::kAppScene, {"-frames", "700", "-touch-script", approad::SourceFile("Content/TouchScripts/readonly.txt"),
+                      ShellArguments(approad::kAppScene, {"-frames", "1010", "-touch-script", approad::SourceFile("Content/TouchScripts/readonly.txt"),
                                                           "-frame-png-at", std::to_string(kPopupFrame), popup, "-frame-png-at",
-                                                          std::to_string(kHomeFrame), back})),
+                                                          std::to_string(kClosedFrame), closed, "-frame-png-at", std::to_string(kToldAgainFrame), again})),
         HomeEnvironment(home), m_Folder + "/read-only.log");
     ASSERT_EQ(0, run.status) << run.output;
     ASSERT_NE(std::string::npos, run.output.find("could not be written")) << "the folder took the writes:\n" << run.output;
-    // Told once, then home: the main menu shown a second time, the capture screen never.
-    EXPECT_EQ(1, approad::CountOf(run.output, "ScreenManager: instantiated PopupScreen")) << run.output;
-    EXPECT_EQ(2, approad::CountOf(run.output, "ScreenManager: instantiated MainMenu\n")) << run.output;
-    EXPECT_EQ(0, approad::CountOf(run.output, "ScreenManager: instantiated TakePictureMenu")) << run.output;
+    // Told at the poster's done, one popup for its failed saves; its OK leaves the child on the
+    // new-frame screen, never taken home; told again at the picture's done.
+    EXPECT_EQ(2, approad::CountOf(run.output, "ScreenManager: instantiated PopupScreen")) << run.output;
+    EXPECT_EQ(1, approad::CountOf(run.output, "ScreenManager: instantiated MainMenu\n")) << run.output;
+    EXPECT_EQ(1, approad::CountOf(run.output, "ScreenManager: instantiated SelectImageMenu\n")) << run.output;
     EXPECT_EQ("", approad::MatchGolden(popup, "road_read_only_told.png"));
-    EXPECT_EQ("", approad::MatchGolden(back, "road_read_only_home.png"));
+    EXPECT_EQ("", approad::MatchGolden(closed, "road_read_only_closed.png"));
+    EXPECT_EQ("", approad::MatchGolden(again, "road_read_only_told_again.png"));
     // Nothing of what was stored went.
     EXPECT_EQ(before, approad::FilesUnder(home + "/" + approad::kAppFolder));
 }

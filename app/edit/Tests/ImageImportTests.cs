@@ -331,6 +331,55 @@ namespace AppEditTests
             Assert.IsFalse(AbstractImagePickerMenu.IsImageImported, "done clears the import");
         }
 
+        // A second tap on done while the first one's frame is being made makes no frame of its
+        // own and leaves no second time.
+        [TestCase(false)]
+        [TestCase(true)]
+        public void TwoDonesInTheSameFrameMakeOneFrame(bool photo)
+        {
+            Open();
+            if (photo)
+                Import(Photo("twice.jpg", 64, 48));
+            else
+                menu.OnSelected("BuiltIn/Frame1");
+            int before = movies.GetFrameCount(movieId);
+            int nextId = movies.LoadMovieById(movieId).NextFrameId;
+            menu.OnDoneClicked();
+            menu.OnDoneClicked();
+            FramesUntil(() => menu.CreatedFrame != null, "the new frame");
+            Frames(20);
+            List<int> list = movies.LoadMovieById(movieId).FrameIdList;
+            Assert.AreEqual(before + 1, list.Count, "one frame");
+            Assert.AreEqual(nextId + 1, movies.LoadMovieById(movieId).NextFrameId, "one id taken");
+            Assert.IsFalse(Directory.Exists(FrameManager.GetFolderPath(nextId + 1)), "no second frame's files");
+        }
+
+        // Without a render camera no picture is rendered: the child is told, nothing is made or
+        // lost (the photo stays chosen, the screen stays), and done can be tried again.
+        [Test]
+        public void DoneWithNoRenderedPictureIsToldAndCanBeTriedAgain()
+        {
+            Open();
+            Camera camera = menu.renderCamera;
+            menu.renderCamera = null;
+            Import(Photo("unrendered.jpg", 64, 48));
+            int before = movies.GetFrameCount(movieId);
+            menu.OnDoneClicked();
+            FramesUntil(() => popups.IsDisplayingPopup, "the message");
+            Assert.AreEqual(StandardPopups.SaveFailed().Title, popups.CurrentPopup.Title);
+            Assert.AreEqual(StandardPopups.SaveFailed().Description, popups.CurrentPopup.Description);
+            Assert.AreEqual(before, movies.GetFrameCount(movieId), "no frame");
+            Assert.IsNull(menu.CreatedFrame);
+            Assert.IsTrue(AbstractImagePickerMenu.IsImageImported, "the photo is still chosen");
+            popups.CloseCurrentPopupWithDefaultCommand();
+
+            menu.renderCamera = camera;
+            menu.OnDoneClicked();
+            FramesUntil(() => menu.CreatedFrame != null, "the new frame");
+            Assert.AreEqual(before + 1, movies.GetFrameCount(movieId));
+            Assert.IsTrue(menu.CreatedFrame.IsImported);
+        }
+
         static int RenderedPicturesAlive()
         {
             return Resources.FindObjectsOfTypeAll<Texture2D>().Count(texture => texture != null && texture.width == 32 && texture.height == 18);

@@ -216,6 +216,37 @@ namespace AppEditTests
             Assert.AreEqual(string.Empty, MoviePosterMenu.SelectedImageName);
         }
 
+        // No picture rendered (the screen has no render camera): the child is told, done comes
+        // back, the photo stays chosen, and the next done gives the movie begun its poster.
+        [Test]
+        public void APosterThatCouldNotBeMadeIsToldAndDoneComesBack()
+        {
+            Open();
+            string photos = System.IO.Path.Combine(folder, "Poster photos");
+            System.IO.Directory.CreateDirectory(photos);
+            menu.DestroyTexture();
+            menu.ImportCallback(Photos.Write(photos, "poster.jpg", Photos.Jpeg(64, 48, 1)));
+            FramesUntil(() => menu.imageView.mainTexture != null, "the photo's load");
+            menu.OnDoneClicked();
+            FramesUntil(() => popups.IsDisplayingPopup, "the message");
+            Assert.AreEqual(StandardPopups.SaveFailed().Title, popups.CurrentPopup.Title);
+            Assert.AreEqual(StandardPopups.SaveFailed().Description, popups.CurrentPopup.Description);
+            Assert.IsTrue(menu.doneButton.enabled, "done can be tried again");
+            int movieId = movies.SelectedMovieId;
+            Assert.IsEmpty(movies.GetFrameIdList(movieId), "no frame");
+            Assert.IsTrue(AbstractImagePickerMenu.IsImageImported, "the photo is still chosen");
+            popups.CloseCurrentPopupWithDefaultCommand();
+
+            menu.renderCamera = Make("render camera", menu.gameObject).AddComponent<Camera>();
+            menu.renderTexture = Keep(new RenderTexture(32, 18, 24));
+            menu.OnDoneClicked();
+            FramesUntil(() => menu.CreatedFrame != null, "the poster frame");
+            Assert.AreEqual(new[] { 0 }, movies.GetFrameIdList(movieId).ToArray(), "the poster is frame 0");
+            Assert.IsTrue(menu.CreatedFrame.IsMoviePoster);
+            Assert.IsFalse(menu.doneButton.enabled, "done runs once");
+            Assert.IsFalse(popups.IsDisplayingPopup);
+        }
+
         [Test]
         public void BackWhileReplacingDropsThePendingReplacement()
         {

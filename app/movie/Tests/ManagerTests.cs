@@ -157,6 +157,21 @@ namespace AppMovieTests
             Assert.AreEqual(1, frames.LoadFrameById(0).Duration);
         }
 
+        // Nothing to make a frame from (no picture rendered, no path): the caller hears it, so
+        // that it can tell the child; no id is spent and the list is as it was.
+        [Test]
+        public void AFrameWithNothingToMakeItFromAnswersNull()
+        {
+            int movieId = MovieWithFrames(1);
+            int nextId = movies.SelectedMovie.NextFrameId;
+            List<FrameSave> answers = new List<FrameSave>();
+            Run(movies.InternalCreateFrame(movies.SelectedMovie, string.Empty, null, answers.Add, false, null));
+            Run(movies.InternalCreateFrame(null, "Frames/x", null, answers.Add, false, null));
+            CollectionAssert.AreEqual(new FrameSave[] { null, null }, answers, "told twice, with no frame");
+            CollectionAssert.AreEqual(new[] { 0 }, movies.GetFrameIdList(movieId));
+            Assert.AreEqual(nextId, movies.SelectedMovie.NextFrameId, "no id spent");
+        }
+
         [Test]
         public void EditCopiesChangeAloneUntilApplied()
         {

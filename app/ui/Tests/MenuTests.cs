@@ -7,12 +7,6 @@ using VuzerAroved;
 
 namespace AppUiTests
 {
-    // The home menu a failed save brings the child back to.
-    public class HomeMenu : MenuBase
-    {
-        protected override bool IsHome { get { return true; } }
-    }
-
     // A menu with the base's own back chain.
     public class PlainMenu : MenuBase { }
 
@@ -89,32 +83,33 @@ namespace AppUiTests
             Assert.IsNotNull(second);
         }
 
-        // Whatever fails to be written after it (each frame shot, each change) is not told
-        // again: the popup's OK takes the child home, where it is not told either; a screen
-        // opened from home is a new attempt, whose failure is told again.
+        // Every failed save is told where the child is: the popup's OK only closes it, and a
+        // failure after that is told again. Failures while it is up are that one popup.
         [Test]
-        public void AFailedSaveIsToldOnceAndItsOkTakesTheChildHome()
+        public void EveryFailedSaveIsToldAndItsOkClosesItWhereTheChildIs()
         {
-            DerudTesting.Engine.EnsureScriptAsset(typeof(HomeMenu));
-            RData entry = EScreen.MAIN_MENU.ToRData();
-            RDataDictionary.AddValue("screen-home", new RDataValue(entry.path, entry.name, typeof(GameObject)));
-            RData home = Prefab("screen-home", typeof(HomeMenu));
-            Screen<RecordingMenu>("Menu");
-            for (int i = 0; i < 3; ++i)
-                Messenger.Broadcast(EBroadcastMessage.SaveFailed.ToString());
-            Assert.AreEqual(1, popups.Queue.Count, "told once");
-            popups.CloseCurrentPopupWithDefaultCommand();
-            Idle();
-            Assert.IsFalse(popups.IsDisplayingPopup);
-            Assert.IsNotNull(screens.GetScreen(home), "home");
-            Assert.IsNull(screens.GetScreen(Reference("Menu")), "the screen where nothing more is stored left");
-            Messenger.Broadcast(EBroadcastMessage.SaveFailed.ToString());
-            Assert.IsFalse(popups.IsDisplayingPopup, "not told again at home");
-            Screen<RecordingMenu>("Next");
-            Messenger.Broadcast(EBroadcastMessage.SaveFailed.ToString());
-            Assert.IsTrue(popups.IsDisplayingPopup, "a new attempt's failure is told");
-            popups.CloseCurrentPopup();
-            Idle();
+            Localization.Set("English", new System.Collections.Generic.Dictionary<string, string>
+            {
+                { AppUiTexts.SaveFailedTitleKey, "Not saved" },
+                { AppUiTexts.SaveFailedTextKey, "Your movie could not be saved." },
+                { AppUiTexts.OkKey, "OK" },
+            });
+            RecordingMenu menu = Screen<RecordingMenu>("Menu");
+            for (int told = 0; told < 2; ++told)
+            {
+                for (int i = 0; i < 3; ++i)
+                    Messenger.Broadcast(EBroadcastMessage.SaveFailed.ToString());
+                Assert.AreEqual(1, popups.Queue.Count, "one popup while it is up");
+                PopupData shown = popups.CurrentPopup;
+                Assert.AreEqual("Not saved", shown.Title);
+                Assert.AreEqual("Your movie could not be saved.", shown.Description);
+                Assert.AreEqual("OK", shown.CommandList.Single().label);
+                popups.CloseCurrentPopupWithDefaultCommand();
+                Idle();
+                Assert.IsFalse(popups.IsDisplayingPopup, "OK closes it");
+                Assert.AreSame(menu, screens.GetScreen(Reference("Menu")), "the child stays where they are");
+            }
+            Assert.IsEmpty(menu.calls, "no back, no other screen");
         }
 
         [TestCase(0UL, "no size")]

@@ -264,6 +264,20 @@ namespace AppCaptureTests
             Assert.AreEqual(2, movies.GetFrameCount(movieId));
         }
 
+        // A shot that makes no frame (here no movie to join) ends as failed instead of holding
+        // every later shot back.
+        [Test]
+        public void ASnapshotThatMakesNoFrameEndsAsFailedAndFreesTheNext()
+        {
+            MovieWithShotFrames(1);
+            UntilReady();
+            movies.ResetSelectedMovie();
+            controller.TakeSnapshot();
+            UntilResult(1);
+            Assert.AreEqual(new[] { false }, results.ToArray());
+            Assert.IsFalse(controller.IsSnapshotPending, "the next shot is taken");
+        }
+
         [Test]
         public void ASecondSnapshotBeforeTheFirstIsStoredIsRefused()
         {
