@@ -183,11 +183,20 @@ bool SessionContainer::Archive()
     return ok;
 }
 
-bool SessionContainer::Restore(const std::string& folderName, char* buffer, size_t bufferSize)
+bool SessionContainer::Restore(const std::string& folderName, char* buffer, size_t bufferSize, bool* readFailed)
 {
     m_FolderName = folderName;
     std::string folder = GetFolderPath(folderName);
-    bool events = m_EventQueue.RestoreFromFile(JoinPath(folder, kEventsFileName), buffer, bufferSize);
+    bool eventsUnread = false;
+    bool events = m_EventQueue.RestoreFromFile(JoinPath(folder, kEventsFileName), buffer, bufferSize, &eventsUnread);
+    if (readFailed != nullptr)
+        *readFailed = eventsUnread;
+    if (eventsUnread)
+    {
+        // The header alone would pass for a folder without events, and the folder would go.
+        m_SessionHeader.Reset();
+        return false;
+    }
     bool header = m_SessionHeader.RestoreFromFile(JoinPath(folder, kHeaderFileName)) && !m_SessionHeader.IsEmpty();
     if (events || header)
     {
