@@ -38,8 +38,8 @@ public:
     void ResetData();
 
     bool Archive();
-    // False, with readFailed set and nothing restored, when "e" has bytes that could not all
-    // be read: the folder's events are still on disk.
+    // False, with readFailed set and nothing restored, when "e" or "s" has bytes that could not
+    // all be read: the folder's data is still on disk.
     bool Restore(const std::string& folderName, char* buffer, size_t bufferSize, bool* readFailed = nullptr);
     bool IsDispatched(const std::string& folderName) const;
     bool MarkAsDispatched(const std::string& folderName) const;

@@ -267,6 +267,26 @@ TEST_F(SessionContainerTest, EventsThatCannotAllBeReadRestoreNothing)
         restored.ResetData();
     }
 
+    // A header that cannot be read fails the restore as well: the events alone would go out
+    // without it.
+    m_Container.GetSessionHeader().SetText("{\"h\":\"" + std::string(20000, 'h') + "\"}");
+    m_Container.m_Dirty = true;
+    ASSERT_TRUE(m_Container.Archive());
+    ASSERT_GT(ReadAll(folder + "/s").size(), ReadAll(folder + "/e").size());
+    {
+        SessionContainer restored;
+        restored.SetArchiveRoot(m_Root);
+        bool readFailed = false;
+        {
+            ShortReadFiles failing(folder, ReadAll(folder + "/e").size());
+            EXPECT_FALSE(restored.Restore(name, m_Buffer, sizeof(m_Buffer), &readFailed));
+        }
+        EXPECT_TRUE(readFailed);
+        EXPECT_EQ(restored.GetEventQueue().GetSize(), 0u);
+        EXPECT_TRUE(restored.GetSessionHeader().IsEmpty());
+        restored.ResetData();
+    }
+
     // A missing events file is no read failure: the header alone still restores.
     ASSERT_TRUE(DeleteFileOrDirectory(folder + "/e"));
     bool readFailed = true;
