@@ -424,18 +424,19 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnArchiveStorageDirectoryInfoProce
 
 std::string AssetBundleLoadFromStreamAsyncOperation::CacheFolder() const
 {
-    if (m_CacheKey.empty())
+    Cache* cache = GetCachingManager().GetCurrentCache();
+    if (m_CacheKey.empty() || cache == nullptr)
         return std::string();
-    return GetCachingManager().GetCurrentCache()->GetFolder(m_CacheKey, false);
+    return cache->GetFolder(m_CacheKey, false);
 }
 
 bool AssetBundleLoadFromStreamAsyncOperation::TryInitializeDiskCache()
 {
-    const std::string folder = CacheFolder();
-    if (folder.empty())
-        return false;
     CachingManager& caching = GetCachingManager();
     Cache* cache = caching.GetCurrentCache();
+    const std::string folder = CacheFolder();
+    if (folder.empty() || cache == nullptr)
+        return false;
     if (IsDirectoryCreated(folder) && !DeleteFileOrDirectory(folder))
     {
         WarningString(Format("Couldn't remove existing cached file '%s'.", folder.c_str()));
@@ -539,6 +540,11 @@ bool AssetBundleLoadFromStreamAsyncOperation::MoveFilesToCachePath()
     }
     CachingManager& caching = GetCachingManager();
     Cache* cache = caching.GetCurrentCache();
+    if (cache == nullptr)
+    {
+        SetResult(kAssetBundleResultCacheFailed);
+        return false;
+    }
     const int headerSize = CachingManager::WriteInfoFile(m_DataFolder, {kCachedArchiveFilename});
     if (headerSize == 0)
     {
@@ -573,10 +579,16 @@ bool AssetBundleLoadFromStreamAsyncOperation::MoveFilesToCachePath()
 
 bool AssetBundleLoadFromStreamAsyncOperation::LoadCachedArchive()
 {
+    Cache* cache = GetCachingManager().GetCurrentCache();
+    if (cache == nullptr && !m_CacheKey.empty())
+    {
+        // A versioned load with no cache to look in is an error, not a miss.
+        SetResult(kAssetBundleResultCacheFailed);
+        return false;
+    }
     const std::string folder = CacheFolder();
     if (folder.empty())
         return false;
-    Cache* cache = GetCachingManager().GetCurrentCache();
     std::vector<std::string> files;
     if (CachingManager::ReadInfoFile(folder, nullptr, &files))
     {

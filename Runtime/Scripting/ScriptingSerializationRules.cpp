@@ -62,6 +62,8 @@ struct ValueKindRow
     uint32_t metaFlags;
 };
 
+// A value type the engine copies or converts as one value; anything else (an enum of another base
+// type, a script type whose layout does not match the engine's) is left to the nested object test.
 ScriptingFieldClassification ClassifyValueType(ScriptingClass* klass, ScriptingField* field, const CoreScriptingClasses& core,
                                                bool& decided)
 {
@@ -84,10 +86,10 @@ ScriptingFieldClassification ClassifyValueType(ScriptingClass* klass, ScriptingF
     {
         if (!IsClass(klass, core.*row.member))
             continue;
-        decided = true;
         // A script type whose layout does not match the engine type is not copied in place.
         if (ScriptValueSize(klass) != row.engineSize)
             return result;
+        decided = true;
         result.kind = row.kind;
         result.addedMetaFlags = row.metaFlags;
         result.valueSize = row.engineSize;
@@ -95,15 +97,14 @@ ScriptingFieldClassification ClassifyValueType(ScriptingClass* klass, ScriptingF
     }
     if (scripting_class_is_enum(klass))
     {
-        decided = true;
         const int underlying = scripting_type_get_type(scripting_class_enum_basetype(klass));
+        decided = underlying == kElementI4 || underlying == kElementU1;
         if (underlying == kElementI4)
             result.kind = kFieldKindInt32;
         else if (underlying == kElementU1)
             result.kind = kFieldKindUInt8;
         else
             DebugStringToFile(Scripting::ErrorMessageForUnsupportedEnumField(field).c_str(), 0, "", __LINE__, kLogModeError);
-        return result;
     }
     return result;
 }

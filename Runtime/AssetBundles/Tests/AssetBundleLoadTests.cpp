@@ -363,6 +363,39 @@ TEST_F(AssetBundleLoadTest, StreamIntoTheCacheThenLoadFromIt)
     miss->Release();
 }
 
+// With no current cache a versioned load from the cache ends with the cache error, and a stream
+// given a cache name is loaded without being cached.
+TEST_F(AssetBundleLoadTest, WithoutACurrentCacheCachedLoadsEndInTheCacheError)
+{
+    const BuiltBundle built = BuildBundle("a.bundle", kCab, kCompressionLz4, true, 4, false);
+    const std::string url = "http://host/bundles/a.bundle";
+    GetCachingManager().Dispose();
+    ASSERT_EQ(GetCachingManager().GetCurrentCache(), nullptr);
+
+    auto* cached = new AssetBundleLoadFromCacheAsyncOperation(url);
+    {
+        ScopedLogCapture capture;
+        cached->Execute();
+        PumpUntil([&] { return cached->IsDone(); });
+        EXPECT_EQ(capture.Count("Failed to initialize cache for the AssetBundle 'http://host/bundles/a.bundle'."), 1);
+    }
+    EXPECT_EQ(cached->GetLoadedBundle(), nullptr);
+    EXPECT_EQ(cached->GetResultCode(), kAssetBundleResultCacheFailed);
+    cached->Release();
+
+    auto* stream = new AssetBundleLoadFromStreamAsyncOperation(url);
+    stream->m_CacheKey = Cache::URLToPath(url, Hash128(1, 2));
+    ASSERT_TRUE(stream->FeedStream(built.bytes.data(), built.bytes.size()));
+    ASSERT_TRUE(stream->FinalizeStream());
+    stream->IntegrateImmediately();
+    AssetBundle* bundle = stream->GetLoadedBundle();
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_FALSE(bundle->m_DataFolderIsCached);
+    EXPECT_EQ(ValueOf(bundle, CLASS_BTSpecialAsset), 11);
+    stream->Release();
+    UnloadAssetBundle(bundle, true);
+}
+
 // A stream whose CRC does not match is refused before anything reaches the cache: also when
 // the archive is copied as it came (uncompressed), which gives the conversion no CRC to compare.
 TEST_F(AssetBundleLoadTest, AStreamThatFailsItsCrcLeavesNothingInTheCache)

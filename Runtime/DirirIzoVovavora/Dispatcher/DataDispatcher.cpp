@@ -267,9 +267,13 @@ SessionContainer* DataDispatcher::FindSessionContainerToDispatch()
             if (!drop)
             {
                 m_OwnContainer.ResetData();
-                if (m_OwnContainer.Restore(name, m_Buffer, m_BufferSize))
+                bool readFailed = false;
+                if (m_OwnContainer.Restore(name, m_Buffer, m_BufferSize, &readFailed))
                     return &m_OwnContainer;
                 m_OwnContainer.ResetData();
+                // Unread events are kept for a later search rather than deleted unsent.
+                if (readFailed)
+                    continue;
             }
             DeleteFolder(m_OwnContainer, name);
         }

@@ -183,12 +183,26 @@ bool SessionContainer::Archive()
     return ok;
 }
 
-bool SessionContainer::Restore(const std::string& folderName, char* buffer, size_t bufferSize)
+bool SessionContainer::Restore(const std::string& folderName, char* buffer, size_t bufferSize, bool* readFailed)
 {
     m_FolderName = folderName;
     std::string folder = GetFolderPath(folderName);
-    bool events = m_EventQueue.RestoreFromFile(JoinPath(folder, kEventsFileName), buffer, bufferSize);
-    bool header = m_SessionHeader.RestoreFromFile(JoinPath(folder, kHeaderFileName)) && !m_SessionHeader.IsEmpty();
+    bool eventsUnread = false;
+    bool events = m_EventQueue.RestoreFromFile(JoinPath(folder, kEventsFileName), buffer, bufferSize, &eventsUnread);
+    const std::string headerPath = JoinPath(folder, kHeaderFileName);
+    bool header = !eventsUnread && m_SessionHeader.RestoreFromFile(headerPath);
+    // A header that is there but cannot be read would send the events without it.
+    bool headerUnread = !eventsUnread && !header && GetFileLength(headerPath) > 0;
+    if (readFailed != nullptr)
+        *readFailed = eventsUnread || headerUnread;
+    if (eventsUnread || headerUnread)
+    {
+        // Either file alone would pass for a whole folder, and the folder would go once sent.
+        m_EventQueue.PurgeQueue();
+        m_SessionHeader.Reset();
+        return false;
+    }
+    header = header && !m_SessionHeader.IsEmpty();
     if (events || header)
     {
         m_Dirty = false;

@@ -38,7 +38,9 @@ public:
     void ResetData();
 
     bool Archive();
-    bool Restore(const std::string& folderName, char* buffer, size_t bufferSize);
+    // False, with readFailed set and nothing restored, when "e" or "s" has bytes that could not
+    // all be read: the folder's data is still on disk.
+    bool Restore(const std::string& folderName, char* buffer, size_t bufferSize, bool* readFailed = nullptr);
     bool IsDispatched(const std::string& folderName) const;
     bool MarkAsDispatched(const std::string& folderName) const;
     bool DeleteArchive(const std::string& folderName);

@@ -13,6 +13,66 @@ bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A line end in an event text (pretty-printed JSON, say) would split it into several events on
+// restore. Such a text is written with a "(+N)" prefix, which no other line carries, each
+// backslash doubled and each line end as a backslash and "n"; other lines keep their bytes.
+const char kEscapeMark = '+';
+const char kEscape = '\\';
+
+bool IsEscapedPrefix(const char* line, size_t textStart)
+{
+    if (textStart < 4 || line[1] != kEscapeMark)
+        return false;
+    for (size_t i = 2; i + 1 < textStart; ++i)
+    {
+        if (!IsDigit(line[i]))
+            return false;
+    }
+    return true;
+}
+
+void AppendEscaped(std::string& out, const std::string& text)
+{
+    for (char c : text)
+    {
+        if (c == '\n')
+        {
+            out += kEscape;
+            out += 'n';
+        }
+        else
+        {
+            if (c == kEscape)
+                out += kEscape;
+            out += c;
+        }
+    }
+}
+
+std::string Unescaped(const char* text, size_t length)
+{
+    std::string out;
+    out.reserve(length);
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (text[i] == kEscape && i + 1 < length && (text[i + 1] == 'n' || text[i + 1] == kEscape))
+        {
+            out += text[i + 1] == 'n' ? '\n' : kEscape;
+            ++i;
+        }
+        else
+        {
+            out += text[i];
+        }
+    }
+    return out;
+}
 }
 
 void SessionEventQueue::AddEvent(CloudEventInfo* event)
@@ -73,7 +133,11 @@ CloudEventInfo* SessionEventQueue::ParseEventData(const char* line, size_t lengt
     uint32_t flags = 0;
     size_t textStart = 0;
     if (ParseFlagsPrefix(line, length, flags, textStart))
+    {
+        if (IsEscapedPrefix(line, textStart))
+            return CloudEventInfo::Create(Unescaped(line + textStart, length - textStart), flags);
         return CloudEventInfo::Create(line + textStart, length - textStart, flags);
+    }
     return CloudEventInfo::Create(line, length, 0);
 }
 
@@ -87,6 +151,15 @@ void SessionEventQueue::AppendFileText(std::string& out) const
     {
         const std::string& text = event->GetText();
         uint32_t flags = event->GetFlags();
+        if (text.find('\n') != std::string::npos)
+        {
+            char prefix[16];
+            int length = std::snprintf(prefix, sizeof(prefix), "(%c%u)", kEscapeMark, flags);
+            out.append(prefix, static_cast<size_t>(length));
+            AppendEscaped(out, text);
+            out += kLineTerminator;
+            continue;
+        }
         uint32_t ignoredFlags;
         size_t ignoredStart;
         // A flag-less text that itself looks like a prefix would read back with those flags
@@ -110,8 +183,10 @@ bool SessionEventQueue::SaveToFile(const std::string& path) const
     return written && !m_Events.empty();
 }
 
-bool SessionEventQueue::RestoreFromFile(const std::string& path, char* buffer, size_t bufferSize)
+bool SessionEventQueue::RestoreFromFile(const std::string& path, char* buffer, size_t bufferSize, bool* readFailed)
 {
+    if (readFailed != nullptr)
+        *readFailed = false;
     if (buffer == nullptr || bufferSize == 0)
         return false;
     PurgeQueue();
@@ -120,7 +195,11 @@ bool SessionEventQueue::RestoreFromFile(const std::string& path, char* buffer, s
         return false;
     File file;
     if (!file.Open(path, kReadPermission))
+    {
+        if (readFailed != nullptr)
+            *readFailed = true;
         return false;
+    }
 
     std::string carried;  // the unfinished line of the pieces before
     carried.reserve(bufferSize);
@@ -132,8 +211,12 @@ bool SessionEventQueue::RestoreFromFile(const std::string& path, char* buffer, s
         size_t piece = static_cast<size_t>(file.Read(buffer, wanted));
         if (piece == 0)
         {
+            // Part of the events is no batch: sent alone, the rest would be lost with the folder.
             file.Close();
-            return false;  // the events read so far stay queued
+            PurgeQueue();
+            if (readFailed != nullptr)
+                *readFailed = true;
+            return false;
         }
         offset += piece;
 

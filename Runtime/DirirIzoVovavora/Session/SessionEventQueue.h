@@ -28,8 +28,9 @@ public:
     // the write succeeded.
     bool SaveToFile(const std::string& path) const;
     // Streams the file through buffer in pieces of at most bufferSize bytes. False without a
-    // buffer, for an empty or unreadable file, or when a read fails before the end.
-    bool RestoreFromFile(const std::string& path, char* buffer, size_t bufferSize);
+    // buffer, for an empty or unreadable file, or when a read fails before the end; then the
+    // queue is empty, and readFailed tells whether the file has bytes that could not be read.
+    bool RestoreFromFile(const std::string& path, char* buffer, size_t bufferSize, bool* readFailed = nullptr);
 
     void PurgeItems(size_t count);
     void PurgeQueue();
@@ -41,7 +42,8 @@ public:
 
     // One line (without its terminator) as an event: a "(" prefix holding a number that fits
     // 32 bits gives the flags and the rest after the first ")" the text, else the whole line
-    // is the text with flags 0.
+    // is the text with flags 0. After a "(+N)" prefix, written for texts holding line ends, a
+    // backslash and "n" in the text stand for a line end and two backslashes for one.
     static CloudEventInfo* ParseEventData(const char* line, size_t length);
     // The flags of a "(N)" prefix, or false when the line has none.
     static bool ParseFlagsPrefix(const char* line, size_t length, uint32_t& flags, size_t& textStart);

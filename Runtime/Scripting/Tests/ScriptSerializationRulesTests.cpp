@@ -3,6 +3,7 @@
 
 #include "Runtime/Scripting/Tests/ScriptSerializationTestFixture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -61,6 +62,25 @@ TEST_F(ScriptSerializationTest, EnumsOfByteAndIntAreOneAndFourBytes)
     EXPECT_NE(byteEnum->m_MetaFlag & kAlignBytesFlag, 0u);
     EXPECT_STREQ(intEnum.Type(), "int");
     EXPECT_EQ(intEnum->m_ByteSize, 4);
+}
+
+// A value type named by the engine's table but laid out differently from the engine's value is
+// not copied in place; it is walked field by field when it may be nested.
+TEST_F(ScriptSerializationTest, EngineValueTypeOfAnotherLayoutIsNested)
+{
+    CoreScriptingClasses& core = GetCoreScriptingClasses();
+    for (ScriptingClass* CoreScriptingClasses::*row : {&CoreScriptingClasses::vector2, &CoreScriptingClasses::color32})
+    {
+        ScriptingClass* const engine = core.*row;
+        core.*row = Class("InnerStruct");
+        TypeTree tree;
+        FieldTypeTree(Class("AllKinds"), tree);
+        core.*row = engine;
+        const std::vector<std::string> names = ChildNames(tree.Root());
+        ASSERT_NE(std::find(names.begin(), names.end(), "innerStruct"), names.end());
+        EXPECT_EQ(ChildNames(Child(tree.Root(), "innerStruct")), (std::vector<std::string>{"a", "b", "name"}));
+        ASSERT_NE(std::find(names.begin(), names.end(), "structList"), names.end());
+    }
 }
 
 // The class-typed and collection fields at depth 8 are dropped; plain fields there remain.

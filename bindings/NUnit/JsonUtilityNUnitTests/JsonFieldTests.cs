@@ -150,6 +150,22 @@ namespace DerudTests.Json
         }
 
         [Test]
+        public void UnsupportedEnumsThatAreSerializableAreNestedObjects()
+        {
+            const string json = "{\"kind\":{\"value__\":5000000000},\"kinds\":[{\"value__\":0},{\"value__\":5000000000}],\"after\":4}";
+            string written = null;
+            var lines = Logged(() => written = JsonUtility.ToJson(new WithSerializableLongEnum()));
+            NAssert.AreEqual(json, written);
+            NAssert.AreEqual(2, Count(lines, "Unsupported enum type"), string.Join("\n", lines));
+
+            var read = JsonUtility.FromJson<WithSerializableLongEnum>(
+                "{\"kind\":{\"value__\":0},\"kinds\":[{\"value__\":5000000000}],\"after\":1}");
+            NAssert.AreEqual(SerializableLongKind.Small, read.kind);
+            NAssert.AreEqual(new List<SerializableLongKind> { SerializableLongKind.Big }, read.kinds);
+            NAssert.AreEqual(1, read.after);
+        }
+
+        [Test]
         public void NestingStopsAtTheDepthLimit()
         {
             var root = new Chain0

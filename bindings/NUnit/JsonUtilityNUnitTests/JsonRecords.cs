@@ -228,6 +228,19 @@ namespace DerudTests.Json
         public int after = 4;
     }
 
+    // An enum of another base type that is itself serializable is walked like any other
+    // serializable value type: through its one instance field.
+    [Serializable]
+    public enum SerializableLongKind : long { Small, Big = 5000000000 }
+
+    [Serializable]
+    public class WithSerializableLongEnum
+    {
+        public SerializableLongKind kind = SerializableLongKind.Big;
+        public List<SerializableLongKind> kinds = new List<SerializableLongKind> { SerializableLongKind.Small, SerializableLongKind.Big };
+        public int after = 4;
+    }
+
     // Nine levels below the root: the object eight levels down keeps its plain fields only. A
     // class holding a field of its own class is never nested (a cycle), so each level has its
     // own class.

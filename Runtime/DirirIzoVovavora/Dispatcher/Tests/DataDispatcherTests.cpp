@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/DirirIzoVovavora/Dispatcher/DataDispatcher.h"
+#include "Runtime/DirirIzoVovavora/Session/Tests/FailingLocalFiles.h"
 #include "Runtime/DirirIzoVovavora/Session/Tests/ManualScheduler.h"
 #include "Runtime/DirirIzoVovavora/WebRequest/WWW/Tests/ScriptedDownload.h"
 #include "Runtime/Utilities/Hash128.h"
@@ -270,6 +271,53 @@ TEST_F(DataDispatcherTest, ExpiredAndDispatchedFoldersAreDeletedUnsent)
     EXPECT_FALSE(IsPathCreated(m_Root + "/" + old));
     EXPECT_FALSE(IsPathCreated(m_Root + "/" + sent));
     EXPECT_FALSE(IsPathCreated(m_Root + "/" + fresh));
+}
+
+TEST_F(DataDispatcherTest, PrettyPrintedEventsAreSentFromDiskAsQueued)
+{
+    m_Config.maxNumberOfEventInGroup = 0;
+    Archive({"{\n  \"a\": \"x\\\\n\"\n}", "b"});
+    ASSERT_TRUE(m_Dispatcher.Start(&m_Config));
+    m_Scheduler.RunAll();
+    Respond("HTTP/1.1 200 OK\n");
+    EXPECT_EQ(Bodies(), (std::vector<std::string>{"{\"header\":H,\"events\":[{\n  \"a\": \"x\\\\n\"\n},b]}"}));
+    EXPECT_EQ(Header(gSent[0], "event_count"), "2");
+}
+
+TEST_F(DataDispatcherTest, FolderWhoseEventsCannotBeReadIsKeptAndSentLater)
+{
+    m_Config.maxNumberOfEventInGroup = 0;
+    gNow = 1700000000;
+    std::vector<std::string> many;
+    std::string all;
+    for (int i = 0; i < 400; ++i)
+    {
+        many.push_back("{\"n\":" + std::to_string(i) + "}");
+        all += (i == 0 ? "" : ",") + many.back();
+    }
+    std::string unreadable = Archive(many);
+    gNow = 1700000001;
+    std::string fresh = Archive({"fresh"});
+
+    {
+        // The first piece of the older folder's events reads, the next one fails.
+        ShortReadFiles failing(m_Root + "/" + unreadable, sizeof(m_Buffer));
+        ASSERT_TRUE(m_Dispatcher.Start(&m_Config));
+        m_Scheduler.RunAll();
+        ASSERT_EQ(Bodies(), (std::vector<std::string>{"{\"header\":H,\"events\":[fresh]}"}));
+        EXPECT_TRUE(IsPathCreated(m_Root + "/" + unreadable + "/e"));
+        EXPECT_TRUE(IsPathCreated(m_Root + "/" + unreadable + "/s"));
+    }
+    // The next search, once reads work, sends every event of the kept folder in one block.
+    Respond("HTTP/1.1 200 OK\n");
+    ASSERT_EQ(gSent.size(), 2u);
+    EXPECT_EQ(gSent[1].data, "{\"header\":H,\"events\":[" + all + "]}");
+    EXPECT_EQ(Header(gSent[1], "event_count"), "400");
+    Respond("HTTP/1.1 200 OK\n");
+    std::set<std::string> left;
+    GetFolderContentsAtPath(m_Root, 0, left);
+    EXPECT_TRUE(left.empty());
+    EXPECT_TRUE(m_Dispatcher.IsIdle());
 }
 
 TEST_F(DataDispatcherTest, ClosedContainersFromTheHandlerAreSentAndFreed)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Runtime/DirirIzoVovavora/Session/SessionContainer.h"
+#include "Runtime/DirirIzoVovavora/Session/Tests/FailingLocalFiles.h"
 #include "Runtime/Utilities/SpookyV2.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
@@ -35,31 +36,6 @@ void WriteAll(const std::string& path, const std::string& bytes)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
-
-// The local files with deletes refused at and below one folder (the local handler mounted for
-// that folder alone); writes still work. Unmounted when released or destroyed.
-class UndeletableFiles : public LocalFileSystemPosix
-{
-public:
-    explicit UndeletableFiles(std::string folder) : m_Folder(std::move(folder)) { GetFileSystem()->MountHandler(this); }
-    ~UndeletableFiles() override { Release(); }
-    void Release()
-    {
-        if (m_Mounted)
-            GetFileSystem()->UnmountHandler(this);
-        m_Mounted = false;
-    }
-    bool CanHandle(const char* path) override
-    {
-        return path != nullptr && std::strncmp(path, m_Folder.c_str(), m_Folder.size()) == 0
-            && (path[m_Folder.size()] == '\0' || path[m_Folder.size()] == '/');
-    }
-    bool Delete(FileEntryData&, bool) override { return false; }
-
-private:
-    std::string m_Folder;
-    bool m_Mounted = true;
-};
 
 class SessionContainerTest : public ::testing::Test
 {
@@ -152,6 +128,30 @@ TEST_F(SessionContainerTest, FlaglessTextThatLooksLikeAPrefixRoundTrips)
     restored.ResetData();
 }
 
+TEST_F(SessionContainerTest, TextsWithLineEndsComeBackAsOneEventEach)
+{
+    // Pretty-printed JSON from a script, with backslashes beside the line ends.
+    Add("a\nb", 0);
+    Add("{\n  \"p\": \"c:\\\\d\\\\n\"\n}\n", 3);
+    Add("\\n", 0);
+    Add("\n", 0);
+    Add("plain \\n", 0);
+    ASSERT_TRUE(m_Container.Archive());
+    std::string folder = m_Root + "/" + m_Container.GetFolderName();
+    // Texts without line ends keep the bytes they always had.
+    EXPECT_EQ(ReadAll(folder + "/e"),
+              "(+0)a\\nb\n(+3){\\n  \"p\": \"c:\\\\\\\\d\\\\\\\\n\"\\n}\\n\n\\n\n(+0)\\n\nplain \\n\n");
+    for (size_t size : {1u, 3u, 2048u})
+    {
+        std::vector<char> buffer(size);
+        SessionContainer restored;
+        restored.SetArchiveRoot(m_Root);
+        ASSERT_TRUE(restored.Restore(m_Container.GetFolderName(), buffer.data(), size));
+        EXPECT_EQ(Events(restored), Events(m_Container)) << size;
+        restored.ResetData();
+    }
+}
+
 TEST_F(SessionContainerTest, RestoreParsesPrefixesLikeOlderFiles)
 {
     struct Case { const char* line; uint32_t flags; const char* text; };
@@ -228,6 +228,73 @@ TEST_F(SessionContainerTest, RestoreFailsCleanlyOnMissingOrEmptyData)
     EXPECT_FALSE(queue.RestoreFromFile(m_Root + "/empty/e", m_Buffer, 0));
     EXPECT_TRUE(queue.RestoreFromFile(m_Root + "/empty/e", m_Buffer, 1));
     EXPECT_EQ(queue.GetSize(), 1u);
+}
+
+TEST_F(SessionContainerTest, EventsThatCannotAllBeReadRestoreNothing)
+{
+    m_Container.GetSessionHeader().SetText("{\"s\":1}");
+    std::vector<std::pair<uint32_t, std::string>> all;
+    for (int i = 0; i < 600; ++i)
+    {
+        std::string text = "{\"n\":" + std::to_string(i) + "}";
+        Add(text, 0);
+        all.emplace_back(0u, text);
+    }
+    ASSERT_TRUE(m_Container.Archive());
+    std::string name = m_Container.GetFolderName();
+    std::string folder = m_Root + "/" + name;
+    ASSERT_GT(ReadAll(folder + "/e").size(), 2 * sizeof(m_Buffer));
+
+    // Unreadable from the first byte, and failing after the first and second pieces.
+    for (uint64_t limit : {uint64_t{0}, uint64_t{sizeof(m_Buffer)}, uint64_t{2 * sizeof(m_Buffer) + 5}})
+    {
+        SessionContainer restored;
+        restored.SetArchiveRoot(m_Root);
+        bool readFailed = false;
+        {
+            ShortReadFiles failing(folder, limit);
+            EXPECT_FALSE(restored.Restore(name, m_Buffer, sizeof(m_Buffer), &readFailed)) << limit;
+        }
+        EXPECT_TRUE(readFailed) << limit;
+        EXPECT_EQ(restored.GetEventQueue().GetSize(), 0u) << limit;
+        EXPECT_TRUE(restored.GetSessionHeader().IsEmpty()) << limit;
+
+        // The files are untouched: once reads work again every event comes back.
+        ASSERT_TRUE(restored.Restore(name, m_Buffer, sizeof(m_Buffer), &readFailed)) << limit;
+        EXPECT_FALSE(readFailed);
+        EXPECT_EQ(Events(restored), all);
+        EXPECT_EQ(restored.GetSessionHeader().GetText(), "{\"s\":1}");
+        restored.ResetData();
+    }
+
+    // A header that cannot be read fails the restore as well: the events alone would go out
+    // without it.
+    m_Container.GetSessionHeader().SetText("{\"h\":\"" + std::string(20000, 'h') + "\"}");
+    m_Container.m_Dirty = true;
+    ASSERT_TRUE(m_Container.Archive());
+    ASSERT_GT(ReadAll(folder + "/s").size(), ReadAll(folder + "/e").size());
+    {
+        SessionContainer restored;
+        restored.SetArchiveRoot(m_Root);
+        bool readFailed = false;
+        {
+            ShortReadFiles failing(folder, ReadAll(folder + "/e").size());
+            EXPECT_FALSE(restored.Restore(name, m_Buffer, sizeof(m_Buffer), &readFailed));
+        }
+        EXPECT_TRUE(readFailed);
+        EXPECT_EQ(restored.GetEventQueue().GetSize(), 0u);
+        EXPECT_TRUE(restored.GetSessionHeader().IsEmpty());
+        restored.ResetData();
+    }
+
+    // A missing events file is no read failure: the header alone still restores.
+    ASSERT_TRUE(DeleteFileOrDirectory(folder + "/e"));
+    bool readFailed = true;
+    SessionContainer headerOnly;
+    headerOnly.SetArchiveRoot(m_Root);
+    EXPECT_TRUE(headerOnly.Restore(name, m_Buffer, sizeof(m_Buffer), &readFailed));
+    EXPECT_FALSE(readFailed);
+    headerOnly.ResetData();
 }
 
 TEST_F(SessionContainerTest, RestoreSurvivesRandomAndTruncatedFiles)

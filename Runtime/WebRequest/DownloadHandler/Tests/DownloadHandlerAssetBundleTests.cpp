@@ -140,6 +140,20 @@ TEST_F(DownloadHandlerAssetBundleTest, AVersionedBundleIsCachedAndTheNextOneNeed
     other->Release();
 }
 
+TEST_F(DownloadHandlerAssetBundleTest, AVersionedBundleWithoutACurrentCacheFailsWithTheCacheError)
+{
+    GetCachingManager().Dispose();
+    auto* handler = DERUD_NEW(DownloadHandlerAssetBundle, kMemWebRequest)(kUrl, Hash128(63, 1), 0u);
+    ScopedLogCapture capture;
+    Transfer(*handler, m_Archive, 4096);
+    EXPECT_EQ(handler->GetPhase(), DownloadHandlerAssetBundle::kPhaseFailed);
+    EXPECT_EQ(handler->GetAssetBundle(), nullptr);
+    EXPECT_EQ(capture.Count("Error while downloading Asset Bundle: Failed to initialize cache for the AssetBundle "
+                            "'http://localhost/bundles/materials'."),
+              1);
+    handler->Release();
+}
+
 TEST_F(DownloadHandlerAssetBundleTest, AnAbortDropsTheLoaderAndAnyBundle)
 {
     auto* midway = DERUD_NEW(DownloadHandlerAssetBundle, kMemWebRequest)(kUrl, 0u);
