@@ -411,12 +411,16 @@ void RenderTexture_CUSTOM_INTERNAL_CALL_DiscardContents(ScriptRenderTexture self
 {
     if (RenderTexture* texture = self.GetReference())
         texture->DiscardContents();
+    else
+        RenderTexture::DiscardBackBufferContents(true, true);
 }
 
 void RenderTexture_CUSTOM_DiscardContents(ScriptRenderTexture self, unsigned char color, unsigned char depth)
 {
     if (RenderTexture* texture = self.GetReference())
         texture->DiscardContents(color != 0, depth != 0);
+    else
+        RenderTexture::DiscardBackBufferContents(color != 0, depth != 0);
 }
 
 void RenderTexture_CUSTOM_INTERNAL_CALL_MarkRestoreExpected(ScriptRenderTexture self)

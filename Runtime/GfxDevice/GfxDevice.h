@@ -243,14 +243,20 @@ public:
                                  TextureFormat format, int mipCount, uint32_t uploadFlags) = 0;
     virtual void DeleteTexture(TextureID texture) = 0;
     // Sparse textures: the device backs the texture in tiles of the size it answers (0 x 0 when it
-    // has none); a null tile upload releases the tile.
+    // could not make one; a device without tiles of its own answers 1 x 1: every texel is its own
+    // tile); a null tile upload releases the tile.
     struct SparseTextureInfo
     {
         int tileWidth = 0;
         int tileHeight = 0;
     };
     virtual SparseTextureInfo CreateSparseTexture(TextureID /*texture*/, int /*width*/, int /*height*/, TextureFormat /*format*/,
-                                                  int /*mipCount*/, TextureColorSpace /*colorSpace*/) { return {}; }
+                                                  int /*mipCount*/, TextureColorSpace /*colorSpace*/)
+    {
+        SparseTextureInfo info;
+        info.tileWidth = info.tileHeight = 1;
+        return info;
+    }
     virtual void UploadSparseTextureTile(TextureID /*texture*/, int /*tileX*/, int /*tileY*/, int /*mip*/, const uint8_t* /*data*/,
                                          int /*size*/, int /*rowPitch*/) {}
     // The reference of the pixels an upload was given (upload flags bit 0: by pointer): dropped
@@ -379,6 +385,8 @@ public:
     // A loose value of the program; the byte count is checked against the parameter's size.
     virtual void SetComputeUniform(ComputeProgramHandle /*handle*/, const ComputeShaderParam& /*param*/, size_t /*byteCount*/,
                                    const void* /*data*/) {}
+    // Makes the program current for the resource bindings and the dispatch that follow.
+    virtual void SetComputeProgram(ComputeProgramHandle /*handle*/) {}
     virtual void DispatchComputeProgram(ComputeProgramHandle /*handle*/, unsigned /*x*/, unsigned /*y*/, unsigned /*z*/) {}
     // Draw arguments from the compute buffer at the byte offset.
     virtual void DrawNullGeometryIndirect(GfxPrimitiveType /*topology*/, ComputeBufferID /*buffer*/, uint32_t /*byteOffset*/) {}

@@ -328,7 +328,11 @@ void NullGfxDevice::SetRenderTargets(const GfxRenderTargetSetup& setup)
     Record("SetRenderTargets", Format("%d %d %d", setup.colorCount, setup.mipLevel, setup.cubemapFace));
 }
 void NullGfxDevice::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) { Record("ResolveColorSurface"); }
-void NullGfxDevice::DiscardContents(RenderSurfaceHandle&) { Record("DiscardContents"); }
+void NullGfxDevice::DiscardContents(RenderSurfaceHandle& handle)
+{
+    const char* which = handle == GetBackBufferColorSurface() ? "back color" : handle == GetBackBufferDepthSurface() ? "back depth" : "texture";
+    Record("DiscardContents", which);
+}
 RenderSurfaceHandle NullGfxDevice::GetActiveRenderColorSurface(int index) const
 {
     return (index >= 0 && index < kMaxSupportedRenderTargets) ? m_ActiveColor[index] : RenderSurfaceHandle();

@@ -24,7 +24,7 @@ void DestroyTerrainTreeRenderer(TreeRenderer* renderer)
     if (renderer == nullptr)
         return;
     // A camera's culling results hold its per-tree renderers until its render ends.
-    if (GetRendererScene().IsPreventAddRemoveRenderer())
+    if (GetRendererScene().IsHeldByCullResults())
     {
         PendingTreeRenderers().push_back(renderer);
         return;
@@ -34,7 +34,7 @@ void DestroyTerrainTreeRenderer(TreeRenderer* renderer)
 
 void DestroyPendingTerrainTreeRenderers(bool evenWhileRendering)
 {
-    if (!evenWhileRendering && GetRendererScene().IsPreventAddRemoveRenderer())
+    if (!evenWhileRendering && GetRendererScene().IsHeldByCullResults())
         return;
     std::vector<TreeRenderer*> pending;
     pending.swap(PendingTreeRenderers());

@@ -15,6 +15,7 @@ int RendererScene::AddRenderer(BaseRenderer* renderer, const AABB& bounds, int l
 {
     if (m_PreventAddRemove)
         return -1;
+    KeepStorageForCullResults();
     RendererSceneNode node;
     node.renderer = renderer;
     node.layer = layer;
@@ -31,10 +32,10 @@ void RendererScene::RemoveRenderer(int handle)
         ErrorString("Invalid SceneHandle");
         return;
     }
-    if (m_PreventAddRemove)
+    if (m_PreventAddRemove || m_CullResultsHolds > 0)
     {
-        // The node stays in place for the running cull (indexes must not move under it) as a
-        // free slot: the renderer may be destroyed before the cull ends.
+        // The node stays in place for the running culls (indexes must not move under them) as a
+        // free slot: the renderer may be destroyed before they end.
         // Nothing reaches it through the node any more: no notification, no bounds update.
         m_Nodes[(size_t)handle].renderer = nullptr;
         m_Nodes[(size_t)handle].disable = true;
@@ -66,6 +67,10 @@ void RendererScene::RemoveNow(int handle)
     }
     if ((size_t)handle != last)
     {
+        // A free slot waiting for its removal may be the one that moves.
+        for (int& pending : m_PendingRemovals)
+            if ((size_t)pending == last)
+                pending = handle;
         m_Nodes[(size_t)handle] = m_Nodes[last];
         m_Bounds[(size_t)handle] = m_Bounds[last];
         m_Visibility[(size_t)handle] = m_Visibility[last] != 0 ? 1 : 0;
@@ -108,18 +113,64 @@ void RendererScene::NotifyInvisible()
 void RendererScene::SetPreventAddRemoveRenderer(bool prevent)
 {
     if (prevent)
-    {
         ++m_PreventAddRemove;
+    else if (m_PreventAddRemove > 0)
+        --m_PreventAddRemove;
+}
+
+void RendererScene::EndCameraRender()
+{
+    if (m_PreventAddRemove == 0 && m_CullResultsHolds == 0)
+        ApplyPendingRemovals();
+}
+
+void RendererScene::HoldForCullResults(bool hold)
+{
+    if (hold)
+    {
+        ++m_CullResultsHolds;
         return;
     }
-    if (m_PreventAddRemove > 0 && --m_PreventAddRemove > 0)
+    if (m_CullResultsHolds > 0 && --m_CullResultsHolds > 0)
         return;
+    m_RetiredNodes.clear();
+    m_RetiredBounds.clear();
+}
+
+void RendererScene::ApplyPendingRemovals()
+{
     // Highest first, so that moving the last node into a freed place never moves a node that
     // is still waiting for its removal.
     std::sort(m_PendingRemovals.begin(), m_PendingRemovals.end(), [](int a, int b) { return a > b; });
-    for (int handle : m_PendingRemovals)
+    dynamic_array<int> pending(kMemRenderer);
+    pending.swap(m_PendingRemovals);
+    for (int handle : pending)
         RemoveNow(handle);
-    m_PendingRemovals.clear();
+}
+
+void RendererScene::KeepStorageForCullResults()
+{
+    if (m_CullResultsHolds == 0)
+        return;
+    // The live results read the old storage until they end; the scene goes on in a copy.
+    if (m_Nodes.size() == m_Nodes.capacity())
+    {
+        dynamic_array<RendererSceneNode> grown(kMemRenderer);
+        grown.reserve(m_Nodes.size() * 2 + 16);
+        for (const RendererSceneNode& node : m_Nodes)
+            grown.push_back(node);
+        m_RetiredNodes.push_back(std::move(m_Nodes));
+        m_Nodes = std::move(grown);
+    }
+    if (m_Bounds.size() == m_Bounds.capacity())
+    {
+        dynamic_array<AABB> grown(kMemRenderer);
+        grown.reserve(m_Bounds.size() * 2 + 16);
+        for (const AABB& bounds : m_Bounds)
+            grown.push_back(bounds);
+        m_RetiredBounds.push_back(std::move(m_Bounds));
+        m_Bounds = std::move(grown);
+    }
 }
 
 void RendererScene::RecalculateDirtyBounds()

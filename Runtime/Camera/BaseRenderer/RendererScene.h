@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Geometry/AABB.h"
@@ -24,10 +25,11 @@ struct RendererSceneNode
 
 // The renderers culling walks: nodes, world bounds and visibility bytes indexed alike, plus the indexes whose
 // bounds must be recomputed before the next cull. Removing a node moves the last one into its
-// place (the moved renderer hears NotifySceneHandleChange). While culling runs, additions are
-// refused and removals wait until it ends.
+// place (the moved renderer hears NotifySceneHandleChange). While script callbacks run inside a
+// cull ("OnWillRenderObject", became-visible) additions are refused; removals wait for the end of
+// the on-screen camera's render.
 //
-// Main thread; culling jobs read the arrays while the scene refuses changes.
+// Main thread; culling and shadow-caster jobs read the arrays the culls took.
 class RendererScene
 {
 public:
@@ -37,10 +39,20 @@ public:
     int AddRenderer(BaseRenderer* renderer, const AABB& bounds, int layer);
     void RemoveRenderer(int handle);
 
-    // Raised around culling and the render that follows (nested renders raise it again);
-    // lowering it the last time applies the removals that waited.
+    // Raised around the script callbacks of a cull (nested renders raise it again): additions
+    // are refused and removals wait meanwhile.
     void SetPreventAddRemoveRenderer(bool prevent);
     bool IsPreventAddRemoveRenderer() const { return m_PreventAddRemove > 0; }
+
+    // After every on-screen camera's render: applies the removals that waited.
+    void EndCameraRender();
+
+    // Culling results keep pointers into the node and bounds arrays and indexes of them until
+    // they end (shadow casters are culled and gathered from them during the render). While any
+    // live results hold the scene, removals wait (indexes stay) and an addition that outgrows an
+    // array leaves the old storage to them until the last one ends.
+    void HoldForCullResults(bool hold);
+    bool IsHeldByCullResults() const { return m_CullResultsHolds > 0; }
 
     size_t GetNodeCount() const { return m_Nodes.size(); }
     RendererSceneNode& GetNode(int handle) { return m_Nodes[(size_t)handle]; }
@@ -71,6 +83,8 @@ public:
 
 private:
     void RemoveNow(int handle);
+    void ApplyPendingRemovals();
+    void KeepStorageForCullResults();
 
     dynamic_array<RendererSceneNode> m_Nodes;
     dynamic_array<AABB> m_Bounds;
@@ -78,6 +92,9 @@ private:
     dynamic_array<int> m_PendingRemovals;
     dynamic_array<uint8_t> m_Visibility;
     int m_PreventAddRemove = 0;
+    int m_CullResultsHolds = 0;
+    std::vector<dynamic_array<RendererSceneNode>> m_RetiredNodes;
+    std::vector<dynamic_array<AABB>> m_RetiredBounds;
     dynamic_array<uint8_t> m_OcclusionPortalOpen;
     int m_OcclusionPortalCalls = 0;
 };

@@ -48,8 +48,8 @@ CullResults::~CullResults()
     shadowedLights.clear();
     DestroyCullingOutput(sceneCullingOutput);
     ReleaseActiveLights(activeLights);
-    if (holdsSceneGuard)
-        GetRendererScene().SetPreventAddRemoveRenderer(false);
+    if (holdsScene)
+        GetRendererScene().HoldForCullResults(false);
 }
 
 void SyncFenceCullResults(CullResults& results)
@@ -252,9 +252,9 @@ void GatherRendererSets(Camera& camera, CullResults& results)
     params.renderers[kTreeRenderers] =
         RendererCullData{results.treeBoundingBoxes.data(), results.treeSceneNodes.data(), results.treeSceneNodes.size()};
 
-    // No node moves from here to the end of the render: removals wait for the results' end.
-    scene.SetPreventAddRemoveRenderer(true);
-    results.holdsSceneGuard = true;
+    // No node moves from here to the end of the render: removals wait for its end.
+    scene.HoldForCullResults(true);
+    results.holdsScene = true;
     params.renderers[kDynamicRenderers] = RendererCullData{scene.GetBoundsArray(), scene.GetNodes(), scene.GetNodeCount()};
     IntermediateRenderers& shared = GetSceneIntermediateRenderers();
     params.renderers[kSceneIntermediateRenderers] =
@@ -304,11 +304,15 @@ void SendVisibleRendererCallbacks(Camera& camera, CullResults& results)
         if (!list.empty())
             GlobalCallbacks::Get().rendererCullingOutputReady[type].Invoke(list.data(), (int)list.size(), &camera);
     }
+    // The scripts may enable or disable renderers: the scene takes no changes meanwhile.
+    RendererScene& scene = GetRendererScene();
+    scene.SetPreventAddRemoveRenderer(true);
     for (BaseRenderer* renderer : results.rendererCullCallbacks)
     {
         if (Renderer* component = dynamic_cast<Renderer*>(renderer))
             SendCameraMessage(component->GetGameObject(), kOnWillRenderObject);
     }
+    scene.SetPreventAddRemoveRenderer(false);
 }
 
 // The transform information of every visible node, refreshed when dirty.

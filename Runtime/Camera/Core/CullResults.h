@@ -92,9 +92,9 @@ struct CullResults
     void (*destroyShadowedLight)(void* record) = nullptr;
     int renderPath = 1;
     bool isValid = false;
-    // The cull raised the renderer scene's add/remove guard: the results' destructor (after
-    // the render) lowers it, which applies the removals that waited.
-    bool holdsSceneGuard = false;
+    // The cull holds the renderer scene for these results (their pointers into its arrays and
+    // indexes of them); the results' destructor, after the render, lets it go.
+    bool holdsScene = false;
 };
 
 // Waits for every job the results still name.

@@ -21,8 +21,7 @@
 namespace
 {
 // One camera's frame: culled and rendered while it stays enabled (a cull callback may turn it
-// off). The results end here, after the render, for a disabled camera too: removals deferred
-// during it are applied now (off-screen and on-screen cameras alike).
+// off). The results end here, after the render, for a disabled camera too.
 void CullAndRender(Camera& camera)
 {
     CullResults results;
@@ -74,6 +73,7 @@ void RenderManager::RenderCameras(int displayIndex)
         {
             CullAndRender(*camera);
         }
+        GetRendererScene().EndCameraRender();
     }
     EndRenderingCall();
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
@@ -118,6 +119,9 @@ void BuildRenderObjectLists(RenderLoop& loop, CullResults& results)
                     queue = replacement->GetShaderLabShader()->GetRenderQueue(sub);
                 shader = replacement;
             }
+            // Bit 15 carries the node's mirroring: the loops set the world-transform sign by it.
+            if ((node.transformType & kTransformTypeOddNegativeScale) != 0)
+                data.subShaderIndex = (uint16_t)(data.subShaderIndex | 0x8000);
             data.material = material;
             data.queue = (int16_t)queue;
             data.subsetIndex = (uint16_t)renderer->GetSubsetIndex(i);
@@ -867,6 +871,12 @@ struct PreviousPass
     int disableBatchingMode = 0;  // the shader's batching rule, looked up once per state
 };
 
+// LOD fades compare in sixteenths, as the device quantises them.
+int QuantizedLODFade(float fade)
+{
+    return (int)std::floor(fade * 16.0f);
+}
+
 // The pass's state without its lights, as the pass before left it.
 bool SameMaterialState(const PreviousPass& previous, const RenderObjectData& object, const RenderPassData& passData)
 {
@@ -874,6 +884,7 @@ bool SameMaterialState(const PreviousPass& previous, const RenderObjectData& obj
     return before != nullptr && previous.pass == passData.pass && before->material == object.material &&
            before->shader == object.shader && before->subShaderIndex == object.subShaderIndex &&
            before->lightmapIndices == object.lightmapIndices &&
+           QuantizedLODFade(before->visibleNode->lodFade) == QuantizedLODFade(object.visibleNode->lodFade) &&
            before->visibleNode->renderer->GetCustomProperties() == object.visibleNode->renderer->GetCustomProperties();
 }
 
@@ -965,6 +976,12 @@ private:
                                             (m_Previous.disableBatchingMode == 2 && object.visibleNode->lodFade != 0.0f);
         if (!sameState || refuseBatching || shaderDisablesBatching)
             m_Batch.Flush();
+        if (!sameState)
+        {
+            GfxDevice& device = GetGfxDevice();
+            SetupLODFade(device, *g_SharedPassContext, object.visibleNode->lodFade);
+            SetupOddNegativeScale(device, (object.subShaderIndex & 0x8000) != 0);
+        }
         if (lightMode == DuvoraDod::kPassForwardBase)
             m_AmbientCache.Apply(lights.sh);
         if (!sameSetup)

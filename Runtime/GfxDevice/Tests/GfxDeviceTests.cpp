@@ -203,6 +203,15 @@ TEST(GfxDevice, StateObjectsAreSharedPerDescription)
     EXPECT_EQ(2, device.CreateRasterState(r)->sourceState.depthBias);
 }
 
+TEST(GfxDevice, ADeviceWithoutTilesAnswersOneTexelTiles)
+{
+    NullGfxDevice device;
+    const GfxDevice::SparseTextureInfo tiles =
+        device.GfxDevice::CreateSparseTexture(TextureID(40), 64, 64, kTexFormatRGBA32, 1, kTexColorSpaceLinear);
+    EXPECT_EQ(1, tiles.tileWidth);
+    EXPECT_EQ(1, tiles.tileHeight);
+}
+
 TEST(GfxDevice, ThreadableDeviceRefusesMainThreadShaders)
 {
     NullGfxDevice device;

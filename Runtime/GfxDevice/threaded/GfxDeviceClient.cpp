@@ -2306,6 +2306,15 @@ void GfxDeviceClient::SetComputeUniform(ComputeProgramHandle handle, const Compu
     Finish<ThreadedCmdSetComputeUniform>();
 }
 
+void GfxDeviceClient::SetComputeProgram(ComputeProgramHandle handle)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetComputeProgram(handle);
+    ThreadedCmdSetComputeProgram& c = Record<ThreadedCmdSetComputeProgram>();
+    c.program = handle;
+    Finish<ThreadedCmdSetComputeProgram>();
+}
+
 void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle handle, unsigned x, unsigned y, unsigned z)
 {
     if (!m_Serialize)

@@ -288,6 +288,7 @@ public:
                                 const ComputeBufferCounter* outCounters) override;
     void SetComputeUniform(ComputeProgramHandle handle, const ComputeShaderParam& param, size_t byteCount,
                            const void* data) override;
+    void SetComputeProgram(ComputeProgramHandle handle) override;
     void DispatchComputeProgram(ComputeProgramHandle handle, unsigned x, unsigned y, unsigned z) override;
     void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t byteOffset) override;
     // GPU skinning: the pose buffer is a proxy the worker fills; the bone matrices travel with

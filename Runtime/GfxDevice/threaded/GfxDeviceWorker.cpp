@@ -684,6 +684,7 @@ struct GfxDeviceWorkerExec
         d.UpdateComputeResources(c.textureCount, t, td, tb, c.samplerCount, sm, c.inCount, ib, ibp, ic, c.outCount, ob, ot, od,
                                  obp, oc);
     }
+    void Run(const ThreadedCmdSetComputeProgram& c) { d.SetComputeProgram(c.program); }
     void Run(const ThreadedCmdDispatchComputeProgram& c) { d.DispatchComputeProgram(c.program, c.x, c.y, c.z); }
     void Run(const ThreadedCmdDrawNullGeometryIndirect& c)
     {

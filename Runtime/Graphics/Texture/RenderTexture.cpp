@@ -538,6 +538,25 @@ void RenderTexture::DiscardContents(bool color, bool depth)
         device->DiscardContents(m_DepthSurface);
 }
 
+void RenderTexture::DiscardBackBufferContents(bool color, bool depth)
+{
+    GfxDevice* device = Device();
+    if (device == nullptr)
+        return;
+    if (color)
+    {
+        RenderSurfaceHandle surface = device->GetBackBufferColorSurface();
+        if (surface.IsValid())
+            device->DiscardContents(surface);
+    }
+    if (depth)
+    {
+        RenderSurfaceHandle surface = device->GetBackBufferDepthSurface();
+        if (surface.IsValid())
+            device->DiscardContents(surface);
+    }
+}
+
 void RenderTexture::MarkRestoreExpected()
 {
     GfxDevice* device = Device();

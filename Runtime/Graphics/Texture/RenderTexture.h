@@ -89,6 +89,8 @@ public:
     void ResolveAntiAliasedSurface();
     void DiscardContents() { DiscardContents(true, true); }
     void DiscardContents(bool color, bool depth);
+    // What a discard applied to no texture works on: the back buffer's surfaces.
+    static void DiscardBackBufferContents(bool color, bool depth);
     void MarkRestoreExpected();
     void GrabPixels(int x, int y, int width, int height);
     void CorrectVerticalTexelSize(bool positive);

@@ -302,6 +302,7 @@ void ComputeShader::DispatchComputeShader(unsigned kernelIndex, int x, int y, in
         return;
     }
     GfxDevice& device = GetGfxDevice();
+    device.SetComputeProgram(rt.program);
     device.UpdateComputeConstantBuffers(m_CBCount, m_CBHandles, m_CBDirty, m_CBDataSize, m_CBData, m_CBSizes, m_CBOffsets,
                                         rt.cbBindPoints);
     device.UpdateComputeResources(rt.textureCount, rt.textureIDs, rt.textureDims, rt.textureBindPoints, rt.samplerCount,

@@ -49,6 +49,7 @@ AABB At(float x, float y, float z)
 TEST_F(RendererSceneTest, RemovalsDuringACullWaitUntilItsResultsEndAndTheirNodesTakeNoPart)
 {
     TestRenderer a(At(0, 0, 5)), b(At(0, 0, 5)), c(At(0, 0, 5)), late(At(0, 0, 5));
+    std::vector<std::unique_ptr<TestRenderer>> more;
     Add(a);
     Add(b);
     Add(c);
@@ -57,20 +58,41 @@ TEST_F(RendererSceneTest, RemovalsDuringACullWaitUntilItsResultsEndAndTheirNodes
         CullResults results;
         camera.Cull(results);
         ASSERT_EQ(3u, results.nodes.size());
-        EXPECT_EQ(-1, Add(late)) << "no additions while the cull's results live";
+        // A script render inside this camera's render brings renderers into the scene.
+        EXPECT_EQ(3, Add(late)) << "additions outside the cull's script callbacks are taken";
+        for (int i = 0; i < 100; ++i)
+        {
+            more.push_back(std::make_unique<TestRenderer>(At(0, 0, 5)));
+            Add(*more.back());
+        }
         Scene().RemoveRenderer(0);
         Scene().RemoveRenderer(2);
-        EXPECT_EQ(3u, Scene().GetNodeCount()) << "the nodes stay until the render ends";
+        EXPECT_EQ(104u, Scene().GetNodeCount()) << "the nodes stay until the render ends";
         // The deferred nodes no longer reach their renderers.
         EXPECT_EQ(nullptr, Scene().GetNode(0).renderer);
         EXPECT_TRUE(Scene().GetNode(0).disable);
         EXPECT_EQ(0, Scene().GetVisibility(0));
+        // What the cull took (the shadow casters are gathered from it later) is still there.
+        const RendererCullData& taken = results.sceneCullParameters.renderers[kDynamicRenderers];
+        ASSERT_EQ(3u, taken.count);
+        EXPECT_EQ(&a, taken.nodes[0].renderer);
+        EXPECT_EQ(&c, taken.nodes[2].renderer);
         Scene().NotifyInvisible();
         Scene().RecalculateDirtyBounds();
     }
-    ASSERT_EQ(1u, Scene().GetNodeCount());
-    EXPECT_EQ(&b, Scene().GetNode(0).renderer);
-    EXPECT_EQ(std::vector<int>{0}, b.handles);
+    EXPECT_EQ(104u, Scene().GetNodeCount()) << "removals wait for the end of the camera's render";
+    Scene().EndCameraRender();
+    ASSERT_EQ(102u, Scene().GetNodeCount());
+    std::set<BaseRenderer*> left;
+    for (size_t i = 0; i < Scene().GetNodeCount(); ++i)
+        left.insert(Scene().GetNode((int)i).renderer);
+    EXPECT_EQ(1u, left.count(&b));
+    EXPECT_EQ(1u, left.count(&late));
+    EXPECT_EQ(0u, left.count(&a));
+    EXPECT_EQ(0u, left.count(&c));
+    EXPECT_EQ(0u, left.count(nullptr));
+    EXPECT_EQ(&b, Scene().GetNode(1).renderer) << "only nodes above the freed slots moved";
+    EXPECT_TRUE(b.handles.empty());
     EXPECT_EQ(0, a.becameInvisible);
     EXPECT_EQ(0, c.becameInvisible);
 }

@@ -261,3 +261,59 @@ TEST_F(ForwardGoldenTest, ACameraViewportInsideARenderTextureFillsItsLowerRowsUp
         EXPECT_EQ(e.b, p[2]) << e.x << ", " << e.y;
     }
 }
+
+namespace
+{
+// Records the world-transform sign the device holds for the shaders at its draw.
+class SignRecordingRenderer : public TestMeshRenderer
+{
+public:
+    SignRecordingRenderer(Mesh* mesh, Derud::Material* material, const Matrix4x4f& world, bool mirrored)
+        : TestMeshRenderer(mesh, material, world), m_Mirrored(mirrored)
+    {
+    }
+    void UpdateTransformInfo() override
+    {
+        TestMeshRenderer::UpdateTransformInfo();
+        m_TransformInfo.transformType = m_Mirrored ? kTransformTypeOddNegativeScale : kTransformTypeNoScale;
+    }
+    void Render(int subset, const ChannelAssigns& channels) override
+    {
+        sign = GetGfxDevice().GetBuiltinParamValues().GetVectorParam(kShaderVecWorldTransformParams).w;
+        TestMeshRenderer::Render(subset, channels);
+    }
+    float sign = 0.0f;
+
+private:
+    bool m_Mirrored;
+};
+}
+
+TEST_F(ForwardGoldenTest, MirroredObjectsDrawWithANegativeWorldTransformSign)
+{
+    Mesh* cube = MakeCube();
+    MakeCamera("Main", Vector3f(0, 0, -6), ColorRGBAf(0.1f, 0.1f, 0.15f, 1));
+    Derud::Material* material = MakeMaterial("Unlit/Color", ColorRGBAf(1, 0.2f, 0.2f, 1));
+    std::vector<std::unique_ptr<SignRecordingRenderer>> renderers;
+    for (int i = 0; i < 3; ++i)
+    {
+        const bool mirrored = i == 1;
+        Matrix4x4f world;
+        world.SetTRS(Vector3f(-1.5f + 1.5f * (float)i, 0, 0), Quaternionf::identity,
+                     mirrored ? Vector3f(-1, 1, 1) : Vector3f(1, 1, 1));
+        renderers.push_back(std::make_unique<SignRecordingRenderer>(cube, material, world, mirrored));
+        AABB bounds;
+        renderers.back()->GetWorldAABB(bounds);
+        GetRendererScene().AddRenderer(renderers.back().get(), bounds, 0);
+    }
+    RenderFrame();
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_EQ(1, renderers[(size_t)i]->renders) << i;
+        EXPECT_EQ(i == 1 ? -1.0f : 1.0f, renderers[(size_t)i]->sign) << i;
+    }
+    RendererScene& scene = GetRendererScene();
+    while (scene.GetNodeCount() > 0)
+        scene.RemoveRenderer((int)scene.GetNodeCount() - 1);
+}
+

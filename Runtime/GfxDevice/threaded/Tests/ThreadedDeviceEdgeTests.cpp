@@ -101,7 +101,9 @@ TEST(ThreadedCommandTable, NamesSizesAndHandling)
     EXPECT_EQ(nullptr, GetThreadedCommandName(10002));
     EXPECT_TRUE(IsThreadedCommandHandled(10163));
     EXPECT_TRUE(IsThreadedCommandHandled(10050));
-    EXPECT_FALSE(IsThreadedCommandHandled(10143));  // no such device operation here
+    EXPECT_TRUE(IsThreadedCommandHandled(10143));
+    EXPECT_STREQ("SetComputeProgram", GetThreadedCommandName(10143));
+    EXPECT_FALSE(IsThreadedCommandHandled(10040));  // the client batches itself
     EXPECT_FALSE(IsThreadedCommandHandled(10118));
     EXPECT_EQ(60u, ThreadedCmdDrawBuffers::kSize);
     EXPECT_EQ(96u, ThreadedCmdDynamicVBODraw::kSize);  // 84 with 4-byte pointers
@@ -293,6 +295,7 @@ TEST(ThreadedCommandStream, ComputeRecordsAndMarkersArePrinted)
             param.name = 3;
             param.type = ComputeShaderParam::kUInt;
             const uint32_t value = 9;
+            c.SetComputeProgram(program);
             c.SetComputeUniform(program, param, 4, &value);
             c.DispatchComputeProgram(program, 8, 1, 1);
             c.DrawNullGeometryIndirect(kPrimitiveTriangles, buffer, 16);
@@ -302,6 +305,7 @@ TEST(ThreadedCommandStream, ComputeRecordsAndMarkersArePrinted)
     EXPECT_NE(std::string::npos, trace.find("UpdateComputeResources textureCount=0 samplerCount=0 inCount=0 outCount=1")) << trace;
     EXPECT_NE(std::string::npos, trace.find("SetComputeUniform program=set param=(name 3 type 2 offset 0) dataSize=4 blob=4\n"))
         << trace;
+    EXPECT_NE(std::string::npos, trace.find("SetComputeProgram program=set\n")) << trace;
     EXPECT_NE(std::string::npos, trace.find("DispatchComputeProgram program=set x=8 y=1 z=1\n")) << trace;
     EXPECT_NE(std::string::npos, trace.find("DrawNullGeometryIndirect topology=0 buffer=5 byteOffset=16\n")) << trace;
     EXPECT_NE(std::string::npos, trace.find("InsertCustomMarker eventId=7\n")) << trace;

@@ -317,6 +317,8 @@ TEST_F(RendererTest, TheSceneMovesTheLastNodeIntoAFreedPlace)
     Renderer::UpdateAllRenderersInternal(true);
     EXPECT_FALSE(first->IsInScene());
     scene.SetPreventAddRemoveRenderer(false);
+    EXPECT_EQ(2u, scene.GetNodeCount()) << "the free slot waits for the end of the camera's render";
+    scene.EndCameraRender();
     EXPECT_EQ(1u, scene.GetNodeCount());
     first->SetEnabled(false);
     first->SetEnabled(true);

@@ -184,6 +184,29 @@ TEST_F(RenderTextureTest, TheDeviceRefusesCubesMipsAndDepthSamplingByItsOwnFlags
 }
 
 // A shadow map's sampling mode travels with its sampler settings to the device.
+// A discard with no texture (the screen as the target) tells the device about the back buffer's
+// surfaces, each only when asked.
+TEST_F(RenderTextureTest, DiscardingNoTextureDiscardsTheBackBuffersSurfaces)
+{
+    const struct
+    {
+        bool color, depth;
+        std::vector<std::string> discarded;
+    } cases[] = {{true, true, {"back color", "back depth"}}, {true, false, {"back color"}}, {false, true, {"back depth"}},
+                 {false, false, {}}};
+    for (const auto& c : cases)
+    {
+        device.ClearCalls();
+        RenderTexture::DiscardBackBufferContents(c.color, c.depth);
+        EXPECT_EQ(c.discarded, Calls("DiscardContents")) << c.color << c.depth;
+    }
+    RenderTexture& texture = Make(16, 16);
+    ASSERT_TRUE(texture.Create());
+    device.ClearCalls();
+    texture.DiscardContents(true, false);
+    EXPECT_EQ(std::vector<std::string>{"texture"}, Calls("DiscardContents"));
+}
+
 TEST_F(RenderTextureTest, AShadowMapsSamplingModeReachesTheDevice)
 {
     GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatShadowMap] = true;
