@@ -269,12 +269,14 @@ void MeshCollider::ScaleChanged()
         return;
     PhysicsSDK::CollisionMesh* previous = ShapeMesh(*shape);
     const bool previousShared = m_UsesSharedMesh;
+    const bool previousMirrored = m_CookedMirrored;
     Vector3f scale;
     PhysicsSDK::CollisionMesh* mesh = ExtractMeshGeometry(scale);
     if (!mesh)
     {
-        // The shape keeps its old mesh, and that mesh's ownership with it.
+        // The shape keeps its old mesh, and that mesh's ownership and winding with it.
         m_UsesSharedMesh = previousShared;
+        m_CookedMirrored = previousMirrored;
         WarningStringObject("Setting scale failed, ignoring request. Please check all scaling axes are non-zero.",
                             GetInstanceID());
         return;

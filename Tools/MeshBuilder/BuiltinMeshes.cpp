@@ -10,9 +10,10 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 
-const char* const kBuiltinMeshNames[9] = {"icosahedron.fbx",  "icosphere.fbx",   "pyramid.fbx",
-                                          "Cube.fbx",         "Quad.fbx",        "New-Sphere.fbx",
-                                          "New-Capsule.fbx",  "New-Cylinder.fbx", "New-Plane.fbx"};
+const char* const kBuiltinMeshNames[13] = {"icosahedron.fbx", "icosphere.fbx",    "pyramid.fbx",   "Cube.fbx",
+                                           "Quad.fbx",        "New-Sphere.fbx",   "New-Capsule.fbx", "New-Cylinder.fbx",
+                                           "New-Plane.fbx",   "Sphere.fbx",       "Capsule.fbx",   "Cylinder.fbx",
+                                           "Plane.fbx"};
 
 namespace
 {
@@ -328,13 +329,13 @@ Mesh* MakeBuiltinMesh(const std::string& name)
         shape = Cube();
     else if (name == "Quad.fbx")
         shape = Quad();
-    else if (name == "New-Sphere.fbx")
+    else if (name == "New-Sphere.fbx" || name == "Sphere.fbx")
         shape = Sphere();
-    else if (name == "New-Capsule.fbx")
+    else if (name == "New-Capsule.fbx" || name == "Capsule.fbx")
         shape = Capsule();
-    else if (name == "New-Cylinder.fbx")
+    else if (name == "New-Cylinder.fbx" || name == "Cylinder.fbx")
         shape = Cylinder();
-    else if (name == "New-Plane.fbx")
+    else if (name == "New-Plane.fbx" || name == "Plane.fbx")
         shape = Plane();
     else
         return nullptr;

@@ -10,9 +10,11 @@ class Mesh;
 // "Cube.fbx" (unit cube about the origin) and "Quad.fbx" (unit quad in z = 0 facing -z), and the
 // other primitives about the origin, each with normals and texture coordinates: "New-Sphere.fbx"
 // (radius 0.5), "New-Capsule.fbx" and "New-Cylinder.fbx" (two units high along y, radius 0.5)
-// and "New-Plane.fbx" (10 x 10 units in the xz plane, 10 x 10 quads, facing +y). Front faces are
+// and "New-Plane.fbx" (10 x 10 units in the xz plane, 10 x 10 quads, facing +y), and the same four
+// shapes under their older names ("Sphere.fbx", "Capsule.fbx", "Cylinder.fbx", "Plane.fbx"), which
+// scenes made with those names still refer to. Front faces are
 // clockwise seen from outside, as the device culls. The meshes are new objects named after the
 // resource. Main thread.
 Mesh* MakeBuiltinMesh(const std::string& resourceName);
 // The names above, in the order the tools write them.
-extern const char* const kBuiltinMeshNames[9];
+extern const char* const kBuiltinMeshNames[13];

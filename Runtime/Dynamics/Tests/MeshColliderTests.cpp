@@ -460,6 +460,31 @@ TEST_F(MeshColliderTest, ARaycastOnATexturedMeshAnswersTheHitTrianglesInterpolat
     }
 }
 
+// A mirroring scale that cannot cook (the quad baked so thin that no triangle keeps an area)
+// leaves the shape on its unmirrored mesh: the hit's coordinates stay those of that mesh.
+TEST_F(MeshColliderTest, AFailedMirroringScaleKeepsTheKeptMeshsTexcoords)
+{
+    Mesh& mesh = TexturedQuad();
+    MeshCollider& collider = Make("Quad");
+    collider.SetSharedMesh(&mesh);
+    ASSERT_NE(nullptr, collider.GetShape());
+    {
+        ScopedLogCapture capture;
+        TransformOf(collider).SetLocalScale(Vector3f(-1, 1e-30f, 1));
+        ASSERT_EQ(capture.Count("Setting scale failed, ignoring request. Please check all scaling axes are non-zero."), 1);
+    }
+    ASSERT_TRUE(collider.UsesSharedMesh());
+    ::RaycastHit hit;
+    ASSERT_TRUE(m_Manager->GetQuery().Raycast(Ray(Vector3f(1.5f, 0.5f, -5), Vector3f(0, 0, 1)), 100, hit, -1, 0));
+    ASSERT_EQ(&collider, hit.collider);
+    const Vector2f first = CalculateRaycastTexcoord(hit.collider, hit.uv, hit.point, hit.faceID, 0);
+    const Vector2f second = CalculateRaycastTexcoord(hit.collider, hit.uv, hit.point, hit.faceID, 1);
+    EXPECT_NEAR(0.75f, first.x, 1e-5f);
+    EXPECT_NEAR(0.25f, first.y, 1e-5f);
+    EXPECT_NEAR(0.625f, second.x, 1e-5f);
+    EXPECT_NEAR(0.375f, second.y, 1e-5f);
+}
+
 TEST_F(MeshColliderTest, TexcoordsFallBackToTheFirstSetThenToZero)
 {
     struct Case

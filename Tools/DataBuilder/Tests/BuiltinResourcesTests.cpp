@@ -67,6 +67,7 @@ void CollectAndExit()
     std::set<std::string> names;
     int faults = CheckCollected(file, names);
     for (const char* expected : {"Cube.fbx", "Quad.fbx", "New-Sphere.fbx", "New-Capsule.fbx", "New-Cylinder.fbx", "New-Plane.fbx",
+                                 "Sphere.fbx", "Capsule.fbx", "Cylinder.fbx", "Plane.fbx",
                                  "Arial.ttf", "DerudSplash-cube.png", "DerudSplash-text.png", "DerudSplashBack.png", "Soft.psd",
                                  "EscToExit_back.png", "EscToExit_text.png", "WarningSign.psd", "DeveloperConsole",
                                  "UserAuthorizationDialog", "GUISkin"})

@@ -16,6 +16,7 @@
 #include "Runtime/Player/EngineInitialization.h"
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -81,7 +82,9 @@ void LoadAndCheckShaders(const std::string& folder)
     }
     const char* builtins[] = {"Internal-BlitCopy.shader", "Internal-Clear.shader", "Internal-Colored.shader",
                               "Internal-GUITextureClip.shader", "Internal-GUITextureClipText.shader", "Internal-GUITexture.shader",
-                              "Internal-GUITextureBlit.shader", "Font.shader", "Sprites-Default.shader"};
+                              "Internal-GUITextureBlit.shader", "Font.shader", "Sprites-Default.shader",
+                              "Internal-SplashShadowCaster.shader", "Internal-SplashShadowBlur.shader",
+                              "Internal-SplashShadowReceiver.shader", "Internal-SplashShadowReceiverSimple.shader"};
     for (const char* name : builtins)
     {
         Shader* shader = dynamic_pptr_cast<Shader>(GetBuiltinResourceManager().GetResource(CLASS_Shader, name));
@@ -165,6 +168,26 @@ void LoadAndCheckNamedResources(const std::string& folder)
             at.r != image.pixel.r || at.g != image.pixel.g || at.b != image.pixel.b || at.a != image.pixel.a)
         {
             std::fprintf(stderr, "built-in %s: %s\n", image.name, texture == nullptr ? "missing" : "not the picture made");
+            ++faults;
+        }
+    }
+    // The primitives under their older names: the same shapes as the ones primitives are made
+    // with today, found by name and at their rows of the resource file.
+    const std::pair<const char*, const char*> primitives[] = {
+        {"Sphere.fbx", "New-Sphere.fbx"}, {"Cylinder.fbx", "New-Cylinder.fbx"},
+        {"Plane.fbx", "New-Plane.fbx"}, {"Capsule.fbx", "New-Capsule.fbx"}};
+    for (const auto& [older, current] : primitives)
+    {
+        auto* mesh = dynamic_pptr_cast<Mesh>(GetBuiltinResourceManager().GetResource(CLASS_Mesh, older));
+        auto* same = dynamic_pptr_cast<Mesh>(GetBuiltinResourceManager().GetResource(CLASS_Mesh, current));
+        const int atRow = GetPersistentManager().GetInstanceIDFromPathAndFileID(
+            BuiltinResourceManager::kResourcePath, BuiltinResourceManager::GetTableFileID(CLASS_Mesh, older));
+        if (mesh == nullptr || same == nullptr || mesh == same || mesh->GetInstanceID() != atRow ||
+            GetBuiltinResourceManager().GetResourceInstanceID(CLASS_Mesh, older) != atRow ||
+            mesh->GetVertexCount() != same->GetVertexCount() || mesh->GetPrimitiveCount() != same->GetPrimitiveCount() ||
+            !(mesh->GetBounds().GetExtent() == same->GetBounds().GetExtent()) || std::string(mesh->GetName()) != older)
+        {
+            std::fprintf(stderr, "built-in %s: %s\n", older, mesh == nullptr ? "missing" : "not the primitive at its row");
             ++faults;
         }
     }

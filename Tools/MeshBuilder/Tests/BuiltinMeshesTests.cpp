@@ -41,7 +41,9 @@ TEST(BuiltinMeshes, FacesOutwardsAndVolumesEncloseTheirShapes)
     } cases[] = {{"icosahedron.fbx", Vector3f(0, 0, 0), 0.9999f, 20}, {"icosphere.fbx", Vector3f(0, 0, 0), 0.9999f, 320},
                  {"pyramid.fbx", Vector3f(0, 0, 0.75f), 0.0f, 6}, {"Cube.fbx", Vector3f(0, 0, 0), 0.4999f, 12},
                  {"New-Sphere.fbx", Vector3f(0, 0, 0), 0.48f, 720}, {"New-Capsule.fbx", Vector3f(0, 0, 0), 0.48f, 768},
-                 {"New-Cylinder.fbx", Vector3f(0, 0, 0), 0.48f, 96}, {"New-Plane.fbx", Vector3f(0, -1, 0), 1.0f, 200}};
+                 {"New-Cylinder.fbx", Vector3f(0, 0, 0), 0.48f, 96}, {"New-Plane.fbx", Vector3f(0, -1, 0), 1.0f, 200},
+                 {"Sphere.fbx", Vector3f(0, 0, 0), 0.48f, 720}, {"Capsule.fbx", Vector3f(0, 0, 0), 0.48f, 768},
+                 {"Cylinder.fbx", Vector3f(0, 0, 0), 0.48f, 96}, {"Plane.fbx", Vector3f(0, -1, 0), 1.0f, 200}};
     for (const Case& c : cases)
     {
         Mesh* mesh = MakeBuiltinMesh(c.name);
@@ -92,6 +94,10 @@ TEST(BuiltinMeshes, ThePrimitivesHaveTheirSizesNormalsAndTextureCoordinates)
         {"New-Plane.fbx", Vector3f(5.0f, 0.0f, 5.0f), nullptr},
         {"Cube.fbx", Vector3f(0.5f, 0.5f, 0.5f), nullptr},
         {"Quad.fbx", Vector3f(0.5f, 0.5f, 0.0f), nullptr},
+        {"Sphere.fbx", Vector3f(0.5f, 0.5f, 0.5f), [](const Vector3f&) { return 0.0f; }},
+        {"Capsule.fbx", Vector3f(0.5f, 1.0f, 0.5f), [](const Vector3f& v) { return std::max(-0.5f, std::min(0.5f, v.y)); }},
+        {"Cylinder.fbx", Vector3f(0.5f, 1.0f, 0.5f), nullptr},
+        {"Plane.fbx", Vector3f(5.0f, 0.0f, 5.0f), nullptr},
     };
     for (const Case& c : cases)
     {

@@ -371,6 +371,78 @@ TEST_F(BuiltinShaderGoldenTest, StandardUnderOneDirectionalLight)
     EXPECT_EQ("", EndFrameAndCompare("standard"));
 }
 
+// The splash shadow's four shaders, read back by pixel: the caster draws the logo's alpha in the
+// shadow colour, the blur spreads one bright column over its neighbours (3/8, 1/4, 1/16), the
+// receiver darkens the ground by the shadow texture's alpha times the strength, and the simple
+// receiver puts its darkest shadow at the ground's centre and none at its corners.
+TEST_F(BuiltinShaderGoldenTest, SplashShadowCastBlurredAndReceived)
+{
+    for (const char* name : {"Hidden/Internal-SplashShadowCaster", "Hidden/Internal-SplashShadowBlur",
+                             "Hidden/Internal-SplashShadowReceiver", "Hidden/Internal-SplashShadowReceiverSimple"})
+        ASSERT_NE(nullptr, m_ByName[name]) << name << " was not built";
+    auto frame = [&]() {
+        m_Device->EndFrame();
+        std::vector<uint8_t> rgba((size_t)kSize * kSize * 4);
+        m_Device->CaptureScreenshot(0, 0, kSize, kSize, rgba.data());
+        return rgba;
+    };
+    auto red = [](const std::vector<uint8_t>& rgba, int x, int y) { return (int)rgba[((size_t)y * kSize + x) * 4]; };
+    // 8 x 8: opaque in the left half, clear in the right.
+    std::vector<uint8_t> halves;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            halves.insert(halves.end(), {255, 255, 255, (uint8_t)(x < 4 ? 255 : 0)});
+    const TextureID halvesTexture = Texture(8, 8, halves);
+
+    Shader& caster = Find("Hidden/Internal-SplashShadowCaster");
+    auto casterSheet = Sheet(caster);
+    SetTexture(*casterSheet, "_MainTex", halvesTexture);
+    casterSheet->SetVector(Name("_Color"), Vector4f(0, 0, 0, 1), true);
+    BeginFrame();
+    DrawQuad(caster, *casterSheet, -1, -1, 1, 1);
+    std::vector<uint8_t> cast = frame();
+    EXPECT_NEAR(0, red(cast, 32, 64), 2) << "under the logo";
+    EXPECT_NEAR(51, red(cast, 96, 64), 2) << "beside the logo the background stays";
+
+    std::vector<uint8_t> column;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            column.insert(column.end(), 4, (uint8_t)(x == 4 ? 255 : 0));
+    Shader& blur = Find("Hidden/Internal-SplashShadowBlur");
+    auto blurSheet = Sheet(blur);
+    SetTexture(*blurSheet, "_MainTex", Texture(8, 8, column));
+    blurSheet->SetVector(Name("_BlurOffsets"), Vector4f(1.0f / 8, 0, 0, 0), false);
+    BeginFrame();
+    DrawQuad(blur, *blurSheet, -1, -1, 1, 1);
+    std::vector<uint8_t> blurred = frame();
+    // Texel k covers pixels 16k to 16k + 15.
+    const int expected[8] = {0, 0, 16, 64, 96, 64, 16, 0};
+    for (int k = 0; k < 8; ++k)
+        EXPECT_NEAR(expected[k], red(blurred, 16 * k + 8, 64), 2) << "texel " << k;
+
+    Shader& receiver = Find("Hidden/Internal-SplashShadowReceiver");
+    auto receiverSheet = Sheet(receiver);
+    SetTexture(*receiverSheet, "_ShadowTex", halvesTexture);
+    receiverSheet->SetVector(Name("_Color"), Vector4f(1, 1, 1, 1), true);
+    receiverSheet->SetFloat(Name("_ShadowStrength"), 0.5f, false);
+    BeginFrame();
+    DrawQuad(receiver, *receiverSheet, -1, -1, 1, 1);
+    std::vector<uint8_t> received = frame();
+    EXPECT_NEAR(128, red(received, 32, 64), 2) << "in the shadow, half the ground";
+    EXPECT_NEAR(255, red(received, 96, 64), 2) << "out of it, the ground";
+
+    Shader& simple = Find("Hidden/Internal-SplashShadowReceiverSimple");
+    auto simpleSheet = Sheet(simple);
+    simpleSheet->SetVector(Name("_Color"), Vector4f(1, 1, 1, 1), true);
+    simpleSheet->SetFloat(Name("_ShadowStrength"), 1.0f, false);
+    BeginFrame();
+    DrawQuad(simple, *simpleSheet, -1, -1, 1, 1);
+    std::vector<uint8_t> oval = frame();
+    EXPECT_NEAR(0, red(oval, 64, 64), 3) << "the centre";
+    EXPECT_NEAR(255, red(oval, 2, 2), 2) << "a corner";
+    EXPECT_GT(red(oval, 32, 64), red(oval, 48, 64)) << "lighter outwards";
+}
+
 // A text-form shader with one "gles3 " program of two keyword variants, each a solid colour,
 // built as the data builder builds shaders. The global keywords pick the variant: two quads drawn
 // under two keyword states come out in the two colours.
