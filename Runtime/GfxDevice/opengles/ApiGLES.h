@@ -212,6 +212,15 @@ public:
     uint32_t* m_TransformDirtyBits = nullptr;
 
 private:
+    // The steps of Load after the core names, in its order: each fills only what is still empty
+    // (or, where it says so, replaces).
+    void LoadTessellationAndStorageNames();
+    void LoadExportedMultisampleNames();
+    void LoadDebugNames(GfxDeviceLevelGL level);
+    void LoadQueryNames();
+    void LoadLabelAndSparseNames();
+    void LoadReportedExtensionVariants();
+
     // The steps of Invalidate, in its order.
     void InvalidateFixedFunctionState(const GraphicsCaps& caps);
     void InvalidateSamplersAndBuffers(const GraphicsCaps& caps);

@@ -101,6 +101,16 @@ void ApiGLES::Load(GfxDeviceLevelGL level)
 #undef DERUD_GL_LOAD
 
     (void)kGLVendorDispatchReturnsStubsForAnyName;
+    LoadTessellationAndStorageNames();
+    LoadExportedMultisampleNames();
+    LoadDebugNames(level);
+    LoadQueryNames();
+    LoadLabelAndSparseNames();
+    LoadReportedExtensionVariants();
+}
+
+void ApiGLES::LoadTessellationAndStorageNames()
+{
     // 2. Tessellation's patch parameters under their extension names, where the core names are
     // missing.
     FillIfExported(glPatchParameteri, "glPatchParameteriOES");
@@ -121,6 +131,10 @@ void ApiGLES::Load(GfxDeviceLevelGL level)
     FillIfExported(glBufferStorage, "glBufferStorageEXT");
     if (QueryExtension("GL_EXT_buffer_storage"))
         FillIfEmpty(glBufferStorage, "glBufferStorageEXT");
+}
+
+void ApiGLES::LoadExportedMultisampleNames()
+{
     // 4. Multisampling: the EXT renderbuffer storage replaces whatever the core lookup found (it
     // pairs with the render-to-texture multisampling the device uses); the other vendors' names
     // fill what is still empty.
@@ -131,6 +145,10 @@ void ApiGLES::Load(GfxDeviceLevelGL level)
     FillIfExported(glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleAPPLE");
     FillIfExported(glResolveMultisampleFramebufferAPPLE, "glResolveMultisampleFramebufferAPPLE");
     FillIfExported(glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleNV");
+}
+
+void ApiGLES::LoadDebugNames(GfxDeviceLevelGL level)
+{
     // 5. Debug output and labels: the newer debug calls under their ES suffix (desktop GL has
     // them under the core names), then the ARB names; the older marker and label calls of their
     // own extensions.
@@ -174,6 +192,10 @@ void ApiGLES::Load(GfxDeviceLevelGL level)
         FillIfEmpty(glPushGroupMarkerEXT, "glPushGroupMarkerEXT");
         FillIfEmpty(glPopGroupMarkerEXT, "glPopGroupMarkerEXT");
     }
+}
+
+void ApiGLES::LoadQueryNames()
+{
     // 6. Queries under their extension names: occlusion queries, then the timer's counter and
     // 64-bit result (the EXT names, then the NV ones).
     FillIfExported(glGenQueries, "glGenQueriesEXT");
@@ -203,6 +225,10 @@ void ApiGLES::Load(GfxDeviceLevelGL level)
         FillIfEmpty(glQueryCounter, "glQueryCounterNV");
         FillIfEmpty(glGetQueryObjectui64v, "glGetQueryObjectui64vNV");
     }
+}
+
+void ApiGLES::LoadLabelAndSparseNames()
+{
     if (QueryExtension("GL_EXT_debug_label"))
     {
         FillIfEmpty(glLabelObjectEXT, "glLabelObjectEXT");
@@ -212,6 +238,10 @@ void ApiGLES::Load(GfxDeviceLevelGL level)
         FillIfEmpty(glTexPageCommitment, "glTexPageCommitmentARB");
     else if (QueryExtension("GL_EXT_sparse_texture"))
         FillIfEmpty(glTexPageCommitment, "glTexPageCommitmentEXT");
+}
+
+void ApiGLES::LoadReportedExtensionVariants()
+{
     // Extension variants: only where the context reports the extension (see the quirk above).
     if (QueryExtension("GL_EXT_multisampled_render_to_texture"))
     {
