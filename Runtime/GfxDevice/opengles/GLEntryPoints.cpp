@@ -319,5 +319,4 @@ void ApiGLES::LoadReportedExtensionVariants()
         FillIfEmpty(glBlendBarrier, "glBlendBarrierKHR");
     else if (QueryExtension("GL_NV_blend_equation_advanced"))
         FillIfEmpty(glBlendBarrier, "glBlendBarrierNV");
-    FillIfEmpty(glBlendBarrier, "glBlendBarrier");
 }

@@ -29,6 +29,8 @@ bool ThreadedDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_
         return RealVBO(m_Client).GetChunk(stride, maxVertices, maxIndices, primitive, handle);
     m_Stride = stride;
     m_Primitive = primitive;
+    // A chunk never released leaves its staging behind; what it held must not count for this one.
+    FreeStaging();
     AllocateHandle(*handle);
     bool ok = true;
     if (maxVertices > 0)

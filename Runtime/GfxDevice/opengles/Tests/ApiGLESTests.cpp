@@ -416,6 +416,18 @@ TEST_F(LoadTest, ExportedExtensionNamesFillTheirSlotsWhateverTheContextReports)
     }
 }
 
+// A loader that hands out a stub for any name (the vendor-neutral dispatch) fills no barrier slot
+// on a context without advanced blending, so the device never calls a stub as a barrier.
+TEST_F(LoadTest, WithoutAdvancedBlendingTheBarrierSlotStaysEmptyWhateverTheLoaderAnswers)
+{
+    rec.SetExtensions({"GL_EXT_texture_storage"});
+    gles::SetProcAddressLookup([](const char*) -> void* { return reinterpret_cast<void*>(&FakeCoreStorage); });
+    ApiGLES api;
+    api.Load(kGfxLevelES3);
+    gles::SetProcAddressLookup(&RecordingGL::Lookup);
+    EXPECT_EQ(nullptr, api.glBlendBarrier);
+}
+
 // The loader is asked no extension's name; the exported symbols still are (see
 // ExportedExtensionNamesFillTheirSlotsWhateverTheContextReports).
 TEST_F(LoadTest, NoExtensionsSwitchLooksUpNoExtensionName)

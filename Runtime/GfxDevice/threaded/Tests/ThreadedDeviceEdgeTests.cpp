@@ -1237,6 +1237,20 @@ TEST(ThreadedDynamicVBO, EmptyChunksRecordNothing)
         ShaderPropertySheet sheet(kMemTempAlloc);
         c.EndRecording(nullptr, sheet);
     }
+    {
+        // A vertices-only chunk after one with indices that was never released still draws.
+        GfxDeviceClient c(false, kGfxDeviceClientOnly);
+        c.BeginRecording();
+        DynamicVBO& vbo = c.GetDynamicVBO();
+        DynamicVBOChunkHandle abandoned, h;
+        ASSERT_TRUE(vbo.GetChunk(16, 4, 6, kPrimitiveTriangles, &abandoned));
+        ASSERT_TRUE(vbo.GetChunk(16, 4, 0, kPrimitiveTriangles, &h));
+        const size_t before = c.GetCommandQueue().GetCurrentSize();
+        vbo.ReleaseChunk(h, 4, 0);
+        EXPECT_NE(before, c.GetCommandQueue().GetCurrentSize());
+        ShaderPropertySheet sheet(kMemTempAlloc);
+        c.EndRecording(nullptr, sheet);
+    }
     GfxDeviceClient c(false, kGfxDeviceClientOnly);
     c.BeginRecording();
     DynamicVBOChunkHandle h;

@@ -195,6 +195,8 @@ void Mesh::CreateMesh()
     // goes to a copy (UnshareMeshData) instead of into the memory being read.
     device->ReleaseSharedMeshData(data);
     m_StateBits &= ~(kVerticesDirtyBit | kIndicesDirtyBit);
+    // A skin source is a copy of the vertices; none made before this upload may outlive it.
+    InvalidateGpuSkinSourceBuffers();
 }
 
 void Mesh::UploadMeshData(bool markNoLongerReadable)
@@ -271,6 +273,7 @@ DrawBuffersRange SubMeshDrawBuffersRange(const SubMesh& sm, bool tessellating)
     range.baseVertex = sm.baseVertex;
     range.firstVertex = sm.firstVertex;
     range.vertexCount = sm.vertexCount;
+    range.instanceCount = sm.drawRange;
     if ((tessellating && sm.topology == kPrimitiveTriangleStrip) || (!tessellating && sm.topology == kPrimitiveQuads))
     {
         range.topology = kPrimitiveTriangles;

@@ -262,3 +262,30 @@ TEST_F(MeshGPUTest, ColourBytesFollowTheOrderTheDeviceWants)
     }
     caps.needsToSwizzleVertexColors = saved;
 }
+
+// A skin source copies the vertices at the time it is asked for; an upload, even of indices only,
+// lets it go so the next skinning pass takes one made after it.
+TEST_F(MeshGPUTest, AnUploadLetsGoOfTheSkinSourcesMadeBeforeIt)
+{
+    Mesh& mesh = QuadsAfterTriangles();
+    std::vector<BoneInfluence> skin(8);
+    for (BoneInfluence& b : skin)
+        b.weight[0] = 1;
+    ASSERT_TRUE(mesh.SetBoneWeights(skin.data(), skin.size()));
+    mesh.CreateMesh();
+    ASSERT_NE(nullptr, mesh.QueryGpuSkinSourceBuffer(4));
+    const size_t deletedBefore = scope.device.CountCalls("DeleteBuffer");
+    const uint16_t tri[6] = {0, 2, 1, 2, 3, 1};
+    mesh.SetIndices(tri, 6, 0, kPrimitiveTriangles);
+    mesh.CreateMesh();
+    EXPECT_EQ(deletedBefore + 1, scope.device.CountCalls("DeleteBuffer"));
+    EXPECT_NE(nullptr, mesh.QueryGpuSkinSourceBuffer(4)) << "made again when asked for";
+}
+
+TEST_F(MeshGPUTest, ASubmeshsTrailingWordIsTheDrawsInstanceCount)
+{
+    SubMesh sm;
+    sm.indexCount = 6;
+    sm.drawRange = 3;
+    EXPECT_EQ(3u, SubMeshDrawBuffersRange(sm, false).instanceCount);
+}
