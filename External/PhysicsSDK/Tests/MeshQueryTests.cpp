@@ -413,6 +413,92 @@ TEST_F(PhysicsSDKMeshQuery, AHullMeetsAHeightFieldAsABoxDoes)
     field->release();
 }
 
+FilterFlags ReportingShader(FilterObjectAttributes, FilterData, FilterObjectAttributes, FilterData, PairFlags& flags,
+                            const void*, uint32_t)
+{
+    flags = PairFlags(PairFlag::eCONTACT_DEFAULT | PairFlag::eNOTIFY_TOUCH_FOUND);
+    return FilterFlag::eDEFAULT;
+}
+
+// In the simulation a hull lands on a triangle mesh and on a height field and a box on a kinematic
+// triangle mesh, while a kinematic triangle mesh driven through a static mesh or a height field
+// makes no contact with either: a kinematic body never pairs with a static one.
+TEST_F(PhysicsSDKMeshQuery, HullsLandOnMeshesAndFieldsAndKinematicMeshesPassStaticOnes)
+{
+    makeScene(nullptr, ReportingShader);
+    TriangleMesh* floor = gridFloor(4);
+    TriangleMesh* cube = triangles(CubeCorners(0.5f), {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                                       2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5});
+    ConvexMesh* hull = convex(CubeCorners(0.5f));
+    ASSERT_TRUE(floor && cube && hull);
+    std::vector<HeightFieldSample> samples(81, HeightFieldSample{1000, 0x80, 0});
+    HeightFieldDesc desc;
+    desc.nbRows = 9;
+    desc.nbColumns = 9;
+    desc.samples.data = samples.data();
+    desc.samples.stride = sizeof(HeightFieldSample);
+    HeightField* field = physics->createHeightField(desc);
+    ASSERT_NE(field, nullptr);
+    const auto addStatic = [&](const Geometry& g, const Vec3& at) -> RigidActor& {
+        RigidStatic* a = physics->createRigidStatic(Transform(at));
+        a->createShape(g, *material);
+        scene->addActor(*a);
+        actors.push_back(a);
+        return *a;
+    };
+    const auto addKinematic = [&](const Geometry& g, const Vec3& at) -> RigidDynamic& {
+        RigidDynamic* a = physics->createRigidDynamic(Transform(at));
+        a->setRigidBodyFlag(RigidBodyFlag::eKINEMATIC, true);
+        a->createShape(g, *material);
+        scene->addActor(*a);
+        actors.push_back(a);
+        return *a;
+    };
+    const HeightFieldGeometry ground(field, 0, 0.001f, 1, 1);
+    RigidActor& meshFloor = addStatic(TriangleMeshGeometry(floor), Vec3(0, 0, 0));
+    RigidDynamic& onMesh = addBody(ConvexMeshGeometry(hull), Vec3(1.3f, 2, 0.7f));
+    RigidActor& fieldFloor = addStatic(ground, Vec3(50, 0, 0));
+    RigidDynamic& onField = addBody(ConvexMeshGeometry(hull), Vec3(54.2f, 3, 3.7f));
+    RigidDynamic& platform = addKinematic(TriangleMeshGeometry(floor), Vec3(100, 1, 0));
+    RigidDynamic& onPlatform = addBody(BoxGeometry(Vec3(0.5f, 0.5f, 0.5f)), Vec3(101, 3, 1));
+    RigidActor& passedFloor = addStatic(TriangleMeshGeometry(floor), Vec3(150, 0, 0));
+    RigidDynamic& throughMesh = addKinematic(TriangleMeshGeometry(cube), Vec3(151, 2, 1));
+    RigidDynamic& throughField = addKinematic(TriangleMeshGeometry(cube), Vec3(204, 3, 4));
+    addStatic(ground, Vec3(200, 0, 0));
+
+    const auto touched = [&](const RigidActor& a, const RigidActor& b) {
+        for (const RecordingEvents::Contact& c : events.contacts)
+            if ((c.header.actors[0] == &a && c.header.actors[1] == &b) || (c.header.actors[0] == &b && c.header.actors[1] == &a))
+                return true;
+        return false;
+    };
+    const auto touchedAnything = [&](const RigidActor& a) {
+        for (const RecordingEvents::Contact& c : events.contacts)
+            if (c.header.actors[0] == &a || c.header.actors[1] == &a)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 120; ++i)
+    {
+        // Down through the static floor and the height field and out below them.
+        throughMesh.setKinematicTarget(Transform(Vec3(151, 2 - 0.05f * float(i), 1)));
+        throughField.setKinematicTarget(Transform(Vec3(204, 3 - 0.05f * float(i), 4)));
+        step();
+    }
+    EXPECT_NEAR(onMesh.getGlobalPose().p.y, 0.5f, 2e-2f) << "a hull rests on the mesh";
+    EXPECT_NEAR(onField.getGlobalPose().p.y, 1.5f, 2e-2f) << "a hull rests on the height field";
+    EXPECT_NEAR(onPlatform.getGlobalPose().p.y, 1.5f, 2e-2f) << "a box rests on the kinematic mesh";
+    EXPECT_TRUE(touched(onMesh, meshFloor));
+    EXPECT_TRUE(touched(onField, fieldFloor));
+    EXPECT_TRUE(touched(onPlatform, platform));
+    EXPECT_LT(throughMesh.getGlobalPose().p.y, -3.0f) << "the kinematic mesh went where it was driven";
+    EXPECT_FALSE(touched(throughMesh, passedFloor));
+    EXPECT_FALSE(touchedAnything(throughMesh));
+    EXPECT_FALSE(touchedAnything(throughField));
+    EXPECT_TRUE(errors.messages.empty());
+    field->release();
+}
+
 // Many overlaps, sweeps and rays over a floor of 20 000 triangles, under a scale turned about its
 // normal and a turned pose: each finds the floor exactly where the flat plane is, which only holds
 // when the triangles the tree offers are all those under the query.
