@@ -145,6 +145,36 @@ bool IsSurface(const Geometry& g)
     return g.getType() == GeometryType::eTRIANGLEMESH || g.getType() == GeometryType::eHEIGHTFIELD;
 }
 
+// A core swept against one geometry: a mesh's or height field's triangles under its way, or the
+// other's core, made once however many cores are swept against it.
+class SweepAgainst final : public CoreSweep
+{
+public:
+    SweepAgainst(const Vec3& unitDir, const Geometry& target, const Transform& pose, HitFlags hitFlags)
+        : mDir(unitDir), mTarget(target), mPose(pose), mFlags(hitFlags)
+    {
+        if (!IsSurface(target) && !IsMeshGeometry(target))
+            mCore = GeometryCore::Of(target, pose);
+    }
+
+    bool sweep(const GeometryCore& core, float maxDist, Contact& out, uint32_t& face) const override
+    {
+        face = 0xFFFFFFFFu;
+        if (IsMeshGeometry(mTarget))
+            return SweepMesh(core, mDir, maxDist, mTarget, mPose, mFlags, out, face);
+        if (IsHeightField(mTarget))
+            return SweepHeightField(core, mDir, maxDist, static_cast<const HeightFieldGeometry&>(mTarget), mPose, out, face);
+        return FirstContact(core, mDir, maxDist, mCore, out);
+    }
+
+private:
+    Vec3 mDir;
+    const Geometry& mTarget;
+    Transform mPose;
+    HitFlags mFlags;
+    GeometryCore mCore;
+};
+
 } // namespace
 
 uint32_t GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const Geometry& geometry, const Transform& pose,
@@ -220,32 +250,27 @@ bool GeometryQuery::sweep(const Vec3& unitDir, float maxDist, const Geometry& ge
                           const Geometry& geometry1, const Transform& pose1, SweepHit& sweepHit, HitFlags hitFlags,
                           float inflation)
 {
-    // Surfaces are only ever swept against, never swept.
-    if (!(maxDist >= 0) || IsSurface(geometry0))
+    // A height field stays where it is: it is only ever swept against.
+    if (!(maxDist >= 0) || IsHeightField(geometry0))
         return false;
+    const SweepAgainst against(unitDir, geometry1, pose1, hitFlags);
     Contact c;
-    if (IsMeshGeometry(geometry1))
+    uint32_t face = 0xFFFFFFFFu;
+    if (geometry0.getType() == GeometryType::eTRIANGLEMESH)
     {
-        uint32_t face = 0xFFFFFFFFu;
-        if (!SweepMesh(GeometryCore::Of(geometry0, pose0, inflation), unitDir, maxDist, geometry1, pose1, hitFlags, c, face))
+        // Past the point where the two bounds have passed each other nothing more is met: a
+        // cast as long as the largest float ends there.
+        const Bounds3 swept = getWorldBounds(geometry0, pose0, 1.0f), target = getWorldBounds(geometry1, pose1, 1.0f);
+        const float reach = (target.getCenter() - swept.getCenter()).dot(unitDir) + swept.getExtents().magnitude() +
+                            target.getExtents().magnitude() + inflation;
+        if (!(reach >= 0) ||
+            !SweepTriangleMesh(geometry0, pose0, unitDir, std::min(maxDist, reach), inflation, hitFlags, target, against, c, face))
             return false;
-        Fill(sweepHit, c, hitFlags);
-        sweepHit.faceIndex = face;
-        return true;
     }
-    if (IsHeightField(geometry1))
-    {
-        uint32_t face = 0xFFFFFFFFu;
-        if (!SweepHeightField(GeometryCore::Of(geometry0, pose0, inflation), unitDir, maxDist,
-                              static_cast<const HeightFieldGeometry&>(geometry1), pose1, c, face))
-            return false;
-        Fill(sweepHit, c, hitFlags);
-        sweepHit.faceIndex = face;
-        return true;
-    }
-    if (!FirstContact(GeometryCore::Of(geometry0, pose0, inflation), unitDir, maxDist, GeometryCore::Of(geometry1, pose1), c))
+    else if (!against.sweep(GeometryCore::Of(geometry0, pose0, inflation), maxDist, c, face))
         return false;
     Fill(sweepHit, c, hitFlags);
+    sweepHit.faceIndex = face;
     return true;
 }
 

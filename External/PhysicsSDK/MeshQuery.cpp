@@ -5,10 +5,13 @@
 #include "External/PhysicsSDK/TriangleSweep.h"
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 
 #include <algorithm>
 #include <cfloat>
+#include <memory>
+#include <vector>
 
 namespace PhysicsSDK {
 
@@ -193,6 +196,46 @@ Vec3 FrontOf(const Vec3 (&t)[3])
     return (t[1] - t[0]).cross(t[2] - t[0]);
 }
 
+// One triangle of a swept mesh as a flat hull core, remade in place for each triangle: a sweep
+// over many triangles makes its hull once.
+class TriangleHull : public ConvexMesh
+{
+public:
+    TriangleHull() : ConvexMesh(std::vector<Vec3>(3), {}, {}), mShape(std::make_shared<btConvexHullShape>())
+    {
+        for (int i = 0; i < 3; ++i)
+            mShape->addPoint(btVector3(0, 0, 0), false);
+        mShape->setMargin(0);
+    }
+
+    // The triangle (in the frame of `pose`) as a core in the world.
+    GeometryCore core(const Vec3 (&t)[3], const Transform& pose, float radius)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            mVertices[size_t(i)] = t[i];
+            mShape->getUnscaledPoints()[i] = ToBt(t[i]);
+        }
+        for (int a = 0; a < 3; ++a)
+        {
+            mMin[a] = std::min({t[0][a], t[1][a], t[2][a]});
+            mMax[a] = std::max({t[0][a], t[1][a], t[2][a]});
+        }
+        mShape->recalcLocalAabb();
+        GeometryCore c;
+        c.kind = GeometryCore::kHull;
+        c.hull = this;
+        c.pose = pose;
+        c.hullShape = mShape;
+        c.radius = radius;
+        c.a = c.b = c.center();
+        return c;
+    }
+
+private:
+    std::shared_ptr<btConvexHullShape> mShape;
+};
+
 } // namespace
 
 bool RaycastMesh(const Vec3& origin, const Vec3& dir, const Geometry& g, const Transform& pose, float maxDist,
@@ -306,6 +349,57 @@ bool SweepMesh(const GeometryCore& world, const Vec3& unitDir, float maxDist, co
         return true;
     });
     return sweep.answer(pose, out, face);
+}
+
+bool SweepTriangleMesh(const Geometry& g, const Transform& pose, const Vec3& unitDir, float maxDist, float inflation,
+                       HitFlags hitFlags, const Bounds3& target, const CoreSweep& against, Contact& out, uint32_t& face)
+{
+    if (!(maxDist >= 0))
+        return false;
+    const MeshTriangles mesh(g);
+    const Vec3 d = pose.q.rotateInv(unitDir);
+    const bool bothSides = mesh.doubleSided() || (hitFlags & HitFlag::eMESH_BOTH_SIDES) != 0;
+    // Only triangles within the target's box, or within it moved back along the way, can reach it:
+    // that region seen from the mesh's frame.
+    const Vec3 grow(inflation, inflation, inflation);
+    const Vec3 back = unitDir * -maxDist;
+    Bounds3 region{target.minimum - grow, target.maximum + grow};
+    for (int a = 0; a < 3; ++a)
+    {
+        region.minimum[a] = std::min(region.minimum[a], region.minimum[a] + back[a]);
+        region.maximum[a] = std::max(region.maximum[a], region.maximum[a] + back[a]);
+    }
+    Bounds3 local{Vec3(FLT_MAX, FLT_MAX, FLT_MAX), Vec3(-FLT_MAX, -FLT_MAX, -FLT_MAX)};
+    for (int i = 0; i < 8; ++i)
+    {
+        const Vec3 corner((i & 1) ? region.maximum.x : region.minimum.x, (i & 2) ? region.maximum.y : region.minimum.y,
+                          (i & 4) ? region.maximum.z : region.minimum.z);
+        const Vec3 v = pose.transformInv(corner);
+        for (int a = 0; a < 3; ++a)
+        {
+            local.minimum[a] = std::min(local.minimum[a], v[a]);
+            local.maximum[a] = std::max(local.maximum[a], v[a]);
+        }
+    }
+    TriangleHull hull;
+    bool found = false;
+    uint32_t bestIndex = 0;
+    mesh.forTrianglesIn(local, [&](const Vec3 (&t)[3], uint32_t index) {
+        if (!bothSides && FrontOf(t).dot(d) < 0)
+            return true;
+        Contact c;
+        uint32_t met = 0xFFFFFFFFu;
+        if (!against.sweep(hull.core(t, pose, inflation), found ? out.distance : maxDist, c, met))
+            return true;
+        if (found && (c.distance > out.distance || (c.distance == out.distance && index > bestIndex)))
+            return true;
+        out = c;
+        face = met;
+        bestIndex = index;
+        found = true;
+        return true;
+    });
+    return found;
 }
 
 } // namespace PhysicsSDK

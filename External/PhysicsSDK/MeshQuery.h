@@ -13,6 +13,11 @@
 // (eMESH_BOTH_SIDES): a triangle whose front faces along the motion is passed through, and one
 // the core starts on does not hold it. The hit names the triangle's face in the cooked
 // description (the remap); a hull's hits name none (0xFFFFFFFF).
+//
+// A triangle mesh is swept as its triangles, each a flat hull. The same front rule holds the
+// other way round: a triangle leads the motion when its front faces along it (the side that
+// meets what lies ahead), and only leading triangles meet anything unless the geometry is double
+// sided or the query asks for both sides.
 
 #include "External/PhysicsSDK/Geometry.h"
 #include "External/PhysicsSDK/GeometryCore.h"
@@ -33,5 +38,20 @@ bool RaycastMesh(const Vec3& origin, const Vec3& unitDir, const Geometry& mesh, 
 bool OverlapMesh(const GeometryCore& core, const Geometry& mesh, const Transform& pose);
 bool SweepMesh(const GeometryCore& core, const Vec3& unitDir, float maxDist, const Geometry& mesh, const Transform& pose,
                HitFlags hitFlags, Contact& out, uint32_t& face);
+
+// What a swept triangle meets: one core swept against the other geometry, no further than maxDist.
+struct CoreSweep
+{
+    virtual bool sweep(const GeometryCore& core, float maxDist, Contact& out, uint32_t& face) const = 0;
+
+protected:
+    ~CoreSweep() = default;
+};
+
+// The triangle mesh geometry at its pose swept along unitDir: the leading triangles that can
+// reach the world box `target` within maxDist, each as a core of the inflation's radius, swept
+// by `against`; the nearest contact wins, ties to the triangle first in the mesh's order.
+bool SweepTriangleMesh(const Geometry& mesh, const Transform& pose, const Vec3& unitDir, float maxDist, float inflation,
+                       HitFlags hitFlags, const Bounds3& target, const CoreSweep& against, Contact& out, uint32_t& face);
 
 } // namespace PhysicsSDK

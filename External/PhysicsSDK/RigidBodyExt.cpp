@@ -2,11 +2,13 @@
 
 #include "External/PhysicsSDK/BulletConvert.h"
 #include "External/PhysicsSDK/CollisionMesh.h"
+#include "External/PhysicsSDK/QueryScratch.h"
 #include "External/PhysicsSDK/Scene.h"
 
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace PhysicsSDK {
@@ -227,30 +229,37 @@ uint32_t RigidBodyExt::linearSweepMultiple(RigidBody& body, const Scene& scene, 
                                            bool& overflow, const QueryFilterData& filterData,
                                            QueryFilterCallback* filterCall, float inflation)
 {
-    // Collects every batch of a shape's touches, not only the last.
+    // Collects every batch of a shape's touches, not only the last, into the lists of the sweep.
+    struct Lists
+    {
+        std::vector<std::pair<SweepHit, uint32_t>> touches;
+        void clear() { touches.clear(); }
+    };
     struct Collect : HitBuffer<SweepHit, 128>
     {
+        Collect(Lists& l, uint32_t s) : lists(l), shape(s) {}
         bool processTouches(const SweepHit* buffer, uint32_t count) override
         {
-            all.insert(all.end(), buffer, buffer + count);
+            for (uint32_t i = 0; i < count; ++i)
+                lists.touches.emplace_back(buffer[i], shape);
             return true;
         }
-        std::vector<SweepHit> all;
+        Lists& lists;
+        uint32_t shape;
     };
+    const QueryScratch<Lists> scratch;
+    const std::vector<std::pair<SweepHit, uint32_t>>& touches = scratch->touches;
     overflow = false;
     blockingShapeIndex = -1;
-    std::vector<std::pair<SweepHit, uint32_t>> touches;
     const Transform pose = body.getGlobalPose();
     for (uint32_t i = 0, n = body.getNbShapes(); i < n; ++i)
     {
         Shape* s = nullptr;
         body.getShapes(&s, 1, i);
-        Collect hits;
+        Collect hits(*scratch, i);
         scene.sweep(s->getGeometry().any(), pose * s->getLocalPose(), unitDir, distance, hits, outputFlags,
                     ShapeFilterData(filterData, *s), filterCall, inflation);
-        hits.all.insert(hits.all.end(), hits.touches, hits.touches + hits.nbTouches);
-        for (const SweepHit& t : hits.all)
-            touches.emplace_back(t, i);
+        hits.processTouches(hits.touches, hits.nbTouches);
         if (hits.hasBlock && (blockingShapeIndex < 0 || hits.block.distance < block.distance))
         {
             block = hits.block;

@@ -4,6 +4,7 @@
 #include "External/PhysicsSDK/BulletConvert.h"
 #include "External/PhysicsSDK/Foundation.h"
 #include "External/PhysicsSDK/GeometryQuery.h"
+#include "External/PhysicsSDK/QueryScratch.h"
 #include "External/PhysicsSDK/RigidActor.h"
 #include "External/PhysicsSDK/Scene.h"
 #include "External/PhysicsSDK/SceneWorld.h"
@@ -138,6 +139,22 @@ void Deliver(HitCallback<Hit>& hits, const std::vector<Hit>& touches)
 }
 
 template <class Hit>
+struct QueryLists
+{
+    std::vector<RigidActor*> candidates;
+    std::vector<Shape*> shapes;
+    std::vector<int> children;
+    std::vector<Hit> touches;
+    void clear()
+    {
+        candidates.clear();
+        shapes.clear();
+        children.clear();
+        touches.clear();
+    }
+};
+
+template <class Hit>
 float DistanceOf(const Hit& hit)
 {
     if constexpr (std::is_base_of_v<LocationHit, Hit>)
@@ -160,7 +177,8 @@ bool Scene::runQuery(const char* operation, const Bounds3* bounds, const Vec3* r
         PHYSICS_SDK_ERROR(ErrorCode::eINVALID_OPERATION, "%s: not allowed while simulating.", operation);
         return false;
     }
-    std::vector<RigidActor*> candidates;
+    const QueryScratch<QueryLists<Hit>> scratch;
+    std::vector<RigidActor*>& candidates = scratch->candidates;
     btBroadphaseInterface& broadphase = *mWorld->getBroadphase();
     if (rayOrigin)
     {
@@ -174,9 +192,9 @@ bool Scene::runQuery(const char* operation, const Bounds3* bounds, const Vec3* r
     }
 
     const QueryFlags flags = filterData.flags;
-    std::vector<Shape*> shapes;
-    std::vector<int> children;
-    std::vector<Hit> touches;
+    std::vector<Shape*>& shapes = scratch->shapes;
+    std::vector<int>& children = scratch->children;
+    std::vector<Hit>& touches = scratch->touches;
     Hit block;
     bool hasBlock = false;
     bool stop = false;

@@ -493,13 +493,12 @@ const std::vector<::RaycastHit>& PhysicsQuery::SweepRigidbodyTestAll(PhysicsSDK:
         return m_BodySweepHits;
     CastFilter filter = Filter(QueryHitType::eTOUCH, layerMask, queryTriggerInteraction, body);
     std::vector<SweepHit>& touches = TouchBuffer<SweepHit>();
-    std::vector<uint32_t> shapeIndices(touches.size());
     SweepHit block;
     int32_t blockIndex = -1;
     bool overflow = false;
     const uint32_t count = RigidBodyExt::linearSweepMultiple(
-        *body, *scene, ToPx(direction), FiniteDistance(maxDistance), kLocationHitFlags, touches.data(),
-        shapeIndices.data(), uint32_t(touches.size()), block, blockIndex, overflow, QueryFilterData(kClosestHitQuery),
+        *body, *scene, ToPx(direction), FiniteDistance(maxDistance), kLocationHitFlags, touches.data(), nullptr,
+        uint32_t(touches.size()), block, blockIndex, overflow, QueryFilterData(kClosestHitQuery),
         &filter);
     for (uint32_t i = 0; i < count; ++i)
         m_BodySweepHits.push_back(ToRaycastHit(touches[i]));

@@ -227,7 +227,146 @@ TEST_F(PhysicsSDKMeshQuery, OverlapsTouchTheTrianglesAndFillTheHull)
     EXPECT_FALSE(GeometryQuery::overlap(floorGeometry, Transform(), floorGeometry, lifted)) << "two triangle meshes";
     SweepHit hit;
     EXPECT_FALSE(GeometryQuery::sweep(Vec3(0, -1, 0), 10, floorGeometry, lifted, floorGeometry, Transform(), hit))
-        << "a triangle mesh is not swept";
+        << "a floor moved down leads with its back";
+}
+
+// A triangle mesh swept as its leading triangles (those whose front faces along the motion) against
+// every other geometry: a closed cube meets a floor, a box, a sphere, a hull and a height field with
+// its underside; an open floor moved down meets nothing unless both sides are asked for, and turned
+// over it leads with its front.
+TEST_F(PhysicsSDKMeshQuery, ATriangleMeshIsSweptAsItsLeadingTriangles)
+{
+    TriangleMesh* floor = gridFloor(8);
+    TriangleMesh* cube = triangles(CubeCorners(0.5f), {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                                       2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5});
+    ConvexMesh* hull = convex(CubeCorners(0.5f));
+    ASSERT_TRUE(floor && cube && hull);
+    std::vector<HeightFieldSample> samples(81, HeightFieldSample{1000, 0x80, 0});
+    HeightFieldDesc desc;
+    desc.nbRows = 9;
+    desc.nbColumns = 9;
+    desc.samples.data = samples.data();
+    desc.samples.stride = sizeof(HeightFieldSample);
+    HeightField* field = physics->createHeightField(desc);
+    ASSERT_NE(field, nullptr);
+
+    const TriangleMeshGeometry floorGeometry(floor);
+    const TriangleMeshGeometry cubeGeometry(cube);
+    const TriangleMeshGeometry largeCube(cube, MeshScale(Vec3(2, 2, 2)));
+    const TriangleMeshGeometry mirroredCube(cube, MeshScale(Vec3(-1, 1, 1)));
+    const TriangleMeshGeometry doubleSidedFloor(floor, MeshScale(), MeshGeometryFlag::eDOUBLE_SIDED);
+    const ConvexMeshGeometry hullGeometry(hull);
+    const BoxGeometry box(Vec3(0.5f, 0.5f, 0.5f));
+    const SphereGeometry ball(0.5f);
+    const HeightFieldGeometry ground(field, 0, 0.001f, 1, 1);
+    const Vec3 down(0, -1, 0), up(0, 1, 0);
+    const HitFlags bothSides = HitFlags(HitFlag::eDEFAULT | HitFlag::eMESH_BOTH_SIDES);
+
+    struct Case
+    {
+        const char* name;
+        const TriangleMeshGeometry* swept;
+        Transform from;
+        Vec3 dir;
+        float maxDist;
+        const Geometry* target;
+        Transform targetPose;
+        HitFlags flags;
+        bool hit;
+        float distance;
+        Vec3 normal;
+        float surface;   // the height of the point met
+        uint32_t face;
+    };
+    const Case cases[] = {
+        {"cube down onto the floor", &cubeGeometry, Transform(Vec3(0.3f, 3, 0.7f)), down, 20, &floorGeometry, Transform(),
+         HitFlag::eDEFAULT, true, 2.5f, up, 0, kAnyFace},
+        {"cube down onto the floor from as far as the largest float", &cubeGeometry, Transform(Vec3(0.3f, 3, 0.7f)), down,
+         FLT_MAX, &floorGeometry, Transform(), HitFlag::eDEFAULT, true, 2.5f, up, 0, kAnyFace},
+        {"turned cube down onto the floor meets it with an edge", &cubeGeometry, Turned(Vec3(-4.6f, 3, 5.3f), Vec3(0, 0, 1), 45),
+         down, 20, &floorGeometry, Transform(), HitFlag::eDEFAULT, true, 3 - kHalfRoot2, up, 0, kAnyFace},
+        {"scaled cube down onto the floor", &largeCube, Transform(Vec3(0.3f, 3, 0.7f)), down, 20, &floorGeometry, Transform(),
+         HitFlag::eDEFAULT, true, 2, up, 0, kAnyFace},
+        {"mirrored cube down onto the floor", &mirroredCube, Transform(Vec3(0.3f, 3, 0.7f)), down, 20, &floorGeometry,
+         Transform(), HitFlag::eDEFAULT, true, 2.5f, up, 0, kAnyFace},
+        {"cube down onto a box", &cubeGeometry, Transform(Vec3(0.2f, 3, 0.1f)), down, 20, &box, Transform(), HitFlag::eDEFAULT,
+         true, 2, up, 0.5f, 0xFFFFFFFFu},
+        {"cube down onto a sphere", &cubeGeometry, Transform(Vec3(0.2f, 3, 0.1f)), down, 20, &ball, Transform(),
+         HitFlag::eDEFAULT, true, 2, up, 0.5f, 0xFFFFFFFFu},
+        {"cube down onto a hull", &cubeGeometry, Transform(Vec3(0.2f, 3, 0.1f)), down, 20, &hullGeometry, Transform(),
+         HitFlag::eDEFAULT, true, 2, up, 0.5f, 0xFFFFFFFFu},
+        {"cube down onto the height field", &cubeGeometry, Transform(Vec3(4.2f, 4, 3.7f)), down, 20, &ground, Transform(),
+         HitFlag::eDEFAULT, true, 2.5f, up, 1, kAnyFace},
+        {"cube into a box at the start", &cubeGeometry, Transform(Vec3(0.2f, 0.9f, 0.1f)), up, 20, &box, Transform(),
+         HitFlag::eDEFAULT, true, 0, down, 0, 0xFFFFFFFFu},
+        {"cube up from the floor meets nothing", &cubeGeometry, Transform(Vec3(0.3f, 3, 0.7f)), up, 20, &floorGeometry,
+         Transform(), HitFlag::eDEFAULT, false, 0, Vec3(), 0, 0},
+        {"cube beside the floor falls past it", &cubeGeometry, Transform(Vec3(11, 3, 0)), down, 20, &floorGeometry, Transform(),
+         HitFlag::eDEFAULT, false, 0, Vec3(), 0, 0},
+        {"cube short of the box", &cubeGeometry, Transform(Vec3(0.2f, 3, 0.1f)), down, 1.9f, &box, Transform(),
+         HitFlag::eDEFAULT, false, 0, Vec3(), 0, 0},
+        {"floor down onto the floor leads with its back", &floorGeometry, Transform(Vec3(0, 2, 0)), down, 20, &floorGeometry,
+         Transform(), HitFlag::eDEFAULT, false, 0, Vec3(), 0, 0},
+        {"floor down onto the floor with both sides", &floorGeometry, Transform(Vec3(0.3f, 2, 0.1f)), down, 20, &floorGeometry,
+         Transform(), bothSides, true, 2, up, 0, kAnyFace},
+        {"double-sided floor down onto a box", &doubleSidedFloor, Transform(Vec3(0, 2, 0)), down, 20, &box, Transform(),
+         HitFlag::eDEFAULT, true, 1.5f, up, 0.5f, 0xFFFFFFFFu},
+        {"turned-over floor down onto the height field", &floorGeometry, Turned(Vec3(4, 3, 4), Vec3(1, 0, 0), 180), down, 20,
+         &ground, Transform(), HitFlag::eDEFAULT, true, 2, up, 1, kAnyFace},
+        {"floor down onto the floor's back", &floorGeometry, Turned(Vec3(0.3f, 2, 0.1f), Vec3(1, 0, 0), 180), down, 20,
+         &floorGeometry, Transform(), HitFlag::eDEFAULT, true, 2, up, 0, kAnyFace},
+        {"floor up into a floor above passes its back", &floorGeometry, Transform(Vec3(0.3f, -2, 0.1f)), up, 20, &floorGeometry,
+         Transform(), HitFlag::eDEFAULT, false, 0, Vec3(), 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SweepHit hit;
+        const bool swept = GeometryQuery::sweep(c.dir, c.maxDist, *c.swept, c.from, *c.target, c.targetPose, hit, c.flags);
+        ASSERT_EQ(swept, c.hit) << c.name;
+        if (!c.hit)
+            continue;
+        EXPECT_NEAR(hit.distance, c.distance, 2e-4f) << c.name;
+        EXPECT_NEAR(hit.normal.dot(c.normal), 1, 1e-3f) << c.name << ": normal " << hit.normal.x << " " << hit.normal.y << " "
+                                                         << hit.normal.z;
+        if (c.distance > 0)
+        {
+            EXPECT_NEAR(hit.position.y, c.surface, 1e-3f) << c.name << ": on the surface met";
+        }
+        if (c.face != kAnyFace)
+        {
+            EXPECT_EQ(hit.faceIndex, c.face) << c.name;
+        }
+    }
+
+    // Through a scene: a kinematic body carrying the cube sweeps onto the static floor and the
+    // height field and names the shape it met.
+    makeScene();
+    RigidStatic* ground0 = physics->createRigidStatic(Transform());
+    Shape* floorShape = ground0->createShape(floorGeometry, *material);
+    RigidStatic* ground1 = physics->createRigidStatic(Transform(Vec3(20, 0, 0)));
+    Shape* fieldShape = ground1->createShape(ground, *material);
+    RigidDynamic* carrier = physics->createRigidDynamic(Transform(Vec3(0.3f, 3, 0.7f)));
+    carrier->setRigidBodyFlag(RigidBodyFlag::eKINEMATIC, true);
+    carrier->createShape(cubeGeometry, *material);
+    for (RigidActor* a : {static_cast<RigidActor*>(ground0), static_cast<RigidActor*>(ground1), static_cast<RigidActor*>(carrier)})
+    {
+        scene->addActor(*a);
+        actors.push_back(a);
+    }
+    SweepHit hit;
+    uint32_t shapeIndex = 99;
+    const QueryFilterData statics(QueryFlag::eSTATIC);
+    ASSERT_TRUE(RigidBodyExt::linearSweepSingle(*carrier, *scene, down, 10, HitFlag::eDEFAULT, hit, shapeIndex, statics));
+    EXPECT_EQ(hit.shape, floorShape);
+    EXPECT_EQ(shapeIndex, 0u);
+    EXPECT_NEAR(hit.distance, 2.5f, 2e-4f);
+    carrier->setGlobalPose(Transform(Vec3(24.2f, 4, 3.7f)));
+    ASSERT_TRUE(RigidBodyExt::linearSweepSingle(*carrier, *scene, down, 10, HitFlag::eDEFAULT, hit, shapeIndex, statics));
+    EXPECT_EQ(hit.shape, fieldShape);
+    EXPECT_NEAR(hit.distance, 2.5f, 2e-4f);
+    EXPECT_FALSE(RigidBodyExt::linearSweepSingle(*carrier, *scene, up, 10, HitFlag::eDEFAULT, hit, shapeIndex, statics));
+    EXPECT_TRUE(errors.messages.empty());
+    field->release();
 }
 
 // A hull over a flat field of 9 × 9 samples a metre apart at height 1: it rests on the surface,
@@ -271,6 +410,92 @@ TEST_F(PhysicsSDKMeshQuery, AHullMeetsAHeightFieldAsABoxDoes)
     EXPECT_NEAR(hullHit.distance, boxHit.distance, 1e-3f);
     EXPECT_NEAR(hullHit.normal.y, 1, 1e-3f);
     EXPECT_NEAR(hullHit.position.y, 1, 1e-3f);
+    field->release();
+}
+
+FilterFlags ReportingShader(FilterObjectAttributes, FilterData, FilterObjectAttributes, FilterData, PairFlags& flags,
+                            const void*, uint32_t)
+{
+    flags = PairFlags(PairFlag::eCONTACT_DEFAULT | PairFlag::eNOTIFY_TOUCH_FOUND);
+    return FilterFlag::eDEFAULT;
+}
+
+// In the simulation a hull lands on a triangle mesh and on a height field and a box on a kinematic
+// triangle mesh, while a kinematic triangle mesh driven through a static mesh or a height field
+// makes no contact with either: a kinematic body never pairs with a static one.
+TEST_F(PhysicsSDKMeshQuery, HullsLandOnMeshesAndFieldsAndKinematicMeshesPassStaticOnes)
+{
+    makeScene(nullptr, ReportingShader);
+    TriangleMesh* floor = gridFloor(4);
+    TriangleMesh* cube = triangles(CubeCorners(0.5f), {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                                       2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5});
+    ConvexMesh* hull = convex(CubeCorners(0.5f));
+    ASSERT_TRUE(floor && cube && hull);
+    std::vector<HeightFieldSample> samples(81, HeightFieldSample{1000, 0x80, 0});
+    HeightFieldDesc desc;
+    desc.nbRows = 9;
+    desc.nbColumns = 9;
+    desc.samples.data = samples.data();
+    desc.samples.stride = sizeof(HeightFieldSample);
+    HeightField* field = physics->createHeightField(desc);
+    ASSERT_NE(field, nullptr);
+    const auto addStatic = [&](const Geometry& g, const Vec3& at) -> RigidActor& {
+        RigidStatic* a = physics->createRigidStatic(Transform(at));
+        a->createShape(g, *material);
+        scene->addActor(*a);
+        actors.push_back(a);
+        return *a;
+    };
+    const auto addKinematic = [&](const Geometry& g, const Vec3& at) -> RigidDynamic& {
+        RigidDynamic* a = physics->createRigidDynamic(Transform(at));
+        a->setRigidBodyFlag(RigidBodyFlag::eKINEMATIC, true);
+        a->createShape(g, *material);
+        scene->addActor(*a);
+        actors.push_back(a);
+        return *a;
+    };
+    const HeightFieldGeometry ground(field, 0, 0.001f, 1, 1);
+    RigidActor& meshFloor = addStatic(TriangleMeshGeometry(floor), Vec3(0, 0, 0));
+    RigidDynamic& onMesh = addBody(ConvexMeshGeometry(hull), Vec3(1.3f, 2, 0.7f));
+    RigidActor& fieldFloor = addStatic(ground, Vec3(50, 0, 0));
+    RigidDynamic& onField = addBody(ConvexMeshGeometry(hull), Vec3(54.2f, 3, 3.7f));
+    RigidDynamic& platform = addKinematic(TriangleMeshGeometry(floor), Vec3(100, 1, 0));
+    RigidDynamic& onPlatform = addBody(BoxGeometry(Vec3(0.5f, 0.5f, 0.5f)), Vec3(101, 3, 1));
+    RigidActor& passedFloor = addStatic(TriangleMeshGeometry(floor), Vec3(150, 0, 0));
+    RigidDynamic& throughMesh = addKinematic(TriangleMeshGeometry(cube), Vec3(151, 2, 1));
+    RigidDynamic& throughField = addKinematic(TriangleMeshGeometry(cube), Vec3(204, 3, 4));
+    addStatic(ground, Vec3(200, 0, 0));
+
+    const auto touched = [&](const RigidActor& a, const RigidActor& b) {
+        for (const RecordingEvents::Contact& c : events.contacts)
+            if ((c.header.actors[0] == &a && c.header.actors[1] == &b) || (c.header.actors[0] == &b && c.header.actors[1] == &a))
+                return true;
+        return false;
+    };
+    const auto touchedAnything = [&](const RigidActor& a) {
+        for (const RecordingEvents::Contact& c : events.contacts)
+            if (c.header.actors[0] == &a || c.header.actors[1] == &a)
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 120; ++i)
+    {
+        // Down through the static floor and the height field and out below them.
+        throughMesh.setKinematicTarget(Transform(Vec3(151, 2 - 0.05f * float(i), 1)));
+        throughField.setKinematicTarget(Transform(Vec3(204, 3 - 0.05f * float(i), 4)));
+        step();
+    }
+    EXPECT_NEAR(onMesh.getGlobalPose().p.y, 0.5f, 2e-2f) << "a hull rests on the mesh";
+    EXPECT_NEAR(onField.getGlobalPose().p.y, 1.5f, 2e-2f) << "a hull rests on the height field";
+    EXPECT_NEAR(onPlatform.getGlobalPose().p.y, 1.5f, 2e-2f) << "a box rests on the kinematic mesh";
+    EXPECT_TRUE(touched(onMesh, meshFloor));
+    EXPECT_TRUE(touched(onField, fieldFloor));
+    EXPECT_TRUE(touched(onPlatform, platform));
+    EXPECT_LT(throughMesh.getGlobalPose().p.y, -3.0f) << "the kinematic mesh went where it was driven";
+    EXPECT_FALSE(touched(throughMesh, passedFloor));
+    EXPECT_FALSE(touchedAnything(throughMesh));
+    EXPECT_FALSE(touchedAnything(throughField));
+    EXPECT_TRUE(errors.messages.empty());
     field->release();
 }
 

@@ -320,6 +320,29 @@ TEST_F(PhysicsSDKSceneQuery, TouchesPastTheBufferComeInBatches)
     HitBuffer<OverlapHit, 128> first;
     scene->overlap(SphereGeometry(0.5f), Transform(), first, QueryFilterData(FilterData(), QueryFlag::eSTATIC | QueryFlag::ePREFILTER), &touching);
     EXPECT_EQ(first.nbTouches, 128u);
+
+    // A query run from inside another's batches answers in full, and the outer one goes on with
+    // all of its own touches.
+    struct Nested : All
+    {
+        bool processTouches(const OverlapHit* buffer, uint32_t count) override
+        {
+            All::processTouches(buffer, count);
+            All inner;
+            scene->overlap(SphereGeometry(0.5f), Transform(), inner,
+                           QueryFilterData(FilterData(), QueryFlag::eSTATIC | QueryFlag::ePREFILTER), filter);
+            innerFound.push_back(inner.seen.size() + inner.nbTouches);
+            return true;
+        }
+        Scene* scene = nullptr;
+        QueryFilterCallback* filter = nullptr;
+        std::vector<size_t> innerFound;
+    } nested;
+    nested.scene = scene;
+    nested.filter = &touching;
+    scene->overlap(SphereGeometry(0.5f), Transform(), nested, QueryFilterData(FilterData(), QueryFlag::eSTATIC | QueryFlag::ePREFILTER), &touching);
+    EXPECT_EQ(nested.seen.size() + nested.nbTouches, 300u);
+    EXPECT_EQ(nested.innerFound, std::vector<size_t>({300u, 300u}));
 }
 
 TEST_F(PhysicsSDKSceneQuery, QueriesSeeMovedStaticsBodiesAfterAStepAndNotRemovedShapes)

@@ -216,6 +216,87 @@ namespace PhysicsNUnitTests
             Assert.IsFalse(body.SweepTest(Vector3.up, out hit), "nothing above");
         }
 
+        // A kinematic body carrying a non-convex mesh collider of the cube, made kinematic first so
+        // that the triangle shape may join it.
+        Rigidbody KinematicMeshBody(string name, Mesh mesh, Vector3 position)
+        {
+            GameObject gameObject = MakeObject(name, position);
+            Rigidbody body = gameObject.AddComponent<Rigidbody>();
+            body.isKinematic = true;
+            MeshCollider collider = gameObject.AddComponent<MeshCollider>();
+            collider.sharedMesh = Keep(mesh);
+            return body;
+        }
+
+        [Test]
+        public void AKinematicBodyOfATriangleMeshSweepsOntoAMeshFloorAndABox()
+        {
+            MeshCollider floor = MakeMesh("Floor", GridFloor(), new Vector3(0, -1, 0), Quaternion.identity);
+            BoxCollider side = MakeBox("Side", new Vector3(6.1f, 3, -1.3f));
+            Rigidbody body = KinematicMeshBody("Platform", Cube(), new Vector3(2.1f, 3, -1.3f));
+            RaycastHit hit;
+            Assert.IsTrue(body.SweepTest(Vector3.down, out hit), "down");
+            Assert.AreSame(floor, hit.collider);
+            Assert.AreEqual(3.5f, hit.distance, 1e-3f, "the cube's underside to the floor");
+            AreClose(Vector3.up, hit.normal, "the floor's normal");
+            Assert.AreEqual(-1, hit.point.y, 1e-3f, "on the floor");
+            Assert.GreaterOrEqual(hit.triangleIndex, 0, "a mesh floor names the triangle met");
+            Assert.IsTrue(body.SweepTest(Vector3.right, out hit), "sideways");
+            Assert.AreSame(side, hit.collider);
+            Assert.AreEqual(3.0f, hit.distance, 1e-3f, "face to face");
+            AreClose(Vector3.left, hit.normal, "the box's normal");
+            Assert.IsFalse(body.SweepTest(Vector3.up, out hit), "nothing above");
+            RaycastHit[] all = body.SweepTestAll(Vector3.down);
+            Assert.AreEqual(1, all.Length);
+            Assert.AreSame(floor, all[0].collider);
+
+            // An open floor carried down leads with its back and meets nothing; turned over it
+            // leads with its front.
+            Rigidbody open = KinematicMeshBody("Open", GridFloor(), new Vector3(0, 2, 30));
+            MakeMesh("Below", GridFloor(), new Vector3(0, 0, 30), Quaternion.identity);
+            Assert.IsFalse(open.SweepTest(Vector3.down, out hit), "an open floor's back");
+            open.transform.rotation = Quaternion.AngleAxis(180, Vector3.right);
+            Assert.IsTrue(open.SweepTest(Vector3.down, out hit), "turned over");
+            Assert.AreEqual(2, hit.distance, 1e-3f);
+        }
+
+        [Test]
+        public void BodiesRestOnMeshFloorsAndKinematicMeshPlatforms()
+        {
+            MakeFloor();
+            GameObject hullObject = MakeObject("Hull", new Vector3(-3, 2, 2));
+            MeshCollider hull = hullObject.AddComponent<MeshCollider>();
+            hull.convex = true;
+            hull.sharedMesh = Keep(Cube());
+            hullObject.AddComponent<Rigidbody>();
+            KinematicMeshBody("Platform", GridFloor(), new Vector3(0, 3, 40));
+            GameObject boxObject = MakeObject("Box", new Vector3(1, 5, 40));
+            boxObject.AddComponent<BoxCollider>();
+            boxObject.AddComponent<Rigidbody>();
+            Step(150);
+            Assert.AreEqual(0.5f, hullObject.transform.position.y, 2e-2f, "a hull resting on the mesh floor");
+            Assert.AreEqual(3.5f, boxObject.transform.position.y, 2e-2f, "a box resting on the kinematic mesh");
+        }
+
+        [Test]
+        public void AMovingBodyRefusesANonConvexMeshWithItsReason()
+        {
+            GameObject gameObject = MakeObject("Moving", new Vector3(0, 3, 50));
+            gameObject.AddComponent<Rigidbody>();
+            MeshCollider collider = null;
+            List<string> logged = LoggedBy(() => {
+                collider = gameObject.AddComponent<MeshCollider>();
+                collider.sharedMesh = Keep(Cube());
+                Step(1);
+            });
+            Assert.IsTrue(logged.Exists(m => m.StartsWith(
+                              "Non-convex MeshCollider with non-kinematic Rigidbody is no longer supported in Derud 5.\n" +
+                              "If you want to use a non-convex mesh either make the Rigidbody kinematic or remove the Rigidbody component.")),
+                          string.Join(" | ", logged.ToArray()));
+            Assert.IsFalse(Physics.CheckSphere(new Vector3(0, 3, 50), 0.1f), "the refused mesh has no shape");
+            Assert.AreEqual(0, Physics.OverlapSphere(new Vector3(0, 3, 50), 1).Length);
+        }
+
         [Test]
         public void AControllerStandsOnAMeshFloorAndStopsAtAMeshWall()
         {
