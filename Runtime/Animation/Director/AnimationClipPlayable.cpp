@@ -6,12 +6,36 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorLoopBlend.h"
 #include "Runtime/Director/Core/FrameData.h"
+#include "Runtime/dizozud/animation/ClipEvaluation.h"
 #include "Runtime/dizozud/animation/ClipMuscleConstant.h"
 #include "Runtime/dizozud/statemachine/StateMachine.h"
 
 AnimationClipPlayable::AnimationClipPlayable(AnimationClip* clip, ScriptingObject* instance)
     : AnimationStateMachineNode(instance), m_ClipReference(clip), m_Clip(clip)
 {
+}
+
+AnimationClipPlayable::~AnimationClipPlayable()
+{
+    ReleaseReader();
+}
+
+void AnimationClipPlayable::ReleaseReader() const
+{
+    dizozud::animation::DestroyClipMemory(m_Reader.memory, m_ReaderAllocator);
+    m_Reader = Reader();
+}
+
+dizozud::animation::ClipMemory* AnimationClipPlayable::ReaderFor(const AnimatorGenericBindings& bindings) const
+{
+    if (m_Reader.bindings == &bindings && m_Reader.buildID == bindings.GetBuildID() && m_Reader.clipIndex == m_ClipIndex)
+        return m_Reader.memory;
+    ReleaseReader();
+    m_Reader.bindings = &bindings;
+    m_Reader.buildID = bindings.GetBuildID();
+    m_Reader.clipIndex = m_ClipIndex;
+    m_Reader.memory = bindings.CreatePlayerClipMemory((size_t)m_ClipIndex, m_ReaderAllocator);
+    return m_Reader.memory;
 }
 
 AnimationClip* AnimationClipPlayable::GetAsset() const
@@ -110,7 +134,10 @@ void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, An
 {
     // A clip that is missing animates nothing: the state then holds all it can.
     if (m_Clip != nullptr && m_ClipIndex >= 0)
+    {
+        const AnimatorGenericBindings::PlayerClipMemoryScope reading((size_t)m_ClipIndex, ReaderFor(bindings));
         Sample(bindings, out, scratch);
+    }
     if (HoldsUnwritten(bindings, scratch))
         bindings.HoldUnwritten(out, *scratch.held);
 }
@@ -347,6 +374,7 @@ void AnimationClipPlayable::CollectClips(std::vector<AnimationClip*>& clips) con
 // the clip computes lazily and so must not be asked for from the evaluation jobs.
 void AnimationClipPlayable::AssignClipIndices(const std::vector<AnimationClip*>& clips)
 {
+    ReleaseReader();
     m_Clip = m_ClipReference;
     m_ClipIndex = -1;
     for (size_t i = 0; m_Clip != nullptr && i < clips.size(); ++i)
@@ -374,6 +402,7 @@ void AnimationClipPlayable::AddObjectUser(UserList& users)
 // state machine's own playables are rebound by their controller playable, which keeps their clips.
 void AnimationClipPlayable::ClearBindings()
 {
+    ReleaseReader();
     if (!m_Driven)
     {
         m_Clip = nullptr;

@@ -302,6 +302,56 @@ TEST_F(AnimatorMuscleClipTest, AnAdditiveLayerAddsTheChangeFromTheClipsReference
 
 namespace
 {
+// Two playables of one stored clip, as two states playing it during a transition: each keeps its
+// own reader of the clip's stream, which goes on from that playable's own last time, and the
+// blend is what the kernel gives at each of their times.
+TEST_F(AnimatorMuscleClipTest, EachPlayableOfAClipReadsItsStreamOnFromItsOwnTime)
+{
+    AnimationClip& wave = ArmClip("Wave");
+    const std::vector<AnimationClip*> clips{&wave};
+    AnimatorGenericBindings bindings;
+    bindings.Build(clips, TransformOf(*root), false);
+    const int armSlot = bindings.FindTransformSlot(Hash("Arm"), kAnimatorBindPosition);
+    ASSERT_GE(armSlot, 0);
+    AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+    AnimationClipPlayable* leaving = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&wave);
+    AnimationClipPlayable* entering = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&wave);
+    for (AnimationClipPlayable* played : {leaving, entering})
+    {
+        played->AssignClipIndices(clips);
+        Playable::Connect(played, mixer, -1, -1);
+        mixer->SetInputWeight(mixer->GetInputCount() - 1, 0.5f);
+    }
+    AnimatorEvaluationScratch scratch;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        const float late = 0.625f + 0.125f * (float)frame;
+        const float early = 0.125f + 0.125f * (float)frame;
+        leaving->SetTime(late);
+        entering->SetTime(early);
+        AnimatorValueBuffer out;
+        AnimationPlayableEvaluateBegin(bindings, out);
+        mixer->Evaluate(bindings, out, scratch);
+        std::vector<float> values;
+        std::vector<int32_t> objects;
+        AnimationPlayableEvaluateEnd(bindings, out, values, objects);
+        const float expected = 0.5f * Kernel(wave, late)[0] + 0.5f * Kernel(wave, early)[0];
+        EXPECT_NEAR(expected, values[4 * (size_t)armSlot], 1e-5f);
+        const dizozud::animation::ClipMemory* own[2] = {leaving->GetClipMemory(), entering->GetClipMemory()};
+        ASSERT_NE(nullptr, own[0]);
+        ASSERT_NE(nullptr, own[1]);
+        EXPECT_NE(own[0], own[1]);
+        EXPECT_EQ(late, own[0]->m_StreamedClipCache.m_SeekTime);
+        EXPECT_EQ(early, own[1]->m_StreamedClipCache.m_SeekTime);
+        // The later reader has applied the frame at one half as well, the earlier one not yet.
+        EXPECT_GT(own[0]->m_StreamedClipCache.m_ReadByteOffset, own[1]->m_StreamedClipCache.m_ReadByteOffset);
+    }
+    leaving->ClearBindings();
+    EXPECT_EQ(nullptr, leaving->GetClipMemory()) << "dropped with the bindings";
+    DestroyAnimationPlayableRecursive(mixer);
+}
+
 // The clip set of a controller over a record clip and a stored one: the stored clip's entry uses
 // its twelve curves, each naming the set value it drives (the transform curves none: they are
 // bound per animator; the sprite's value counts after the floats); every layer passes all values;
