@@ -66,6 +66,7 @@ private:
     // Negative when the clip plays backward through its range as its time grows.
     float Direction() const;
     float CycleOffset() const;
+    bool Loops() const;
     float SampledTime(double time) const;
     bool BlendsLoop() const;
     bool Mirrored(const AnimatorGenericBindings& bindings) const;

@@ -24,6 +24,7 @@
 #include "Runtime/dizozud/animation/AnimationSet.h"
 #include "Runtime/dizozud/animation/ClipEvaluation.h"
 #include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
+#include "Runtime/dizozud/animation/ClipTime.h"
 #include "Runtime/dizozud/TrsXMath.h"
 #include "Runtime/dizozud/animation/RootMotion.h"
 
@@ -350,6 +351,49 @@ TEST_F(AnimatorMuscleClipTest, EachPlayableOfAClipReadsItsStreamOnFromItsOwnTime
     leaving->ClearBindings();
     EXPECT_EQ(nullptr, leaving->GetClipMemory()) << "dropped with the bindings";
     DestroyAnimationPlayableRecursive(mixer);
+}
+
+// A script's playable of a looping stored clip samples where the kernel's clip time puts its
+// time: past the end it goes round, a negative time counts back from the loop's end (one whole
+// loop back is the clip's stop), and the clip's cycle offset shifts it by loops.
+TEST_F(AnimatorMuscleClipTest, AScriptPlayableSamplesItsClipAtTheKernelsClipTime)
+{
+    AnimationClip& wave = ArmClip("Wave");
+    dizozud::animation::ClipMuscleConstant& muscle = *wave.GetRuntimeAsset();
+    ASSERT_TRUE(muscle.m_LoopTime);
+    const std::vector<AnimationClip*> clips{&wave};
+    AnimatorGenericBindings bindings;
+    bindings.Build(clips, TransformOf(*root), false);
+    const int armSlot = bindings.FindTransformSlot(Hash("Arm"), kAnimatorBindPosition);
+    ASSERT_GE(armSlot, 0);
+    struct Case
+    {
+        float time, cycleOffset, sampled;
+    };
+    for (const Case& c : {Case{1.25f, 0.0f, 0.25f}, Case{2.625f, 0.0f, 0.625f}, Case{-0.25f, 0.0f, 0.75f}, Case{-1.0f, 0.0f, 1.0f},
+                          Case{0.25f, 0.5f, 0.75f}, Case{-0.25f, 0.5f, 0.25f}})
+    {
+        SCOPED_TRACE(testing::Message() << "time " << c.time << ", cycle offset " << c.cycleOffset);
+        muscle.m_CycleOffset = c.cycleOffset;
+        AnimationClipPlayable* played = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&wave);
+        played->AssignClipIndices(clips);
+        played->SetTime(c.time);
+        AnimatorEvaluationScratch scratch;
+        AnimatorValueBuffer out;
+        AnimationPlayableEvaluateBegin(bindings, out);
+        played->Evaluate(bindings, out, scratch);
+        std::vector<float> values;
+        std::vector<int32_t> objects;
+        AnimationPlayableEvaluateEnd(bindings, out, values, objects);
+        float fraction = 0.0f, cycle = 0.0f;
+        EXPECT_FLOAT_EQ(c.sampled, dizozud::animation::ComputeClipTime(c.time, 0.0f, 1.0f, c.cycleOffset, true, 1.0f, fraction, cycle,
+                                                                       c.time + c.cycleOffset < 0.0f));
+        const float* v = Kernel(wave, c.sampled);
+        EXPECT_FLOAT_EQ(v[0], values[4 * (size_t)armSlot]);
+        EXPECT_FLOAT_EQ(v[1], values[4 * (size_t)armSlot + 1]);
+        DestroyAnimationPlayableRecursive(played);
+    }
+    muscle.m_CycleOffset = 0.0f;
 }
 
 // The clip set of a controller over a record clip and a stored one: the stored clip's entry uses
