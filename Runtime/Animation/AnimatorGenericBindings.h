@@ -250,6 +250,27 @@ public:
     {
         return clipIndex < m_MuscleClips.size() && m_MuscleClips[clipIndex].muscle != nullptr;
     }
+    // A reader of the clip's muscle clip for one playable of it, sized as these bindings read the
+    // clip: every state playing the clip keeps its own, so that its streamed reader goes on from
+    // where that state stopped instead of replaying the stream whenever another state read the
+    // clip elsewhere. Null for a clip of records or when none could be made; freed with
+    // DestroyClipMemory and the same allocator.
+    dizozud::animation::ClipMemory* CreatePlayerClipMemory(size_t clipIndex, dizozud::memory::Allocator& allocator) const;
+    // While one lives, sampling the clip on this thread reads through `memory` (a playable's own,
+    // made by CreatePlayerClipMemory for these bindings) in place of the animator's reader of
+    // the clip. Scopes nest.
+    class PlayerClipMemoryScope
+    {
+    public:
+        PlayerClipMemoryScope(size_t clipIndex, dizozud::animation::ClipMemory* memory);
+        ~PlayerClipMemoryScope();
+        PlayerClipMemoryScope(const PlayerClipMemoryScope&) = delete;
+        PlayerClipMemoryScope& operator=(const PlayerClipMemoryScope&) = delete;
+
+    private:
+        size_t m_PreviousClip;
+        dizozud::animation::ClipMemory* m_PreviousMemory;
+    };
     // An additive layer's change of a humanoid clip played from its muscle clip, into the muscle
     // and body slots that `out` (the clip's change alone) reaches: the pose of the kernel's
     // evaluation of the clip's step (mirrored as the step asks) less the clip's reference pose
@@ -548,6 +569,8 @@ private:
     dizozud::ValueArrayMask* m_MuscleMask = nullptr;
     dizozud::animation::AnimationSetMemory* m_SetMemory = nullptr;
     mutable std::mutex m_MuscleLock;
+    // The reader sampling the clip reads through now: the playing playable's, else the animator's.
+    dizozud::animation::ClipMemory* ReaderOf(size_t clipIndex) const;
     void EvaluateMuscleClip(size_t clipIndex, float time, bool rootInMotion, std::vector<float>& values, std::vector<int32_t>& objects,
                             std::vector<uint8_t>& animatesObject) const;
     void BuildValueLayout();

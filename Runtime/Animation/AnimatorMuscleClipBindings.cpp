@@ -540,6 +540,53 @@ void AnimatorGenericBindings::ClearMuscleClips()
     m_MuscleClips.clear();
 }
 
+namespace
+{
+// The clip playable sampling on this thread and its reader (none: SIZE_MAX).
+struct PlayingClipReader
+{
+    size_t clip = SIZE_MAX;
+    dizozud::animation::ClipMemory* memory = nullptr;
+};
+thread_local PlayingClipReader t_PlayingClipReader;
+}
+
+AnimatorGenericBindings::PlayerClipMemoryScope::PlayerClipMemoryScope(size_t clipIndex, dizozud::animation::ClipMemory* memory)
+    : m_PreviousClip(t_PlayingClipReader.clip), m_PreviousMemory(t_PlayingClipReader.memory)
+{
+    t_PlayingClipReader.clip = memory != nullptr ? clipIndex : SIZE_MAX;
+    t_PlayingClipReader.memory = memory;
+}
+
+AnimatorGenericBindings::PlayerClipMemoryScope::~PlayerClipMemoryScope()
+{
+    t_PlayingClipReader.clip = m_PreviousClip;
+    t_PlayingClipReader.memory = m_PreviousMemory;
+}
+
+dizozud::animation::ClipMemory* AnimatorGenericBindings::ReaderOf(size_t clipIndex) const
+{
+    if (m_SetMemory == nullptr || clipIndex >= m_SetMemory->m_ClipCount || m_SetMemory->m_ClipMemory[clipIndex] == nullptr)
+        return nullptr;
+    if (t_PlayingClipReader.clip == clipIndex)
+        return t_PlayingClipReader.memory;
+    return m_SetMemory->m_ClipMemory[clipIndex];
+}
+
+// The same curves as the animator's reader: its constants counted as the set's entry counts them.
+dizozud::animation::ClipMemory* AnimatorGenericBindings::CreatePlayerClipMemory(size_t clipIndex, dizozud::memory::Allocator& allocator) const
+{
+    using namespace dizozud::animation;
+    std::lock_guard<std::mutex> lock(m_MuscleLock);
+    if (!PlaysFromMuscleClip(clipIndex) || m_SetMemory == nullptr || clipIndex >= m_SetMemory->m_ClipCount ||
+        m_SetMemory->m_ClipMemory[clipIndex] == nullptr)
+        return nullptr;
+    const Clip& clip = *m_MuscleClips[clipIndex].muscle->m_Clip;
+    const int64_t count = (int64_t)clip.m_StreamedClip.curveCount + (int64_t)clip.m_DenseClip.m_CurveCount +
+                          (int64_t)m_SetMemory->m_ClipMemory[clipIndex]->m_ConstantClipValueCount;
+    return CreateClipMemory(clip, (int32_t)std::min<int64_t>(count, INT32_MAX), allocator);
+}
+
 // The kernel evaluates the whole clip at the time into the set memory's clip output, and the
 // clip bindings turn that into the layout's values; the slots it animates take them, the others
 // their defaults. A clip whose memory could not be made holds its defaults.
@@ -554,7 +601,7 @@ void AnimatorGenericBindings::EvaluateMuscleClip(size_t clipIndex, float time, b
     objects.assign(m_Objects.size(), 0);
     animatesObject.assign(m_Objects.size(), 0);
     std::lock_guard<std::mutex> lock(m_MuscleLock);
-    ClipMemory* memory = m_SetMemory != nullptr && clipIndex < m_SetMemory->m_ClipCount ? m_SetMemory->m_ClipMemory[clipIndex] : nullptr;
+    ClipMemory* memory = ReaderOf(clipIndex);
     if (memory == nullptr || m_SetMemory->m_ClipOutput == nullptr || m_MuscleValues == nullptr || m_MuscleMask == nullptr ||
         m_LayoutDefaults == nullptr)
         return;
@@ -611,7 +658,7 @@ void AnimatorGenericBindings::SampleKernelMotion(size_t clipIndex, float time, f
     MotionOutput motion;
     {
         std::lock_guard<std::mutex> lock(m_MuscleLock);
-        ClipMemory* memory = m_SetMemory != nullptr && clipIndex < m_SetMemory->m_ClipCount ? m_SetMemory->m_ClipMemory[clipIndex] : nullptr;
+        ClipMemory* memory = ReaderOf(clipIndex);
         if (memory == nullptr)
             return;
         ClipMuscleInput input;
@@ -774,7 +821,7 @@ bool AnimatorGenericBindings::MuscleClipFootSpeeds(size_t clipIndex, const FootS
 {
     using namespace dizozud::animation;
     std::lock_guard<std::mutex> lock(m_MuscleLock);
-    ClipMemory* memory = m_SetMemory != nullptr && clipIndex < m_SetMemory->m_ClipCount ? m_SetMemory->m_ClipMemory[clipIndex] : nullptr;
+    ClipMemory* memory = ReaderOf(clipIndex);
     if (memory == nullptr || m_SetMemory->m_ClipOutput == nullptr)
         return false;
     const ClipMuscleConstant& muscle = *m_MuscleClips[clipIndex].muscle;

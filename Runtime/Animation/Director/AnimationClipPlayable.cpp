@@ -6,12 +6,37 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorLoopBlend.h"
 #include "Runtime/Director/Core/FrameData.h"
+#include "Runtime/dizozud/animation/ClipEvaluation.h"
 #include "Runtime/dizozud/animation/ClipMuscleConstant.h"
+#include "Runtime/dizozud/animation/ClipTime.h"
 #include "Runtime/dizozud/statemachine/StateMachine.h"
 
 AnimationClipPlayable::AnimationClipPlayable(AnimationClip* clip, ScriptingObject* instance)
     : AnimationStateMachineNode(instance), m_ClipReference(clip), m_Clip(clip)
 {
+}
+
+AnimationClipPlayable::~AnimationClipPlayable()
+{
+    ReleaseReader();
+}
+
+void AnimationClipPlayable::ReleaseReader() const
+{
+    dizozud::animation::DestroyClipMemory(m_Reader.memory, m_ReaderAllocator);
+    m_Reader = Reader();
+}
+
+dizozud::animation::ClipMemory* AnimationClipPlayable::ReaderFor(const AnimatorGenericBindings& bindings) const
+{
+    if (m_Reader.bindings == &bindings && m_Reader.buildID == bindings.GetBuildID() && m_Reader.clipIndex == m_ClipIndex)
+        return m_Reader.memory;
+    ReleaseReader();
+    m_Reader.bindings = &bindings;
+    m_Reader.buildID = bindings.GetBuildID();
+    m_Reader.clipIndex = m_ClipIndex;
+    m_Reader.memory = bindings.CreatePlayerClipMemory((size_t)m_ClipIndex, m_ReaderAllocator);
+    return m_Reader.memory;
 }
 
 AnimationClip* AnimationClipPlayable::GetAsset() const
@@ -29,39 +54,37 @@ void AnimationClipPlayable::PrepareFrame(const FrameData& frame, Playable* paren
     m_State.time += (frame.time - frame.lastTime) * (double)m_State.speed;
 }
 
-// Times are seconds from the clip's start. A looping clip takes the remainder of the time
-// shifted by its cycle offset (a fraction of the clip), another the time clamped to its length,
-// where no offset applies; a negative direction then reads that place from the clip's end.
+// Times are seconds from the clip's start, handed to the kernel in loops of the clip's range: a
+// looping clip takes the fraction of the time shifted by its cycle offset (a negative time counts
+// from the loop's end), another the time clamped to the range, where no offset applies; a negative
+// direction then reads that place from the clip's end. What counts from the loop's end is a
+// shifted time below 0: a negative time that the offset brings forward into the loop is read
+// where it lies, never past the clip's stop.
 float AnimationClipPlayable::SampleTime(double time, float start, float stop, bool loop, float cycleOffset, float direction)
 {
-    const float t = (float)time;
     const float length = stop - start;
-    if (!std::isfinite(t) || length <= 0.0f)
+    const float normalized = (float)(time / (double)length);
+    if (!std::isfinite(normalized) || !(length > 0.0f))
         return std::signbit(direction) ? stop : start;
-    float local;
-    if (loop)
-    {
-        local = std::fmod(t + cycleOffset * length, length);
-        if (local < 0.0f)
-            local += length;
-    }
-    else
-        local = t < 0.0f ? 0.0f : (t > length ? length : t);
-    return std::signbit(direction) ? stop - local : start + local;
+    float fraction = 0.0f;
+    float cycle = 0.0f;
+    return dizozud::animation::ComputeClipTime(normalized, start, stop, cycleOffset, loop, direction, fraction, cycle,
+                                               normalized + cycleOffset < 0.0f);
 }
 
+// The loop the kernel's clip time of `time` lies in: the whole loops of the shifted time, one
+// less where a negative time was counted from the loop's end.
 double AnimationClipPlayable::LoopCycle(double time, float start, float stop, float cycleOffset)
 {
     const float length = stop - start;
-    const float t = (float)time + cycleOffset * length;
-    if (!std::isfinite(t) || length <= 0.0f)
+    const float normalized = (float)(time / (double)length);
+    if (!std::isfinite(normalized) || !(length > 0.0f))
         return 0.0;
-    // Counted from the very remainder SampleTime samples at, so that the cycle and the sampled
-    // value never disagree at a boundary.
-    float wrapped = std::fmod(t, length);
-    if (wrapped < 0.0f)
-        wrapped += length;
-    return std::round(((double)t - (double)wrapped) / (double)length);
+    float fraction = 0.0f;
+    float cycle = 0.0f;
+    const bool reversed = normalized + cycleOffset < 0.0f;
+    dizozud::animation::ComputeClipTime(normalized, start, stop, cycleOffset, true, 1.0f, fraction, cycle, reversed);
+    return (double)cycle - (reversed ? 1.0 : 0.0);
 }
 
 float AnimationClipPlayable::Direction() const
@@ -78,9 +101,19 @@ float AnimationClipPlayable::CycleOffset() const
     return m_State.cycleOffset + (muscle != nullptr ? muscle->m_CycleOffset : 0.0f);
 }
 
+// The state machine says whether its state's clips loop; a script's playable loops as its clip
+// does, or where it was told to.
+bool AnimationClipPlayable::Loops() const
+{
+    if (m_Driven || m_State.loop)
+        return m_State.loop;
+    const dizozud::animation::ClipMuscleConstant* muscle = m_Clip != nullptr ? m_Clip->GetRuntimeAsset() : nullptr;
+    return muscle != nullptr && muscle->m_LoopTime;
+}
+
 float AnimationClipPlayable::SampledTime(double time) const
 {
-    return SampleTime(time, m_RangeStart, m_RangeStop, m_State.loop, CycleOffset(), Direction());
+    return SampleTime(time, m_RangeStart, m_RangeStop, Loops(), CycleOffset(), Direction());
 }
 
 // A script playable that is not playing keeps the previous time of its last step: it makes no
@@ -88,7 +121,7 @@ float AnimationClipPlayable::SampledTime(double time) const
 // clip.
 int AnimationClipPlayable::LoopsCrossed() const
 {
-    if (!m_State.loop || m_RangeStop <= m_RangeStart || (!m_Driven && GetPlayState() != kPlayStatePlaying))
+    if (!Loops() || m_RangeStop <= m_RangeStart || (!m_Driven && GetPlayState() != kPlayStatePlaying))
         return 0;
     const float offset = CycleOffset();
     double cycles = LoopCycle(m_State.time, m_RangeStart, m_RangeStop, offset) - LoopCycle(m_State.previousTime, m_RangeStart, m_RangeStop, offset);
@@ -110,7 +143,10 @@ void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, An
 {
     // A clip that is missing animates nothing: the state then holds all it can.
     if (m_Clip != nullptr && m_ClipIndex >= 0)
+    {
+        const AnimatorGenericBindings::PlayerClipMemoryScope reading((size_t)m_ClipIndex, ReaderFor(bindings));
         Sample(bindings, out, scratch);
+    }
     if (HoldsUnwritten(bindings, scratch))
         bindings.HoldUnwritten(out, *scratch.held);
 }
@@ -256,7 +292,7 @@ bool AnimationClipPlayable::Mirrored(const AnimatorGenericBindings& bindings) co
 
 bool AnimationClipPlayable::BlendsLoop() const
 {
-    return m_State.loop && m_RangeStop > m_RangeStart && ClipBlendsItsLoop(*m_Clip);
+    return Loops() && m_RangeStop > m_RangeStart && ClipBlendsItsLoop(*m_Clip);
 }
 
 // The clip alone (or its change, in an additive layer), corrected by its values at both ends:
@@ -305,7 +341,7 @@ void AnimationClipPlayable::PrepareAnimationEvents(float weight, std::vector<Ani
         else if (info.time == 1.0f || info.previousTime == 1.0f)
             info.previousTime = 1.0000010f;
     }
-    else if ((m_Message & kStateExit) != 0 && m_State.loop && m_State.stateMachineMemory != nullptr && m_RangeStop > m_RangeStart)
+    else if ((m_Message & kStateExit) != 0 && Loops() && m_State.stateMachineMemory != nullptr && m_RangeStop > m_RangeStart)
         EndAtTransitionEnd(info);
     info.stateInfo.nameHash = (int32_t)m_State.stateNameID;
     info.stateInfo.pathHash = (int32_t)m_State.statePathID;
@@ -347,6 +383,7 @@ void AnimationClipPlayable::CollectClips(std::vector<AnimationClip*>& clips) con
 // the clip computes lazily and so must not be asked for from the evaluation jobs.
 void AnimationClipPlayable::AssignClipIndices(const std::vector<AnimationClip*>& clips)
 {
+    ReleaseReader();
     m_Clip = m_ClipReference;
     m_ClipIndex = -1;
     for (size_t i = 0; m_Clip != nullptr && i < clips.size(); ++i)
@@ -374,6 +411,7 @@ void AnimationClipPlayable::AddObjectUser(UserList& users)
 // state machine's own playables are rebound by their controller playable, which keeps their clips.
 void AnimationClipPlayable::ClearBindings()
 {
+    ReleaseReader();
     if (!m_Driven)
     {
         m_Clip = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/dizozud/DizozudAllocator.h"
 #include "Runtime/dizozud/statemachine/StateMachine.h"
 
 // Plays one clip at its time: the state machine writes the time of the clips of its states
@@ -13,6 +14,7 @@ class AnimationClipPlayable : public AnimationStateMachineNode<dizozud::statemac
 {
 public:
     explicit AnimationClipPlayable(AnimationClip* clip, ScriptingObject* instance = nullptr);
+    ~AnimationClipPlayable() override;
 
     AnimationClip* GetAsset() const override;
     // The clip as its reference resolves now, null once destroyed (main thread).
@@ -43,7 +45,11 @@ public:
     {
         m_ClipReference = PPtr<AnimationClip>(clip);
         m_Clip = clip;
+        ReleaseReader();
     }
+    // This playable's own reader of its clip's muscle clip, as its last evaluation left it; null
+    // before one, for a clip of records, and once its bindings were dropped.
+    const dizozud::animation::ClipMemory* GetClipMemory() const { return m_Reader.memory; }
     // The clip time sampled for a playable time (seconds from the clip's start): wrapped into
     // the clip's range after a shift by `cycleOffset` loops, or clamped to it; a negative
     // `direction` plays the range from its stop to its start.
@@ -60,6 +66,7 @@ private:
     // Negative when the clip plays backward through its range as its time grows.
     float Direction() const;
     float CycleOffset() const;
+    bool Loops() const;
     float SampledTime(double time) const;
     bool BlendsLoop() const;
     bool Mirrored(const AnimatorGenericBindings& bindings) const;
@@ -89,6 +96,20 @@ private:
     void EvaluateLoopBlended(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out, float time,
                              AnimatorEvaluationScratch& scratch) const;
 
+    // The reader of the bindings it was made for, made at the first evaluation with them.
+    dizozud::animation::ClipMemory* ReaderFor(const AnimatorGenericBindings& bindings) const;
+    void ReleaseReader() const;
+
+    struct Reader
+    {
+        const AnimatorGenericBindings* bindings = nullptr;
+        uint64_t buildID = 0;
+        int clipIndex = -1;
+        dizozud::animation::ClipMemory* memory = nullptr;
+    };
+    // Written by the evaluation, which one job runs at a time for a graph, and on the main thread.
+    mutable Reader m_Reader;
+    mutable dizozud::memory::DizozudAllocator m_ReaderAllocator{kMemAnimation};
     PPtr<AnimationClip> m_ClipReference;
     AnimationClip* m_Clip;   // resolved when bound; null once the clip is gone
     int m_ClipIndex = -1;

@@ -24,6 +24,7 @@
 #include "Runtime/dizozud/animation/AnimationSet.h"
 #include "Runtime/dizozud/animation/ClipEvaluation.h"
 #include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
+#include "Runtime/dizozud/animation/ClipTime.h"
 #include "Runtime/dizozud/TrsXMath.h"
 #include "Runtime/dizozud/animation/RootMotion.h"
 
@@ -302,6 +303,99 @@ TEST_F(AnimatorMuscleClipTest, AnAdditiveLayerAddsTheChangeFromTheClipsReference
 
 namespace
 {
+// Two playables of one stored clip, as two states playing it during a transition: each keeps its
+// own reader of the clip's stream, which goes on from that playable's own last time, and the
+// blend is what the kernel gives at each of their times.
+TEST_F(AnimatorMuscleClipTest, EachPlayableOfAClipReadsItsStreamOnFromItsOwnTime)
+{
+    AnimationClip& wave = ArmClip("Wave");
+    const std::vector<AnimationClip*> clips{&wave};
+    AnimatorGenericBindings bindings;
+    bindings.Build(clips, TransformOf(*root), false);
+    const int armSlot = bindings.FindTransformSlot(Hash("Arm"), kAnimatorBindPosition);
+    ASSERT_GE(armSlot, 0);
+    AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
+    AnimationClipPlayable* leaving = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&wave);
+    AnimationClipPlayable* entering = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&wave);
+    for (AnimationClipPlayable* played : {leaving, entering})
+    {
+        played->AssignClipIndices(clips);
+        Playable::Connect(played, mixer, -1, -1);
+        mixer->SetInputWeight(mixer->GetInputCount() - 1, 0.5f);
+    }
+    AnimatorEvaluationScratch scratch;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        const float late = 0.625f + 0.125f * (float)frame;
+        const float early = 0.125f + 0.125f * (float)frame;
+        leaving->SetTime(late);
+        entering->SetTime(early);
+        AnimatorValueBuffer out;
+        AnimationPlayableEvaluateBegin(bindings, out);
+        mixer->Evaluate(bindings, out, scratch);
+        std::vector<float> values;
+        std::vector<int32_t> objects;
+        AnimationPlayableEvaluateEnd(bindings, out, values, objects);
+        const float expected = 0.5f * Kernel(wave, late)[0] + 0.5f * Kernel(wave, early)[0];
+        EXPECT_NEAR(expected, values[4 * (size_t)armSlot], 1e-5f);
+        const dizozud::animation::ClipMemory* own[2] = {leaving->GetClipMemory(), entering->GetClipMemory()};
+        ASSERT_NE(nullptr, own[0]);
+        ASSERT_NE(nullptr, own[1]);
+        EXPECT_NE(own[0], own[1]);
+        EXPECT_EQ(late, own[0]->m_StreamedClipCache.m_SeekTime);
+        EXPECT_EQ(early, own[1]->m_StreamedClipCache.m_SeekTime);
+        // The later reader has applied the frame at one half as well, the earlier one not yet.
+        EXPECT_GT(own[0]->m_StreamedClipCache.m_ReadByteOffset, own[1]->m_StreamedClipCache.m_ReadByteOffset);
+    }
+    leaving->ClearBindings();
+    EXPECT_EQ(nullptr, leaving->GetClipMemory()) << "dropped with the bindings";
+    DestroyAnimationPlayableRecursive(mixer);
+}
+
+// A script's playable of a looping stored clip samples where the kernel's clip time puts its
+// time: past the end it goes round, a negative time counts back from the loop's end (one whole
+// loop back is the clip's stop), and the clip's cycle offset shifts it by loops.
+TEST_F(AnimatorMuscleClipTest, AScriptPlayableSamplesItsClipAtTheKernelsClipTime)
+{
+    AnimationClip& wave = ArmClip("Wave");
+    dizozud::animation::ClipMuscleConstant& muscle = *wave.GetRuntimeAsset();
+    ASSERT_TRUE(muscle.m_LoopTime);
+    const std::vector<AnimationClip*> clips{&wave};
+    AnimatorGenericBindings bindings;
+    bindings.Build(clips, TransformOf(*root), false);
+    const int armSlot = bindings.FindTransformSlot(Hash("Arm"), kAnimatorBindPosition);
+    ASSERT_GE(armSlot, 0);
+    struct Case
+    {
+        float time, cycleOffset, sampled;
+    };
+    for (const Case& c : {Case{1.25f, 0.0f, 0.25f}, Case{2.625f, 0.0f, 0.625f}, Case{-0.25f, 0.0f, 0.75f}, Case{-1.0f, 0.0f, 1.0f},
+                          Case{0.25f, 0.5f, 0.75f}, Case{-0.25f, 0.5f, 0.25f}})
+    {
+        SCOPED_TRACE(testing::Message() << "time " << c.time << ", cycle offset " << c.cycleOffset);
+        muscle.m_CycleOffset = c.cycleOffset;
+        AnimationClipPlayable* played = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&wave);
+        played->AssignClipIndices(clips);
+        played->SetTime(c.time);
+        AnimatorEvaluationScratch scratch;
+        AnimatorValueBuffer out;
+        AnimationPlayableEvaluateBegin(bindings, out);
+        played->Evaluate(bindings, out, scratch);
+        std::vector<float> values;
+        std::vector<int32_t> objects;
+        AnimationPlayableEvaluateEnd(bindings, out, values, objects);
+        float fraction = 0.0f, cycle = 0.0f;
+        EXPECT_FLOAT_EQ(c.sampled, dizozud::animation::ComputeClipTime(c.time, 0.0f, 1.0f, c.cycleOffset, true, 1.0f, fraction, cycle,
+                                                                       c.time + c.cycleOffset < 0.0f));
+        const float* v = Kernel(wave, c.sampled);
+        EXPECT_FLOAT_EQ(v[0], values[4 * (size_t)armSlot]);
+        EXPECT_FLOAT_EQ(v[1], values[4 * (size_t)armSlot + 1]);
+        DestroyAnimationPlayableRecursive(played);
+    }
+    muscle.m_CycleOffset = 0.0f;
+}
+
 // The clip set of a controller over a record clip and a stored one: the stored clip's entry uses
 // its twelve curves, each naming the set value it drives (the transform curves none: they are
 // bound per animator; the sprite's value counts after the floats); every layer passes all values;
