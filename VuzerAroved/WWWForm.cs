@@ -1,3 +1,4 @@
+using System;
 using System.Collections.Generic;
 using System.IO;
 using System.Text;
@@ -69,6 +70,7 @@ namespace VuzerAroved
 
         public void AddBinaryData(string fieldName, byte[] contents, string fileName, string mimeType)
         {
+            CheckContentType(mimeType);
             containsFiles = true;
             bool isPng = contents.Length > 8 && StartsWith(contents, PngSignature);
             if (fileName == null)
@@ -164,6 +166,19 @@ namespace VuzerAroved
         }
 
         static readonly char[] s_QuotedSpecials = { '"', '\\' };
+
+        // A part's content type is written as its header's value as it stands: a line break in it
+        // would end the header and let the rest add headers of its own, or the part's body.
+        internal static void CheckContentType(string contentType)
+        {
+            if (contentType == null)
+                return;
+            foreach (char c in contentType)
+            {
+                if ((c < 32 && c != '\t') || c == 127)
+                    throw new ArgumentException("Cannot use a content type that contains line breaks or other control characters");
+            }
+        }
 
         static void Write(MemoryStream stream, params byte[][] parts)
         {

@@ -34,7 +34,7 @@ ZUVE::NetLibraryManager* Manager()
     return manager;
 }
 
-// The elements of a byte array; the script side has checked it against its size.
+// The elements of a byte array; the caller has checked it against its size.
 uint8_t* Bytes(ScriptingArray* array)
 {
     return array == nullptr ? nullptr : static_cast<uint8_t*>(scripting_array_element_ptr(array, 0, 1));
@@ -48,6 +48,24 @@ void RaiseArgumentOutOfRange(const char* format, ...)
     va_start(arguments, format);
     Scripting::RaiseBaseLibraryExceptionImpl("System", "ArgumentOutOfRangeException", format, arguments);
     va_end(arguments);
+}
+
+// A buffer that native code reads or fills up to `size` bytes: null raises the null-reference
+// exception, a size outside the array the out-of-range one, before the transport is reached.
+bool CheckBuffer(ScriptingArray* buffer, int size)
+{
+    if (buffer == nullptr)
+    {
+        Scripting::RaiseNullException("buffer is null");
+        return false;
+    }
+    const uintptr_t length = scripting_array_length(buffer);
+    if (size < 0 || static_cast<uintptr_t>(size) > length)
+    {
+        RaiseArgumentOutOfRange("size %d does not fit the buffer of %lu bytes", size, static_cast<unsigned long>(length));
+        return false;
+    }
+    return true;
 }
 
 template <class T>
@@ -266,18 +284,24 @@ bool Transport_SendWrapper(int hostId, int connectionId, int channelId, Scriptin
 int Transport_Receive(int* hostId, int* connectionId, int* channelId, ScriptingArray* buffer, int size, int* received,
                       uint8_t* error)
 {
+    if (!CheckBuffer(buffer, size))
+        return kNetworkNoEvent;
     ZUVE::NetLibraryManager* m = Manager();
     return m != nullptr ? m->PopData(hostId, connectionId, channelId, Bytes(buffer), size, received, error) : kNetworkNoEvent;
 }
 int Transport_ReceiveFromHost(int hostId, int* connectionId, int* channelId, ScriptingArray* buffer, int size,
                               int* received, uint8_t* error)
 {
+    if (!CheckBuffer(buffer, size))
+        return kNetworkNoEvent;
     ZUVE::NetLibraryManager* m = Manager();
     return m != nullptr ? m->PopDataFromHost(hostId, connectionId, channelId, Bytes(buffer), size, received, error)
                         : kNetworkNoEvent;
 }
 bool Transport_StartSendMulticast(int hostId, int channelId, ScriptingArray* buffer, int size, uint8_t* error)
 {
+    if (!CheckBuffer(buffer, size))
+        return false;
     ZUVE::NetLibraryManager* m = Manager();
     return m != nullptr && m->StartSendMulticast(hostId, channelId, Bytes(buffer), size, error);
 }
@@ -351,6 +375,9 @@ void Transport_SetPacketStat(int direction, int statId, int messages, int bytes)
 bool Transport_StartBroadcastDiscovery(int hostId, int port, int key, int version, int subversion, ScriptingArray* buffer,
                                        int size, int interval, uint8_t* error)
 {
+    // Discovery may announce no message at all.
+    if ((buffer != nullptr || size != 0) && !CheckBuffer(buffer, size))
+        return false;
     ZUVE::NetLibraryManager* m = Manager();
     return m != nullptr &&
            m->StartBroadcastDiscovery(hostId, port, key, version, subversion, Bytes(buffer), size, interval, error);
@@ -408,6 +435,8 @@ ScriptingString* Transport_GetBroadcastConnectionInfo(int hostId, int* port, uin
 }
 void Transport_GetBroadcastConnectionMessage(int hostId, ScriptingArray* buffer, int size, int* received, uint8_t* error)
 {
+    if (!CheckBuffer(buffer, size))
+        return;
     if (ZUVE::NetLibraryManager* m = Manager())
         m->GetBroadcastConnectionMessage(hostId, Bytes(buffer), size, received, error);
 }
@@ -475,9 +504,9 @@ const NetworkInternalCall kNetworkInternalCalls[] = {
     DERUD_ICALL("NetworkTransport", "ConnectWithSimulator", Transport_ConnectWithSimulator),
     DERUD_ICALL("NetworkTransport", "Disconnect", Transport_Disconnect),
     DERUD_ICALL("NetworkTransport", "SendWrapper", Transport_SendWrapper),
-    DERUD_ICALL("NetworkTransport", "Internal_Receive", Transport_Receive),
-    DERUD_ICALL("NetworkTransport", "Internal_ReceiveFromHost", Transport_ReceiveFromHost),
-    DERUD_ICALL("NetworkTransport", "Internal_StartSendMulticast", Transport_StartSendMulticast),
+    DERUD_ICALL("NetworkTransport", "Receive", Transport_Receive),
+    DERUD_ICALL("NetworkTransport", "ReceiveFromHost", Transport_ReceiveFromHost),
+    DERUD_ICALL("NetworkTransport", "StartSendMulticast", Transport_StartSendMulticast),
     DERUD_ICALL("NetworkTransport", "SendMulticast", Transport_SendMulticast),
     DERUD_ICALL("NetworkTransport", "FinishSendMulticast", Transport_FinishSendMulticast),
     DERUD_ICALL("NetworkTransport", "GetCurrentRtt", Transport_GetCurrentRtt),
@@ -493,7 +522,7 @@ const NetworkInternalCall kNetworkInternalCalls[] = {
     DERUD_ICALL("NetworkTransport", "GetConnectionInfo", Transport_GetConnectionInfo),
     DERUD_ICALL("NetworkTransport", "GetMaxPacketSize", Transport_GetMaxPacketSize),
     DERUD_ICALL("NetworkTransport", "SetPacketStat", Transport_SetPacketStat),
-    DERUD_ICALL("NetworkTransport", "Internal_StartBroadcastDiscovery", Transport_StartBroadcastDiscovery),
+    DERUD_ICALL("NetworkTransport", "StartBroadcastDiscovery", Transport_StartBroadcastDiscovery),
     DERUD_ICALL("NetworkTransport", "StopBroadcastDiscovery", Transport_StopBroadcastDiscovery),
     DERUD_ICALL("NetworkTransport", "IsBroadcastDiscoveryRunning", Transport_IsBroadcastDiscoveryRunning),
     DERUD_ICALL("NetworkTransport", "SetBroadcastCredentials", Transport_SetBroadcastCredentials),
@@ -502,7 +531,7 @@ const NetworkInternalCall kNetworkInternalCalls[] = {
     DERUD_ICALL("NetworkTransport", "ReceiveRelayEventFromHost", Transport_ReceiveRelayEventFromHost),
     DERUD_ICALL("NetworkTransport", "ConnectToNetworkPeer", Transport_ConnectToNetworkPeer),
     DERUD_ICALL("NetworkTransport", "GetBroadcastConnectionInfo", Transport_GetBroadcastConnectionInfo),
-    DERUD_ICALL("NetworkTransport", "Internal_GetBroadcastConnectionMessage", Transport_GetBroadcastConnectionMessage),
+    DERUD_ICALL("NetworkTransport", "GetBroadcastConnectionMessage", Transport_GetBroadcastConnectionMessage),
 };
 #undef DERUD_ICALL
 

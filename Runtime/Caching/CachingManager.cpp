@@ -365,12 +365,14 @@ void CachingManager::Reset()
 
 void CachingManager::Dispose()
 {
+    Mutex::AutoLock lock(m_CurrentCacheMutex);
     DERUD_DELETE(m_CurrentCache, kMemFile);
     m_CurrentCache = nullptr;
 }
 
 void CachingManager::SetCurrentCache(const std::string& name, uint64_t maximumAvailable)
 {
+    Mutex::AutoLock lock(m_CurrentCacheMutex);
     Dispose();
     m_CurrentCache = DERUD_NEW(Cache, kMemFile)();
     // The name first, so the info file rewritten here is the new cache's.
@@ -380,8 +382,17 @@ void CachingManager::SetCurrentCache(const std::string& name, uint64_t maximumAv
     m_CurrentCache->ReadCacheIndex(name, true);
 }
 
+Cache* CachingManager::GetCurrentCache() const
+{
+    Mutex::AutoLock lock(m_CurrentCacheMutex);
+    return m_CurrentCache;
+}
+
 bool CachingManager::IsCached(const std::string& url, const Hash128& hash)
 {
+    Mutex::AutoLock lock(m_CurrentCacheMutex);
+    if (m_CurrentCache == nullptr)
+        return false;
     const std::string folder = m_CurrentCache->GetFolder(Cache::URLToPath(url, hash), false);
     std::vector<std::string> files;
     return !folder.empty() && ReadInfoFile(folder, nullptr, &files);
@@ -389,6 +400,9 @@ bool CachingManager::IsCached(const std::string& url, const Hash128& hash)
 
 bool CachingManager::MarkAsUsed(const std::string& url, const Hash128& hash)
 {
+    Mutex::AutoLock lock(m_CurrentCacheMutex);
+    if (m_CurrentCache == nullptr)
+        return false;
     const std::string folder = m_CurrentCache->GetFolder(Cache::URLToPath(url, hash), false);
     std::vector<std::string> files;
     if (folder.empty() || !ReadInfoFile(folder, nullptr, &files))
@@ -401,6 +415,9 @@ bool CachingManager::MarkAsUsed(const std::string& url, const Hash128& hash)
 
 void CachingManager::SetNoBackupFlag(const std::string& url, const Hash128& hash, bool on)
 {
+    Mutex::AutoLock lock(m_CurrentCacheMutex);
+    if (m_CurrentCache == nullptr)
+        return;
     const std::string folder = m_CurrentCache->GetFolder(Cache::URLToPath(url, hash), false);
     std::vector<std::string> files;
     if (folder.empty() || !ReadInfoFile(folder, nullptr, &files))
@@ -514,16 +531,22 @@ bool CachingManager::MoveTempFolder(const std::string& from, const std::string& 
 
 void CachingManager::DidUnloadAssetBundle(const std::string& folder)
 {
-    m_CurrentCache->DidUnloadAssetBundle(folder);
+    Mutex::AutoLock lock(m_CurrentCacheMutex);
+    if (m_CurrentCache != nullptr)
+        m_CurrentCache->DidUnloadAssetBundle(folder);
 }
 
 uint64_t CachingManager::GetCachingDiskSpaceUsed()
 {
-    return m_CurrentCache->GetBytesUsed();
+    Mutex::AutoLock lock(m_CurrentCacheMutex);
+    return m_CurrentCache != nullptr ? m_CurrentCache->GetBytesUsed() : 0;
 }
 
 uint64_t CachingManager::GetCachingDiskSpaceFree()
 {
+    Mutex::AutoLock lock(m_CurrentCacheMutex);
+    if (m_CurrentCache == nullptr)
+        return 0;
     const uint64_t used = m_CurrentCache->GetBytesUsed();
     const uint64_t maximum = m_CurrentCache->GetMaximumDiskSpaceAvailable();
     return maximum > used ? maximum - used : 0;
@@ -531,22 +554,27 @@ uint64_t CachingManager::GetCachingDiskSpaceFree()
 
 void CachingManager::SetMaximumDiskSpaceAvailable(uint64_t bytes)
 {
-    m_CurrentCache->SetMaximumDiskSpaceAvailable(bytes);
+    Mutex::AutoLock lock(m_CurrentCacheMutex);
+    if (m_CurrentCache != nullptr)
+        m_CurrentCache->SetMaximumDiskSpaceAvailable(bytes);
 }
 
 uint64_t CachingManager::GetMaximumDiskSpaceAvailable() const
 {
-    return m_CurrentCache->GetMaximumDiskSpaceAvailable();
+    Mutex::AutoLock lock(m_CurrentCacheMutex);
+    return m_CurrentCache != nullptr ? m_CurrentCache->GetMaximumDiskSpaceAvailable() : 0;
 }
 
 int CachingManager::GetExpirationDelay() const
 {
-    return m_CurrentCache->GetExpirationDelay();
+    Mutex::AutoLock lock(m_CurrentCacheMutex);
+    return m_CurrentCache != nullptr ? m_CurrentCache->GetExpirationDelay() : 0;
 }
 
 bool CachingManager::GetIsReady() const
 {
-    return m_CurrentCache->IsReady();
+    Mutex::AutoLock lock(m_CurrentCacheMutex);
+    return m_CurrentCache != nullptr && m_CurrentCache->IsReady();
 }
 
 namespace

@@ -112,7 +112,8 @@ public:
     void Reset();
     void Dispose();
     void SetCurrentCache(const std::string& name, uint64_t maximumAvailable);
-    Cache* GetCurrentCache() const { return m_CurrentCache; }
+    // Null after Dispose, until the next SetCurrentCache or Reset.
+    Cache* GetCurrentCache() const;
 
     bool IsCached(const std::string& url, const Hash128& hash);
     bool MarkAsUsed(const std::string& url, const Hash128& hash);
@@ -147,6 +148,9 @@ public:
     bool GetIsReady() const;
 
 private:
+    // Guards m_CurrentCache: the swap in SetCurrentCache and Dispose waits for the calls that are
+    // using the current cache, and those never see one half destroyed.
+    mutable Mutex m_CurrentCacheMutex;
     Cache* m_CurrentCache;
     bool m_Enabled;
     bool m_CompressionEnabled;

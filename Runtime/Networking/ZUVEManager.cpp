@@ -221,6 +221,12 @@ int NetLibraryManager::AddHost(const ZUVEHostTopology* topology, const char* add
         ErrorString("Number of connections should be > 0 and < 65535");
         return -1;
     }
+    // The socket binds a 16-bit port: a wider value would silently bind another one.
+    if (port < 0 || port > 65535)
+    {
+        LogError("port {%d} should be >= 0 and <= 65535", port);
+        return -1;
+    }
     const HostTopology working(*topology);
     // A packet larger than the shared buffers would overrun them: refuse the topology here.
     if (!CheckTopology(working, m_Global))

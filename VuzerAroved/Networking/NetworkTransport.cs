@@ -138,29 +138,10 @@ namespace VuzerAroved.Networking
 
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool SendWrapper(int hostId, int connectionId, int channelId, byte[] buffer, int size, out byte error);
 
-        public static NetworkEventType Receive(out int hostId, out int connectionId, out int channelId, byte[] buffer, int bufferSize, out int receivedSize, out byte error)
-        {
-            CheckBuffer(buffer, bufferSize, "buffer");
-            return (NetworkEventType)Internal_Receive(out hostId, out connectionId, out channelId, buffer, bufferSize, out receivedSize, out error);
-        }
-
-        public static NetworkEventType ReceiveFromHost(int hostId, out int connectionId, out int channelId, byte[] buffer, int bufferSize, out int receivedSize, out byte error)
-        {
-            CheckBuffer(buffer, bufferSize, "buffer");
-            return (NetworkEventType)Internal_ReceiveFromHost(hostId, out connectionId, out channelId, buffer, bufferSize, out receivedSize, out error);
-        }
-
-        // Resolved under the script names "Receive" and "ReceiveFromHost".
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_Receive(out int hostId, out int connectionId, out int channelId, byte[] buffer, int bufferSize, out int receivedSize, out byte error);
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern int Internal_ReceiveFromHost(int hostId, out int connectionId, out int channelId, byte[] buffer, int bufferSize, out int receivedSize, out byte error);
-
-        public static bool StartSendMulticast(int hostId, int channelId, byte[] buffer, int size, out byte error)
-        {
-            CheckBuffer(buffer, size, "buffer");
-            return Internal_StartSendMulticast(hostId, channelId, buffer, size, out error);
-        }
-
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool Internal_StartSendMulticast(int hostId, int channelId, byte[] buffer, int size, out byte error);
+        // The native bodies check each buffer against its size before the transport sees it.
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern NetworkEventType Receive(out int hostId, out int connectionId, out int channelId, byte[] buffer, int bufferSize, out int receivedSize, out byte error);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern NetworkEventType ReceiveFromHost(int hostId, out int connectionId, out int channelId, byte[] buffer, int bufferSize, out int receivedSize, out byte error);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool StartSendMulticast(int hostId, int channelId, byte[] buffer, int size, out byte error);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool SendMulticast(int hostId, int connectionId, out byte error);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool FinishSendMulticast(int hostId, out byte error);
 
@@ -213,14 +194,7 @@ namespace VuzerAroved.Networking
             return ConnectToNetworkPeer(hostId, address, port, exceptionConnectionId, relaySlotId, network, source, node, 0, 0.0f, out error);
         }
 
-        public static bool StartBroadcastDiscovery(int hostId, int broadcastPort, int key, int version, int subversion, byte[] buffer, int size, int timeout, out byte error)
-        {
-            if (buffer != null || size != 0)
-                CheckBuffer(buffer, size, "buffer");
-            return Internal_StartBroadcastDiscovery(hostId, broadcastPort, key, version, subversion, buffer, size, timeout, out error);
-        }
-
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern bool Internal_StartBroadcastDiscovery(int hostId, int broadcastPort, int key, int version, int subversion, byte[] buffer, int size, int timeout, out byte error);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool StartBroadcastDiscovery(int hostId, int broadcastPort, int key, int version, int subversion, byte[] buffer, int size, int timeout, out byte error);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void StopBroadcastDiscovery();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool IsBroadcastDiscoveryRunning();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetBroadcastCredentials(int hostId, int key, int version, int subversion, out byte error);
@@ -231,12 +205,6 @@ namespace VuzerAroved.Networking
             address = GetBroadcastConnectionInfo(hostId, out port, out error);
         }
 
-        public static void GetBroadcastConnectionMessage(int hostId, byte[] buffer, int bufferSize, out int receivedSize, out byte error)
-        {
-            CheckBuffer(buffer, bufferSize, "buffer");
-            Internal_GetBroadcastConnectionMessage(hostId, buffer, bufferSize, out receivedSize, out error);
-        }
-
-        [MethodImpl(MethodImplOptions.InternalCall)] static extern void Internal_GetBroadcastConnectionMessage(int hostId, byte[] buffer, int bufferSize, out int receivedSize, out byte error);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void GetBroadcastConnectionMessage(int hostId, byte[] buffer, int bufferSize, out int receivedSize, out byte error);
     }
 }

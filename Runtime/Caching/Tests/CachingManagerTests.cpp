@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -299,5 +300,59 @@ TEST_F(CachingTest, NoBackupFlagOnlyOnTheFolder)
     EXPECT_FALSE(platformfolders::IsExcludedFromBackup(outside.c_str()));
     manager.SetNoBackupFlag(url, Hash128(), false);
     EXPECT_FALSE(platformfolders::IsExcludedFromBackup((folder + "/__data").c_str()));
+}
+
+TEST_F(CachingTest, WithoutACurrentCacheEveryCallAnswersNone)
+{
+    CachingManager manager;
+    WaitUntilReady(manager);
+    const std::string url = "http://host/ui.bundle";
+    MakeBundleFolder(Cache::URLToPath(url, Hash128()), 5, time(nullptr));
+    manager.Dispose();
+    ASSERT_EQ(manager.GetCurrentCache(), nullptr);
+
+    EXPECT_FALSE(manager.IsCached(url, Hash128()));
+    EXPECT_FALSE(manager.MarkAsUsed(url, Hash128()));
+    manager.SetNoBackupFlag(url, Hash128(), true);
+    manager.DidUnloadAssetBundle(m_Area + "/Shared/x");
+    manager.SetMaximumDiskSpaceAvailable(10);
+    EXPECT_EQ(manager.GetCachingDiskSpaceUsed(), 0u);
+    EXPECT_EQ(manager.GetCachingDiskSpaceFree(), 0u);
+    EXPECT_EQ(manager.GetMaximumDiskSpaceAvailable(), 0u);
+    EXPECT_EQ(manager.GetExpirationDelay(), 0);
+    EXPECT_FALSE(manager.GetIsReady());
+
+    // The bundle was only out of reach: a new current cache finds it again.
+    manager.Reset();
+    WaitUntilReady(manager);
+    EXPECT_TRUE(manager.IsCached(url, Hash128()));
+}
+
+TEST_F(CachingTest, QueriesWhileTheCurrentCacheIsSwapped)
+{
+    CachingManager manager;
+    WaitUntilReady(manager);
+    const std::string url = "http://host/ui.bundle";
+    const std::string folder = MakeBundleFolder(Cache::URLToPath(url, Hash128()), 5, time(nullptr));
+    std::atomic<bool> done(false);
+    std::thread swapper([&] {
+        for (int i = 0; i < 200; ++i)
+            manager.SetCurrentCache("Shared", 1000);
+        done = true;
+    });
+    // Each query sees either the old cache or the new one whole, never one being destroyed.
+    int misses = 0;
+    while (!done)
+    {
+        misses += manager.IsCached(url, Hash128()) ? 0 : 1;
+        misses += manager.MarkAsUsed(url, Hash128()) ? 0 : 1;
+        const uint64_t limit = manager.GetMaximumDiskSpaceAvailable();
+        misses += limit == 1000 || limit == uint64_t(INT64_MAX) ? 0 : 1;
+    }
+    swapper.join();
+    EXPECT_EQ(misses, 0);
+    time_t used = 0;
+    ASSERT_TRUE(CachingManager::ReadInfoFile(folder, &used, nullptr));
+    EXPECT_GT(used, 0);
 }
 }

@@ -106,18 +106,22 @@ TEST(NetworkingManager, AddHostRefusals)
         uint16_t packetSize;
         int minTimeout;
         const char* message;
+        int port = 0;
     };
     const Case cases[] = {
         {"no connections", 0, 1500, 0, "Number of connections should be > 0 and < 65535"},
         {"simulation time-outs", 2, 1500, 5, "network simulation allowed only for editor or developer build"},
         {"packets larger than the shared buffers", 2, 2001, 0, "exceeds the maximum packet size"},
+        // Narrowed to 16 bits these would bind port 0 (any free one) and 65535.
+        {"port past 16 bits", 2, 1500, 0, "port {65536} should be >= 0 and <= 65535", 65536},
+        {"negative port", 2, 1500, 0, "port {-1} should be >= 0 and <= 65535", -1},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         ZUVEHostTopology topology = MakeTopology({kQosUnreliable}, c.connections);
         topology.DefaultConfig.Profile.PacketSize = c.packetSize;
-        EXPECT_EQ(-1, m.manager->AddHost(&topology, "127.0.0.1", 0, c.minTimeout, 0));
+        EXPECT_EQ(-1, m.manager->AddHost(&topology, "127.0.0.1", c.port, c.minTimeout, 0));
         EXPECT_TRUE(log.Contains(c.message)) << log.Text();
     }
     EXPECT_EQ(0, m.manager->HostCount()); // none took an id

@@ -233,6 +233,8 @@ namespace VuzerAroved.Experimental.Networking
 
         public static byte[] SerializeFormSections(List<IMultipartFormSection> multipartFormSections, byte[] boundary)
         {
+            foreach (IMultipartFormSection section in multipartFormSections)
+                WWWForm.CheckContentType(section.contentType);
             byte[] crlf = Encoding.UTF8.GetBytes("\r\n");
             byte[] dashes = Encoding.UTF8.GetBytes("--");
             int capacity = 8 + boundary.Length;

@@ -16,33 +16,33 @@ namespace VuzerAroved.SocialPlatforms.GameCenter
 
         internal static readonly DateTime Epoch = new DateTime(1970, 1, 1, 0, 0, 0, 0, DateTimeKind.Unspecified);
 
-        static Action<bool> s_AuthenticateCallback;
-        static Action<bool> s_FriendsCallback;
-        static Action<IAchievementDescription[]> s_AchievementDescriptionLoaderCallback;
-        static Action<IAchievement[]> s_AchievementLoaderCallback;
-        static Action<bool> s_ProgressCallback;
-        static Action<bool> s_ScoreCallback;
-        static Action<IScore[]> s_ScoreLoaderCallback;
-        static Action<bool> s_LeaderboardCallback;
-        static Action<IUserProfile[]> s_UsersCallback;
-        static AchievementDescription[] s_adCache = new AchievementDescription[0];
-        static UserProfile[] s_friends = new UserProfile[0];
-        static UserProfile[] s_users = new UserProfile[0];
-        static Action<bool> s_ResetAchievements;
+        static Action<bool> authenticateCallback;
+        static Action<bool> friendsCallback;
+        static Action<IAchievementDescription[]> achievementDescriptionsCallback;
+        static Action<IAchievement[]> achievementsCallback;
+        static Action<bool> progressCallback;
+        static Action<bool> scoreCallback;
+        static Action<IScore[]> scoreLoaderCallback;
+        static Action<bool> leaderboardCallback;
+        static Action<IUserProfile[]> usersCallback;
+        static AchievementDescription[] achievementDescriptionCache = new AchievementDescription[0];
+        static UserProfile[] friendsBuffer = new UserProfile[0];
+        static UserProfile[] usersBuffer = new UserProfile[0];
+        static Action<bool> resetAchievementsCallback;
         static LocalUser m_LocalUser;
-        static List<GcLeaderboard> m_GcBoards = new List<GcLeaderboard>();
+        static List<GcLeaderboard> leaderboardRequests = new List<GcLeaderboard>();
 
         // --- Requests ---
 
         void ISocialPlatform.Authenticate(ILocalUser user, Action<bool> callback)
         {
-            s_AuthenticateCallback = callback;
+            authenticateCallback = callback;
             Internal_Authenticate();
         }
 
         void ISocialPlatform.LoadFriends(ILocalUser user, Action<bool> callback)
         {
-            s_FriendsCallback = callback;
+            friendsCallback = callback;
             Internal_LoadFriends();
         }
 
@@ -65,7 +65,7 @@ namespace VuzerAroved.SocialPlatforms.GameCenter
                 callback(new UserProfile[0]);
                 return;
             }
-            s_UsersCallback = callback;
+            usersCallback = callback;
             Internal_LoadUsers(userIds);
         }
 
@@ -76,7 +76,7 @@ namespace VuzerAroved.SocialPlatforms.GameCenter
                 callback(false);
                 return;
             }
-            s_ProgressCallback = callback;
+            progressCallback = callback;
             Internal_ReportProgress(id, progress);
         }
 
@@ -87,7 +87,7 @@ namespace VuzerAroved.SocialPlatforms.GameCenter
                 callback(new AchievementDescription[0]);
                 return;
             }
-            s_AchievementDescriptionLoaderCallback = callback;
+            achievementDescriptionsCallback = callback;
             Internal_LoadAchievementDescriptions();
         }
 
@@ -98,7 +98,7 @@ namespace VuzerAroved.SocialPlatforms.GameCenter
                 callback(new Achievement[0]);
                 return;
             }
-            s_AchievementLoaderCallback = callback;
+            achievementsCallback = callback;
             Internal_LoadAchievements();
         }
 
@@ -109,7 +109,7 @@ namespace VuzerAroved.SocialPlatforms.GameCenter
                 callback(false);
                 return;
             }
-            s_ScoreCallback = callback;
+            scoreCallback = callback;
             Internal_ReportScore(score, board);
         }
 
@@ -120,7 +120,7 @@ namespace VuzerAroved.SocialPlatforms.GameCenter
                 callback(new Score[0]);
                 return;
             }
-            s_ScoreLoaderCallback = callback;
+            scoreLoaderCallback = callback;
             Internal_LoadScores(category);
         }
 
@@ -131,10 +131,10 @@ namespace VuzerAroved.SocialPlatforms.GameCenter
                 callback(false);
                 return;
             }
-            s_LeaderboardCallback = callback;
+            leaderboardCallback = callback;
             Leaderboard genericBoard = (Leaderboard)board;
             GcLeaderboard request = new GcLeaderboard(genericBoard);
-            m_GcBoards.Add(request);
+            leaderboardRequests.Add(request);
             string[] filter = genericBoard.GetUserFilter();
             if (filter.Length > 0)
                 request.Internal_LoadScoresWithUsers(board.id, (int)board.timeScope, filter);
@@ -146,7 +146,7 @@ namespace VuzerAroved.SocialPlatforms.GameCenter
         {
             if (!VerifyAuthentication())
                 return false;
-            foreach (GcLeaderboard request in m_GcBoards)
+            foreach (GcLeaderboard request in leaderboardRequests)
             {
                 if (request.Contains(board as Leaderboard))
                     return request.Loading();
@@ -176,7 +176,7 @@ namespace VuzerAroved.SocialPlatforms.GameCenter
 
         public static void ResetAllAchievements(Action<bool> callback)
         {
-            s_ResetAchievements = callback;
+            resetAchievementsCallback = callback;
             Internal_ResetAllAchievements();
         }
 
@@ -206,10 +206,10 @@ namespace VuzerAroved.SocialPlatforms.GameCenter
         static void AuthenticateCallbackWrapper(int result)
         {
             PopulateLocalUser();
-            if (s_AuthenticateCallback != null)
+            if (authenticateCallback != null)
             {
-                Action<bool> callback = s_AuthenticateCallback;
-                s_AuthenticateCallback = null;
+                Action<bool> callback = authenticateCallback;
+                authenticateCallback = null;
                 callback(result == 1);
             }
         }
@@ -217,141 +217,141 @@ namespace VuzerAroved.SocialPlatforms.GameCenter
         [RequiredByNativeCode]
         static void ClearFriends(int size)
         {
-            SafeClearArray(ref s_friends, size);
+            SafeClearArray(ref friendsBuffer, size);
         }
 
         [RequiredByNativeCode]
         static void SetFriends(GcUserProfileData data, int number)
         {
-            data.AddToArray(ref s_friends, number);
+            data.AddToArray(ref friendsBuffer, number);
         }
 
         [RequiredByNativeCode]
         static void SetFriendImage(Texture2D texture, int number)
         {
-            SafeSetUserImage(ref s_friends, texture, number);
+            SafeSetUserImage(ref friendsBuffer, texture, number);
         }
 
         [RequiredByNativeCode]
         static void TriggerFriendsCallbackWrapper(int result)
         {
             // The friends may answer before anything asked for the local user.
-            if (s_friends != null)
-                LocalUserOrNew().SetFriends(s_friends);
-            if (s_FriendsCallback != null)
-                s_FriendsCallback(result == 1);
+            if (friendsBuffer != null)
+                LocalUserOrNew().SetFriends(friendsBuffer);
+            if (friendsCallback != null)
+                friendsCallback(result == 1);
         }
 
         [RequiredByNativeCode]
         static void ClearUsers(int size)
         {
-            SafeClearArray(ref s_users, size);
+            SafeClearArray(ref usersBuffer, size);
         }
 
         [RequiredByNativeCode]
         static void SetUser(GcUserProfileData data, int number)
         {
-            data.AddToArray(ref s_users, number);
+            data.AddToArray(ref usersBuffer, number);
         }
 
         [RequiredByNativeCode]
         static void SetUserImage(Texture2D texture, int number)
         {
-            SafeSetUserImage(ref s_users, texture, number);
+            SafeSetUserImage(ref usersBuffer, texture, number);
         }
 
         [RequiredByNativeCode]
         static void TriggerUsersCallbackWrapper()
         {
-            if (s_UsersCallback != null)
-                s_UsersCallback(s_users);
+            if (usersCallback != null)
+                usersCallback(usersBuffer);
         }
 
         [RequiredByNativeCode]
         static void ClearAchievementDescriptions(int size)
         {
-            if (s_adCache == null || s_adCache.Length != size)
-                s_adCache = new AchievementDescription[size];
+            if (achievementDescriptionCache == null || achievementDescriptionCache.Length != size)
+                achievementDescriptionCache = new AchievementDescription[size];
         }
 
         [RequiredByNativeCode]
         static void SetAchievementDescription(GcAchievementDescriptionData data, int number)
         {
-            s_adCache[number] = data.ToAchievementDescription();
+            achievementDescriptionCache[number] = data.ToAchievementDescription();
         }
 
         [RequiredByNativeCode]
         static void SetAchievementDescriptionImage(Texture2D texture, int number)
         {
-            if (s_adCache.Length <= number || number < 0)
+            if (achievementDescriptionCache.Length <= number || number < 0)
             {
                 Debug.Log("Achievement description number out of bounds when setting image");
                 return;
             }
-            s_adCache[number].SetImage(texture);
+            achievementDescriptionCache[number].SetImage(texture);
         }
 
         [RequiredByNativeCode]
         static void TriggerAchievementDescriptionCallback()
         {
-            if (s_AchievementDescriptionLoaderCallback != null && s_adCache != null)
+            if (achievementDescriptionsCallback != null && achievementDescriptionCache != null)
             {
-                if (s_adCache.Length == 0)
+                if (achievementDescriptionCache.Length == 0)
                     Debug.Log("No achievement descriptions returned");
-                s_AchievementDescriptionLoaderCallback(s_adCache);
+                achievementDescriptionsCallback(achievementDescriptionCache);
             }
         }
 
         [RequiredByNativeCode]
         static void AchievementCallbackWrapper(GcAchievementData[] result)
         {
-            if (s_AchievementLoaderCallback == null)
+            if (achievementsCallback == null)
                 return;
             if (result.Length == 0)
                 Debug.Log("No achievements returned");
             Achievement[] achievements = new Achievement[result.Length];
             for (int i = 0; i < result.Length; ++i)
                 achievements[i] = result[i].ToAchievement();
-            s_AchievementLoaderCallback(achievements);
+            achievementsCallback(achievements);
         }
 
         [RequiredByNativeCode]
         static void ProgressCallbackWrapper(bool success)
         {
-            if (s_ProgressCallback != null)
-                s_ProgressCallback(success);
+            if (progressCallback != null)
+                progressCallback(success);
         }
 
         [RequiredByNativeCode]
         static void ScoreCallbackWrapper(bool success)
         {
-            if (s_ScoreCallback != null)
-                s_ScoreCallback(success);
+            if (scoreCallback != null)
+                scoreCallback(success);
         }
 
         [RequiredByNativeCode]
         static void ScoreLoaderCallbackWrapper(GcScoreData[] result)
         {
-            if (s_ScoreLoaderCallback == null)
+            if (scoreLoaderCallback == null)
                 return;
             Score[] scores = new Score[result.Length];
             for (int i = 0; i < result.Length; ++i)
                 scores[i] = result[i].ToScore();
-            s_ScoreLoaderCallback(scores);
+            scoreLoaderCallback(scores);
         }
 
         [RequiredByNativeCode]
         static void LeaderboardCallbackWrapper(bool success)
         {
-            if (s_LeaderboardCallback != null)
-                s_LeaderboardCallback(success);
+            if (leaderboardCallback != null)
+                leaderboardCallback(success);
         }
 
         [RequiredByNativeCode]
         static void TriggerResetAchievementCallback(bool result)
         {
-            if (s_ResetAchievements != null)
-                s_ResetAchievements(result);
+            if (resetAchievementsCallback != null)
+                resetAchievementsCallback(result);
         }
 
         // Fills the local user from the service; makes the user first when an answer comes before

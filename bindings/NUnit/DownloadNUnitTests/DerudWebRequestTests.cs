@@ -285,6 +285,18 @@ namespace DerudTests.Downloads
                 NAssert.AreEqual("--" + announced + "\r\nContent-Disposition: form-data; name=\"k\"\r\n\r\nv\r\n--" + announced + "--\r\n", body);
             }
 
+            // A content type is a header value written as it stands: one with a line break would
+            // add headers or a body of its own, so the form is refused; a quoted parameter is kept.
+            foreach (string badType in new[] { "text/plain\r\nX-Evil: 1", "text/plain\nX: 1", "a\rb", "a\u0000b" })
+            {
+                List<IMultipartFormSection> bad = new List<IMultipartFormSection> { new MultipartFormFileSection("f", Encoding.UTF8.GetBytes("x"), "f.txt", badType) };
+                NAssert.Throws<ArgumentException>(() => DerudWebRequest.SerializeFormSections(bad, fixedBoundary), badType);
+                NAssert.Throws<ArgumentException>(() => DerudWebRequest.Post("http://localhost/p", bad), badType);
+            }
+            NAssert.AreEqual("--BOUNDARY\r\nContent-Disposition: form-data; name=\"t\"\r\nContent-Type: text/plain; charset=\"utf-8\"\r\n\r\nx\r\n--BOUNDARY--\r\n",
+                             Encoding.UTF8.GetString(DerudWebRequest.SerializeFormSections(
+                                 new List<IMultipartFormSection> { new MultipartFormDataSection("t", Encoding.UTF8.GetBytes("x"), "text/plain; charset=\"utf-8\"") }, fixedBoundary)));
+
             NAssert.AreEqual(0, DerudWebRequest.SerializeSimpleForm(new Dictionary<string, string>()).Length);
             NAssert.AreEqual("a=b%20c", Encoding.UTF8.GetString(DerudWebRequest.SerializeSimpleForm(new Dictionary<string, string> { { "a", "b c" } })));
             NAssert.Throws<ArgumentException>(() => new MultipartFormDataSection("n", new byte[0]));

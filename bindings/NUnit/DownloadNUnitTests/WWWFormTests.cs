@@ -93,6 +93,20 @@ namespace DerudTests.Downloads
         }
 
         [Test]
+        public void ContentTypesWithLineBreaksAreRefusedAndTheFormKept()
+        {
+            WWWForm form = new WWWForm();
+            form.AddField("a", "1");
+            foreach (string badType in new[] { "image/png\r\nX-Evil: 1", "image/png\n\r\nbody", "a\rb", "a\u007fb" })
+                NAssert.Throws<ArgumentException>(() => form.AddBinaryData("f", new byte[] { 1 }, "f.png", badType), badType);
+            // The refused files left nothing behind: the form is still the URL-encoded one field.
+            NAssert.AreEqual("application/x-www-form-urlencoded", form.headers["Content-Type"]);
+            NAssert.AreEqual("a=1", Ascii(form.data));
+            form.AddBinaryData("g", new byte[] { 2 }, "g.txt", "text/plain; charset=\"utf-8\"");
+            StringAssert.Contains("Content-Type: text/plain; charset=\"utf-8\"\r\n", Encoding.UTF8.GetString(form.data));
+        }
+
+        [Test]
         public void NullContentsRaiseButStillMakeTheFormMultipart()
         {
             WWWForm form = new WWWForm();

@@ -1,6 +1,7 @@
 using System;
 using System.Net;
 using System.Net.Sockets;
+using System.Reflection;
 using System.Threading;
 using NUnit.Framework;
 using VuzerAroved.Networking;
@@ -124,6 +125,29 @@ namespace DerudTests.Networking
             Assert.Throws<NullReferenceException>(() => NetworkTransport.StartSendMulticast(0, 0, null, 3, out error));
             Assert.AreEqual(NetworkEventType.NoEvent, NetworkTransport.Receive(out host, out connection, out channel, new byte[8], 8, out size, out error));
             Assert.AreEqual((byte)NetworkError.NoError, error);
+        }
+
+        [Test]
+        public void ReceiveAndBufferCallsAreTheInternalCallsOfTheirNames()
+        {
+            // Script code and the native side meet under these names, the buffer checks included.
+            string[] names = { "Receive", "ReceiveFromHost", "StartSendMulticast", "StartBroadcastDiscovery", "GetBroadcastConnectionMessage" };
+            foreach (string name in names)
+            {
+                MethodInfo method = typeof(NetworkTransport).GetMethod(name, BindingFlags.Public | BindingFlags.Static);
+                Assert.IsNotNull(method, name);
+                Assert.AreNotEqual((MethodImplAttributes)0, method.GetMethodImplementationFlags() & MethodImplAttributes.InternalCall, name);
+                Assert.IsNull(typeof(NetworkTransport).GetMethod("Internal_" + name, BindingFlags.NonPublic | BindingFlags.Static), name);
+            }
+            Assert.AreEqual(typeof(NetworkEventType), typeof(NetworkTransport).GetMethod("ReceiveFromHost").ReturnType);
+
+            // Checked without a transport as well: the buffer is refused before the manager is asked for.
+            byte error;
+            int size;
+            Assert.Throws<ArgumentOutOfRangeException>(() => NetworkTransport.GetBroadcastConnectionMessage(0, new byte[2], -1, out size, out error));
+            NetworkTransport.Init();
+            Assert.IsFalse(NetworkTransport.StartBroadcastDiscovery(0, 4000, 1, 1, 1, null, 0, 100, out error));
+            Assert.AreEqual((byte)NetworkError.BadHostId, error);
         }
 
         class OtherEndPoint : EndPoint

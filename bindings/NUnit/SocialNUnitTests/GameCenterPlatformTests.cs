@@ -42,10 +42,10 @@ namespace DerudTests.Social
         public void FreshPlatform()
         {
             SetStatic("m_LocalUser", null);
-            SetStatic("s_friends", new UserProfile[0]);
-            SetStatic("s_FriendsCallback", null);
-            SetStatic("s_AuthenticateCallback", null);
-            SetStatic("s_ScoreCallback", null);
+            SetStatic("friendsBuffer", new UserProfile[0]);
+            SetStatic("friendsCallback", null);
+            SetStatic("authenticateCallback", null);
+            SetStatic("scoreCallback", null);
             platform = new GameCenterPlatform();
             VuzerAroved.Social.Active = platform;
         }
@@ -55,6 +55,19 @@ namespace DerudTests.Social
         {
             VuzerAroved.Social.Active = null;
             SetStatic("m_LocalUser", null);
+        }
+
+        [Test]
+        public void PendingRequestsAndBuffersKeepTheirSlotNames()
+        {
+            string[] slots = { "authenticateCallback", "friendsCallback", "achievementDescriptionsCallback", "achievementsCallback",
+                               "progressCallback", "scoreCallback", "scoreLoaderCallback", "leaderboardCallback", "usersCallback",
+                               "achievementDescriptionCache", "friendsBuffer", "usersBuffer", "resetAchievementsCallback", "leaderboardRequests" };
+            foreach (string slot in slots)
+                NAssert.IsNotNull(typeof(GameCenterPlatform).GetField(slot, Statics), slot);
+            // The buffers and the request list exist from the start: native answers fill them.
+            foreach (string held in new[] { "achievementDescriptionCache", "friendsBuffer", "usersBuffer", "leaderboardRequests" })
+                NAssert.IsNotNull(typeof(GameCenterPlatform).GetField(held, Statics).GetValue(null), held);
         }
 
         // Past the check without the service: the flag a successful sign-in would set.
@@ -217,7 +230,7 @@ namespace DerudTests.Social
             NAssert.AreEqual(new[] { "3", "2" }, Array.ConvertAll(second, f => f.id));
 
             Answer("ClearFriends", 1);
-            NAssert.AreEqual(1, ((UserProfile[])typeof(GameCenterPlatform).GetField("s_friends", Statics).GetValue(null)).Length);
+            NAssert.AreEqual(1, ((UserProfile[])typeof(GameCenterPlatform).GetField("friendsBuffer", Statics).GetValue(null)).Length);
         }
 
         [Test]
@@ -246,7 +259,7 @@ namespace DerudTests.Social
         public void AnswersWithoutALocalUserMakeOneAndReachTheCallback()
         {
             bool? friends = null;
-            SetStatic("s_FriendsCallback", (Action<bool>)(ok => friends = ok));
+            SetStatic("friendsCallback", (Action<bool>)(ok => friends = ok));
             Answer("ClearFriends", 0);
             Answer("TriggerFriendsCallbackWrapper", 1);
             NAssert.AreEqual(true, friends);
@@ -254,7 +267,7 @@ namespace DerudTests.Social
 
             SetStatic("m_LocalUser", null);
             bool? signedIn = null;
-            SetStatic("s_AuthenticateCallback", (Action<bool>)(ok => signedIn = ok));
+            SetStatic("authenticateCallback", (Action<bool>)(ok => signedIn = ok));
             Answer("AuthenticateCallbackWrapper", 0);
             NAssert.AreEqual(false, signedIn);
             NAssert.IsNotNull(StoredLocalUser());
@@ -265,7 +278,7 @@ namespace DerudTests.Social
         public void TheSignInCallbackIsCalledOnce()
         {
             int calls = 0;
-            SetStatic("s_AuthenticateCallback", (Action<bool>)(ok => ++calls));
+            SetStatic("authenticateCallback", (Action<bool>)(ok => ++calls));
             Answer("AuthenticateCallbackWrapper", 1);
             Answer("AuthenticateCallbackWrapper", 1);
             NAssert.AreEqual(1, calls);
@@ -310,7 +323,7 @@ namespace DerudTests.Social
             board.id = "b";
             bool? loaded = null;
             board.LoadScores(ok => loaded = ok);
-            var requests = (System.Collections.Generic.List<GcLeaderboard>)typeof(GameCenterPlatform).GetField("m_GcBoards", Statics).GetValue(null);
+            var requests = (System.Collections.Generic.List<GcLeaderboard>)typeof(GameCenterPlatform).GetField("leaderboardRequests", Statics).GetValue(null);
             GcLeaderboard request = requests[requests.Count - 1];
             NAssert.IsTrue((bool)Call(request, "Contains", board));
             NAssert.IsFalse((bool)Call(request, "Contains", new Leaderboard()));
