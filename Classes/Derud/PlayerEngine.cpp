@@ -44,6 +44,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -315,6 +316,8 @@ void PlayerDerudEngine::DerudInitApplicationGraphics()
     RegisterGLESGfxDevice();
     RegisterMetalGfxDevice();
     SetSelectedGraphicsAPIProvider(&DerudGetSelectedGLESVersion);
+    // The device's capability probe sizes its video memory from the machine's.
+    GetGraphicsCaps().physicalMemoryMB = systeminfo::GetPhysicalMemoryMB();
     s_Device = InitializeGfxDevice(0);
     if (!s_Device)
         Fail(kGfxDeviceInitFailedMessage);

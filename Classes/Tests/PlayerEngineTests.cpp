@@ -1,13 +1,16 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "Classes/Derud/PlatformGlue.h"
 #include "Classes/Derud/PlayerEngine.h"
 #include "Classes/Tests/ShellTestSupport.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Cursor.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -144,15 +147,20 @@ TEST(ShellPlayerEngine, StartUpFailuresPrintOneLineAndExitWithStatusOne)
     EXPECT_EXIT(start("/nonexistent-bundle"), ::testing::ExitedWithCode(1),
                 "(^|\n)   the script runtime failed to initialize: no /nonexistent-bundle/Data/Managed/VuzerAroved.dll\n$");
 
-    // No graphics API selected: no device can be made.
+    // No graphics API selected: no device can be made. The machine's memory was handed to the
+    // device's probe before it was asked for a device.
     auto noDevice = [] {
         dup2(2, 1);
+        std::atexit([] {
+            const int known = GetGraphicsCaps().physicalMemoryMB;
+            std::fprintf(stderr, "probe memory %s\n", known > 0 && known == systeminfo::GetPhysicalMemoryMB() ? "known" : "unknown");
+        });
         char arg0[] = "derud";
         char* argv[] = {arg0, nullptr};
         GetPlayerDerudEngine().DerudParseCommandLine(1, argv);
         GetPlayerDerudEngine().DerudInitApplicationGraphics();
     };
-    EXPECT_EXIT(noDevice(), ::testing::ExitedWithCode(1), "   gfx device intialization failed\n");
+    EXPECT_EXIT(noDevice(), ::testing::ExitedWithCode(1), "   gfx device intialization failed\n(.|\n)*probe memory known\n");
 }
 
 // Over the built data: the player's per-frame cursor answer, its pause and its quit reach the

@@ -49,7 +49,7 @@ bool TestAssetBundleCompatibility(const std::string& serializedFilePath, const s
     const BuildSettings* settings = GetBuildSettingsPtr();
     for (const auto& [typeID, type] : file->GetTypes())
     {
-        const bool isScript = typeID < 0;
+        const bool isScript = IsTypeIDScript(typeID);
         Hash128 expected;
         if (settings != nullptr)
             expected = isScript ? settings->GetHashOfScript(type.m_ScriptID) : settings->GetHashOfClass(typeID);

@@ -137,10 +137,10 @@ bool CollectScriptRequirements(GameObject& gameObject, ScriptingClass* scriptCla
                                AddComponentDataList& pending, std::string* error)
 {
     const GameObjectScriptingHooks& hooks = GetGameObjectScriptingHooks();
-    if (scriptClass == nullptr || hooks.getRequiredComponents == nullptr)
+    if (scriptClass == nullptr || hooks.requiredComponentsOf == nullptr)
         return true;
     dynamic_array<ScriptingClass*> required(kMemTempAlloc);
-    hooks.getRequiredComponents(scriptClass, required);
+    hooks.requiredComponentsOf(scriptClass, required);
     for (ScriptingClass* type : required)
     {
         if (type == nullptr)

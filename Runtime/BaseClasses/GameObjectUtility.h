@@ -43,7 +43,7 @@ struct GameObjectScriptingHooks
     // The nearest base type of the class that forbids several instances per game object, or null.
     ScriptingClass* (*getParentTypeDisallowingMultipleInclusion)(ScriptingClass* scriptClass);
     // The required-component types of a script class (entries may be null).
-    void (*getRequiredComponents)(ScriptingClass* scriptClass, dynamic_array<ScriptingClass*>& out);
+    void (*requiredComponentsOf)(ScriptingClass* scriptClass, dynamic_array<ScriptingClass*>& out);
     // A script component's own class, else the script class of the component's class id.
     ScriptingClass* (*getComponentScriptClass)(Derud::Component& component);
     ScriptingClass* (*getScriptClassOfClassID)(int classID);

@@ -223,6 +223,8 @@ void VisitObjectsOfType(int classID, Append append)
         }
     }
 }
+
+bool CompareInstanceID(const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); }
 }
 
 void Object::FindObjectsOfType(int classID, dynamic_array<Object*>& out, bool sorted)
@@ -230,7 +232,7 @@ void Object::FindObjectsOfType(int classID, dynamic_array<Object*>& out, bool so
     size_t first = out.size();
     VisitObjectsOfType(classID, [&out](Object* object) { out.push_back(object); });
     if (sorted)
-        std::sort(out.begin() + first, out.end(), [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+        std::sort(out.begin() + first, out.end(), CompareInstanceID);
 }
 
 void Object::FindInstanceIDsOfType(int classID, dynamic_array<int>& out, bool sorted)

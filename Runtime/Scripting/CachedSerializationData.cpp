@@ -62,13 +62,13 @@ SerializationCacheSlots& Slots()
 }
 
 std::mutex gBuilderMutex;
-std::set<SerializationCacheBuilderFunction>* gBuilders = nullptr;
+std::set<SerializationCacheBuilderFunction>* s_RuntimeRegisteredCacheBuilderFns = nullptr;
 
 std::set<SerializationCacheBuilderFunction>& Builders()
 {
-    if (gBuilders == nullptr)
-        gBuilders = new std::set<SerializationCacheBuilderFunction>();
-    return *gBuilders;
+    if (s_RuntimeRegisteredCacheBuilderFns == nullptr)
+        s_RuntimeRegisteredCacheBuilderFns = new std::set<SerializationCacheBuilderFunction>();
+    return *s_RuntimeRegisteredCacheBuilderFns;
 }
 }
 
@@ -115,8 +115,8 @@ CachedSerializationData* BuildSerializationCacheFor(ScriptingClass* klass, bool&
     std::set<SerializationCacheBuilderFunction> builders;
     {
         std::lock_guard<std::mutex> lock(gBuilderMutex);
-        if (gBuilders != nullptr)
-            builders = *gBuilders;
+        if (s_RuntimeRegisteredCacheBuilderFns != nullptr)
+            builders = *s_RuntimeRegisteredCacheBuilderFns;
     }
     for (SerializationCacheBuilderFunction builder : builders)
         builder(klass, *cache, depthErrorReported);
@@ -174,5 +174,5 @@ void UnregisterSerializationCacheBuilder(SerializationCacheBuilderFunction funct
 size_t GetSerializationCacheBuilderCount()
 {
     std::lock_guard<std::mutex> lock(gBuilderMutex);
-    return gBuilders != nullptr ? gBuilders->size() : 0;
+    return s_RuntimeRegisteredCacheBuilderFns != nullptr ? s_RuntimeRegisteredCacheBuilderFns->size() : 0;
 }

@@ -51,7 +51,7 @@ ScriptingClass* GetParentTypeDisallowingMultipleInclusion(ScriptingClass* script
     return type != nullptr ? scripting_class_from_systemtypeinstance(type) : nullptr;
 }
 
-void GetRequiredComponents(ScriptingClass* scriptClass, dynamic_array<ScriptingClass*>& out)
+void RequiredComponentsOf(ScriptingClass* scriptClass, dynamic_array<ScriptingClass*>& out)
 {
     ScriptingArray* types = static_cast<ScriptingArray*>(CallAttributeHelper("GetRequiredComponents", scriptClass));
     const uintptr_t count = scripting_array_length_safe(types);
@@ -133,7 +133,7 @@ GameObjectScriptingHooks MakeHooks()
     hooks.getScriptName = &GetScriptName;
     hooks.getScriptClass = &GetScriptClass;
     hooks.getParentTypeDisallowingMultipleInclusion = &GetParentTypeDisallowingMultipleInclusion;
-    hooks.getRequiredComponents = &GetRequiredComponents;
+    hooks.requiredComponentsOf = &RequiredComponentsOf;
     hooks.getComponentScriptClass = &GetComponentScriptClass;
     hooks.getScriptClassOfClassID = &GetScriptClassOfClassID;
     hooks.isSubclassOf = &IsSubclassOf;

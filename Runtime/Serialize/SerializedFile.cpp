@@ -273,7 +273,7 @@ bool SerializedFile::ReadTypes(SerializedFileMetadataReader& reader)
         Type type;
         if (version >= kFirstVersionWithTypeHashes)
         {
-            if (key < 0)
+            if (IsTypeIDScript(key))
                 type.m_ScriptID = ReadHash(reader);
             type.m_OldTypeHash = ReadHash(reader);
         }
@@ -615,7 +615,7 @@ bool SerializedFile::ReadObject(int64_t pathID, ObjectCreationMode mode, bool is
         if (info->scriptTypeIndex < 0)
         {
             if (equalState == kLayoutUnknown)
-                type.m_EqualState = equalState = CompareWithStoredLayout(*type.m_OldType, object);
+                type.m_EqualState = equalState = CompareAgainstNewType(*type.m_OldType, object);
         }
         else if (s_TypeTreeRead == nullptr)
         {
@@ -624,7 +624,7 @@ bool SerializedFile::ReadObject(int64_t pathID, ObjectCreationMode mode, bool is
             // class may be reloaded while the file is open) and read straight through when the
             // layout is the same. With the reader installed, script objects take it, matching
             // their fields by name.
-            equalState = BindStoredScript(*info, object) ? CompareWithStoredLayout(*type.m_OldType, object) : kLayoutDifferent;
+            equalState = BindStoredScript(*info, object) ? CompareAgainstNewType(*type.m_OldType, object) : kLayoutDifferent;
         }
     }
 
@@ -690,7 +690,7 @@ bool SerializedFile::ReadObject(int64_t pathID, ObjectCreationMode mode, bool is
     return true;
 }
 
-int SerializedFile::CompareWithStoredLayout(const TypeTree& stored, Object& object) const
+int SerializedFile::CompareAgainstNewType(const TypeTree& stored, Object& object) const
 {
     TypeTree current(kMemTempAlloc);
     GenerateTypeTree(object, current, m_Options | kTypeTreeForComparison);

@@ -166,7 +166,7 @@ private:
     bool ReadExternals(class SerializedFileMetadataReader& reader);
     bool CheckEngineVersion();
     bool ValidateObjectReferences();
-    int CompareWithStoredLayout(const TypeTree& stored, Object& object) const;
+    int CompareAgainstNewType(const TypeTree& stored, Object& object) const;
     bool BindStoredScript(const ObjectInfo& info, Object& object) const;
     bool ExtractLegacyScriptReferences();
     void PatchDeprecatedClasses();

@@ -38,6 +38,10 @@ constexpr uint32_t kFirstVersionWith64BitIDs = 14;
 constexpr uint32_t kFirstVersionWithStrippedFlag = 15;
 }
 
+// A type of the file's type table stands for a script class (and carries the script's hash)
+// when its type id is negative; engine classes have their class id.
+constexpr bool IsTypeIDScript(int32_t typeID) { return typeID < 0; }
+
 // An external file a serialized file refers to: reference n (from 1) is file index n of the
 // references inside the file; index 0 is the file itself.
 struct FileIdentifier

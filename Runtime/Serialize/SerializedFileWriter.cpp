@@ -283,7 +283,7 @@ void SerializedFileWriter::BuildMetadata(const std::vector<WrittenObject>& writt
     for (const WrittenType& type : m_Types)
     {
         AppendLE(metadata, type.key);
-        if (type.key < 0)
+        if (IsTypeIDScript(type.key))
             AppendHash(metadata, type.scriptID);
         AppendHash(metadata, type.typeHash);
         if (m_TypeTrees)

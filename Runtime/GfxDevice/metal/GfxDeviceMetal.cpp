@@ -1261,6 +1261,14 @@ bool ClipRect(int& x, int& y, int& w, int& h, int maxW, int maxH)
     h = y1 - y0;
     return true;
 }
+
+// The texture row where a region `y` rows above the bottom of a surface `surfaceHeight` high
+// begins: the surface holds the engine's rows from its first texture row (drawn inverted) or from
+// its last (drawn upright).
+int FirstTextureRow(int surfaceHeight, int y, int height, bool rowsFromBottom)
+{
+    return rowsFromBottom ? y : surfaceHeight - y - height;
+}
 }
 
 std::vector<uint8_t> GfxDeviceMetal::ReadPixelsToImage(RenderSurfaceMetal* surface, int x, int y, int width, int height,
@@ -1290,8 +1298,8 @@ std::vector<uint8_t> GfxDeviceMetal::ReadPixelsToImage(RenderSurfaceMetal* surfa
     rowBytes = GetRowBytesFromWidthAndFormat(width, format);
     pixels.resize(size_t(rowBytes) * size_t(height));
     source->getBytes(pixels.data(), NSUInteger(rowBytes),
-                     MTLRegionMake2D(NSUInteger(x), NSUInteger(rowsFromBottom ? y : surfaceHeight - y - height), NSUInteger(width),
-                                     NSUInteger(height)),
+                     MTLRegionMake2D(NSUInteger(x), NSUInteger(FirstTextureRow(surfaceHeight, y, height, rowsFromBottom)),
+                                     NSUInteger(width), NSUInteger(height)),
                      0);
     return pixels;
 }
@@ -1317,10 +1325,7 @@ bool GfxDeviceMetal::ReadbackImage(ImageReference& image, int left, int bottom, 
         w = cw;
         h = ch;
     }
-    // A target drawn with the projection inverted (a render texture) holds its rows from the
-    // bottom as the engine counts them; only one drawn upright (the back buffer) holds them from
-    // the top. The active target's drawing decided the inversion, so it still tells.
-    const bool rowsFromBottom = m_InvertProjectionMatrix;
+    const bool rowsFromBottom = ActiveTargetRowsFromBottom();
     TextureFormat format = kTexFormatRGBA32;
     int rowBytes = 0;
     std::vector<uint8_t> pixels = inside ? ReadPixelsToImage(rs, x, y, w, h, format, rowBytes, rowsFromBottom) : std::vector<uint8_t>();
@@ -1381,6 +1386,7 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurf
         return;
     w = std::min<int>(w, int(destination->width()));
     h = std::min<int>(h, int(destination->height()));
+    const bool rowsFromBottom = ActiveTargetRowsFromBottom();
     if (source->pixelFormat() == destination->pixelFormat())
     {
         if (metal::g_CurrentEncoder)
@@ -1391,8 +1397,9 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurf
         if (metal::g_CurrentCommandBuffer)
             if (Ref<MTLBlitCommandEncoder> blit = metal::g_CurrentCommandBuffer->blitCommandEncoder())
             {
-                // Engine rows count from the bottom, Metal's from the top.
-                const int top = int(source->height()) - sy - h;
+                // The copy keeps the source's row order, which the destination, a render texture
+                // too, is then read in.
+                const int top = FirstTextureRow(int(source->height()), sy, h, rowsFromBottom);
                 blit->copyFromTexture(source, 0, 0, MTLOrigin{NSUInteger(sx), NSUInteger(top), 0}, MTLSize{NSUInteger(w), NSUInteger(h), 1},
                                       destination, 0, 0, MTLOrigin{0, 0, 0});
                 blit->endEncoding();
@@ -1402,10 +1409,10 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurf
     {
         TextureFormat format = kTexFormatRGBA32;
         int rowBytes = 0;
-        std::vector<uint8_t> pixels = ReadPixelsToImage(active, sx, sy, w, h, format, rowBytes);
+        std::vector<uint8_t> pixels = ReadPixelsToImage(active, sx, sy, w, h, format, rowBytes, rowsFromBottom);
         if (!pixels.empty())
         {
-            // Converted to the destination's format (rows stay top first, as both textures keep them).
+            // Converted to the destination's format; the rows stay in the source's order.
             const TextureFormat destinationFormat = metal::DerudTextureFormat(destination->pixelFormat());
             if (!ReadableFormat(destination->pixelFormat()))
                 ErrorString(Format("Metal: cannot grab into a render texture of pixel format %lu",

@@ -197,6 +197,10 @@ public:
     // comes top row first); `rowsFromBottom` says the surface holds them from its first row.
     std::vector<uint8_t> ReadPixelsToImage(RenderSurfaceMetal* surface, int x, int y, int width, int height,
                                            TextureFormat& format, int& rowBytes, bool rowsFromBottom = false);
+    // A target drawn with the projection inverted (a render texture) holds its rows from the
+    // bottom as the engine counts them; only one drawn upright (the back buffer) holds them from
+    // the top. The active target's drawing decided the inversion, so it still tells.
+    bool ActiveTargetRowsFromBottom() const { return m_InvertProjectionMatrix; }
 
 private:
     void ResetLoadActionsForReadback();

@@ -186,7 +186,7 @@ void main() { c = xlv_COLOR; }
 
 struct Pictures
 {
-    std::vector<uint8_t> backBuffer, texture, multisampled;
+    std::vector<uint8_t> backBuffer, texture, multisampled, grabbed, grabbedConverted;
 };
 
 // A colour and depth render target of `samples` made current on `device`; a multisampled colour
@@ -240,6 +240,29 @@ std::vector<uint8_t> DrawTurnedMultisampled(GfxDevice& device, const ChannelAssi
     return px;
 }
 
+// A region of a render texture, off its centre so that rows read from the wrong end show, grabbed
+// into another render texture of `format` (at its origin) and read back from there.
+constexpr int kGrabX = 4, kGrabY = 6, kGrabWidth = 48, kGrabHeight = 40;
+std::vector<uint8_t> DrawAndGrab(GfxDevice& device, SceneBuffers& scene, const ChannelAssigns& channels,
+                                 const std::function<void()>& setShaders, RenderTextureFormat format)
+{
+    RenderSurfaceHandle grab = device.CreateRenderColorSurface(GfxDevice::CreateTextureID(), kSize, kSize, 1, 1, kTexDim2D, format, 0);
+    std::vector<uint8_t> px(size_t(kGrabWidth) * kGrabHeight * 4, 0);
+    {
+        Target target(device, 1);
+        DrawScene(device, scene, channels, setShaders);
+        device.GrabIntoRenderTexture(grab, RenderSurfaceHandle(), kGrabX, kGrabY, kGrabWidth, kGrabHeight);
+        GfxRenderTargetSetup read;
+        read.color[0] = grab;
+        read.colorCount = 1;
+        device.SetRenderTargets(read);
+        ImageReference image(kGrabWidth, kGrabHeight, kGrabWidth * 4, kTexFormatRGBA32, px.data());
+        EXPECT_TRUE(device.ReadbackImage(image, 0, 0, kGrabWidth, kGrabHeight, 0, 0));
+    }
+    device.DestroyRenderSurface(grab);
+    return px;
+}
+
 struct MetalGolden : MetalDeviceFixture
 {
     void SetUp() override {}
@@ -268,6 +291,9 @@ struct MetalGolden : MetalDeviceFixture
                 DrawScene(*device, scene, helper.channels, setShaders);
                 out.texture = ReadBack(*device);
                 out.multisampled = DrawTurnedMultisampled(*device, helper.channels, setShaders);
+                out.grabbed = DrawAndGrab(*device, scene, helper.channels, setShaders, kRTFormatARGB32);
+                // Another format than the grabbed target's: read back and converted on the way.
+                out.grabbedConverted = DrawAndGrab(*device, scene, helper.channels, setShaders, kRTFormatARGBHalf);
                 EndShellFrame();
             }
             EXPECT_TRUE(MetalLayerErrors().empty()) << (MetalLayerErrors().empty() ? "" : MetalLayerErrors()[0]);
@@ -313,6 +339,7 @@ struct MetalGolden : MetalDeviceFixture
                 DrawScene(d, scene, channels, setShaders);
                 out.texture = ReadBack(d);
                 out.multisampled = DrawTurnedMultisampled(d, channels, setShaders);
+                out.grabbed = DrawAndGrab(d, scene, channels, setShaders, kRTFormatARGB32);
                 d.EndFrame();
             }
             scene.Release(d);
@@ -367,6 +394,25 @@ TEST_F(MetalGolden, TheSceneAndTheSnapshotRoadMatchTheOpenGLESDevice)
     EXPECT_GT(partial, 40) << "edge pixels with some of their samples covered";
     Compare(metal.multisampled.data(), gles.multisampled.data(), n, largest, beyond);
     EXPECT_EQ(0u, beyond) << "multisampled render texture: bytes differing by more than 2 (the largest by " << largest << ")";
+
+    // A region grabbed from a render texture into another: the scene's red quad where it was drawn
+    // (its rows the right way up), and the same picture as the OpenGL ES device's grab, whether the
+    // target has the render texture's format or another one.
+    const size_t grabbedBytes = size_t(kGrabWidth) * kGrabHeight * 4;
+    ASSERT_EQ(grabbedBytes, gles.grabbed.size());
+    auto grabbedAt = [](const std::vector<uint8_t>& px, int x, int y) {
+        return px.data() + (size_t(y - kGrabY) * kGrabWidth + size_t(x - kGrabX)) * 4;
+    };
+    EXPECT_EQ(230, grabbedAt(gles.grabbed, 36, 36)[0]) << "the OpenGL ES grab holds the near red quad";
+    for (const std::vector<uint8_t>* p : {&metal.grabbed, &metal.grabbedConverted})
+    {
+        const char* what = p == &metal.grabbed ? "grabbed" : "grabbed into another format";
+        ASSERT_EQ(grabbedBytes, p->size()) << what;
+        EXPECT_EQ(230, grabbedAt(*p, 36, 36)[0]) << what << ": the near red quad over the far green one";
+        EXPECT_EQ(200, grabbedAt(*p, 45, 40)[1]) << what << ": green alone";
+        Compare(p->data(), gles.grabbed.data(), grabbedBytes, largest, beyond);
+        EXPECT_EQ(0u, beyond) << what << ": bytes differing by more than 2 (the largest by " << largest << ")";
+    }
 
     const codectest::Picture a = EncodeAndDecode(metal.texture);
     const codectest::Picture b = EncodeAndDecode(gles.texture);
