@@ -369,10 +369,14 @@ void KeepSceneDepth(RenderTexture* source)
     GfxDevice& device = GetGfxDevice();
     RenderSurfaceHandle sourceDepth = source->GetDepthSurfaceHandle();
     RenderSurfaceHandle activeDepth = device.GetActiveRenderDepthSurface();
+    RenderSurfaceHandle activeColor = device.GetActiveRenderColorSurface(0);
+    // The screen's colour cannot be paired with a texture's depth (the pair would draw nowhere);
+    // a camera drawing there has left its depth in the screen's own.
+    if (activeColor.IsValid() && activeColor->backBuffer)
+        return;
     if (activeDepth != sourceDepth && activeDepth.IsValid() && activeDepth->width == sourceDepth->width &&
         activeDepth->height == sourceDepth->height && activeDepth->samples == sourceDepth->samples)
     {
-        RenderSurfaceHandle activeColor = device.GetActiveRenderColorSurface(0);
         RenderTexture* rts[1] = {RenderTexture::GetActive(0)};
         RenderTexture::SetActive(1, &activeColor, sourceDepth, rts, 0, kCubeFaceUnknown, 0);
     }

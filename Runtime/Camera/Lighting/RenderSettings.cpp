@@ -115,8 +115,10 @@ void RenderSettings::InitializeClass()
 
 void RenderSettings::PostInitializeClass()
 {
-    // The built-in textures are made at start-up on their own until the device's start-up order
-    // lets the render settings make them.
+    // The player initialises the classes once its device is up: the textures follow the device's
+    // capabilities, and the built-in resources and default shaders that load next find them.
+    // A start without a device (batch mode) has nothing to make them on.
+    builtintex::GenerateBuiltinTextures();
 }
 
 void RenderSettings::CleanupClass()
@@ -124,6 +126,8 @@ void RenderSettings::CleanupClass()
     GlobalCallbacks::Get().activeSceneChanged.Unregister(&RenderSettings::DidChangeActiveScene);
     ReflectionProbes::CleanupClass();
     LightManager::CleanupClass();
+    // The textures die with the objects after the classes: the next initialisation makes new ones.
+    builtintex::ResetBuiltinTextures();
 }
 
 void RenderSettings::DidChangeActiveScene(DerudScene*, DerudScene*)

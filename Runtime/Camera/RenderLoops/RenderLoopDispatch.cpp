@@ -1,6 +1,9 @@
+#include <algorithm>
+
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CameraSeams.h"
+#include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/Camera/Core/RenderLoopInterface.h"
@@ -138,6 +141,25 @@ void UpdateCameraDepthTextures(Camera& camera, RenderTexture* depth, RenderTextu
     }
 }
 
+namespace
+{
+// The camera drew straight onto the (multisampled) screen: the chain starts from a copy of the
+// camera's part of it, taken into the chain's first texture.
+void GrabScreenForFilters(Camera& camera, const ImageFilters& filters, bool needsRT, bool afterOpaque)
+{
+    RenderTexture* source = afterOpaque ? (filters.HasAfterOpaqueFilters() ? filters.GetTargetBeforeOpaque() : nullptr)
+                                        : filters.GetTargetAfterOpaque(needsRT, true);
+    if (source == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    device.IgnoreNextUnresolveOnCurrentRenderTarget();
+    const RectInt pixels = RectfToRectInt(ApplyViewportOffsetIfNeeded(device, camera.GetCameraRect()));
+    source->GrabPixels(pixels.x, pixels.y, std::min(pixels.width, source->GetDataWidth()),
+                       std::min(pixels.height, source->GetDataHeight()));
+    source->CorrectVerticalTexelSize(false);
+}
+} // namespace
+
 void RenderImageFilters(RenderLoop& loop, RenderTexture* target, bool afterOpaque)
 {
     Camera& camera = *loop.camera;
@@ -147,6 +169,8 @@ void RenderImageFilters(RenderLoop& loop, RenderTexture* target, bool afterOpaqu
     const bool needsRT = camera.CalculateNeedsToRenderIntoRT();
     const bool any = afterOpaque ? filters.HasAfterOpaqueFilters() : filters.HasFinalFilters();
     const bool usesScreen = any && camera.GetUsesScreenForCompositing(needsRT);
+    if (usesScreen)
+        GrabScreenForFilters(camera, filters, needsRT, afterOpaque);
     filters.DoRender(target, needsRT, afterOpaque, usesScreen, camera.GetUsingHDR());
     if (afterOpaque && any && !usesScreen)
         camera.SetCurrentTargetTexture(filters.GetTargetAfterOpaque(needsRT, false));

@@ -49,6 +49,7 @@ namespace
 {
 int s_HeadlessWidth = 640;
 int s_HeadlessHeight = 480;
+int s_HeadlessSamples = 1;
 GfxDeviceLevelGL g_RequestedGLLevel = kGfxLevelUninitialized;
 }
 
@@ -108,10 +109,11 @@ GfxDeviceGLES::~GfxDeviceGLES()
     ContextGLES::Destroy();
 }
 
-void GfxDeviceGLES::SetHeadlessFramebufferSize(int width, int height)
+void GfxDeviceGLES::SetHeadlessFramebufferSize(int width, int height, int samples)
 {
     s_HeadlessWidth = width;
     s_HeadlessHeight = height;
+    s_HeadlessSamples = samples;
 }
 
 bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
@@ -186,8 +188,8 @@ bool GfxDeviceGLES::CreateHeadlessFramebuffer()
 {
     // No window: the back buffer is an RGBA8 + D24S8 framebuffer made here and registered as the
     // default one, as the phone's shell registers its layer's framebuffer.
-    m_HeadlessColor = m_Api.CreateRenderbuffer(1, gl::kGLFormatRGBA8, s_HeadlessWidth, s_HeadlessHeight);
-    m_HeadlessDepth = m_Api.CreateRenderbuffer(1, gl::kGLFormatDepth24Stencil8, s_HeadlessWidth, s_HeadlessHeight);
+    m_HeadlessColor = m_Api.CreateRenderbuffer(s_HeadlessSamples, gl::kGLFormatRGBA8, s_HeadlessWidth, s_HeadlessHeight);
+    m_HeadlessDepth = m_Api.CreateRenderbuffer(s_HeadlessSamples, gl::kGLFormatDepth24Stencil8, s_HeadlessWidth, s_HeadlessHeight);
     m_HeadlessFramebuffer = m_Api.CreateFramebuffer();
     m_Api.BindFramebuffer(gl::kDrawFramebuffer, m_HeadlessFramebuffer);
     m_Api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_HeadlessColor);
@@ -975,11 +977,11 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
     if (!rgba32 || width <= 0 || height <= 0 || left < 0 || bottom < 0)
         return false;
     // What the frame draws into now: the shell binds the framebuffer it presents before asking,
-    // and a caller that wants the screen makes the back buffer active first.
+    // and a caller that wants the screen makes the back buffer active first. A multisampled one
+    // cannot be read as it is: the read goes through its resolve.
     m_Framebuffer->Prepare();
-    m_Api.BindFramebuffer(gl::kReadFramebuffer, m_Api.GetFramebufferBinding(gl::kDrawFramebuffer));
-    m_Api.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
-    return true;
+    ImageReference image(width, height, width * 4, kTexFormatRGBA32, rgba32);
+    return m_Framebuffer->ReadbackImage(image, left, bottom, width, height, 0, 0, false);
 }
 
 bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY)

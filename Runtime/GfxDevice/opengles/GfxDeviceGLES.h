@@ -49,8 +49,9 @@ public:
     // False (with the reason logged) when no context answers, the driver's version is below the
     // level asked for, or the headless framebuffer cannot be completed.
     virtual bool Init(GfxDeviceLevelGL level);
-    // The size of the framebuffer made when the context has no default one (headless).
-    static void SetHeadlessFramebufferSize(int width, int height);
+    // The size (and samples per pixel) of the framebuffer made when the context has no default
+    // one (headless).
+    static void SetHeadlessFramebufferSize(int width, int height, int samples = 1);
     // Registers the GL framebuffer the back buffer lives in, with its size.
     void UpdateDefaultFramebuffer(GLuint framebuffer, int width, int height);
     GLuint GetDefaultFramebuffer() const { return m_Framebuffer ? m_Framebuffer->GetDefaultFramebufferName() : 0; }

@@ -9,7 +9,6 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/RuntimeStatic.h"
 
 namespace builtintex
@@ -122,15 +121,8 @@ void DitherBytes(uint8_t out[256])
         }
 }
 
-void GenerateAtStart()
-{
-    if (IsGfxDevice())
-        GenerateBuiltinTextures();
-}
-
-void RegisterAtStart(void*) { GlobalCallbacks::Get().initializedEngineGraphics.Register(&GenerateAtStart); }
 void ForgetAtCleanup(void*) { ResetBuiltinTextures(); }
-RegisterRuntimeInitializeAndCleanup s_BuiltinTexturesRegistration(&RegisterAtStart, &ForgetAtCleanup);
+RegisterRuntimeInitializeAndCleanup s_BuiltinTexturesRegistration(nullptr, &ForgetAtCleanup);
 
 // A fill of one colour.
 auto SolidFill(uint8_t r, uint8_t g, uint8_t b, uint8_t a)

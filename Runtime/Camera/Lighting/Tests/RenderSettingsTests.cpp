@@ -11,6 +11,8 @@
 #include "Runtime/Camera/Lighting/Tests/LightTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
@@ -346,4 +348,26 @@ TEST_F(RenderSettingsTest, AStoredHaloStrengthThatIsNotANumberLoadsAsTheDefaultW
         EXPECT_EQ(c.warnings, log.Count("RenderSettings: stored m_HaloStrength is not a number; it was reset to 0.5")) << c.value;
     }
 }
+}
+
+// The class initialisation of a start with a device makes the built-in textures and binds them;
+// the class clean-up forgets them (their objects go with the object registry) and the next
+// initialisation makes new ones.
+TEST(RenderSettingsClass, TheClassesMakeTheBuiltinTexturesAndTheirCleanUpForgetsThem)
+{
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    for (int start = 0; start < 2; ++start)
+    {
+        {
+            lighttest::ScopedLightingModel model;
+            Texture2D* white = builtintex::GetWhiteTexture();
+            ASSERT_NE(nullptr, white) << "start " << start;
+            EXPECT_EQ(white->GetTextureID(), device.GetBuiltinParamValues().GetTexEnvParam(0).textureID) << "bound to the device";
+            EXPECT_NE(nullptr, builtintex::GetAttenuationTexture());
+        }
+        EXPECT_EQ(nullptr, builtintex::GetWhiteTexture()) << "forgotten with the classes, start " << start;
+    }
+    SetGfxDevice(previous);
 }

@@ -24,6 +24,7 @@
 
 namespace
 {
+using gles_scene_test::kSize;
 using gles_scene_test::Name;
 
 using scene_test::MakeCube;
@@ -317,3 +318,17 @@ TEST_F(ForwardGoldenTest, MirroredObjectsDrawWithANegativeWorldTransformSign)
         scene.RemoveRenderer((int)scene.GetNodeCount() - 1);
 }
 
+
+// A material whose texture is left unset samples the texture its shader names as the default:
+// here "white", the engine's own, made when the classes started on this device. The cube shows
+// its vertex colours (greys between 140 and 255) instead of black.
+TEST_F(ForwardGoldenTest, AnUnsetTextureDrawsWithTheEnginesWhiteTexture)
+{
+    MakeCamera("Main", Vector3f(0, 0, -4), ColorRGBAf(0, 0, 1, 1));
+    AddRenderer(MakeCube(), MakeMaterial("Widget Colored", ColorRGBAf(1, 1, 1, 1)), Vector3f(0, 0, 0), 1.5f);
+    const golden::Image image = RenderFrame();
+    const uint8_t* centre = &image.rgba[((size_t)(kSize / 2) * kSize + kSize / 2) * 4];
+    for (int c = 0; c < 3; ++c)
+        EXPECT_GE(centre[c], 130) << "channel " << c;
+    EXPECT_NEAR(centre[0], centre[2], 2) << "grey, not the blue background";
+}

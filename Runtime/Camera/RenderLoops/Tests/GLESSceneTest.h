@@ -84,7 +84,7 @@ protected:
     void SetUp() override
     {
         CurrentSceneSize() = SceneSize{m_Width, m_Height};
-        m_Gles.Start(kHostGraphicsAPIGLES3, m_Width, m_Height);
+        m_Gles.Start(kHostGraphicsAPIGLES3, m_Width, m_Height, 0, ScreenSamples());
         if (HasFatalFailure())
             return;
         m_Device = m_Gles.device.get();
@@ -132,6 +132,8 @@ protected:
         DuvoraDod::GetParserDeviceCaps() = DuvoraDod::ParserDeviceCaps();
     }
 
+    // Samples per pixel of the back buffer (a multisampled screen above 1).
+    virtual int ScreenSamples() const { return 1; }
     // Fixtures change the device's capabilities here, before the shaders are parsed.
     virtual void ConfigureDevice() {}
     // The device reports neither deferred path (the capability stays off on this platform, and

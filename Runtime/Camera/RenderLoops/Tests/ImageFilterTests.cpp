@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
@@ -252,4 +254,64 @@ TEST_F(ImageFilterTest, WithoutTheBlitShaderTheCopyIsReported)
     SetManagerPtrInContext(ManagerContext::kScriptMapper, m_Mapper);
     EXPECT_NE(nullptr, ImageFilters::GetBlitCopyMaterial());
     EXPECT_EQ(ImageFilters::GetBlitCopyMaterial(), ImageFilters::GetBlitCopyMaterial()) << "made once";
+}
+
+namespace
+{
+// A multisampled screen (4 samples) and the quality level's 4x antialiasing: a camera drawing to
+// the screen draws there itself, its filters cannot take its samples.
+class MultisampledScreenFilterTest : public ImageFilterTest
+{
+protected:
+    int ScreenSamples() const override { return 4; }
+    void SetUp() override
+    {
+        ImageFilterTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+        quality->SetCurrentIndex(0, false);
+        quality->GetLevelsForEditing()[0].antiAliasing = 4;
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+        ImageFilterTest::TearDown();
+    }
+};
+}
+
+// The filters of such a camera start from a copy of the screen: what the camera drew and what
+// the camera below it drew (it clears only depth), here inverted.
+TEST_F(MultisampledScreenFilterTest, AFilterOfACameraOnTheScreenStartsFromTheScreensPixels)
+{
+    ASSERT_TRUE(GetGraphicsCaps().hasMultiSample);
+    ASSERT_FALSE(GetGraphicsCaps().hasMultiSampledImageFilterResolve);
+    ASSERT_EQ(4, m_Device->GetApi().QueryCap(GL_SAMPLES)) << "the screen is multisampled";
+    Camera& below = MakeScene();
+    below.SetDepth(0);
+    Camera& above = MakeCamera("Above", Vector3f(0, 0.5f, -6), ColorRGBAf(0, 0, 1, 1));
+    above.SetDepth(1);
+    above.SetClearFlags(kCameraClearDepth);
+    const golden::Image plain = RenderFrame();
+    const size_t corner = ((size_t)2 * kSize + 2) * 4;
+    EXPECT_NEAR(26, plain.rgba[corner], 2) << "the background of the camera below";
+    EXPECT_NEAR(38, plain.rgba[corner + 1], 2);
+    EXPECT_NEAR(51, plain.rgba[corner + 2], 2);
+
+    above.AddImageFilter(Filter(&above, &InvertFilter));
+    ScopedLogCapture log;
+    const golden::Image inverted = RenderFrame();
+    EXPECT_EQ("", log.Text());
+    ASSERT_EQ(1u, g_Runs.size());
+    EXPECT_EQ(nullptr, g_Runs[0].dest) << "the filter writes the screen";
+    size_t differing = 0;
+    for (size_t i = 0; i < plain.rgba.size(); i += 4)
+    {
+        differing += plain.rgba[i] != plain.rgba[corner] ? 1 : 0;
+        for (size_t c = 0; c < 3; ++c)
+            ASSERT_NEAR(255 - plain.rgba[i + c], inverted.rgba[i + c], 2) << "pixel " << i / 4 << " channel " << c;
+    }
+    EXPECT_GT(differing, (size_t)kSize * kSize / 10) << "the cubes cover part of the picture";
 }

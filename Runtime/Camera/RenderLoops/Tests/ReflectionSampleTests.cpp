@@ -27,6 +27,7 @@
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -549,7 +550,8 @@ TEST_F(RealtimeProbeTest, RenderProbeIntoATargetLeavesTheProbeOnTheBlackCube)
     EXPECT_EQ(3, UpdatesUntilPresented(probe));
     EXPECT_TRUE(probe.IsFinishedRendering(id));
     EXPECT_EQ(nullptr, probe.m_RealtimeTexture) << "the probe's own texture is destroyed";
-    EXPECT_EQ(nullptr, probe.GetTexture().Resolve());
+    ASSERT_NE(nullptr, builtintex::GetBlackCube()) << "made with the classes";
+    EXPECT_EQ(static_cast<Texture*>(builtintex::GetBlackCube()), probe.GetTexture().Resolve());
     for (int face = 0; face < 6; ++face)
         EXPECT_TRUE(Shows(Texel(target, face, 0), kAxisColours[face])) << "face " << face;
     // The copy keeps the faces' orientation: the rendered level 0 stays in the renderer.

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
@@ -17,8 +18,9 @@
 struct HeadlessGLESDevice
 {
     // `selectedVersion` (0: what the contexts were made with) stands for the shell's selected
-    // API version: 4 and 5 give the OpenGL ES 3.1 levels with compute.
-    void Start(HostGraphicsAPI api, int width = 64, int height = 64, int selectedVersion = 0)
+    // API version: 4 and 5 give the OpenGL ES 3.1 levels with compute. `screenSamples` above 1
+    // gives a multisampled back buffer, as a shell's multisampled layer.
+    void Start(HostGraphicsAPI api, int width = 64, int height = 64, int selectedVersion = 0, int screenSamples = 1)
     {
         GetGraphicsCaps().Reset();
         backend.reset(CreateHeadlessGLContextBackend(api));
@@ -27,7 +29,8 @@ struct HeadlessGLESDevice
         ASSERT_TRUE(DerudSetupGLContexts(backend.get()));
         if (selectedVersion != 0)
             DerudSetSelectedGLESVersion(selectedVersion);
-        GfxDeviceGLES::SetHeadlessFramebufferSize(width, height);
+        GfxDeviceGLES::SetHeadlessFramebufferSize(width, height, screenSamples);
+        size = {width, height};
         ScopedLogCapture capture;
         device.reset(static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(kGfxRendererOpenGLES3x)));
         ASSERT_NE(nullptr, device);
@@ -42,9 +45,12 @@ struct HeadlessGLESDevice
         SetGLContextBackend(nullptr);
         backend.reset();
         GetGraphicsCaps().Reset();
+        // A device made later without this helper gets a plain screen again.
+        GfxDeviceGLES::SetHeadlessFramebufferSize(size.first, size.second, 1);
     }
 
     std::unique_ptr<GLContextBackend> backend;
     std::unique_ptr<GfxDeviceGLES> device;
     std::vector<std::string> startLines;  // what the device logged while starting
+    std::pair<int, int> size{64, 64};     // the back buffer's, from Start
 };

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CameraSeams.h"
+#include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
@@ -640,4 +641,31 @@ TEST_F(CommandBufferTest, EveryCommandRunsAsItDidWhenTheHashWasMade)
     char hex[24];
     std::snprintf(hex, sizeof(hex), "0x%016llx", static_cast<unsigned long long>(run));
     EXPECT_EQ(0xa7b38903d288ce97ull, run) << "the run hashes to " << hex;
+}
+
+namespace
+{
+void CopyToDestination(Object*, RenderTexture* source, RenderTexture* dest)
+{
+    ImageFilters::Blit(source, dest);
+}
+}
+
+// After a filter that wrote the screen, what the camera's later buffers do lands on the screen
+// (with the screen's own depth: the filter's texture's depth cannot go with it).
+TEST_F(CommandBufferTest, AClearAfterTheImageEffectsShowsOnTheScreen)
+{
+    Camera& camera = MakeCamera("Main", Vector3f(0, 0, -6), ColorRGBAf(0.1f, 0.1f, 0.15f, 1));
+    ImageFilter filter;
+    filter.component = &camera;
+    filter.renderFunction = &CopyToDestination;
+    camera.AddImageFilter(filter);
+    BufferRef buffer;
+    buffer->AddClearRenderTarget(kGfxClearColor, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    AddCameraCommandBuffer(camera, kCameraEventAfterImageEffects, buffer.buffer);
+    const golden::Image image = RenderFrame();
+    for (size_t i = 0; i < image.rgba.size(); i += 4)
+        ASSERT_EQ(0x00FF00u, (unsigned)(image.rgba[i] << 16 | image.rgba[i + 1] << 8 | image.rgba[i + 2]))
+            << "pixel " << i / 4 << ": the clear, not the background (26, 26, 38)";
+    RemoveAllCameraCommandBuffers(camera);
 }

@@ -43,6 +43,12 @@ protected:
         const std::vector<std::string> uploads = Calls("UploadTexture2D");
         return uploads.empty() ? std::string() : uploads.back();
     }
+    // The last upload of one texture (the engine's built-in ones are uploaded alongside).
+    std::string LastUpload(const Texture& texture) const
+    {
+        const std::vector<std::string> uploads = Calls("UploadTexture2D", texture.GetTextureID());
+        return uploads.empty() ? std::string() : uploads.back();
+    }
 };
 
 TEST_F(Texture2DTest, UploadSkipsLevelsByTheMasterLimitAndTheDeviceMaximum)
@@ -97,7 +103,7 @@ TEST_F(Texture2DTest, AnisotropyFollowsThePolicyAndTheGlobalLimits)
     Texture::SetGlobalAnisoLimits(-1, -1);
     EXPECT_EQ(0u, device.CountCalls("SetTextureParams"));
     Texture::SetGlobalAnisoLimits(4, 8);
-    EXPECT_EQ(1u, device.CountCalls("SetTextureParams"));
+    EXPECT_EQ(1u, Calls("SetTextureParams", texture.GetTextureID()).size());
     texture.SetAnisoLevel(2);
     EXPECT_EQ(4, texture.GetSettings().GetAniso());
     Texture::SetGlobalAnisoLimits(-1, -1);
@@ -108,7 +114,7 @@ TEST_F(Texture2DTest, AnisotropyFollowsThePolicyAndTheGlobalLimits)
 // are applied: a new limit uploads them again with that many top levels skipped.
 TEST_F(Texture2DTest, TheQualityLevelSetsTheMasterTextureLimit)
 {
-    Make(64, 64, kTexFormatRGBA32, true);
+    Texture2D& texture = Make(64, 64, kTexFormatRGBA32, true);
     QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
     ASSERT_NE(nullptr, quality->GetCurrentPtr());
     const struct
@@ -125,7 +131,8 @@ TEST_F(Texture2DTest, TheQualityLevelSetsTheMasterTextureLimit)
         device.ClearCalls();
         quality->SetMasterTextureLimit(c.limit);
         EXPECT_EQ(c.limit, Texture::GetMasterTextureLimit());
-        EXPECT_NE(std::string::npos, LastUpload().find(std::string(" ") + c.upload + " ")) << LastUpload() << " at limit " << c.limit;
+        EXPECT_NE(std::string::npos, LastUpload(texture).find(std::string(" ") + c.upload + " "))
+            << LastUpload(texture) << " at limit " << c.limit;
     }
     DestroySingleObject(quality);
     Texture::SetMasterTextureLimit(0, false);
@@ -161,7 +168,8 @@ TEST_F(Texture2DTest, TheQualityLevelSetsTheAnisotropicFilteringOfEveryTexture)
         quality->SetAnisotropicTextures(c.mode);
         EXPECT_EQ(c.policy, Texture::GetAnisoLimit()) << "mode " << c.mode;
         EXPECT_EQ(c.aniso, texture.GetSettings().GetAniso()) << "mode " << c.mode;
-        EXPECT_EQ(1u, device.CountCalls("SetTextureParams")) << "the texture's sampler is set again at mode " << c.mode;
+        EXPECT_EQ(1u, Calls("SetTextureParams", texture.GetTextureID()).size())
+            << "the texture's sampler is set again at mode " << c.mode;
     }
     DestroySingleObject(quality);
     Texture::SetAnisoLimit(Texture::kAnisoPerTexture);
@@ -181,7 +189,7 @@ TEST_F(Texture2DTest, TheDevicesResourceReloadUploadsTexturesAndReleasesRenderTe
     ASSERT_TRUE(target->Create());
     device.ClearCalls();
     GfxDevice::CommonReloadResources(4);
-    EXPECT_NE(std::string::npos, LastUpload().find(" 16 8 4 1 ")) << LastUpload();
+    EXPECT_NE(std::string::npos, LastUpload(texture).find(" 16 8 4 1 ")) << LastUpload(texture);
     EXPECT_TRUE(target->IsCreated()) << "flag 4 reloads textures only";
     GfxDevice::CommonReloadResources(1);
     EXPECT_FALSE(target->IsCreated());

@@ -13,7 +13,9 @@
 
 // The object model with the build's classes, the recording device as the current one and a
 // capability record the test tunes (full non-power-of-two support, 4096 texels, render to
-// texture). The log is captured.
+// texture), set before the classes start as a device has its capabilities when the engine
+// starts. The log is captured; the recorded calls start after the start-up (the classes make the
+// engine's built-in textures on the device).
 class TextureTest : public ::testing::Test
 {
 protected:
@@ -32,15 +34,27 @@ protected:
         ~CurrentDevice() { SetGfxDevice(nullptr); }
     };
 
-    TextureTest() : model(ModelOptions())
+    // The capabilities of the tests' device: a fixture may change more of them in `more`.
+    struct StartCaps
     {
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.Reset();
-        caps.maxTextureSize = 4096;
-        caps.maxRenderTextureSize = 4096;
-        caps.npot = caps.npotRT = 2;
-        caps.hasRenderToTexture = true;
+        explicit StartCaps(void (*more)(GraphicsCaps&))
+        {
+            GraphicsCaps& caps = GetGraphicsCaps();
+            caps.Reset();
+            caps.maxTextureSize = 4096;
+            caps.maxRenderTextureSize = 4096;
+            caps.npot = caps.npotRT = 2;
+            caps.hasRenderToTexture = true;
+            if (more != nullptr)
+                more(caps);
+        }
+    };
+
+    TextureTest() : TextureTest(nullptr) {}
+    explicit TextureTest(void (*moreCaps)(GraphicsCaps&)) : startCaps(moreCaps), model(ModelOptions())
+    {
         device.SetBackBufferSize(1024, 768);
+        device.ClearCalls();
         log.Clear();
     }
     ~TextureTest() override { GetGraphicsCaps().Reset(); }
@@ -52,6 +66,16 @@ protected:
         for (const RecordingGfxDevice::Call& call : device.GetCalls())
             if (call.name == name)
                 out.push_back(call.args);
+        return out;
+    }
+    // The same for the calls about one texture (their first argument is its id).
+    std::vector<std::string> Calls(const char* name, TextureID texture) const
+    {
+        const std::string id = std::to_string(texture.m_ID) + " ";
+        std::vector<std::string> out;
+        for (const std::string& args : Calls(name))
+            if (args.compare(0, id.size(), id) == 0)
+                out.push_back(args);
         return out;
     }
     bool Logged(const std::string& text) const
@@ -67,6 +91,7 @@ protected:
     // made them (with no current device it can only drop its handles).
     RecordingGfxDevice device;
     CurrentDevice current{device};
+    StartCaps startCaps;
     ScopedObjectModel model;
     ScopedLogCapture log;
 };

@@ -198,14 +198,25 @@ TEST_F(VolumeAndCubeTest, SparseTexturesCheckTheirTiles)
     EXPECT_NE(std::string::npos, device.GetCalls().back().args.find(" 0 0 2 data 22500 300")) << device.GetCalls().back().args;
 }
 
-TEST_F(VolumeAndCubeTest, BuiltinTexturesAreMadeOnceWithTheirContents)
+// A device without 16-bit single-channel and without 3D textures.
+class BuiltinTexturesTest : public TextureTest
 {
-    GetGraphicsCaps().supportsTextureFormat[kTexFormatR16] = false;
+protected:
+    BuiltinTexturesTest()
+        : TextureTest(+[](GraphicsCaps& caps) {
+              caps.supportsTextureFormat[kTexFormatR16] = false;
+              caps.has3DTexture = false;
+          })
+    {
+    }
+};
+
+// The classes' start made them, with the device's capabilities; a later call makes nothing.
+TEST_F(BuiltinTexturesTest, BuiltinTexturesAreMadeOnceWithTheirContents)
+{
+    ASSERT_NE(nullptr, builtintex::GetWhiteTexture()) << "made when the classes started";
     builtintex::GenerateBuiltinTextures();
-    const size_t uploads = device.CountCalls("UploadTexture2D");
-    EXPECT_GT(uploads, 10u);
-    builtintex::GenerateBuiltinTextures();
-    EXPECT_EQ(uploads, device.CountCalls("UploadTexture2D"));
+    EXPECT_EQ(0u, device.CountCalls("UploadTexture2D"));
 
     Texture2D* attenuation = builtintex::GetAttenuationTexture();
     ASSERT_NE(nullptr, attenuation);
