@@ -245,25 +245,36 @@ namespace
 // A rebinding of the played graph's clips keeps the avatar's data: the settings scripts gave its
 // input (mass centre, feet pivot, stabilised feet) and the state its memory carries between
 // frames. Only clearing the whole object drops them.
+// A humanoid keeps its input and whole memory; a generic animator its root's place.
 struct KeptAvatarData
 {
-    explicit KeptAvatarData(const AnimatorHumanoid* humanoid)
+    KeptAvatarData(const AnimatorHumanoid* humanoid, const dizozud::animation::AvatarMemory* generic)
     {
-        if (humanoid == nullptr || humanoid->input == nullptr || humanoid->memory == nullptr)
-            return;
-        kept = true;
-        input = *humanoid->input;
-        memory = *humanoid->memory;
+        human = humanoid != nullptr && humanoid->input != nullptr && humanoid->memory != nullptr;
+        kept = human || generic != nullptr;
+        if (human)
+        {
+            input = *humanoid->input;
+            memory = *humanoid->memory;
+        }
+        else if (generic != nullptr)
+            memory = *generic;
     }
-    void Restore(AnimatorHumanoid* humanoid) const
+    void Restore(AnimatorHumanoid* humanoid, dizozud::animation::AvatarMemory* generic) const
     {
-        if (!kept || humanoid == nullptr || humanoid->input == nullptr || humanoid->memory == nullptr)
+        if (!kept)
             return;
-        *humanoid->input = input;
-        *humanoid->memory = memory;
+        if (human && humanoid != nullptr && humanoid->input != nullptr && humanoid->memory != nullptr)
+        {
+            *humanoid->input = input;
+            *humanoid->memory = memory;
+        }
+        else if (!human && humanoid == nullptr && generic != nullptr)
+            generic->m_AvatarX = memory.m_AvatarX;
     }
 
     bool kept = false;
+    bool human = false;
     dizozud::animation::AvatarInput input;
     dizozud::animation::AvatarMemory memory;
 };
@@ -315,6 +326,7 @@ void Animator::CreateBindings()
     CreateControllerBinding(set);
     if (!IsHuman())
         m_GenericAvatar = NewGenericAvatarDataSet(GetAvatar() != nullptr ? GetAvatar()->GetAsset() : nullptr, m_HasTransformHierarchy);
+    SeedAvatarRoot();
     if (skeleton != nullptr)
     {
         const dizozud::animation::AvatarConstant& avatar = *GetAvatar()->GetAsset();
@@ -388,13 +400,13 @@ void Animator::SetPlayable(AnimationPlayable* playable)
         m_ControllerPlayable = nullptr;
     }
     m_BoundPlayable = playable;
-    const KeptAvatarData kept(m_Humanoid);
+    const KeptAvatarData kept(m_Humanoid, GenericAvatarMemory());
     ClearBindings();
     m_ControllerPlayables.clear();
     if (m_BoundPlayable != nullptr)
         m_BoundPlayable->CollectControllerPlayables(m_ControllerPlayables);
     CreateBindings();
-    kept.Restore(m_Humanoid);
+    kept.Restore(m_Humanoid, GenericAvatarMemory());
 }
 
 RuntimeAnimatorController* Animator::GetRuntimeAnimatorController() const
@@ -421,14 +433,14 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
     {
         m_Controller = PPtr<RuntimeAnimatorController>(controller);
         WriteDefaultValuesNoDirty();
-        const KeptAvatarData kept(m_Humanoid);
+        const KeptAvatarData kept(m_Humanoid, GenericAvatarMemory());
         m_ControllerLink.Clear();
         ClearBindings();
         m_ControllerPlayable->SetOverrideController(controller);
         m_ControllerPlayables.clear();
         m_ControllerPlayable->CollectControllerPlayables(m_ControllerPlayables);
         CreateBindings();
-        kept.Restore(m_Humanoid);
+        kept.Restore(m_Humanoid, GenericAvatarMemory());
         return;
     }
     m_Controller = PPtr<RuntimeAnimatorController>(controller);
@@ -516,12 +528,12 @@ void Animator::FollowPlayedGraph(Playable* root)
     else if (m_PlayedGraphChanged.exchange(false, std::memory_order_relaxed) && played != m_ControllerPlayable)
     {
         WriteDefaultValuesNoDirty();
-        const KeptAvatarData kept(m_Humanoid);
+        const KeptAvatarData kept(m_Humanoid, GenericAvatarMemory());
         ClearBindings();
         m_ControllerPlayables.clear();
         played->CollectControllerPlayables(m_ControllerPlayables);
         CreateBindings();
-        kept.Restore(m_Humanoid);
+        kept.Restore(m_Humanoid, GenericAvatarMemory());
     }
 }
 

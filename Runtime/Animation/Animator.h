@@ -396,12 +396,16 @@ private:
     void WriteStep();
     void WriteStepMainThread();
     void WriteRootSlots(bool rootMotionMoves);
+    // The avatar memory of either data set (null without evaluation data): where the root stands
+    // in the world. It is seeded from the animator's transform when the data set is made and
+    // follows the transform's changes; the evaluation's root motion moves it, scripts may place
+    // it, and after "OnAnimatorMove" it takes the transform's position and rotation again.
+    dizozud::animation::AvatarMemory* AvatarMemoryOf() const;
+    dizozud::animation::AvatarMemory* GenericAvatarMemory() const;
+    void SeedAvatarRoot();
+    void TakeAvatarRootFromTransform();
     // A generic animator's root: this evaluation's motion added to where it stood.
     void MoveGenericRoot();
-    Vector3f GetGenericRootPosition() const;
-    Quaternionf GetGenericRootRotation() const;
-    void SetGenericRootPosition(const Vector3f& position);
-    void SetGenericRootRotation(const Quaternionf& rotation);
 
     // Recorder (AnimatorRecorder.cpp).
     bool IsPlayingBack() const;
@@ -414,7 +418,6 @@ private:
     // The humanoid side (AnimatorHumanoid.cpp).
     void CreateHumanoid(Transform& root);
     void ClearHumanoid();
-    void SyncHumanoidRoot();
     void PrepareHumanoidStep();
     void EvaluateHumanoidStep();
     // Playing back: the recorded frame's muscles and body become the pose the write retargets
@@ -482,11 +485,6 @@ private:
     Vector3f m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     float m_EvaluationStep = 0.0f;   // the step of time the evaluation's graph was prepared with
-    // A generic animator's root in the world while "OnAnimatorMove" runs, or as a script placed it
-    // between evaluations (pending: the next evaluation starts from there).
-    Vector3f m_GenericRootPosition = Vector3f(0.0f, 0.0f, 0.0f);
-    Quaternionf m_GenericRootRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
-    bool m_GenericRootPending = false;
     Vector3f m_GenericRootMove = Vector3f(0.0f, 0.0f, 0.0f);   // this evaluation's move of the root in the world
 
     AnimatorGenericBindings m_Bindings;
