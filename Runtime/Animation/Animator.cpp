@@ -341,6 +341,7 @@ void Animator::CreateBindings()
     m_Initialized = true;
     m_FirstEvaluation = true;
     CreateHumanoid(root);
+    CreateDynamicValues();
     CollectAnimatedRenderers();
 }
 
@@ -546,13 +547,18 @@ void Animator::WriteDefaultValuesNoDirty()
 {
     if (!IsInitialized() || m_Root == nullptr)
         return;
-    m_Bindings.WriteFloats(m_Values);
-    if (m_HasEvaluated)
-        m_Bindings.WriteObjects(m_ObjectValues);
+    const dizozud::animation::AvatarOutput* output = AvatarOutputOf();
+    if (const dizozud::ValueArray* values = output != nullptr ? output->m_DynamicValues : nullptr)
+    {
+        m_Bindings.WriteFloats(*values);
+        if (m_HasEvaluated)
+            m_Bindings.WriteObjects(*values);
+    }
     const Transform* skip = m_ApplyRootMotion ? m_Root : nullptr;
     if (m_Humanoid != nullptr)
         WriteHumanoidDefaultPose(skip);
-    m_Bindings.WriteTransforms(m_Bindings.GetDefaults(), skip);
+    if (const dizozud::ValueArray* defaults = m_Bindings.GetLayoutDefaults())
+        m_Bindings.WriteTransforms(*defaults, skip);
     m_Bindings.NotifyWrittenTransforms(skip);
     m_Root->SendTransformChangedToModifiedTransforms();
 }
@@ -858,9 +864,21 @@ bool Animator::Sample(AnimationClip& clip, float time)
     std::vector<float> values;
     std::vector<int32_t> objects;
     AnimationPlayableEvaluateEnd(bindings, sampled, values, objects);
-    bindings.WriteFloats(values);
-    if (bindings.GetObjectCount() > 0)
-        bindings.WriteObjects(objects);
+    // The sampled values in the layout the writers read, for this sampling alone.
+    struct SampledArray
+    {
+        dizozud::ValueArray* array = nullptr;
+        ~SampledArray() { dizozud::DestroyValueArray(array, TemporaryPoseAllocator()); }
+    } finished;
+    if (bindings.GetValueLayout() != nullptr)
+        finished.array = dizozud::CreateValueArray(bindings.GetValueLayout(), TemporaryPoseAllocator());
+    if (finished.array != nullptr)
+    {
+        bindings.StoreFinished(values, objects, *finished.array);
+        bindings.WriteFloats(*finished.array);
+        if (bindings.GetObjectCount() > 0)
+            bindings.WriteObjects(*finished.array);
+    }
     const bool posedHuman = SampleHumanoidPose(*root, &bindings, &values);
     if (skeleton != nullptr && !posedHuman)
     {
@@ -868,7 +886,8 @@ bool Animator::Sample(AnimationClip& clip, float time)
         UpdateSkeletonPose(&bindings, &values);
         WriteExposedTransforms();
     }
-    bindings.WriteTransforms(values, nullptr);
+    if (finished.array != nullptr)
+        bindings.WriteTransforms(*finished.array, nullptr);
     bindings.NotifyWrittenTransforms(nullptr);
     if (posedHuman)
         root->SendTransformChangedToModifiedTransforms();

@@ -196,6 +196,11 @@ public:
     // space of the delta position; the angular velocity is axis times radians per second.
     const Vector3f& GetVelocity() const { return m_Velocity; }
     const Vector3f& GetAngularVelocity() const { return m_AngularVelocity; }
+    // The avatar output of the evaluation data (null without): the last evaluation's values (the
+    // bound transforms' positions, rotations and scales, floats and object references, each
+    // section in binding order) that the write step writes, the values that took their defaults
+    // in its mask, the motion output and a humanoid's poses.
+    const dizozud::animation::AvatarOutput* GetAvatarOutput() const { return AvatarOutputOf(); }
     // How many animators sit on the ancestors of this one: writes go outermost first.
     int GetNestingDepth() const { return m_NestingDepth; }
 
@@ -401,6 +406,14 @@ private:
     // follows the transform's changes; the evaluation's root motion moves it, scripts may place
     // it, and after "OnAnimatorMove" it takes the transform's position and rotation again.
     dizozud::animation::AvatarMemory* AvatarMemoryOf() const;
+    // The avatar output of either data set, with the allocator that made it.
+    dizozud::animation::AvatarOutput* AvatarOutputOf(dizozud::memory::DizozudAllocator** allocator = nullptr) const;
+    // The output's value array (the evaluated values the write step reads) and its mask, made
+    // over the bindings' value layout and holding the defaults until the first evaluation.
+    void CreateDynamicValues();
+    // The finished values of this evaluation (or of a played-back frame, without `blended`) into
+    // the output; the mask marks what took its default.
+    void PublishEvaluatedValues(const AnimatorValueBuffer* blended);
     dizozud::animation::AvatarMemory* GenericAvatarMemory() const;
     void SeedAvatarRoot();
     void TakeAvatarRootFromTransform();

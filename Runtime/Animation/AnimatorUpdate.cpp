@@ -170,6 +170,7 @@ void Animator::ProcessAnimationsStep()
     if (IsPlayingBack())
     {
         m_ClipEvents.clear();
+        PublishEvaluatedValues(nullptr);
         if (m_Humanoid != nullptr)
             PlaybackHumanoidStep();
         WritePending() = true;
@@ -198,6 +199,7 @@ void Animator::ProcessAnimationsStep()
     m_Scratch.matchTargetTime = predicts ? m_Humanoid->input->m_TargetTime : 1.0f;
     m_BoundPlayable->Evaluate(m_Bindings, m_Blend, m_Scratch);
     AnimationPlayableEvaluateEnd(m_Bindings, m_Blend, m_Values, m_ObjectValues);
+    PublishEvaluatedValues(&m_Blend);
     m_ClipEvents.clear();
     // Without firing nothing is gathered, so the generic path pays nothing for events.
     if (m_FireEvents)
@@ -278,6 +280,51 @@ dizozud::animation::AvatarMemory* Animator::AvatarMemoryOf() const
     if (m_Humanoid != nullptr)
         return m_Humanoid->memory;
     return m_GenericAvatar != nullptr ? m_GenericAvatar->memory : nullptr;
+}
+
+dizozud::animation::AvatarOutput* Animator::AvatarOutputOf(dizozud::memory::DizozudAllocator** allocator) const
+{
+    if (allocator != nullptr)
+        *allocator = m_Humanoid != nullptr ? &m_Humanoid->allocator : m_GenericAvatar != nullptr ? &m_GenericAvatar->allocator : nullptr;
+    if (m_Humanoid != nullptr)
+        return m_Humanoid->output;
+    return m_GenericAvatar != nullptr ? m_GenericAvatar->output : nullptr;
+}
+
+void Animator::CreateDynamicValues()
+{
+    dizozud::memory::DizozudAllocator* allocator = nullptr;
+    dizozud::animation::AvatarOutput* output = AvatarOutputOf(&allocator);
+    const dizozud::ValueArrayConstant* layout = m_Bindings.GetValueLayout();
+    if (output == nullptr || allocator == nullptr)
+        return;
+    dizozud::DestroyValueArray(output->m_DynamicValues, *allocator);
+    dizozud::DestroyValueArrayMask(output->m_DynamicValuesMask, *allocator);
+    output->m_DynamicValues = layout != nullptr ? dizozud::CreateValueArray(layout, *allocator) : nullptr;
+    output->m_DynamicValuesMask = layout != nullptr ? dizozud::CreateValueArrayMask(layout, *allocator) : nullptr;
+    if (output->m_DynamicValues != nullptr && m_Bindings.GetLayoutDefaults() != nullptr)
+        dizozud::ValueArrayCopy(m_Bindings.GetLayoutDefaults(), output->m_DynamicValues);
+    if (output->m_DynamicValuesMask != nullptr)
+        dizozud::SetValueMask(output->m_DynamicValuesMask, true);
+}
+
+void Animator::PublishEvaluatedValues(const AnimatorValueBuffer* blended)
+{
+    dizozud::animation::AvatarOutput* output = AvatarOutputOf();
+    if (output == nullptr || output->m_DynamicValues == nullptr)
+        return;
+    if (blended != nullptr)
+        m_Bindings.StoreFinished(*blended, m_Values, m_ObjectValues, *output->m_DynamicValues, output->m_DynamicValuesMask);
+    else
+        m_Bindings.StoreFinished(m_Values, m_ObjectValues, *output->m_DynamicValues);
+}
+
+namespace
+{
+const dizozud::ValueArray* DynamicValuesOf(const dizozud::animation::AvatarOutput* output)
+{
+    return output != nullptr ? output->m_DynamicValues : nullptr;
+}
 }
 
 dizozud::animation::AvatarMemory* Animator::GenericAvatarMemory() const
@@ -548,7 +595,8 @@ void Animator::WriteStep()
     if (m_Humanoid != nullptr)
         WriteHumanoidTransforms();
     m_Wrote = true;
-    m_Bindings.WriteTransforms(m_Values, m_Root);
+    if (const dizozud::ValueArray* values = DynamicValuesOf(AvatarOutputOf()))
+        m_Bindings.WriteTransforms(*values, m_Root);
 }
 
 void Animator::WriteStepMainThread()
@@ -558,8 +606,11 @@ void Animator::WriteStepMainThread()
     m_Wrote = false;
     m_Bindings.NotifyWrittenTransforms(m_Root);
     NotifyHumanoidTransforms();
-    m_Bindings.WriteFloats(m_Values);
-    m_Bindings.WriteObjects(m_ObjectValues);
+    if (const dizozud::ValueArray* values = DynamicValuesOf(AvatarOutputOf()))
+    {
+        m_Bindings.WriteFloats(*values);
+        m_Bindings.WriteObjects(*values);
+    }
     if (m_Humanoid != nullptr && m_Humanoid->retargeted && m_Humanoid->output->m_SkeletonPoseOutputAffine != nullptr)
         WriteExposedTransforms(*m_Humanoid->output->m_SkeletonPoseOutputAffine);
     else
