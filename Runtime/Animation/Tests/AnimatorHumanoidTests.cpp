@@ -1354,6 +1354,51 @@ TEST_F(AnimatorHumanoidTest, AStateAskingForFootIKPinsTheFeetToTheClipsGoals)
     EXPECT_GT(Magnitude(feet[1] - feet[0]), 0.02f) << "the goal is off where the leg puts the foot";
 }
 
+// An additive layer whose clip moves the left foot's goal changes no goal: its change is taken
+// against the clip's reference pose with the goals of that change left at no change, so the
+// goals stay the base layer's. Its state's foot IK still pins the feet (any layer's state may ask
+// for it), onto the base layer's goals: the foot stands where the kernel puts it for the base
+// layer's pose alone, not 0.3 out where the additive goal would have taken it.
+TEST_F(AnimatorHumanoidTest, AnAdditiveLayerMovingAFootGoalLeavesTheFeetOnTheBaseLayersGoals)
+{
+    Figure figure = MakeFigure("Planted", 1.0f, 1.0f);
+    AnimationClip& step = CurveClip("Step", {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                             {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                             {"Left Upper Leg Front-Back", {{0.0f, 0.3f}, {1.0f, 0.3f}}},
+                                             {"LeftFootT.x", {{0.0f, -0.12f}, {1.0f, -0.12f}}},
+                                             {"LeftFootT.y", {{0.0f, -0.85f}, {1.0f, -0.85f}}},
+                                             {"LeftFootT.z", {{0.0f, 0.12f}, {1.0f, 0.12f}}},
+                                             {"LeftFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                             {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
+                                             {"RightFootT.y", {{0.0f, -0.9f}, {1.0f, -0.9f}}},
+                                             {"RightFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    AnimationClip& slide = CurveClip("Slide", {{"LeftFootT.x", {{0.0f, 0.0f}, {1.0f, 3.0f}}},
+                                               {"LeftFootT.y", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
+                                               {"LeftFootT.z", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
+                                               {"LeftFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    TestState sliding{"Slide", 1};
+    sliding.footIK = true;
+    TestLayer additive{"Sliding", {sliding}, {}};
+    additive.additive = true;
+    figure.animator->SetRuntimeAnimatorController(
+        MakeController("Humanoid", {}, {TestLayer{"Base Layer", {{"Step", 0}}, {}}, additive}, {&step, &slide}));
+    ASSERT_TRUE(figure.animator->Prepare());
+    figure.animator->UpdateWithDelta(0.0f);
+    figure.animator->UpdateWithDelta(0.1f);
+
+    human::HumanPose pose;
+    pose.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
+    pose.m_DoFArray[Muscle("Left Upper Leg Front-Back")] = 0.3f;
+    pose.m_GoalArray[0].m_X.t = math::float4(-0.12f, 1.0f - 0.85f, 0.12f, 0.0f);
+    pose.m_GoalArray[1].m_X.t = math::float4(0.1f, 1.0f - 0.9f, 0.0f, 0.0f);
+    const math::float4 expected = KernelBoneX(figure, pose, true, human::kLeftFoot).t;
+    const Vector3f foot = BonePosition(figure, human::kLeftFoot);
+    EXPECT_NEAR(expected.x, foot.x, 1e-3f);
+    EXPECT_NEAR(expected.y, foot.y, 1e-3f);
+    EXPECT_NEAR(expected.z, foot.z, 1e-3f);
+    DestroyObjectHighLevel(figure.top);
+}
+
 // Two override layers of weight one half turning the body: each layer blends with the finished
 // pose below it, as the kernel's override layer does, so the second blends with the first's
 // normalised turn (45 degrees) and the body ends turned by 22.5 degrees.
