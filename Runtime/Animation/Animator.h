@@ -488,9 +488,7 @@ private:
     int m_RecorderMode = kRecorderOff;
     AvatarPlayback m_Recorder{kMemAnimation};
     float m_PlaybackTime = 0.0f;
-    bool m_HasPlaybackPose = false;
-    Vector3f m_PlaybackRootPosition = Vector3f(0.0f, 0.0f, 0.0f);
-    Quaternionf m_PlaybackRootRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    bool m_HasPlaybackPose = false;   // a played-back frame put its root into the avatar memory
     bool m_Initialized = false;
 
     Vector3f m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
