@@ -1000,23 +1000,34 @@ void AnimatorGenericBindings::UseWholeGravityWithoutCurve()
             entry.gravity = 1.0f;
 }
 
+bool AnimatorGenericBindings::ReadTransformSlot(const dizozud::ValueArray& values, size_t slot, math::float4& value) const
+{
+    if (slot >= m_Transforms.size() || slot >= m_SectionIndex.size())
+        return false;
+    const uint32_t kind = m_Transforms[slot].kind;
+    const uint32_t index = m_SectionIndex[slot];
+    const uint32_t count = kind == kAnimatorBindPosition ? values.m_PositionCount
+                           : kind == kAnimatorBindScale  ? values.m_ScaleCount
+                                                         : values.m_QuaternionCount;
+    if (index >= count)
+        return false;
+    value = kind == kAnimatorBindPosition ? values.m_PositionValues[index]
+            : kind == kAnimatorBindScale  ? values.m_ScaleValues[index]
+                                          : values.m_QuaternionValues[index];
+    return true;
+}
+
 void AnimatorGenericBindings::WriteTransforms(const dizozud::ValueArray& values, const Transform* skip) const
 {
-    for (size_t i = 0; i < m_Transforms.size() && i < m_SectionIndex.size(); ++i)
+    for (size_t i = 0; i < m_Transforms.size(); ++i)
     {
         const TransformBinding& binding = m_Transforms[i];
         Transform* t = binding.transform;
         if (t == nullptr || t == skip)
             continue;
-        const uint32_t index = m_SectionIndex[i];
-        const uint32_t count = binding.kind == kAnimatorBindPosition ? values.m_PositionCount
-                               : binding.kind == kAnimatorBindScale  ? values.m_ScaleCount
-                                                                     : values.m_QuaternionCount;
-        if (index >= count)
+        math::float4 v;
+        if (!ReadTransformSlot(values, i, v))
             continue;
-        const math::float4 v = binding.kind == kAnimatorBindPosition ? values.m_PositionValues[index]
-                               : binding.kind == kAnimatorBindScale  ? values.m_ScaleValues[index]
-                                                                     : values.m_QuaternionValues[index];
         const Vector3f vector(v.x, v.y, v.z);
         if (m_UseTransformSetters)
         {

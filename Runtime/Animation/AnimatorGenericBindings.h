@@ -469,6 +469,9 @@ public:
         LayOut(values, objects, array);
     }
 
+    // The value of transform slot `slot` in a value array of the layout (a position with w 0, a
+    // scale with w 1, a rotation as blended); false for a slot outside it.
+    bool ReadTransformSlot(const dizozud::ValueArray& values, size_t slot, math::float4& value) const;
     // The writers read a value array of the layout. WriteTransforms stores the transform values
     // without notification (skip: the animator's own transform, which root motion moves);
     // NotifyWrittenTransforms then tells each written transform once, with the change bits of

@@ -461,12 +461,16 @@ void Animator::WriteRootSlots(bool rootMotionMoves)
 {
     Transform& root = *GetGameObject().QueryComponent<Transform>();
     const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
-    if (slots.position >= 0 && !rootMotionMoves)
-        root.SetLocalPosition(ReadVector(m_Values, slots.position));
-    if (slots.rotation >= 0 && !rootMotionMoves)
-        root.SetLocalRotation(ReadRotation(m_Values, slots.rotation));
-    if (slots.scale >= 0)
-        root.SetLocalScale(ReadVector(m_Values, slots.scale));
+    const dizozud::ValueArray* values = DynamicValuesOf(AvatarOutputOf());
+    if (values == nullptr)
+        return;
+    math::float4 v;
+    if (slots.position >= 0 && !rootMotionMoves && m_Bindings.ReadTransformSlot(*values, (size_t)slots.position, v))
+        root.SetLocalPosition(Vector3f(v.x, v.y, v.z));
+    if (slots.rotation >= 0 && !rootMotionMoves && m_Bindings.ReadTransformSlot(*values, (size_t)slots.rotation, v))
+        root.SetLocalRotation(NormalizeSafe(Quaternionf(v.x, v.y, v.z, v.w)));
+    if (slots.scale >= 0 && m_Bindings.ReadTransformSlot(*values, (size_t)slots.scale, v))
+        root.SetLocalScale(Vector3f(v.x, v.y, v.z));
 }
 
 // What the root's own curves moved since the last evaluation, and that motion per second: the
