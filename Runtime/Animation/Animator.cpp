@@ -341,6 +341,13 @@ void Animator::CreateBindings()
     m_Initialized = true;
     m_FirstEvaluation = true;
     CreateHumanoid(root);
+    // A human avatar whose humanoid data cannot be made (no skeleton to retarget onto) animates
+    // as a generic one: its curves still need an output to be written from.
+    if (m_Humanoid == nullptr && m_GenericAvatar == nullptr)
+    {
+        m_GenericAvatar = NewGenericAvatarDataSet(GetAvatar() != nullptr ? GetAvatar()->GetAsset() : nullptr, m_HasTransformHierarchy);
+        SeedAvatarRoot();
+    }
     CreateDynamicValues();
     CollectAnimatedRenderers();
 }

@@ -855,6 +855,27 @@ TEST_F(AnimatorHumanoidTest, ARecordedHumanoidPlaysBackItsBonesAsRecorded)
     DestroyObjectHighLevel(figure.top);
 }
 
+// A human avatar whose constant maps no human bone onto its skeleton has nothing to retarget onto:
+// the animator plays it as a generic one, and the curves on its other transforms are written.
+TEST_F(AnimatorHumanoidTest, AHumanAvatarWithoutBonesToRetargetOntoStillWritesItsCurves)
+{
+    Figure figure = MakeFigure("Unmapped", 1.0f, 1.0f);
+    Derud::GameObject& prop = NewObject("Prop", &TransformOf(*figure.top), false);
+    animation::AvatarConstant& constant = const_cast<animation::AvatarConstant&>(*figure.avatar->GetAsset());
+    const uint32_t mapped = constant.m_HumanSkeletonIndexCount;
+    constant.m_HumanSkeletonIndexCount = 0;
+    AnimationClip& lift = PositionClip("Lift", "Prop", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+    figure.animator->SetRuntimeAnimatorController(MakeController("Lifting", {}, {TestLayer{"Base Layer", {{"Lift", 0}}, {}}}, {&lift}));
+    ASSERT_TRUE(figure.animator->Prepare());
+    EXPECT_TRUE(figure.animator->IsHuman());
+    figure.animator->UpdateWithDelta(0.0f);
+    figure.animator->UpdateWithDelta(0.25f);
+    EXPECT_NEAR(0.5f, TransformOf(prop).GetLocalPosition().x, 1e-4f);
+    figure.animator->ClearObject();
+    constant.m_HumanSkeletonIndexCount = mapped;
+    DestroyObjectHighLevel(figure.top);
+}
+
 // A generic root moved by its curves: the clip's "GravityWeight" curve at the time played, and
 // a clip without one leaves the whole vertical motion to the simulation (1).
 TEST_F(AnimatorHumanoidTest, AGenericRootsGravityWeightIsItsClipsCurveOrOne)
