@@ -414,7 +414,10 @@ private:
     // The finished values of this evaluation (or of a played-back frame, without `blended`) into
     // the output; the mask marks what took its default.
     void PublishEvaluatedValues(const AnimatorValueBuffer* blended);
+    // The generic data set's memory, null for a humanoid.
     dizozud::animation::AvatarMemory* GenericAvatarMemory() const;
+    // The root from the transform: all of it (with the lossy scale) when a data set is made, the
+    // position and rotation after "OnAnimatorMove".
     void SeedAvatarRoot();
     void TakeAvatarRootFromTransform();
     // A generic animator's root: this evaluation's motion added to where it stood.
