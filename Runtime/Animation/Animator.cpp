@@ -245,25 +245,36 @@ namespace
 // A rebinding of the played graph's clips keeps the avatar's data: the settings scripts gave its
 // input (mass centre, feet pivot, stabilised feet) and the state its memory carries between
 // frames. Only clearing the whole object drops them.
+// A humanoid keeps its input and whole memory; a generic animator its root's place.
 struct KeptAvatarData
 {
-    explicit KeptAvatarData(const AnimatorHumanoid* humanoid)
+    KeptAvatarData(const AnimatorHumanoid* humanoid, const dizozud::animation::AvatarMemory* generic)
     {
-        if (humanoid == nullptr || humanoid->input == nullptr || humanoid->memory == nullptr)
-            return;
-        kept = true;
-        input = *humanoid->input;
-        memory = *humanoid->memory;
+        human = humanoid != nullptr && humanoid->input != nullptr && humanoid->memory != nullptr;
+        kept = human || generic != nullptr;
+        if (human)
+        {
+            input = *humanoid->input;
+            memory = *humanoid->memory;
+        }
+        else if (generic != nullptr)
+            memory = *generic;
     }
-    void Restore(AnimatorHumanoid* humanoid) const
+    void Restore(AnimatorHumanoid* humanoid, dizozud::animation::AvatarMemory* generic) const
     {
-        if (!kept || humanoid == nullptr || humanoid->input == nullptr || humanoid->memory == nullptr)
+        if (!kept)
             return;
-        *humanoid->input = input;
-        *humanoid->memory = memory;
+        if (human && humanoid != nullptr && humanoid->input != nullptr && humanoid->memory != nullptr)
+        {
+            *humanoid->input = input;
+            *humanoid->memory = memory;
+        }
+        else if (!human && humanoid == nullptr && generic != nullptr)
+            generic->m_AvatarX = memory.m_AvatarX;
     }
 
     bool kept = false;
+    bool human = false;
     dizozud::animation::AvatarInput input;
     dizozud::animation::AvatarMemory memory;
 };
@@ -315,6 +326,7 @@ void Animator::CreateBindings()
     CreateControllerBinding(set);
     if (!IsHuman())
         m_GenericAvatar = NewGenericAvatarDataSet(GetAvatar() != nullptr ? GetAvatar()->GetAsset() : nullptr, m_HasTransformHierarchy);
+    SeedAvatarRoot();
     if (skeleton != nullptr)
     {
         const dizozud::animation::AvatarConstant& avatar = *GetAvatar()->GetAsset();
@@ -329,6 +341,14 @@ void Animator::CreateBindings()
     m_Initialized = true;
     m_FirstEvaluation = true;
     CreateHumanoid(root);
+    // A human avatar whose humanoid data cannot be made (no skeleton to retarget onto) animates
+    // as a generic one: its curves still need an output to be written from.
+    if (m_Humanoid == nullptr && m_GenericAvatar == nullptr)
+    {
+        m_GenericAvatar = NewGenericAvatarDataSet(GetAvatar() != nullptr ? GetAvatar()->GetAsset() : nullptr, m_HasTransformHierarchy);
+        SeedAvatarRoot();
+    }
+    CreateDynamicValues();
     CollectAnimatedRenderers();
 }
 
@@ -388,13 +408,13 @@ void Animator::SetPlayable(AnimationPlayable* playable)
         m_ControllerPlayable = nullptr;
     }
     m_BoundPlayable = playable;
-    const KeptAvatarData kept(m_Humanoid);
+    const KeptAvatarData kept(m_Humanoid, GenericAvatarMemory());
     ClearBindings();
     m_ControllerPlayables.clear();
     if (m_BoundPlayable != nullptr)
         m_BoundPlayable->CollectControllerPlayables(m_ControllerPlayables);
     CreateBindings();
-    kept.Restore(m_Humanoid);
+    kept.Restore(m_Humanoid, GenericAvatarMemory());
 }
 
 RuntimeAnimatorController* Animator::GetRuntimeAnimatorController() const
@@ -421,14 +441,14 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
     {
         m_Controller = PPtr<RuntimeAnimatorController>(controller);
         WriteDefaultValuesNoDirty();
-        const KeptAvatarData kept(m_Humanoid);
+        const KeptAvatarData kept(m_Humanoid, GenericAvatarMemory());
         m_ControllerLink.Clear();
         ClearBindings();
         m_ControllerPlayable->SetOverrideController(controller);
         m_ControllerPlayables.clear();
         m_ControllerPlayable->CollectControllerPlayables(m_ControllerPlayables);
         CreateBindings();
-        kept.Restore(m_Humanoid);
+        kept.Restore(m_Humanoid, GenericAvatarMemory());
         return;
     }
     m_Controller = PPtr<RuntimeAnimatorController>(controller);
@@ -516,12 +536,12 @@ void Animator::FollowPlayedGraph(Playable* root)
     else if (m_PlayedGraphChanged.exchange(false, std::memory_order_relaxed) && played != m_ControllerPlayable)
     {
         WriteDefaultValuesNoDirty();
-        const KeptAvatarData kept(m_Humanoid);
+        const KeptAvatarData kept(m_Humanoid, GenericAvatarMemory());
         ClearBindings();
         m_ControllerPlayables.clear();
         played->CollectControllerPlayables(m_ControllerPlayables);
         CreateBindings();
-        kept.Restore(m_Humanoid);
+        kept.Restore(m_Humanoid, GenericAvatarMemory());
     }
 }
 
@@ -534,13 +554,18 @@ void Animator::WriteDefaultValuesNoDirty()
 {
     if (!IsInitialized() || m_Root == nullptr)
         return;
-    m_Bindings.WriteFloats(m_Values);
-    if (m_HasEvaluated)
-        m_Bindings.WriteObjects(m_ObjectValues);
+    const dizozud::animation::AvatarOutput* output = AvatarOutputOf();
+    if (const dizozud::ValueArray* values = output != nullptr ? output->m_DynamicValues : nullptr)
+    {
+        m_Bindings.WriteFloats(*values);
+        if (m_HasEvaluated)
+            m_Bindings.WriteObjects(*values);
+    }
     const Transform* skip = m_ApplyRootMotion ? m_Root : nullptr;
     if (m_Humanoid != nullptr)
         WriteHumanoidDefaultPose(skip);
-    m_Bindings.WriteTransforms(m_Bindings.GetDefaults(), skip);
+    if (const dizozud::ValueArray* defaults = m_Bindings.GetLayoutDefaults())
+        m_Bindings.WriteTransforms(*defaults, skip);
     m_Bindings.NotifyWrittenTransforms(skip);
     m_Root->SendTransformChangedToModifiedTransforms();
 }
@@ -846,9 +871,21 @@ bool Animator::Sample(AnimationClip& clip, float time)
     std::vector<float> values;
     std::vector<int32_t> objects;
     AnimationPlayableEvaluateEnd(bindings, sampled, values, objects);
-    bindings.WriteFloats(values);
-    if (bindings.GetObjectCount() > 0)
-        bindings.WriteObjects(objects);
+    // The sampled values in the layout the writers read, for this sampling alone.
+    struct SampledArray
+    {
+        dizozud::ValueArray* array = nullptr;
+        ~SampledArray() { dizozud::DestroyValueArray(array, TemporaryPoseAllocator()); }
+    } finished;
+    if (bindings.GetValueLayout() != nullptr)
+        finished.array = dizozud::CreateValueArray(bindings.GetValueLayout(), TemporaryPoseAllocator());
+    if (finished.array != nullptr)
+    {
+        bindings.StoreFinished(values, objects, *finished.array);
+        bindings.WriteFloats(*finished.array);
+        if (bindings.GetObjectCount() > 0)
+            bindings.WriteObjects(*finished.array);
+    }
     const bool posedHuman = SampleHumanoidPose(*root, &bindings, &values);
     if (skeleton != nullptr && !posedHuman)
     {
@@ -856,7 +893,8 @@ bool Animator::Sample(AnimationClip& clip, float time)
         UpdateSkeletonPose(&bindings, &values);
         WriteExposedTransforms();
     }
-    bindings.WriteTransforms(values, nullptr);
+    if (finished.array != nullptr)
+        bindings.WriteTransforms(*finished.array, nullptr);
     bindings.NotifyWrittenTransforms(nullptr);
     if (posedHuman)
         root->SendTransformChangedToModifiedTransforms();

@@ -196,6 +196,11 @@ public:
     // space of the delta position; the angular velocity is axis times radians per second.
     const Vector3f& GetVelocity() const { return m_Velocity; }
     const Vector3f& GetAngularVelocity() const { return m_AngularVelocity; }
+    // The avatar output of the evaluation data (null without): the last evaluation's values (the
+    // bound transforms' positions, rotations and scales, floats and object references, each
+    // section in binding order) that the write step writes, the values that took their defaults
+    // in its mask, the motion output and a humanoid's poses.
+    const dizozud::animation::AvatarOutput* GetAvatarOutput() const { return AvatarOutputOf(); }
     // How many animators sit on the ancestors of this one: writes go outermost first.
     int GetNestingDepth() const { return m_NestingDepth; }
 
@@ -396,12 +401,27 @@ private:
     void WriteStep();
     void WriteStepMainThread();
     void WriteRootSlots(bool rootMotionMoves);
+    // The avatar memory of either data set (null without evaluation data): where the root stands
+    // in the world. It is seeded from the animator's transform when the data set is made and
+    // follows the transform's changes; the evaluation's root motion moves it, scripts may place
+    // it, and after "OnAnimatorMove" it takes the transform's position and rotation again.
+    dizozud::animation::AvatarMemory* AvatarMemoryOf() const;
+    // The avatar output of either data set, with the allocator that made it.
+    dizozud::animation::AvatarOutput* AvatarOutputOf(dizozud::memory::DizozudAllocator** allocator = nullptr) const;
+    // The output's value array (the evaluated values the write step reads) and its mask, made
+    // over the bindings' value layout and holding the defaults until the first evaluation.
+    void CreateDynamicValues();
+    // The finished values of this evaluation (or of a played-back frame, without `blended`) into
+    // the output; the mask marks what took its default.
+    void PublishEvaluatedValues(const AnimatorValueBuffer* blended);
+    // The generic data set's memory, null for a humanoid.
+    dizozud::animation::AvatarMemory* GenericAvatarMemory() const;
+    // The root from the transform: all of it (with the lossy scale) when a data set is made, the
+    // position and rotation after "OnAnimatorMove".
+    void SeedAvatarRoot();
+    void TakeAvatarRootFromTransform();
     // A generic animator's root: this evaluation's motion added to where it stood.
     void MoveGenericRoot();
-    Vector3f GetGenericRootPosition() const;
-    Quaternionf GetGenericRootRotation() const;
-    void SetGenericRootPosition(const Vector3f& position);
-    void SetGenericRootRotation(const Quaternionf& rotation);
 
     // Recorder (AnimatorRecorder.cpp).
     bool IsPlayingBack() const;
@@ -414,7 +434,6 @@ private:
     // The humanoid side (AnimatorHumanoid.cpp).
     void CreateHumanoid(Transform& root);
     void ClearHumanoid();
-    void SyncHumanoidRoot();
     void PrepareHumanoidStep();
     void EvaluateHumanoidStep();
     // Playing back: the recorded frame's muscles and body become the pose the write retargets
@@ -472,9 +491,7 @@ private:
     int m_RecorderMode = kRecorderOff;
     AvatarPlayback m_Recorder{kMemAnimation};
     float m_PlaybackTime = 0.0f;
-    bool m_HasPlaybackPose = false;
-    Vector3f m_PlaybackRootPosition = Vector3f(0.0f, 0.0f, 0.0f);
-    Quaternionf m_PlaybackRootRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    bool m_HasPlaybackPose = false;   // a played-back frame put its root into the avatar memory
     bool m_Initialized = false;
 
     Vector3f m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
@@ -482,11 +499,6 @@ private:
     Vector3f m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     float m_EvaluationStep = 0.0f;   // the step of time the evaluation's graph was prepared with
-    // A generic animator's root in the world while "OnAnimatorMove" runs, or as a script placed it
-    // between evaluations (pending: the next evaluation starts from there).
-    Vector3f m_GenericRootPosition = Vector3f(0.0f, 0.0f, 0.0f);
-    Quaternionf m_GenericRootRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
-    bool m_GenericRootPending = false;
     Vector3f m_GenericRootMove = Vector3f(0.0f, 0.0f, 0.0f);   // this evaluation's move of the root in the world
 
     AnimatorGenericBindings m_Bindings;

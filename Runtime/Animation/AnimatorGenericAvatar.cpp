@@ -44,11 +44,9 @@ void AnimatorGenericAvatar::HandOver(const dizozud::animation::MotionOutput& mot
     input->m_DeltaTime = step;
 }
 
-math::trsX AnimatorGenericAvatar::Move(const math::float4& position, const math::float4& rotation, const math::float4& scale,
-                                       const math::trsX& delta, float step)
+math::trsX AnimatorGenericAvatar::Move(const math::trsX& delta, float step)
 {
     using namespace dizozud::animation;
-    memory->m_AvatarX = math::trsX(position, rotation, scale);
     MotionOutput& motion = *output->m_MotionOutput;
     // A step of no time (a script set the clips' time) is taken as one unit of it.
     motion.m_DeltaTime = step > 0.0f ? step : 1.0f;

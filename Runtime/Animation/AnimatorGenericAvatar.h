@@ -7,8 +7,9 @@
 // A generic animator's avatar data set: the kernel's input, memory, workspace and output over the
 // avatar it binds (a constant with no skeleton when it binds none), and the state the played
 // graph hands its evaluation over in. The output's motion output carries the root's delta of
-// each evaluation, which moves the memory's avatar transform; an optimised animator's skeleton
-// pose is the output's affine pose, made ready each time the evaluation poses it.
+// each evaluation, which moves the memory's avatar transform (the one record of where the root
+// stands); an optimised animator's skeleton pose is the output's affine pose, made ready each
+// time the evaluation poses it.
 struct AnimatorGenericAvatar
 {
     AnimatorGenericAvatar() = default;
@@ -28,11 +29,9 @@ struct AnimatorGenericAvatar
     // The graph's evaluation, its motion output `motion` covering `step` seconds, handed over into
     // the avatar output, which the root motion is read from.
     void HandOver(const dizozud::animation::MotionOutput& motion, float step);
-    // The avatar, standing at `position` and `rotation` with the lossy scale `scale` in the world,
-    // moved by `delta` (in its own frame) as the kernel moves it; a step of no time still carries
-    // what it is given.
-    math::trsX Move(const math::float4& position, const math::float4& rotation, const math::float4& scale, const math::trsX& delta,
-                    float step);
+    // The avatar moved from where its memory holds it by `delta` (in its own frame) as the kernel
+    // moves it; a step of no time still carries what it is given. The memory keeps the result.
+    math::trsX Move(const math::trsX& delta, float step);
 };
 
 // Null when the kernel could not make the parts of the set. `avatar` may be null.

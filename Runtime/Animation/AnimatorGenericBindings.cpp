@@ -865,15 +865,16 @@ private:
 };
 }
 
-void AnimatorGenericBindings::WriteObjects(const std::vector<int32_t>& objects) const
+void AnimatorGenericBindings::WriteObjects(const dizozud::ValueArray& values) const
 {
     ChangedTargets changed;
-    for (size_t i = 0; i < m_Objects.size() && i < objects.size(); ++i)
+    for (size_t i = 0; i < m_Objects.size() && i < values.m_IntCount; ++i)
     {
         const BoundCurve& bound = m_Objects[i].bound;
-        if (objects[i] == 0 || bound.targetObject == nullptr)
+        const int32_t id = values.m_IntValues[i];
+        if (id == 0 || bound.targetObject == nullptr)
             continue;
-        if (VuzerAroved::Animation::GetBoundCurveIntValue(bound) != objects[i] && VuzerAroved::Animation::SetBoundCurveIntValue(bound, objects[i]))
+        if (VuzerAroved::Animation::GetBoundCurveIntValue(bound) != id && VuzerAroved::Animation::SetBoundCurveIntValue(bound, id))
             changed.Changed(bound.targetObject);
     }
 }
@@ -999,7 +1000,24 @@ void AnimatorGenericBindings::UseWholeGravityWithoutCurve()
             entry.gravity = 1.0f;
 }
 
-void AnimatorGenericBindings::WriteTransforms(const std::vector<float>& values, const Transform* skip) const
+bool AnimatorGenericBindings::ReadTransformSlot(const dizozud::ValueArray& values, size_t slot, math::float4& value) const
+{
+    if (slot >= m_Transforms.size() || slot >= m_SectionIndex.size())
+        return false;
+    const uint32_t kind = m_Transforms[slot].kind;
+    const uint32_t index = m_SectionIndex[slot];
+    const uint32_t count = kind == kAnimatorBindPosition ? values.m_PositionCount
+                           : kind == kAnimatorBindScale  ? values.m_ScaleCount
+                                                         : values.m_QuaternionCount;
+    if (index >= count)
+        return false;
+    value = kind == kAnimatorBindPosition ? values.m_PositionValues[index]
+            : kind == kAnimatorBindScale  ? values.m_ScaleValues[index]
+                                          : values.m_QuaternionValues[index];
+    return true;
+}
+
+void AnimatorGenericBindings::WriteTransforms(const dizozud::ValueArray& values, const Transform* skip) const
 {
     for (size_t i = 0; i < m_Transforms.size(); ++i)
     {
@@ -1007,23 +1025,26 @@ void AnimatorGenericBindings::WriteTransforms(const std::vector<float>& values, 
         Transform* t = binding.transform;
         if (t == nullptr || t == skip)
             continue;
-        const float* v = values.data() + 4 * i;
+        math::float4 v;
+        if (!ReadTransformSlot(values, i, v))
+            continue;
+        const Vector3f vector(v.x, v.y, v.z);
         if (m_UseTransformSetters)
         {
             if (binding.kind == kAnimatorBindPosition)
-                t->SetLocalPositionOnCompareWithoutNotification(Vector3f(v[0], v[1], v[2]));
+                t->SetLocalPositionOnCompareWithoutNotification(vector);
             else if (binding.kind == kAnimatorBindRotation)
-                t->SetLocalRotationOnCompareWithoutNotification(NormalizeSafe(ReadQuaternion(v)));
+                t->SetLocalRotationOnCompareWithoutNotification(NormalizeSafe(Quaternionf(v.x, v.y, v.z, v.w)));
             else
-                t->SetLocalScaleOnCompareWithoutNotification(Vector3f(v[0], v[1], v[2]));
+                t->SetLocalScaleOnCompareWithoutNotification(vector);
         }
         else if (binding.kind == kAnimatorBindPosition)
-            t->SetLocalPositionWithoutNotification(Vector3f(v[0], v[1], v[2]));
+            t->SetLocalPositionWithoutNotification(vector);
         else if (binding.kind == kAnimatorBindRotation)
-            t->SetLocalRotationWithoutNotification(NormalizeSafe(ReadQuaternion(v)));
+            t->SetLocalRotationWithoutNotification(NormalizeSafe(Quaternionf(v.x, v.y, v.z, v.w)));
         else
         {
-            t->SetLocalScaleWithoutNotification(Vector3f(v[0], v[1], v[2]));
+            t->SetLocalScaleWithoutNotification(vector);
             t->RecalculateTransformType();
         }
     }
@@ -1036,13 +1057,12 @@ void AnimatorGenericBindings::NotifyWrittenTransforms(const Transform* skip) con
             notified.first->SendTransformChanged(m_UseTransformSetters ? notified.first->GetPendingChangeBits() : notified.second);
 }
 
-void AnimatorGenericBindings::WriteFloats(const std::vector<float>& values) const
+void AnimatorGenericBindings::WriteFloats(const dizozud::ValueArray& values) const
 {
-    const size_t first = m_Transforms.size();
     ChangedTargets changed;
-    for (size_t i = 0; i < m_Floats.size(); ++i)
+    for (size_t i = 0; i < m_Floats.size() && i < values.m_FloatCount; ++i)
         if (Object* target = m_Floats[i].bound.targetObject)
-            if (VuzerAroved::Animation::SetBoundCurveFloatValue(m_Floats[i].bound, values[4 * (first + i)]))
+            if (VuzerAroved::Animation::SetBoundCurveFloatValue(m_Floats[i].bound, values.m_FloatValues[i]))
                 changed.Changed(target);
 }
 

@@ -475,17 +475,36 @@ public:
     // The chosen instance id of each object-reference slot, 0 where nothing animated it.
     void FinishObjects(const AnimatorValueBuffer& blended, std::vector<int32_t>& objects) const;
 
-    // Stores the transform values without notification (skip: the animator's own transform, which
-    // root motion moves); NotifyWrittenTransforms then tells each written transform once, with
-    // the change bits of everything bound to it. Main thread for the notifications.
-    void WriteTransforms(const std::vector<float>& values, const Transform* skip) const;
+    // The value arrays of the kernel's form over these bindings' values (null before a build):
+    // transform slots in the position, rotation and scale sections, floats and object references
+    // in theirs, each in slot order; and the defaults laid out in it.
+    const dizozud::ValueArrayConstant* GetValueLayout() const { return m_ValueLayout; }
+    const dizozud::ValueArray* GetLayoutDefaults() const { return m_LayoutDefaults; }
+    // A finished evaluation (`values` by slot, `objects` by object slot) into a value array of the
+    // layout; `tookDefaults`, when given, marks the values no input of `blended` reached, which
+    // hold their defaults.
+    void StoreFinished(const AnimatorValueBuffer& blended, const std::vector<float>& values, const std::vector<int32_t>& objects,
+                       dizozud::ValueArray& array, dizozud::ValueArrayMask* tookDefaults) const;
+    void StoreFinished(const std::vector<float>& values, const std::vector<int32_t>& objects, dizozud::ValueArray& array) const
+    {
+        LayOut(values, objects, array);
+    }
+
+    // The value of transform slot `slot` in a value array of the layout (a position with w 0, a
+    // scale with w 1, a rotation as blended); false for a slot outside it.
+    bool ReadTransformSlot(const dizozud::ValueArray& values, size_t slot, math::float4& value) const;
+    // The writers read a value array of the layout. WriteTransforms stores the transform values
+    // without notification (skip: the animator's own transform, which root motion moves);
+    // NotifyWrittenTransforms then tells each written transform once, with the change bits of
+    // everything bound to it. Main thread for the notifications.
+    void WriteTransforms(const dizozud::ValueArray& values, const Transform* skip) const;
     // Whether writes go through the transforms' setters, only where a value changed (an
     // interface hierarchy): a still root is then not written either.
     bool UsesTransformSetters() const { return m_UseTransformSetters; }
     void NotifyWrittenTransforms(const Transform* skip) const;
-    void WriteFloats(const std::vector<float>& values) const;
+    void WriteFloats(const dizozud::ValueArray& values) const;
     // Sets each bound object reference that an id names and that holds another (main thread).
-    void WriteObjects(const std::vector<int32_t>& objects) const;
+    void WriteObjects(const dizozud::ValueArray& values) const;
 
     const std::vector<float>& GetDefaults() const { return m_Defaults; }
     // Per object-reference slot, the instance id its target held when bound (0 when unbound).

@@ -311,7 +311,7 @@ void Animator::CreateHumanoid(Transform& root)
     h->drivenNodes = HumanDrivenNodes(constant);
     h->channels.Bind(m_Bindings);
     m_Humanoid = h;
-    SyncHumanoidRoot();
+    SeedAvatarRoot();
 }
 
 void Animator::ClearHumanoid()
@@ -320,50 +320,10 @@ void Animator::ClearHumanoid()
     m_Humanoid = nullptr;
 }
 
-// The avatar's place is the animator's own transform in the world, as scripts, physics or the
-// last root motion left it.
-void Animator::SyncHumanoidRoot()
-{
-    if (m_Humanoid == nullptr || m_Root == nullptr)
-        return;
-    trsX& x = m_Humanoid->memory->m_AvatarX;
-    const Vector3f p = m_Root->GetPosition();
-    const Quaternionf q = m_Root->GetRotation();
-    const Vector3f s = m_Root->GetWorldScaleLossy();
-    x.t = F4(p);
-    x.q = F4(q);
-    x.s = float4(s.x, s.y, s.z, 1.0f);
-}
-
-// A script, physics or a parent moved the animator's transform: the avatar stands there from now
-// on, so its place reads back as the transform's before the next evaluation.
-void Animator::TransformChanged(int changeMask)
-{
-    if (m_Humanoid == nullptr || m_Root == nullptr)
-        return;
-    trsX& x = m_Humanoid->memory->m_AvatarX;
-    if ((changeMask & (Transform::kPositionChanged | Transform::kRotationChanged)) != 0)
-    {
-        Vector3f p;
-        Quaternionf q;
-        m_Root->GetPositionAndRotation(p, q);
-        if ((changeMask & Transform::kPositionChanged) != 0)
-            x.t = F4(p);
-        if ((changeMask & Transform::kRotationChanged) != 0)
-            x.q = F4(q);
-    }
-    if ((changeMask & Transform::kScaleChanged) != 0)
-    {
-        const Vector3f s = m_Root->GetWorldScaleLossy();
-        x.s = float4(s.x, s.y, s.z, 1.0f);
-    }
-}
-
-// Main thread, before the evaluation jobs: the root and layer 0's state as the step left them.
+// Main thread, before the evaluation jobs: layer 0's state as the step left it.
 void Animator::PrepareHumanoidStep()
 {
     AnimatorHumanoid& h = *m_Humanoid;
-    SyncHumanoidRoot();
     h.input->m_DeltaTime = m_EvaluationStep;
     h.input->m_LinearVelocityBlending = m_LinearVelocityBlending;
     h.input->m_IKOnFeet = m_ControllerPlayable != nullptr && m_ControllerPlayable->GetIKOnFeet();
@@ -851,31 +811,6 @@ bool Animator::CanSetIK(int goal) const
     return IsHumanoidReady() && m_InIKPass && goal >= 0 && goal < human::kLastGoal;
 }
 
-Vector3f Animator::GetAvatarPosition() const
-{
-    return IsHumanoidReady() ? V3(m_Humanoid->memory->m_AvatarX.t) : GetGenericRootPosition();
-}
-
-Quaternionf Animator::GetAvatarRotation() const
-{
-    return IsHumanoidReady() ? Q4(math::quatNormalize(m_Humanoid->memory->m_AvatarX.q)) : GetGenericRootRotation();
-}
-
-void Animator::SetAvatarPosition(const Vector3f& position)
-{
-    if (IsHumanoidReady())
-        m_Humanoid->memory->m_AvatarX.t = F4(position);
-    else
-        SetGenericRootPosition(position);
-}
-
-void Animator::SetAvatarRotation(const Quaternionf& rotation)
-{
-    if (IsHumanoidReady())
-        m_Humanoid->memory->m_AvatarX.q = F4(rotation);
-    else
-        SetGenericRootRotation(rotation);
-}
 
 // The body's place in the world: the retargeted pose's when the IK pass has run, else the
 // evaluated pose's over the avatar.

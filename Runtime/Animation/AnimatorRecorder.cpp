@@ -136,11 +136,16 @@ void Animator::SetPlaybackTimeInternal(float time)
         m_ObjectValues.assign(pose->m_IntValues.Get(), pose->m_IntValues.Get() + pose->m_IntCount);
     if (pose->m_PositionCount == 1 && pose->m_QuaternionCount == 1)
     {
-        const math::float4& p = pose->m_PositionValues[0];
-        const math::float4& q = pose->m_QuaternionValues[0];
-        m_PlaybackRootPosition = Vector3f(p.x, p.y, p.z);
-        m_PlaybackRootRotation = NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w));
-        m_HasPlaybackPose = true;
+        // The frame's root is where the avatar stands while it plays back.
+        if (dizozud::animation::AvatarMemory* memory = AvatarMemoryOf())
+        {
+            const math::float4& p = pose->m_PositionValues[0];
+            const Quaternionf q = NormalizeSafe(Quaternionf(pose->m_QuaternionValues[0].x, pose->m_QuaternionValues[0].y,
+                                                            pose->m_QuaternionValues[0].z, pose->m_QuaternionValues[0].w));
+            memory->m_AvatarX.t = math::float4(p.x, p.y, p.z, 0.0f);
+            memory->m_AvatarX.q = math::float4(q.x, q.y, q.z, q.w);
+            m_HasPlaybackPose = true;
+        }
     }
     if (controller != nullptr && m_ControllerPlayable != nullptr)
         m_ControllerPlayable->SetRecorderData(*controller);
@@ -157,6 +162,9 @@ void Animator::StepRecordedReplay(float step)
 // While playing back with root motion, the root takes its recorded place in the world.
 void Animator::PlaceRootFromPlayback()
 {
-    if (m_HasPlaybackPose && m_Root != nullptr)
-        m_Root->SetPositionAndRotationSafe(m_PlaybackRootPosition, m_PlaybackRootRotation);
+    const dizozud::animation::AvatarMemory* memory = AvatarMemoryOf();
+    if (!m_HasPlaybackPose || m_Root == nullptr || memory == nullptr)
+        return;
+    const math::trsX& x = memory->m_AvatarX;
+    m_Root->SetPositionAndRotationSafe(Vector3f(x.t.x, x.t.y, x.t.z), NormalizeSafe(Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w)));
 }

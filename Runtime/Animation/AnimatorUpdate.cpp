@@ -119,9 +119,10 @@ void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
             animator->ApplyOnAnimatorMove();
         for (size_t i = 0; animator->IsInitialized() && i < animator->m_ControllerPlayables.size(); ++i)
             animator->m_ControllerPlayables[i]->ClearFirstEvaluationFlag();
-        // Scripts, physics and root motion all leave the avatar where the transform now is.
-        if (animator->IsInitialized())
-            animator->SyncHumanoidRoot();
+        // Scripts, physics and root motion all leave the avatar where the transform now is (a
+        // played-back pose keeps the recording's place).
+        if (animator->IsInitialized() && !animator->IsPlayingBack())
+            animator->TakeAvatarRootFromTransform();
     }
 }
 
@@ -169,6 +170,7 @@ void Animator::ProcessAnimationsStep()
     if (IsPlayingBack())
     {
         m_ClipEvents.clear();
+        PublishEvaluatedValues(nullptr);
         if (m_Humanoid != nullptr)
             PlaybackHumanoidStep();
         WritePending() = true;
@@ -197,6 +199,7 @@ void Animator::ProcessAnimationsStep()
     m_Scratch.matchTargetTime = predicts ? m_Humanoid->input->m_TargetTime : 1.0f;
     m_BoundPlayable->Evaluate(m_Bindings, m_Blend, m_Scratch);
     AnimationPlayableEvaluateEnd(m_Bindings, m_Blend, m_Values, m_ObjectValues);
+    PublishEvaluatedValues(&m_Blend);
     m_ClipEvents.clear();
     // Without firing nothing is gathered, so the generic path pays nothing for events.
     if (m_FireEvents)
@@ -254,12 +257,6 @@ void Animator::ApplyOnAnimatorMove()
     }
     if (m_Humanoid == nullptr)
         MoveGenericRoot();
-    // Whatever the callbacks do, the next evaluation starts from where the transform then stands.
-    struct Settle
-    {
-        bool& pending;
-        ~Settle() { pending = false; }
-    } settle{m_GenericRootPending};
     Derud::GameObject& gameObject = GetGameObject();
     const bool receiver = gameObject.WillHandleMessage(kAnimatorMove);
     if (receiver)
@@ -278,16 +275,165 @@ void Animator::ApplyOnAnimatorMove()
     WriteRootSlots(m_ApplyRootMotion);
 }
 
+dizozud::animation::AvatarMemory* Animator::AvatarMemoryOf() const
+{
+    if (m_Humanoid != nullptr)
+        return m_Humanoid->memory;
+    return m_GenericAvatar != nullptr ? m_GenericAvatar->memory : nullptr;
+}
+
+dizozud::animation::AvatarOutput* Animator::AvatarOutputOf(dizozud::memory::DizozudAllocator** allocator) const
+{
+    if (allocator != nullptr)
+        *allocator = m_Humanoid != nullptr ? &m_Humanoid->allocator : m_GenericAvatar != nullptr ? &m_GenericAvatar->allocator : nullptr;
+    if (m_Humanoid != nullptr)
+        return m_Humanoid->output;
+    return m_GenericAvatar != nullptr ? m_GenericAvatar->output : nullptr;
+}
+
+void Animator::CreateDynamicValues()
+{
+    dizozud::memory::DizozudAllocator* allocator = nullptr;
+    dizozud::animation::AvatarOutput* output = AvatarOutputOf(&allocator);
+    const dizozud::ValueArrayConstant* layout = m_Bindings.GetValueLayout();
+    if (output == nullptr || allocator == nullptr)
+        return;
+    dizozud::DestroyValueArray(output->m_DynamicValues, *allocator);
+    dizozud::DestroyValueArrayMask(output->m_DynamicValuesMask, *allocator);
+    output->m_DynamicValues = layout != nullptr ? dizozud::CreateValueArray(layout, *allocator) : nullptr;
+    output->m_DynamicValuesMask = layout != nullptr ? dizozud::CreateValueArrayMask(layout, *allocator) : nullptr;
+    if (output->m_DynamicValues != nullptr && m_Bindings.GetLayoutDefaults() != nullptr)
+        dizozud::ValueArrayCopy(m_Bindings.GetLayoutDefaults(), output->m_DynamicValues);
+    if (output->m_DynamicValuesMask != nullptr)
+        dizozud::SetValueMask(output->m_DynamicValuesMask, true);
+}
+
+void Animator::PublishEvaluatedValues(const AnimatorValueBuffer* blended)
+{
+    dizozud::animation::AvatarOutput* output = AvatarOutputOf();
+    if (output == nullptr || output->m_DynamicValues == nullptr)
+        return;
+    if (blended != nullptr)
+        m_Bindings.StoreFinished(*blended, m_Values, m_ObjectValues, *output->m_DynamicValues, output->m_DynamicValuesMask);
+    else
+        m_Bindings.StoreFinished(m_Values, m_ObjectValues, *output->m_DynamicValues);
+}
+
+namespace
+{
+const dizozud::ValueArray* DynamicValuesOf(const dizozud::animation::AvatarOutput* output)
+{
+    return output != nullptr ? output->m_DynamicValues : nullptr;
+}
+}
+
+dizozud::animation::AvatarMemory* Animator::GenericAvatarMemory() const
+{
+    return m_GenericAvatar != nullptr ? m_GenericAvatar->memory : nullptr;
+}
+
+namespace
+{
+math::float4 F4(const Vector3f& v)
+{
+    return math::float4(v.x, v.y, v.z, 0.0f);
+}
+
+math::float4 F4(const Quaternionf& q)
+{
+    return math::float4(q.x, q.y, q.z, q.w);
+}
+
+math::float4 Scale4(const Vector3f& s)
+{
+    return math::float4(s.x, s.y, s.z, 1.0f);
+}
+}
+
+// The lossy scale comes along only here and with the transform's scale changes: the copy after
+// "OnAnimatorMove" takes where the root went, not how it is sized.
+void Animator::SeedAvatarRoot()
+{
+    dizozud::animation::AvatarMemory* memory = AvatarMemoryOf();
+    if (memory == nullptr || m_Root == nullptr)
+        return;
+    Vector3f p;
+    Quaternionf q;
+    m_Root->GetPositionAndRotation(p, q);
+    memory->m_AvatarX = math::trsX(F4(p), F4(q), Scale4(m_Root->GetWorldScaleLossy()));
+}
+
+void Animator::TakeAvatarRootFromTransform()
+{
+    dizozud::animation::AvatarMemory* memory = AvatarMemoryOf();
+    if (memory == nullptr || m_Root == nullptr || !IsInitialized())
+        return;
+    Vector3f p;
+    Quaternionf q;
+    m_Root->GetPositionAndRotation(p, q);
+    memory->m_AvatarX.t = F4(p);
+    memory->m_AvatarX.q = F4(q);
+}
+
+// A script, physics or a parent moved the animator's transform: the avatar stands there from now
+// on, so its place reads back as the transform's before the next evaluation.
+void Animator::TransformChanged(int changeMask)
+{
+    dizozud::animation::AvatarMemory* memory = AvatarMemoryOf();
+    if (memory == nullptr || m_Root == nullptr || !IsInitialized())
+        return;
+    math::trsX& x = memory->m_AvatarX;
+    if ((changeMask & (Transform::kPositionChanged | Transform::kRotationChanged)) != 0)
+    {
+        Vector3f p;
+        Quaternionf q;
+        m_Root->GetPositionAndRotation(p, q);
+        if ((changeMask & Transform::kPositionChanged) != 0)
+            x.t = F4(p);
+        if ((changeMask & Transform::kRotationChanged) != 0)
+            x.q = F4(q);
+    }
+    if ((changeMask & Transform::kScaleChanged) != 0)
+        x.s = Scale4(m_Root->GetWorldScaleLossy());
+}
+
+// While "OnAnimatorMove" runs, where the built-in root motion would put the root; otherwise where
+// the transform stands, or where a script placed it for the next evaluation.
+Vector3f Animator::GetAvatarPosition() const
+{
+    const dizozud::animation::AvatarMemory* memory = IsInitialized() ? AvatarMemoryOf() : nullptr;
+    if (memory == nullptr)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    return Vector3f(memory->m_AvatarX.t.x, memory->m_AvatarX.t.y, memory->m_AvatarX.t.z);
+}
+
+Quaternionf Animator::GetAvatarRotation() const
+{
+    const dizozud::animation::AvatarMemory* memory = IsInitialized() ? AvatarMemoryOf() : nullptr;
+    if (memory == nullptr)
+        return Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    const math::float4& q = memory->m_AvatarX.q;
+    return NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w));
+}
+
+void Animator::SetAvatarPosition(const Vector3f& position)
+{
+    if (dizozud::animation::AvatarMemory* memory = IsInitialized() ? AvatarMemoryOf() : nullptr)
+        memory->m_AvatarX.t = F4(position);
+}
+
+// Kept as given; readers normalise it.
+void Animator::SetAvatarRotation(const Quaternionf& rotation)
+{
+    if (dizozud::animation::AvatarMemory* memory = IsInitialized() ? AvatarMemoryOf() : nullptr)
+        memory->m_AvatarX.q = F4(rotation);
+}
+
 // Where the root's own curves take it: the motion of this evaluation (in the parent's space)
-// added to where the transform stands, or to where a script put the root since the last one.
+// added to where the avatar memory holds the root.
 void Animator::MoveGenericRoot()
 {
     const Transform& root = *GetGameObject().QueryComponent<Transform>();
-    if (!m_GenericRootPending)
-    {
-        m_GenericRootPosition = root.GetPosition();
-        m_GenericRootRotation = root.GetRotation();
-    }
     m_GenericRootMove = Vector3f(0.0f, 0.0f, 0.0f);
     AddKernelMotion();
     const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
@@ -295,61 +441,18 @@ void Animator::MoveGenericRoot()
         return;
     // The avatar moves by the whole delta in its own frame where the step began, as the kernel
     // moves an avatar: the curves' change, in the parent's space, brought into that frame.
-    const Quaternionf world = NormalizeSafe(m_GenericRootRotation);
+    const math::trsX before = m_GenericAvatar->memory->m_AvatarX;
+    const Quaternionf world = NormalizeSafe(Quaternionf(before.q.x, before.q.y, before.q.z, before.q.w));
     const Quaternionf local = root.GetParent() != nullptr ? NormalizeSafe(Inverse(root.GetParent()->GetRotation()) * world) : world;
     const Vector3f shift = RotateVectorByQuat(Inverse(local), m_DeltaPosition);
-    const Vector3f scale = root.GetWorldScaleLossy();
-    const math::trsX delta(math::float4(shift.x, shift.y, shift.z, 0.0f),
-                           math::float4(m_DeltaRotation.x, m_DeltaRotation.y, m_DeltaRotation.z, m_DeltaRotation.w),
-                           math::float4(1.0f, 1.0f, 1.0f, 1.0f));
-    const math::float4 position(m_GenericRootPosition.x, m_GenericRootPosition.y, m_GenericRootPosition.z, 0.0f);
-    const math::trsX moved = m_GenericAvatar->Move(position, math::float4(world.x, world.y, world.z, world.w),
-                                                   math::float4(scale.x, scale.y, scale.z, 1.0f), delta, m_EvaluationStep);
-    m_GenericRootMove = Vector3f(moved.t.x, moved.t.y, moved.t.z) - m_GenericRootPosition;
-    m_GenericRootPosition = Vector3f(moved.t.x, moved.t.y, moved.t.z);
-    m_GenericRootRotation = NormalizeSafe(Quaternionf(moved.q.x, moved.q.y, moved.q.z, moved.q.w));
+    const math::trsX delta(F4(shift), F4(m_DeltaRotation), math::float4(1.0f, 1.0f, 1.0f, 1.0f));
+    const math::trsX moved = m_GenericAvatar->Move(delta, m_EvaluationStep);
+    m_GenericRootMove = Vector3f(moved.t.x - before.t.x, moved.t.y - before.t.y, moved.t.z - before.t.z);
     // Scripts read the motion as the avatar makes it in the world: its move where the step began,
     // scaled as the avatar stands, and its turn about world axes.
     m_DeltaPosition = m_GenericRootMove;
     ComputeRootVelocity();
     m_AngularVelocity = RotateVectorByQuat(world, m_AngularVelocity);
-}
-
-Vector3f Animator::GetGenericRootPosition() const
-{
-    if (!IsInitialized() || GetGameObjectPtr() == nullptr)
-        return Vector3f(0.0f, 0.0f, 0.0f);
-    return m_InRootMotionPass || m_GenericRootPending ? m_GenericRootPosition : GetGameObject().QueryComponent<Transform>()->GetPosition();
-}
-
-Quaternionf Animator::GetGenericRootRotation() const
-{
-    if (!IsInitialized() || GetGameObjectPtr() == nullptr)
-        return Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
-    return NormalizeSafe(m_InRootMotionPass || m_GenericRootPending ? m_GenericRootRotation
-                                                                    : GetGameObject().QueryComponent<Transform>()->GetRotation());
-}
-
-// Outside "OnAnimatorMove" the root is placed for the next evaluation, the part not set staying
-// where the transform stands.
-void Animator::SetGenericRootPosition(const Vector3f& position)
-{
-    if (!IsInitialized() || GetGameObjectPtr() == nullptr)
-        return;
-    if (!m_InRootMotionPass && !m_GenericRootPending)
-        m_GenericRootRotation = GetGameObject().QueryComponent<Transform>()->GetRotation();
-    m_GenericRootPosition = position;
-    m_GenericRootPending |= !m_InRootMotionPass;
-}
-
-void Animator::SetGenericRootRotation(const Quaternionf& rotation)
-{
-    if (!IsInitialized() || GetGameObjectPtr() == nullptr)
-        return;
-    if (!m_InRootMotionPass && !m_GenericRootPending)
-        m_GenericRootPosition = GetGameObject().QueryComponent<Transform>()->GetPosition();
-    m_GenericRootRotation = rotation;
-    m_GenericRootPending |= !m_InRootMotionPass;
 }
 
 // The root's own curves pose it; root motion moves its position and rotation instead, but its
@@ -358,12 +461,16 @@ void Animator::WriteRootSlots(bool rootMotionMoves)
 {
     Transform& root = *GetGameObject().QueryComponent<Transform>();
     const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
-    if (slots.position >= 0 && !rootMotionMoves)
-        root.SetLocalPosition(ReadVector(m_Values, slots.position));
-    if (slots.rotation >= 0 && !rootMotionMoves)
-        root.SetLocalRotation(ReadRotation(m_Values, slots.rotation));
-    if (slots.scale >= 0)
-        root.SetLocalScale(ReadVector(m_Values, slots.scale));
+    const dizozud::ValueArray* values = DynamicValuesOf(AvatarOutputOf());
+    if (values == nullptr)
+        return;
+    math::float4 v;
+    if (slots.position >= 0 && !rootMotionMoves && m_Bindings.ReadTransformSlot(*values, (size_t)slots.position, v))
+        root.SetLocalPosition(Vector3f(v.x, v.y, v.z));
+    if (slots.rotation >= 0 && !rootMotionMoves && m_Bindings.ReadTransformSlot(*values, (size_t)slots.rotation, v))
+        root.SetLocalRotation(NormalizeSafe(Quaternionf(v.x, v.y, v.z, v.w)));
+    if (slots.scale >= 0 && m_Bindings.ReadTransformSlot(*values, (size_t)slots.scale, v))
+        root.SetLocalScale(Vector3f(v.x, v.y, v.z));
 }
 
 // What the root's own curves moved since the last evaluation, and that motion per second: the
@@ -409,7 +516,8 @@ void Animator::AddKernelMotion()
         return;
     m_KernelMotionPending = false;
     const Transform& root = *GetGameObject().QueryComponent<Transform>();
-    const Quaternionf world = m_GenericRootPending ? m_GenericRootRotation : root.GetRotation();
+    const math::float4& q = m_GenericAvatar->memory->m_AvatarX.q;
+    const Quaternionf world = NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w));
     const Quaternionf local = root.GetParent() != nullptr ? Inverse(root.GetParent()->GetRotation()) * world : world;
     m_DeltaPosition += RotateVectorByQuat(NormalizeSafe(local), m_KernelShift);
     m_DeltaRotation = NormalizeSafe(m_DeltaRotation * m_KernelTurn);
@@ -454,8 +562,11 @@ void Animator::ApplyBuiltinRootMotion()
     if (slots.position < 0 && slots.rotation < 0 && !m_Bindings.MovesRootByKernel())
         return;
     // A body takes the move the avatar makes in the world, as the transform would.
+    if (m_GenericAvatar == nullptr)
+        return;
+    const math::trsX& avatar = m_GenericAvatar->memory->m_AvatarX;
     const Vector3f worldDelta = m_GenericRootMove;
-    const Quaternionf target = NormalizeSafe(m_GenericRootRotation);
+    const Quaternionf target = NormalizeSafe(Quaternionf(avatar.q.x, avatar.q.y, avatar.q.z, avatar.q.w));
     Derud::GameObject& gameObject = GetGameObject();
     if (gameObject.WillHandleMessage(kAnimatorMoveBuiltin))
     {
@@ -471,7 +582,7 @@ void Animator::ApplyBuiltinRootMotion()
     }
     if (IsRootStillForSetters())
         return;
-    root.SetPositionAndRotationSafe(m_GenericRootPosition, target);
+    root.SetPositionAndRotationSafe(Vector3f(avatar.t.x, avatar.t.y, avatar.t.z), target);
 }
 
 bool Animator::IsRootStillForSetters() const
@@ -488,7 +599,8 @@ void Animator::WriteStep()
     if (m_Humanoid != nullptr)
         WriteHumanoidTransforms();
     m_Wrote = true;
-    m_Bindings.WriteTransforms(m_Values, m_Root);
+    if (const dizozud::ValueArray* values = DynamicValuesOf(AvatarOutputOf()))
+        m_Bindings.WriteTransforms(*values, m_Root);
 }
 
 void Animator::WriteStepMainThread()
@@ -498,8 +610,11 @@ void Animator::WriteStepMainThread()
     m_Wrote = false;
     m_Bindings.NotifyWrittenTransforms(m_Root);
     NotifyHumanoidTransforms();
-    m_Bindings.WriteFloats(m_Values);
-    m_Bindings.WriteObjects(m_ObjectValues);
+    if (const dizozud::ValueArray* values = DynamicValuesOf(AvatarOutputOf()))
+    {
+        m_Bindings.WriteFloats(*values);
+        m_Bindings.WriteObjects(*values);
+    }
     if (m_Humanoid != nullptr && m_Humanoid->retargeted && m_Humanoid->output->m_SkeletonPoseOutputAffine != nullptr)
         WriteExposedTransforms(*m_Humanoid->output->m_SkeletonPoseOutputAffine);
     else

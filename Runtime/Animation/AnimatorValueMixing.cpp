@@ -603,6 +603,35 @@ void AnimatorGenericBindings::LayOut(const std::vector<float>& slots, const std:
         array.m_IntValues[o] = objects[o];
 }
 
+void AnimatorGenericBindings::StoreFinished(const AnimatorValueBuffer& blended, const std::vector<float>& values,
+                                            const std::vector<int32_t>& objects, dizozud::ValueArray& array,
+                                            dizozud::ValueArrayMask* tookDefaults) const
+{
+    LayOut(values, objects, array);
+    if (tookDefaults == nullptr)
+        return;
+    dizozud::SetValueMask(tookDefaults, true);
+    for (size_t s = 0; s < GetSlotCount() && s < blended.weights.size() && s < m_SectionIndex.size(); ++s)
+    {
+        const bool reached = blended.weights[s] > 0.0f;
+        const uint32_t i = m_SectionIndex[s];
+        if (s >= m_Transforms.size())
+        {
+            if (i < tookDefaults->m_FloatCount)
+                tookDefaults->m_FloatValues[i] = !reached;
+            continue;
+        }
+        const uint32_t kind = m_Transforms[s].kind;
+        const uint32_t count = kind == kAnimatorBindPosition ? tookDefaults->m_PositionCount
+                               : kind == kAnimatorBindScale  ? tookDefaults->m_ScaleCount
+                                                             : tookDefaults->m_QuaternionCount;
+        if (i < count)
+            TransformSection(*tookDefaults, kind)[i] = !reached;
+    }
+    for (size_t o = 0; o < tookDefaults->m_IntCount && o < blended.objectWeights.size(); ++o)
+        tookDefaults->m_IntValues[o] = !(blended.objectWeights[o] > 0.0f);
+}
+
 void AnimatorGenericBindings::ClearValueLayout()
 {
     // Between evaluations: no node holds arrays now.

@@ -855,6 +855,27 @@ TEST_F(AnimatorHumanoidTest, ARecordedHumanoidPlaysBackItsBonesAsRecorded)
     DestroyObjectHighLevel(figure.top);
 }
 
+// A human avatar whose constant maps no human bone onto its skeleton has nothing to retarget onto:
+// the animator plays it as a generic one, and the curves on its other transforms are written.
+TEST_F(AnimatorHumanoidTest, AHumanAvatarWithoutBonesToRetargetOntoStillWritesItsCurves)
+{
+    Figure figure = MakeFigure("Unmapped", 1.0f, 1.0f);
+    Derud::GameObject& prop = NewObject("Prop", &TransformOf(*figure.top), false);
+    animation::AvatarConstant& constant = const_cast<animation::AvatarConstant&>(*figure.avatar->GetAsset());
+    const uint32_t mapped = constant.m_HumanSkeletonIndexCount;
+    constant.m_HumanSkeletonIndexCount = 0;
+    AnimationClip& lift = PositionClip("Lift", "Prop", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+    figure.animator->SetRuntimeAnimatorController(MakeController("Lifting", {}, {TestLayer{"Base Layer", {{"Lift", 0}}, {}}}, {&lift}));
+    ASSERT_TRUE(figure.animator->Prepare());
+    EXPECT_TRUE(figure.animator->IsHuman());
+    figure.animator->UpdateWithDelta(0.0f);
+    figure.animator->UpdateWithDelta(0.25f);
+    EXPECT_NEAR(0.5f, TransformOf(prop).GetLocalPosition().x, 1e-4f);
+    figure.animator->ClearObject();
+    constant.m_HumanSkeletonIndexCount = mapped;
+    DestroyObjectHighLevel(figure.top);
+}
+
 // A generic root moved by its curves: the clip's "GravityWeight" curve at the time played, and
 // a clip without one leaves the whole vertical motion to the simulation (1).
 TEST_F(AnimatorHumanoidTest, AGenericRootsGravityWeightIsItsClipsCurveOrOne)
@@ -1352,6 +1373,51 @@ TEST_F(AnimatorHumanoidTest, AStateAskingForFootIKPinsTheFeetToTheClipsGoals)
     }
     ASSERT_EQ(2u, feet.size());
     EXPECT_GT(Magnitude(feet[1] - feet[0]), 0.02f) << "the goal is off where the leg puts the foot";
+}
+
+// An additive layer whose clip moves the left foot's goal changes no goal: its change is taken
+// against the clip's reference pose with the goals of that change left at no change, so the
+// goals stay the base layer's. Its state's foot IK still pins the feet (any layer's state may ask
+// for it), onto the base layer's goals: the foot stands where the kernel puts it for the base
+// layer's pose alone, not 0.3 out where the additive goal would have taken it.
+TEST_F(AnimatorHumanoidTest, AnAdditiveLayerMovingAFootGoalLeavesTheFeetOnTheBaseLayersGoals)
+{
+    Figure figure = MakeFigure("Planted", 1.0f, 1.0f);
+    AnimationClip& step = CurveClip("Step", {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                             {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                             {"Left Upper Leg Front-Back", {{0.0f, 0.3f}, {1.0f, 0.3f}}},
+                                             {"LeftFootT.x", {{0.0f, -0.12f}, {1.0f, -0.12f}}},
+                                             {"LeftFootT.y", {{0.0f, -0.85f}, {1.0f, -0.85f}}},
+                                             {"LeftFootT.z", {{0.0f, 0.12f}, {1.0f, 0.12f}}},
+                                             {"LeftFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                             {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
+                                             {"RightFootT.y", {{0.0f, -0.9f}, {1.0f, -0.9f}}},
+                                             {"RightFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    AnimationClip& slide = CurveClip("Slide", {{"LeftFootT.x", {{0.0f, 0.0f}, {1.0f, 3.0f}}},
+                                               {"LeftFootT.y", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
+                                               {"LeftFootT.z", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
+                                               {"LeftFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    TestState sliding{"Slide", 1};
+    sliding.footIK = true;
+    TestLayer additive{"Sliding", {sliding}, {}};
+    additive.additive = true;
+    figure.animator->SetRuntimeAnimatorController(
+        MakeController("Humanoid", {}, {TestLayer{"Base Layer", {{"Step", 0}}, {}}, additive}, {&step, &slide}));
+    ASSERT_TRUE(figure.animator->Prepare());
+    figure.animator->UpdateWithDelta(0.0f);
+    figure.animator->UpdateWithDelta(0.1f);
+
+    human::HumanPose pose;
+    pose.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
+    pose.m_DoFArray[Muscle("Left Upper Leg Front-Back")] = 0.3f;
+    pose.m_GoalArray[0].m_X.t = math::float4(-0.12f, 1.0f - 0.85f, 0.12f, 0.0f);
+    pose.m_GoalArray[1].m_X.t = math::float4(0.1f, 1.0f - 0.9f, 0.0f, 0.0f);
+    const math::float4 expected = KernelBoneX(figure, pose, true, human::kLeftFoot).t;
+    const Vector3f foot = BonePosition(figure, human::kLeftFoot);
+    EXPECT_NEAR(expected.x, foot.x, 1e-3f);
+    EXPECT_NEAR(expected.y, foot.y, 1e-3f);
+    EXPECT_NEAR(expected.z, foot.z, 1e-3f);
+    DestroyObjectHighLevel(figure.top);
 }
 
 // Two override layers of weight one half turning the body: each layer blends with the finished

@@ -169,6 +169,52 @@ TEST_F(AnimatorPipelineTest, ADestroyedTargetStopsBeingWrittenAndTheOthersContin
     EXPECT_GT(X(face), 0.0f);
 }
 
+// The evaluation leaves its values in the avatar output, and the write step writes the bound
+// objects from there: what stands in the output when the writing stage comes is what the arm
+// takes. A value no playing clip reaches (the leg, animated only by the state not playing)
+// holds its default and its mask entry says so.
+TEST_F(AnimatorPipelineTest, TheWriteStepWritesTheValuesTheAvatarOutputHolds)
+{
+    Derud::GameObject& root = NewObject("Puppet");
+    Derud::GameObject& arm = NewObject("Arm", &TransformOf(root), false);
+    Derud::GameObject& leg = NewObject("Leg", &TransformOf(root), false);
+    TransformOf(leg).SetLocalPosition(Vector3f(7.0f, 0.0f, 0.0f));
+    AnimationClip& reach = PositionClip("Reach", "Arm", {{0.0f, 0.0f}, {1.0f, 4.0f}});
+    AnimationClip& kick = PositionClip("Kick", "Leg", {{0.0f, 0.0f}, {1.0f, 4.0f}});
+    TestLayer layer{"Base Layer", {{"Reach", 0, true}, {"Kick", 1, true}}, {}};
+    Animator& animator = AnimatorOf(root);
+    animator.SetRuntimeAnimatorController(MakeController("Two", {}, {layer}, {&reach, &kick}));
+    Frame(0.25);
+    const dizozud::animation::AvatarOutput* output = animator.GetAvatarOutput();
+    ASSERT_NE(nullptr, output);
+    ASSERT_NE(nullptr, output->m_DynamicValues);
+    ASSERT_NE(nullptr, output->m_DynamicValuesMask);
+    const dizozud::ValueArray& values = *output->m_DynamicValues;
+    ASSERT_EQ(2u, values.m_PositionCount);
+    // Positions in binding order, the written arm and the leg at its default in either order.
+    const int armIndex = values.m_PositionValues[0].x == 7.0f ? 1 : 0;
+    const int legIndex = 1 - armIndex;
+    EXPECT_FLOAT_EQ(X(arm), values.m_PositionValues[armIndex].x);
+    EXPECT_GT(X(arm), 0.0f);
+    EXPECT_FLOAT_EQ(7.0f, values.m_PositionValues[legIndex].x);
+    EXPECT_FALSE(output->m_DynamicValuesMask->m_PositionValues[armIndex]);
+    EXPECT_TRUE(output->m_DynamicValuesMask->m_PositionValues[legIndex]);
+
+    m_Clock.Advance(0.25);
+    m_Time->Update();
+    DirectorManager& director = GetDirectorManager();
+    director.OnAdvanceTime();
+    director.ExecuteStage(kDirectorUpdateAnimationBegin);
+    const float evaluated = values.m_PositionValues[armIndex].x;
+    EXPECT_GT(evaluated, X(arm)) << "evaluated, not yet written";
+    // Standing in for whatever else fills the output between the stages.
+    const_cast<dizozud::ValueArray&>(values).m_PositionValues[armIndex].x = 3.5f;
+    director.ExecuteStage(kDirectorUpdateAnimationEnd);
+    EXPECT_FLOAT_EQ(3.5f, X(arm));
+    EXPECT_FLOAT_EQ(7.0f, X(leg));
+    DestroyObjectHighLevel(&root);
+}
+
 // With root motion the root's own curves move it by what they changed; without, they set it.
 TEST_F(AnimatorPipelineTest, RootCurvesSetOrMoveTheRoot)
 {

@@ -549,8 +549,10 @@ namespace AnimatorNUnitTests
             NAssert.AreEqual(m_Animator.humanScale, m_Animator.targetPosition.y, 1e-3f);
             NAssert.AreEqual(0f, Quaternion.Angle(Quaternion.identity, m_Animator.targetRotation), 0.5f, "the body stands upright");
             NAssert.AreEqual(0f, Quaternion.Angle(Quaternion.identity, m_Animator.bodyRotation), 0.5f);
-            // The pivot lies between the clip's foot goals; a clip without goal curves has them at the body.
-            NAssert.AreEqual(0f, Vector3.Distance(m_Animator.bodyPosition, m_Animator.pivotPosition), 1e-3f);
+            // The pivot lies between the clip's foot goals; a clip without goal curves has them at the
+            // body. The evaluation started where the script placed the root, 2 ahead, and after
+            // "OnAnimatorMove" the root went back to the transform, where the body is written.
+            NAssert.AreEqual(0f, Vector3.Distance(m_Animator.bodyPosition + new Vector3(0f, 0f, 2f), m_Animator.pivotPosition), 1e-3f);
 
             Object.DestroyImmediate(m_Animator);
             NAssert.Throws<NullReferenceException>(() => { Vector3 p = m_Animator.bodyPosition; });

@@ -289,6 +289,44 @@ namespace AnimatorNUnitTests
             NAssert.AreEqual(10.25f, placer.Seen.x, 1e-4f, "the evaluation started from the placed root");
         }
 
+        // The root a script placed stays placed only until the transform itself moves: a move of
+        // the object, or of its parent, puts the root where the transform then stands, and the
+        // next evaluation starts from there.
+        [Test]
+        public void AMovedTransformTakesTheRootAlongAfterAScriptPlacedIt()
+        {
+            m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController(
+                "Walk", new[] { "Walk" }, new[] { TestClips.Ramp("Walk", 0f, 1f, 1f) });
+            m_Animator.applyRootMotion = true;
+            m_Animator.Update(0f);
+            Engine.EnsureScriptAsset(typeof(RootPlacer));
+            RootPlacer placer = (RootPlacer)Engine.AddScriptComponent(m_Object, typeof(RootPlacer));
+
+            m_Animator.rootPosition = new Vector3(10f, 0f, 0f);
+            m_Animator.rootRotation = Quaternion.Euler(0f, 90f, 0f);
+            m_Object.transform.position = new Vector3(4f, 0f, 1f);
+            NAssert.AreEqual(new Vector3(4f, 0f, 1f), m_Animator.rootPosition);
+            NAssert.AreEqual(0f, Quaternion.Angle(Quaternion.Euler(0f, 90f, 0f), m_Animator.rootRotation), 0.01f,
+                             "the rotation did not change: it stays as placed");
+            m_Animator.Update(0.25f);
+            // The root's own curves move it in its parent's space, however it is turned.
+            NAssert.AreEqual(4.25f, placer.Seen.x, 1e-4f, "the evaluation started where the transform was moved to");
+            NAssert.AreEqual(1f, placer.Seen.z, 1e-4f);
+
+            GameObject parent = new GameObject("Parent");
+            try
+            {
+                m_Object.transform.parent = parent.transform;
+                m_Animator.rootPosition = new Vector3(-8f, 0f, 0f);
+                parent.transform.position = new Vector3(0f, 2f, 0f);
+                NAssert.AreEqual(new Vector3(4f, 2f, 1f), m_Animator.rootPosition, "the parent's move carried the root along");
+            }
+            finally
+            {
+                Object.DestroyImmediate(parent);
+            }
+        }
+
         // A kinematic body takes the motion itself; a dynamic one gets it as a velocity, so the
         // animator leaves the transform to the simulation.
         [Test]
