@@ -494,20 +494,29 @@ namespace AppEdit
 
         // The replacement runs on the frame manager, which outlives this screen; the screen
         // finalizes and leaves when the new picture is in place. The rendered picture handed
-        // over goes then: the frame's files are made from it and nothing keeps it.
-        protected void ReplaceOnFrameManager(IEnumerator replacement, Texture2D handedOver = null)
+        // over goes then: the frame's files are made from it and nothing keeps it. Back during
+        // the replacement gives it up: once it has ended, the frame has its earlier picture
+        // again and no pending one.
+        protected void ReplaceOnFrameManager(int frameId, IEnumerator replacement, Texture2D handedOver = null)
         {
             isMakingFrame = true;
-            FrameManager.Instance.StartCoroutine(ReplaceThenFinalize(replacement, handedOver));
+            FrameManager frames = FrameManager.Instance;
+            frames.StartCoroutine(ReplaceThenFinalize(frames.KeepPicture(frameId), replacement, handedOver));
         }
 
-        IEnumerator ReplaceThenFinalize(IEnumerator replacement, Texture2D handedOver)
+        IEnumerator ReplaceThenFinalize(FrameManager.KeptPicture earlier, IEnumerator replacement, Texture2D handedOver)
         {
             yield return FrameManager.Instance.StartCoroutine(replacement);
             ReleaseRenderedPicture(handedOver);
             isMakingFrame = false;
             createdFrame = FrameManager.Instance.SelectedFrame;
-            if (this != null && !hasLeft)
+            if (hasLeft)
+            {
+                EditLog.Log.Debug(EditTexts.ReplacementAfterLeaving);
+                FrameManager.Instance.RestorePicture(earlier);
+                yield break;
+            }
+            if (this != null)
                 AfterReplacement();
         }
 
@@ -569,12 +578,12 @@ namespace AppEdit
                 FrameNotMade();
                 return;
             }
-            ReplaceOnFrameManager(FrameManager.Instance.ReplaceFrame(frameId, finalTexture), finalTexture);
+            ReplaceOnFrameManager(frameId, FrameManager.Instance.ReplaceFrame(frameId, finalTexture), finalTexture);
         }
 
         public virtual void ReplaceWithBuiltInImage(int frameId)
         {
-            ReplaceOnFrameManager(FrameManager.Instance.ReplaceFrame(frameId, selectedImageName));
+            ReplaceOnFrameManager(frameId, FrameManager.Instance.ReplaceFrame(frameId, selectedImageName));
         }
 
         public virtual void CreateFromImportedImage()

@@ -38,11 +38,19 @@ namespace AppMovie
         bool isSnapshotPending;
         // The managers are storing the last snapshot, reading snapshotTexture until they end.
         bool managersAtWork;
+        // The screen was left while a replacing snapshot was stored: the replacement is given
+        // up once it has ended.
+        bool replacementGivenUp;
         bool noCameraLogged;
 
         public bool IsCameraReady { get { return isCameraReady; } }
         public bool IsOnionSkinReady { get { return isOnionSkinReady; } }
         public bool IsSnapshotPending { get { return isSnapshotPending; } }
+        public bool IsStoring { get { return managersAtWork; } }
+
+        // The child left the screen: a replacing snapshot still being stored leads nowhere, and
+        // the frame keeps its earlier picture.
+        public void GiveUpPendingReplacement() { replacementGivenUp = true; }
         public WebCamTexture CameraTexture { get { return cameraTexture; } }
         public Texture2D SnapshotTexture { get { return snapshotTexture; } }
         public int VideoRotationAngle { get { return cameraTexture == null ? 0 : cameraTexture.videoRotationAngle; } }
@@ -286,7 +294,13 @@ namespace AppMovie
 
         IEnumerator ReplaceOnManager(FrameManager frames, int frameId, Texture2D picture)
         {
+            FrameManager.KeptPicture earlier = frames.KeepPicture(frameId);
             yield return frames.StartCoroutine(frames.ReplaceFrame(frameId, picture));
+            if (replacementGivenUp)
+            {
+                MovieLog.Log.Debug(CaptureTexts.ReplacementGivenUp);
+                frames.RestorePicture(earlier);
+            }
             managersAtWork = false;
         }
 
@@ -339,6 +353,7 @@ namespace AppMovie
 
         void OnDestroy()
         {
+            replacementGivenUp = true;
             if (onionSkinView != null)
             {
                 onionSkinView.mainTexture = null;

@@ -499,6 +499,7 @@ namespace AppMovie
             if (!DeviceManager.CheckFreeSpace())
                 return;
             hasLeft = true;
+            cameraController.GiveUpPendingReplacement();
             MovieManager.Instance.Save(Movie, true);
             cameraController.StopCamera();
             SelectFirstFrame();
@@ -522,6 +523,7 @@ namespace AppMovie
         public void OnPreviewClicked()
         {
             hasLeft = true;
+            cameraController.GiveUpPendingReplacement();
             ScreenManager.Instance.ChangeScreen(EScreen.QUICK_PREVIEW_MENU.ToRData());
             cameraController.StopCamera();
         }
@@ -529,6 +531,7 @@ namespace AppMovie
         public override void OnBackClicked()
         {
             hasLeft = true;
+            cameraController.GiveUpPendingReplacement();
             cameraController.StopCamera();
             base.OnBackClicked();
         }

@@ -380,8 +380,9 @@ namespace AppEditTests
             Assert.IsTrue(menu.CreatedFrame.IsImported);
         }
 
-        // Back while the frame is being made: the frame joins the movie whole, but the screen
-        // does not move on to the movie editor when it arrives.
+        // Back while the frame is being made: a new frame joins the movie whole, a replacement
+        // is given up once written (the frame keeps its earlier picture), and the screen does not
+        // move on to an editor when the work ends.
         [TestCase(false)]
         [TestCase(true)]
         public void BackWhileTheFrameIsMadeKeepsItAndLeavesTheChildWhereBackWent(bool replacing)
@@ -409,13 +410,22 @@ namespace AppEditTests
                 Assert.IsFalse(requested.Contains(EScreen.EDIT_MOVIE_MENU.ToRData()), "no move to the movie editor");
                 Assert.IsFalse(requested.Contains(EScreen.EDIT_FRAME_MENU.ToRData()), "no move to the frame editor");
                 Assert.IsFalse(screens.IsChanging || screens.PendingRequestCount > 0);
-                int id = replacing ? replaced.Id : menu.CreatedFrame.Id;
-                Assert.AreEqual(replacing ? before : before + 1, movies.GetFrameCount(movieId), "the frame is in the movie");
+                if (replacing)
+                {
+                    Assert.AreEqual(before, movies.GetFrameCount(movieId));
+                    Assert.AreEqual("BuiltIn/Frame1", frames.LoadFrameById(replaced.Id).ImagePath, "the earlier picture");
+                    Assert.AreEqual("BuiltIn/Frame1", frames.LoadFrameById(replaced.Id).ThumbnailPath);
+                    Assert.IsFalse(File.Exists(FrameManager.GetFilePath(replaced.Id, false, true)), "no pending picture");
+                    Assert.IsFalse(File.Exists(FrameManager.GetFilePath(replaced.Id, true, true)), "no pending thumbnail");
+                    return;
+                }
+                int id = menu.CreatedFrame.Id;
+                Assert.AreEqual(before + 1, movies.GetFrameCount(movieId), "the frame is in the movie");
                 Assert.IsTrue(movies.LoadMovieById(movieId).FrameIdList.Contains(id));
                 Texture2D stored = Keep(new Texture2D(2, 2));
-                Assert.IsTrue(stored.LoadImage(File.ReadAllBytes(FrameManager.GetFilePath(id, false, replacing))), "the frame's picture");
+                Assert.IsTrue(stored.LoadImage(File.ReadAllBytes(FrameManager.GetFilePath(id, false, false))), "the frame's picture");
                 Assert.AreEqual(new[] { 32, 18 }, new[] { stored.width, stored.height });
-                Assert.IsTrue(File.Exists(FrameManager.GetFilePath(id, true, replacing)), "and its thumbnail");
+                Assert.IsTrue(File.Exists(FrameManager.GetFilePath(id, true, false)), "and its thumbnail");
             }
             finally
             {
