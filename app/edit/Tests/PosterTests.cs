@@ -321,6 +321,39 @@ namespace AppEditTests
             }
         }
 
+        // Back while the poster's new picture is being written: once written it is given up, the
+        // poster keeps its built-in picture and no pending pair, and the screen leads nowhere.
+        [Test]
+        public void BackWhileThePostersPictureIsReplacedGivesTheReplacementUp()
+        {
+            ExistingMovie();
+            Open();
+            menu.renderCamera = Make("render camera", menu.gameObject).AddComponent<Camera>();
+            menu.renderTexture = Keep(new RenderTexture(32, 18, 24));
+            ChooseAPhoto("replacing.jpg");
+            List<RData> requested = new List<RData>();
+            System.Action<RData> record = screen => requested.Add(screen);
+            ScreenManager.OnScreenChangeRequest += record;
+            try
+            {
+                menu.OnDoneClicked();
+                Assert.IsTrue(menu.IsMakingFrame, "the picture is being replaced");
+                menu.OnExitClicked();
+                FramesUntil(() => !menu.IsMakingFrame, "the replacement's end");
+                Frames(10);
+                Assert.IsFalse(requested.Contains(EScreen.EDIT_FRAME_MENU.ToRData()), "no move to the frame editor");
+                FrameSave poster = frames.LoadFrameById(0);
+                Assert.AreEqual("Posters/Poster0", poster.ImagePath, "the earlier picture");
+                Assert.IsFalse(frames.HasFrameToReplace(0), "no pending replacement");
+                Assert.IsFalse(System.IO.File.Exists(FrameManager.GetFilePath(0, false, true)), "no pending picture");
+                Assert.IsFalse(System.IO.File.Exists(FrameManager.GetFilePath(0, true, true)), "no pending thumbnail");
+            }
+            finally
+            {
+                ScreenManager.OnScreenChangeRequest -= record;
+            }
+        }
+
         [Test]
         public void BackWhileReplacingDropsThePendingReplacement()
         {
