@@ -172,6 +172,10 @@ namespace DerudContent.Builders
             menu.filterList = WidgetParts.ScrollListWindow(root, camera, "Filter List", FilterOrigin, new Vector3(-560f, 300f), new Vector3(560f, 230f), false, 2f);
             WidgetParts.ListDragArea(menu.filterList, "Filter List Drag Area", 1120, 70);
             menu.miniFigList = WidgetParts.ScrollListWindow(root, camera, "Figure List", FigureOrigin, new Vector3(-330f, 215f), new Vector3(330f, -260f), true, 3f);
+            // Both lists hold their entries inside their windows: they open with the first
+            // filter at the strip's left edge and the first row at the window's top.
+            menu.filterList.m_Constraint = ScrollConstraint.ViewInside;
+            menu.miniFigList.m_Constraint = ScrollConstraint.ViewInside;
             WidgetParts.ListDragArea(menu.miniFigList, "Figure List Drag Area", 660, 475);
             Button(root, "Back", "COMMON_BACK_ARROW", new Vector3(-560f, -310f), 100, menu, "OnBackClicked");
             Button(root, "Done", "COMMON_OK", new Vector3(560f, -310f), 100, menu, "OnDoneClicked");

@@ -83,13 +83,13 @@ namespace DerudContent.Builders
         {
             PopupScreen_ShopGate gate = (PopupScreen_ShopGate)popup;
             // The tints lie over the panel, inside its rounded corners, and under the button,
-            // which stays readable; plain white, so they show their own colours.
-            UISprite passed = WidgetParts.Sprite(root, PassedTint, "white", Vector3.zero, 672, 332, 1);
-            passed.color = new Color(0.2f, 0.72f, 0.32f, 1f);
-            passed.gameObject.AddComponent<AnimatedAlpha>().alpha = 0f;
-            UISprite failed = WidgetParts.Sprite(root, FailedTint, "white", Vector3.zero, 672, 332, 1);
-            failed.color = new Color(0.86f, 0.22f, 0.2f, 1f);
-            failed.gameObject.AddComponent<AnimatedAlpha>().alpha = 0f;
+            // which stays readable; plain white, so they show their own colours. They are drawn
+            // from a white texture of their own that clamps at its edges: the atlas's small white
+            // sprite, stretched this far, fades into the clear pixels around it over a tenth of
+            // the panel, and the tint would show soft edges.
+            Texture2D white = GateTintTexture();
+            GateTint(root, PassedTint, white, new Color(0.2f, 0.72f, 0.32f, 1f));
+            GateTint(root, FailedTint, white, new Color(0.86f, 0.22f, 0.2f, 1f));
             foreach (UIButton button in gate.buttons)
                 button.GetComponent<UISprite>().depth = 2;
 
@@ -130,6 +130,35 @@ namespace DerudContent.Builders
             ContentBuild.AddResource(GateReactionFolder + "Controller", controller);
             gate.animator = root.AddComponent<Animator>();
             gate.animator.runtimeAnimatorController = controller;
+        }
+
+        const string GateTintTexturePath = GateReactionFolder + "Tint";
+
+        static Texture2D GateTintTexture()
+        {
+            Texture2D texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
+            texture.name = "SwipeGateTint";
+            Color32[] pixels = new Color32[16];
+            for (int i = 0; i < pixels.Length; ++i)
+                pixels[i] = new Color32(255, 255, 255, 255);
+            texture.SetPixels32(pixels);
+            texture.Apply();
+            texture.wrapMode = TextureWrapMode.Clamp;
+            ContentBuild.AddResource(GateTintTexturePath, texture);
+            return texture;
+        }
+
+        static UITexture GateTint(GameObject root, string name, Texture2D white, Color color)
+        {
+            GameObject go = ContentBuild.CreateChild(root, name);
+            go.layer = WidgetParts.UILayer;
+            UITexture tint = go.AddComponent<UITexture>();
+            tint.mainTexture = white;
+            tint.SetDimensions(672, 332);
+            tint.depth = 1;
+            tint.color = color;
+            go.AddComponent<AnimatedAlpha>().alpha = 0f;
+            return tint;
         }
 
         static AnimationCurve Tint(bool shown, float end)

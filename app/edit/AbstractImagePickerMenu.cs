@@ -59,6 +59,11 @@ namespace AppEdit
         // Set once done is accepted, until its frame fails to be made: a second tap while the
         // frame is being made would make a second frame and leave twice.
         protected bool doneAccepted;
+        // The frame's creation or replacement under way, on the long-lived managers, and whether
+        // the child has left the screen since: a frame that arrives after back stays in the
+        // movie, but the screen no longer moves on, so the child stays where back took them.
+        protected bool isMakingFrame;
+        protected bool hasLeft;
 
         public static string ImportedImagePath
         {
@@ -76,6 +81,7 @@ namespace AppEdit
         public string ChosenImageName { get { return selectedImageName; } }
         public string LoadError { get { return loadError; } }
         public FrameSave CreatedFrame { get { return createdFrame; } }
+        public bool IsMakingFrame { get { return isMakingFrame; } }
         public Vector2 BaseImageSize { get { return baseImageSize; } }
 
         // The photo's file URL: an escaped absolute URI, so that spaces, "#" and "%" in the
@@ -110,6 +116,7 @@ namespace AppEdit
 
         protected override void OnDestroy()
         {
+            hasLeft = true;
             StopListening();
             if (imageDrag != null)
             {
@@ -487,19 +494,62 @@ namespace AppEdit
 
         // The replacement runs on the frame manager, which outlives this screen; the screen
         // finalizes and leaves when the new picture is in place. The rendered picture handed
-        // over goes then: the frame's files are made from it and nothing keeps it.
-        protected void ReplaceOnFrameManager(IEnumerator replacement, Texture2D handedOver = null)
+        // over goes then: the frame's files are made from it and nothing keeps it. Back during
+        // the replacement gives it up: once it has ended, the frame has its earlier picture
+        // again and no pending one.
+        protected void ReplaceOnFrameManager(int frameId, IEnumerator replacement, Texture2D handedOver = null)
         {
-            FrameManager.Instance.StartCoroutine(ReplaceThenFinalize(replacement, handedOver));
+            isMakingFrame = true;
+            FrameManager frames = FrameManager.Instance;
+            frames.StartCoroutine(ReplaceThenFinalize(frames.KeepPicture(frameId), replacement, handedOver));
         }
 
-        IEnumerator ReplaceThenFinalize(IEnumerator replacement, Texture2D handedOver)
+        IEnumerator ReplaceThenFinalize(FrameManager.KeptPicture earlier, IEnumerator replacement, Texture2D handedOver)
         {
             yield return FrameManager.Instance.StartCoroutine(replacement);
             ReleaseRenderedPicture(handedOver);
+            isMakingFrame = false;
             createdFrame = FrameManager.Instance.SelectedFrame;
+            if (hasLeft)
+            {
+                EditLog.Log.Debug(EditTexts.ReplacementAfterLeaving);
+                FrameManager.Instance.RestorePicture(earlier);
+                yield break;
+            }
             if (this != null)
                 AfterReplacement();
+        }
+
+        // What must not cut into the frame's work (dropping a replacement's temporary picture,
+        // changing the selected movie the frame's files are written under) waits for its end;
+        // it runs at once when nothing is being made. The work is watched, not waited on: its
+        // routine already has its one waiter.
+        protected void AfterFrameWork(System.Action action)
+        {
+            if (!isMakingFrame)
+            {
+                action();
+                return;
+            }
+            MovieManager.Instance.StartCoroutine(RunAfterFrameWork(action));
+        }
+
+        IEnumerator RunAfterFrameWork(System.Action action)
+        {
+            while (isMakingFrame)
+                yield return null;
+            action();
+        }
+
+        // A frame made for a screen the child has left is kept in the movie, but leads nowhere.
+        protected bool MovesOn()
+        {
+            if (createdFrame == null)
+                return false;
+            if (!hasLeft)
+                return true;
+            EditLog.Log.Debug(EditTexts.FrameAfterLeaving);
+            return false;
         }
 
         // The manager that writes the frame's files reads the rendered picture until its work
@@ -518,27 +568,36 @@ namespace AppEdit
 
         protected virtual void AfterReplacement() { FinalizeDoneClicked(); }
 
+        // Without a rendered picture there is nothing to put in the frame's place: the frame
+        // keeps its picture, and the child is told as when a new frame cannot be made.
         public virtual void ReplaceWithImportedImage(int frameId)
         {
             ProcessFinalImage();
-            ReplaceOnFrameManager(FrameManager.Instance.ReplaceFrame(frameId, finalTexture), finalTexture);
+            if (finalTexture == null)
+            {
+                FrameNotMade();
+                return;
+            }
+            ReplaceOnFrameManager(frameId, FrameManager.Instance.ReplaceFrame(frameId, finalTexture), finalTexture);
         }
 
         public virtual void ReplaceWithBuiltInImage(int frameId)
         {
-            ReplaceOnFrameManager(FrameManager.Instance.ReplaceFrame(frameId, selectedImageName));
+            ReplaceOnFrameManager(frameId, FrameManager.Instance.ReplaceFrame(frameId, selectedImageName));
         }
 
         public virtual void CreateFromImportedImage()
         {
             ProcessFinalImage();
             MovieManager movies = MovieManager.Instance;
+            isMakingFrame = true;
             Coroutine creation = movies.CreateFrame(movies.SelectedMovieId, finalTexture, CreateFromImportedImageCallback, isMoviePoster);
             movies.StartCoroutine(ReleaseAfter(creation, finalTexture));
         }
 
         public virtual void CreateFromImportedImageCallback(FrameSave frame)
         {
+            isMakingFrame = false;
             createdFrame = frame;
             if (frame != null)
                 FrameManager.Instance.MarkAsImported(frame.Id, true);
@@ -548,11 +607,13 @@ namespace AppEdit
 
         public virtual void CreateFromBuiltInImage()
         {
+            isMakingFrame = true;
             MovieManager.Instance.CreateFrame(MovieManager.Instance.SelectedMovieId, selectedImageName, CreateFromBuiltInImageCallback, isMoviePoster, null);
         }
 
         public virtual void CreateFromBuiltInImageCallback(FrameSave frame)
         {
+            isMakingFrame = false;
             createdFrame = frame;
             if (frame == null)
                 FrameNotMade();
@@ -560,9 +621,10 @@ namespace AppEdit
 
         // Nothing was made, so nothing is left behind: the screen stays as it was, done can be
         // tried again, and the child is told the picture was not stored.
-        void FrameNotMade()
+        protected void FrameNotMade()
         {
             EditLog.Log.Warn(EditTexts.FrameNotMade);
+            isMakingFrame = false;
             doneAccepted = false;
             DoneAvailableAgain();
             if (PopupManager.IsInstantiated)
@@ -626,6 +688,12 @@ namespace AppEdit
             MovieManager.Instance.IsInReplacing = false;
             ClearStaticData();
             base.OnBackClicked();
+        }
+
+        public override void OnSilentBackClicked()
+        {
+            hasLeft = true;
+            base.OnSilentBackClicked();
         }
 
         public virtual void ClearStaticData()

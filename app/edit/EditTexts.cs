@@ -62,6 +62,8 @@ namespace AppEdit
         // {0}: the photo's path.
         public const string PhotoNotAPicture = "{0} is not a whole JPEG or PNG photo.";
         public const string NothingChosen = "Photo: done with no picture chosen (the photo could not be read); no frame is made.";
+        public const string FrameAfterLeaving = "Done: the frame was made after the screen was left; it stays in the movie and the screen does not move on.";
+        public const string ReplacementAfterLeaving = "Done: the picture was replaced after the screen was left; the frame gets its earlier picture back.";
         public const string FrameNotMade = "Done: the frame could not be made; the screen stays and done can be tried again.";
         // {0}: the gesture's name.
         public const string GestureEnded = "Photo: the {0} ended; the picture can be dragged again.";

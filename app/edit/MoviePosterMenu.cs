@@ -19,6 +19,9 @@ namespace AppEdit
         public static string SelectedImageName = string.Empty;
         public static TextData TitleData;
         public static TextData AuthorData;
+        // The movie a done of this creation made before its poster could be; leaving without
+        // saving takes it out of the project again.
+        public static int StartedMovieId = -1;
 
         public Component mainMenuObject;
         public Component otherEntryObject;
@@ -149,7 +152,8 @@ namespace AppEdit
                 return;
             createdFrame.IsMoviePoster = true;
             ProjectManager.Instance.SetMovieThumbnail(MovieId, createdFrame.ThumbnailPath);
-            base.FinalizeDoneClicked();
+            if (MovesOn())
+                base.FinalizeDoneClicked();
         }
 
         public override void CreateFromBuiltInImageCallback(FrameSave frame)
@@ -159,7 +163,8 @@ namespace AppEdit
                 return;
             createdFrame.IsMoviePoster = true;
             SetThumbnailBuiltInImage();
-            base.FinalizeDoneClicked();
+            if (MovesOn())
+                base.FinalizeDoneClicked();
         }
 
         // Done runs once: its button goes off as soon as done is accepted, and comes back when
@@ -176,6 +181,7 @@ namespace AppEdit
                 TextData title = TitleData ?? new TextData { Text = TextData.DefaultTitleText };
                 TextData author = AuthorData ?? new TextData { Text = TextData.DefaultAuthorText };
                 ProjectManager.Instance.CreateMovie(title.Text, author.Text, title.FontColor, author.FontColor);
+                StartedMovieId = MovieId;
             }
             base.DoneClickedInternal();
         }
@@ -227,6 +233,7 @@ namespace AppEdit
             SelectedImageName = string.Empty;
             TitleData = null;
             AuthorData = null;
+            StartedMovieId = -1;
         }
 
         public override void DisableDraggableObjects()
@@ -264,17 +271,31 @@ namespace AppEdit
                 EditTexts.SaveAndExitKey, () => { PopupManager.Instance.CloseCurrentPopup(); SaveProject(); SoundCues.Done(); GoBack(true); });
         }
 
-        // A pending replacement and its temporary picture are dropped.
+        // A pending replacement and its temporary picture are dropped, once a replacement under
+        // way has written them.
         public override void OnBackClicked()
         {
             if (MovieManager.Instance.IsInReplacing)
-                FrameManager.Instance.MarkFrameForReplacement(FrameManager.Instance.SelectedFrameId, false);
+            {
+                int frameId = FrameManager.Instance.SelectedFrameId;
+                AfterFrameWork(() => FrameManager.Instance.MarkFrameForReplacement(frameId, false));
+            }
             base.OnBackClicked();
         }
 
+        // Leaving without saving leaves the project's index as it was before this creation
+        // started a movie: a movie whose poster could not be made goes again. A poster still
+        // being made is written under the selected movie, so the movie is let go when it ends.
         public void GoBack(bool saved)
         {
-            MovieManager.Instance.ResetSelectedMovie();
+            int started = saved ? -1 : StartedMovieId;
+            StartedMovieId = -1;
+            AfterFrameWork(() =>
+            {
+                MovieManager.Instance.ResetSelectedMovie();
+                if (started != -1 && ProjectManager.Instance.IsMovieInProject(started))
+                    ProjectManager.Instance.DeleteMovie(started);
+            });
             if (saved)
                 OnSilentBackClicked();
             else

@@ -20,18 +20,18 @@ namespace AppEdit
             PopulateThumbnails(FrameCategory);
         }
 
-        // A new frame is finalized once it exists; without one the screen stays.
+        // A new frame is finalized once it exists; without one, or after back, the screen stays.
         public override void CreateFromImportedImageCallback(FrameSave frame)
         {
             base.CreateFromImportedImageCallback(frame);
-            if (createdFrame != null)
+            if (MovesOn())
                 FinalizeDoneClicked();
         }
 
         public override void CreateFromBuiltInImageCallback(FrameSave frame)
         {
             base.CreateFromBuiltInImageCallback(frame);
-            if (createdFrame != null)
+            if (MovesOn())
                 FinalizeDoneClicked();
         }
 

@@ -28,6 +28,8 @@ namespace AppMovie
         // {0}: isPlaying, {1}: didUpdateThisFrame.
         public const string CameraWaiting = "Camera: no picture yet (playing {0}, updated {1}).";
         public const string CameraRestarted = "Camera: no picture for ten frames; the camera is opened again.";
+        public const string SnapshotAfterLeaving = "Capture: a snapshot was stored after the screen was left; the screen does not move on.";
+        public const string ReplacementGivenUp = "Camera: the screen was left while the shot replaced a frame's picture; the frame keeps its earlier picture.";
         public const string SnapshotPending = "Camera: a snapshot is still being stored; this one is refused.";
         // {0}: the frame id.
         public const string OnionSkinNotShown = "Camera: the picture of frame {0} could not be read; no onion skin is shown.";

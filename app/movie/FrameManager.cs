@@ -380,6 +380,33 @@ namespace AppMovie
             yield return StartCoroutine(CreatePictureFile(id, picture, true));
         }
 
+        // A frame's picture as it was before a replacement, to give back when the replacement is
+        // given up after it was made: the frame's picture names, and no temporary pair.
+        public sealed class KeptPicture
+        {
+            public int FrameId;
+            public string ImagePath;
+            public string ThumbnailPath;
+        }
+
+        public KeptPicture KeepPicture(int id)
+        {
+            FrameSave frame = LoadFrameById(id);
+            return frame == null ? null : new KeptPicture { FrameId = id, ImagePath = frame.ImagePath, ThumbnailPath = frame.ThumbnailPath };
+        }
+
+        public void RestorePicture(KeptPicture earlier)
+        {
+            if (earlier == null)
+                return;
+            DeleteReplaceTempFrame(earlier.FrameId);
+            FrameSave frame = LoadFrameById(earlier.FrameId);
+            if (frame == null)
+                return;
+            frame.ImagePath = earlier.ImagePath;
+            frame.ThumbnailPath = earlier.ThumbnailPath;
+        }
+
         public static void DeleteReplaceTempFrame(int id)
         {
             DeleteFile(GetFilePath(id, false, true));

@@ -36,11 +36,21 @@ namespace AppMovie
         bool isCameraReady;
         bool isOnionSkinActive;
         bool isSnapshotPending;
+        // The managers are storing the last snapshot, reading snapshotTexture until they end.
+        bool managersAtWork;
+        // The screen was left while a replacing snapshot was stored: the replacement is given
+        // up once it has ended.
+        bool replacementGivenUp;
         bool noCameraLogged;
 
         public bool IsCameraReady { get { return isCameraReady; } }
         public bool IsOnionSkinReady { get { return isOnionSkinReady; } }
         public bool IsSnapshotPending { get { return isSnapshotPending; } }
+        public bool IsStoring { get { return managersAtWork; } }
+
+        // The child left the screen: a replacing snapshot still being stored leads nowhere, and
+        // the frame keeps its earlier picture.
+        public void GiveUpPendingReplacement() { replacementGivenUp = true; }
         public WebCamTexture CameraTexture { get { return cameraTexture; } }
         public Texture2D SnapshotTexture { get { return snapshotTexture; } }
         public int VideoRotationAngle { get { return cameraTexture == null ? 0 : cameraTexture.videoRotationAngle; } }
@@ -253,16 +263,24 @@ namespace AppMovie
             }
             ShowOnionSkin(snapshotTexture);
             MovieManager movies = MovieManager.Instance;
+            // The work runs on the managers, which outlive the screen: a back pressed meanwhile
+            // does not cut a frame's files short.
             if (movies.IsInReplacing)
             {
-                yield return StartCoroutine(FrameManager.Instance.ReplaceFrame(FrameManager.Instance.SelectedFrameId, snapshotTexture));
+                FrameManager frames = FrameManager.Instance;
+                managersAtWork = true;
+                frames.StartCoroutine(ReplaceOnManager(frames, frames.SelectedFrameId, snapshotTexture));
+                while (managersAtWork)
+                    yield return null;
                 movies.SelectedMovie.IsShootTextVisible = false;
                 RaiseSnapshotTaken(true);
                 yield break;
             }
             // A shot that made no frame ends as failed, so that the next shot is taken.
+            managersAtWork = true;
             movies.CreateFrame(movies.SelectedMovieId, snapshotTexture, frame =>
             {
+                managersAtWork = false;
                 if (frame == null)
                 {
                     RaiseSnapshotTaken(false);
@@ -272,6 +290,18 @@ namespace AppMovie
                 movies.SaveFrameList(movies.SelectedMovie);
                 RaiseSnapshotTaken(true);
             }, false);
+        }
+
+        IEnumerator ReplaceOnManager(FrameManager frames, int frameId, Texture2D picture)
+        {
+            FrameManager.KeptPicture earlier = frames.KeepPicture(frameId);
+            yield return frames.StartCoroutine(frames.ReplaceFrame(frameId, picture));
+            if (replacementGivenUp)
+            {
+                MovieLog.Log.Debug(CaptureTexts.ReplacementGivenUp);
+                frames.RestorePicture(earlier);
+            }
+            managersAtWork = false;
         }
 
         void RaiseSnapshotTaken(bool success)
@@ -308,6 +338,13 @@ namespace AppMovie
             view.localScale = IsVerticallyMirrored ? new Vector3(1f, -1f, 1f) : Vector3.one;
         }
 
+        IEnumerator DestroyAfterManagers(Texture2D texture)
+        {
+            while (managersAtWork)
+                yield return null;
+            Object.Destroy(texture);
+        }
+
         // The angle is taken as the camera gives it, about the forward axis.
         public static Quaternion ViewRotation(Quaternion initial, int angle)
         {
@@ -316,6 +353,7 @@ namespace AppMovie
 
         void OnDestroy()
         {
+            replacementGivenUp = true;
             if (onionSkinView != null)
             {
                 onionSkinView.mainTexture = null;
@@ -324,7 +362,9 @@ namespace AppMovie
             if (loadedOnionSkin != null)
                 Object.Destroy(loadedOnionSkin);
             loadedOnionSkin = null;
-            if (snapshotTexture != null)
+            if (snapshotTexture != null && managersAtWork && MovieManager.IsInstantiated)
+                MovieManager.Instance.StartCoroutine(DestroyAfterManagers(snapshotTexture));
+            else if (snapshotTexture != null)
                 Object.Destroy(snapshotTexture);
             snapshotTexture = null;
             if (cameraView != null)

@@ -55,6 +55,8 @@ namespace AppMovie
         bool isOnionSkinPanelOpen;
         Vector2 splinePanelStartOffset;
         FocusFeedback focusFeedback;
+        // Set once the child leaves; a snapshot stored after that leads nowhere.
+        bool hasLeft;
 
         public ERemoteTriggerState RemoteTriggerState { get { return remoteTriggerState; } }
         public bool IsCountingDown { get { return isCountingDown; } }
@@ -351,11 +353,18 @@ namespace AppMovie
 
         // Snapshot result.
 
+        // A replacement that ends after the child left (back, preview, done) keeps the new
+        // picture but no longer takes the child to the frame editor.
         public void OnSnapshotTaken(bool success)
         {
             shutterAnimator.SetTrigger(CaptureTexts.SnapshotDoneTrigger);
             if (!success)
                 return;
+            if (hasLeft)
+            {
+                MovieLog.Log.Debug(CaptureTexts.SnapshotAfterLeaving);
+                return;
+            }
             if (MovieManager.Instance.IsInReplacing && DeviceManager.CheckFreeSpace())
             {
                 MovieManager.Instance.Save(Movie, true);
@@ -489,6 +498,8 @@ namespace AppMovie
             SoundCues.Done();
             if (!DeviceManager.CheckFreeSpace())
                 return;
+            hasLeft = true;
+            cameraController.GiveUpPendingReplacement();
             MovieManager.Instance.Save(Movie, true);
             cameraController.StopCamera();
             SelectFirstFrame();
@@ -511,12 +522,16 @@ namespace AppMovie
 
         public void OnPreviewClicked()
         {
+            hasLeft = true;
+            cameraController.GiveUpPendingReplacement();
             ScreenManager.Instance.ChangeScreen(EScreen.QUICK_PREVIEW_MENU.ToRData());
             cameraController.StopCamera();
         }
 
         public override void OnBackClicked()
         {
+            hasLeft = true;
+            cameraController.GiveUpPendingReplacement();
             cameraController.StopCamera();
             base.OnBackClicked();
         }

@@ -380,6 +380,89 @@ namespace AppEditTests
             Assert.IsTrue(menu.CreatedFrame.IsImported);
         }
 
+        // Back while the frame is being made: a new frame joins the movie whole, a replacement
+        // is given up once written (the frame keeps its earlier picture), and the screen does not
+        // move on to an editor when the work ends.
+        [TestCase(false)]
+        [TestCase(true)]
+        public void BackWhileTheFrameIsMadeKeepsItAndLeavesTheChildWhereBackWent(bool replacing)
+        {
+            FrameSave replaced = null;
+            if (replacing)
+            {
+                Run(Wait(movies.CreateFrame(movieId, "BuiltIn/Frame1", created => replaced = created, false, null)));
+                frames.SelectFrame(replaced.Id);
+                frames.MarkFrameForReplacement(replaced.Id, true);
+            }
+            Open();
+            Import(Photo("back.jpg", 64, 48));
+            int before = movies.GetFrameCount(movieId);
+            List<RData> requested = new List<RData>();
+            System.Action<RData> record = screen => requested.Add(screen);
+            ScreenManager.OnScreenChangeRequest += record;
+            try
+            {
+                menu.OnDoneClicked();
+                Assert.IsTrue(menu.IsMakingFrame, "the frame is being made");
+                menu.OnBackClicked();
+                FramesUntil(() => !menu.IsMakingFrame, "the frame's end");
+                Frames(10);
+                Assert.IsFalse(requested.Contains(EScreen.EDIT_MOVIE_MENU.ToRData()), "no move to the movie editor");
+                Assert.IsFalse(requested.Contains(EScreen.EDIT_FRAME_MENU.ToRData()), "no move to the frame editor");
+                Assert.IsFalse(screens.IsChanging || screens.PendingRequestCount > 0);
+                if (replacing)
+                {
+                    Assert.AreEqual(before, movies.GetFrameCount(movieId));
+                    Assert.AreEqual("BuiltIn/Frame1", frames.LoadFrameById(replaced.Id).ImagePath, "the earlier picture");
+                    Assert.AreEqual("BuiltIn/Frame1", frames.LoadFrameById(replaced.Id).ThumbnailPath);
+                    Assert.IsFalse(File.Exists(FrameManager.GetFilePath(replaced.Id, false, true)), "no pending picture");
+                    Assert.IsFalse(File.Exists(FrameManager.GetFilePath(replaced.Id, true, true)), "no pending thumbnail");
+                    return;
+                }
+                int id = menu.CreatedFrame.Id;
+                Assert.AreEqual(before + 1, movies.GetFrameCount(movieId), "the frame is in the movie");
+                Assert.IsTrue(movies.LoadMovieById(movieId).FrameIdList.Contains(id));
+                Texture2D stored = Keep(new Texture2D(2, 2));
+                Assert.IsTrue(stored.LoadImage(File.ReadAllBytes(FrameManager.GetFilePath(id, false, false))), "the frame's picture");
+                Assert.AreEqual(new[] { 32, 18 }, new[] { stored.width, stored.height });
+                Assert.IsTrue(File.Exists(FrameManager.GetFilePath(id, true, false)), "and its thumbnail");
+            }
+            finally
+            {
+                ScreenManager.OnScreenChangeRequest -= record;
+            }
+        }
+
+        // A photo that renders to nothing cannot replace a frame's picture: the frame keeps its
+        // own, the child is told, the photo stays chosen and done can be tried again.
+        [Test]
+        public void ReplacingWithNoRenderedPictureIsToldAndKeepsTheFramesPicture()
+        {
+            FrameSave frame = null;
+            Run(Wait(movies.CreateFrame(movieId, "BuiltIn/Frame1", created => frame = created, false, null)));
+            frames.SelectFrame(frame.Id);
+            frames.MarkFrameForReplacement(frame.Id, true);
+            Open();
+            Camera camera = menu.renderCamera;
+            menu.renderCamera = null;
+            Import(Photo("unrendered.jpg", 64, 48));
+            menu.OnDoneClicked();
+            FramesUntil(() => popups.IsDisplayingPopup, "the message");
+            Assert.AreEqual(StandardPopups.SaveFailed().Title, popups.CurrentPopup.Title);
+            Assert.AreEqual("BuiltIn/Frame1", frames.LoadFrameById(frame.Id).ImagePath, "the frame keeps its picture");
+            Assert.IsTrue(movies.IsInReplacing, "the screen stays");
+            Assert.IsTrue(AbstractImagePickerMenu.IsImageImported, "the photo is still chosen");
+            Assert.IsFalse(File.Exists(FrameManager.GetFilePath(frame.Id, false, true)), "no replacement picture");
+            popups.CloseCurrentPopupWithDefaultCommand();
+
+            menu.renderCamera = camera;
+            menu.OnDoneClicked();
+            FramesUntil(() => !movies.IsInReplacing, "the screen's leaving");
+            Texture2D stored = Keep(new Texture2D(2, 2));
+            Assert.IsTrue(stored.LoadImage(File.ReadAllBytes(FrameManager.GetFilePath(frame.Id, false, false))));
+            Assert.AreEqual(new[] { 32, 18 }, new[] { stored.width, stored.height }, "the second done replaced it");
+        }
+
         static int RenderedPicturesAlive()
         {
             return Resources.FindObjectsOfTypeAll<Texture2D>().Count(texture => texture != null && texture.width == 32 && texture.height == 18);

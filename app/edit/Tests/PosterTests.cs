@@ -38,6 +38,7 @@ namespace AppEditTests
             MoviePosterMenu.SelectedImageName = string.Empty;
             MoviePosterMenu.TitleData = null;
             MoviePosterMenu.AuthorData = null;
+            MoviePosterMenu.StartedMovieId = -1;
         }
 
         RData ItemPrefab()
@@ -245,6 +246,112 @@ namespace AppEditTests
             Assert.IsTrue(menu.CreatedFrame.IsMoviePoster);
             Assert.IsFalse(menu.doneButton.enabled, "done runs once");
             Assert.IsFalse(popups.IsDisplayingPopup);
+        }
+
+        void ChooseAPhoto(string name)
+        {
+            string photos = System.IO.Path.Combine(folder, "Poster photos");
+            System.IO.Directory.CreateDirectory(photos);
+            menu.DestroyTexture();
+            menu.ImportCallback(Photos.Write(photos, name, Photos.Jpeg(64, 48, 1)));
+            FramesUntil(() => menu.imageView.mainTexture != null, "the photo's load");
+        }
+
+        void LeaveWithoutSaving()
+        {
+            menu.OnExitClicked();
+            Assert.IsTrue(popups.IsDisplayingPopup || popups.FirstPopupInQueue != null, "the leave question");
+            FramesUntil(() => popups.IsDisplayingPopup, "the leave question shown");
+            PopupCommand discard = popups.CurrentPopup.CommandList.Single(command => command.tag == AppUiTexts.DiscardTag);
+            discard.action();
+        }
+
+        // A poster that could not be made has begun a movie; leaving without saving then takes
+        // the movie out again: the index holds the movies it held before, on disk too, and the
+        // gallery shows no movie without frames.
+        [Test]
+        public void LeavingWithoutSavingAfterAFailedPosterLeavesTheIndexAsItWas()
+        {
+            int[] before = projects.Project.MovieInfoList.Keys.ToArray();
+            Open();
+            ChooseAPhoto("failed.jpg");
+            menu.OnDoneClicked();
+            FramesUntil(() => popups.IsDisplayingPopup, "the message");
+            int begun = movies.SelectedMovieId;
+            Assert.AreNotEqual(-1, begun, "the failed try began a movie");
+            popups.CloseCurrentPopupWithDefaultCommand();
+            LeaveWithoutSaving();
+            Frames(2);
+            CollectionAssert.AreEquivalent(before, projects.Project.MovieInfoList.Keys.ToArray(), "the index in memory");
+            Assert.IsFalse(System.IO.Directory.Exists(MovieManager.GetMovieFolder(begun)), "the begun movie's folder");
+            Assert.AreEqual(-1, movies.SelectedMovieId);
+            Assert.AreEqual(ELoadResult.Ok, ProfileManager.InstanceQuick.LoadDataFromFile(MovieFiles.ProjectKey, false));
+            CollectionAssert.AreEquivalent(before, projects.Project.MovieInfoList.Keys.ToArray(), "the index read back");
+        }
+
+        // Back while the poster is being made: the child stays where back took them, and the
+        // poster's files are written under the movie they belong to before that movie goes.
+        [Test]
+        public void LeavingWithoutSavingWhileThePosterIsMadeWritesNothingAstray()
+        {
+            int[] before = projects.Project.MovieInfoList.Keys.ToArray();
+            Open();
+            menu.renderCamera = Make("render camera", menu.gameObject).AddComponent<Camera>();
+            menu.renderTexture = Keep(new RenderTexture(32, 18, 24));
+            ChooseAPhoto("leaving.jpg");
+            List<RData> requested = new List<RData>();
+            System.Action<RData> record = screen => requested.Add(screen);
+            ScreenManager.OnScreenChangeRequest += record;
+            try
+            {
+                menu.OnDoneClicked();
+                int begun = movies.SelectedMovieId;
+                Assert.IsTrue(menu.IsMakingFrame, "the poster is being made");
+                LeaveWithoutSaving();
+                FramesUntil(() => movies.SelectedMovieId == -1, "the movie let go");
+                Frames(10);
+                Assert.IsFalse(requested.Contains(EScreen.NEW_FRAME_MENU.ToRData()), "no move to the new-frame screen");
+                CollectionAssert.AreEquivalent(before, projects.Project.MovieInfoList.Keys.ToArray());
+                Assert.IsFalse(System.IO.Directory.Exists(MovieManager.GetMovieFolder(begun)));
+                Assert.IsFalse(System.IO.Directory.Exists(MovieManager.GetMovieFolder(-1)), "no files under no movie");
+            }
+            finally
+            {
+                ScreenManager.OnScreenChangeRequest -= record;
+            }
+        }
+
+        // Back while the poster's new picture is being written: once written it is given up, the
+        // poster keeps its built-in picture and no pending pair, and the screen leads nowhere.
+        [Test]
+        public void BackWhileThePostersPictureIsReplacedGivesTheReplacementUp()
+        {
+            ExistingMovie();
+            Open();
+            menu.renderCamera = Make("render camera", menu.gameObject).AddComponent<Camera>();
+            menu.renderTexture = Keep(new RenderTexture(32, 18, 24));
+            ChooseAPhoto("replacing.jpg");
+            List<RData> requested = new List<RData>();
+            System.Action<RData> record = screen => requested.Add(screen);
+            ScreenManager.OnScreenChangeRequest += record;
+            try
+            {
+                menu.OnDoneClicked();
+                Assert.IsTrue(menu.IsMakingFrame, "the picture is being replaced");
+                menu.OnExitClicked();
+                FramesUntil(() => !menu.IsMakingFrame, "the replacement's end");
+                Frames(10);
+                Assert.IsFalse(requested.Contains(EScreen.EDIT_FRAME_MENU.ToRData()), "no move to the frame editor");
+                FrameSave poster = frames.LoadFrameById(0);
+                Assert.AreEqual("Posters/Poster0", poster.ImagePath, "the earlier picture");
+                Assert.IsFalse(frames.HasFrameToReplace(0), "no pending replacement");
+                Assert.IsFalse(System.IO.File.Exists(FrameManager.GetFilePath(0, false, true)), "no pending picture");
+                Assert.IsFalse(System.IO.File.Exists(FrameManager.GetFilePath(0, true, true)), "no pending thumbnail");
+            }
+            finally
+            {
+                ScreenManager.OnScreenChangeRequest -= record;
+            }
         }
 
         [Test]

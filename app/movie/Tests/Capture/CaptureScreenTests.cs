@@ -402,6 +402,40 @@ namespace AppCaptureTests
             Assert.AreEqual(FramesOfMovie, movies.GetFrameCount(movieId));
         }
 
+        // Back while the shot replacing a frame's picture is being stored: the store ends whole,
+        // even when the screen goes meanwhile, and is then given up (the frame keeps its own
+        // picture, no pending pair is left), and the child is not taken on to the frame editor.
+        [TestCase(false)]
+        [TestCase(true)]
+        public void BackWhileAReplacingShotIsStoredGivesItUpAndLeadsNowhere(bool screenGoes)
+        {
+            int frameId = movies.SelectedMovie.FrameIdList[0];
+            frames.SelectFrame(frameId);
+            byte[] own = System.IO.File.ReadAllBytes(FrameManager.GetFilePath(frameId, false, false));
+            string imagePath = frames.LoadFrameById(frameId).ImagePath;
+            frames.MarkFrameForReplacement(frameId, true);
+            Open();
+            menu.TakePicture();
+            Frame(true);
+            Assert.IsTrue(controller.IsStoring, "the shot is being stored");
+            menu.OnBackClicked();
+            RenderedCameraController stored = controller;
+            if (screenGoes)
+            {
+                Object.DestroyImmediate(menu.gameObject);
+                Object.DestroyImmediate(controller);
+            }
+            RunUntilWithPictures(() => !stored.IsStoring, "the store's end");
+            for (int i = 0; i < 10; ++i)
+                Frame(true);
+            Assert.IsFalse(requested.Any(r => IsRequest(r, EScreen.EDIT_FRAME_MENU)), "no move to the frame editor");
+            Assert.IsFalse(System.IO.File.Exists(FrameManager.GetFilePath(frameId, false, true)), "no pending picture");
+            Assert.IsFalse(System.IO.File.Exists(FrameManager.GetFilePath(frameId, true, true)), "no pending thumbnail");
+            Assert.AreEqual(own, System.IO.File.ReadAllBytes(FrameManager.GetFilePath(frameId, false, false)), "the frame's own picture");
+            Assert.AreEqual(imagePath, frames.LoadFrameById(frameId).ImagePath);
+            Assert.AreEqual(FramesOfMovie, movies.GetFrameCount(movieId));
+        }
+
         [Test]
         public void PreviewAndBackStopTheCamera()
         {
