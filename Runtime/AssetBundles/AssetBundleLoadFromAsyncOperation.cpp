@@ -1,5 +1,6 @@
 #include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 
+#include <memory>
 #include <vector>
 
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -422,9 +423,8 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnArchiveStorageDirectoryInfoProce
     return false;
 }
 
-std::string AssetBundleLoadFromStreamAsyncOperation::CacheFolder() const
+std::string AssetBundleLoadFromStreamAsyncOperation::CacheFolder(const Cache* cache) const
 {
-    Cache* cache = GetCachingManager().GetCurrentCache();
     if (m_CacheKey.empty() || cache == nullptr)
         return std::string();
     return cache->GetFolder(m_CacheKey, false);
@@ -433,9 +433,9 @@ std::string AssetBundleLoadFromStreamAsyncOperation::CacheFolder() const
 bool AssetBundleLoadFromStreamAsyncOperation::TryInitializeDiskCache()
 {
     CachingManager& caching = GetCachingManager();
-    Cache* cache = caching.GetCurrentCache();
-    const std::string folder = CacheFolder();
-    if (folder.empty() || cache == nullptr)
+    const std::shared_ptr<Cache> cache = caching.HoldCurrentCache();
+    const std::string folder = CacheFolder(cache.get());
+    if (folder.empty())
         return false;
     if (IsDirectoryCreated(folder) && !DeleteFileOrDirectory(folder))
     {
@@ -539,7 +539,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::MoveFilesToCachePath()
         return true;
     }
     CachingManager& caching = GetCachingManager();
-    Cache* cache = caching.GetCurrentCache();
+    const std::shared_ptr<Cache> cache = caching.HoldCurrentCache();
     if (cache == nullptr)
     {
         SetResult(kAssetBundleResultCacheFailed);
@@ -579,14 +579,14 @@ bool AssetBundleLoadFromStreamAsyncOperation::MoveFilesToCachePath()
 
 bool AssetBundleLoadFromStreamAsyncOperation::LoadCachedArchive()
 {
-    Cache* cache = GetCachingManager().GetCurrentCache();
+    const std::shared_ptr<Cache> cache = GetCachingManager().HoldCurrentCache();
     if (cache == nullptr && !m_CacheKey.empty())
     {
         // A versioned load with no cache to look in is an error, not a miss.
         SetResult(kAssetBundleResultCacheFailed);
         return false;
     }
-    const std::string folder = CacheFolder();
+    const std::string folder = CacheFolder(cache.get());
     if (folder.empty())
         return false;
     std::vector<std::string> files;

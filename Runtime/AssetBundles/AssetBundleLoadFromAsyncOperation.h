@@ -13,6 +13,7 @@
 
 class AssetBundle;
 class ArchiveStorageReader;
+class Cache;
 
 enum AssetBundleLoadResult
 {
@@ -128,7 +129,7 @@ protected:
     ~AssetBundleLoadFromStreamAsyncOperation() override;
 
     // The cache folder for m_CacheKey; empty without a key or when the cache has none.
-    std::string CacheFolder() const;
+    std::string CacheFolder(const Cache* cache) const;
     bool TryInitializeDiskCache();
     bool TryInitializeMemoryCache();
     // root + the converter's first node path (a plain name only) or "DerudAssetBundle", made

@@ -399,10 +399,18 @@ void AudioSource::Stop(bool stopOneShots)
     m_Channel.Release();
     if (stopOneShots)
     {
-        // Stopping a one-shot unbinds it (and frees its record) inside the call: collect first.
+        // Stopping a one-shot unbinds it (and frees its record) inside the call: collect first,
+        // each playback once.
         std::vector<SoundChannel> channels;
         for (auto it = m_OneShots.begin(); it != m_OneShots.end(); ++it)
-            channels.push_back((*it)->channel);
+        {
+            const SoundChannel& channel = (*it)->channel;
+            bool seen = false;
+            for (const SoundChannel& other : channels)
+                seen = seen || other.IsSameRecord(channel);
+            if (!seen)
+                channels.push_back(channel);
+        }
         for (SoundChannel& channel : channels)
             if (SoundChannelInstance* instance = channel.GetInstance())
                 instance->Stop();

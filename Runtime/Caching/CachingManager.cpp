@@ -344,7 +344,7 @@ std::vector<Cache::CachedFile> Cache::GetIndex()
 
 // --- CachingManager ---------------------------------------------------------------------------------
 
-CachingManager::CachingManager() : m_CurrentCache(nullptr), m_Enabled(false), m_CompressionEnabled(true)
+CachingManager::CachingManager() : m_Enabled(false), m_CompressionEnabled(true)
 {
     Reset();
 }
@@ -366,15 +366,14 @@ void CachingManager::Reset()
 void CachingManager::Dispose()
 {
     Mutex::AutoLock lock(m_CurrentCacheMutex);
-    DERUD_DELETE(m_CurrentCache, kMemFile);
-    m_CurrentCache = nullptr;
+    m_CurrentCache.reset();
 }
 
 void CachingManager::SetCurrentCache(const std::string& name, uint64_t maximumAvailable)
 {
     Mutex::AutoLock lock(m_CurrentCacheMutex);
     Dispose();
-    m_CurrentCache = DERUD_NEW(Cache, kMemFile)();
+    m_CurrentCache.reset(DERUD_NEW(Cache, kMemFile)(), [](Cache* cache) { DERUD_DELETE(cache, kMemFile); });
     // The name first, so the info file rewritten here is the new cache's.
     m_CurrentCache->ReadCacheIndex(name, false);
     m_CurrentCache->WriteCacheInfoFile(true);
@@ -383,6 +382,12 @@ void CachingManager::SetCurrentCache(const std::string& name, uint64_t maximumAv
 }
 
 Cache* CachingManager::GetCurrentCache() const
+{
+    Mutex::AutoLock lock(m_CurrentCacheMutex);
+    return m_CurrentCache.get();
+}
+
+std::shared_ptr<Cache> CachingManager::HoldCurrentCache() const
 {
     Mutex::AutoLock lock(m_CurrentCacheMutex);
     return m_CurrentCache;

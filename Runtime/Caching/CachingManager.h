@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -114,6 +115,9 @@ public:
     void SetCurrentCache(const std::string& name, uint64_t maximumAvailable);
     // Null after Dispose, until the next SetCurrentCache or Reset.
     Cache* GetCurrentCache() const;
+    // The current cache, kept alive for as long as the caller holds it: a load on another thread
+    // that spans a swap or a Dispose finishes with the cache it began with.
+    std::shared_ptr<Cache> HoldCurrentCache() const;
 
     bool IsCached(const std::string& url, const Hash128& hash);
     bool MarkAsUsed(const std::string& url, const Hash128& hash);
@@ -151,7 +155,7 @@ private:
     // Guards m_CurrentCache: the swap in SetCurrentCache and Dispose waits for the calls that are
     // using the current cache, and those never see one half destroyed.
     mutable Mutex m_CurrentCacheMutex;
-    Cache* m_CurrentCache;
+    std::shared_ptr<Cache> m_CurrentCache;
     bool m_Enabled;
     bool m_CompressionEnabled;
 };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "Runtime/AssetBundles/AssetBundle.h"
@@ -17,6 +20,8 @@
 #include "Runtime/Utilities/CRC.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
 #include "Runtime/VirtualFileSystem/AssetBundleFileSystem/AssetBundleFileSystem.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
 
 namespace
 {
@@ -361,6 +366,92 @@ TEST_F(AssetBundleLoadTest, StreamIntoTheCacheThenLoadFromIt)
     EXPECT_EQ(miss->GetLoadedBundle(), nullptr);
     EXPECT_EQ(miss->GetResultCode(), kAssetBundleResultNone);
     miss->Release();
+}
+
+// The local files of one folder, where opening a file of one name waits, once it has said so,
+// until the test lets it go. Unmounted when destroyed.
+class HeldOpenFiles : public LocalFileSystemPosix
+{
+public:
+    HeldOpenFiles(std::string folder, std::string name) : m_Folder(std::move(folder)), m_Name("/" + std::move(name))
+    {
+        GetFileSystem()->MountHandler(this);
+    }
+    ~HeldOpenFiles() override
+    {
+        Let();
+        GetFileSystem()->UnmountHandler(this);
+    }
+    bool CanHandle(const char* path) override
+    {
+        return path != nullptr && std::strncmp(path, m_Folder.c_str(), m_Folder.size()) == 0
+            && (path[m_Folder.size()] == '\0' || path[m_Folder.size()] == '/');
+    }
+    bool Open(FileEntryData& entry, FilePermission permission, FileAutoBehavior behavior) override
+    {
+        const size_t length = std::strlen(entry.path);
+        if (length >= m_Name.size() && m_Name == entry.path + length - m_Name.size())
+        {
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            m_Entered = true;
+            m_Changed.notify_all();
+            m_Changed.wait_for(lock, std::chrono::seconds(60), [&] { return m_Let; });
+        }
+        return LocalFileSystemPosix::Open(entry, permission, behavior);
+    }
+    bool WaitEntered()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        return m_Changed.wait_for(lock, std::chrono::seconds(60), [&] { return m_Entered; });
+    }
+    void Let()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Let = true;
+        m_Changed.notify_all();
+    }
+
+private:
+    std::string m_Folder;
+    std::string m_Name;
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Entered = false;
+    bool m_Let = false;
+};
+
+// A load from the cache that is reading the bundle folder's info file when another cache becomes
+// the current one finishes with the cache it began with, which outlives the swap until then.
+TEST_F(AssetBundleLoadTest, ACacheSwappedDuringALoadFromItStaysUntilTheLoadEnds)
+{
+    const BuiltBundle built = BuildBundle("a.bundle", kCab, kCompressionLz4, true, 4, false);
+    const std::string url = "http://host/bundles/a.bundle";
+    const Hash128 version(3, 4);
+    auto* stream = new AssetBundleLoadFromStreamAsyncOperation(url);
+    stream->m_CacheKey = Cache::URLToPath(url, version);
+    ASSERT_TRUE(stream->FeedStream(built.bytes.data(), built.bytes.size()));
+    ASSERT_TRUE(stream->FinalizeStream());
+    stream->IntegrateImmediately();
+    AssetBundle* bundle = stream->GetLoadedBundle();
+    ASSERT_NE(bundle, nullptr);
+    const std::string folder = bundle->m_DataFolder;
+    stream->Release();
+    UnloadAssetBundle(bundle, true);
+
+    HeldOpenFiles held(folder, "__info");
+    auto* cached = new AssetBundleLoadFromCacheAsyncOperation(url);
+    cached->m_ContentHash = version;
+    cached->Execute();
+    ASSERT_TRUE(held.WaitEntered());
+    GetCachingManager().SetCurrentCache("Other", INT64_MAX);
+    held.Let();
+    PumpUntil([&] { return cached->IsDone(); });
+    bundle = cached->GetLoadedBundle();
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->m_DataFolder, folder);
+    EXPECT_EQ(ValueOf(bundle, CLASS_BTSpecialAsset), 11);
+    cached->Release();
+    UnloadAssetBundle(bundle, true);
 }
 
 // With no current cache a versioned load from the cache ends with the cache error, and a stream

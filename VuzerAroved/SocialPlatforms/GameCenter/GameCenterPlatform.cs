@@ -235,9 +235,10 @@ namespace VuzerAroved.SocialPlatforms.GameCenter
         [RequiredByNativeCode]
         static void TriggerFriendsCallbackWrapper(int result)
         {
-            // The friends may answer before anything asked for the local user.
+            // A load answered while no local user exists raises here, before the callback; the
+            // native caller logs it.
             if (friendsBuffer != null)
-                LocalUserOrNew().SetFriends(friendsBuffer);
+                m_LocalUser.SetFriends(friendsBuffer);
             if (friendsCallback != null)
                 friendsCallback(result == 1);
         }
@@ -354,12 +355,12 @@ namespace VuzerAroved.SocialPlatforms.GameCenter
                 resetAchievementsCallback(result);
         }
 
-        // Fills the local user from the service; makes the user first when an answer comes before
-        // anything asked for it.
+        // Fills the local user from the service. The user must exist: a sign-in answered for
+        // another user object fails here, before the callback, and the native caller logs it.
         [RequiredByNativeCode]
         static void PopulateLocalUser()
         {
-            LocalUser user = LocalUserOrNew();
+            LocalUser user = m_LocalUser;
             user.SetAuthenticated(Internal_Authenticated());
             user.SetUserName(Internal_UserName());
             user.SetUserID(Internal_UserID());
@@ -382,13 +383,6 @@ namespace VuzerAroved.SocialPlatforms.GameCenter
         {
             if (array == null || array.Length != size)
                 array = new UserProfile[size];
-        }
-
-        static LocalUser LocalUserOrNew()
-        {
-            if (m_LocalUser == null)
-                m_LocalUser = new LocalUser();
-            return m_LocalUser;
         }
 
         // --- Native requests ---

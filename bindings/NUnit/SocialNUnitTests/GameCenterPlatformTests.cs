@@ -216,6 +216,7 @@ namespace DerudTests.Social
         [Test]
         public void AFriendsLoadOfTheSameSizeKeepsTheOldEntries()
         {
+            NAssert.IsNotNull(platform.localUser, "the user the requests go through");
             Answer("ClearFriends", 2);
             Answer("SetFriends", new GcUserProfileData { userName = "a", userID = "1", isFriend = 1 }, 0);
             Answer("SetFriends", new GcUserProfileData { userName = "b", userID = "2", isFriend = 1 }, 1);
@@ -236,6 +237,7 @@ namespace DerudTests.Social
         [Test]
         public void OutOfRangeEntriesAreLoggedAndChangeNothing()
         {
+            NAssert.IsNotNull(platform.localUser, "the user the requests go through");
             Answer("ClearFriends", 1);
             Answer("SetFriends", new GcUserProfileData { userName = "a", userID = "1", isFriend = 1 }, 0);
             string[] logged = Engine.LoggedDuring(() =>
@@ -254,29 +256,41 @@ namespace DerudTests.Social
             NAssert.IsInstanceOf<IndexOutOfRangeException>(raised.InnerException);
         }
 
-        // The answers may come before anything asked for the local user.
+        // An answer for a platform whose local user was never asked for (its sign-in started with
+        // another user object) raises the null-reference error and reaches no callback.
         [Test]
-        public void AnswersWithoutALocalUserMakeOneAndReachTheCallback()
+        public void AnswersWithoutALocalUserRaiseAndReachNoCallback()
         {
             bool? friends = null;
             SetStatic("friendsCallback", (Action<bool>)(ok => friends = ok));
             Answer("ClearFriends", 0);
-            Answer("TriggerFriendsCallbackWrapper", 1);
-            NAssert.AreEqual(true, friends);
-            NAssert.IsNotNull(StoredLocalUser());
+            TargetInvocationException raised = NAssert.Throws<TargetInvocationException>(
+                () => Answer("TriggerFriendsCallbackWrapper", 1));
+            NAssert.IsInstanceOf<NullReferenceException>(raised.InnerException);
+            NAssert.IsNull(friends);
+            NAssert.IsNull(StoredLocalUser(), "no user is made");
 
-            SetStatic("m_LocalUser", null);
             bool? signedIn = null;
             SetStatic("authenticateCallback", (Action<bool>)(ok => signedIn = ok));
+            raised = NAssert.Throws<TargetInvocationException>(() => Answer("AuthenticateCallbackWrapper", 0));
+            NAssert.IsInstanceOf<NullReferenceException>(raised.InnerException);
+            NAssert.IsNull(signedIn);
+            NAssert.IsNull(StoredLocalUser());
+
+            // Once the user was asked for, the same answers fill it and reach the callbacks.
+            ILocalUser user = platform.localUser;
+            Answer("TriggerFriendsCallbackWrapper", 1);
+            NAssert.AreEqual(true, friends);
             Answer("AuthenticateCallbackWrapper", 0);
             NAssert.AreEqual(false, signedIn);
-            NAssert.IsNotNull(StoredLocalUser());
-            NAssert.IsFalse(StoredLocalUser().authenticated, "the service says so");
+            NAssert.AreSame(user, StoredLocalUser());
+            NAssert.IsFalse(user.authenticated, "the service says so");
         }
 
         [Test]
         public void TheSignInCallbackIsCalledOnce()
         {
+            NAssert.IsNotNull(platform.localUser, "the user the requests go through");
             int calls = 0;
             SetStatic("authenticateCallback", (Action<bool>)(ok => ++calls));
             Answer("AuthenticateCallbackWrapper", 1);

@@ -117,10 +117,11 @@ TEST_F(SessionContainerTest, FlaglessTextThatLooksLikeAPrefixRoundTrips)
     Add("(7)x", 0);
     Add("(x)y", 0);
     Add("(99999999999)z", 0);
+    Add("(+3)a\\nb", 0);  // begins like an escaped line: its backslash pair must stay
     ASSERT_TRUE(m_Container.Archive());
     std::string folder = m_Root + "/" + m_Container.GetFolderName();
-    // Only the text that would read back as flags gets the explicit zero.
-    EXPECT_EQ(ReadAll(folder + "/e"), "(0)(7)x\n(x)y\n(99999999999)z\n");
+    // Only the texts that would read back as flags get the explicit zero.
+    EXPECT_EQ(ReadAll(folder + "/e"), "(0)(7)x\n(x)y\n(99999999999)z\n(0)(+3)a\\nb\n");
     SessionContainer restored;
     restored.SetArchiveRoot(m_Root);
     ASSERT_TRUE(restored.Restore(m_Container.GetFolderName(), m_Buffer, sizeof(m_Buffer)));
