@@ -1,7 +1,5 @@
 using System;
 using System.Collections;
-using System.Collections.Generic;
-using System.Reflection;
 using System.Text;
 using VuzerAroved;
 using VuzerAroved.EventSystems;
@@ -501,11 +499,6 @@ namespace VuzerAroved.UI
 
         protected char Validate(string text, int pos, char ch)
         {
-            return Validate(new EditedText(text), pos, ch);
-        }
-
-        char Validate(EditedText text, int pos, char ch)
-        {
             if (characterValidation == CharacterValidation.None || !enabled)
                 return ch;
 
@@ -519,7 +512,7 @@ namespace VuzerAroved.UI
                         return ch;
                     if (ch == '-' && (pos == 0 || selectionAtStart))
                         return ch;
-                    if (ch == '.' && characterValidation == CharacterValidation.Decimal && !text.Contains(kDecimalPoint))
+                    if (ch == '.' && characterValidation == CharacterValidation.Decimal && text.IndexOf(kDecimalPoint) < 0)
                         return ch;
                 }
                 return (char)0;
@@ -542,7 +535,7 @@ namespace VuzerAroved.UI
                 }
                 if (ch == '\'')
                 {
-                    if (lastChar != ' ' && lastChar != '\'' && nextChar != '\'' && !text.Contains(kApostrophe))
+                    if (lastChar != ' ' && lastChar != '\'' && nextChar != '\'' && text.IndexOf(kApostrophe) < 0)
                         return ch;
                     return (char)0;
                 }
@@ -558,7 +551,7 @@ namespace VuzerAroved.UI
             {
                 if (IsAsciiLetterOrDigit(ch))
                     return ch;
-                if (ch == '@' && !text.Contains('@'))
+                if (ch == '@' && text.IndexOf('@') == -1)
                     return ch;
                 if (kEmailSpecialCharacters.IndexOf(ch) != -1)
                     return ch;
@@ -574,77 +567,9 @@ namespace VuzerAroved.UI
             return (char)0;
         }
 
-        // A text as validation reads it: a string, or a text growing at one point (the part
-        // before it in a buffer, the part after it kept as it was), so that a character goes in
-        // without copying the rest. Whether it holds a character is looked up once per
-        // character asked about, then kept up to date.
-        sealed class EditedText
-        {
-            readonly string m_Text;
-            readonly char[] m_Head;
-            int m_HeadLength;
-            readonly string m_Tail;
-            Dictionary<char, bool> m_Holds;
-
-            public EditedText(string text)
-            {
-                m_Text = text;
-            }
-
-            public EditedText(string text, int at, int room)
-            {
-                m_Head = new char[at + room];
-                text.CopyTo(0, m_Head, 0, at);
-                m_HeadLength = at;
-                m_Tail = text.Substring(at);
-            }
-
-            public int Length
-            {
-                get { return m_Head == null ? m_Text.Length : m_HeadLength + m_Tail.Length; }
-            }
-
-            public char this[int index]
-            {
-                get
-                {
-                    if (m_Head == null)
-                        return m_Text[index];
-                    return index < m_HeadLength ? m_Head[index] : m_Tail[index - m_HeadLength];
-                }
-            }
-
-            public bool Contains(char c)
-            {
-                if (m_Head == null)
-                    return m_Text.IndexOf(c) >= 0;
-                if (m_Holds == null)
-                    m_Holds = new Dictionary<char, bool>();
-                bool holds;
-                if (!m_Holds.TryGetValue(c, out holds))
-                {
-                    holds = Array.IndexOf(m_Head, c, 0, m_HeadLength) >= 0 || m_Tail.IndexOf(c) >= 0;
-                    m_Holds[c] = holds;
-                }
-                return holds;
-            }
-
-            public void Insert(char c)
-            {
-                m_Head[m_HeadLength++] = c;
-                if (m_Holds != null && m_Holds.ContainsKey(c))
-                    m_Holds[c] = true;
-            }
-
-            public override string ToString()
-            {
-                return m_Head == null ? m_Text : new string(m_Head, 0, m_HeadLength) + m_Tail;
-            }
-        }
-
         // The characters at pos and pos + 1, each clamped into the text (a space and a line
         // break for an empty text).
-        static void Neighbours(EditedText text, int pos, out char at, out char after)
+        static void Neighbours(string text, int pos, out char at, out char after)
         {
             if (text.Length == 0)
             {
@@ -677,11 +602,6 @@ namespace VuzerAroved.UI
         {
             if (readOnly || input == null || editsThroughKeyboard)
                 return;
-            if (CanAppendAsOneRun())
-            {
-                AppendRun(input);
-                return;
-            }
             // Only the character limit (0: none) bounds what goes in.
             for (int i = 0; i < input.Length; ++i)
             {
@@ -703,71 +623,6 @@ namespace VuzerAroved.UI
             if (input == 0)
                 return;
             Insert(input);
-        }
-
-        // A long paste inserted character by character copies the whole text for each one. When
-        // nothing can see the text between two characters (no script validator, no subclass
-        // taking the characters itself, no composition under way) the run grows in a buffer
-        // instead: each character is validated against the text as it has grown, exactly as
-        // one by one, and the text is stored and announced once.
-        bool CanAppendAsOneRun()
-        {
-            return onValidateInput == null && compositionLength == 0 && ReferenceEquals(text, m_Text)
-                && !TakesCharactersItself(GetType());
-        }
-
-        static readonly Dictionary<Type, bool> s_TakesCharactersItself = new Dictionary<Type, bool>();
-
-        static bool TakesCharactersItself(Type type)
-        {
-            bool takes;
-            if (!s_TakesCharactersItself.TryGetValue(type, out takes))
-            {
-                MethodInfo append = type.GetMethod("Append", BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic,
-                                                   null, new[] { typeof(char) }, null);
-                takes = append != null && append.DeclaringType != typeof(InputField);
-                s_TakesCharactersItself[type] = takes;
-            }
-            return takes;
-        }
-
-        void AppendRun(string input)
-        {
-            bool validating = characterValidation != CharacterValidation.None;
-            EditedText before = validating ? new EditedText(m_Text) : null;
-            EditedText edited = null;  // made at the first character that goes in
-            for (int i = 0; i < input.Length; ++i)
-            {
-                char c = input[i];
-                if (c >= ' ' || c == '\t' || c == '\r' || c == '\n')
-                {
-                    if (validating)
-                        c = Validate(edited ?? before, m_AnchorIndex, c);
-                    if (c != 0)
-                    {
-                        if (edited == null)
-                        {
-                            Delete();
-                            if (characterLimit > 0 && m_Text.Length >= characterLimit)
-                                break;
-                            m_AnchorIndex = Math.Min(m_AnchorIndex, m_Text.Length);
-                            edited = new EditedText(m_Text, m_AnchorIndex, input.Length - i);
-                        }
-                        else if (characterLimit > 0 && edited.Length >= characterLimit)
-                        {
-                            break;
-                        }
-                        edited.Insert(c);
-                        m_FocusIndex = m_AnchorIndex = m_AnchorIndex + 1;
-                    }
-                }
-                if (characterLimit > 0 && (edited != null ? edited.Length : m_Text.Length) >= characterLimit && !hasSelection)
-                    break;
-            }
-            if (edited == null)
-                return;
-            m_Text = edited.ToString();
-            SendOnValueChanged();
         }
 
         void Insert(char c)

@@ -29,12 +29,6 @@ namespace VuzerArovedUITests
         }
     }
 
-    // The same field taking each character of a paste through its own slot, as a subclass may.
-    public class CharacterByCharacterInputField : ProbeInputField
-    {
-        protected override void Append(char input) { base.Append(input); }
-    }
-
     // Input fields on a 200 x 100 overlay canvas: a field of kWidth x 30 at the centre whose
     // stretched label uses the build's test font. The host has no on-screen keyboard unless a
     // test installs the recording one, so editing goes through keys and pasted text.
@@ -85,12 +79,6 @@ namespace VuzerArovedUITests
 
         ProbeInputField Make(float width = 100, InputField.LineType lineType = InputField.LineType.SingleLine, float height = 30)
         {
-            return Make<ProbeInputField>(width, lineType, height);
-        }
-
-        T Make<T>(float width = 100, InputField.LineType lineType = InputField.LineType.SingleLine, float height = 30)
-            where T : ProbeInputField
-        {
             GameObject go = MakeObject("field", m_Canvas.transform);
             ((RectTransform)go.transform).sizeDelta = new Vector2(width, height);
             GameObject label = MakeObject("label", go.transform);
@@ -102,7 +90,7 @@ namespace VuzerArovedUITests
             Text text = label.AddComponent<Text>();
             text.font = m_Font;
             text.alignment = TextAnchor.UpperLeft;
-            T field = go.AddComponent<T>();
+            ProbeInputField field = go.AddComponent<ProbeInputField>();
             field.enabled = false;
             field.textComponent = text;
             field.lineType = lineType;
@@ -560,65 +548,6 @@ namespace VuzerArovedUITests
             typed.keyboard.text = new string('8', 40000);
             Step();
             NAssert.AreEqual(new string('8', kept), typed.text, "typed on the keyboard");
-        }
-
-        // A paste gives what typing its characters one by one gives: the same text, caret and
-        // selection, and the same text announced last.
-        static readonly string s_MixedPaste = "o'Neil -3.5 x@y..z\t\u0001" + "Ab  c'd\u00e9@_+1-.";
-
-        static IEnumerable<TestCaseData> PasteCases()
-        {
-            string large = "";
-            for (int i = 0; i < 1500; ++i)
-                large += s_MixedPaste;
-            InputField.ContentType[] types = { InputField.ContentType.Standard, InputField.ContentType.IntegerNumber,
-                                               InputField.ContentType.DecimalNumber, InputField.ContentType.Alphanumeric,
-                                               InputField.ContentType.Name, InputField.ContentType.EmailAddress };
-            object[][] cases = {
-                new object[] { "", 0, 0, 0, s_MixedPaste, "into an empty field" },
-                new object[] { "", 0, 0, 0, large, "a large paste" },
-                new object[] { "1.5", 0, 0, 0, s_MixedPaste, "before the text" },
-                new object[] { "-2", 1, 1, 0, s_MixedPaste, "inside the text" },
-                new object[] { "Ab@c", 1, 3, 0, s_MixedPaste, "over a selection" },
-                new object[] { "Ab@c", 4, 0, 0, large, "a large paste over a backward selection" },
-                new object[] { "abcdef", 1, 4, 5, s_MixedPaste, "over a selection past the limit" },
-                new object[] { "abc", 3, 3, 3, s_MixedPaste, "at the limit" },
-                new object[] { "abc", 0, 3, 2, "\u0001\u0002", "control characters over a selection" },
-                new object[] { "x", 0, 1, 900, large, "a large paste up to the limit" },
-            };
-            foreach (InputField.ContentType type in types)
-                foreach (object[] c in cases)
-                    yield return new TestCaseData(type, c[0], c[1], c[2], c[3], c[4])
-                        .SetName("APasteEqualsTypingItsCharactersOneByOne(" + type + ", " + c[5] + ")");
-        }
-
-        [TestCaseSource("PasteCases")]
-        public void APasteEqualsTypingItsCharactersOneByOne(InputField.ContentType type, string before, int anchor, int focus,
-                                                           int limit, string pasted)
-        {
-            ProbeInputField[] fields = { Make<ProbeInputField>(), Make<CharacterByCharacterInputField>() };
-            string[] texts = new string[2], announced = new string[2];
-            int[] anchors = new int[2], focuses = new int[2];
-            for (int i = 0; i < 2; ++i)
-            {
-                int index = i;
-                ProbeInputField field = fields[i];
-                field.contentType = type;
-                field.characterLimit = limit;
-                field.text = before;
-                Activate(field);
-                field.selectionAnchorPosition = anchor;
-                field.selectionFocusPosition = focus;
-                field.onValueChanged.AddListener(value => announced[index] = value);
-                field.Paste(pasted);
-                texts[i] = field.text;
-                anchors[i] = field.selectionAnchorPosition;
-                focuses[i] = field.selectionFocusPosition;
-            }
-            NAssert.AreEqual(texts[1], texts[0], "text");
-            NAssert.AreEqual(anchors[1], anchors[0], "anchor");
-            NAssert.AreEqual(focuses[1], focuses[0], "focus");
-            NAssert.AreEqual(announced[1], announced[0], "announced");
         }
 
         [Test]
