@@ -47,9 +47,19 @@ AnimationClip* AnimationClipPlayable::GetAsset() const
 void AnimationClipPlayable::PrepareFrame(const FrameData& frame, Playable* parent)
 {
     Playable::PrepareFrame(frame, parent);
-    if (m_Driven || GetPlayState() != kPlayStatePlaying || (int32_t)frame.updateId == m_LastUpdateId)
+    if (m_Driven || (int32_t)frame.updateId == m_LastUpdateId)
         return;
     m_LastUpdateId = (int32_t)frame.updateId;
+    const bool timeSet = m_TimeSet;
+    m_TimeSet = false;
+    // One that is not playing stands still: its events range over the move script code made
+    // since the last frame, else over nothing.
+    if (GetPlayState() != kPlayStatePlaying)
+    {
+        if (!timeSet)
+            m_State.previousTime = m_State.time;
+        return;
+    }
     m_State.previousTime = m_State.time;
     m_State.time += (frame.time - frame.lastTime) * (double)m_State.speed;
 }
