@@ -111,14 +111,15 @@ float AnimationClipPlayable::CycleOffset() const
     return m_State.cycleOffset + (muscle != nullptr ? muscle->m_CycleOffset : 0.0f);
 }
 
-// The state machine says whether its state's clips loop; a script's playable loops as its clip
-// does, or where it was told to.
+// A muscle clip loops as it says, whichever state plays it: a blend tree may mix a looping
+// clip with one that is not. A script's playable also loops where it was told to; a clip without
+// a flag of its own loops as its state does.
 bool AnimationClipPlayable::Loops() const
 {
-    if (m_Driven || m_State.loop)
-        return m_State.loop;
     const dizozud::animation::ClipMuscleConstant* muscle = m_Clip != nullptr ? m_Clip->GetRuntimeAsset() : nullptr;
-    return muscle != nullptr && muscle->m_LoopTime;
+    if (muscle != nullptr && muscle->m_LoopTime)
+        return true;
+    return (!m_Driven || muscle == nullptr) && m_State.loop;
 }
 
 float AnimationClipPlayable::SampledTime(double time) const
