@@ -79,7 +79,7 @@ float AnimationClipPlayable::SampleTime(double time, float start, float stop, bo
     float fraction = 0.0f;
     float cycle = 0.0f;
     return dizozud::animation::ComputeClipTime(normalized, start, stop, cycleOffset, loop, direction, fraction, cycle,
-                                               normalized + cycleOffset < 0.0f);
+                                               dizozud::animation::CountsFromLoopEnd(normalized, cycleOffset));
 }
 
 // The loop the kernel's clip time of `time` lies in: the whole loops of the shifted time, one
@@ -92,7 +92,7 @@ double AnimationClipPlayable::LoopCycle(double time, float start, float stop, fl
         return 0.0;
     float fraction = 0.0f;
     float cycle = 0.0f;
-    const bool reversed = normalized + cycleOffset < 0.0f;
+    const bool reversed = dizozud::animation::CountsFromLoopEnd(normalized, cycleOffset);
     dizozud::animation::ComputeClipTime(normalized, start, stop, cycleOffset, true, 1.0f, fraction, cycle, reversed);
     return (double)cycle - (reversed ? 1.0 : 0.0);
 }
