@@ -578,21 +578,18 @@ void NetworkManager::RegisterInternalRPCs()
             NetworkErrorAt(self.m_DebugLevel, "Failed to send RPC batch to because he is not in the player list!");
             return;
         }
-        const int held = self.m_NetworkViewIDAllocator.CountBatchesOwnedBy(player);
-        if (held >= NetworkViewIDAllocator::kMaxBatchesPerPlayer)
-        {
-            NetworkErrorAt(self.m_DebugLevel, "Refused a view ID batch to player %d: it already holds %d batches", player,
-                           held);
-            return;
-        }
+        // Refused, the client still hears an answer, so that it stops waiting for the batch.
         const std::uint32_t batch = self.m_NetworkViewIDAllocator.AllocateBatch(player);
+        if (batch == NetworkViewIDAllocator::kNoBatch)
+            NetworkErrorAt(self.m_DebugLevel, "Refused a view ID batch to player %d: its view IDs would pass the largest one",
+                           player);
         BitStream answer;
         answer.Write(batch);
-        if (self.SendRPC("__RPCReceiveViewIDBatch", answer, call.sender, nullptr))
+        if (!self.SendRPC("__RPCReceiveViewIDBatch", answer, call.sender, nullptr))
+            NetworkErrorAt(self.m_DebugLevel, "Failed to send RPC batch to client!");
+        else if (batch != NetworkViewIDAllocator::kNoBatch)
             NetworkLogAt(self.m_DebugLevel, "Sent batch %d of size %d to %d\n", static_cast<int>(batch),
                          self.m_NetworkViewIDAllocator.GetBatchSize(), player);
-        else
-            NetworkErrorAt(self.m_DebugLevel, "Failed to send RPC batch to client!");
     });
     RegisterRPC("__RPCReceiveViewIDBatch", [](NetworkManager& self, RPCParameters& call) {
         std::uint32_t batch = 0;
@@ -601,7 +598,12 @@ void NetworkManager::RegisterInternalRPCs()
             NetworkErrorAt(self.m_DebugLevel, "Failed receiving RPC batch index");
             return;
         }
-        self.m_NetworkViewIDAllocator.FeedAvailableBatchOnClient(batch);
         self.m_NetworkViewIDAllocator.AddOutstandingRequests(-1);
+        if (!self.m_NetworkViewIDAllocator.BatchFits(batch))
+        {
+            NetworkErrorAt(self.m_DebugLevel, "The server has no view ID batch left to give");
+            return;
+        }
+        self.m_NetworkViewIDAllocator.FeedAvailableBatchOnClient(batch);
     });
 }

@@ -42,7 +42,7 @@ void NetworkViewID::Write(PeerNetwork::BitStream& stream) const
             stream.Write1();
             stream.WriteBits(m_ID, 14);
         }
-        else if (m_ID < (1u << 29))
+        else if (m_ID <= kMaxAllocatedID)
         {
             stream.Write1();
             stream.Write0();

@@ -16,6 +16,9 @@ struct NetworkViewID
     std::uint32_t m_ID = 0;
     std::uint32_t m_Type = 0; // 1 scene, 0 allocated
 
+    // The largest allocated ID the compact form carries.
+    static constexpr std::uint32_t kMaxAllocatedID = (1u << 29) - 1;
+
     static NetworkViewID Unassigned() { return {}; }
 
     void SetSceneID(std::uint32_t id) { *this = {0, id, 1}; }

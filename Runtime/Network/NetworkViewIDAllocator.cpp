@@ -16,12 +16,25 @@ void NetworkViewIDAllocator::Clear(int batchSize, int minimumAvailable, int serv
 
 std::uint32_t NetworkViewIDAllocator::AllocateBatch(int player)
 {
+    const auto batch = static_cast<std::uint32_t>(m_BatchOwners.size());
+    if (!BatchFits(batch))
+        return kNoBatch;
     m_BatchOwners.push_back(player);
-    return static_cast<std::uint32_t>(m_BatchOwners.size() - 1);
+    return batch;
+}
+
+bool NetworkViewIDAllocator::BatchFits(std::uint32_t batch) const
+{
+    if (m_BatchSize <= 0 || batch == kNoBatch)
+        return false;
+    const auto size = static_cast<std::uint64_t>(m_BatchSize);
+    return static_cast<std::uint64_t>(batch) * size + size - 1 <= NetworkViewID::kMaxAllocatedID;
 }
 
 void NetworkViewIDAllocator::FeedAvailableBatchOnServer(std::uint32_t batch)
 {
+    if (!BatchFits(batch))
+        return;
     const auto size = static_cast<std::uint32_t>(m_BatchSize);
     // ID 0 means unassigned, so the first batch starts at 1.
     if (batch == 0)
@@ -32,6 +45,8 @@ void NetworkViewIDAllocator::FeedAvailableBatchOnServer(std::uint32_t batch)
 
 void NetworkViewIDAllocator::FeedAvailableBatchOnClient(std::uint32_t batch)
 {
+    if (!BatchFits(batch))
+        return;
     m_ReceivedBatches.push_back(batch);
     const auto size = static_cast<std::uint32_t>(m_BatchSize);
     m_AvailableBatches.push_back({batch * size, size});

@@ -17,15 +17,18 @@ public:
         std::uint32_t count;
     };
 
-    // A client asks for more batches only as it uses its IDs up; this many (51200 IDs at the
-    // default batch size) is far beyond a session's needs and bounds what one player can claim.
-    static constexpr int kMaxBatchesPerPlayer = 1024;
+    // The answer of a server whose batches would pass the largest ID a view can be sent with.
+    static constexpr std::uint32_t kNoBatch = 0xFFFFFFFFu;
 
     NetworkViewIDAllocator() { Clear(50, 100, 0, -1); }
 
     void Clear(int batchSize, int minimumAvailable, int serverPlayer, int clientPlayer);
 
+    // kNoBatch, recording nothing, once the next batch's IDs would pass the largest one.
     std::uint32_t AllocateBatch(int player);
+    // Whether every ID of the batch is one a view can be sent with; a batch that is not is never
+    // fed.
+    bool BatchFits(std::uint32_t batch) const;
     void FeedAvailableBatchOnServer(std::uint32_t batch);
     void FeedAvailableBatchOnClient(std::uint32_t batch);
     NetworkViewID AllocateViewID();

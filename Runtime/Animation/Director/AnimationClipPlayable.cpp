@@ -47,9 +47,19 @@ AnimationClip* AnimationClipPlayable::GetAsset() const
 void AnimationClipPlayable::PrepareFrame(const FrameData& frame, Playable* parent)
 {
     Playable::PrepareFrame(frame, parent);
-    if (m_Driven || GetPlayState() != kPlayStatePlaying || (int32_t)frame.updateId == m_LastUpdateId)
+    if (m_Driven || (int32_t)frame.updateId == m_LastUpdateId)
         return;
     m_LastUpdateId = (int32_t)frame.updateId;
+    const bool timeSet = m_TimeSet;
+    m_TimeSet = false;
+    // One that is not playing stands still: its events range over the move script code made
+    // since the last frame, else over nothing.
+    if (GetPlayState() != kPlayStatePlaying)
+    {
+        if (!timeSet)
+            m_State.previousTime = m_State.time;
+        return;
+    }
     m_State.previousTime = m_State.time;
     m_State.time += (frame.time - frame.lastTime) * (double)m_State.speed;
 }
@@ -69,7 +79,7 @@ float AnimationClipPlayable::SampleTime(double time, float start, float stop, bo
     float fraction = 0.0f;
     float cycle = 0.0f;
     return dizozud::animation::ComputeClipTime(normalized, start, stop, cycleOffset, loop, direction, fraction, cycle,
-                                               normalized + cycleOffset < 0.0f);
+                                               dizozud::animation::CountsFromLoopEnd(normalized, cycleOffset));
 }
 
 // The loop the kernel's clip time of `time` lies in: the whole loops of the shifted time, one
@@ -82,7 +92,7 @@ double AnimationClipPlayable::LoopCycle(double time, float start, float stop, fl
         return 0.0;
     float fraction = 0.0f;
     float cycle = 0.0f;
-    const bool reversed = normalized + cycleOffset < 0.0f;
+    const bool reversed = dizozud::animation::CountsFromLoopEnd(normalized, cycleOffset);
     dizozud::animation::ComputeClipTime(normalized, start, stop, cycleOffset, true, 1.0f, fraction, cycle, reversed);
     return (double)cycle - (reversed ? 1.0 : 0.0);
 }
@@ -101,14 +111,15 @@ float AnimationClipPlayable::CycleOffset() const
     return m_State.cycleOffset + (muscle != nullptr ? muscle->m_CycleOffset : 0.0f);
 }
 
-// The state machine says whether its state's clips loop; a script's playable loops as its clip
-// does, or where it was told to.
+// A muscle clip loops as it says, whichever state plays it: a blend tree may mix a looping
+// clip with one that is not. A script's playable also loops where it was told to; a clip without
+// a flag of its own loops as its state does.
 bool AnimationClipPlayable::Loops() const
 {
-    if (m_Driven || m_State.loop)
-        return m_State.loop;
     const dizozud::animation::ClipMuscleConstant* muscle = m_Clip != nullptr ? m_Clip->GetRuntimeAsset() : nullptr;
-    return muscle != nullptr && muscle->m_LoopTime;
+    if (muscle != nullptr && muscle->m_LoopTime)
+        return true;
+    return (!m_Driven || muscle == nullptr) && m_State.loop;
 }
 
 float AnimationClipPlayable::SampledTime(double time) const

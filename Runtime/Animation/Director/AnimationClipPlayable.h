@@ -25,7 +25,14 @@ public:
     const dizozud::statemachine::ClipPlayableState& GetState() const { return m_State; }
 
     void SetDrivenByStateMachine(bool driven) { m_Driven = driven; }
-    void SetTime(double time) override { m_State.time = time; }
+    // The move is this playable's step: one that is not playing reports it once, at the next
+    // frame it is prepared for.
+    void SetTime(double time) override
+    {
+        m_State.previousTime = m_State.time;
+        m_State.time = time;
+        m_TimeSet = true;
+    }
     double GetTime() const override { return m_State.time; }
     void SetSpeed(float speed) { m_State.speed = speed; }
     float GetSpeed() const { return m_State.speed; }
@@ -120,4 +127,6 @@ private:
     dizozud::statemachine::ClipPlayableState m_State;
     // The frame that last advanced the time: a playable reached twice in one frame moves once.
     int32_t m_LastUpdateId = -1;
+    // Script code moved the time since the last frame this playable was prepared for.
+    bool m_TimeSet = false;
 };

@@ -57,31 +57,34 @@ protected:
 // 3 + 0.5 * (0 - 1) = 2.5; the turn, whose step back is d = conj(q90) * q0 (-90 degrees about
 // z), takes normalize(0.5 d.xyz, d.w), a turn of 2 atan(0.5) = 53.13 degrees back: 36.87
 // degrees remain. One and a half seconds in, the loop is at the same point. Without the blend
-// flag, or on a state that does not loop, the clip plays as keyed: 3 and 90 degrees.
+// flag, or on a clip that does not loop, the clip plays as keyed: 3 and 90 degrees; the state's
+// own loop flag changes nothing.
 TEST_F(AnimatorLoopBlendTest, ALoopBlendingClipMeetsItsStartAtTheEndOfItsLoop)
 {
     struct Case
     {
         const char* what;
         bool loopBlend;
+        bool clipLoops;
         bool stateLoops;
         float seconds;
         float x;
         float degrees;
     };
     const Case cases[] = {
-        {"blending, half way", true, true, 0.5f, 2.5f, 36.8699f},
-        {"blending, half way through the second loop", true, true, 1.5f, 2.5f, 36.8699f},
-        {"blending, at the start", true, true, 0.0f, 0.0f, 0.0f},
-        {"not blending", false, true, 0.5f, 3.0f, 90.0f},
-        {"blending on a state that plays once", true, false, 0.5f, 3.0f, 90.0f},
+        {"blending, half way", true, true, true, 0.5f, 2.5f, 36.8699f},
+        {"blending, half way through the second loop", true, true, true, 1.5f, 2.5f, 36.8699f},
+        {"blending, at the start", true, true, true, 0.0f, 0.0f, 0.0f},
+        {"not blending", false, true, true, 0.5f, 3.0f, 90.0f},
+        {"blending on a state that plays once", true, true, false, 0.5f, 2.5f, 36.8699f},
+        {"a clip that plays once on a looping state", true, false, true, 0.5f, 3.0f, 90.0f},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         AnimationClip& sway = SwayClip();
-        GiveLoopingMuscleClip(sway, true, c.loopBlend);
-        EXPECT_EQ(c.loopBlend, ClipBlendsItsLoop(sway));
+        GiveLoopingMuscleClip(sway, c.clipLoops, c.loopBlend);
+        EXPECT_EQ(c.loopBlend && c.clipLoops, ClipBlendsItsLoop(sway));
         Animator& animator = AnimatorOf(*root);
         animator.SetRuntimeAnimatorController(nullptr);
         animator.SetRuntimeAnimatorController(
@@ -128,4 +131,30 @@ TEST_F(AnimatorLoopBlendTest, AnAdditiveLayerAddsTheBentChange)
     animator.UpdateWithDelta(0.0f);
     animator.UpdateWithDelta(0.5f);
     EXPECT_NEAR(12.5f, body->GetLocalPosition().x, 1e-4f);
+}
+
+// Each clip of a blend tree wraps or stops by its own loop flag, whichever the state's is: at
+// 1.5 s of a one-second state mixing two ramps of x from 0 to 1 half and half, the looping one
+// is back at 0.5 while the other holds its end, 1: the body stands at 0.75.
+TEST_F(AnimatorLoopBlendTest, EachClipOfABlendTreeLoopsByItsOwnFlag)
+{
+    for (const bool stateLoops : {true, false})
+    {
+        SCOPED_TRACE(stateLoops ? "on a looping state" : "on a state that plays once");
+        AnimationClip& looping = PositionClip("Looping", "Body", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+        AnimationClip& once = PositionClip("Once", "Body", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+        GiveLoopingMuscleClip(looping, true, false);
+        GiveLoopingMuscleClip(once, false, false);
+        TestState blend{"Blend", 0, stateLoops};
+        blend.blendParameter = "Mix";
+        blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+        Animator& animator = AnimatorOf(*root);
+        animator.SetRuntimeAnimatorController(nullptr);
+        animator.SetRuntimeAnimatorController(
+            MakeController("Mixed", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {blend}, {}}}, {&looping, &once}));
+        ASSERT_TRUE(animator.Prepare());
+        animator.UpdateWithDelta(0.0f);
+        animator.UpdateWithDelta(1.5f);
+        EXPECT_NEAR(0.75f, body->GetLocalPosition().x, 1e-4f);
+    }
 }

@@ -662,6 +662,57 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootMovesByTheKernelsDeltaOfEachStep)
     dizozud::animation::DestroyClipMemory(memory, m_Allocator);
 }
 
+// A script's playable played backward from 0 over a walk offset by half a loop: down to -0.5 the
+// offset brings its times forward into the loop, where its pose reads the clip, and the root
+// walks by the clip's own step between those places, back from 0.5 towards 0.1: never from
+// past the clip's stop, where the walk has no step.
+TEST_F(AnimatorMuscleClipTest, AScriptPlayableOffsetIntoTheLoopWalksWhereItsPoseStands)
+{
+    Derud::GameObject& walker = NewObject("Walker");
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalk, MotionChannelBindings()));
+    dizozud::animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
+    muscle.m_CycleOffset = 0.5f;
+    Animator& animator = AnimatorOf(walker);
+    animator.SetApplyRootMotion(true);
+    AnimationClipPlayable* played = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&walk);
+    played->SetSpeed(-1.0f);
+    animator.Play(played, nullptr);
+    animator.FollowPlayedGraph(played);
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, 7, m_Allocator);
+    ASSERT_NE(nullptr, memory);
+    Vector3f position = TransformOf(walker).GetLocalPosition();
+    Quaternionf rotation = TransformOf(walker).GetLocalRotation();
+    for (int step = 1; step <= 4; ++step)
+    {
+        SCOPED_TRACE(step);
+        animator.UpdateWithDelta(0.1f);
+        ASSERT_NEAR(-0.1 * step, played->GetTime(), 1e-6);
+        dizozud::animation::ClipMuscleInput inside;
+        inside.m_PreviousTime = 0.5f - 0.1f * (float)(step - 1);
+        inside.m_Time = 0.5f - 0.1f * (float)step;
+        inside.m_CycleOffset = -0.5f;
+        dizozud::animation::MotionOutput out;
+        dizozud::animation::EvaluateClipRootMotionDeltaX(muscle, inside, out, *memory);
+        const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(out);
+        position += RotateVectorByQuat(rotation, Vector3f(delta.t.x, delta.t.y, delta.t.z));
+        rotation = NormalizeSafe(rotation * Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
+        const Vector3f actual = TransformOf(walker).GetLocalPosition();
+        EXPECT_NEAR(position.x, actual.x, 1e-4f);
+        EXPECT_NEAR(position.y, actual.y, 1e-4f);
+        EXPECT_NEAR(position.z, actual.z, 1e-4f);
+        EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, TransformOf(walker).GetLocalRotation())), 1e-5f);
+    }
+    EXPECT_GT(Magnitude(position), 0.5f);
+    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
+    animator.Stop();
+    animator.SetPlayable(nullptr);
+    DestroyAnimationPlayableRecursive(played);
+}
+
 // The kernel moves the avatar by its delta scaled as the avatar stands in the world: below a
 // parent scaled by s the figure's steps are s times as long in the world, so in its parent's
 // space it walks as an unscaled figure does (the lossy scale of its own frame).

@@ -528,7 +528,9 @@ TEST_F(NetworkManagerTest, RepeatedInitializationRequestKeepsOnePlayer)
     EXPECT_EQ(log.Count("Ignoring a repeated initialization request from connected player"), 2);
 }
 
-TEST_F(NetworkManagerTest, ViewIDBatchesOfOnePlayerAreBounded)
+// A player gets every batch it asks for, however many, until the batches' IDs would pass the
+// largest one a view can be sent with; each refusal is answered, so the client waits for nothing.
+TEST_F(NetworkManagerTest, ViewIDBatchesRunOutOnlyAtTheLargestSendableID)
 {
     ScopedLogCapture log;
     Node server, client;
@@ -536,13 +538,32 @@ TEST_F(NetworkManagerTest, ViewIDBatchesOfOnePlayerAreBounded)
     ASSERT_EQ(client.manager.Connect("127.0.0.1", port, 0, ""), 0);
     ASSERT_TRUE(PumpUntil({&server, &client}, [&] { return client.manager.IsClient() && server.manager.GetConnectionCount() == 1; }));
     const int player = client.manager.GetPlayerID();
-    const int cap = NetworkViewIDAllocator::kMaxBatchesPerPlayer;
-    // A client that claims to need far more IDs asks for that many batches at once.
     NetworkViewIDAllocator& ids = client.manager.GetViewIDAllocator();
-    ids.SetMinimumAvailable((cap + 3) * ids.GetBatchSize());
-    client.manager.AllocateViewID();
-    ASSERT_TRUE(PumpUntil({&server, &client}, [&] { return log.Count("Refused a view ID batch to player") > 0; }));
-    EXPECT_EQ(server.manager.GetViewIDAllocator().CountBatchesOwnedBy(player), cap);
-    EXPECT_TRUE(log.Contains("it already holds 1024 batches"));
+    const int held = server.manager.GetViewIDAllocator().CountBatchesOwnedBy(player);
+    // A client that claims to need far more IDs asks for that many batches at once.
+    const int asked = 1100;
+    ids.SetMinimumAvailable((asked + held) * ids.GetBatchSize());
+    EXPECT_NE(client.manager.AllocateViewID(), NetworkViewID::Unassigned());
+    EXPECT_GE(ids.GetOutstandingRequests(), asked - 1);
+    ASSERT_TRUE(PumpUntil({&server, &client}, [&] { return ids.GetOutstandingRequests() == 0; }));
+    EXPECT_GE(server.manager.GetViewIDAllocator().CountBatchesOwnedBy(player), held + asked - 1);
+    EXPECT_FALSE(log.Contains("Refused a view ID batch"));
+
+    // Batches of 2^27 IDs: four reach the largest ID; the server holds the first, so the client's
+    // next five requests get three batches and two refusals.
+    NetworkViewIDAllocator& serverIDs = server.manager.GetViewIDAllocator();
+    serverIDs.Clear(1 << 27, 100, 0, -1);
+    serverIDs.AllocateBatch(0);
+    ids.Clear(1 << 27, 100, 0, player);
+    ids.SetMinimumAvailable(5 << 27);
+    EXPECT_EQ(client.manager.AllocateViewID(), NetworkViewID::Unassigned());
+    EXPECT_EQ(ids.GetOutstandingRequests(), 5);
+    ASSERT_TRUE(PumpUntil({&server, &client}, [&] { return ids.GetOutstandingRequests() == 0; }));
+    EXPECT_EQ(serverIDs.CountBatchesOwnedBy(player), 3);
+    EXPECT_EQ(log.Count("Refused a view ID batch to player"), 2);
+    EXPECT_EQ(log.Count("The server has no view ID batch left to give"), 2);
+    ids.SetMinimumAvailable(0);
+    const NetworkViewID first = client.manager.AllocateViewID();
+    EXPECT_EQ(first, (NetworkViewID{0, 1u << 27, 0}));
     EXPECT_EQ(server.manager.GetConnectionCount(), 1);
 }

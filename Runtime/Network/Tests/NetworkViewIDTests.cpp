@@ -101,6 +101,31 @@ TEST(NetworkViewIDAllocator, ServerBatchesSkipZeroAndRunInOrder)
     EXPECT_EQ(server.AllocateViewID(), NetworkViewID::Unassigned());
 }
 
+// Batches end where their IDs would pass the largest one a view can be sent with: the batch
+// that would is neither handed out nor taken, and its owner is not recorded.
+TEST(NetworkViewIDAllocator, BatchesEndAtTheLargestSendableID)
+{
+    NetworkViewIDAllocator server;
+    server.Clear(1 << 27, 100, 0, -1);
+    for (std::uint32_t batch = 0; batch < 4; ++batch)
+        ASSERT_EQ(server.AllocateBatch(2), batch);
+    EXPECT_EQ(server.AllocateBatch(2), NetworkViewIDAllocator::kNoBatch);
+    EXPECT_EQ(server.CountBatchesOwnedBy(2), 4);
+    server.FeedAvailableBatchOnServer(NetworkViewIDAllocator::kNoBatch);
+    server.FeedAvailableBatchOnServer(4);
+    EXPECT_EQ(server.AllocateViewID(), NetworkViewID::Unassigned());
+    server.FeedAvailableBatchOnServer(3);
+    EXPECT_EQ(server.AllocateViewID(), Allocated(3u << 27));
+
+    NetworkViewIDAllocator client;
+    client.Clear(50, 100, 0, 3);
+    client.FeedAvailableBatchOnClient(NetworkViewIDAllocator::kNoBatch);
+    EXPECT_EQ(client.AllocateViewID(), NetworkViewID::Unassigned());
+    const std::uint32_t last = NetworkViewID::kMaxAllocatedID / 50 - 1;
+    EXPECT_TRUE(client.BatchFits(last));
+    EXPECT_FALSE(client.BatchFits(last + 1));
+}
+
 TEST(NetworkViewIDAllocator, RequestCount)
 {
     NetworkViewIDAllocator client;

@@ -6,6 +6,7 @@
 
 #include "Runtime/dizozud/Float4Trig.h"
 #include "Runtime/dizozud/TrsXMath.h"
+#include "Runtime/dizozud/animation/ClipTime.h"
 #include "Runtime/dizozud/animation/HumanPoseFromClip.h"
 #include "Runtime/dizozud/animation/RootMotion.h"
 #include "Runtime/dizozud/human/HumanPoseOps.h"
@@ -60,9 +61,9 @@ trsX MatchTarget(const ClipMuscleConstant& constant, const ClipMuscleInput& inpu
     if (input.m_TargetTime == 1.0f)
         return constant.m_StartX;
     float fraction = 0.0f, cycle = 0.0f;
-    const float time = ComputeClipTime(input.m_TargetTime, constant.m_StartTime, constant.m_StopTime,
-                                       constant.m_CycleOffset + input.m_CycleOffset, constant.m_LoopTime, input.m_Speed, fraction, cycle,
-                                       input.m_Time < 0.0f);
+    const float cycleOffset = constant.m_CycleOffset + input.m_CycleOffset;
+    const float time = ComputeClipTime(input.m_TargetTime, constant.m_StartTime, constant.m_StopTime, cycleOffset, constant.m_LoopTime,
+                                       input.m_Speed, fraction, cycle, CountsFromLoopEnd(input.m_Time, cycleOffset));
     trsX root = EvaluateRoot(constant, memory, time);
     if (!motionFamily && constant.m_HeightFromFeet)
     {

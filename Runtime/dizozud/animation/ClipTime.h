@@ -24,6 +24,14 @@ struct ClipMuscleInput
 float ComputeClipTime(float normalizedTimeIn, float startTime, float stopTime, float cycleOffset, bool loop, float speed,
                       float& normalizedTimeOut, float& cycle, bool reverse);
 
+// Whether a looping clip counts the normalized time back from its loop's end: when the time
+// shifted by the cycle offset is negative. A negative time that the offset brings forward into
+// the loop is read where it lies, inside the clip.
+inline bool CountsFromLoopEnd(float normalizedTime, float cycleOffset)
+{
+    return normalizedTime + cycleOffset < 0.0f;
+}
+
 // Whole cycles between two cycle values as an int, saturating (a huge or non-finite difference
 // cannot overflow; non-finite counts as 0).
 int CycleDifference(float current, float previous);

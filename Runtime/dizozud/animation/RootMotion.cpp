@@ -7,6 +7,7 @@
 
 #include "Runtime/dizozud/Float4Trig.h"
 #include "Runtime/dizozud/TrsXMath.h"
+#include "Runtime/dizozud/animation/ClipTime.h"
 #include "Runtime/dizozud/animation/MuscleClipTables.h"
 
 namespace dizozud
@@ -173,7 +174,7 @@ ClipStepTimes ComputeClipStepTimes(const ClipMuscleConstant& constant, const Cli
 {
     ClipStepTimes times;
     const float cycleOffset = constant.m_CycleOffset + input.m_CycleOffset;
-    const bool reverse = input.m_Time < 0.0f;
+    const bool reverse = CountsFromLoopEnd(input.m_Time, cycleOffset);
     float fraction = 0.0f;
     times.previousClipTime = ComputeClipTime(input.m_PreviousTime, constant.m_StartTime, constant.m_StopTime, cycleOffset,
                                              constant.m_LoopTime, input.m_Speed, fraction, times.previousCycle, reverse);

@@ -132,6 +132,35 @@ namespace AnimatorNUnitTests
             NAssert.AreEqual(2, StepReceiver.Heard.Count, "2.6 s to 2.8 s passes both again, once each");
         }
 
+        // A paused clip playable that script code moves passes the events of that move once, at
+        // the next update; standing still afterwards it passes none, nor the last step it played.
+        [Test]
+        public void APausedClipPlayableMovedByScriptFiresItsEventsOnce()
+        {
+            AnimationClip clip = TestClips.Ramp("Walk", 0f, 1f, 1f);
+            clip.events = new[] { Event(0.5f, "OnStep", 1, 0f), Event(0.8f, "OnStep", 2, 0f) };
+            AnimationClipPlayable played = new AnimationClipPlayable(clip);
+            m_Animator.Play(played);
+            m_Animator.Update(0f);
+            StepReceiver.Update = 1;
+            m_Animator.Update(0.3f);
+            m_Animator.Update(0.3f);
+            NAssert.AreEqual(1, StepReceiver.Heard.Count, "playing from 0.3 s to 0.6 s passes the first event");
+            played.state = PlayState.Paused;
+            for (StepReceiver.Update = 2; StepReceiver.Update <= 3; StepReceiver.Update++)
+                m_Animator.Update(0.2f);
+            NAssert.AreEqual(1, StepReceiver.Heard.Count, "paused, its last step is not passed again");
+            StepReceiver.Heard.Clear();
+            played.time = 0.9;
+            NAssert.AreEqual(0.9, played.time, 1e-6);
+            for (StepReceiver.Update = 4; StepReceiver.Update <= 7; StepReceiver.Update++)
+                m_Animator.Update(0.2f);
+            NAssert.AreEqual(1, StepReceiver.Heard.Count, string.Join(" | ", StepReceiver.Heard.ToArray()));
+            StringAssert.StartsWith("4 2 ", StepReceiver.Heard[0], "moved from 0.6 s to 0.9 s, once, at the next update");
+            NAssert.AreEqual(0.9, played.time, 1e-6, "a paused playable keeps its time");
+            played.Dispose();
+        }
+
         // In a frame of the director, every animator's events come before any animator's root
         // motion callback: each handler sees the others evaluated and not yet moved.
         [Test]
