@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -201,11 +202,14 @@ bool CollectBoundCurves(AnimationClip& clip, float start, float stop, std::vecto
 {
     using namespace VuzerAroved::Animation;
     const std::string name = clip.GetName();
+    // Before the animation module starts there is no shared cache, nor any custom binder to
+    // register in it: a cache of our own names the properties as that one would.
+    std::unique_ptr<GenericAnimationBindingCache> own;
     GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
     if (cache == nullptr)
     {
-        error = "clip '" + name + "': no binding cache to name its curves' properties";
-        return false;
+        own = std::make_unique<GenericAnimationBindingCache>();
+        cache = own.get();
     }
     for (const AnimationClip::QuaternionCurve& c : clip.GetRotationCurves())
         bound.push_back(TransformCurves(c.path, c.curve, kBindTransformRotation, 4, start, stop));
