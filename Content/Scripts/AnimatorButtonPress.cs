@@ -8,6 +8,12 @@ namespace DerudContent
     {
         public int pressAtFrame = 30;
 
+        // How the player plays the button's clips, as the walker's are told.
+        void Start()
+        {
+            Debug.Log("AnimatorButtonPress: clips" + HumanoidClipsProbe.DescribeClips(GetComponent<Animator>()));
+        }
+
         void Update()
         {
             if (Time.frameCount != pressAtFrame)

@@ -10,19 +10,22 @@ namespace DerudContent
     {
         void Start()
         {
-            StringBuilder line = new StringBuilder("HumanoidClipsProbe:");
-            Animator animator = GetComponent<Animator>();
+            Debug.Log("HumanoidClipsProbe:" + DescribeClips(GetComponent<Animator>()));
+        }
+
+        // " no controller", or for each of the controller's clips " NAME loops over D s" (or
+        // "plays once over"), D the length of its muscle clip: 0 for a clip without one.
+        public static string DescribeClips(Animator animator)
+        {
             RuntimeAnimatorController controller = animator != null ? animator.runtimeAnimatorController : null;
             if (controller == null)
-            {
-                Debug.Log(line.Append(" no controller").ToString());
-                return;
-            }
+                return " no controller";
+            StringBuilder line = new StringBuilder();
             CultureInfo c = CultureInfo.InvariantCulture;
             foreach (AnimationClip clip in controller.animationClips)
                 line.Append(' ').Append(clip.name).Append(clip.isLooping ? " loops over " : " plays once over ")
                     .Append(clip.averageDuration.ToString("0.00", c)).Append(" s");
-            Debug.Log(line.ToString());
+            return line.ToString();
         }
     }
 }

@@ -235,7 +235,10 @@ ScriptingObject* MakeAnimatorController(ICallString name, ScriptingArray* stateN
     for (uintptr_t i = 0, n = clipArray != nullptr ? GetScriptingArraySize(clipArray) : 0; i < n; ++i)
         clips.push_back(PPtr<AnimationClip>(Scripting::GetInstanceIDFromScriptingWrapper(ArrayElement(clipArray, i))).Resolve());
     std::string error;
-    AnimatorController* controller = MakeTriggeredController(name.AsUTF8(), states, clips, crossFade, error);
+    // The player's animator plays a clip through the muscle clip stored with it.
+    AnimatorController* controller = CompileTriggeredClips(name.AsUTF8(), states, clips, error)
+                                         ? MakeTriggeredController(name.AsUTF8(), states, clips, crossFade, error)
+                                         : nullptr;
     if (controller == nullptr)
     {
         *refusal = Refusal(error);

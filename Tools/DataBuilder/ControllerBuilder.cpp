@@ -10,6 +10,7 @@
 #include "Runtime/dizozud/generic/ValueArraySection.h"
 #include "Runtime/dizozud/statemachine/ControllerConstant.h"
 #include "Runtime/dizozud/statemachine/StateMachineConstant.h"
+#include "Tools/DataBuilder/MuscleClipBuilder.h"
 
 using namespace dizozud;
 using namespace dizozud::animation;
@@ -288,6 +289,32 @@ ControllerDescription DescribeTriggeredStates(const std::string& name, const std
     }
     description.layers.push_back(layer);
     return description;
+}
+
+bool CompileTriggeredClips(const std::string& name, const std::vector<std::string>& states, const std::vector<AnimationClip*>& clips,
+                           std::string& error)
+{
+    if (clips.size() != states.size())
+    {
+        error = "controller '" + name + "': " + std::to_string(states.size()) + " states for " + std::to_string(clips.size()) + " clips";
+        return false;
+    }
+    const ControllerDescription description = DescribeTriggeredStates(name, states, 0.0f);
+    for (size_t i = 0; i < clips.size(); ++i)
+    {
+        if (clips[i] == nullptr || clips[i]->GetRuntimeAsset() != nullptr)
+            continue;
+        MuscleClipSettings settings;
+        settings.loop = description.layers.front().states[i].loop;
+        settings.bakeIntoPose = false;
+        const std::string why = BuildMuscleClip(*clips[i], settings);
+        if (!why.empty())
+        {
+            error = "controller '" + name + "': " + why;
+            return false;
+        }
+    }
+    return true;
 }
 
 AnimatorController* MakeTriggeredController(const std::string& name, const std::vector<std::string>& states,

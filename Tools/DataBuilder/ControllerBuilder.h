@@ -88,6 +88,12 @@ bool CompileController(const ControllerDescription& description, AnimatorControl
 // i returns to state 0 at its end in the same time. `clips[i]` is state i's clip.
 ControllerDescription DescribeTriggeredStates(const std::string& name, const std::vector<std::string>& states, float crossFade);
 
+// Gives each of such a controller's clips that has none the muscle clip the player's animator
+// plays it through (BuildMuscleClip), looping where its state loops. False when the states and
+// clips do not pair up or a clip cannot be compiled, with `error` saying why.
+bool CompileTriggeredClips(const std::string& name, const std::vector<std::string>& states, const std::vector<AnimationClip*>& clips,
+                           std::string& error);
+
 // Such a controller, made from code and compiled, its clips set and awake; null when the states
 // and clips do not pair up or the compiler refuses, with `error` saying why. Main thread.
 AnimatorController* MakeTriggeredController(const std::string& name, const std::vector<std::string>& states,

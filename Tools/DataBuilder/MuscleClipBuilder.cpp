@@ -1,11 +1,16 @@
 #include "Tools/DataBuilder/MuscleClipBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/GenericBinding.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Math/RotationOrder.h"
 #include "Runtime/Serialize/Blobification.h"
 #include "Runtime/Serialize/BuildTargetSelection.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -74,24 +79,184 @@ uint32_t Word(float value)
     return word;
 }
 
-// Every segment of the curve from its first key, the value before it held from the clip's start
-// and the last value held after the last key, as the curve itself holds its ends.
-void AddCurveKeys(const AnimationCurve& curve, uint32_t index, float start, std::vector<StreamKey>& keys)
+// One curve of the kernel's clip as the record's curve gives it over the clip's range: every
+// segment from its first key (the value before it held from the clip's start, the last value
+// held after the last key), and its values at the clip's start and stop.
+struct KernelCurve
 {
+    struct Segment
+    {
+        float time;
+        float coefficients[4];
+    };
+    std::vector<Segment> segments;
+    float start = 0.0f;
+    float stop = 0.0f;
+
+    // A curve that is one value all along is a constant curve of the kernel's clip.
+    bool Constant() const
+    {
+        for (const Segment& s : segments)
+            if (s.coefficients[0] != 0.0f || s.coefficients[1] != 0.0f || s.coefficients[2] != 0.0f ||
+                Word(s.coefficients[3]) != Word(segments.front().coefficients[3]))
+                return false;
+        return true;
+    }
+};
+
+float ComponentOf(float value, int) { return value; }
+float ComponentOf(const Vector3f& value, int k) { return k == 0 ? value.x : k == 1 ? value.y : value.z; }
+float ComponentOf(const Quaternionf& value, int k) { return k == 0 ? value.x : k == 1 ? value.y : k == 2 ? value.z : value.w; }
+
+// Component `k` of a record's curve: each segment keeps the cubic the curve itself evaluates.
+template<class T>
+KernelCurve CurveOf(const AnimationCurveTpl<T>& curve, int k, float start, float stop)
+{
+    KernelCurve out;
     const int count = curve.GetKeyCount();
     if (count == 0)
-        return;
+        return out;
     const float first = curve.GetKey(0).time;
     if (count == 1 || start < first)
-        keys.push_back(StreamKey{std::min(start, first), index, {0.0f, 0.0f, 0.0f, curve.GetKey(0).value}});
-    for (int k = 0; k + 1 < count; ++k)
+        out.segments.push_back({std::min(start, first), {0.0f, 0.0f, 0.0f, ComponentOf(curve.GetKey(0).value, k)}});
+    for (int i = 0; i + 1 < count; ++i)
     {
-        AnimationCurve::Cache cache;
-        curve.CalculateCacheData(cache, k, k + 1, 0.0f);
-        keys.push_back(StreamKey{curve.GetKey(k).time, index, {cache.coeff[0], cache.coeff[1], cache.coeff[2], cache.coeff[3]}});
+        typename AnimationCurveTpl<T>::Cache cache;
+        curve.CalculateCacheData(cache, i, i + 1, 0.0f);
+        out.segments.push_back({curve.GetKey(i).time,
+                                {ComponentOf(cache.coeff[0], k), ComponentOf(cache.coeff[1], k), ComponentOf(cache.coeff[2], k),
+                                 ComponentOf(cache.coeff[3], k)}});
     }
     if (count > 1)
-        keys.push_back(StreamKey{curve.GetKey(count - 1).time, index, {0.0f, 0.0f, 0.0f, curve.GetKey(count - 1).value}});
+        out.segments.push_back({curve.GetKey(count - 1).time, {0.0f, 0.0f, 0.0f, ComponentOf(curve.GetKey(count - 1).value, k)}});
+    out.start = ComponentOf(curve.EvaluateClamp(start), k);
+    out.stop = ComponentOf(curve.EvaluateClamp(stop), k);
+    return out;
+}
+
+// An object-reference curve steps from key to key: its value is the index of the key's object in
+// the clip's object table.
+KernelCurve ObjectCurveOf(const std::vector<AnimationClip::PPtrKeyframe>& keys, std::vector<PPtr<Object>>& objects, float start,
+                          float stop)
+{
+    KernelCurve out;
+    const auto indexOf = [&](const PPtr<Object>& object) {
+        auto found = std::find(objects.begin(), objects.end(), object);
+        if (found == objects.end())
+            found = objects.insert(objects.end(), object);
+        return (float)(found - objects.begin());
+    };
+    if (keys.empty())
+        return out;
+    if (start < keys.front().time)
+        out.segments.push_back({start, {0.0f, 0.0f, 0.0f, indexOf(keys.front().value)}});
+    for (const AnimationClip::PPtrKeyframe& key : keys)
+        out.segments.push_back({key.time, {0.0f, 0.0f, 0.0f, indexOf(key.value)}});
+    const auto valueAt = [&](float time) {
+        auto after = std::upper_bound(keys.begin(), keys.end(), time,
+                                      [](float t, const AnimationClip::PPtrKeyframe& key) { return t < key.time; });
+        return indexOf((after == keys.begin() ? keys.front() : *(after - 1)).value);
+    };
+    out.start = valueAt(start);
+    out.stop = valueAt(stop);
+    return out;
+}
+
+// What one binding drives and its curves, in the binding's order of values.
+struct BoundCurves
+{
+    VuzerAroved::Animation::GenericBinding binding;
+    int channel = -1;  // the muscle channel an Animator curve drives
+    std::vector<KernelCurve> curves;
+
+    bool Constant() const
+    {
+        return std::all_of(curves.begin(), curves.end(), [](const KernelCurve& c) { return c.Constant(); });
+    }
+};
+
+uint32_t PathHash(const std::string& path)
+{
+    return path.empty() ? 0u : CRC32(path.c_str());
+}
+
+template<class T>
+BoundCurves TransformCurves(const std::string& path, const AnimationCurveTpl<T>& curve, uint32_t kind, int components, float start,
+                            float stop)
+{
+    BoundCurves bound;
+    bound.binding.path = PathHash(path);
+    bound.binding.classID = CLASS_Transform;
+    bound.binding.attribute = kind;
+    if (kind == VuzerAroved::Animation::kBindTransformEuler)
+        bound.binding.customType = (uint8_t)(10 + math::kRotationOrderZXY);
+    for (int k = 0; k < components; ++k)
+        bound.curves.push_back(CurveOf(curve, k, start, stop));
+    return bound;
+}
+
+// The order in which the player takes a clip's curves: rotations, Euler rotations, positions,
+// scales, floats, object references, each list in the clip's order.
+bool CollectBoundCurves(AnimationClip& clip, float start, float stop, std::vector<BoundCurves>& bound, std::vector<PPtr<Object>>& objects,
+                        std::string& error)
+{
+    using namespace VuzerAroved::Animation;
+    const std::string name = clip.GetName();
+    // Before the animation module starts there is no shared cache, nor any custom binder to
+    // register in it: a cache of our own names the properties as that one would.
+    std::unique_ptr<GenericAnimationBindingCache> own;
+    GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
+    if (cache == nullptr)
+    {
+        own = std::make_unique<GenericAnimationBindingCache>();
+        cache = own.get();
+    }
+    for (const AnimationClip::QuaternionCurve& c : clip.GetRotationCurves())
+        bound.push_back(TransformCurves(c.path, c.curve, kBindTransformRotation, 4, start, stop));
+    for (const AnimationClip::Vector3Curve& c : clip.GetEulerCurves())
+        bound.push_back(TransformCurves(c.path, c.curve, kBindTransformEuler, 3, start, stop));
+    for (const AnimationClip::Vector3Curve& c : clip.GetPositionCurves())
+        bound.push_back(TransformCurves(c.path, c.curve, kBindTransformPosition, 3, start, stop));
+    for (const AnimationClip::Vector3Curve& c : clip.GetScaleCurves())
+        bound.push_back(TransformCurves(c.path, c.curve, kBindTransformScale, 3, start, stop));
+    std::vector<int> channels;
+    for (const AnimationClip::FloatCurve& c : clip.GetFloatCurves())
+    {
+        BoundCurves& b = bound.emplace_back();
+        cache->CreateGenericBinding(c.path, c.classID, c.script, c.attribute, false, b.binding);
+        if (IsMuscleBinding(b.binding))
+        {
+            b.channel = (int)b.binding.attribute;
+            if (std::find(channels.begin(), channels.end(), b.channel) != channels.end())
+            {
+                error = "clip '" + name + "' has two curves of '" + c.attribute + "'";
+                return false;
+            }
+            channels.push_back(b.channel);
+        }
+        b.curves.push_back(CurveOf(c.curve, 0, start, stop));
+    }
+    for (const AnimationClip::PPtrCurve& c : clip.GetPPtrCurves())
+    {
+        if (c.curve.empty())
+            continue;
+        BoundCurves& b = bound.emplace_back();
+        cache->CreateGenericBinding(c.path, c.classID, c.script, c.attribute, true, b.binding);
+        b.curves.push_back(ObjectCurveOf(c.curve, objects, start, stop));
+    }
+    for (const BoundCurves& b : bound)
+        for (const KernelCurve& c : b.curves)
+            if (c.segments.empty())
+            {
+                error = "clip '" + name + "' has a curve without keys";
+                return false;
+            }
+    if (bound.empty())
+    {
+        error = "clip '" + name + "' has no curves";
+        return false;
+    }
+    return true;
 }
 
 // Frames of increasing time: the time, the key count, then each key's curve and coefficients.
@@ -156,24 +321,17 @@ bool WriteStored(MuscleClipSource& source, dynamic_array<uint8_t>& bytes)
 std::string BuildMuscleClip(AnimationClip& clip, const MuscleClipSettings& settings)
 {
     const std::string name = clip.GetName();
-    if (!clip.GetRotationCurves().empty() || !clip.GetEulerCurves().empty() || !clip.GetPositionCurves().empty() ||
-        !clip.GetScaleCurves().empty() || !clip.GetPPtrCurves().empty())
-        return "clip '" + name + "' has curves of transforms or object references; a muscle clip is made of the Animator's muscle channels";
-    const std::vector<AnimationClip::FloatCurve>& records = clip.GetFloatCurves();
-    if (records.empty())
-        return "clip '" + name + "' has no curves";
-    std::vector<int> channels;
-    for (const AnimationClip::FloatCurve& record : records)
-    {
-        const int channel = record.classID == CLASS_Animator && record.path.empty() ? FindMuscleIndex(CRC32(record.attribute.c_str())) : -1;
-        if (channel < 0)
-            return "clip '" + name + "' curve '" + record.path + "' '" + record.attribute + "' is no muscle channel of the Animator";
-        if (std::find(channels.begin(), channels.end(), channel) != channels.end())
-            return "clip '" + name + "' has two curves of '" + record.attribute + "'";
-        channels.push_back(channel);
-    }
     const std::pair<float, float> range = clip.GetRange();
-    const float start = range.first, stop = std::max(range.second, range.first);
+    const float start = std::isfinite(range.first) ? range.first : 0.0f;
+    const float stop = std::isfinite(range.second) ? std::max(range.second, start) : start;
+    std::vector<BoundCurves> bound;
+    std::vector<PPtr<Object>> objects;
+    std::string error;
+    if (!CollectBoundCurves(clip, start, stop, bound, objects, error))
+        return error;
+    // The kernel's clip holds its streamed curves before its constant ones, and the bindings lie
+    // in the order of their curves: a binding whose curves are all one value goes to the end.
+    std::stable_partition(bound.begin(), bound.end(), [](const BoundCurves& b) { return !b.Constant(); });
 
     MuscleClipSource source;
     memory::Allocator& allocator = source.allocator;
@@ -186,23 +344,39 @@ std::string BuildMuscleClip(AnimationClip& clip, const MuscleClipSettings& setti
     curves->m_Binding.Set(binding);
 
     std::vector<StreamKey> keys;
+    std::vector<float> constants;
     std::vector<ValueDelta> deltas;
     std::vector<float> startValues;
-    for (size_t i = 0; i < records.size(); ++i)
+    uint32_t streamed = 0;
+    for (const BoundCurves& b : bound)
     {
-        const AnimationCurve& curve = records[i].curve;
-        AddCurveKeys(curve, (uint32_t)i, start, keys);
-        deltas.push_back(ValueDelta{curve.EvaluateClamp(start), curve.EvaluateClamp(stop)});
-        startValues.push_back(deltas.back().m_Start);
-        muscle->m_IndexArray[channels[i]] = (int32_t)i;
+        const bool constant = b.Constant();
+        if (b.channel >= 0)
+            muscle->m_IndexArray[b.channel] = (int32_t)deltas.size();
+        for (const KernelCurve& c : b.curves)
+        {
+            if (constant)
+                constants.push_back(c.segments.front().coefficients[3]);
+            else
+            {
+                for (const KernelCurve::Segment& s : c.segments)
+                    keys.push_back(StreamKey{s.time, streamed, {s.coefficients[0], s.coefficients[1], s.coefficients[2], s.coefficients[3]}});
+                ++streamed;
+            }
+            deltas.push_back(ValueDelta{c.start, c.stop});
+            startValues.push_back(c.start);
+        }
     }
     const std::vector<uint32_t> stream = KeyStream(keys);
     curves->m_StreamedClip.data.Set(CopyArray(allocator, stream));
     curves->m_StreamedClip.dataSize = (uint32_t)stream.size();
-    curves->m_StreamedClip.curveCount = (uint32_t)records.size();
+    curves->m_StreamedClip.curveCount = streamed;
+    curves->m_ConstantClip.data.Set(CopyArray(allocator, constants));
+    curves->m_ConstantClip.dataSize = (uint32_t)constants.size();
     muscle->m_ValueArrayDelta.Set(CopyArray(allocator, deltas));
     muscle->m_ValueArrayDeltaCount = (uint32_t)deltas.size();
-    if (curves->m_StreamedClip.data.IsNull() || muscle->m_ValueArrayDelta.IsNull())
+    if ((!stream.empty() && curves->m_StreamedClip.data.IsNull()) || (!constants.empty() && curves->m_ConstantClip.data.IsNull()) ||
+        muscle->m_ValueArrayDelta.IsNull())
         return "clip '" + name + "': out of memory";
 
     muscle->m_StartTime = start;
@@ -232,15 +406,9 @@ std::string BuildMuscleClip(AnimationClip& clip, const MuscleClipSettings& setti
         return "clip '" + name + "': the player would not keep its muscle clip";
     std::vector<VuzerAroved::Animation::GenericBinding>& bindings = clip.GetBindingConstant().genericBindings;
     bindings.clear();
-    for (int channel : channels)
-    {
-        VuzerAroved::Animation::GenericBinding b;
-        b.classID = CLASS_Animator;
-        b.customType = 8;
-        b.attribute = (uint32_t)channel;
-        bindings.push_back(b);
-    }
-    clip.GetBindingConstant().pptrCurveMapping.clear();
+    for (const BoundCurves& b : bound)
+        bindings.push_back(b.binding);
+    clip.GetBindingConstant().pptrCurveMapping = objects;
     clip.ClipWasModified(false);
     return "";
 }

@@ -13,10 +13,13 @@ struct MuscleClipSettings
     bool bakeIntoPose = true;
 };
 
-// Compiles the clip's curve records of the Animator's muscle channels into the muscle clip the
-// player loads with the clip, with what each of its curves drives: the animator then plays the
-// clip through its kernel. Each curve keeps its segments as they are (the key stream holds each
-// segment's cubic), so the muscle clip plays what the records play. The records stay with the
-// clip. An empty result on success; otherwise why the clip was refused, and the clip is as it
-// was: a clip with curves of anything but the Animator's muscle channels, or with none.
+// Compiles the clip's curve records into the muscle clip the player loads with it, with what
+// each of its curves drives: the animator then plays the clip through its kernel. Every record
+// becomes the kernel's curves of its binding (a rotation four, an Euler rotation, a position or
+// a scale three, a float or an object reference one), streamed, or constant when a binding's
+// curves are one value all along; an Animator curve naming a muscle channel also fills the
+// channel table. Each curve keeps its segments as they are (the key stream holds each segment's
+// cubic), so the muscle clip plays what the records play. The records stay with the clip. An
+// empty result on success; otherwise why the clip was refused, and the clip is as it was: a clip
+// with no curves, a curve without keys, or two curves of one muscle channel.
 std::string BuildMuscleClip(AnimationClip& clip, const MuscleClipSettings& settings);

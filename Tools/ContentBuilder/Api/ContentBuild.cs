@@ -166,7 +166,9 @@ namespace DerudBuilding
         // An animator controller compiled as the data builder compiles content: one layer whose
         // state i plays clips[i]; state 0 loops and is the first, the trigger named after state i
         // leads there from state 0 and state i returns at its end, each change a cross-fade of
-        // `crossFade` seconds. Register it (and its clips) as assets of the scenes that use it.
+        // `crossFade` seconds. A clip of curve records alone is first given the muscle clip the
+        // player's animator plays it through. Register it (and its clips) as assets of the scenes
+        // that use it.
         public static RuntimeAnimatorController MakeAnimatorController(string name, string[] states, AnimationClip[] clips, float crossFade)
         {
             string refusal;

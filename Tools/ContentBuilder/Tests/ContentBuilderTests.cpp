@@ -399,8 +399,8 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheSoundBanksClipsBack)
         "4=FranchiseSoundsBank(additional, FranchiseSounds, 9 items, Bird Tweet 3528 samples at 22050 Hz, sounding) "));
 }
 
-// The animation scene's walker (build.json's scene 12) plays clips the builder compiled into
-// muscle clips: the player loads each with its muscle clip, so each loops over its second.
+// The animation scene's walker (build.json's scene 12) and button play clips the builder compiled
+// into muscle clips: the player loads each with its muscle clip, so each runs over its second.
 TEST_F(ContentBuilderTest, TheWalkersClipsComeWithTheMuscleClipsTheyLoopBy)
 {
     ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
@@ -412,6 +412,9 @@ TEST_F(ContentBuilderTest, TheWalkersClipsComeWithTheMuscleClipsTheyLoopBy)
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_THAT(run.output, ::testing::HasSubstr(
         "HumanoidClipsProbe: Idle loops over 1.00 s Walk loops over 1.00 s Wave loops over 1.00 s\n"));
+    // The button beside it plays clips its builder made of curve records: the build gave each
+    // its muscle clip, the resting one looping as its state does.
+    EXPECT_THAT(run.output, ::testing::HasSubstr("AnimatorButtonPress: clips Normal loops over 1.00 s Pressed plays once over 1.00 s\n"));
 }
 
 // Every sound name the app's texts classes hold is an item of the built interface bank, with a

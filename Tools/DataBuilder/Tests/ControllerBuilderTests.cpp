@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Tests/AnimatorTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
@@ -179,4 +180,44 @@ TEST_F(ControllerBuilderTest, BadDescriptionsAreRefusedWithWhatIsWrong)
         EXPECT_TRUE(clips.empty()) << c.what;
     }
 }
+}
+
+namespace
+{
+class TriggeredControllerPlayTest : public animatortest::AnimatorTest
+{
+};
+}
+
+// A triggered controller's clips of curve records, compiled as the content build compiles them,
+// come out with their muscle clips: the animator plays the press through the kernel, the button's face where the press's curve puts
+// it at every step, the rest state where its own holds it.
+TEST_F(TriggeredControllerPlayTest, ClipsOfCurveRecordsPlayThroughTheKernelWhereTheirCurvesPutThem)
+{
+    Derud::GameObject& root = NewObject("Button");
+    Derud::GameObject& face = NewObject("Face", &TransformOf(root), false);
+    AnimationClip& rest = PositionClip("Rest", "Face", {{0.0f, 1.0f}, {1.0f, 1.0f}});
+    AnimationClip& press = PositionClip("Press", "Face", {{0.0f, 2.0f}, {0.25f, 3.0f}, {0.5f, 2.5f}});
+    std::string error;
+    ASSERT_TRUE(CompileTriggeredClips("Button", {"Rest", "Press"}, {&rest, &press}, error)) << error;
+    AnimatorController* controller = MakeTriggeredController("Button", {"Rest", "Press"}, {&rest, &press}, 0.0f, error);
+    ASSERT_NE(nullptr, controller) << error;
+    ASSERT_TRUE(rest.PlaysFromMuscleClip());
+    ASSERT_TRUE(press.PlaysFromMuscleClip());
+    EXPECT_TRUE(rest.IsLooping()) << "the rest state loops";
+    EXPECT_FALSE(press.IsLooping());
+
+    Animator& animator = AnimatorOf(root);
+    animator.SetRuntimeAnimatorController(controller);
+    animator.UpdateWithDelta(0.0f);
+    EXPECT_FLOAT_EQ(1.0f, TransformOf(face).GetLocalPosition().x);
+    animator.SetTrigger((int)dizozud::CRC32("Press"));
+    animator.UpdateWithDelta(0.0f);
+    const AnimationCurveVec3& curve = press.GetPositionCurves()[0].curve;
+    for (int step = 1; step <= 9; ++step)
+    {
+        SCOPED_TRACE(step);
+        animator.UpdateWithDelta(0.05f);
+        EXPECT_NEAR(curve.EvaluateClamp(0.05f * (float)step).x, TransformOf(face).GetLocalPosition().x, 1e-5f);
+    }
 }
