@@ -97,6 +97,7 @@ namespace AppExport
                 ScreenManager.Instance.ChangeScreen(EScreen.RENDER_PDF_MENU.ToRData());
                 return;
             }
+            Projects.IsBatchExport = false;
             ScreenManager.Instance.ChangeScreen(EScreen.MOVIE_GALLERY_MENU.ToRData());
         }
 

@@ -56,7 +56,11 @@ namespace AppScreens
                 return;
             List<int> valid = Projects.GetValidMovieIdList();
             if (Projects.BatchIndex >= valid.Count - 1)
+            {
+                // The batch is over: a movie rendered later is rendered on its own.
+                Projects.IsBatchExport = false;
                 return;
+            }
             Projects.BatchIndex++;
             Movies.SelectMovie(valid[Projects.BatchIndex]);
             MainMenu.ChangeScreen(EScreen.RENDER_MOVIE_MENU);

@@ -39,6 +39,9 @@ namespace AppScreens
         protected override void Start()
         {
             base.Start();
+            // A batch never passes through the gallery: one left unfinished (cancelled) ends here,
+            // so the next single render or PDF does not carry it on.
+            Project.IsBatchExport = false;
             LoadListItems();
             UpdateBottomBar(-1);
             if (FrameManager.Instance.IsRegistered)

@@ -140,6 +140,7 @@ namespace AppScreensTests
             Open();
             Assert.AreEqual(1, projects.BatchIndex);
             CollectionAssert.IsEmpty(requested, "the batch has ended");
+            Assert.IsFalse(projects.IsBatchExport, "a movie rendered later is rendered on its own");
         }
 
         [Test]

@@ -286,5 +286,16 @@ namespace AppScreensTests
             Assert.AreEqual(0, projects.BatchIndex);
             Assert.AreEqual(ids[0], movies.SelectedMovieId);
         }
+
+        // A batch cancelled on its way is not carried on by the next single render.
+        [Test]
+        public void OpeningTheGalleryEndsABatchLeftUnfinished()
+        {
+            Movies(3);
+            projects.IsBatchExport = true;
+            projects.BatchIndex = 1;
+            Open();
+            Assert.IsFalse(projects.IsBatchExport);
+        }
     }
 }

@@ -103,6 +103,7 @@ namespace AppPdfTests
             menu.LeaveOrEncodeAgain();
             Assert.AreEqual(1, projects.BatchIndex);
             CollectionAssert.AreEqual(new[] { Screen(EScreen.MOVIE_GALLERY_MENU) }, requested);
+            Assert.IsFalse(projects.IsBatchExport, "a PDF made later is made on its own");
         }
 
         [Test]
