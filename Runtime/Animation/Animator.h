@@ -547,6 +547,13 @@ private:
     bool& SkeletonPoseReady();
     std::vector<ExposedTransform> m_ExposedTransforms;
     Transform* m_AvatarRoot = nullptr;
+    // The transforms the skeleton pose and the humanoid's binding hold: each one destroyed under
+    // the animator leaves an empty slot behind rather than a dangling one.
+    std::vector<Object*> m_WatchedAvatarTransforms;
+    void WatchAvatarTransforms();
+    void UnwatchAvatarTransforms();
+    void ForgetAvatarTransform(const Object* transform);
+    static void OnAvatarTransformEvent(void* userData, void* sender, int eventType);
     JobFence m_SkeletonPoseFence;
     AutoDizozudDataSet m_AutoDataSet;
 

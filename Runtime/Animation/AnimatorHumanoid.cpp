@@ -312,12 +312,14 @@ void Animator::CreateHumanoid(Transform& root)
     h->channels.Bind(m_Bindings);
     m_Humanoid = h;
     SeedAvatarRoot();
+    WatchAvatarTransforms();
 }
 
 void Animator::ClearHumanoid()
 {
     delete m_Humanoid;
     m_Humanoid = nullptr;
+    WatchAvatarTransforms();
 }
 
 // Main thread, before the evaluation jobs: layer 0's state as the step left it.

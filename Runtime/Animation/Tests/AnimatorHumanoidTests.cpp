@@ -1856,6 +1856,37 @@ TEST_F(AnimatorHumanoidTest, AnOptimisedHumanoidPosesItsExposedBonesAsTheFullFig
     EXPECT_NEAR(full.animator->GetBodyPosition().x, optimised.animator->GetBodyPosition().x, 1e-5f);
 }
 
+// A script may destroy a bone of a playing figure, with or without its hierarchy: the figure
+// plays on, the other bones posed as before, and the bone is no longer one of its bones.
+TEST_F(AnimatorHumanoidTest, ABoneDestroyedDuringPlayLeavesTheFigurePlayingWithoutIt)
+{
+    for (const bool optimise : {false, true})
+    {
+        SCOPED_TRACE(optimise ? "optimised" : "with its hierarchy");
+        Figure figure = MakeFigure(optimise ? "HandlessOptimised" : "Handless", 1.0f, 1.0f);
+        if (optimise)
+        {
+            std::vector<std::string> exposed = {NameOfBone(human::kLeftHand), NameOfBone(human::kRightHand), NameOfBone(human::kHead)};
+            OptimizeTransformHierarchy(*figure.top, exposed.data(), exposed.size());
+            ASSERT_FALSE(figure.animator->GetHasTransformHierarchy());
+        }
+        AnimationClip& pose = MuscleClip("Pose", {{"Left Arm Down-Up", -0.5f}, {"Right Forearm Stretch", 0.35f}, {"Head Turn Left-Right", 0.25f}});
+        Play(figure, {TestLayer{"Base Layer", {{"Pose", 0}}, {}}}, {&pose});
+        figure.animator->UpdateWithDelta(0.1f);
+        Transform* hand = figure.animator->GetBoneTransform(human::kLeftHand);
+        ASSERT_NE(nullptr, hand);
+        const Vector3f rightHand = BonePosition(figure, human::kRightHand);
+        const Vector3f head = BonePosition(figure, human::kHead);
+        DestroyObjectHighLevel(&hand->GetGameObject());
+        for (int frame = 0; frame < 3; ++frame)
+            figure.animator->UpdateWithDelta(0.1f);
+        EXPECT_EQ(nullptr, figure.animator->GetBoneTransform(human::kLeftHand));
+        EXPECT_NEAR(0.0f, Magnitude(BonePosition(figure, human::kRightHand) - rightHand), 1e-4f);
+        EXPECT_NEAR(0.0f, Magnitude(BonePosition(figure, human::kHead) - head), 1e-4f);
+        DestroyObjectHighLevel(figure.top);
+    }
+}
+
 // A script's graph on a humanoid whose topology changed is bound again: first its bones go back to
 // the pose they stood in when bound, bone for bone, before anything evaluates the new graph.
 TEST_F(AnimatorHumanoidTest, ARebindingPutsTheBonesBackInTheirPoseOfWhenTheyWereBound)
