@@ -269,6 +269,8 @@ struct KeptAvatarData
         {
             *humanoid->input = input;
             *humanoid->memory = memory;
+            // The new binding's skeleton pose has not been evaluated yet.
+            humanoid->memory->m_SkeletonPoseOutputReady = false;
         }
         else if (!human && humanoid == nullptr && generic != nullptr)
             generic->m_AvatarX = memory.m_AvatarX;

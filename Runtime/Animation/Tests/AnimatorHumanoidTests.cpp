@@ -1956,6 +1956,46 @@ TEST_F(AnimatorHumanoidTest, ARebindingKeepsWhatScriptsSetOnTheAvatar)
     DestroyAnimationPlayableRecursive(other);
 }
 
+// Until the new graph evaluates, an optimised humanoid bound again hands skinning its skeleton in
+// the avatar's default pose, not the new binding's pose of nothing evaluated.
+TEST_F(AnimatorHumanoidTest, AnOptimisedHumanoidBoundAgainHandsOutItsDefaultPoseUntilItEvaluates)
+{
+    Figure figure = MakeFigure("ReboundOptimised", 1.0f, 1.0f);
+    std::vector<std::string> exposed = {NameOfBone(human::kLeftHand)};
+    OptimizeTransformHierarchy(*figure.top, exposed.data(), exposed.size());
+    ASSERT_FALSE(figure.animator->GetHasTransformHierarchy());
+    AnimationClip& pose = MuscleClip("Pose", {{"Left Arm Down-Up", -0.5f}});
+    AnimationClipPlayable* clip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&pose);
+    AnimationClipPlayable* other = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&pose);
+    figure.animator->SetPlayable(clip);
+    figure.animator->UpdateWithDelta(0.1f);
+    const dizozud::animation::AvatarConstant& avatar = *figure.avatar->GetAsset();
+    const uint32_t id = dizozud::CRC32(NameOfBone(human::kLeftHand).c_str());
+    int node = -1;
+    for (uint32_t n = 0; n < avatar.m_SkeletonNameIDCount; ++n)
+        if (avatar.m_SkeletonNameIDArray[n] == id)
+            node = (int)n;
+    ASSERT_GE(node, 0);
+    figure.animator->FollowPlayedGraph(other);
+    ASSERT_TRUE(figure.animator->IsInitialized());
+    Animator::AffinePose* toFree = nullptr;
+    Animator::AffinePose* global = figure.animator->GetGlobalSpaceSkeletonPose(&toFree);
+    ASSERT_NE(nullptr, global);
+    const dizozud::skeleton::SkeletonPose& defaults = *avatar.m_DefaultPose;
+    math::trsX expected = defaults.m_X[node];
+    for (int32_t parent = avatar.m_AvatarSkeleton->m_Node[node].m_ParentId; parent >= 0; parent = avatar.m_AvatarSkeleton->m_Node[parent].m_ParentId)
+        expected = dizozud::skeleton::GlobalFromLocal(defaults.m_X[parent], expected);
+    EXPECT_NEAR(expected.t.x, global->m_X[node].t.x, 1e-4f);
+    EXPECT_NEAR(expected.t.y, global->m_X[node].t.y, 1e-4f);
+    EXPECT_NEAR(expected.t.z, global->m_X[node].t.z, 1e-4f);
+    if (toFree != nullptr)
+        Animator::FreeGlobalSpaceSkeletonPose(toFree);
+    figure.animator->SetPlayable(nullptr);
+    DestroyAnimationPlayableRecursive(clip);
+    DestroyAnimationPlayableRecursive(other);
+    DestroyObjectHighLevel(figure.top);
+}
+
 // An avatar rebuilt under a playing animator reaches it: rebuilt generic from the same rig, the
 // muscle clip no longer bends the spine (a bone put straight stays straight), and the animator
 // has no body to report; the data built for the old constant are gone with it.
