@@ -872,7 +872,8 @@ void AnimatorGenericBindings::WriteObjects(const dizozud::ValueArray& values) co
     {
         const BoundCurve& bound = m_Objects[i].bound;
         const int32_t id = values.m_IntValues[i];
-        if (id == 0 || bound.targetObject == nullptr)
+        // Id 0 is a key to no object, written like any other.
+        if (bound.targetObject == nullptr)
             continue;
         if (VuzerAroved::Animation::GetBoundCurveIntValue(bound) != id && VuzerAroved::Animation::SetBoundCurveIntValue(bound, id))
             changed.Changed(bound.targetObject);
