@@ -304,8 +304,9 @@ void Animator::CreateDynamicValues()
     output->m_DynamicValuesMask = layout != nullptr ? dizozud::CreateValueArrayMask(layout, *allocator) : nullptr;
     if (output->m_DynamicValues != nullptr && m_Bindings.GetLayoutDefaults() != nullptr)
         dizozud::ValueArrayCopy(m_Bindings.GetLayoutDefaults(), output->m_DynamicValues);
+    // Nothing is set before the first evaluation.
     if (output->m_DynamicValuesMask != nullptr)
-        dizozud::SetValueMask(output->m_DynamicValuesMask, true);
+        dizozud::SetValueMask(output->m_DynamicValuesMask, false);
 }
 
 void Animator::PublishEvaluatedValues(const AnimatorValueBuffer* blended)

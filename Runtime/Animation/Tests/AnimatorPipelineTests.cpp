@@ -172,7 +172,7 @@ TEST_F(AnimatorPipelineTest, ADestroyedTargetStopsBeingWrittenAndTheOthersContin
 // The evaluation leaves its values in the avatar output, and the write step writes the bound
 // objects from there: what stands in the output when the writing stage comes is what the arm
 // takes. A value no playing clip reaches (the leg, animated only by the state not playing)
-// holds its default and its mask entry says so.
+// holds its default, and its mask entry, as the kernel's masks, marks it unset.
 TEST_F(AnimatorPipelineTest, TheWriteStepWritesTheValuesTheAvatarOutputHolds)
 {
     Derud::GameObject& root = NewObject("Puppet");
@@ -197,8 +197,8 @@ TEST_F(AnimatorPipelineTest, TheWriteStepWritesTheValuesTheAvatarOutputHolds)
     EXPECT_FLOAT_EQ(X(arm), values.m_PositionValues[armIndex].x);
     EXPECT_GT(X(arm), 0.0f);
     EXPECT_FLOAT_EQ(7.0f, values.m_PositionValues[legIndex].x);
-    EXPECT_FALSE(output->m_DynamicValuesMask->m_PositionValues[armIndex]);
-    EXPECT_TRUE(output->m_DynamicValuesMask->m_PositionValues[legIndex]);
+    EXPECT_TRUE(output->m_DynamicValuesMask->m_PositionValues[armIndex]);
+    EXPECT_FALSE(output->m_DynamicValuesMask->m_PositionValues[legIndex]);
 
     m_Clock.Advance(0.25);
     m_Time->Update();
