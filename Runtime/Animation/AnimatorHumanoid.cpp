@@ -515,29 +515,6 @@ void Animator::EvaluateHumanoidStep()
     PendHumanoidWrite(h);
 }
 
-void Animator::PlaybackHumanoidStep()
-{
-    AnimatorHumanoid& h = *m_Humanoid;
-    animation::AnimationNodeState& evaluated = *h.evaluated;
-    HumanPoseOfValues(m_Values, *evaluated.m_HumanPose);
-    human::HumanPoseCopy(*evaluated.m_HumanPoseBase, *evaluated.m_HumanPose, false);
-    // A recorded frame is a pose: the motion stays as the last evaluation left it.
-    *evaluated.m_MotionOutput = *h.output->m_MotionOutput;
-    HandOverEvaluation(h, m_ApplyRootMotion);
-    const human::HumanPose& pose = *h.output->m_HumanPoseOutput;
-    h.bodyFromBase = false;
-    h.retargeted = false;
-    // The recording's frames are poses, not motions: the next evaluation after playback starts
-    // its motion afresh.
-    h.hasPreviousMotion = false;
-    const trsX& moved = h.memory->m_AvatarX;
-    const float scale = h.constant->m_Human->m_Scale;
-    const trsX body = Compose(moved, Unnormalised(pose.m_RootX, scale));
-    h.targetPosition = V3(body.t);
-    h.targetRotation = Q4(body.q);
-    PendHumanoidWrite(h);
-}
-
 // The match moves the avatar's delta toward the match: the error left at the target time by the
 // share of the remaining window this step covers, so that each step takes an even part and the
 // target lands on the match at the target time; all of it once the window ends (or on an
