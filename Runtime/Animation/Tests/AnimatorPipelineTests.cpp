@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Director/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorClockTestSupport.h"
+#include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 
 using namespace animatortest;
@@ -296,6 +297,42 @@ TEST_F(AnimatorPipelineTest, AnInterfaceHierarchyIsMarkedChangedOnlyWhereAValueC
         animator.UpdateWithDelta(0.25f);
         EXPECT_NEAR(0.5f, moved.GetLocalPosition().x, 1e-5f);
         EXPECT_TRUE(moved.GetHasChanged());
+        DestroyObjectHighLevel(&root);
+    }
+}
+
+// Curves on an interface element's layout: the anchored position moves the element where its
+// layout says, and a size curve, which leaves the pivot in place, still leaves the element's
+// position marked as changed for the next notification of its transform.
+TEST_F(AnimatorPipelineTest, ALayoutCurveMarksTheInterfaceElementsPositionChanged)
+{
+    for (const char* attribute : {"m_AnchoredPosition.x", "m_SizeDelta.x"})
+    {
+        SCOPED_TRACE(attribute);
+        AnimationClip& slide = PositionClip(attribute, "Unused", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+        AnimationClip::FloatCurve record;
+        record.path = "Face";
+        record.attribute = attribute;
+        record.classID = CLASS_RectTransform;
+        record.curve.AddKey(KeyframeTpl<float>(0.0f, 0.0f));
+        record.curve.AddKey(KeyframeTpl<float>(1.0f, 4.0f));
+        LinearTangents(record.curve);
+        slide.GetFloatCurves().push_back(record);
+        slide.ClipWasModified();
+        Derud::GameObject& root = CreateGameObject("Panel", "RectTransform", "Animator", nullptr);
+        Derud::GameObject& face = CreateGameObject("Face", "RectTransform", nullptr);
+        UI::RectTransform& moved = static_cast<UI::RectTransform&>(TransformOf(face));
+        moved.SetParent(&TransformOf(root));
+        Animator& animator = Animated(root, slide);
+        ASSERT_TRUE(animator.Prepare());
+        animator.UpdateWithDelta(0.0f);
+        animator.UpdateWithDelta(0.25f);
+        const bool anchored = std::string(attribute) == "m_AnchoredPosition.x";
+        EXPECT_NEAR(anchored ? 1.0f : 0.0f, moved.GetAnchoredPosition().x, 1e-5f);
+        EXPECT_NEAR(anchored ? 100.0f : 1.0f, moved.GetSizeDelta().x, 1e-5f);
+        EXPECT_NEAR(anchored ? 1.0f : 0.0f, moved.GetLocalPosition().x, 1e-5f);
+        if (!anchored)
+            EXPECT_NE(0, moved.GetPendingChangeBits() & Transform::kPositionChanged);
         DestroyObjectHighLevel(&root);
     }
 }
