@@ -49,6 +49,7 @@ Animator::~Animator()
 {
     DestroyOwnControllerPlayable();
     ClearHumanoid();
+    UnwatchAvatarTransforms();
     delete m_GenericAvatar;
     DestroyControllerBindingConstant(m_ControllerBinding, m_ControllerBindingAllocator);
 }
@@ -268,6 +269,8 @@ struct KeptAvatarData
         {
             *humanoid->input = input;
             *humanoid->memory = memory;
+            // The new binding's skeleton pose has not been evaluated yet.
+            humanoid->memory->m_SkeletonPoseOutputReady = false;
         }
         else if (!human && humanoid == nullptr && generic != nullptr)
             generic->m_AvatarX = memory.m_AvatarX;
@@ -669,6 +672,7 @@ void Animator::CreateSkeletonPose(Transform& root)
     }
     for (ExposedTransform& exposed : m_ExposedTransforms)
         exposed.scaleAnimated = exposed.skeletonIndex >= 0 && scaled[exposed.skeletonIndex];
+    WatchAvatarTransforms();
 }
 
 void Animator::ClearSkeletonPose()
@@ -683,6 +687,66 @@ void Animator::ClearSkeletonPose()
     m_RootSpacePose.clear();
     m_ExposedTransforms.clear();
     m_AvatarRoot = nullptr;
+    WatchAvatarTransforms();
+}
+
+// Watches exactly the transforms held now.
+void Animator::WatchAvatarTransforms()
+{
+    UnwatchAvatarTransforms();
+    auto watch = [this](Transform* t) {
+        if (t != nullptr && std::find(m_WatchedAvatarTransforms.begin(), m_WatchedAvatarTransforms.end(), t) == m_WatchedAvatarTransforms.end())
+        {
+            t->AddEvent(&OnAvatarTransformEvent, this);
+            m_WatchedAvatarTransforms.push_back(t);
+        }
+    };
+    for (const ExposedTransform& exposed : m_ExposedTransforms)
+        watch(exposed.transform);
+    if (m_Humanoid != nullptr)
+    {
+        for (Transform* t : m_Humanoid->binding.skeletonTransforms)
+            watch(t);
+        for (const ExposedTransform& exposed : m_Humanoid->binding.exposedTransforms)
+            watch(exposed.transform);
+    }
+}
+
+void Animator::UnwatchAvatarTransforms()
+{
+    for (Object* watched : m_WatchedAvatarTransforms)
+        watched->RemoveEvent(&OnAvatarTransformEvent, this);
+    m_WatchedAvatarTransforms.clear();
+}
+
+// Kind 2: the object is being destroyed.
+void Animator::OnAvatarTransformEvent(void* userData, void* sender, int eventType)
+{
+    if (eventType == 2)
+        static_cast<Animator*>(userData)->ForgetAvatarTransform(static_cast<Object*>(sender));
+}
+
+void Animator::ForgetAvatarTransform(const Object* transform)
+{
+    // A pose job may be writing through the pointers being cleared.
+    CompleteFenceInternal(m_SkeletonPoseFence);
+    auto forgetExposed = [transform](std::vector<ExposedTransform>& exposedTransforms) {
+        exposedTransforms.erase(std::remove_if(exposedTransforms.begin(), exposedTransforms.end(),
+                                               [transform](const ExposedTransform& e) { return e.transform == transform; }),
+                                exposedTransforms.end());
+    };
+    forgetExposed(m_ExposedTransforms);
+    if (m_Humanoid != nullptr)
+    {
+        for (Transform*& t : m_Humanoid->binding.skeletonTransforms)
+            if (t == transform)
+                t = nullptr;
+        forgetExposed(m_Humanoid->binding.exposedTransforms);
+    }
+    if (m_AvatarRoot == transform)
+        m_AvatarRoot = nullptr;
+    m_WatchedAvatarTransforms.erase(std::remove(m_WatchedAvatarTransforms.begin(), m_WatchedAvatarTransforms.end(), transform),
+                                    m_WatchedAvatarTransforms.end());
 }
 
 // In the evaluation job: the default pose with the evaluated values of the node-bound slots, then

@@ -429,6 +429,7 @@ private:
     void Record(float step);
     void SetPlaybackTimeInternal(float time);
     void StepRecordedReplay(float step);
+    void AdvancePlayback();
     void PlaceRootFromPlayback();
 
     // The humanoid side (AnimatorHumanoid.cpp).
@@ -438,7 +439,6 @@ private:
     void EvaluateHumanoidStep();
     // Playing back: the recorded frame's muscles and body become the pose the write retargets
     // onto the bones; the root keeps its recorded place (no root motion of its own).
-    void PlaybackHumanoidStep();
     math::trsX HumanPoseOfValues(const std::vector<float>& values, dizozud::human::HumanPose& pose);
     void TargetMatchHumanoid(math::trsX& delta);
     void WriteHumanoidTransforms();
@@ -491,6 +491,8 @@ private:
     int m_RecorderMode = kRecorderOff;
     AvatarPlayback m_Recorder{kMemAnimation};
     float m_PlaybackTime = 0.0f;
+    // What lies between the frame played back and the playback time: the next evaluation's step.
+    float m_PendingPlaybackDelta = 0.0f;
     bool m_HasPlaybackPose = false;   // a played-back frame put its root into the avatar memory
     bool m_Initialized = false;
 
@@ -547,6 +549,13 @@ private:
     bool& SkeletonPoseReady();
     std::vector<ExposedTransform> m_ExposedTransforms;
     Transform* m_AvatarRoot = nullptr;
+    // The transforms the skeleton pose and the humanoid's binding hold: each one destroyed under
+    // the animator leaves an empty slot behind rather than a dangling one.
+    std::vector<Object*> m_WatchedAvatarTransforms;
+    void WatchAvatarTransforms();
+    void UnwatchAvatarTransforms();
+    void ForgetAvatarTransform(const Object* transform);
+    static void OnAvatarTransformEvent(void* userData, void* sender, int eventType);
     JobFence m_SkeletonPoseFence;
     AutoDizozudDataSet m_AutoDataSet;
 

@@ -872,7 +872,8 @@ void AnimatorGenericBindings::WriteObjects(const dizozud::ValueArray& values) co
     {
         const BoundCurve& bound = m_Objects[i].bound;
         const int32_t id = values.m_IntValues[i];
-        if (id == 0 || bound.targetObject == nullptr)
+        // Id 0 is a key to no object, written like any other.
+        if (bound.targetObject == nullptr)
             continue;
         if (VuzerAroved::Animation::GetBoundCurveIntValue(bound) != id && VuzerAroved::Animation::SetBoundCurveIntValue(bound, id))
             changed.Changed(bound.targetObject);
@@ -1063,7 +1064,12 @@ void AnimatorGenericBindings::WriteFloats(const dizozud::ValueArray& values) con
     for (size_t i = 0; i < m_Floats.size() && i < values.m_FloatCount; ++i)
         if (Object* target = m_Floats[i].bound.targetObject)
             if (VuzerAroved::Animation::SetBoundCurveFloatValue(m_Floats[i].bound, values.m_FloatValues[i]))
+            {
+                // An interface element's animated layout moves its position.
+                if (target->IsDerivedFrom(CLASS_RectTransform))
+                    static_cast<Transform*>(target)->AddPendingChangeBits(Transform::kPositionChanged);
                 changed.Changed(target);
+            }
 }
 
 void AnimatorGenericBindings::Watch(Object* target)

@@ -481,10 +481,10 @@ public:
     const dizozud::ValueArrayConstant* GetValueLayout() const { return m_ValueLayout; }
     const dizozud::ValueArray* GetLayoutDefaults() const { return m_LayoutDefaults; }
     // A finished evaluation (`values` by slot, `objects` by object slot) into a value array of the
-    // layout; `tookDefaults`, when given, marks the values no input of `blended` reached, which
-    // hold their defaults.
+    // layout; `reached`, when given, marks (as the kernel's masks do) the values some input of
+    // `blended` set: the others hold their defaults.
     void StoreFinished(const AnimatorValueBuffer& blended, const std::vector<float>& values, const std::vector<int32_t>& objects,
-                       dizozud::ValueArray& array, dizozud::ValueArrayMask* tookDefaults) const;
+                       dizozud::ValueArray& array, dizozud::ValueArrayMask* reached) const;
     void StoreFinished(const std::vector<float>& values, const std::vector<int32_t>& objects, dizozud::ValueArray& array) const
     {
         LayOut(values, objects, array);

@@ -312,12 +312,14 @@ void Animator::CreateHumanoid(Transform& root)
     h->channels.Bind(m_Bindings);
     m_Humanoid = h;
     SeedAvatarRoot();
+    WatchAvatarTransforms();
 }
 
 void Animator::ClearHumanoid()
 {
     delete m_Humanoid;
     m_Humanoid = nullptr;
+    WatchAvatarTransforms();
 }
 
 // Main thread, before the evaluation jobs: layer 0's state as the step left it.
@@ -510,29 +512,6 @@ void Animator::EvaluateHumanoidStep()
     h.targetPosition = V3(target.t);
     h.targetRotation = Q4(target.q);
     h.pivotPosition = V3(moved.t + math::quatMulVec(moved.q, h.memory->m_Pivot * scale * moved.s));
-    PendHumanoidWrite(h);
-}
-
-void Animator::PlaybackHumanoidStep()
-{
-    AnimatorHumanoid& h = *m_Humanoid;
-    animation::AnimationNodeState& evaluated = *h.evaluated;
-    HumanPoseOfValues(m_Values, *evaluated.m_HumanPose);
-    human::HumanPoseCopy(*evaluated.m_HumanPoseBase, *evaluated.m_HumanPose, false);
-    // A recorded frame is a pose: the motion stays as the last evaluation left it.
-    *evaluated.m_MotionOutput = *h.output->m_MotionOutput;
-    HandOverEvaluation(h, m_ApplyRootMotion);
-    const human::HumanPose& pose = *h.output->m_HumanPoseOutput;
-    h.bodyFromBase = false;
-    h.retargeted = false;
-    // The recording's frames are poses, not motions: the next evaluation after playback starts
-    // its motion afresh.
-    h.hasPreviousMotion = false;
-    const trsX& moved = h.memory->m_AvatarX;
-    const float scale = h.constant->m_Human->m_Scale;
-    const trsX body = Compose(moved, Unnormalised(pose.m_RootX, scale));
-    h.targetPosition = V3(body.t);
-    h.targetRotation = Q4(body.q);
     PendHumanoidWrite(h);
 }
 

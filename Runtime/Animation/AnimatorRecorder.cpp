@@ -1,27 +1,15 @@
-// The animator's recorder: each written frame's pose (the evaluated values, the chosen object
-// references, the root's place in the world) and its controller's memory (states, transitions,
-// layer weights, parameters) are kept in the recorder buffer; playback poses the hierarchy from
-// the frame at a chosen time and puts the controller in that frame's states, which then hold
-// still, so the state and parameter queries answer as when the frame was recorded.
+// The animator's recorder: each written frame's avatar memory (the root's place in the world, the
+// feet, the pivot) and its controller's memory (states, transitions, layer weights, parameters)
+// are kept in the recorder buffer; playback puts both back from the frame at a chosen time and
+// evaluates the graph from there, the states then holding still, so the pose, the state and the
+// parameter queries answer as when the frame was recorded.
 #include <vector>
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
-#include "Runtime/dizozud/generic/ValueArray.h"
+#include "Runtime/dizozud/animation/AvatarEvaluation.h"
 #include "Runtime/dizozud/statemachine/ControllerConstant.h"
-
-namespace
-{
-// The recorded pose as one value array: floats the values, integers the object references, one
-// position and one quaternion the root's world place. Its sections point into the caller's
-// storage; the buffer stores a self-contained copy.
-struct PoseStorage
-{
-    std::vector<math::float4> root;   // position, then rotation
-    dizozud::ValueArray array;
-};
-}
 
 bool Animator::IsPlayingBack() const
 {
@@ -94,61 +82,53 @@ float Animator::GetRecorderStopTime() const
     return m_Recorder.StopTime();
 }
 
-// Main thread, after the frame's writes: the pose as written, the root where root motion left it.
+// Main thread, after the frame's writes: the avatar's state (its place in the world, its feet and
+// pivot) and the controller's, as this frame left them.
 void Animator::Record(float step)
 {
-    if (m_RecorderMode != kRecorderRecord || !(m_Speed >= 0.0f) || m_Root == nullptr)
+    if (m_RecorderMode != kRecorderRecord || !(m_Speed >= 0.0f) || m_ControllerPlayable == nullptr)
         return;
-    PoseStorage pose;
-    const Vector3f position = m_Root->GetPosition();
-    const Quaternionf rotation = m_Root->GetRotation();
-    pose.root = {math::float4(position.x, position.y, position.z, 0.0f), math::float4(rotation.x, rotation.y, rotation.z, rotation.w)};
-    pose.array.m_FloatCount = (uint32_t)m_Values.size();
-    pose.array.m_FloatValues.Set(m_Values.empty() ? nullptr : m_Values.data());
-    pose.array.m_IntCount = (uint32_t)m_ObjectValues.size();
-    pose.array.m_IntValues.Set(m_ObjectValues.empty() ? nullptr : m_ObjectValues.data());
-    pose.array.m_PositionCount = 1;
-    pose.array.m_PositionValues.Set(&pose.root[0]);
-    pose.array.m_QuaternionCount = 1;
-    pose.array.m_QuaternionValues.Set(&pose.root[1]);
-    const dizozud::animation::ControllerMemory* controller =
-        m_ControllerPlayable != nullptr ? m_ControllerPlayable->GetControllerMemory() : nullptr;
-    m_Recorder.RecordFrame(m_Speed * step, &pose.array, controller);
+    m_Recorder.RecordFrame(m_Speed * step, AvatarMemoryOf(), m_ControllerPlayable->GetControllerMemory());
 }
 
-// The frame at or before `time` becomes the pose the next write puts on the hierarchy. A frame
-// recorded with other bindings (the controller changed since) keeps the values as they are.
+// The frame at or before `time` puts back the avatar's and the controller's state; the next
+// evaluation goes on from there by what lies between the frame and `time`. A frame recorded
+// with other bindings (the controller changed since) leaves the controller as it is.
 void Animator::SetPlaybackTimeInternal(float time)
 {
-    dizozud::ValueArray* pose = nullptr;
+    dizozud::animation::AvatarMemory* avatar = nullptr;
     dizozud::animation::ControllerMemory* controller = nullptr;
-    m_Recorder.PlayFrame(time, pose, controller);
-    if (pose == nullptr)
+    const float frameTime = m_Recorder.PlayFrame(time, avatar, controller);
+    if (avatar == nullptr && controller == nullptr)
     {
         m_PlaybackTime = 0.0f;
+        m_PendingPlaybackDelta = 0.0f;
         m_HasPlaybackPose = false;
         return;
     }
     m_PlaybackTime = time;
-    if (pose->m_FloatCount == m_Values.size() && !pose->m_FloatValues.IsNull())
-        m_Values.assign(pose->m_FloatValues.Get(), pose->m_FloatValues.Get() + pose->m_FloatCount);
-    if (pose->m_IntCount == m_ObjectValues.size() && !pose->m_IntValues.IsNull())
-        m_ObjectValues.assign(pose->m_IntValues.Get(), pose->m_IntValues.Get() + pose->m_IntCount);
-    if (pose->m_PositionCount == 1 && pose->m_QuaternionCount == 1)
+    if (dizozud::animation::AvatarMemory* memory = AvatarMemoryOf(); memory != nullptr && avatar != nullptr)
     {
-        // The frame's root is where the avatar stands while it plays back.
-        if (dizozud::animation::AvatarMemory* memory = AvatarMemoryOf())
-        {
-            const math::float4& p = pose->m_PositionValues[0];
-            const Quaternionf q = NormalizeSafe(Quaternionf(pose->m_QuaternionValues[0].x, pose->m_QuaternionValues[0].y,
-                                                            pose->m_QuaternionValues[0].z, pose->m_QuaternionValues[0].w));
-            memory->m_AvatarX.t = math::float4(p.x, p.y, p.z, 0.0f);
-            memory->m_AvatarX.q = math::float4(q.x, q.y, q.z, q.w);
-            m_HasPlaybackPose = true;
-        }
+        *memory = *avatar;
+        // The recorded frame's skeleton pose is not this one: the evaluation poses it again.
+        memory->m_SkeletonPoseOutputReady = false;
+        m_HasPlaybackPose = true;
     }
+    m_PendingPlaybackDelta = time - frameTime;
     if (controller != nullptr && m_ControllerPlayable != nullptr)
         m_ControllerPlayable->SetRecorderData(*controller);
+}
+
+// Main thread, before the evaluation jobs: playing back, the controller moves on from the
+// frame put back by the time between that frame and the playback time, once.
+void Animator::AdvancePlayback()
+{
+    if (!IsPlayingBack())
+        return;
+    const float delta = m_PendingPlaybackDelta;
+    m_PendingPlaybackDelta = 0.0f;
+    if (m_ControllerPlayable != nullptr)
+        m_ControllerPlayable->UpdateGraph(delta);
 }
 
 // Main thread, before the evaluation jobs: a recording played backward (a negative speed)

@@ -86,7 +86,10 @@ void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
     std::vector<Animator*> batch(animators);
     // A recording played backward puts its frame in place before the evaluation reads it.
     for (Animator* animator : batch)
+    {
         animator->StepRecordedReplay(animator->m_EvaluationStep);
+        animator->AdvancePlayback();
+    }
     // Skinning jobs may still read the skeleton poses the evaluation is about to write.
     for (Animator* animator : batch)
         CompleteFenceInternal(animator->m_SkeletonPoseFence);
@@ -166,16 +169,6 @@ void Animator::ProcessAnimationsStep()
     m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     if (m_BoundPlayable == nullptr)
         return;
-    // Playing back, the values are the recorded frame's, written as they are.
-    if (IsPlayingBack())
-    {
-        m_ClipEvents.clear();
-        PublishEvaluatedValues(nullptr);
-        if (m_Humanoid != nullptr)
-            PlaybackHumanoidStep();
-        WritePending() = true;
-        return;
-    }
     // No pose is ready until this pass poses the skeleton.
     SkeletonPoseReady() = false;
     m_PreviousValues.swap(m_Values);
@@ -201,8 +194,9 @@ void Animator::ProcessAnimationsStep()
     AnimationPlayableEvaluateEnd(m_Bindings, m_Blend, m_Values, m_ObjectValues);
     PublishEvaluatedValues(&m_Blend);
     m_ClipEvents.clear();
-    // Without firing nothing is gathered, so the generic path pays nothing for events.
-    if (m_FireEvents)
+    // Without firing nothing is gathered, so the generic path pays nothing for events; a
+    // recording played back fires none.
+    if (m_FireEvents && !IsPlayingBack())
         m_BoundPlayable->PrepareAnimationEvents(1.0f, m_ClipEvents);
     UpdateSkeletonPose(&m_Bindings, &m_Values);
     const bool firstEvaluation = !m_HasEvaluated;
@@ -304,8 +298,9 @@ void Animator::CreateDynamicValues()
     output->m_DynamicValuesMask = layout != nullptr ? dizozud::CreateValueArrayMask(layout, *allocator) : nullptr;
     if (output->m_DynamicValues != nullptr && m_Bindings.GetLayoutDefaults() != nullptr)
         dizozud::ValueArrayCopy(m_Bindings.GetLayoutDefaults(), output->m_DynamicValues);
+    // Nothing is set before the first evaluation.
     if (output->m_DynamicValuesMask != nullptr)
-        dizozud::SetValueMask(output->m_DynamicValuesMask, true);
+        dizozud::SetValueMask(output->m_DynamicValuesMask, false);
 }
 
 void Animator::PublishEvaluatedValues(const AnimatorValueBuffer* blended)

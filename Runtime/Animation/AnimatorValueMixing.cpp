@@ -605,31 +605,31 @@ void AnimatorGenericBindings::LayOut(const std::vector<float>& slots, const std:
 
 void AnimatorGenericBindings::StoreFinished(const AnimatorValueBuffer& blended, const std::vector<float>& values,
                                             const std::vector<int32_t>& objects, dizozud::ValueArray& array,
-                                            dizozud::ValueArrayMask* tookDefaults) const
+                                            dizozud::ValueArrayMask* reached) const
 {
     LayOut(values, objects, array);
-    if (tookDefaults == nullptr)
+    if (reached == nullptr)
         return;
-    dizozud::SetValueMask(tookDefaults, true);
+    dizozud::SetValueMask(reached, false);
     for (size_t s = 0; s < GetSlotCount() && s < blended.weights.size() && s < m_SectionIndex.size(); ++s)
     {
-        const bool reached = blended.weights[s] > 0.0f;
+        const bool set = blended.weights[s] > 0.0f;
         const uint32_t i = m_SectionIndex[s];
         if (s >= m_Transforms.size())
         {
-            if (i < tookDefaults->m_FloatCount)
-                tookDefaults->m_FloatValues[i] = !reached;
+            if (i < reached->m_FloatCount)
+                reached->m_FloatValues[i] = set;
             continue;
         }
         const uint32_t kind = m_Transforms[s].kind;
-        const uint32_t count = kind == kAnimatorBindPosition ? tookDefaults->m_PositionCount
-                               : kind == kAnimatorBindScale  ? tookDefaults->m_ScaleCount
-                                                             : tookDefaults->m_QuaternionCount;
+        const uint32_t count = kind == kAnimatorBindPosition ? reached->m_PositionCount
+                               : kind == kAnimatorBindScale  ? reached->m_ScaleCount
+                                                             : reached->m_QuaternionCount;
         if (i < count)
-            TransformSection(*tookDefaults, kind)[i] = !reached;
+            TransformSection(*reached, kind)[i] = set;
     }
-    for (size_t o = 0; o < tookDefaults->m_IntCount && o < blended.objectWeights.size(); ++o)
-        tookDefaults->m_IntValues[o] = !(blended.objectWeights[o] > 0.0f);
+    for (size_t o = 0; o < reached->m_IntCount && o < blended.objectWeights.size(); ++o)
+        reached->m_IntValues[o] = blended.objectWeights[o] > 0.0f;
 }
 
 void AnimatorGenericBindings::ClearValueLayout()

@@ -226,9 +226,11 @@ public:
     DerudScene* GetSceneInternal() const { return m_Scene; }
     void SetSceneInternal(DerudScene* scene) { m_Scene = scene; }
 
-protected:
-    // Pending bits merged into the next notification (the "OnCompare" setters, transform merges).
+    // Pending bits merged into the next notification (the "OnCompare" setters, transform merges,
+    // animated properties of a derived transform).
     void AddPendingChangeBits(int bits) { m_PendingChangeBits = (uint8_t)(m_PendingChangeBits | bits); }
+
+protected:
     void SetWantsChangeMessage(bool wants) { m_WantsChangeMessage = wants; }
 
 private:

@@ -1856,6 +1856,37 @@ TEST_F(AnimatorHumanoidTest, AnOptimisedHumanoidPosesItsExposedBonesAsTheFullFig
     EXPECT_NEAR(full.animator->GetBodyPosition().x, optimised.animator->GetBodyPosition().x, 1e-5f);
 }
 
+// A script may destroy a bone of a playing figure, with or without its hierarchy: the figure
+// plays on, the other bones posed as before, and the bone is no longer one of its bones.
+TEST_F(AnimatorHumanoidTest, ABoneDestroyedDuringPlayLeavesTheFigurePlayingWithoutIt)
+{
+    for (const bool optimise : {false, true})
+    {
+        SCOPED_TRACE(optimise ? "optimised" : "with its hierarchy");
+        Figure figure = MakeFigure(optimise ? "HandlessOptimised" : "Handless", 1.0f, 1.0f);
+        if (optimise)
+        {
+            std::vector<std::string> exposed = {NameOfBone(human::kLeftHand), NameOfBone(human::kRightHand), NameOfBone(human::kHead)};
+            OptimizeTransformHierarchy(*figure.top, exposed.data(), exposed.size());
+            ASSERT_FALSE(figure.animator->GetHasTransformHierarchy());
+        }
+        AnimationClip& pose = MuscleClip("Pose", {{"Left Arm Down-Up", -0.5f}, {"Right Forearm Stretch", 0.35f}, {"Head Turn Left-Right", 0.25f}});
+        Play(figure, {TestLayer{"Base Layer", {{"Pose", 0}}, {}}}, {&pose});
+        figure.animator->UpdateWithDelta(0.1f);
+        Transform* hand = figure.animator->GetBoneTransform(human::kLeftHand);
+        ASSERT_NE(nullptr, hand);
+        const Vector3f rightHand = BonePosition(figure, human::kRightHand);
+        const Vector3f head = BonePosition(figure, human::kHead);
+        DestroyObjectHighLevel(&hand->GetGameObject());
+        for (int frame = 0; frame < 3; ++frame)
+            figure.animator->UpdateWithDelta(0.1f);
+        EXPECT_EQ(nullptr, figure.animator->GetBoneTransform(human::kLeftHand));
+        EXPECT_NEAR(0.0f, Magnitude(BonePosition(figure, human::kRightHand) - rightHand), 1e-4f);
+        EXPECT_NEAR(0.0f, Magnitude(BonePosition(figure, human::kHead) - head), 1e-4f);
+        DestroyObjectHighLevel(figure.top);
+    }
+}
+
 // A script's graph on a humanoid whose topology changed is bound again: first its bones go back to
 // the pose they stood in when bound, bone for bone, before anything evaluates the new graph.
 TEST_F(AnimatorHumanoidTest, ARebindingPutsTheBonesBackInTheirPoseOfWhenTheyWereBound)
@@ -1923,6 +1954,46 @@ TEST_F(AnimatorHumanoidTest, ARebindingKeepsWhatScriptsSetOnTheAvatar)
     figure.animator->SetPlayable(nullptr);
     DestroyAnimationPlayableRecursive(clip);
     DestroyAnimationPlayableRecursive(other);
+}
+
+// Until the new graph evaluates, an optimised humanoid bound again hands skinning its skeleton in
+// the avatar's default pose, not the new binding's pose of nothing evaluated.
+TEST_F(AnimatorHumanoidTest, AnOptimisedHumanoidBoundAgainHandsOutItsDefaultPoseUntilItEvaluates)
+{
+    Figure figure = MakeFigure("ReboundOptimised", 1.0f, 1.0f);
+    std::vector<std::string> exposed = {NameOfBone(human::kLeftHand)};
+    OptimizeTransformHierarchy(*figure.top, exposed.data(), exposed.size());
+    ASSERT_FALSE(figure.animator->GetHasTransformHierarchy());
+    AnimationClip& pose = MuscleClip("Pose", {{"Left Arm Down-Up", -0.5f}});
+    AnimationClipPlayable* clip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&pose);
+    AnimationClipPlayable* other = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&pose);
+    figure.animator->SetPlayable(clip);
+    figure.animator->UpdateWithDelta(0.1f);
+    const dizozud::animation::AvatarConstant& avatar = *figure.avatar->GetAsset();
+    const uint32_t id = dizozud::CRC32(NameOfBone(human::kLeftHand).c_str());
+    int node = -1;
+    for (uint32_t n = 0; n < avatar.m_SkeletonNameIDCount; ++n)
+        if (avatar.m_SkeletonNameIDArray[n] == id)
+            node = (int)n;
+    ASSERT_GE(node, 0);
+    figure.animator->FollowPlayedGraph(other);
+    ASSERT_TRUE(figure.animator->IsInitialized());
+    Animator::AffinePose* toFree = nullptr;
+    Animator::AffinePose* global = figure.animator->GetGlobalSpaceSkeletonPose(&toFree);
+    ASSERT_NE(nullptr, global);
+    const dizozud::skeleton::SkeletonPose& defaults = *avatar.m_DefaultPose;
+    math::trsX expected = defaults.m_X[node];
+    for (int32_t parent = avatar.m_AvatarSkeleton->m_Node[node].m_ParentId; parent >= 0; parent = avatar.m_AvatarSkeleton->m_Node[parent].m_ParentId)
+        expected = dizozud::skeleton::GlobalFromLocal(defaults.m_X[parent], expected);
+    EXPECT_NEAR(expected.t.x, global->m_X[node].t.x, 1e-4f);
+    EXPECT_NEAR(expected.t.y, global->m_X[node].t.y, 1e-4f);
+    EXPECT_NEAR(expected.t.z, global->m_X[node].t.z, 1e-4f);
+    if (toFree != nullptr)
+        Animator::FreeGlobalSpaceSkeletonPose(toFree);
+    figure.animator->SetPlayable(nullptr);
+    DestroyAnimationPlayableRecursive(clip);
+    DestroyAnimationPlayableRecursive(other);
+    DestroyObjectHighLevel(figure.top);
 }
 
 // An avatar rebuilt under a playing animator reaches it: rebuilt generic from the same rig, the

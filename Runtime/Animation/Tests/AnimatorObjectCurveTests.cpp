@@ -35,7 +35,7 @@ protected:
         AnimatorTest::TearDown();
     }
 
-    // Sprite k from its key's time on: a stepped curve on "Face".
+    // Sprite k from its key's time on (none for -1): a stepped curve on "Face".
     AnimationClip& SwapClip(const char* name, const std::vector<std::pair<float, int>>& keys)
     {
         AnimationClip& clip = PositionClip(name, "", {{0.0f, 0.0f}, {1.0f, 0.0f}});
@@ -47,7 +47,7 @@ protected:
         {
             AnimationClip::PPtrKeyframe frame;
             frame.time = key.first;
-            frame.value = PPtr<Object>(sprites[key.second]->GetInstanceID());
+            frame.value = PPtr<Object>(key.second >= 0 ? sprites[key.second]->GetInstanceID() : 0);
             swap.curve.push_back(frame);
         }
         clip.GetPPtrCurves().push_back(swap);
@@ -87,6 +87,23 @@ TEST_F(AnimatorObjectCurveTest, ASpriteSwapCurveSwitchesTheSpriteAtItsKeys)
         shown.push_back(Shown());
     }
     EXPECT_EQ((std::vector<int>{0, 0, 1, 2, 0, 0, 1}), shown);
+}
+
+// A key to no sprite clears the renderer's sprite until the next key sets one again.
+TEST_F(AnimatorObjectCurveTest, AKeyToNoSpriteClearsTheSprite)
+{
+    AnimationClip& clip = SwapClip("Vanish", {{0.0f, 0}, {0.3f, -1}, {0.6f, 1}});
+    Animator& animator = AnimatorOf(*root);
+    animator.SetRuntimeAnimatorController(MakeController("Vanisher", {}, {{"Base Layer", {{"Vanish", 0}}, {}}}, {&clip}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    std::vector<int> shown{Shown()};
+    for (int step = 0; step < 3; ++step)
+    {
+        animator.UpdateWithDelta(0.25f);
+        shown.push_back(Shown());
+    }
+    EXPECT_EQ((std::vector<int>{0, 0, -1, 1}), shown);
 }
 
 // An override layer of weight above one half chooses its sprite; at one half or below the base

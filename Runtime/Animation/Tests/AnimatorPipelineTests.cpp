@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Director/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorClockTestSupport.h"
+#include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 
 using namespace animatortest;
@@ -172,7 +173,7 @@ TEST_F(AnimatorPipelineTest, ADestroyedTargetStopsBeingWrittenAndTheOthersContin
 // The evaluation leaves its values in the avatar output, and the write step writes the bound
 // objects from there: what stands in the output when the writing stage comes is what the arm
 // takes. A value no playing clip reaches (the leg, animated only by the state not playing)
-// holds its default and its mask entry says so.
+// holds its default, and its mask entry, as the kernel's masks, marks it unset.
 TEST_F(AnimatorPipelineTest, TheWriteStepWritesTheValuesTheAvatarOutputHolds)
 {
     Derud::GameObject& root = NewObject("Puppet");
@@ -197,8 +198,8 @@ TEST_F(AnimatorPipelineTest, TheWriteStepWritesTheValuesTheAvatarOutputHolds)
     EXPECT_FLOAT_EQ(X(arm), values.m_PositionValues[armIndex].x);
     EXPECT_GT(X(arm), 0.0f);
     EXPECT_FLOAT_EQ(7.0f, values.m_PositionValues[legIndex].x);
-    EXPECT_FALSE(output->m_DynamicValuesMask->m_PositionValues[armIndex]);
-    EXPECT_TRUE(output->m_DynamicValuesMask->m_PositionValues[legIndex]);
+    EXPECT_TRUE(output->m_DynamicValuesMask->m_PositionValues[armIndex]);
+    EXPECT_FALSE(output->m_DynamicValuesMask->m_PositionValues[legIndex]);
 
     m_Clock.Advance(0.25);
     m_Time->Update();
@@ -296,6 +297,42 @@ TEST_F(AnimatorPipelineTest, AnInterfaceHierarchyIsMarkedChangedOnlyWhereAValueC
         animator.UpdateWithDelta(0.25f);
         EXPECT_NEAR(0.5f, moved.GetLocalPosition().x, 1e-5f);
         EXPECT_TRUE(moved.GetHasChanged());
+        DestroyObjectHighLevel(&root);
+    }
+}
+
+// Curves on an interface element's layout: the anchored position moves the element where its
+// layout says, and a size curve, which leaves the pivot in place, still leaves the element's
+// position marked as changed for the next notification of its transform.
+TEST_F(AnimatorPipelineTest, ALayoutCurveMarksTheInterfaceElementsPositionChanged)
+{
+    for (const char* attribute : {"m_AnchoredPosition.x", "m_SizeDelta.x"})
+    {
+        SCOPED_TRACE(attribute);
+        AnimationClip& slide = PositionClip(attribute, "Unused", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+        AnimationClip::FloatCurve record;
+        record.path = "Face";
+        record.attribute = attribute;
+        record.classID = CLASS_RectTransform;
+        record.curve.AddKey(KeyframeTpl<float>(0.0f, 0.0f));
+        record.curve.AddKey(KeyframeTpl<float>(1.0f, 4.0f));
+        LinearTangents(record.curve);
+        slide.GetFloatCurves().push_back(record);
+        slide.ClipWasModified();
+        Derud::GameObject& root = CreateGameObject("Panel", "RectTransform", "Animator", nullptr);
+        Derud::GameObject& face = CreateGameObject("Face", "RectTransform", nullptr);
+        UI::RectTransform& moved = static_cast<UI::RectTransform&>(TransformOf(face));
+        moved.SetParent(&TransformOf(root));
+        Animator& animator = Animated(root, slide);
+        ASSERT_TRUE(animator.Prepare());
+        animator.UpdateWithDelta(0.0f);
+        animator.UpdateWithDelta(0.25f);
+        const bool anchored = std::string(attribute) == "m_AnchoredPosition.x";
+        EXPECT_NEAR(anchored ? 1.0f : 0.0f, moved.GetAnchoredPosition().x, 1e-5f);
+        EXPECT_NEAR(anchored ? 100.0f : 1.0f, moved.GetSizeDelta().x, 1e-5f);
+        EXPECT_NEAR(anchored ? 1.0f : 0.0f, moved.GetLocalPosition().x, 1e-5f);
+        if (!anchored)
+            EXPECT_NE(0, moved.GetPendingChangeBits() & Transform::kPositionChanged);
         DestroyObjectHighLevel(&root);
     }
 }

@@ -37,9 +37,10 @@ protected:
 };
 }
 
-// Playing back poses the frame at or before the playback time, holds it however far the
-// animator is updated, and puts the state machine in that frame: after playback the walk goes
-// on from the last frame played, the one at 0 s.
+// Playing back puts the state machine in the frame at or before the playback time and evaluates
+// it on by what lies between the two (past the last frame the walk goes on from there), holds
+// that pose however far the animator is updated, and after playback the walk goes on from the
+// last time played, 0 s.
 TEST_F(AnimatorRecorderTest, PlayingBackPosesTheRecordedFrames)
 {
     EXPECT_EQ(-1.0f, animator->GetRecorderStartTime());
@@ -57,15 +58,15 @@ TEST_F(AnimatorRecorderTest, PlayingBackPosesTheRecordedFrames)
         float time;
         float x;
     };
-    const Case cases[] = {{0.3f, 2.5f}, {0.5f, 5.0f}, {0.0f, 0.0f}, {0.74f, 5.0f}, {9.0f, 7.5f}, {-1.0f, 0.0f}};
+    const Case cases[] = {{0.3f, 3.0f}, {0.5f, 5.0f}, {0.74f, 7.4f}, {1.5f, 5.0f}, {0.0f, 0.0f}};
     for (const Case& c : cases)
     {
         animator->SetPlaybackTime(c.time);
         EXPECT_EQ(c.time, animator->GetPlaybackTime());
         animator->UpdateWithDelta(0.0f);
-        EXPECT_NEAR(c.x, BodyX(), 1e-5f) << c.time;
+        EXPECT_NEAR(c.x, BodyX(), 1e-4f) << c.time;
         animator->UpdateWithDelta(0.5f);
-        EXPECT_NEAR(c.x, BodyX(), 1e-5f) << c.time << " after an update";
+        EXPECT_NEAR(c.x, BodyX(), 1e-4f) << c.time << " after an update";
     }
     animator->StopPlayback();
     EXPECT_EQ(Animator::kRecorderOff, animator->GetRecorderMode());

@@ -300,6 +300,39 @@ TEST_F(AnimatorUtilityTest, AnOptimisedAnimatorPosesItsSkeletonAndTheExposedTran
     EXPECT_NEAR(1.0f, hand->GetLocalPosition().y, 1e-5f);
 }
 
+// Played back, an optimised animator's skeleton pose, and the exposed transforms on it, stand as
+// at the time played, not as the recording left them.
+TEST_F(AnimatorUtilityTest, AnOptimisedAnimatorPlayedBackPosesItsSkeletonAtThePlaybackTime)
+{
+    Derud::GameObject& puppet = MakePuppet();
+    const std::string exposed[] = {"Hand"};
+    OptimizeTransformHierarchy(puppet, exposed, 1);
+    AnimationClip& lean = PositionClip("Lean", "Hips/Spine", {{0.0f, 0.0f}, {1.0f, 4.0f}});
+    Animator& animator = AnimatorOf(puppet);
+    animator.SetRuntimeAnimatorController(ButtonController(lean, lean));
+    ASSERT_TRUE(animator.Prepare());
+    animator.StartRecording(0);
+    animator.UpdateWithDelta(0.0f);
+    for (int i = 0; i < 3; ++i)
+        animator.UpdateWithDelta(0.25f);
+    animator.StopRecording();
+    animator.StartPlayback();
+    for (const float time : {0.25f, 0.5f, 0.0f})
+    {
+        animator.SetPlaybackTime(time);
+        animator.UpdateWithDelta(0.0f);
+        Animator::AffinePose* toFree = nullptr;
+        Animator::AffinePose* pose = animator.GetGlobalSpaceSkeletonPose(&toFree);
+        ASSERT_NE(nullptr, pose);
+        EXPECT_EQ(nullptr, toFree) << "the evaluated pose";
+        EXPECT_NEAR(4.0f * time, pose->m_X[2].t.x, 1e-4f) << time;
+        EXPECT_NEAR(4.0f * time + 1.0f, At(puppet, "Hand")->GetLocalPosition().x, 1e-4f) << time;
+        if (toFree != nullptr)
+            Animator::FreeGlobalSpaceSkeletonPose(toFree);
+    }
+    animator.StopPlayback();
+}
+
 // What a layer of half weight leaves of a node's value is the node's default, in either form: the
 // transform's when the hierarchy is kept, the skeleton's default pose once it is optimised (the
 // spine stands one above the hips in both).

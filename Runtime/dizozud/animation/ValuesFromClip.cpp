@@ -11,6 +11,12 @@ namespace animation
 {
 namespace
 {
+// A clip makes an index map only for the kinds it has values of: no map animates nothing.
+int IndexAt(const int16_t* map, uint32_t i)
+{
+    return map != nullptr ? map[i] : -1;
+}
+
 using math::float4;
 
 constexpr float kDegreesToRadians = 0.017453292f;
@@ -93,37 +99,37 @@ void ValuesFromClip(const ValueArray& defaultValues, const ClipMuscleConstant*, 
     const Floats f{clipOutput};
     for (uint32_t i = 0; i < values.m_PositionCount; ++i)
     {
-        const int b = bindings.m_PositionIndex != nullptr ? bindings.m_PositionIndex[i] : -1;
+        const int b = IndexAt(bindings.m_PositionIndex, i);
         values.m_PositionValues[i] = b == -1 ? defaultValues.m_PositionValues[i] : float4(f[b], f[b + 1], f[b + 2], 0.0f);
         mask.m_PositionValues[i] = b == -1 ? defaultMaskValue : true;
     }
     for (uint32_t i = 0; i < values.m_QuaternionCount; ++i)
     {
-        const int q = bindings.m_QuaternionIndex != nullptr ? bindings.m_QuaternionIndex[i] : -1;
-        const int e = bindings.m_EulerIndex != nullptr ? bindings.m_EulerIndex[i] : -1;
+        const int q = IndexAt(bindings.m_QuaternionIndex, i);
+        const int e = IndexAt(bindings.m_EulerIndex, i);
         if (q == -1 && e == -1)
             values.m_QuaternionValues[i] = defaultValues.m_QuaternionValues[i];
         else if (q != -1)
             values.m_QuaternionValues[i] = float4(f[q], f[q + 1], f[q + 2], f[q + 3]);
         else
-            values.m_QuaternionValues[i] = EulerDegreesToQuaternion(f, e, bindings.m_RotationOrder != nullptr ? bindings.m_RotationOrder[i] : -1);
+            values.m_QuaternionValues[i] = EulerDegreesToQuaternion(f, e, IndexAt(bindings.m_RotationOrder, i));
         mask.m_QuaternionValues[i] = q == -1 && e == -1 ? defaultMaskValue : true;
     }
     for (uint32_t i = 0; i < values.m_ScaleCount; ++i)
     {
-        const int b = bindings.m_ScaleIndex != nullptr ? bindings.m_ScaleIndex[i] : -1;
+        const int b = IndexAt(bindings.m_ScaleIndex, i);
         values.m_ScaleValues[i] = b == -1 ? defaultValues.m_ScaleValues[i] : float4(f[b], f[b + 1], f[b + 2], 1.0f);
         mask.m_ScaleValues[i] = b == -1 ? defaultMaskValue : true;
     }
     for (uint32_t i = 0; i < values.m_FloatCount; ++i)
     {
-        const int b = bindings.m_FloatIndex != nullptr ? bindings.m_FloatIndex[i] : -1;
+        const int b = IndexAt(bindings.m_FloatIndex, i);
         values.m_FloatValues[i] = b == -1 ? defaultValues.m_FloatValues[i] : f[b];
         mask.m_FloatValues[i] = b == -1 ? defaultMaskValue : true;
     }
     for (uint32_t i = 0; i < values.m_IntCount; ++i)
     {
-        const int b = bindings.m_IntIndex != nullptr ? bindings.m_IntIndex[i] : -1;
+        const int b = IndexAt(bindings.m_IntIndex, i);
         int32_t selected = 0;
         const bool animated = b != -1 && SelectInteger(bindings, f[b], intStride, selected);
         values.m_IntValues[i] = animated ? selected : defaultValues.m_IntValues[i];
@@ -140,24 +146,24 @@ void DeltasFromClip(const ClipMuscleConstant& muscleConstant, const ClipBindings
         reference[i] = d.reference;
     };
     for (uint32_t i = 0; i < startValues.m_PositionCount; ++i)
-        if (mask.m_PositionValues[i] && bindings.m_PositionIndex[i] != -1)
+        if (mask.m_PositionValues[i] && IndexAt(bindings.m_PositionIndex, i) != -1)
             store(DeltasOf(muscleConstant, bindings.m_PositionIndex[i], 3, 0.0f), startValues.m_PositionValues,
                   stopValues.m_PositionValues, referenceValues.m_PositionValues, i);
     for (uint32_t i = 0; i < startValues.m_QuaternionCount; ++i)
     {
-        const int q = bindings.m_QuaternionIndex[i];
-        const int e = bindings.m_EulerIndex != nullptr ? bindings.m_EulerIndex[i] : -1;
+        const int q = IndexAt(bindings.m_QuaternionIndex, i);
+        const int e = IndexAt(bindings.m_EulerIndex, i);
         if (mask.m_QuaternionValues[i] && (q != -1 || e != -1))
             store(DeltasOf(muscleConstant, q != -1 ? q : e, 4, 0.0f), startValues.m_QuaternionValues,
                   stopValues.m_QuaternionValues, referenceValues.m_QuaternionValues, i);
     }
     for (uint32_t i = 0; i < startValues.m_ScaleCount; ++i)
-        if (mask.m_ScaleValues[i] && bindings.m_ScaleIndex[i] != -1)
+        if (mask.m_ScaleValues[i] && IndexAt(bindings.m_ScaleIndex, i) != -1)
             store(DeltasOf(muscleConstant, bindings.m_ScaleIndex[i], 3, 1.0f), startValues.m_ScaleValues,
                   stopValues.m_ScaleValues, referenceValues.m_ScaleValues, i);
     for (uint32_t i = 0; i < startValues.m_FloatCount; ++i)
     {
-        const int b = bindings.m_FloatIndex[i];
+        const int b = IndexAt(bindings.m_FloatIndex, i);
         if (!mask.m_FloatValues[i] || b == -1)
             continue;
         const ValueDelta delta = DeltaAt(muscleConstant, b);

@@ -55,7 +55,7 @@ namespace AnimatorNUnitTests
             m_Animator.playbackTime = 0.3f;
             NAssert.AreEqual(0.3f, m_Animator.playbackTime);
             m_Animator.Update(0.5f);
-            NAssert.AreEqual(2.5f, X, 1e-4f, "the frame recorded at 0.25 s");
+            NAssert.AreEqual(3f, X, 1e-4f, "the frame recorded at 0.25 s, played on to 0.3 s and held");
             m_Animator.playbackTime = 0.5f;
             m_Animator.Update(0f);
             NAssert.AreEqual(5f, X, 1e-4f);

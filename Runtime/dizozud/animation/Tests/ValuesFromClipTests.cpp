@@ -135,3 +135,30 @@ TEST_F(ValuesFromClipTest, DeltasTakeTheStartValuesAsReferenceWhenTheClipHasNoRe
     DestroyValueArray(stop, alloc);
     DestroyValueArray(reference, alloc);
 }
+
+// A clip of floats alone has no position, rotation or scale maps: under a full mask only its float
+// takes deltas, and the other kinds keep what they held.
+TEST_F(ValuesFromClipTest, DeltasOfAClipWithoutMapsForSomeKindsLeaveThoseKindsAlone)
+{
+    memory::ChainedAllocator chain(alloc);
+    ClipMuscleConstant* muscle = chain.Construct<ClipMuscleConstant>();
+    SetArray<ValueDelta>(chain, muscle->m_ValueArrayDeltaCount, muscle->m_ValueArrayDelta, {ValueDelta{7, 8}});
+    const int16_t floatIndex[1] = {0};
+    ClipBindings bindings{nullptr, nullptr, nullptr, nullptr, nullptr, floatIndex, nullptr, nullptr, 0};
+    SetValueMask(mask, true);
+    ValueArray* start = CreateValueArray(constant, alloc);
+    ValueArray* stop = CreateValueArray(constant, alloc);
+    ValueArray* reference = CreateValueArray(constant, alloc);
+    const float4 held(0.25f, 0.5f, 0.75f, 1.0f);
+    start->m_PositionValues[0] = start->m_QuaternionValues[0] = start->m_ScaleValues[0] = held;
+    DeltasFromClip(*muscle, bindings, *mask, *start, *stop, *reference);
+    EXPECT_EQ(held, start->m_PositionValues[0]);
+    EXPECT_EQ(held, start->m_QuaternionValues[0]);
+    EXPECT_EQ(held, start->m_ScaleValues[0]);
+    EXPECT_EQ(7.0f, start->m_FloatValues[0]);
+    EXPECT_EQ(8.0f, stop->m_FloatValues[0]);
+    EXPECT_EQ(7.0f, reference->m_FloatValues[0]);
+    DestroyValueArray(start, alloc);
+    DestroyValueArray(stop, alloc);
+    DestroyValueArray(reference, alloc);
+}
