@@ -34,6 +34,10 @@ namespace AppEdit
 
         static int MovieId { get { return MovieManager.Instance.SelectedMovieId; } }
 
+        // A movie begun by a done whose poster could not be made is still being created: the
+        // screen opened again (after editing a text) gives it its poster, it replaces nothing.
+        static bool IsCreating { get { return MovieId == -1 || MovieId == StartedMovieId; } }
+
         void Awake() { isMoviePoster = true; }
 
         protected override void Start()
@@ -44,7 +48,7 @@ namespace AppEdit
                 texts.InputCamera = m_Cameras[0];
             texts.CanEdit = true;
             CreateTextFields();
-            if (MovieId == -1)
+            if (IsCreating)
             {
                 if (!string.IsNullOrEmpty(SelectedImageName))
                     originalImageName = SelectedImageName;

@@ -248,6 +248,45 @@ namespace AppEditTests
             Assert.IsFalse(popups.IsDisplayingPopup);
         }
 
+        void FailOnce()
+        {
+            ChooseAPhoto("failed.jpg");
+            menu.OnDoneClicked();
+            FramesUntil(() => popups.IsDisplayingPopup, "the message");
+            popups.CloseCurrentPopupWithDefaultCommand();
+        }
+
+        void GiveARenderCamera()
+        {
+            menu.renderCamera = Make("render camera", menu.gameObject).AddComponent<Camera>();
+            menu.renderTexture = Keep(new RenderTexture(32, 18, 24));
+        }
+
+        // After a failed done the child edits a text, which leaves the screen and comes back:
+        // the movie begun is still being created, and the next done gives it its poster.
+        [Test]
+        public void ComingBackAfterAFailedPosterStillCreatesThePoster()
+        {
+            Open();
+            FailOnce();
+            int begun = movies.SelectedMovieId;
+            MoviePosterMenu.TitleData.Text = "Mon film";
+            Close();
+            Open();
+            Assert.IsFalse(movies.IsInReplacing, "nothing to replace");
+            Assert.AreEqual("Mon film", menu.titleField.Text);
+            FramesUntil(() => menu.imageView.mainTexture != null && menu.imageView.mainTexture.width == 64, "the photo back");
+            GiveARenderCamera();
+            menu.OnDoneClicked();
+            FramesUntil(() => menu.CreatedFrame != null, "the poster frame");
+            Assert.AreEqual(begun, movies.SelectedMovieId);
+            Assert.AreEqual(new[] { 0 }, movies.GetFrameIdList(begun).ToArray(), "the poster is frame 0");
+            Assert.AreEqual(0, menu.CreatedFrame.Id);
+            Assert.IsTrue(menu.CreatedFrame.IsMoviePoster);
+            Assert.AreEqual("Mon film", movies.LoadMovieById(begun).Title);
+            Assert.AreEqual(new[] { "Mon film", TextData.DefaultAuthorText }, menu.CreatedFrame.TextList.Select(text => text.Text).ToArray());
+        }
+
         void ChooseAPhoto(string name)
         {
             string photos = System.IO.Path.Combine(folder, "Poster photos");
