@@ -287,6 +287,67 @@ namespace AppEditTests
             Assert.AreEqual(new[] { "Mon film", TextData.DefaultAuthorText }, menu.CreatedFrame.TextList.Select(text => text.Text).ToArray());
         }
 
+        void SaveAndLeave()
+        {
+            menu.OnExitClicked();
+            FramesUntil(() => popups.IsDisplayingPopup, "the leave question shown");
+            PopupCommand save = popups.CurrentPopup.CommandList.Single(command => command.tag == AppUiTexts.ConfirmTag);
+            save.action();
+        }
+
+        // The next movie's poster screen starts afresh: placeholders, the first picture, no photo.
+        void AssertTheNextPosterStartsAfresh()
+        {
+            Close();
+            Open();
+            Assert.AreEqual(-1, movies.SelectedMovieId);
+            Assert.AreEqual(TextData.DefaultTitleText, menu.titleField.Text);
+            Assert.AreEqual(TextData.DefaultAuthorText, menu.authorField.Text);
+            Assert.IsFalse(AbstractImagePickerMenu.IsImageImported, "no photo");
+            Assert.AreEqual("Posters/Poster0", menu.ChosenImageName);
+        }
+
+        // Save and leave while the poster is still being made: the saved movie holds its poster,
+        // titled, on disk.
+        [Test]
+        public void SavingAndLeavingWhileThePosterIsMadeSavesTheWholePoster()
+        {
+            Open();
+            GiveARenderCamera();
+            ChooseAPhoto("saving.jpg");
+            MoviePosterMenu.TitleData.Text = "Mon film";
+            MoviePosterMenu.AuthorData.Text = "Lou";
+            menu.OnDoneClicked();
+            int begun = movies.SelectedMovieId;
+            Assert.IsTrue(menu.IsMakingFrame, "the poster is being made");
+            SaveAndLeave();
+            FramesUntil(() => movies.SelectedMovieId == -1, "the movie let go");
+            Frames(2);
+
+            Assert.AreEqual(ELoadResult.Ok, ProfileManager.InstanceQuick.LoadDataFromFile(MovieFiles.ProjectKey, false));
+            Assert.AreEqual("Mon film", projects.GetMovieTitle(begun));
+            Assert.AreEqual("Lou", projects.GetMovieAuthor(begun, false));
+            movies.SelectMovie(begun);
+            Assert.AreEqual(new[] { 0 }, movies.LoadMovieById(begun).FrameIdList.ToArray(), "the poster is in the saved movie");
+            FrameSave poster = frames.LoadFrameById(0);
+            Assert.IsTrue(poster.IsMoviePoster);
+            Assert.AreEqual(new[] { "Mon film", "Lou" }, poster.TextList.Select(text => text.Text).ToArray(), "the texts over the poster");
+            movies.ResetSelectedMovie();
+            AssertTheNextPosterStartsAfresh();
+        }
+
+        [Test]
+        public void SavingAndLeavingAfterAFailedPosterLeavesNothingToTheNextMovie()
+        {
+            Open();
+            menu.thumbnailGrid.GetComponentsInChildren<BuiltInImageItem>(true)[1].Select(true);
+            FailOnce();
+            MoviePosterMenu.TitleData.Text = "Mon film";
+            SaveAndLeave();
+            FramesUntil(() => movies.SelectedMovieId == -1, "the movie let go");
+            AssertTheNextPosterStartsAfresh();
+        }
+
         void ChooseAPhoto(string name)
         {
             string photos = System.IO.Path.Combine(folder, "Poster photos");
