@@ -447,7 +447,7 @@ python3 "$(dirname "$0")/compare-png.py" 2 "${roadCompare[@]}" | sed 's/^/run: a
 # The gallery's cell of the new movie (its place in the gallery's frame) shows the movie's poster,
 # the first picture of its movie file.
 ffmpeg -v error -y -i "$roadMovie" -frames:v 1 "$app/road-movie-poster.png"
-galleryCell=$(python3 "$(dirname "$0")/export-pictures.py" picture "$app/road-gallery.png" "$app/road-movie-poster.png" 300:168:752:236) \
+galleryCell=$(python3 "$(dirname "$0")/export-pictures.py" picture "$app/road-gallery.png" "$app/road-movie-poster.png" 300:168:752:106) \
     || { printf '%s\n' "$galleryCell" | sed 's/^/run: app road: gallery: /'; echo "run: app road: the gallery's cell does not show the new movie's poster"; exit 1; }
 echo "run: app road: the gallery's cell shows the new movie's poster"
 # The app started again over the road's documents: the demo, extracted once, is offered no more.

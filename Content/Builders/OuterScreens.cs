@@ -138,6 +138,8 @@ namespace DerudContent.Builders
             menu.itemPrefab = row;
             WidgetParts.Localised(WidgetParts.Label(root, "Title", new Vector3(0f, 315f), 600, 70, 48, 2), "GALLERY_TITLE");
             menu.movieList = WidgetParts.ScrollListWindow(root, camera, "Movie List", GalleryOrigin, new Vector3(-470f, 275f), new Vector3(470f, -225f), true, 2f);
+            // The movies stay inside the window: it opens with the first row at its top.
+            menu.movieList.m_Constraint = ScrollConstraint.ViewInside;
             WidgetParts.ListDragArea(menu.movieList, "Movie List Drag Area", 940, 500);
             WidgetParts.Button(root, menu, "Back", "COMMON_BACK_ARROW", new Vector3(-570f, 305f), 100, 80, "OnBackClicked");
             BatchButton(root, menu, "Render All", "GALLERY_ALL_MOVIES", new Vector3(555f, 120f), "RenderAllMovies");

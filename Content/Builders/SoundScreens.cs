@@ -156,6 +156,8 @@ namespace DerudContent.Builders
         static ToggleScrollList RowList(GameObject root, Camera camera, Vector3 top)
         {
             ToggleScrollList list = WidgetParts.ScrollListWindow<ToggleScrollList>(root, camera, "Sound List", ListOrigin, top, ListBottomRight, true, 3f);
+            // The rows stay inside the window: it opens with the first row at its top.
+            list.m_Constraint = ScrollConstraint.ViewInside;
             WidgetParts.ListDragArea(list, "Sound List Drag Area", (int)(ListBottomRight.x - top.x), (int)(top.y - ListBottomRight.y));
             return list;
         }
@@ -184,6 +186,8 @@ namespace DerudContent.Builders
             menu.TabViewPrefab = tab;
             menu.SoundViewPrefab = row;
             menu.TabScrollList = WidgetParts.ScrollListWindow<ToggleScrollList>(root, camera, "Tab List", TabOrigin, new Vector3(-560f, 265f), new Vector3(560f, 195f), false, 2f);
+            // The first tab opens at the strip's left edge.
+            menu.TabScrollList.m_Constraint = ScrollConstraint.ViewInside;
             WidgetParts.ListDragArea(menu.TabScrollList, "Tab List Drag Area", 1120, 70);
             menu.SoundScrollList = RowList(root, camera, new Vector3(-330f, 180f));
             Save(QuarrowSoundsMenuPath, root);

@@ -34,6 +34,10 @@ namespace AppEdit
 
         static int MovieId { get { return MovieManager.Instance.SelectedMovieId; } }
 
+        // A movie begun by a done whose poster could not be made is still being created: the
+        // screen opened again (after editing a text) gives it its poster, it replaces nothing.
+        static bool IsCreating { get { return MovieId == -1 || MovieId == StartedMovieId; } }
+
         void Awake() { isMoviePoster = true; }
 
         protected override void Start()
@@ -44,7 +48,7 @@ namespace AppEdit
                 texts.InputCamera = m_Cameras[0];
             texts.CanEdit = true;
             CreateTextFields();
-            if (MovieId == -1)
+            if (IsCreating)
             {
                 if (!string.IsNullOrEmpty(SelectedImageName))
                     originalImageName = SelectedImageName;
@@ -205,18 +209,26 @@ namespace AppEdit
 
         public override void FinalizeImage()
         {
-            int movieId = MovieId;
-            if (titleField != null && titleField.Data != null)
-            {
-                FrameManager.Instance.AddOrUpdateTextField(PosterFrameId, titleField.Data);
-                ProjectManager.Instance.RenameMovie(movieId, titleField.Text, titleField.FontColor);
-            }
-            if (authorField != null && authorField.Data != null)
-            {
-                FrameManager.Instance.AddOrUpdateTextField(PosterFrameId, authorField.Data);
-                ProjectManager.Instance.SetMovieAuthor(movieId, authorField.Text, authorField.FontColor);
-            }
+            JoinPoster(FieldData(titleField), FieldData(authorField));
             base.FinalizeImage();
+        }
+
+        static TextData FieldData(TextField field) { return field == null ? null : field.Data; }
+
+        // The texts join frame 0 and name the selected movie.
+        static void JoinPoster(TextData title, TextData author)
+        {
+            int movieId = MovieId;
+            if (title != null)
+            {
+                FrameManager.Instance.AddOrUpdateTextField(PosterFrameId, title);
+                ProjectManager.Instance.RenameMovie(movieId, title.Text, title.FontColor);
+            }
+            if (author != null)
+            {
+                FrameManager.Instance.AddOrUpdateTextField(PosterFrameId, author);
+                ProjectManager.Instance.SetMovieAuthor(movieId, author.Text, author.FontColor);
+            }
         }
 
         public override EScreen GetScreenToLoad()
@@ -268,7 +280,7 @@ namespace AppEdit
             SoundCues.Back();
             LeavePopup.Ask(EditTexts.PosterExitTitleKey, EditTexts.PosterExitTextKey,
                 EditTexts.ExitWithoutSavingKey, () => { PopupManager.Instance.CloseCurrentPopup(); GoBack(false); },
-                EditTexts.SaveAndExitKey, () => { PopupManager.Instance.CloseCurrentPopup(); SaveProject(); SoundCues.Done(); GoBack(true); });
+                EditTexts.SaveAndExitKey, () => { PopupManager.Instance.CloseCurrentPopup(); SoundCues.Done(); GoBack(true); });
         }
 
         // A pending replacement and its temporary picture are dropped, once a replacement under
@@ -284,20 +296,34 @@ namespace AppEdit
         }
 
         // Leaving without saving leaves the project's index as it was before this creation
-        // started a movie: a movie whose poster could not be made goes again. A poster still
-        // being made is written under the selected movie, so the movie is let go when it ends.
+        // started a movie: a movie whose poster could not be made goes again. Saving waits for
+        // a poster still being made, which is written under the selected movie: the saved movie
+        // then holds frame 0 with its title and author. Either way the creation is over, and
+        // the next movie's poster screen starts afresh.
         public void GoBack(bool saved)
         {
             int started = saved ? -1 : StartedMovieId;
+            bool finishPoster = saved && !MovieManager.Instance.IsInReplacing && isMakingFrame;
+            TextData title = FieldData(titleField);
+            TextData author = FieldData(authorField);
             StartedMovieId = -1;
             AfterFrameWork(() =>
             {
+                if (saved)
+                {
+                    if (finishPoster && createdFrame != null)
+                        JoinPoster(title, author);
+                    SaveProject();
+                }
                 MovieManager.Instance.ResetSelectedMovie();
                 if (started != -1 && ProjectManager.Instance.IsMovieInProject(started))
                     ProjectManager.Instance.DeleteMovie(started);
             });
             if (saved)
+            {
+                ClearStaticData();
                 OnSilentBackClicked();
+            }
             else
                 OnBackClicked();
         }

@@ -381,7 +381,9 @@ namespace AppMovie
         }
 
         // A frame's picture as it was before a replacement, to give back when the replacement is
-        // given up after it was made: the frame's picture names, and no temporary pair.
+        // given up after it was made: the frame's picture names, no temporary pair, and nothing
+        // pending, so that the next save neither writes the temporary picture over the frame's
+        // nor takes the frame for changed.
         public sealed class KeptPicture
         {
             public int FrameId;
@@ -405,6 +407,8 @@ namespace AppMovie
                 return;
             frame.ImagePath = earlier.ImagePath;
             frame.ThumbnailPath = earlier.ThumbnailPath;
+            frame.MarkedForReplace = false;
+            frame.HasUnsavedModifications = false;
         }
 
         public static void DeleteReplaceTempFrame(int id)

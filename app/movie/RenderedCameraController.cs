@@ -272,7 +272,10 @@ namespace AppMovie
                 frames.StartCoroutine(ReplaceOnManager(frames, frames.SelectedFrameId, snapshotTexture));
                 while (managersAtWork)
                     yield return null;
-                movies.SelectedMovie.IsShootTextVisible = false;
+                // The hint to shoot goes with the first picture stored; a replacement given up
+                // stored none.
+                if (!replacementGivenUp && movies.SelectedMovie != null)
+                    movies.SelectedMovie.IsShootTextVisible = false;
                 RaiseSnapshotTaken(true);
                 yield break;
             }

@@ -353,8 +353,8 @@ namespace AppMovie
 
         // Snapshot result.
 
-        // A replacement that ends after the child left (back, preview, done) keeps the new
-        // picture but no longer takes the child to the frame editor.
+        // A replacement that ends after the child left (back, preview, done) is given up: the
+        // frame has its earlier picture again, and the child is not taken to the frame editor.
         public void OnSnapshotTaken(bool success)
         {
             shutterAnimator.SetTrigger(CaptureTexts.SnapshotDoneTrigger);

@@ -1,13 +1,15 @@
 // The built gallery under a finger: the movie demo (build.json's scene 9) makes seven movies and
 // opens the gallery, whose rows (the new-movie slot and the movies, two a row) are more than its
-// window shows. A touch script swipes the list one row at a time, the finger starting on a movie's
-// cell or between the cells by turns, and taps the right-hand movie of the row then standing in
-// the window's middle. Each step's frame must show that row whole there, between the rows before
-// and after it, the tapped movie alone marked selected.
+// window shows. The list opens at its first row, the window showing two rows whole. The right-hand
+// movie of the top row is tapped; then a touch script swipes the list one row at a time, the
+// finger starting on a movie's cell or between the cells by turns, and taps the right-hand movie
+// of the top row, until the list stands at its end, where the bottom row's is tapped too. Each
+// step's frame must show two whole rows in the window, the tapped movie alone marked selected.
 
 #include "Tools/SceneRuns/Tests/SceneRunSupport.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 namespace
@@ -15,15 +17,17 @@ namespace
 constexpr int kMovieScene = 9;
 constexpr int kMovies = 7;
 
-// The built screen in the shell's 1334 x 750 frame, two pixels a view point: the rows 260 pixels
-// apart, each cell about 242 high; the row the list stands on is centred at y 349.
-constexpr int kMiddle = 349, kPitch = 260, kWholeRow = 235;
+// The built screen in the shell's 1334 x 750 frame, two pixels a view point: the window's two rows
+// centred at y 220 and 480, 260 pixels apart, each cell about 242 high.
+constexpr int kRowCentres[] = {220, 480};
+constexpr int kWholeRow = 235;
 // A column through the left cells' backgrounds (left of their thumbnails), and columns through
 // the cells' selection frames (left of their thumbnails), whose edges are soft.
 constexpr int kBandColumn = 225, kLeftFrame = 272, kRightFrame = 740;
-// In view points: the swipe's columns (a left cell, between the cells), the window's middle, a
-// row, and the right cell.
-constexpr int kCellX = 216, kGapX = 333, kMiddleY = 174, kRowPoints = 130, kRightX = 450;
+// In view points: the swipe's columns (a left cell, between the cells) and middle, a row, the
+// right cell, and the centres of the window's two rows.
+constexpr int kCellX = 216, kGapX = 333, kSwipeY = 174, kRowPoints = 130, kRightX = 450;
+constexpr int kRowPointsY[] = {110, 240};
 
 const uint8_t* Pixel(const host::Image& image, int x, int y)
 {
@@ -44,36 +48,48 @@ bool IsSelected(const host::Image& image, int x, int y)
     return p[0] > 200 && p[1] > 100 && p[1] < 200 && p[2] < 100;
 }
 
-// Empty when the frame shows a whole row in the window's middle, a row above it, a row below it
-// unless it is the `last`, and its right movie alone selected; else what it shows.
-std::string JudgeFrame(const std::string& path, bool last)
+// Empty when the frame shows both rows of the window whole and the right movie of row `chosen`
+// (0 the top, 1 the bottom) alone selected; else what it shows.
+std::string JudgeFrame(const std::string& path, int chosen)
 {
     host::Image image;
     const std::string unread = sceneruns::LoadShellFrame(path, image);
     if (!unread.empty())
         return unread;
-    int top = kMiddle, bottom = kMiddle;
-    while (top > 0 && IsCell(image, kBandColumn, top - 1))
-        --top;
-    while (bottom < image.height && IsCell(image, kBandColumn, bottom))
-        ++bottom;
     std::string shown;
-    if (bottom - top < kWholeRow)
-        shown += " the middle row [" + std::to_string(top) + ", " + std::to_string(bottom) + ") not whole;";
-    const int centre = (top + bottom) / 2;
-    if (!IsSelected(image, kRightFrame, centre))
-        shown += " its right movie not selected;";
-    if (IsSelected(image, kLeftFrame, centre))
-        shown += " its left movie selected;";
-    const int above = centre - kPitch + 60, below = centre + kPitch - 60;
-    if (!IsCell(image, kBandColumn, above))
-        shown += " no row above it;";
-    if (IsCell(image, kBandColumn, below) == last)
-        shown += last ? " a row below the last;" : " no row below it;";
-    for (int y : {above, below})
-        if (IsSelected(image, kRightFrame, y) || IsSelected(image, kLeftFrame, y))
-            shown += " a movie selected at y " + std::to_string(y) + ";";
+    for (int row = 0; row < 2; ++row)
+    {
+        const int middle = kRowCentres[row];
+        int top = middle, bottom = middle;
+        while (top > 0 && IsCell(image, kBandColumn, top - 1))
+            --top;
+        while (bottom < image.height && IsCell(image, kBandColumn, bottom))
+            ++bottom;
+        if (bottom - top < kWholeRow)
+            shown += " row " + std::to_string(row) + " [" + std::to_string(top) + ", " + std::to_string(bottom) + ") not whole;";
+        if (IsSelected(image, kRightFrame, middle) != (row == chosen))
+            shown += " row " + std::to_string(row) + (row == chosen ? "'s right movie not selected;" : "'s right movie selected;");
+        if (IsSelected(image, kLeftFrame, middle))
+            shown += " row " + std::to_string(row) + "'s left movie selected;";
+    }
     return shown.empty() ? "" : path + ":" + shown;
+}
+
+// Pixels of the top row's titles that differ between two frames: the rows moved when many do.
+int TitlesChanged(const std::string& before, const std::string& after)
+{
+    host::Image a, b;
+    if (!sceneruns::LoadShellFrame(before, a).empty() || !sceneruns::LoadShellFrame(after, b).empty() || a.width != b.width || a.height != b.height)
+        return -1;
+    int changed = 0;
+    for (int y = kRowCentres[0] + 60; y < kRowCentres[0] + 120; ++y)
+        for (int x = 0; x < a.width; ++x)
+        {
+            const uint8_t *p = Pixel(a, x, y), *q = Pixel(b, x, y);
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60)
+                ++changed;
+        }
+    return changed;
 }
 
 class GalleryList : public sceneruns::SceneRun
@@ -86,30 +102,45 @@ TEST_F(GalleryList, EveryRowIsSwipedIntoViewAndAMovieOfItSelected)
     const std::string home = MakeDocuments("documents");
     const std::string scriptPath = m_Folder + "/gallery.txt";
     std::vector<std::string> options{"-touch-script", scriptPath};
-    const int rows = (kMovies + 1 + 1) / 2;
+    // The window shows two of the rows; each swipe brings the next one in at the bottom.
+    const int swipes = (kMovies + 1 + 1) / 2 - 2;
+    struct Step
+    {
+        std::string name;
+        int chosen;
+    };
+    std::vector<Step> steps;
     int frame = 90;
     {
         std::ofstream script(scriptPath);
-        for (int row = 1; row < rows; ++row)
-        {
-            sceneruns::SwipeLines(script, frame + 10, row % 2 ? kCellX : kGapX, kMiddleY, kRowPoints, 0, -1);
-            sceneruns::TapLines(script, frame + 50, kRightX, kMiddleY);
+        const auto tap = [&](int row, const std::string& name) {
+            sceneruns::TapLines(script, frame + 50, kRightX, kRowPointsY[row]);
             frame += 70;
-            options.insert(options.end(), {"-frame-png-at", std::to_string(frame), m_Folder + "/row-" + std::to_string(row) + ".png"});
+            options.insert(options.end(), {"-frame-png-at", std::to_string(frame), m_Folder + "/" + name + ".png"});
+            steps.push_back({name, row});
+        };
+        tap(0, "opened");
+        for (int swipe = 1; swipe <= swipes; ++swipe)
+        {
+            sceneruns::SwipeLines(script, frame + 10, swipe % 2 ? kCellX : kGapX, kSwipeY, kRowPoints, 0, -1);
+            tap(0, "swipe-" + std::to_string(swipe));
         }
+        tap(1, "end");
     }
     options.insert(options.end(), {"-frames", std::to_string(frame + 10)});
     const approad::ProgramRun run = Run("gallery", kMovieScene, home, options, {}, "en_US", {"MOVIE_DEMO_GALLERY=" + std::to_string(kMovies)});
 
     EXPECT_TRUE(sceneruns::HasLine(run.output, "^MovieDemo: " + std::to_string(kMovies) + " movies made, the gallery asked at frame [0-9]+$")) << run.output;
-    for (int row = 1; row < rows; ++row)
-        EXPECT_EQ("", JudgeFrame(m_Folder + "/row-" + std::to_string(row) + ".png", row + 1 == rows)) << "row " << row;
+    for (const Step& step : steps)
+        EXPECT_EQ("", JudgeFrame(m_Folder + "/" + step.name + ".png", step.chosen)) << step.name;
+    for (size_t k = 1; k + 1 < steps.size(); ++k)
+        EXPECT_LT(100, TitlesChanged(m_Folder + "/" + steps[k - 1].name + ".png", m_Folder + "/" + steps[k].name + ".png")) << steps[k].name << ": the rows did not move";
 }
 
 namespace
 {
 // The one movie's cell in that frame: its title's band and its author's, across the cell.
-constexpr int kCellLeft = 690, kCellRight = 1110, kTitleTop = 405, kTitleBottom = 445, kAuthorBottom = 468;
+constexpr int kCellLeft = 690, kCellRight = 1110, kTitleTop = 276, kTitleBottom = 316, kAuthorBottom = 339;
 
 // Pixels of the card colour red (230, 51, 51) drawn over the cell's blue, edges included.
 int RedPixels(const host::Image& image, int top, int bottom)

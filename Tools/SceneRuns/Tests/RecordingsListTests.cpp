@@ -1,12 +1,14 @@
 // The recordings' list of the built "My sounds" screen under a finger: the sounds demo (build.json's
-// scene 17) keeps N recordings, gives frame 2 the first and opens the list for it twice. A touch
-// script swipes the list one row at a time and taps the row standing in the window's middle, then
-// OK; on the second visit the list opens on the row chosen last and is swiped back the other way.
-// Each step's frame must show the row it chose whole in the middle of the window, marked chosen,
-// and no other row marked; OK must give the frame that row's sound.
+// scene 17) keeps N recordings, gives frame 2 the first and opens the list for it twice. The list
+// opens at its first row; a touch script chooses each row in turn, tapping it where it stands when
+// the window shows it whole, else after a swipe of a row, then OK. On the second visit the list
+// opens with the row chosen last in view and the rows are chosen back the other way. Each step's
+// frame must show the row it chose whole where it stands, marked chosen, and no other row marked;
+// OK must give the frame that row's sound.
 
 #include "Tools/SceneRuns/Tests/SceneRunSupport.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace
@@ -15,23 +17,28 @@ constexpr int kSoundsScene = 17;
 
 // The built screen in the shell's 1334 x 750 frame, two pixels a view point: the list's window
 // from y 109 to 646, its rows 100 pixels apart, each a background 92 pixels high with its chosen
-// bar near its bottom; the row the list stands on is centred at y 377.
+// bar near its bottom. Opened at its start, the first row's top is at y 113; the window's middle
+// is at y 377.
 constexpr int kWindowTop = 109, kWindowBottom = 646;
-constexpr int kWholeRow = 88;
+constexpr int kWholeRow = 88, kRowHeight = 92, kPitch = 100, kFirstTop = 113, kMiddle = 377;
+// How far a row may stand from where the list's travel puts it.
+constexpr int kTolerance = 3;
 // Columns through each row's background (left of its name) and through its bar (right of its
 // name, left of its preview button).
 constexpr int kBandColumn = 400, kBarColumn = 800;
-// Where the finger taps a row and swipes, in view points: the window's middle, left of the names.
+// Where the finger taps a row and swipes, in view points: left of the names; the window's middle,
+// and a row.
 constexpr int kFingerX = 200, kMiddleY = 189, kRowPoints = 50;
 // The screen's OK, in view points.
 constexpr int kOkX = 625, kOkY = 348;
 
-// A step's frame to judge: the visit, the row that must be chosen in the window's middle, and
+// A step's frame to judge: the visit, the row that must be chosen, the top it stands at, and
 // whether the finger chose it (else the list opened on it).
 struct Step
 {
     int visit;
     int row;
+    int top;
     int frame;
     bool tapped;
 };
@@ -75,8 +82,8 @@ std::vector<Band> RowsShown(const host::Image& image)
     return bands;
 }
 
-// Empty when the frame shows one row chosen, whole and in the window's middle; else what it shows.
-std::string JudgeFrame(const std::string& path)
+// Empty when the frame shows one row chosen, whole, with its top at `top`; else what it shows.
+std::string JudgeFrame(const std::string& path, int top)
 {
     host::Image image;
     const std::string unread = sceneruns::LoadShellFrame(path, image);
@@ -85,20 +92,33 @@ std::string JudgeFrame(const std::string& path)
     const std::vector<Band> bands = RowsShown(image);
     std::string shown;
     int chosen = 0;
-    bool middle = false;
+    bool placed = false;
     for (const Band& band : bands)
     {
         shown += " [" + std::to_string(band.top) + ", " + std::to_string(band.bottom) + ")" + (band.chosen ? " chosen" : "");
         if (!band.chosen)
             continue;
         ++chosen;
-        middle = band.top > kWindowTop && band.bottom < kWindowBottom && band.bottom - band.top >= kWholeRow && band.top <= 2 * kMiddleY &&
-                 band.bottom > 2 * kMiddleY;
+        placed = band.bottom - band.top >= kWholeRow && std::abs(band.top - top) <= kTolerance;
     }
-    if (chosen == 1 && middle)
+    if (chosen == 1 && placed)
         return "";
-    return path + ": rows" + (shown.empty() ? std::string(" none") : shown);
+    return path + ": the chosen row's top expected at " + std::to_string(top) + ", rows" + (shown.empty() ? std::string(" none") : shown);
 }
+
+// Where the list stands: how far its content has travelled up from its start, in pixels. A list
+// that fits the window travels nowhere; a longer one at most until its last row meets the bottom.
+struct Travel
+{
+    int rows;
+    int offset;
+
+    int Longest() const { return std::max(0, kFirstTop + (rows - 1) * kPitch + kRowHeight - kWindowBottom + 4); }
+    int Top(int row) const { return kFirstTop + row * kPitch - offset; }
+    bool Whole(int row) const { return Top(row) >= kWindowTop && Top(row) + kRowHeight <= kWindowBottom; }
+    // A swipe of a row moves the list by a row, within its travel.
+    void Swipe(bool up) { offset = std::clamp(offset + (up ? kPitch : -kPitch), 0, Longest()); }
+};
 
 // A swipe over the list by one row: up (the rows below come into view) or down.
 void Swipe(std::ofstream& script, int frame, bool up)
@@ -125,27 +145,34 @@ TEST_P(RecordingsList, EveryRowIsSwipedIntoViewAndChosenOnBothVisits)
     int frame = 0;
     {
         std::ofstream script(scriptPath);
+        Travel travel{rows, 0};
+        // Each row is chosen where it stands, after swipes that bring it in whole.
+        const auto choose = [&](int visit, int row, bool up) {
+            while (!travel.Whole(row))
+            {
+                Swipe(script, frame + 10, up);
+                frame += 50;
+                travel.Swipe(up);
+            }
+            Tap(script, frame + 10, kFingerX, (travel.Top(row) + kRowHeight / 2) / 2);
+            frame += 30;
+            steps.push_back({visit, row, travel.Top(row), frame, true});
+        };
         // The first visit opens on the first row, which the frame plays, and goes down the list.
         frame = 70;
-        steps.push_back({1, 0, frame, false});
+        steps.push_back({1, 0, travel.Top(0), frame, false});
         for (int row = 1; row < rows; ++row)
-        {
-            Swipe(script, frame + 10, true);
-            Tap(script, frame + 50, kFingerX, kMiddleY);
-            frame += 70;
-            steps.push_back({1, row, frame, true});
-        }
+            choose(1, row, true);
         Tap(script, frame + 10, kOkX, kOkY);
-        // The second opens on the last row, chosen last, and goes back up.
+        // The second opens on the last row, chosen last, at the window's bottom (a list that fits
+        // too), and goes back up.
         frame += 110;
-        steps.push_back({2, rows - 1, frame, false});
+        travel.offset = kFirstTop + (rows - 1) * kPitch + kRowHeight - kWindowBottom + 4;
+        if (travel.offset > 0)
+            travel.offset = travel.Longest();
+        steps.push_back({2, rows - 1, travel.Top(rows - 1), frame, false});
         for (int row = rows - 2; row >= 0; --row)
-        {
-            Swipe(script, frame + 10, false);
-            Tap(script, frame + 50, kFingerX, kMiddleY);
-            frame += 70;
-            steps.push_back({2, row, frame, true});
-        }
+            choose(2, row, false);
         Tap(script, frame + 10, kOkX, kOkY);
         frame += 60;
     }
@@ -161,7 +188,7 @@ TEST_P(RecordingsList, EveryRowIsSwipedIntoViewAndChosenOnBothVisits)
     for (const Step& step : steps)
     {
         const std::string what = std::to_string(rows) + " recordings, visit " + std::to_string(step.visit) + ", row " + std::to_string(step.row);
-        EXPECT_EQ("", JudgeFrame(m_Folder + "/visit-" + std::to_string(step.visit) + "-row-" + std::to_string(step.row) + ".png")) << what;
+        EXPECT_EQ("", JudgeFrame(m_Folder + "/visit-" + std::to_string(step.visit) + "-row-" + std::to_string(step.row) + ".png", step.top)) << what;
         char name[16];
         std::snprintf(name, sizeof name, "Sound %02d", step.row + 1);
         const std::string line = "^SoundsDemo: my sounds visit " + std::to_string(step.visit) + ": " + (step.tapped ? "" : "[0-9]+ rows, ") + "\"" + name +
@@ -174,8 +201,7 @@ TEST_P(RecordingsList, EveryRowIsSwipedIntoViewAndChosenOnBothVisits)
     EXPECT_TRUE(sceneruns::HasLine(run.output, "^SoundsDemo: my sounds visit 2 left: frame 2 plays custom sound 0 \\(type 0\\)")) << run.output;
 }
 
-// Four and five recordings would fit in the window, yet it opens with the first in its middle and
-// the last ones out of it; twelve do not fit.
+// Four and five recordings fit in the window, twelve do not.
 INSTANTIATE_TEST_SUITE_P(Counts, RecordingsList, ::testing::Values(4, 5, 12));
 
 namespace

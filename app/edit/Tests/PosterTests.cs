@@ -248,6 +248,106 @@ namespace AppEditTests
             Assert.IsFalse(popups.IsDisplayingPopup);
         }
 
+        void FailOnce()
+        {
+            ChooseAPhoto("failed.jpg");
+            menu.OnDoneClicked();
+            FramesUntil(() => popups.IsDisplayingPopup, "the message");
+            popups.CloseCurrentPopupWithDefaultCommand();
+        }
+
+        void GiveARenderCamera()
+        {
+            menu.renderCamera = Make("render camera", menu.gameObject).AddComponent<Camera>();
+            menu.renderTexture = Keep(new RenderTexture(32, 18, 24));
+        }
+
+        // After a failed done the child edits a text, which leaves the screen and comes back:
+        // the movie begun is still being created, and the next done gives it its poster.
+        [Test]
+        public void ComingBackAfterAFailedPosterStillCreatesThePoster()
+        {
+            Open();
+            FailOnce();
+            int begun = movies.SelectedMovieId;
+            MoviePosterMenu.TitleData.Text = "Mon film";
+            Close();
+            Open();
+            Assert.IsFalse(movies.IsInReplacing, "nothing to replace");
+            Assert.AreEqual("Mon film", menu.titleField.Text);
+            FramesUntil(() => menu.imageView.mainTexture != null && menu.imageView.mainTexture.width == 64, "the photo back");
+            GiveARenderCamera();
+            menu.OnDoneClicked();
+            FramesUntil(() => menu.CreatedFrame != null, "the poster frame");
+            Assert.AreEqual(begun, movies.SelectedMovieId);
+            Assert.AreEqual(new[] { 0 }, movies.GetFrameIdList(begun).ToArray(), "the poster is frame 0");
+            Assert.AreEqual(0, menu.CreatedFrame.Id);
+            Assert.IsTrue(menu.CreatedFrame.IsMoviePoster);
+            Assert.AreEqual("Mon film", movies.LoadMovieById(begun).Title);
+            Assert.AreEqual(new[] { "Mon film", TextData.DefaultAuthorText }, menu.CreatedFrame.TextList.Select(text => text.Text).ToArray());
+        }
+
+        void SaveAndLeave()
+        {
+            menu.OnExitClicked();
+            FramesUntil(() => popups.IsDisplayingPopup, "the leave question shown");
+            PopupCommand save = popups.CurrentPopup.CommandList.Single(command => command.tag == AppUiTexts.ConfirmTag);
+            save.action();
+        }
+
+        // The next movie's poster screen starts afresh: placeholders, the first picture, no photo.
+        void AssertTheNextPosterStartsAfresh()
+        {
+            Close();
+            Open();
+            Assert.AreEqual(-1, movies.SelectedMovieId);
+            Assert.AreEqual(TextData.DefaultTitleText, menu.titleField.Text);
+            Assert.AreEqual(TextData.DefaultAuthorText, menu.authorField.Text);
+            Assert.IsFalse(AbstractImagePickerMenu.IsImageImported, "no photo");
+            Assert.AreEqual("Posters/Poster0", menu.ChosenImageName);
+        }
+
+        // Save and leave while the poster is still being made: the saved movie holds its poster,
+        // titled, on disk.
+        [Test]
+        public void SavingAndLeavingWhileThePosterIsMadeSavesTheWholePoster()
+        {
+            Open();
+            GiveARenderCamera();
+            ChooseAPhoto("saving.jpg");
+            MoviePosterMenu.TitleData.Text = "Mon film";
+            MoviePosterMenu.AuthorData.Text = "Lou";
+            menu.OnDoneClicked();
+            int begun = movies.SelectedMovieId;
+            Assert.IsTrue(menu.IsMakingFrame, "the poster is being made");
+            SaveAndLeave();
+            FramesUntil(() => movies.SelectedMovieId == -1, "the movie let go");
+            Frames(2);
+
+            Assert.AreEqual(ELoadResult.Ok, ProfileManager.InstanceQuick.LoadDataFromFile(MovieFiles.ProjectKey, false));
+            Assert.AreEqual("Mon film", projects.GetMovieTitle(begun));
+            Assert.AreEqual("Lou", projects.GetMovieAuthor(begun, false));
+            movies.SelectMovie(begun);
+            Assert.AreEqual(new[] { 0 }, movies.LoadMovieById(begun).FrameIdList.ToArray(), "the poster is in the saved movie");
+            FrameSave poster = frames.LoadFrameById(0);
+            Assert.IsTrue(poster.IsMoviePoster);
+            Assert.AreEqual(new[] { "Mon film", "Lou" }, poster.TextList.Select(text => text.Text).ToArray(), "the texts over the poster");
+            movies.ResetSelectedMovie();
+            AssertTheNextPosterStartsAfresh();
+        }
+
+        [Test]
+        public void SavingAndLeavingAfterAFailedPosterLeavesNothingToTheNextMovie()
+        {
+            Open();
+            menu.thumbnailGrid.GetComponentsInChildren<BuiltInImageItem>(true)[1].Select(true);
+            FailOnce();
+            MoviePosterMenu.TitleData.Text = "Mon film";
+            SaveAndLeave();
+            FramesUntil(() => movies.SelectedMovieId == -1, "the movie let go");
+            AssertTheNextPosterStartsAfresh();
+        }
+
         void ChooseAPhoto(string name)
         {
             string photos = System.IO.Path.Combine(folder, "Poster photos");
