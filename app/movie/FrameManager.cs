@@ -407,8 +407,9 @@ namespace AppMovie
                 return;
             frame.ImagePath = earlier.ImagePath;
             frame.ThumbnailPath = earlier.ThumbnailPath;
+            // The unsaved flag stays: other edits made to the frame before may still wait for the
+            // next save, which then writes the frame with its earlier picture.
             frame.MarkedForReplace = false;
-            frame.HasUnsavedModifications = false;
         }
 
         public static void DeleteReplaceTempFrame(int id)

@@ -134,12 +134,13 @@ namespace AppMovieTests
         }
 
         // A replacement given up after it was written: the frame shows its earlier picture
-        // again, and the next project save keeps that picture and has nothing left to write.
+        // again, and the next project save keeps that picture and the edits made before.
         [Test]
         public void AReplacementGivenUpShowsAndKeepsTheEarlierPicture()
         {
             Texture2D first = Made(Picture(320, 180, 0)), second = Made(Picture(320, 180, 1));
             int id = FrameWithPicture(first);
+            frames.ChangeFrameDuration(id, 17, false);
             frames.MarkFrameForReplacement(id, true);
             FrameManager.KeptPicture earlier = frames.KeepPicture(id);
             Run(frames.ReplaceFrame(id, second));
@@ -148,10 +149,11 @@ namespace AppMovieTests
             Assert.IsFalse(frames.HasFrameToReplace(id), "no pending replacement");
             Loaded(frame, false);
             Assert.Greater(Psnr(first, last), 30.0, "the earlier picture is shown");
-            Assert.IsFalse(frame.HasUnsavedModifications, "nothing left to save");
             frames.SaveUnsavedModifications();
             Assert.Greater(Psnr(first, Decoded(FrameManager.GetFilePath(id, false, false))), 30.0, "the earlier picture is kept");
             Assert.IsFalse(File.Exists(FrameManager.GetFilePath(id, false, true)) || File.Exists(FrameManager.GetFilePath(id, true, true)));
+            frames.ClearFrameCache();
+            Assert.AreEqual(17, frames.LoadFrameById(id).Duration, "the edit made before the replacement is saved");
         }
 
         [Test]
