@@ -343,8 +343,14 @@ private:
         RenderTexture* previous = m_Current;
         if (filter.transformsToLDR && m_HDR && !m_ChainHDR && previous != nullptr)
         {
+            // An HDR texture cannot serve as an LDR spare. The chain's source stays taken: its
+            // depth is the scene's, which the rest of the chain and the drawing after it still
+            // use; it goes back with the owner's targets.
             Forget(previous);
-            m_Owner.ReleaseTargetForLDR(&previous);  // an HDR texture cannot serve as an LDR spare
+            if (previous == s_Chain.source)
+                previous = nullptr;
+            else
+                m_Owner.ReleaseTargetForLDR(&previous);
         }
         if (previous != nullptr)
             previous->CorrectVerticalTexelSize(false);  // a filter may have changed it; it is still upside down

@@ -94,6 +94,27 @@ protected:
         return MakeCamera("Main", Vector3f(0, 0, -5), ColorRGBAf(0.1f, 0.15f, 0.2f, 1));
     }
 
+    // An opaque red cube and, partly behind it, a transparent green one.
+    Camera& MakeDepthScene()
+    {
+        Mesh* cube = MakeCube();
+        AddCube(cube, MakeMaterial("Unlit/Color", ColorRGBAf(1, 0.3f, 0.2f, 1)), Vector3f(0, 0, 0));
+        Derud::Material* behind = MakeMaterial("Unlit/Color", ColorRGBAf(0.2f, 1, 0.3f, 1));
+        behind->SetCustomRenderQueue(3000);
+        AddCube(cube, behind, Vector3f(0.9f, 0.7f, 1.5f));
+        return MakeCamera("Main", Vector3f(0, 0, -5), ColorRGBAf(0.1f, 0.15f, 0.2f, 1));
+    }
+    static void ExpectDepthScene(const golden::Image& image)
+    {
+        const size_t center = ((size_t)(kSize / 2) * kSize + kSize / 2) * 4;
+        EXPECT_GT(image.rgba[center], 200) << "the opaque cube covers the middle";
+        EXPECT_LT(image.rgba[center + 1], 120);
+        size_t green = 0;
+        for (size_t i = 0; i < image.rgba.size(); i += 4)
+            green += image.rgba[i + 1] > image.rgba[i] + 60 ? 1 : 0;
+        EXPECT_GT(green, (size_t)kSize) << "the transparent cube shows beside the opaque one";
+    }
+
     void AddCube(Mesh* mesh, Derud::Material* material, const Vector3f& position)
     {
         Matrix4x4f world;
@@ -330,20 +351,9 @@ TEST_F(MultisampledScreenFilterTest, AFilterOfACameraOnTheScreenStartsFromTheScr
 // pass from an undefined or cleared depth.
 TEST_F(ImageFilterTest, TransparentObjectsAfterOpaqueFiltersStillDepthTestAgainstTheScene)
 {
-    Mesh* cube = MakeCube();
-    AddCube(cube, MakeMaterial("Unlit/Color", ColorRGBAf(1, 0.3f, 0.2f, 1)), Vector3f(0, 0, 0));
-    Derud::Material* behind = MakeMaterial("Unlit/Color", ColorRGBAf(0.2f, 1, 0.3f, 1));
-    behind->SetCustomRenderQueue(3000);
-    AddCube(cube, behind, Vector3f(0.9f, 0.7f, 1.5f));
-    Camera& camera = MakeCamera("Main", Vector3f(0, 0, -5), ColorRGBAf(0.1f, 0.15f, 0.2f, 1));
+    Camera& camera = MakeDepthScene();
     const golden::Image plain = RenderFrame();
-    const size_t center = ((size_t)(kSize / 2) * kSize + kSize / 2) * 4;
-    ASSERT_GT(plain.rgba[center], 200) << "the opaque cube covers the middle";
-    ASSERT_LT(plain.rgba[center + 1], 120);
-    size_t green = 0;
-    for (size_t i = 0; i < plain.rgba.size(); i += 4)
-        green += plain.rgba[i + 1] > plain.rgba[i] + 60 ? 1 : 0;
-    ASSERT_GT(green, (size_t)kSize) << "the transparent cube shows beside the opaque one";
+    ExpectDepthScene(plain);
 
     ImageFilter filter = Filter(&camera, &CopyFilter);
     filter.afterOpaque = true;
@@ -366,4 +376,54 @@ TEST_F(ImageFilterTest, TransparentObjectsAfterOpaqueFiltersStillDepthTestAgains
         for (size_t i = 0; i < plain.rgba.size(); ++i)
             ASSERT_NEAR(plain.rgba[i], filtered.rgba[i], 2) << count << " filters, pixel " << i / 4 << " channel " << i % 4;
     }
+}
+
+namespace
+{
+// A filter that needs a temporary of the chain's own kind (with depth, HDR) for its work: it
+// clears it whole before drawing its result.
+std::vector<RenderTexture*> g_Scratch;
+void CopyThroughScratchFilter(Object* component, RenderTexture* source, RenderTexture* dest)
+{
+    RenderTexture* scratch = ImageFilters::GetTemporaryRT(true, true, 1);
+    g_Scratch.push_back(scratch);
+    if (scratch != nullptr)
+    {
+        RenderTexture::SetActive(scratch);
+        GetGfxDevice().Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        GetRenderBufferManager().ReleaseTempBuffer(scratch);
+    }
+    CopyFilter(component, source, dest);
+}
+}
+
+// An HDR chain that a filter before the last turns to LDR no longer reads the texture the camera
+// drew into, but that texture's depth is still the scene's: no temporary taken later in the frame
+// may be handed that texture while the transparent objects still test against its depth.
+TEST_F(ImageFilterTest, ATargetAFilterTurnedToLDRKeepsTheSceneDepthForTheTransparentObjects)
+{
+    Camera& camera = MakeDepthScene();
+    camera.SetHDR(true);
+    const golden::Image plain = RenderFrame();
+    ExpectDepthScene(plain);
+
+    ImageFilter toLDR = Filter(&camera, &CopyFilter);
+    toLDR.afterOpaque = true;
+    toLDR.transformsToLDR = true;
+    ImageFilter scratch = Filter(&camera, &CopyThroughScratchFilter);
+    scratch.afterOpaque = true;
+    camera.AddImageFilter(toLDR);
+    camera.AddImageFilter(scratch);
+    g_Scratch.clear();
+    const size_t takenBefore = GetRenderBufferManager().GetTakenCount();
+    ScopedLogCapture log;
+    const golden::Image filtered = RenderFrame();
+    EXPECT_EQ("", log.Text());
+    ASSERT_EQ(2u, g_Runs.size());
+    ASSERT_EQ(1u, g_Scratch.size());
+    ASSERT_NE(nullptr, g_Scratch[0]);
+    EXPECT_NE(g_Runs[0].source, g_Scratch[0]) << "the camera's texture was handed out while its depth was in use";
+    for (size_t i = 0; i < plain.rgba.size(); ++i)
+        ASSERT_NEAR(plain.rgba[i], filtered.rgba[i], 2) << "pixel " << i / 4 << " channel " << i % 4;
+    EXPECT_EQ(takenBefore, GetRenderBufferManager().GetTakenCount()) << "no chain temporary stays taken";
 }
