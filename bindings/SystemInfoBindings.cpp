@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Input/PlatformInput.h"
+#include "Runtime/Misc/PhysicalMemory.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Player/PlayerEnvironment.h"
 #include "Runtime/Player/PlayerPlatform.h"
@@ -55,15 +56,9 @@ int SystemInfo_Get_Custom_PropProcessorCount()
     return count > 0 ? (int)count : 1;
 }
 
-// Computed once: physical memory does not change while the player runs.
 int SystemInfo_Get_Custom_PropSystemMemorySize()
 {
-    static const int megabytes = [] {
-        const long pages = sysconf(_SC_PHYS_PAGES);
-        const long pageSize = sysconf(_SC_PAGESIZE);
-        return pages > 0 && pageSize > 0 ? (int)((unsigned long long)pages * (unsigned long long)pageSize / (1024 * 1024)) : 0;
-    }();
-    return megabytes;
+    return systeminfo::GetPhysicalMemoryMB();
 }
 
 ScriptingString* SystemInfo_Get_Custom_PropDeviceName()

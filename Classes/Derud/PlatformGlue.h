@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Misc/PhysicalMemory.h"
+
 // The engine's platform glue: small forwarding functions engine modules call for a device
 // service (display records, the gyroscope, system information, on-demand resources, string
 // dictionaries, opening URLs). They forward to the shell's plain functions; the layer order puts
@@ -49,12 +51,7 @@ std::string GetOperatingSystem();
 // The machine's architecture name ("x86_64"), or "UNKNOWN".
 std::string GetProcessorType();
 int GetProcessorFrequencyMHz();
-int GetPhysicalMemoryMB();
-// The memory in MiB (rounded down) from the two queries: the physical page count times the page
-// size when both are known (positive); otherwise the kernel's page statistics as /proc/meminfo
-// words them, free + active + inactive + unevictable (the wired pages), each in kB. 0 when
-// neither answers.
-int PhysicalMemoryMBFrom(long physicalPages, long pageSize, const std::string& meminfo);
+// GetPhysicalMemoryMB and PhysicalMemoryMBFrom: Runtime/Misc/PhysicalMemory.h.
 }
 
 typedef void (*OnDemandResourcesCallback)(void* userData, const char* error);

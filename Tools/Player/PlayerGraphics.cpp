@@ -11,8 +11,10 @@
 #include "PlatformDependent/iPhonePlayer/GfxDevicePlayerSeam.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/PhysicalMemory.h"
 #include "Runtime/Player/PlayerEnvironment.h"
 
 namespace
@@ -41,6 +43,8 @@ bool StartHeadlessGraphics(int width, int height)
     GfxDeviceGLES::SetHeadlessFramebufferSize(width, height);
     RegisterGLESGfxDevice();
     SetSelectedGraphicsAPIProvider(&DerudGetSelectedGLESVersion);
+    // The device's capability probe sizes its video memory from the machine's.
+    GetGraphicsCaps().physicalMemoryMB = systeminfo::GetPhysicalMemoryMB();
     s_Device = InitializeGfxDevice(0);
     if (!s_Device)
     {

@@ -308,8 +308,10 @@ private:
         return m_Spare;
     }
 
-    // The step's target is written whole: its contents need not be kept (its depth is the
-    // source's, or the back buffer's, only to be ignored once).
+    // The step's target is written whole: its colour need not be kept. Its depth may be the
+    // scene's (the chain's final target draws with the chain source's depth, and a middle step
+    // may write into the chain's source itself), which later drawing still tests against, or
+    // the back buffer's: those are only ignored once.
     void DiscardStepTarget(RenderTexture* step)
     {
         GfxDevice& device = GetGfxDevice();
@@ -320,7 +322,8 @@ private:
             device.DiscardContents(color);
         if (depth.IsValid())
         {
-            if (depth == m_Current->GetDepthSurfaceHandle() || depth->backBuffer)
+            const bool sceneDepth = s_Chain.source != nullptr && depth == s_Chain.source->GetDepthSurfaceHandle();
+            if (depth == m_Current->GetDepthSurfaceHandle() || sceneDepth || depth->backBuffer)
                 device.IgnoreNextUnresolveOnRS(depth);
             else
                 device.DiscardContents(depth);
@@ -340,8 +343,14 @@ private:
         RenderTexture* previous = m_Current;
         if (filter.transformsToLDR && m_HDR && !m_ChainHDR && previous != nullptr)
         {
+            // An HDR texture cannot serve as an LDR spare. The chain's source stays taken: its
+            // depth is the scene's, which the rest of the chain and the drawing after it still
+            // use; it goes back with the owner's targets.
             Forget(previous);
-            m_Owner.ReleaseTargetForLDR(&previous);  // an HDR texture cannot serve as an LDR spare
+            if (previous == s_Chain.source)
+                previous = nullptr;
+            else
+                m_Owner.ReleaseTargetForLDR(&previous);
         }
         if (previous != nullptr)
             previous->CorrectVerticalTexelSize(false);  // a filter may have changed it; it is still upside down

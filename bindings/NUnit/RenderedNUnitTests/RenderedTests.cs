@@ -85,6 +85,19 @@ namespace DerudTests.RenderedApi
             NAssert.AreEqual("", result);
         }
 
+        // The device's capability probe sizes the video memory from the machine's: a quarter of
+        // the physical memory rounded up to a power of two.
+        [Test]
+        public void GraphicsMemoryIsSizedFromTheMachinesMemory()
+        {
+            int machine = SystemInfo.systemMemorySize;
+            NAssert.Greater(machine, 0);
+            int pot = 1;
+            while (pot < machine)
+                pot <<= 1;
+            NAssert.AreEqual(pot / 4, SystemInfo.graphicsMemorySize);
+        }
+
         [Test]
         public void GLQuadsTakeTheirVertexColours()
         {

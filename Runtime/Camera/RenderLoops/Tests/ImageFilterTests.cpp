@@ -32,6 +32,9 @@ struct FilterRun
     Object* component;
     RenderTexture* source;
     RenderTexture* dest;
+    // The depth the device drew the step with, and whether it was told to load it.
+    RenderSurfaceBase* depth = nullptr;
+    int depthLoadAction = -1;
 };
 std::vector<FilterRun> g_Runs;
 Derud::Material* g_Invert = nullptr;  // white drawn as (1 - destination): the inverting material
@@ -40,6 +43,9 @@ void CopyFilter(Object* component, RenderTexture* source, RenderTexture* dest)
 {
     g_Runs.push_back({component, source, dest});
     ImageFilters::Blit(source, dest);
+    const GfxRenderTargetSetup& setup = static_cast<GfxDeviceGLES&>(GetGfxDevice()).GetFramebuffer().GetPendingSetup();
+    g_Runs.back().depth = setup.depth.object;
+    g_Runs.back().depthLoadAction = setup.depthLoadAction;
 }
 
 void InvertFilter(Object* component, RenderTexture* source, RenderTexture* dest)
@@ -86,6 +92,27 @@ protected:
         AddCube(cube, MakeMaterial("Unlit/Color", ColorRGBAf(1, 0.3f, 0.2f, 1)), Vector3f(-1.1f, 0, 0));
         AddCube(cube, MakeMaterial("Unlit/Color", ColorRGBAf(0.2f, 0.5f, 1, 1)), Vector3f(1.1f, 0.4f, 1));
         return MakeCamera("Main", Vector3f(0, 0, -5), ColorRGBAf(0.1f, 0.15f, 0.2f, 1));
+    }
+
+    // An opaque red cube and, partly behind it, a transparent green one.
+    Camera& MakeDepthScene()
+    {
+        Mesh* cube = MakeCube();
+        AddCube(cube, MakeMaterial("Unlit/Color", ColorRGBAf(1, 0.3f, 0.2f, 1)), Vector3f(0, 0, 0));
+        Derud::Material* behind = MakeMaterial("Unlit/Color", ColorRGBAf(0.2f, 1, 0.3f, 1));
+        behind->SetCustomRenderQueue(3000);
+        AddCube(cube, behind, Vector3f(0.9f, 0.7f, 1.5f));
+        return MakeCamera("Main", Vector3f(0, 0, -5), ColorRGBAf(0.1f, 0.15f, 0.2f, 1));
+    }
+    static void ExpectDepthScene(const golden::Image& image)
+    {
+        const size_t center = ((size_t)(kSize / 2) * kSize + kSize / 2) * 4;
+        EXPECT_GT(image.rgba[center], 200) << "the opaque cube covers the middle";
+        EXPECT_LT(image.rgba[center + 1], 120);
+        size_t green = 0;
+        for (size_t i = 0; i < image.rgba.size(); i += 4)
+            green += image.rgba[i + 1] > image.rgba[i] + 60 ? 1 : 0;
+        EXPECT_GT(green, (size_t)kSize) << "the transparent cube shows beside the opaque one";
     }
 
     void AddCube(Mesh* mesh, Derud::Material* material, const Vector3f& position)
@@ -314,4 +341,89 @@ TEST_F(MultisampledScreenFilterTest, AFilterOfACameraOnTheScreenStartsFromTheScr
             ASSERT_NEAR(255 - plain.rgba[i + c], inverted.rgba[i + c], 2) << "pixel " << i / 4 << " channel " << c;
     }
     EXPECT_GT(differing, (size_t)kSize * kSize / 10) << "the cubes cover part of the picture";
+}
+
+// Filters that run after the opaque objects hand their result on to the transparent ones, which
+// still depth-test against the scene: a transparent cube behind an opaque one stays hidden
+// however many such filters run, and no step lets the device drop the scene's depth (the last
+// one reads a spare without depth, not the texture the scene's depth belongs to; a middle one
+// may write into that very texture). A tile-based GPU would otherwise start the transparent
+// pass from an undefined or cleared depth.
+TEST_F(ImageFilterTest, TransparentObjectsAfterOpaqueFiltersStillDepthTestAgainstTheScene)
+{
+    Camera& camera = MakeDepthScene();
+    const golden::Image plain = RenderFrame();
+    ExpectDepthScene(plain);
+
+    ImageFilter filter = Filter(&camera, &CopyFilter);
+    filter.afterOpaque = true;
+    for (int count = 1; count <= 4; ++count)
+    {
+        camera.AddImageFilter(filter);
+        g_Runs.clear();
+        ScopedLogCapture log;
+        const golden::Image filtered = RenderFrame();
+        EXPECT_EQ("", log.Text());
+        ASSERT_EQ((size_t)count, g_Runs.size());
+        RenderSurfaceBase* sceneDepth = g_Runs[0].source->GetDepthSurfaceHandle().object;
+        ASSERT_NE(nullptr, sceneDepth);
+        EXPECT_EQ(sceneDepth, g_Runs.back().depth) << count << " filters: the last one draws with the scene's depth";
+        for (size_t i = 0; i < g_Runs.size(); ++i)
+        {
+            if (g_Runs[i].depth == sceneDepth)
+                EXPECT_NE(kLoadActionDontCare, g_Runs[i].depthLoadAction) << count << " filters, step " << i << " lets the scene's depth go";
+        }
+        for (size_t i = 0; i < plain.rgba.size(); ++i)
+            ASSERT_NEAR(plain.rgba[i], filtered.rgba[i], 2) << count << " filters, pixel " << i / 4 << " channel " << i % 4;
+    }
+}
+
+namespace
+{
+// A filter that needs a temporary of the chain's own kind (with depth, HDR) for its work: it
+// clears it whole before drawing its result.
+std::vector<RenderTexture*> g_Scratch;
+void CopyThroughScratchFilter(Object* component, RenderTexture* source, RenderTexture* dest)
+{
+    RenderTexture* scratch = ImageFilters::GetTemporaryRT(true, true, 1);
+    g_Scratch.push_back(scratch);
+    if (scratch != nullptr)
+    {
+        RenderTexture::SetActive(scratch);
+        GetGfxDevice().Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        GetRenderBufferManager().ReleaseTempBuffer(scratch);
+    }
+    CopyFilter(component, source, dest);
+}
+}
+
+// An HDR chain that a filter before the last turns to LDR no longer reads the texture the camera
+// drew into, but that texture's depth is still the scene's: no temporary taken later in the frame
+// may be handed that texture while the transparent objects still test against its depth.
+TEST_F(ImageFilterTest, ATargetAFilterTurnedToLDRKeepsTheSceneDepthForTheTransparentObjects)
+{
+    Camera& camera = MakeDepthScene();
+    camera.SetHDR(true);
+    const golden::Image plain = RenderFrame();
+    ExpectDepthScene(plain);
+
+    ImageFilter toLDR = Filter(&camera, &CopyFilter);
+    toLDR.afterOpaque = true;
+    toLDR.transformsToLDR = true;
+    ImageFilter scratch = Filter(&camera, &CopyThroughScratchFilter);
+    scratch.afterOpaque = true;
+    camera.AddImageFilter(toLDR);
+    camera.AddImageFilter(scratch);
+    g_Scratch.clear();
+    const size_t takenBefore = GetRenderBufferManager().GetTakenCount();
+    ScopedLogCapture log;
+    const golden::Image filtered = RenderFrame();
+    EXPECT_EQ("", log.Text());
+    ASSERT_EQ(2u, g_Runs.size());
+    ASSERT_EQ(1u, g_Scratch.size());
+    ASSERT_NE(nullptr, g_Scratch[0]);
+    EXPECT_NE(g_Runs[0].source, g_Scratch[0]) << "the camera's texture was handed out while its depth was in use";
+    for (size_t i = 0; i < plain.rgba.size(); ++i)
+        ASSERT_NEAR(plain.rgba[i], filtered.rgba[i], 2) << "pixel " << i / 4 << " channel " << i % 4;
+    EXPECT_EQ(takenBefore, GetRenderBufferManager().GetTakenCount()) << "no chain temporary stays taken";
 }
