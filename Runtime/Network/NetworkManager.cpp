@@ -1026,9 +1026,15 @@ void NetworkManager::MsgNewConnection(const Packet& packet, BitStream& request, 
     reply.Write(std::int32_t(index));
     reply.Write(static_cast<std::uint32_t>(batchSize));
     reply.Write(batchCount);
+    int allocated = 0;
     for (std::uint32_t i = 0; i < batchCount; ++i)
-        reply.Write(m_NetworkViewIDAllocator.AllocateBatch(index));
-    AlwaysLog("Allocated %d batches of size %d for player %d", static_cast<int>(batchCount), batchSize, index);
+    {
+        const std::uint32_t batch = m_NetworkViewIDAllocator.AllocateBatch(index);
+        reply.Write(batch);
+        if (batch != NetworkViewIDAllocator::kNoBatch)
+            ++allocated;
+    }
+    AlwaysLog("Allocated %d batches of size %d for player %d", allocated, batchSize, index);
     if (SendToAddress(reply, packet.systemAddress))
         NetworkInfo("Sent initalization to player %d", index);
     else

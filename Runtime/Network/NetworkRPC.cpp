@@ -328,9 +328,13 @@ NetworkViewID NetworkManager::AllocateViewID()
     {
         m_NetworkViewIDAllocator.AddOutstandingRequests(batches);
         const BitStream empty;
+        // A request that never left gets no answer: the client must not wait for its batch.
         for (int i = 0; i < batches; ++i)
             if (!SendRPC("__RPCRequestViewIDBatch", empty, m_ServerAddress, nullptr))
+            {
+                m_NetworkViewIDAllocator.AddOutstandingRequests(-1);
                 NetworkError("Failed to request view id batch");
+            }
     }
     else if (IsServer() && batches > 0)
     {

@@ -368,13 +368,19 @@ void AnimationClipPlayable::PrepareAnimationEvents(float weight, std::vector<Ani
 
 // A looping state that leaves this frame passed its events only until its transition ended: the
 // clip time where the transition started (a start that wraps to the clip's start is the end of
-// that loop), on by the transition's duration, unless that passes the clip's stop.
+// that loop), on by the transition's duration, unless that passes the clip's stop. A negative
+// start counts from the loop's end; the state's direction alone chooses which end it reads from.
 void AnimationClipPlayable::EndAtTransitionEnd(AnimationClipEventInfo& info) const
 {
     const dizozud::statemachine::StateMachineMemory& memory = *m_State.stateMachineMemory;
     const float length = m_RangeStop - m_RangeStart;
-    float end = SampleTime((double)memory.m_TransitionStartTime * length, m_RangeStart, m_RangeStop, true, CycleOffset(),
-                           std::signbit(memory.m_TransitionStartTime) ? -Direction() : Direction());
+    const float start = memory.m_TransitionStartTime;
+    if (!std::isfinite(start) || !(length > 0.0f))
+        return;
+    float fraction = 0.0f;
+    float cycle = 0.0f;
+    float end = dizozud::animation::ComputeClipTime(start, m_RangeStart, m_RangeStop, CycleOffset(), true, Direction(), fraction, cycle,
+                                                    start < 0.0f);
     if (end == m_RangeStart)
         end += length;
     end += memory.m_FixedTransition ? memory.m_TransitionDuration : memory.m_TransitionDuration * length;

@@ -259,6 +259,7 @@ TEST_F(AnimatorStateDirectionTest, ALeavingLoopingStatePassesItsEventsUntilItsTr
         {"the end passes the stop", 0.9f, 0.25f, false, 0.8, 1.8, {1.5f}},
         {"started at the loop's end", 1.0f, 0.1f, false, 0.8, 1.8, {1.5f}},
         {"ended before the step began", 0.1f, 0.1f, false, 0.8, 1.8, {}},
+        {"started a fifth before the loop's start, ended at 1.7 s", -0.2f, 0.05f, false, 0.8, 1.8, {1.5f}},
     };
     for (const Case& c : cases)
     {

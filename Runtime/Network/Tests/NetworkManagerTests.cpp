@@ -528,6 +528,27 @@ TEST_F(NetworkManagerTest, RepeatedInitializationRequestKeepsOnePlayer)
     EXPECT_EQ(log.Count("Ignoring a repeated initialization request from connected player"), 2);
 }
 
+// A player joining a server whose batches have run out is told how many it really got.
+TEST_F(NetworkManagerTest, AJoiningPlayerIsToldOnlyOfTheBatchesItGot)
+{
+    ScopedLogCapture log;
+    Node server, client;
+    const int port = StartServer(server, 4);
+    // Batches of 2^27 IDs: four reach the largest ID, three are taken, one is left for the
+    // three the player is given room for.
+    NetworkViewIDAllocator& serverIDs = server.manager.GetViewIDAllocator();
+    serverIDs.Clear(1 << 27, 100, 0, -1);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(serverIDs.AllocateBatch(0), NetworkViewIDAllocator::kNoBatch);
+    server.manager.SetMinimumAllocatableViewIDs(3 << 27);
+    ASSERT_EQ(client.manager.Connect("127.0.0.1", port, 0, ""), 0);
+    ASSERT_TRUE(PumpUntil({&server, &client}, [&] { return client.manager.IsClient() && server.manager.GetConnectionCount() == 1; }));
+    const int player = client.manager.GetPlayerID();
+    EXPECT_EQ(serverIDs.CountBatchesOwnedBy(player), 1);
+    EXPECT_TRUE(log.Contains("Allocated 1 batches of size 134217728 for player " + std::to_string(player)));
+    EXPECT_FALSE(log.Contains("Allocated 3 batches"));
+}
+
 // A player gets every batch it asks for, however many, until the batches' IDs would pass the
 // largest one a view can be sent with; each refusal is answered, so the client waits for nothing.
 TEST_F(NetworkManagerTest, ViewIDBatchesRunOutOnlyAtTheLargestSendableID)

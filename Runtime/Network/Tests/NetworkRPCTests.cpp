@@ -251,6 +251,27 @@ TEST_F(NetworkRPCTest, ClientsAskForViewIDBatchesBeforeTheyRunOut)
     }
 }
 
+// A batch request that could not be sent is not waited for: the client asks again next time.
+TEST_F(NetworkRPCTest, AViewIDBatchRequestThatCouldNotBeSentIsAskedForAgain)
+{
+    ScopedLogCapture log;
+    const int port = StartServer(server, 4);
+    Join(a, port);
+    NetworkViewIDAllocator& stock = a.manager.GetViewIDAllocator();
+    ASSERT_NE(a.manager.AllocateViewID(), NetworkViewID::Unassigned());
+    ASSERT_EQ(stock.GetOutstandingRequests(), 0);
+    // The link goes before the client hears of it: it is still a client, but nothing leaves.
+    a.manager.GetPeer().Shutdown(false);
+    ASSERT_TRUE(a.manager.IsClient());
+    a.manager.AllocateViewID();
+    EXPECT_EQ(log.Count("Failed to request view id batch"), 1);
+    EXPECT_EQ(stock.GetOutstandingRequests(), 0);
+    EXPECT_GT(stock.ShouldRequestMoreBatches(), 0);
+    a.manager.AllocateViewID();
+    EXPECT_EQ(log.Count("Failed to request view id batch"), 2);
+    EXPECT_EQ(stock.GetOutstandingRequests(), 0);
+}
+
 TEST_F(NetworkRPCTest, DestroyReachesEveryPeerAndPlayerObjectsFollowTheirOwner)
 {
     ScopedLogCapture log;
