@@ -339,6 +339,46 @@ protected:
         animation::DestroyAvatarInput(input, heap);
         return x;
     }
+
+    // "Step": the body 1 up with the left leg bent forward, the left foot's goal a little forward
+    // and out of where the bent leg puts it, the right foot's beside it.
+    AnimationClip& SteppedClip()
+    {
+        return CurveClip("Step", {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                  {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                  {"Left Upper Leg Front-Back", {{0.0f, 0.3f}, {1.0f, 0.3f}}},
+                                  {"LeftFootT.x", {{0.0f, -0.12f}, {1.0f, -0.12f}}},
+                                  {"LeftFootT.y", {{0.0f, -0.85f}, {1.0f, -0.85f}}},
+                                  {"LeftFootT.z", {{0.0f, 0.12f}, {1.0f, 0.12f}}},
+                                  {"LeftFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                  {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
+                                  {"RightFootT.y", {{0.0f, -0.9f}, {1.0f, -0.9f}}},
+                                  {"RightFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    }
+
+    // The pose of "Step" as the kernel reads it.
+    static human::HumanPose SteppedPose()
+    {
+        human::HumanPose pose;
+        pose.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
+        pose.m_DoFArray[Muscle("Left Upper Leg Front-Back")] = 0.3f;
+        // The clip's goals hang on its body.
+        pose.m_GoalArray[0].m_X.t = math::float4(-0.12f, 1.0f - 0.85f, 0.12f, 0.0f);
+        pose.m_GoalArray[1].m_X.t = math::float4(0.1f, 1.0f - 0.9f, 0.0f, 0.0f);
+        return pose;
+    }
+
+    // Expects the figure's left foot where the kernel called alone on `pose` puts it; gives where
+    // the foot stands.
+    static Vector3f ExpectLeftFootAsTheKernelPutsIt(Figure& figure, const human::HumanPose& pose, bool footIK)
+    {
+        const math::float4 expected = KernelBoneX(figure, pose, footIK, human::kLeftFoot).t;
+        const Vector3f foot = BonePosition(figure, human::kLeftFoot);
+        EXPECT_NEAR(expected.x, foot.x, 1e-3f);
+        EXPECT_NEAR(expected.y, foot.y, 1e-3f);
+        EXPECT_NEAR(expected.z, foot.z, 1e-3f);
+        return foot;
+    }
 };
 
 // One clip on two rigs of other proportions: each rig's bones take the clip's muscles (read back
@@ -1331,24 +1371,12 @@ TEST_F(AnimatorHumanoidTest, LayersComposeTheirPosesAsTheKernelsPoseArithmetic)
 // state's foot IK where the muscles alone put them.
 TEST_F(AnimatorHumanoidTest, AStateAskingForFootIKPinsTheFeetToTheClipsGoals)
 {
-    // The left foot's goal a little forward and out of where the bent leg puts it.
-    const std::vector<std::pair<std::string, std::vector<std::pair<float, float>>>> curves = {
-        {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
-        {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
-        {"Left Upper Leg Front-Back", {{0.0f, 0.3f}, {1.0f, 0.3f}}},
-        {"LeftFootT.x", {{0.0f, -0.12f}, {1.0f, -0.12f}}},
-        {"LeftFootT.y", {{0.0f, -0.85f}, {1.0f, -0.85f}}},
-        {"LeftFootT.z", {{0.0f, 0.12f}, {1.0f, 0.12f}}},
-        {"LeftFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
-        {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
-        {"RightFootT.y", {{0.0f, -0.9f}, {1.0f, -0.9f}}},
-        {"RightFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}};
     std::vector<Vector3f> feet;
     for (bool footIK : {false, true})
     {
         SCOPED_TRACE(footIK ? "foot IK" : "no foot IK");
         Figure figure = MakeFigure(footIK ? "Pinned" : "Free", 1.0f, 1.0f);
-        AnimationClip& clip = CurveClip("Step", curves);
+        AnimationClip& clip = SteppedClip();
         TestState state{"Step", 0};
         state.footIK = footIK;
         figure.animator->SetRuntimeAnimatorController(MakeController("Humanoid", {}, {TestLayer{"Base Layer", {state}, {}}}, {&clip}));
@@ -1356,19 +1384,7 @@ TEST_F(AnimatorHumanoidTest, AStateAskingForFootIKPinsTheFeetToTheClipsGoals)
         figure.animator->UpdateWithDelta(0.0f);
         figure.animator->UpdateWithDelta(0.1f);
 
-        human::HumanPose pose;
-        pose.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
-        pose.m_DoFArray[Muscle("Left Upper Leg Front-Back")] = 0.3f;
-        // The clip's goals hang on its body.
-        pose.m_GoalArray[0].m_X.t = math::float4(-0.12f, 1.0f - 0.85f, 0.12f, 0.0f);
-        pose.m_GoalArray[1].m_X.t = math::float4(0.1f, 1.0f - 0.9f, 0.0f, 0.0f);
-        const math::float4 expected = KernelBoneX(figure, pose, footIK, human::kLeftFoot).t;
-
-        const Vector3f foot = BonePosition(figure, human::kLeftFoot);
-        EXPECT_NEAR(expected.x, foot.x, 1e-3f);
-        EXPECT_NEAR(expected.y, foot.y, 1e-3f);
-        EXPECT_NEAR(expected.z, foot.z, 1e-3f);
-        feet.push_back(foot);
+        feet.push_back(ExpectLeftFootAsTheKernelPutsIt(figure, SteppedPose(), footIK));
         DestroyObjectHighLevel(figure.top);
     }
     ASSERT_EQ(2u, feet.size());
@@ -1383,16 +1399,7 @@ TEST_F(AnimatorHumanoidTest, AStateAskingForFootIKPinsTheFeetToTheClipsGoals)
 TEST_F(AnimatorHumanoidTest, AnAdditiveLayerMovingAFootGoalLeavesTheFeetOnTheBaseLayersGoals)
 {
     Figure figure = MakeFigure("Planted", 1.0f, 1.0f);
-    AnimationClip& step = CurveClip("Step", {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
-                                             {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
-                                             {"Left Upper Leg Front-Back", {{0.0f, 0.3f}, {1.0f, 0.3f}}},
-                                             {"LeftFootT.x", {{0.0f, -0.12f}, {1.0f, -0.12f}}},
-                                             {"LeftFootT.y", {{0.0f, -0.85f}, {1.0f, -0.85f}}},
-                                             {"LeftFootT.z", {{0.0f, 0.12f}, {1.0f, 0.12f}}},
-                                             {"LeftFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
-                                             {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
-                                             {"RightFootT.y", {{0.0f, -0.9f}, {1.0f, -0.9f}}},
-                                             {"RightFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    AnimationClip& step = SteppedClip();
     AnimationClip& slide = CurveClip("Slide", {{"LeftFootT.x", {{0.0f, 0.0f}, {1.0f, 3.0f}}},
                                                {"LeftFootT.y", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
                                                {"LeftFootT.z", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
@@ -1407,16 +1414,7 @@ TEST_F(AnimatorHumanoidTest, AnAdditiveLayerMovingAFootGoalLeavesTheFeetOnTheBas
     figure.animator->UpdateWithDelta(0.0f);
     figure.animator->UpdateWithDelta(0.1f);
 
-    human::HumanPose pose;
-    pose.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
-    pose.m_DoFArray[Muscle("Left Upper Leg Front-Back")] = 0.3f;
-    pose.m_GoalArray[0].m_X.t = math::float4(-0.12f, 1.0f - 0.85f, 0.12f, 0.0f);
-    pose.m_GoalArray[1].m_X.t = math::float4(0.1f, 1.0f - 0.9f, 0.0f, 0.0f);
-    const math::float4 expected = KernelBoneX(figure, pose, true, human::kLeftFoot).t;
-    const Vector3f foot = BonePosition(figure, human::kLeftFoot);
-    EXPECT_NEAR(expected.x, foot.x, 1e-3f);
-    EXPECT_NEAR(expected.y, foot.y, 1e-3f);
-    EXPECT_NEAR(expected.z, foot.z, 1e-3f);
+    ExpectLeftFootAsTheKernelPutsIt(figure, SteppedPose(), true);
     DestroyObjectHighLevel(figure.top);
 }
 
