@@ -169,6 +169,18 @@ protected:
     // node "Body", with the kernel's bend of the loop relative to the motion.
     void CheckLoopBlendedRootBends(bool node);
 
+    // With root motion, `animator` playing `walk` alone in its base layer, prepared and evaluated
+    // once; false where it cannot be prepared.
+    bool StartsWalking(Animator& animator, AnimationClip& walk)
+    {
+        animator.SetApplyRootMotion(true);
+        animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
+        if (!animator.Prepare())
+            return false;
+        animator.UpdateWithDelta(0.0f);
+        return true;
+    }
+
     // Without root motion, `poser`'s animator playing `stand` in its base layer and `walk` in an
     // additive layer over it, evaluated once.
     Animator& PlayAdditivelyOver(Derud::GameObject& poser, AnimationClip& stand, AnimationClip& walk)
@@ -554,10 +566,7 @@ TEST_F(AnimatorMuscleClipTest, AStoredClipWalksTheRootOnAcrossItsLoops)
     walk.SetName("Walk");
     ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildRootWalk, {TransformBinding("", VuzerAroved::Animation::kBindTransformPosition)}));
     Animator& animator = AnimatorOf(walker);
-    animator.SetApplyRootMotion(true);
-    animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
-    ASSERT_TRUE(animator.Prepare());
-    animator.UpdateWithDelta(0.0f);
+    ASSERT_TRUE(StartsWalking(animator, walk));
     for (int step = 1; step <= 10; ++step)
     {
         animator.UpdateWithDelta(0.25f);
@@ -728,10 +737,7 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootMovesByTheKernelsDeltaOfEachStep)
     ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalk, MotionChannelBindings()));
     ASSERT_TRUE(walk.PlaysFromMuscleClip());
     Animator& animator = AnimatorOf(walker);
-    animator.SetApplyRootMotion(true);
-    animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
-    ASSERT_TRUE(animator.Prepare());
-    animator.UpdateWithDelta(0.0f);
+    ASSERT_TRUE(StartsWalking(animator, walk));
 
     ExpectedRoot expected(*walk.GetRuntimeAsset(), m_Allocator, 7, TransformOf(walker));
     ASSERT_TRUE(expected.Ready());
@@ -804,10 +810,7 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootBelowAScaledParentStepsByItsWorldScal
         TransformOf(walker).SetLocalScale(Vector3f(1.0f, 1.0f, 1.0f));
         ASSERT_NEAR(scale, TransformOf(walker).GetWorldScaleLossy().x, 1e-5f);
         Animator& animator = AnimatorOf(walker);
-        animator.SetApplyRootMotion(true);
-        animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
-        ASSERT_TRUE(animator.Prepare());
-        animator.UpdateWithDelta(0.0f);
+        ASSERT_TRUE(StartsWalking(animator, walk));
         ExpectedRoot expected(*walk.GetRuntimeAsset(), m_Allocator, 7, TransformOf(walker));
         ASSERT_TRUE(expected.Ready());
         for (int step = 1; step <= 6; ++step)
@@ -838,10 +841,7 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootsMotionReadsAsItMovesInTheWorld)
         Derud::GameObject& walker = NewObject("Walker", &TransformOf(ground));
         TransformOf(walker).SetLocalRotation(AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), -1.0f));
         Animator& animator = AnimatorOf(walker);
-        animator.SetApplyRootMotion(true);
-        animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
-        ASSERT_TRUE(animator.Prepare());
-        animator.UpdateWithDelta(0.0f);
+        ASSERT_TRUE(StartsWalking(animator, walk));
         for (int step = 1; step <= 4; ++step)
         {
             SCOPED_TRACE(step);
@@ -1712,10 +1712,7 @@ TEST_F(AnimatorMuscleClipTest, ARootMotionNodeStandsRelativeToTheMotionWhileTheA
     ASSERT_TRUE(avatar != nullptr && avatar->HasRootMotion());
     Animator& animator = AnimatorOf(cart);
     animator.SetAvatar(avatar);
-    animator.SetApplyRootMotion(true);
-    animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
-    ASSERT_TRUE(animator.Prepare());
-    animator.UpdateWithDelta(0.0f);
+    ASSERT_TRUE(StartsWalking(animator, walk));
 
     ExpectedRoot kernel(*walk.GetRuntimeAsset(), m_Allocator, 10, TransformOf(cart));
     ASSERT_TRUE(kernel.Ready());
