@@ -135,12 +135,30 @@ protected:
         figure.animator->UpdateWithDelta(0.0f);
     }
 
+    // Makes `state` a blend tree of two clips by "Mix".
+    static void BlendByMix(TestState& state)
+    {
+        state.blendParameter = "Mix";
+        state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+    }
+
+    // Plays `state` (over `first` and `second`, "Mix" at one half) alone in the base layer,
+    // prepared and evaluated once; false where it cannot be prepared.
+    static bool PlaysAtHalfMix(Figure& figure, const TestState& state, AnimationClip& first, AnimationClip& second)
+    {
+        figure.animator->SetRuntimeAnimatorController(
+            MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {state}, {}}}, {&first, &second}));
+        if (!figure.animator->Prepare())
+            return false;
+        figure.animator->UpdateWithDelta(0.0f);
+        return true;
+    }
+
     // Plays a blend tree of two clips, a quarter of the second, with IK on the feet, for 0.1 s.
     static void PlayMixOfTwo(Figure& figure, AnimationClip& first, AnimationClip& second)
     {
         TestState blend{"Blend", 0};
-        blend.blendParameter = "Mix";
-        blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+        BlendByMix(blend);
         blend.footIK = true;
         figure.animator->SetRuntimeAnimatorController(
             MakeController("Humanoid", {{"Mix", kFloatType, 0.25f}}, {TestLayer{"Base Layer", {blend}, {}}}, {&first, &second}));
@@ -677,10 +695,7 @@ TEST_F(AnimatorHumanoidTest, AMirroredStatePlaysItsClipsLeftForRight)
         }
         TestState state{"Pose", 0};
         if (c.blend)
-        {
-            state.blendParameter = "Mix";
-            state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
-        }
+            BlendByMix(state);
         state.mirror = c.stateMirror;
         figure.animator->SetRuntimeAnimatorController(
             MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {state}, {}}}, {&a, &b}));
@@ -774,14 +789,8 @@ TEST_F(AnimatorHumanoidTest, GravityWeightIsTheClipsCurveOrItsLoopBlendOfTheHeig
         AnimationClip& still = MuscleClip("Still", {});
         TestState state{"Jump", 0};
         if (c.blendWithStill)
-        {
-            state.blendParameter = "Mix";
-            state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
-        }
-        figure.animator->SetRuntimeAnimatorController(
-            MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {state}, {}}}, {&jump, &still}));
-        ASSERT_TRUE(figure.animator->Prepare());
-        figure.animator->UpdateWithDelta(0.0f);
+            BlendByMix(state);
+        ASSERT_TRUE(PlaysAtHalfMix(figure, state, jump, still));
         for (float time : {0.3f, 0.6f})
         {
             figure.animator->UpdateWithDelta(0.3f);
@@ -1097,14 +1106,8 @@ TEST_F(AnimatorHumanoidTest, AStoredClipPosesTheFigureAsTheKernelEvaluatesItsSte
         TestState state{"Raise", 0};
         state.mirror = c.stateMirror;
         if (c.blend)
-        {
-            state.blendParameter = "Mix";
-            state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
-        }
-        figure.animator->SetRuntimeAnimatorController(
-            MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {state}, {}}}, {&raise, &stand}));
-        ASSERT_TRUE(figure.animator->Prepare());
-        figure.animator->UpdateWithDelta(0.0f);
+            BlendByMix(state);
+        ASSERT_TRUE(PlaysAtHalfMix(figure, state, raise, stand));
         figure.animator->UpdateWithDelta(0.25f);
         const std::vector<float> muscles = MusclesOf(figure);
         EXPECT_NEAR(c.left, muscles[Muscle("Left Arm Down-Up")], 1e-3f);
@@ -1126,12 +1129,8 @@ TEST_F(AnimatorHumanoidTest, ABlendOfTwoClipsTurnsTheBodyAsRotationsDo)
                                        {"RootQ.y", {{0.0f, -turn.y}, {1.0f, -turn.y}}},
                                        {"RootQ.w", {{0.0f, -turn.w}, {1.0f, -turn.w}}}});
     TestState state{"Blend", 0};
-    state.blendParameter = "Mix";
-    state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
-    figure.animator->SetRuntimeAnimatorController(
-        MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {state}, {}}}, {&a, &b}));
-    ASSERT_TRUE(figure.animator->Prepare());
-    figure.animator->UpdateWithDelta(0.0f);
+    BlendByMix(state);
+    ASSERT_TRUE(PlaysAtHalfMix(figure, state, a, b));
     figure.animator->UpdateWithDelta(0.1f);
     const Quaternionf body = figure.animator->GetBodyRotation();
     EXPECT_NEAR(1.0f, std::fabs(body.y * turn.y + body.w * turn.w), 1e-4f) << body.y << " " << body.w;
@@ -1154,12 +1153,8 @@ TEST_F(AnimatorHumanoidTest, ABlendWithAClipLeavingTheBodyTurnsItAsTheKernelBlen
                                                  {"RootQ.w", {{0.0f, -turn.w}, {1.0f, -turn.w}}}});
     AnimationClip& bent = CurveClip("Bent", {{"Spine Front-Back", {{0.0f, 0.4f}, {1.0f, 0.4f}}}});
     TestState state{"Blend", 0};
-    state.blendParameter = "Mix";
-    state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
-    figure.animator->SetRuntimeAnimatorController(
-        MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {state}, {}}}, {&turned, &bent}));
-    ASSERT_TRUE(figure.animator->Prepare());
-    figure.animator->UpdateWithDelta(0.0f);
+    BlendByMix(state);
+    ASSERT_TRUE(PlaysAtHalfMix(figure, state, turned, bent));
     figure.animator->UpdateWithDelta(0.1f);
 
     human::HumanPose first, second, expected;
@@ -1313,8 +1308,7 @@ TEST_F(AnimatorHumanoidTest, LayersComposeTheirPosesAsTheKernelsPoseArithmetic)
                                            {"Spine Front-Back", {{0.0f, 0.0f}, {1.0f, 0.5f}}},
                                            {"Left Upper Leg Front-Back", {{0.0f, 0.1f}, {1.0f, 0.1f}}}});
     TestState blend{"Blend", 0};
-    blend.blendParameter = "Mix";
-    blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+    BlendByMix(blend);
     TestLayer arms{"Arms", {{"Wave", 2}}, {}};
     arms.defaultWeight = 0.5f;
     TestLayer adding{"Adding", {{"Add", 3}}, {}};
@@ -1458,8 +1452,7 @@ TEST_F(AnimatorHumanoidTest, ATransitionBlendsTheFinishedPoseOfABlendTree)
     AnimationClip& still = TurnedBody("Still", 0.0f);
     AnimationClip& quarter = TurnedBody("Quarter", 90.0f);
     TestState blend{"Blend", 0};
-    blend.blendParameter = "Mix";
-    blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+    BlendByMix(blend);
     TestLayer layer{"Base Layer", {blend, {"Rest", 0}}, {{0, 1, "Go", kConditionModeIf, 0.4f}}};
     figure.animator->SetRuntimeAnimatorController(
         MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}, {"Go", kTriggerType}}, {layer}, {&still, &quarter}));
@@ -1730,8 +1723,7 @@ TEST_F(AnimatorHumanoidTest, StabilisedFeetMoveAsFastAsTheFastestBlendedClipMove
             AnimationClip& first = feet(stored, "Stand", 0.0f, 0.0f);
             AnimationClip& second = feet(stored, "Second", c.secondFrom, c.secondTo);
             TestState blend{"Blend", 0};
-            blend.blendParameter = "Mix";
-            blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+            BlendByMix(blend);
             blend.footIK = true;
             blend.loop = false;
             figure.animator->SetRuntimeAnimatorController(
@@ -2461,8 +2453,7 @@ TEST_F(AnimatorHumanoidTest, ABlendMovesTheFigureByEachClipsDeltaAsItsOwnSetting
     ASSERT_NE(nullptr, StoreMuscleClip(rise, BuildLeaningRisingMotionClip, bindings));
     figure.animator->SetApplyRootMotion(true);
     TestState blend{"Blend", 0};
-    blend.blendParameter = "Mix";
-    blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+    BlendByMix(blend);
     figure.animator->SetRuntimeAnimatorController(
         MakeController("Humanoid", {{"Mix", kFloatType, 0.25f}}, {TestLayer{"Base Layer", {blend}, {}}}, {&walk, &rise}));
     ASSERT_TRUE(figure.animator->Prepare());
@@ -2734,8 +2725,7 @@ TEST_F(AnimatorHumanoidMatchTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndL
         std::vector<AnimationClip*> clips{played};
         if (c.shift != 0.0f)
         {
-            state.blendParameter = "Mix";
-            state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+            BlendByMix(state);
             clips.push_back(&CurvesOfStoredClip("Aside", muscle, c.shift));
         }
         for (Figure* figure : {&matched, &twin})
