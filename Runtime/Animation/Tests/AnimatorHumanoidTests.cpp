@@ -135,12 +135,30 @@ protected:
         figure.animator->UpdateWithDelta(0.0f);
     }
 
+    // Makes `state` a blend tree of two clips by "Mix".
+    static void BlendByMix(TestState& state)
+    {
+        state.blendParameter = "Mix";
+        state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+    }
+
+    // Plays `state` (over `first` and `second`, "Mix" at one half) alone in the base layer,
+    // prepared and evaluated once; false where it cannot be prepared.
+    static bool PlaysAtHalfMix(Figure& figure, const TestState& state, AnimationClip& first, AnimationClip& second)
+    {
+        figure.animator->SetRuntimeAnimatorController(
+            MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {state}, {}}}, {&first, &second}));
+        if (!figure.animator->Prepare())
+            return false;
+        figure.animator->UpdateWithDelta(0.0f);
+        return true;
+    }
+
     // Plays a blend tree of two clips, a quarter of the second, with IK on the feet, for 0.1 s.
     static void PlayMixOfTwo(Figure& figure, AnimationClip& first, AnimationClip& second)
     {
         TestState blend{"Blend", 0};
-        blend.blendParameter = "Mix";
-        blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+        BlendByMix(blend);
         blend.footIK = true;
         figure.animator->SetRuntimeAnimatorController(
             MakeController("Humanoid", {{"Mix", kFloatType, 0.25f}}, {TestLayer{"Base Layer", {blend}, {}}}, {&first, &second}));
@@ -338,6 +356,46 @@ protected:
         animation::DestroyAvatarMemory(memory, heap);
         animation::DestroyAvatarInput(input, heap);
         return x;
+    }
+
+    // "Step": the body 1 up with the left leg bent forward, the left foot's goal a little forward
+    // and out of where the bent leg puts it, the right foot's beside it.
+    AnimationClip& SteppedClip()
+    {
+        return CurveClip("Step", {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                  {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                  {"Left Upper Leg Front-Back", {{0.0f, 0.3f}, {1.0f, 0.3f}}},
+                                  {"LeftFootT.x", {{0.0f, -0.12f}, {1.0f, -0.12f}}},
+                                  {"LeftFootT.y", {{0.0f, -0.85f}, {1.0f, -0.85f}}},
+                                  {"LeftFootT.z", {{0.0f, 0.12f}, {1.0f, 0.12f}}},
+                                  {"LeftFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                  {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
+                                  {"RightFootT.y", {{0.0f, -0.9f}, {1.0f, -0.9f}}},
+                                  {"RightFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    }
+
+    // The pose of "Step" as the kernel reads it.
+    static human::HumanPose SteppedPose()
+    {
+        human::HumanPose pose;
+        pose.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
+        pose.m_DoFArray[Muscle("Left Upper Leg Front-Back")] = 0.3f;
+        // The clip's goals hang on its body.
+        pose.m_GoalArray[0].m_X.t = math::float4(-0.12f, 1.0f - 0.85f, 0.12f, 0.0f);
+        pose.m_GoalArray[1].m_X.t = math::float4(0.1f, 1.0f - 0.9f, 0.0f, 0.0f);
+        return pose;
+    }
+
+    // Expects the figure's left foot where the kernel called alone on `pose` puts it; gives where
+    // the foot stands.
+    static Vector3f ExpectLeftFootAsTheKernelPutsIt(Figure& figure, const human::HumanPose& pose, bool footIK)
+    {
+        const math::float4 expected = KernelBoneX(figure, pose, footIK, human::kLeftFoot).t;
+        const Vector3f foot = BonePosition(figure, human::kLeftFoot);
+        EXPECT_NEAR(expected.x, foot.x, 1e-3f);
+        EXPECT_NEAR(expected.y, foot.y, 1e-3f);
+        EXPECT_NEAR(expected.z, foot.z, 1e-3f);
+        return foot;
     }
 };
 
@@ -637,10 +695,7 @@ TEST_F(AnimatorHumanoidTest, AMirroredStatePlaysItsClipsLeftForRight)
         }
         TestState state{"Pose", 0};
         if (c.blend)
-        {
-            state.blendParameter = "Mix";
-            state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
-        }
+            BlendByMix(state);
         state.mirror = c.stateMirror;
         figure.animator->SetRuntimeAnimatorController(
             MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {state}, {}}}, {&a, &b}));
@@ -734,14 +789,8 @@ TEST_F(AnimatorHumanoidTest, GravityWeightIsTheClipsCurveOrItsLoopBlendOfTheHeig
         AnimationClip& still = MuscleClip("Still", {});
         TestState state{"Jump", 0};
         if (c.blendWithStill)
-        {
-            state.blendParameter = "Mix";
-            state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
-        }
-        figure.animator->SetRuntimeAnimatorController(
-            MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {state}, {}}}, {&jump, &still}));
-        ASSERT_TRUE(figure.animator->Prepare());
-        figure.animator->UpdateWithDelta(0.0f);
+            BlendByMix(state);
+        ASSERT_TRUE(PlaysAtHalfMix(figure, state, jump, still));
         for (float time : {0.3f, 0.6f})
         {
             figure.animator->UpdateWithDelta(0.3f);
@@ -1057,14 +1106,8 @@ TEST_F(AnimatorHumanoidTest, AStoredClipPosesTheFigureAsTheKernelEvaluatesItsSte
         TestState state{"Raise", 0};
         state.mirror = c.stateMirror;
         if (c.blend)
-        {
-            state.blendParameter = "Mix";
-            state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
-        }
-        figure.animator->SetRuntimeAnimatorController(
-            MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {state}, {}}}, {&raise, &stand}));
-        ASSERT_TRUE(figure.animator->Prepare());
-        figure.animator->UpdateWithDelta(0.0f);
+            BlendByMix(state);
+        ASSERT_TRUE(PlaysAtHalfMix(figure, state, raise, stand));
         figure.animator->UpdateWithDelta(0.25f);
         const std::vector<float> muscles = MusclesOf(figure);
         EXPECT_NEAR(c.left, muscles[Muscle("Left Arm Down-Up")], 1e-3f);
@@ -1086,12 +1129,8 @@ TEST_F(AnimatorHumanoidTest, ABlendOfTwoClipsTurnsTheBodyAsRotationsDo)
                                        {"RootQ.y", {{0.0f, -turn.y}, {1.0f, -turn.y}}},
                                        {"RootQ.w", {{0.0f, -turn.w}, {1.0f, -turn.w}}}});
     TestState state{"Blend", 0};
-    state.blendParameter = "Mix";
-    state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
-    figure.animator->SetRuntimeAnimatorController(
-        MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {state}, {}}}, {&a, &b}));
-    ASSERT_TRUE(figure.animator->Prepare());
-    figure.animator->UpdateWithDelta(0.0f);
+    BlendByMix(state);
+    ASSERT_TRUE(PlaysAtHalfMix(figure, state, a, b));
     figure.animator->UpdateWithDelta(0.1f);
     const Quaternionf body = figure.animator->GetBodyRotation();
     EXPECT_NEAR(1.0f, std::fabs(body.y * turn.y + body.w * turn.w), 1e-4f) << body.y << " " << body.w;
@@ -1114,12 +1153,8 @@ TEST_F(AnimatorHumanoidTest, ABlendWithAClipLeavingTheBodyTurnsItAsTheKernelBlen
                                                  {"RootQ.w", {{0.0f, -turn.w}, {1.0f, -turn.w}}}});
     AnimationClip& bent = CurveClip("Bent", {{"Spine Front-Back", {{0.0f, 0.4f}, {1.0f, 0.4f}}}});
     TestState state{"Blend", 0};
-    state.blendParameter = "Mix";
-    state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
-    figure.animator->SetRuntimeAnimatorController(
-        MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}}, {TestLayer{"Base Layer", {state}, {}}}, {&turned, &bent}));
-    ASSERT_TRUE(figure.animator->Prepare());
-    figure.animator->UpdateWithDelta(0.0f);
+    BlendByMix(state);
+    ASSERT_TRUE(PlaysAtHalfMix(figure, state, turned, bent));
     figure.animator->UpdateWithDelta(0.1f);
 
     human::HumanPose first, second, expected;
@@ -1273,8 +1308,7 @@ TEST_F(AnimatorHumanoidTest, LayersComposeTheirPosesAsTheKernelsPoseArithmetic)
                                            {"Spine Front-Back", {{0.0f, 0.0f}, {1.0f, 0.5f}}},
                                            {"Left Upper Leg Front-Back", {{0.0f, 0.1f}, {1.0f, 0.1f}}}});
     TestState blend{"Blend", 0};
-    blend.blendParameter = "Mix";
-    blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+    BlendByMix(blend);
     TestLayer arms{"Arms", {{"Wave", 2}}, {}};
     arms.defaultWeight = 0.5f;
     TestLayer adding{"Adding", {{"Add", 3}}, {}};
@@ -1331,24 +1365,12 @@ TEST_F(AnimatorHumanoidTest, LayersComposeTheirPosesAsTheKernelsPoseArithmetic)
 // state's foot IK where the muscles alone put them.
 TEST_F(AnimatorHumanoidTest, AStateAskingForFootIKPinsTheFeetToTheClipsGoals)
 {
-    // The left foot's goal a little forward and out of where the bent leg puts it.
-    const std::vector<std::pair<std::string, std::vector<std::pair<float, float>>>> curves = {
-        {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
-        {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
-        {"Left Upper Leg Front-Back", {{0.0f, 0.3f}, {1.0f, 0.3f}}},
-        {"LeftFootT.x", {{0.0f, -0.12f}, {1.0f, -0.12f}}},
-        {"LeftFootT.y", {{0.0f, -0.85f}, {1.0f, -0.85f}}},
-        {"LeftFootT.z", {{0.0f, 0.12f}, {1.0f, 0.12f}}},
-        {"LeftFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
-        {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
-        {"RightFootT.y", {{0.0f, -0.9f}, {1.0f, -0.9f}}},
-        {"RightFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}};
     std::vector<Vector3f> feet;
     for (bool footIK : {false, true})
     {
         SCOPED_TRACE(footIK ? "foot IK" : "no foot IK");
         Figure figure = MakeFigure(footIK ? "Pinned" : "Free", 1.0f, 1.0f);
-        AnimationClip& clip = CurveClip("Step", curves);
+        AnimationClip& clip = SteppedClip();
         TestState state{"Step", 0};
         state.footIK = footIK;
         figure.animator->SetRuntimeAnimatorController(MakeController("Humanoid", {}, {TestLayer{"Base Layer", {state}, {}}}, {&clip}));
@@ -1356,19 +1378,7 @@ TEST_F(AnimatorHumanoidTest, AStateAskingForFootIKPinsTheFeetToTheClipsGoals)
         figure.animator->UpdateWithDelta(0.0f);
         figure.animator->UpdateWithDelta(0.1f);
 
-        human::HumanPose pose;
-        pose.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
-        pose.m_DoFArray[Muscle("Left Upper Leg Front-Back")] = 0.3f;
-        // The clip's goals hang on its body.
-        pose.m_GoalArray[0].m_X.t = math::float4(-0.12f, 1.0f - 0.85f, 0.12f, 0.0f);
-        pose.m_GoalArray[1].m_X.t = math::float4(0.1f, 1.0f - 0.9f, 0.0f, 0.0f);
-        const math::float4 expected = KernelBoneX(figure, pose, footIK, human::kLeftFoot).t;
-
-        const Vector3f foot = BonePosition(figure, human::kLeftFoot);
-        EXPECT_NEAR(expected.x, foot.x, 1e-3f);
-        EXPECT_NEAR(expected.y, foot.y, 1e-3f);
-        EXPECT_NEAR(expected.z, foot.z, 1e-3f);
-        feet.push_back(foot);
+        feet.push_back(ExpectLeftFootAsTheKernelPutsIt(figure, SteppedPose(), footIK));
         DestroyObjectHighLevel(figure.top);
     }
     ASSERT_EQ(2u, feet.size());
@@ -1383,16 +1393,7 @@ TEST_F(AnimatorHumanoidTest, AStateAskingForFootIKPinsTheFeetToTheClipsGoals)
 TEST_F(AnimatorHumanoidTest, AnAdditiveLayerMovingAFootGoalLeavesTheFeetOnTheBaseLayersGoals)
 {
     Figure figure = MakeFigure("Planted", 1.0f, 1.0f);
-    AnimationClip& step = CurveClip("Step", {{"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
-                                             {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
-                                             {"Left Upper Leg Front-Back", {{0.0f, 0.3f}, {1.0f, 0.3f}}},
-                                             {"LeftFootT.x", {{0.0f, -0.12f}, {1.0f, -0.12f}}},
-                                             {"LeftFootT.y", {{0.0f, -0.85f}, {1.0f, -0.85f}}},
-                                             {"LeftFootT.z", {{0.0f, 0.12f}, {1.0f, 0.12f}}},
-                                             {"LeftFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
-                                             {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
-                                             {"RightFootT.y", {{0.0f, -0.9f}, {1.0f, -0.9f}}},
-                                             {"RightFootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+    AnimationClip& step = SteppedClip();
     AnimationClip& slide = CurveClip("Slide", {{"LeftFootT.x", {{0.0f, 0.0f}, {1.0f, 3.0f}}},
                                                {"LeftFootT.y", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
                                                {"LeftFootT.z", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
@@ -1407,16 +1408,7 @@ TEST_F(AnimatorHumanoidTest, AnAdditiveLayerMovingAFootGoalLeavesTheFeetOnTheBas
     figure.animator->UpdateWithDelta(0.0f);
     figure.animator->UpdateWithDelta(0.1f);
 
-    human::HumanPose pose;
-    pose.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
-    pose.m_DoFArray[Muscle("Left Upper Leg Front-Back")] = 0.3f;
-    pose.m_GoalArray[0].m_X.t = math::float4(-0.12f, 1.0f - 0.85f, 0.12f, 0.0f);
-    pose.m_GoalArray[1].m_X.t = math::float4(0.1f, 1.0f - 0.9f, 0.0f, 0.0f);
-    const math::float4 expected = KernelBoneX(figure, pose, true, human::kLeftFoot).t;
-    const Vector3f foot = BonePosition(figure, human::kLeftFoot);
-    EXPECT_NEAR(expected.x, foot.x, 1e-3f);
-    EXPECT_NEAR(expected.y, foot.y, 1e-3f);
-    EXPECT_NEAR(expected.z, foot.z, 1e-3f);
+    ExpectLeftFootAsTheKernelPutsIt(figure, SteppedPose(), true);
     DestroyObjectHighLevel(figure.top);
 }
 
@@ -1460,8 +1452,7 @@ TEST_F(AnimatorHumanoidTest, ATransitionBlendsTheFinishedPoseOfABlendTree)
     AnimationClip& still = TurnedBody("Still", 0.0f);
     AnimationClip& quarter = TurnedBody("Quarter", 90.0f);
     TestState blend{"Blend", 0};
-    blend.blendParameter = "Mix";
-    blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+    BlendByMix(blend);
     TestLayer layer{"Base Layer", {blend, {"Rest", 0}}, {{0, 1, "Go", kConditionModeIf, 0.4f}}};
     figure.animator->SetRuntimeAnimatorController(
         MakeController("Humanoid", {{"Mix", kFloatType, 0.5f}, {"Go", kTriggerType}}, {layer}, {&still, &quarter}));
@@ -1732,8 +1723,7 @@ TEST_F(AnimatorHumanoidTest, StabilisedFeetMoveAsFastAsTheFastestBlendedClipMove
             AnimationClip& first = feet(stored, "Stand", 0.0f, 0.0f);
             AnimationClip& second = feet(stored, "Second", c.secondFrom, c.secondTo);
             TestState blend{"Blend", 0};
-            blend.blendParameter = "Mix";
-            blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+            BlendByMix(blend);
             blend.footIK = true;
             blend.loop = false;
             figure.animator->SetRuntimeAnimatorController(
@@ -2463,8 +2453,7 @@ TEST_F(AnimatorHumanoidTest, ABlendMovesTheFigureByEachClipsDeltaAsItsOwnSetting
     ASSERT_NE(nullptr, StoreMuscleClip(rise, BuildLeaningRisingMotionClip, bindings));
     figure.animator->SetApplyRootMotion(true);
     TestState blend{"Blend", 0};
-    blend.blendParameter = "Mix";
-    blend.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+    BlendByMix(blend);
     figure.animator->SetRuntimeAnimatorController(
         MakeController("Humanoid", {{"Mix", kFloatType, 0.25f}}, {TestLayer{"Base Layer", {blend}, {}}}, {&walk, &rise}));
     ASSERT_TRUE(figure.animator->Prepare());
@@ -2736,8 +2725,7 @@ TEST_F(AnimatorHumanoidMatchTest, AMatchedFootIsCorrectedEvenlyOverTheWindowAndL
         std::vector<AnimationClip*> clips{played};
         if (c.shift != 0.0f)
         {
-            state.blendParameter = "Mix";
-            state.blendLeaves = {{0, 0.0f}, {1, 1.0f}};
+            BlendByMix(state);
             clips.push_back(&CurvesOfStoredClip("Aside", muscle, c.shift));
         }
         for (Figure* figure : {&matched, &twin})

@@ -169,6 +169,18 @@ protected:
     // node "Body", with the kernel's bend of the loop relative to the motion.
     void CheckLoopBlendedRootBends(bool node);
 
+    // With root motion, `animator` playing `walk` alone in its base layer, prepared and evaluated
+    // once; false where it cannot be prepared.
+    bool StartsWalking(Animator& animator, AnimationClip& walk)
+    {
+        animator.SetApplyRootMotion(true);
+        animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
+        if (!animator.Prepare())
+            return false;
+        animator.UpdateWithDelta(0.0f);
+        return true;
+    }
+
     // Without root motion, `poser`'s animator playing `stand` in its base layer and `walk` in an
     // additive layer over it, evaluated once.
     Animator& PlayAdditivelyOver(Derud::GameObject& poser, AnimationClip& stand, AnimationClip& walk)
@@ -554,10 +566,7 @@ TEST_F(AnimatorMuscleClipTest, AStoredClipWalksTheRootOnAcrossItsLoops)
     walk.SetName("Walk");
     ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildRootWalk, {TransformBinding("", VuzerAroved::Animation::kBindTransformPosition)}));
     Animator& animator = AnimatorOf(walker);
-    animator.SetApplyRootMotion(true);
-    animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
-    ASSERT_TRUE(animator.Prepare());
-    animator.UpdateWithDelta(0.0f);
+    ASSERT_TRUE(StartsWalking(animator, walk));
     for (int step = 1; step <= 10; ++step)
     {
         animator.UpdateWithDelta(0.25f);
@@ -611,6 +620,107 @@ std::vector<GenericBinding> MotionChannelBindings()
     return bindings;
 }
 
+// A turn of `weight` times a rotation's angle about its own axis.
+Quaternionf PartTurn(const Quaternionf& q, float weight)
+{
+    Vector3f axis;
+    float angle = 0.0f;
+    QuaternionToAxisAngle(NormalizeSafe(q), &axis, &angle);
+    return std::fabs(angle) > 0.0f ? AxisAngleToQuaternion(axis, weight * angle) : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+// Where `own` stands relative to a motion transform.
+Vector3f RelativeToMotion(const math::trsX& motion, const Vector3f& own)
+{
+    return RotateVectorByQuat(Conjugate(NormalizeSafe(Quaternionf(motion.q.x, motion.q.y, motion.q.z, motion.q.w))),
+                              own - Vector3f(motion.t.x, motion.t.y, motion.t.z));
+}
+
+// Where a root the kernel's clip moves should stand, step by step: the kernel's root-motion delta
+// of each step (by its weight where it is blended), taken in the root's frame where the step
+// began, plus what else moves it in its parent's space. It also reads the clip's motion and
+// curves at a time, with a memory and an output of its own.
+class ExpectedRoot
+{
+public:
+    // Starting where `root` stands, the clip read as `curves` curves.
+    ExpectedRoot(const dizozud::animation::ClipMuscleConstant& muscle, dizozud::memory::Allocator& allocator, int32_t curves,
+                 const Transform& root)
+        : m_Muscle(muscle), m_Allocator(allocator), m_Position(root.GetLocalPosition()), m_Rotation(root.GetLocalRotation())
+    {
+        m_Memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, curves, allocator);
+        m_Output = dizozud::animation::CreateClipOutput(*muscle.m_Clip, allocator);
+    }
+    ~ExpectedRoot()
+    {
+        dizozud::animation::DestroyClipOutput(m_Output, m_Allocator);
+        dizozud::animation::DestroyClipMemory(m_Memory, m_Allocator);
+    }
+    ExpectedRoot(const ExpectedRoot&) = delete;
+    ExpectedRoot& operator=(const ExpectedRoot&) = delete;
+    bool Ready() const { return m_Memory != nullptr && m_Output != nullptr; }
+
+    // The clip's whole step from `previous` to `time`, its times read `cycleOffset` into the loop.
+    const dizozud::animation::MotionOutput& Walk(float previous, float time, float cycleOffset = 0.0f)
+    {
+        const math::trsX delta = Delta(previous, time, cycleOffset);
+        m_Position += RotateVectorByQuat(m_Rotation, Vector3f(delta.t.x, delta.t.y, delta.t.z));
+        m_Rotation = NormalizeSafe(m_Rotation * Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
+        return m_Out;
+    }
+    // The clip's step by `weight`, and `besides` in the parent's space.
+    const dizozud::animation::MotionOutput& Step(float previous, float time, float weight, const Vector3f& besides = Vector3f::zero)
+    {
+        const math::trsX delta = Delta(previous, time, 0.0f);
+        m_Position += besides + RotateVectorByQuat(m_Rotation, weight * Vector3f(delta.t.x, delta.t.y, delta.t.z));
+        m_Rotation = NormalizeSafe(m_Rotation * PartTurn(Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w), weight));
+        return m_Out;
+    }
+    // The clip's motion at `time`, the root left where it stands.
+    const dizozud::animation::MotionOutput& Motion(float time)
+    {
+        Delta(time, time, 0.0f);
+        return m_Out;
+    }
+    // The clip's curves at `time` (of its loop).
+    const float* Curves(float time)
+    {
+        dizozud::animation::ClipInput at;
+        at.m_Time = time;
+        dizozud::animation::EvaluateClip(*m_Muscle.m_Clip, at, *m_Memory, *m_Output);
+        return m_Output->m_Values;
+    }
+    void Check(const Transform& root) const
+    {
+        const Vector3f actual = root.GetLocalPosition();
+        EXPECT_NEAR(m_Position.x, actual.x, 1e-4f);
+        EXPECT_NEAR(m_Position.y, actual.y, 1e-4f);
+        EXPECT_NEAR(m_Position.z, actual.z, 1e-4f);
+        EXPECT_NEAR(1.0f, std::fabs(Dot(m_Rotation, root.GetLocalRotation())), 1e-5f);
+    }
+    const Vector3f& Position() const { return m_Position; }
+
+private:
+    math::trsX Delta(float previous, float time, float cycleOffset)
+    {
+        dizozud::animation::ClipMuscleInput input;
+        input.m_PreviousTime = previous;
+        input.m_Time = time;
+        input.m_CycleOffset = cycleOffset;
+        m_Out = dizozud::animation::MotionOutput();
+        dizozud::animation::EvaluateClipRootMotionDeltaX(m_Muscle, input, m_Out, *m_Memory);
+        return dizozud::animation::MotionOutputGetDeltaTransform(m_Out);
+    }
+
+    const dizozud::animation::ClipMuscleConstant& m_Muscle;
+    dizozud::memory::Allocator& m_Allocator;
+    dizozud::animation::ClipMemory* m_Memory = nullptr;
+    dizozud::animation::ClipOutput* m_Output = nullptr;
+    dizozud::animation::MotionOutput m_Out;
+    Vector3f m_Position;
+    Quaternionf m_Rotation;
+};
+
 // A generic animator with root motion playing such a clip moves its root each frame by the
 // kernel's root-motion delta of that step, taken in the root's own frame: on through its loops
 // (a step of 0.3 crosses a boundary every few frames), turning as it walks. The figure stands
@@ -627,39 +737,21 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootMovesByTheKernelsDeltaOfEachStep)
     ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalk, MotionChannelBindings()));
     ASSERT_TRUE(walk.PlaysFromMuscleClip());
     Animator& animator = AnimatorOf(walker);
-    animator.SetApplyRootMotion(true);
-    animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
-    ASSERT_TRUE(animator.Prepare());
-    animator.UpdateWithDelta(0.0f);
+    ASSERT_TRUE(StartsWalking(animator, walk));
 
-    const dizozud::animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
-    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, 7, m_Allocator);
-    ASSERT_NE(nullptr, memory);
-    Vector3f position = TransformOf(walker).GetLocalPosition();
-    Quaternionf rotation = TransformOf(walker).GetLocalRotation();
+    ExpectedRoot expected(*walk.GetRuntimeAsset(), m_Allocator, 7, TransformOf(walker));
+    ASSERT_TRUE(expected.Ready());
     bool moved = false;
     for (int step = 1; step <= 12; ++step)
     {
         animator.UpdateWithDelta(0.3f);
-        dizozud::animation::ClipMuscleInput input;
-        input.m_PreviousTime = 0.3f * (float)(step - 1);
-        input.m_Time = 0.3f * (float)step;
-        dizozud::animation::MotionOutput out;
-        dizozud::animation::EvaluateClipRootMotionDeltaX(muscle, input, out, *memory);
-        const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(out);
-        position += RotateVectorByQuat(rotation, Vector3f(delta.t.x, delta.t.y, delta.t.z));
-        rotation = NormalizeSafe(rotation * Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
+        const math::trsX delta =
+            dizozud::animation::MotionOutputGetDeltaTransform(expected.Walk(0.3f * (float)(step - 1), 0.3f * (float)step));
         moved |= Magnitude(Vector3f(delta.t.x, delta.t.y, delta.t.z)) > 0.1f;
         SCOPED_TRACE(step);
-        const Vector3f actual = TransformOf(walker).GetLocalPosition();
-        EXPECT_NEAR(position.x, actual.x, 1e-4f);
-        EXPECT_NEAR(position.y, actual.y, 1e-4f);
-        EXPECT_NEAR(position.z, actual.z, 1e-4f);
-        const Quaternionf turned = TransformOf(walker).GetLocalRotation();
-        EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, turned)), 1e-5f);
+        expected.Check(TransformOf(walker));
     }
     EXPECT_TRUE(moved);
-    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
 }
 
 // A script's playable played backward from 0 over a walk offset by half a loop: down to -0.5 the
@@ -682,32 +774,17 @@ TEST_F(AnimatorMuscleClipTest, AScriptPlayableOffsetIntoTheLoopWalksWhereItsPose
     animator.FollowPlayedGraph(played);
     ASSERT_TRUE(animator.Prepare());
     animator.UpdateWithDelta(0.0f);
-    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, 7, m_Allocator);
-    ASSERT_NE(nullptr, memory);
-    Vector3f position = TransformOf(walker).GetLocalPosition();
-    Quaternionf rotation = TransformOf(walker).GetLocalRotation();
+    ExpectedRoot expected(muscle, m_Allocator, 7, TransformOf(walker));
+    ASSERT_TRUE(expected.Ready());
     for (int step = 1; step <= 4; ++step)
     {
         SCOPED_TRACE(step);
         animator.UpdateWithDelta(0.1f);
         ASSERT_NEAR(-0.1 * step, played->GetTime(), 1e-6);
-        dizozud::animation::ClipMuscleInput inside;
-        inside.m_PreviousTime = 0.5f - 0.1f * (float)(step - 1);
-        inside.m_Time = 0.5f - 0.1f * (float)step;
-        inside.m_CycleOffset = -0.5f;
-        dizozud::animation::MotionOutput out;
-        dizozud::animation::EvaluateClipRootMotionDeltaX(muscle, inside, out, *memory);
-        const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(out);
-        position += RotateVectorByQuat(rotation, Vector3f(delta.t.x, delta.t.y, delta.t.z));
-        rotation = NormalizeSafe(rotation * Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
-        const Vector3f actual = TransformOf(walker).GetLocalPosition();
-        EXPECT_NEAR(position.x, actual.x, 1e-4f);
-        EXPECT_NEAR(position.y, actual.y, 1e-4f);
-        EXPECT_NEAR(position.z, actual.z, 1e-4f);
-        EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, TransformOf(walker).GetLocalRotation())), 1e-5f);
+        expected.Walk(0.5f - 0.1f * (float)(step - 1), 0.5f - 0.1f * (float)step, -0.5f);
+        expected.Check(TransformOf(walker));
     }
-    EXPECT_GT(Magnitude(position), 0.5f);
-    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
+    EXPECT_GT(Magnitude(expected.Position()), 0.5f);
     animator.Stop();
     animator.SetPlayable(nullptr);
     DestroyAnimationPlayableRecursive(played);
@@ -733,34 +810,16 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootBelowAScaledParentStepsByItsWorldScal
         TransformOf(walker).SetLocalScale(Vector3f(1.0f, 1.0f, 1.0f));
         ASSERT_NEAR(scale, TransformOf(walker).GetWorldScaleLossy().x, 1e-5f);
         Animator& animator = AnimatorOf(walker);
-        animator.SetApplyRootMotion(true);
-        animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
-        ASSERT_TRUE(animator.Prepare());
-        animator.UpdateWithDelta(0.0f);
-        const dizozud::animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
-        dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, 7, m_Allocator);
-        ASSERT_NE(nullptr, memory);
-        Vector3f position = TransformOf(walker).GetLocalPosition();
-        Quaternionf rotation = TransformOf(walker).GetLocalRotation();
+        ASSERT_TRUE(StartsWalking(animator, walk));
+        ExpectedRoot expected(*walk.GetRuntimeAsset(), m_Allocator, 7, TransformOf(walker));
+        ASSERT_TRUE(expected.Ready());
         for (int step = 1; step <= 6; ++step)
         {
             animator.UpdateWithDelta(0.3f);
-            dizozud::animation::ClipMuscleInput input;
-            input.m_PreviousTime = 0.3f * (float)(step - 1);
-            input.m_Time = 0.3f * (float)step;
-            dizozud::animation::MotionOutput out;
-            dizozud::animation::EvaluateClipRootMotionDeltaX(muscle, input, out, *memory);
-            const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(out);
-            position += RotateVectorByQuat(rotation, Vector3f(delta.t.x, delta.t.y, delta.t.z));
-            rotation = NormalizeSafe(rotation * Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
+            expected.Walk(0.3f * (float)(step - 1), 0.3f * (float)step);
             SCOPED_TRACE(step);
-            const Vector3f actual = TransformOf(walker).GetLocalPosition();
-            EXPECT_NEAR(position.x, actual.x, 1e-4f);
-            EXPECT_NEAR(position.y, actual.y, 1e-4f);
-            EXPECT_NEAR(position.z, actual.z, 1e-4f);
-            EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, TransformOf(walker).GetLocalRotation())), 1e-5f);
+            expected.Check(TransformOf(walker));
         }
-        dizozud::animation::DestroyClipMemory(memory, m_Allocator);
     }
 }
 
@@ -782,10 +841,7 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootsMotionReadsAsItMovesInTheWorld)
         Derud::GameObject& walker = NewObject("Walker", &TransformOf(ground));
         TransformOf(walker).SetLocalRotation(AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), -1.0f));
         Animator& animator = AnimatorOf(walker);
-        animator.SetApplyRootMotion(true);
-        animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
-        ASSERT_TRUE(animator.Prepare());
-        animator.UpdateWithDelta(0.0f);
+        ASSERT_TRUE(StartsWalking(animator, walk));
         for (int step = 1; step <= 4; ++step)
         {
             SCOPED_TRACE(step);
@@ -889,24 +945,6 @@ TEST_F(AnimatorMuscleClipTest, AnAdditiveLayersStoredClipDoesNotMoveTheRoot)
 
 namespace
 {
-// A turn of `weight` times a rotation's angle about its own axis.
-Quaternionf PartTurn(const Quaternionf& q, float weight)
-{
-    Vector3f axis;
-    float angle = 0.0f;
-    QuaternionToAxisAngle(NormalizeSafe(q), &axis, &angle);
-    return std::fabs(angle) > 0.0f ? AxisAngleToQuaternion(axis, weight * angle) : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
-}
-
-// Half the turn of a rotation, about its own axis.
-Quaternionf HalfTurn(const Quaternionf& q)
-{
-    Vector3f axis;
-    float angle = 0.0f;
-    QuaternionToAxisAngle(NormalizeSafe(q), &axis, &angle);
-    return std::fabs(angle) > 0.0f ? AxisAngleToQuaternion(axis, 0.5f * angle) : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
-}
-
 // Over the walking base layer, an override layer of weight one half plays a stored clip whose
 // motion stands still: the root moves each step by half the walk's delta and turns by half its
 // turn, as root motion blends by the layers' weights.
@@ -927,30 +965,15 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootMovesByTheKernelsDeltasBlendedByWeigh
     ASSERT_TRUE(animator.Prepare());
     animator.UpdateWithDelta(0.0f);
 
-    const dizozud::animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
-    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, 7, m_Allocator);
-    ASSERT_NE(nullptr, memory);
-    Vector3f position = TransformOf(walker).GetLocalPosition();
-    Quaternionf rotation = TransformOf(walker).GetLocalRotation();
+    ExpectedRoot expected(*walk.GetRuntimeAsset(), m_Allocator, 7, TransformOf(walker));
+    ASSERT_TRUE(expected.Ready());
     for (int step = 1; step <= 5; ++step)
     {
         animator.UpdateWithDelta(0.3f);
-        dizozud::animation::ClipMuscleInput input;
-        input.m_PreviousTime = 0.3f * (float)(step - 1);
-        input.m_Time = 0.3f * (float)step;
-        dizozud::animation::MotionOutput out;
-        dizozud::animation::EvaluateClipRootMotionDeltaX(muscle, input, out, *memory);
-        const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(out);
-        position += RotateVectorByQuat(rotation, 0.5f * Vector3f(delta.t.x, delta.t.y, delta.t.z));
-        rotation = NormalizeSafe(rotation * HalfTurn(Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w)));
+        expected.Step(0.3f * (float)(step - 1), 0.3f * (float)step, 0.5f);
         SCOPED_TRACE(step);
-        const Vector3f actual = TransformOf(walker).GetLocalPosition();
-        EXPECT_NEAR(position.x, actual.x, 1e-4f);
-        EXPECT_NEAR(position.y, actual.y, 1e-4f);
-        EXPECT_NEAR(position.z, actual.z, 1e-4f);
-        EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, TransformOf(walker).GetLocalRotation())), 1e-5f);
+        expected.Check(TransformOf(walker));
     }
-    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
 }
 
 // Over the walking base layer, an override layer that moves no root (its clip waves an arm) lays
@@ -982,30 +1005,15 @@ TEST_F(AnimatorMuscleClipTest, AnOverrideLayerThatMovesNoRootLaysItsStillnessOve
         animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {base, waving}, {&walk, &wave}));
         ASSERT_TRUE(animator.Prepare());
         animator.UpdateWithDelta(0.0f);
-        const dizozud::animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
-        dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, 7, m_Allocator);
-        ASSERT_NE(nullptr, memory);
-        Vector3f position = TransformOf(walker).GetLocalPosition();
-        Quaternionf rotation = TransformOf(walker).GetLocalRotation();
+        ExpectedRoot expected(*walk.GetRuntimeAsset(), m_Allocator, 7, TransformOf(walker));
+        ASSERT_TRUE(expected.Ready());
         for (int step = 1; step <= 5; ++step)
         {
             animator.UpdateWithDelta(0.3f);
-            dizozud::animation::ClipMuscleInput input;
-            input.m_PreviousTime = 0.3f * (float)(step - 1);
-            input.m_Time = 0.3f * (float)step;
-            dizozud::animation::MotionOutput out;
-            dizozud::animation::EvaluateClipRootMotionDeltaX(muscle, input, out, *memory);
-            const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(out);
-            position += RotateVectorByQuat(rotation, c.walkWeight * Vector3f(delta.t.x, delta.t.y, delta.t.z));
-            rotation = NormalizeSafe(rotation * PartTurn(Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w), c.walkWeight));
+            expected.Step(0.3f * (float)(step - 1), 0.3f * (float)step, c.walkWeight);
             SCOPED_TRACE(step);
-            const Vector3f actual = TransformOf(walker).GetLocalPosition();
-            EXPECT_NEAR(position.x, actual.x, 1e-4f);
-            EXPECT_NEAR(position.y, actual.y, 1e-4f);
-            EXPECT_NEAR(position.z, actual.z, 1e-4f);
-            EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, TransformOf(walker).GetLocalRotation())), 1e-5f);
+            expected.Check(TransformOf(walker));
         }
-        dizozud::animation::DestroyClipMemory(memory, m_Allocator);
     }
 }
 }
@@ -1075,48 +1083,25 @@ TEST_F(AnimatorMuscleClipTest, AKernelMovedRootMovesOnceAndStandsRelativeToTheMo
         animator->UpdateWithDelta(0.0f);
     }
 
-    const dizozud::animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
-    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, 10, m_Allocator);
-    dizozud::animation::ClipOutput* output = dizozud::animation::CreateClipOutput(*muscle.m_Clip, m_Allocator);
-    ASSERT_TRUE(memory != nullptr && output != nullptr);
-    Vector3f position = TransformOf(mover).GetLocalPosition();
-    Quaternionf rotation = TransformOf(mover).GetLocalRotation();
+    ExpectedRoot expected(*walk.GetRuntimeAsset(), m_Allocator, 10, TransformOf(mover));
+    ASSERT_TRUE(expected.Ready());
     for (int step = 1; step <= 8; ++step)
     {
         SCOPED_TRACE(step);
         moving.UpdateWithDelta(0.3f);
         posing.UpdateWithDelta(0.3f);
-        dizozud::animation::ClipMuscleInput input;
-        input.m_PreviousTime = 0.3f * (float)(step - 1);
-        input.m_Time = 0.3f * (float)step;
-        dizozud::animation::MotionOutput out;
-        dizozud::animation::EvaluateClipRootMotionDeltaX(muscle, input, out, *memory);
-        const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(out);
-        position += RotateVectorByQuat(rotation, Vector3f(delta.t.x, delta.t.y, delta.t.z));
-        rotation = NormalizeSafe(rotation * Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
-        const Vector3f moved = TransformOf(mover).GetLocalPosition();
-        EXPECT_NEAR(position.x, moved.x, 1e-4f);
-        EXPECT_NEAR(position.y, moved.y, 1e-4f);
-        EXPECT_NEAR(position.z, moved.z, 1e-4f);
-        EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, TransformOf(mover).GetLocalRotation())), 1e-5f);
+        const float time = 0.3f * (float)step;
+        const math::trsX motion = expected.Walk(0.3f * (float)(step - 1), time).m_MotionX;
+        expected.Check(TransformOf(mover));
 
         // The motion transform and the root's curves where the clip stands now.
-        const float fraction = input.m_Time - std::floor(input.m_Time);
-        dizozud::animation::ClipInput at;
-        at.m_Time = fraction;
-        dizozud::animation::EvaluateClip(*muscle.m_Clip, at, *memory, *output);
-        const math::trsX motion = out.m_MotionX;
-        const Quaternionf motionRotation(motion.q.x, motion.q.y, motion.q.z, motion.q.w);
-        const Vector3f own(output->m_Values[7], output->m_Values[8], output->m_Values[9]);
-        const Vector3f relative =
-            RotateVectorByQuat(Conjugate(NormalizeSafe(motionRotation)), own - Vector3f(motion.t.x, motion.t.y, motion.t.z));
+        const float* curves = expected.Curves(time - std::floor(time));
+        const Vector3f relative = RelativeToMotion(motion, Vector3f(curves[7], curves[8], curves[9]));
         const Vector3f posed = TransformOf(poser).GetLocalPosition();
         EXPECT_NEAR(relative.x, posed.x, 1e-4f);
         EXPECT_NEAR(relative.y, posed.y, 1e-4f);
         EXPECT_NEAR(relative.z, posed.z, 1e-4f);
     }
-    dizozud::animation::DestroyClipOutput(output, m_Allocator);
-    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
 }
 
 // Loop blended, such a clip bends the root's relative values by its ends relative to the motion:
@@ -1150,13 +1135,8 @@ void AnimatorMuscleClipTest::CheckLoopBlendedRootBends(bool node)
     animator.UpdateWithDelta(0.0f);
 
     const dizozud::animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
-    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, 10, m_Allocator);
-    dizozud::animation::ClipOutput* output = dizozud::animation::CreateClipOutput(*muscle.m_Clip, m_Allocator);
-    ASSERT_TRUE(memory != nullptr && output != nullptr);
-    const auto relative = [](const math::trsX& motion, const Vector3f& own) {
-        const Quaternionf q = NormalizeSafe(Quaternionf(motion.q.x, motion.q.y, motion.q.z, motion.q.w));
-        return RotateVectorByQuat(Conjugate(q), own - Vector3f(motion.t.x, motion.t.y, motion.t.z));
-    };
+    ExpectedRoot kernel(muscle, m_Allocator, 10, posed);
+    ASSERT_TRUE(kernel.Ready());
     Vector3f ends[2];
     for (int step = 1; step <= 6; ++step)
     {
@@ -1164,26 +1144,18 @@ void AnimatorMuscleClipTest::CheckLoopBlendedRootBends(bool node)
         animator.UpdateWithDelta(0.3f);
         const float time = 0.3f * (float)step;
         const float fraction = time - std::floor(time);
-        dizozud::animation::ClipMuscleInput input;
-        input.m_Time = input.m_PreviousTime = fraction;
-        dizozud::animation::MotionOutput out;
-        dizozud::animation::EvaluateClipRootMotionDeltaX(muscle, input, out, *memory);
-        dizozud::animation::ClipInput at;
-        at.m_Time = fraction;
-        dizozud::animation::EvaluateClip(*muscle.m_Clip, at, *memory, *output);
+        const dizozud::animation::MotionOutput& out = kernel.Motion(fraction);
+        const float* curves = kernel.Curves(fraction);
         const dizozud::animation::ValueDelta* delta = muscle.m_ValueArrayDelta.Get() + 7;
-        ends[0] = relative(out.m_MotionStartX, Vector3f(delta[0].m_Start, delta[1].m_Start, delta[2].m_Start));
-        ends[1] = relative(out.m_MotionStopX, Vector3f(delta[0].m_Stop, delta[1].m_Stop, delta[2].m_Stop));
-        const Vector3f expected =
-            relative(out.m_MotionX, Vector3f(output->m_Values[7], output->m_Values[8], output->m_Values[9])) + fraction * (ends[0] - ends[1]);
+        ends[0] = RelativeToMotion(out.m_MotionStartX, Vector3f(delta[0].m_Start, delta[1].m_Start, delta[2].m_Start));
+        ends[1] = RelativeToMotion(out.m_MotionStopX, Vector3f(delta[0].m_Stop, delta[1].m_Stop, delta[2].m_Stop));
+        const Vector3f expected = RelativeToMotion(out.m_MotionX, Vector3f(curves[7], curves[8], curves[9])) + fraction * (ends[0] - ends[1]);
         const Vector3f stands = posed.GetLocalPosition();
         EXPECT_NEAR(expected.x, stands.x, 1e-4f);
         EXPECT_NEAR(expected.y, stands.y, 1e-4f);
         EXPECT_NEAR(expected.z, stands.z, 1e-4f);
     }
     EXPECT_GT(Magnitude(ends[0] - ends[1]), 0.5f) << "the ends differ relative to the motion";
-    dizozud::animation::DestroyClipOutput(output, m_Allocator);
-    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
 }
 
 // Without root motion, an additive layer whose stored clip the kernel would move the root for adds
@@ -1238,52 +1210,11 @@ float Clamp01(float x)
 }
 
 
-// Where a root moved by a kernel clip (the walk with its root's own curves besides) and a clip of
-// curves (4 along x a second, no turn) should stand, step by step: each clip's own move of the
-// step by its weight, the kernel's in the root's frame where the step began, the curves' in the
-// parent's space.
-class ExpectedRoot
+// The move of the clip of curves (4 along x a second, no turn) over `seconds` by its weight.
+Vector3f Slide(float seconds, float weight)
 {
-public:
-    ExpectedRoot(const dizozud::animation::ClipMuscleConstant& muscle, dizozud::memory::Allocator& allocator,
-                 const Vector3f& position, const Quaternionf& rotation)
-        : m_Muscle(muscle), m_Allocator(allocator), m_Position(position), m_Rotation(rotation)
-    {
-        m_Memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, 10, allocator);
-    }
-    ~ExpectedRoot() { dizozud::animation::DestroyClipMemory(m_Memory, m_Allocator); }
-    bool Ready() const { return m_Memory != nullptr; }
-
-    // The kernel clip steps from `previous` to `time` (seconds of its one-second loop), the curves'
-    // clip by `seconds`.
-    void Step(float previous, float time, float kernelWeight, float seconds, float curveWeight)
-    {
-        dizozud::animation::ClipMuscleInput input;
-        input.m_PreviousTime = previous;
-        input.m_Time = time;
-        dizozud::animation::MotionOutput out;
-        dizozud::animation::EvaluateClipRootMotionDeltaX(m_Muscle, input, out, *m_Memory);
-        const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(out);
-        m_Position += Vector3f(curveWeight * 4.0f * seconds, 0.0f, 0.0f) +
-                      RotateVectorByQuat(m_Rotation, kernelWeight * Vector3f(delta.t.x, delta.t.y, delta.t.z));
-        m_Rotation = NormalizeSafe(m_Rotation * PartTurn(Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w), kernelWeight));
-    }
-    void Check(const Transform& root) const
-    {
-        const Vector3f actual = root.GetLocalPosition();
-        EXPECT_NEAR(m_Position.x, actual.x, 1e-4f);
-        EXPECT_NEAR(m_Position.y, actual.y, 1e-4f);
-        EXPECT_NEAR(m_Position.z, actual.z, 1e-4f);
-        EXPECT_NEAR(1.0f, std::fabs(Dot(m_Rotation, root.GetLocalRotation())), 1e-5f);
-    }
-
-private:
-    const dizozud::animation::ClipMuscleConstant& m_Muscle;
-    dizozud::memory::Allocator& m_Allocator;
-    dizozud::animation::ClipMemory* m_Memory = nullptr;
-    Vector3f m_Position;
-    Quaternionf m_Rotation;
-};
+    return Vector3f(weight * 4.0f * seconds, 0.0f, 0.0f);
+}
 
 class AnimatorMixedRootMotionTest : public AnimatorMuscleClipTest
 {
@@ -1313,14 +1244,13 @@ TEST_F(AnimatorMixedRootMotionTest, AHalfAndHalfBlendMovesTheRootByTheMeanOfEach
     animator.SetRuntimeAnimatorController(MakeController("Walker", {{"Mix", kFloatType, 0.5f}}, {layer}, {walk, slide}));
     ASSERT_TRUE(animator.Prepare());
     animator.UpdateWithDelta(0.0f);
-    ExpectedRoot expected(*walk->GetRuntimeAsset(), m_Allocator, TransformOf(*walker).GetLocalPosition(),
-                          TransformOf(*walker).GetLocalRotation());
+    ExpectedRoot expected(*walk->GetRuntimeAsset(), m_Allocator, 10, TransformOf(*walker));
     ASSERT_TRUE(expected.Ready());
     for (int step = 1; step <= 8; ++step)
     {
         SCOPED_TRACE(step);
         animator.UpdateWithDelta(0.3f);
-        expected.Step(0.3f * (float)(step - 1), 0.3f * (float)step, 0.5f, 0.3f, 0.5f);
+        expected.Step(0.3f * (float)(step - 1), 0.3f * (float)step, 0.5f, Slide(0.3f, 0.5f));
         expected.Check(TransformOf(*walker));
     }
 }
@@ -1343,8 +1273,7 @@ TEST_F(AnimatorMixedRootMotionTest, ACrossFadeMovesTheRootByTheWeightedSumOfEach
     animator.SetPlayable(mixer);
     animator.SetApplyRootMotion(true);
     animator.UpdateWithDelta(0.0f);
-    ExpectedRoot expected(*walk->GetRuntimeAsset(), m_Allocator, TransformOf(*walker).GetLocalPosition(),
-                          TransformOf(*walker).GetLocalRotation());
+    ExpectedRoot expected(*walk->GetRuntimeAsset(), m_Allocator, 10, TransformOf(*walker));
     ASSERT_TRUE(expected.Ready());
     const float fades[] = {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 1.0f};
     int step = 0;
@@ -1355,7 +1284,7 @@ TEST_F(AnimatorMixedRootMotionTest, ACrossFadeMovesTheRootByTheWeightedSumOfEach
         mixer->SetInputWeight(0, 1.0f - fade);
         mixer->SetInputWeight(1, fade);
         animator.UpdateWithDelta(0.3f);
-        expected.Step(0.3f * (float)(step - 1), 0.3f * (float)step, 1.0f - fade, 0.3f, fade);
+        expected.Step(0.3f * (float)(step - 1), 0.3f * (float)step, 1.0f - fade, Slide(0.3f, fade));
         expected.Check(TransformOf(*walker));
     }
     animator.SetPlayable(nullptr);
@@ -1374,8 +1303,7 @@ TEST_F(AnimatorMixedRootMotionTest, ATransitionMovesTheRootByTheWeightedSumOfEac
     animator.SetRuntimeAnimatorController(MakeController("Walker", {{"Go", kTriggerType}}, {layer}, {walk, slide}));
     ASSERT_TRUE(animator.Prepare());
     animator.UpdateWithDelta(0.0f);
-    ExpectedRoot expected(*walk->GetRuntimeAsset(), m_Allocator, TransformOf(*walker).GetLocalPosition(),
-                          TransformOf(*walker).GetLocalRotation());
+    ExpectedRoot expected(*walk->GetRuntimeAsset(), m_Allocator, 10, TransformOf(*walker));
     ASSERT_TRUE(expected.Ready());
     for (int step = 1; step <= 8; ++step)
     {
@@ -1387,7 +1315,7 @@ TEST_F(AnimatorMixedRootMotionTest, ATransitionMovesTheRootByTheWeightedSumOfEac
         AnimatorTransitionInfo transition{};
         if (animator.GetAnimatorTransitionInfo(0, transition))
             ASSERT_NEAR(weight, transition.normalizedTime, 1e-5f);
-        expected.Step(0.3f * (float)(step - 1), 0.3f * (float)step, 1.0f - weight, 0.3f, weight);
+        expected.Step(0.3f * (float)(step - 1), 0.3f * (float)step, 1.0f - weight, Slide(0.3f, weight));
         expected.Check(TransformOf(*walker));
     }
     EXPECT_FALSE(animator.IsInTransition(0));
@@ -1423,14 +1351,13 @@ TEST_F(AnimatorMixedRootMotionTest, ALayerWhoseMaskLeavesTheRootOutMovesNoRoot)
         animator.SetRuntimeAnimatorController(MakeController("Mover", {}, {base, arms}, {walk, &still}));
         ASSERT_TRUE(animator.Prepare());
         animator.UpdateWithDelta(0.0f);
-        ExpectedRoot expected(*walk->GetRuntimeAsset(), m_Allocator, TransformOf(mover).GetLocalPosition(),
-                              TransformOf(mover).GetLocalRotation());
+        ExpectedRoot expected(*walk->GetRuntimeAsset(), m_Allocator, 10, TransformOf(mover));
         ASSERT_TRUE(expected.Ready());
         for (int step = 1; step <= 4; ++step)
         {
             SCOPED_TRACE(step);
             animator.UpdateWithDelta(0.3f);
-            expected.Step(0.3f * (float)(step - 1), 0.3f * (float)step, c.kernelWeight, 0.3f, 0.0f);
+            expected.Step(0.3f * (float)(step - 1), 0.3f * (float)step, c.kernelWeight, Slide(0.3f, 0.0f));
             expected.Check(TransformOf(mover));
         }
     }
@@ -1466,14 +1393,13 @@ TEST_F(AnimatorMixedRootMotionTest, AnOverrideLayerLaysItsClipsMoveOverTheBaseLa
         animator.SetRuntimeAnimatorController(MakeController("Mover", {}, {base, over}, {walk, slide}));
         ASSERT_TRUE(animator.Prepare());
         animator.UpdateWithDelta(0.0f);
-        ExpectedRoot expected(*walk->GetRuntimeAsset(), m_Allocator, TransformOf(mover).GetLocalPosition(),
-                              TransformOf(mover).GetLocalRotation());
+        ExpectedRoot expected(*walk->GetRuntimeAsset(), m_Allocator, 10, TransformOf(mover));
         ASSERT_TRUE(expected.Ready());
         for (int step = 1; step <= 6; ++step)
         {
             SCOPED_TRACE(step);
             animator.UpdateWithDelta(0.3f);
-            expected.Step(0.3f * (float)(step - 1), 0.3f * (float)step, c.kernelWeight, 0.3f, c.curveWeight);
+            expected.Step(0.3f * (float)(step - 1), 0.3f * (float)step, c.kernelWeight, Slide(0.3f, c.curveWeight));
             expected.Check(TransformOf(mover));
         }
     }
@@ -1786,39 +1712,24 @@ TEST_F(AnimatorMuscleClipTest, ARootMotionNodeStandsRelativeToTheMotionWhileTheA
     ASSERT_TRUE(avatar != nullptr && avatar->HasRootMotion());
     Animator& animator = AnimatorOf(cart);
     animator.SetAvatar(avatar);
-    animator.SetApplyRootMotion(true);
-    animator.SetRuntimeAnimatorController(MakeController("Walker", {}, {{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
-    ASSERT_TRUE(animator.Prepare());
-    animator.UpdateWithDelta(0.0f);
+    ASSERT_TRUE(StartsWalking(animator, walk));
 
-    const dizozud::animation::ClipMuscleConstant& muscle = *walk.GetRuntimeAsset();
-    dizozud::animation::ClipMemory* memory = dizozud::animation::CreateClipMemory(*muscle.m_Clip, 10, m_Allocator);
-    dizozud::animation::ClipOutput* output = dizozud::animation::CreateClipOutput(*muscle.m_Clip, m_Allocator);
-    ASSERT_TRUE(memory != nullptr && output != nullptr);
+    ExpectedRoot kernel(*walk.GetRuntimeAsset(), m_Allocator, 10, TransformOf(cart));
+    ASSERT_TRUE(kernel.Ready());
     for (int step = 1; step <= 5; ++step)
     {
         SCOPED_TRACE(step);
         animator.UpdateWithDelta(0.3f);
         const float time = 0.3f * (float)step;
-        dizozud::animation::ClipMuscleInput input;
-        input.m_Time = input.m_PreviousTime = time;
-        dizozud::animation::MotionOutput out;
-        dizozud::animation::EvaluateClipRootMotionDeltaX(muscle, input, out, *memory);
-        dizozud::animation::ClipInput at;
-        at.m_Time = time - std::floor(time);
-        dizozud::animation::EvaluateClip(*muscle.m_Clip, at, *memory, *output);
-        const math::trsX motion = out.m_MotionX;
-        const Vector3f own(output->m_Values[7], output->m_Values[8], output->m_Values[9]);
-        const Vector3f relative = RotateVectorByQuat(Conjugate(NormalizeSafe(Quaternionf(motion.q.x, motion.q.y, motion.q.z, motion.q.w))),
-                                                     own - Vector3f(motion.t.x, motion.t.y, motion.t.z));
+        const math::trsX motion = kernel.Motion(time).m_MotionX;
+        const float* curves = kernel.Curves(time - std::floor(time));
+        const Vector3f relative = RelativeToMotion(motion, Vector3f(curves[7], curves[8], curves[9]));
         const Vector3f posed = TransformOf(body).GetLocalPosition();
         EXPECT_NEAR(relative.x, posed.x, 1e-4f);
         EXPECT_NEAR(relative.y, posed.y, 1e-4f);
         EXPECT_NEAR(relative.z, posed.z, 1e-4f);
         EXPECT_GT(Magnitude(TransformOf(cart).GetPosition()), 0.1f) << "the animator walks";
     }
-    dizozud::animation::DestroyClipOutput(output, m_Allocator);
-    dizozud::animation::DestroyClipMemory(memory, m_Allocator);
 }
 
 namespace
