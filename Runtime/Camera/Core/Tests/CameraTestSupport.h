@@ -51,9 +51,10 @@ protected:
     std::unique_ptr<ScopedObjectModel> m_Model;
 };
 
-// The same on the null device, with the game objects' message handlers built: renderer
-// components that need no pixels.
-class NullDeviceCameraTest : public CameraTest
+// The same on a device of its own (the null device, or one that notes its calls), with the game
+// objects' message handlers built: renderer components that need no pixels.
+template<class Device>
+class DeviceCameraTest : public CameraTest
 {
 protected:
     // The mesh formats cache each device's vertex declarations: they are forgotten whenever the
@@ -74,7 +75,11 @@ protected:
         SetGfxDevice(m_Previous);
     }
 
-    NullGfxDevice m_Device;
+    Device m_Device;
     GfxDevice* m_Previous = nullptr;
+};
+
+class NullDeviceCameraTest : public DeviceCameraTest<NullGfxDevice>
+{
 };
 }

@@ -216,25 +216,19 @@ public:
 };
 
 // The player's frame on a device that notes its calls.
-class PlayerFrameOrderTest : public CameraTest
+class PlayerFrameOrderTest : public camera_test::DeviceCameraTest<RecordingGfxDevice>
 {
 protected:
     void SetUp() override
     {
-        m_Previous = GetUncheckedGfxDevice();
-        GetMeshVertexFormatManager().ClearDeclarationCaches();
-        SetGfxDevice(&m_Device);
-        CameraTest::SetUp();
-        Derud::GameObject::InitializeMessageHandlers();
+        DeviceCameraTest::SetUp();
         SetPlayerGfxDevice(&m_Seam);
     }
     void TearDown() override
     {
         SetPlayerGfxDevice(nullptr);
         RenderTexture::SetActive(nullptr);
-        CameraTest::TearDown();
-        GetMeshVertexFormatManager().ClearDeclarationCaches();
-        SetGfxDevice(m_Previous);
+        DeviceCameraTest::TearDown();
     }
     static size_t IndexOf(const std::vector<std::string>& calls, const std::string& name, size_t from = 0)
     {
@@ -243,8 +237,6 @@ protected:
                 return i;
         return calls.size();
     }
-    RecordingGfxDevice m_Device;
-    GfxDevice* m_Previous = nullptr;
     DeviceFrameSeam m_Seam;
 };
 }

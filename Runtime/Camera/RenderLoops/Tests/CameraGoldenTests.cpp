@@ -39,6 +39,41 @@ protected:
     {
         return GLESSceneTest::Compare(image, DERUD_CAMERA_GOLDEN_DIR, name);
     }
+
+    // The screen starts red, so a frame that never reached it shows.
+    void ClearScreenRed()
+    {
+        m_Device->BeginFrame();
+        RenderTexture::SetActive(nullptr);
+        m_Device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+        m_Device->EndFrame();
+    }
+
+    // The texture the camera draws into goes (released, or destroyed); the camera is told and
+    // keeps none of its surfaces.
+    static void LoseTexture(Camera& camera, RenderTexture* texture, bool released)
+    {
+        {
+            ScopedLogCapture log;
+            if (released)
+                texture->Release();
+            else
+                DestroySingleObject(texture);
+            EXPECT_TRUE(log.Contains("Releasing render texture that is set as Camera.targetTexture!"));
+        }
+        EXPECT_FALSE(camera.GetTargetColorBuffer(0).IsValid() && !camera.GetTargetColorBuffer(0)->backBuffer);
+        EXPECT_FALSE(camera.GetTargetDepthBuffer().IsValid() && !camera.GetTargetDepthBuffer()->backBuffer);
+    }
+
+    static void ExpectGreenCornersAndMiddle(const golden::Image& frame)
+    {
+        for (const size_t pixel : {(size_t)0, (size_t)kSize * kSize / 2 + kSize / 2, (size_t)kSize * kSize - 1})
+        {
+            EXPECT_EQ(0, frame.rgba[pixel * 4 + 0]) << pixel;
+            EXPECT_EQ(255, frame.rgba[pixel * 4 + 1]) << pixel;
+            EXPECT_EQ(0, frame.rgba[pixel * 4 + 2]) << pixel;
+        }
+    }
 };
 }
 
@@ -168,29 +203,9 @@ TEST_F(CameraGoldenTest, ACameraDrawingIntoATexturesBuffersFallsBackToTheScreenW
         ASSERT_EQ(color, camera.GetTargetColorBuffer(0));
         EXPECT_FLOAT_EQ(2.0f, camera.GetAspect()) << "the camera follows the texture's size";
 
-        // The screen starts red, so a frame that never reached it shows.
-        m_Device->BeginFrame();
-        RenderTexture::SetActive(nullptr);
-        m_Device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
-        m_Device->EndFrame();
-        {
-            ScopedLogCapture log;
-            if (loss == Loss::kReleased)
-                texture->Release();
-            else
-                DestroySingleObject(texture);
-            EXPECT_TRUE(log.Contains("Releasing render texture that is set as Camera.targetTexture!"));
-        }
-        EXPECT_FALSE(camera.GetTargetColorBuffer(0).IsValid() && !camera.GetTargetColorBuffer(0)->backBuffer);
-        EXPECT_FALSE(camera.GetTargetDepthBuffer().IsValid() && !camera.GetTargetDepthBuffer()->backBuffer);
-
-        const golden::Image frame = RenderFrame();
-        for (const size_t pixel : {(size_t)0, (size_t)kSize * kSize / 2 + kSize / 2, (size_t)kSize * kSize - 1})
-        {
-            EXPECT_EQ(0, frame.rgba[pixel * 4 + 0]) << pixel;
-            EXPECT_EQ(255, frame.rgba[pixel * 4 + 1]) << pixel;
-            EXPECT_EQ(0, frame.rgba[pixel * 4 + 2]) << pixel;
-        }
+        ClearScreenRed();
+        LoseTexture(camera, texture, loss == Loss::kReleased);
+        ExpectGreenCornersAndMiddle(RenderFrame());
         EXPECT_FLOAT_EQ(1.0f, camera.GetAspect()) << "the screen's aspect again";
         if (loss == Loss::kReleased)
             DestroySingleObject(texture);
@@ -224,29 +239,10 @@ TEST_F(CameraGoldenTest, ADisabledCameraLetsGoOfTheSurfacesOfATextureThatGoesWhi
             ASSERT_EQ(color, camera.GetTargetColorBuffer(0));
             camera.SetEnabled(false);
 
-            m_Device->BeginFrame();
-            RenderTexture::SetActive(nullptr);
-            m_Device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
-            m_Device->EndFrame();
-            {
-                ScopedLogCapture log;
-                if (loss == Loss::kReleased)
-                    texture->Release();
-                else
-                    DestroySingleObject(texture);
-                EXPECT_TRUE(log.Contains("Releasing render texture that is set as Camera.targetTexture!"));
-            }
-            EXPECT_FALSE(camera.GetTargetColorBuffer(0).IsValid() && !camera.GetTargetColorBuffer(0)->backBuffer);
-            EXPECT_FALSE(camera.GetTargetDepthBuffer().IsValid() && !camera.GetTargetDepthBuffer()->backBuffer);
-
+            ClearScreenRed();
+            LoseTexture(camera, texture, loss == Loss::kReleased);
             camera.SetEnabled(true);
-            const golden::Image frame = RenderFrame();
-            for (const size_t pixel : {(size_t)0, (size_t)kSize * kSize / 2 + kSize / 2, (size_t)kSize * kSize - 1})
-            {
-                EXPECT_EQ(0, frame.rgba[pixel * 4 + 0]) << pixel;
-                EXPECT_EQ(255, frame.rgba[pixel * 4 + 1]) << pixel;
-                EXPECT_EQ(0, frame.rgba[pixel * 4 + 2]) << pixel;
-            }
+            ExpectGreenCornersAndMiddle(RenderFrame());
             if (loss == Loss::kReleased)
                 DestroySingleObject(texture);
             DestroyObjectHighLevel(camera.GetGameObjectPtr());
