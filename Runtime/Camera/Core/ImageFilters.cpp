@@ -146,8 +146,9 @@ RenderTexture* ImageFilters::GetTemporaryRT(bool depth, bool hdr, int antiAliasi
         0, kRTReadWriteDefault, antiAliasing);
     if (rt == nullptr)
         return nullptr;
-    // Render textures hold their image upside down: a negative texel height says so.
-    rt->CorrectVerticalTexelSize(false);
+    // The camera and the filters draw into it as into every render texture (with the projection
+    // inverted where the device's rows start at the top): its image is upright.
+    rt->CorrectVerticalTexelSize(true);
     rt->SetName("ImageEffects Temp");
     return rt;
 }
@@ -352,8 +353,10 @@ private:
             else
                 m_Owner.ReleaseTargetForLDR(&previous);
         }
+        // Whatever it was read as (a copy of the screen is upside down), what the chain writes into
+        // it next is upright.
         if (previous != nullptr)
-            previous->CorrectVerticalTexelSize(false);  // a filter may have changed it; it is still upside down
+            previous->CorrectVerticalTexelSize(true);
         m_Current = step;
         m_Spare = previous;
     }

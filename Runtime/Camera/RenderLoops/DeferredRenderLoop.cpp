@@ -188,8 +188,9 @@ void ActivateAndClearGBuffers(DeferredFrame& frame)
     }
     RenderTexture::SetActive(allocated, colors, depth, owners, 0, kCubeFaceUnknown, flags);
     device.Clear(clearNothing ? kGfxClearColor : kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    // What was just cleared (and the camera's target under it) is drawn onto: it is loaded.
     if (frame.hdr)
-        RenderTexture::SetActive(4, colors, depth, owners, 0, kCubeFaceUnknown, flags);
+        RenderTexture::SetActive(4, colors, depth, owners, 0, kCubeFaceUnknown, flags & ~12u);
 }
 
 void AddReceiverBounds(const RenderObjectData& object, MinMaxAABB& receiverBounds)

@@ -358,6 +358,7 @@ GLuint GfxFramebufferGLES::Activate(const GfxRenderTargetSetup& setup)
         m_PendingFBO.color[0] = RenderSurfaceHandle(&m_DefaultColorSurface);
     if (m_PendingFBO.depth.IsValid() && m_PendingFBO.depth->backBuffer)
         m_PendingFBO.depth = RenderSurfaceHandle(&m_DefaultDepthSurface);
+    TakeSetupActions(m_PendingFBO);
     m_RequiresFramebufferSetup = true;
     const RenderSurfaceBase* c0 = m_PendingFBO.color[0].IsValid() ? m_PendingFBO.color[0].object : m_PendingFBO.depth.object;
     const int w = c0 ? c0->width : 0, h = c0 ? c0->height : 0;
@@ -636,6 +637,30 @@ void GfxFramebufferGLES::DiscardContents(RenderSurfaceBase* surface)
             pending |= m_PendingFBO.color[i].object == surface;
     surface->storeAction = (pending && invalidate) ? kStoreActionDontCare : kStoreActionStore;
     surface->loadAction = kLoadActionDontCare;
+}
+
+void GfxFramebufferGLES::TakeSetupActions(const GfxRenderTargetSetup& setup)
+{
+    // A render texture made active hands its surfaces' requests over in the setup (a discard made
+    // before it was bound travels there), and binding reads them from the surfaces.
+    const bool invalidate = GetGraphicsCaps().gles.hasInvalidateFramebuffer;
+    auto take = [invalidate](RenderSurfaceBase* rs, uint8_t load, uint8_t store) {
+        if (!rs)
+            return;
+        if (load == kLoadActionDontCare)
+            rs->loadAction = kLoadActionDontCare;
+        if (store == kStoreActionDontCare && invalidate)
+            rs->storeAction = kStoreActionDontCare;
+    };
+    for (int i = 0; i < m_PendingFBO.colorCount && i < kMaxSupportedRenderTargets; ++i)
+        take(m_PendingFBO.color[i].object, setup.colorLoadAction[i], setup.colorStoreAction[i]);
+    take(m_PendingFBO.depth.object, setup.depthLoadAction, setup.depthStoreAction);
+}
+
+void GfxFramebufferGLES::TakeActionsWhileUnbound(const GfxRenderTargetSetup& setup)
+{
+    if (m_RequiresFramebufferSetup && m_PendingFramebufferValid)
+        TakeSetupActions(setup);
 }
 
 void GfxFramebufferGLES::InvalidateAttachments()

@@ -100,6 +100,9 @@ public:
     // True when the setup attaches what the pending one does (back-buffer surfaces count as the
     // default framebuffer's): activating it again would change nothing.
     bool IsPendingSetup(const GfxRenderTargetSetup& setup) const;
+    // The setup's load and store requests for the pending target while it is not bound yet (an
+    // unchanged target asked for again): they act when it is.
+    void TakeActionsWhileUnbound(const GfxRenderTargetSetup& setup);
     void Activate(Builtin which, bool discard);
     void Prepare();
     void MakeCurrentFramebuffer(Builtin which);
@@ -121,6 +124,9 @@ public:
     bool ClearInPlaceOfResolve(GLuint source, GLuint destination);
 
     void DiscardContents(RenderSurfaceBase* surface);
+    // Copies the don't-care load and store requests of `setup`'s slots onto the pending target's
+    // surfaces, where binding and leaving it read them.
+    void TakeSetupActions(const GfxRenderTargetSetup& setup);
     void InvalidateAttachments();
     void InvalidateAttachments(const bool colors[kMaxSupportedRenderTargets], bool depth);
     void TryInvalidateDefaultFramebufferDepth();

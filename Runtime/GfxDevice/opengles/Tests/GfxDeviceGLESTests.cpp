@@ -257,6 +257,47 @@ TEST_F(GLESDeviceTest, AMirroredReadbackEqualsAReadbackThenAFlip)
     EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
 }
 
+// A render texture's colour discarded while another target is bound, then made active again as
+// the engine makes render textures active: its old picture is gone (the switch clears what need
+// not be kept); one that was not discarded still holds it.
+TEST_F(GLESDeviceTest, ASurfaceDiscardedBeforeItIsMadeActiveIsNotLoaded)
+{
+    Start(kHostGraphicsAPIGLES3, 16, 16);
+    ASSERT_TRUE(GetGraphicsCaps().gles.clearAttachmentsOnSwitch) << "this platform's framebuffer switches clear what need not be kept";
+    const struct
+    {
+        bool discard;
+        uint8_t red, alpha;
+    } cases[] = {{false, 255, 255}, {true, 0, 255}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.discard ? "discarded" : "kept");
+        RenderSurfaceHandle color = device->CreateRenderColorSurface(GfxDevice::CreateTextureID(), 16, 16, 1, 1, kTexDim2D,
+                                                                     kRTFormatARGB32, 0);
+        RenderSurfaceHandle depth = device->CreateRenderDepthSurface(TextureID(), 16, 16, 1, kTexDim2D, kDepthFormat24, 0);
+        ASSERT_TRUE(RenderTexture::SetActive(1, &color, depth, nullptr, 0, kCubeFaceUnknown, 0));
+        device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+        ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+        device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+        if (c.discard)
+            device->DiscardContents(color);
+        ASSERT_TRUE(RenderTexture::SetActive(1, &color, depth, nullptr, 0, kCubeFaceUnknown, 0));
+        std::vector<uint8_t> pixels(16 * 16 * 4, 0xAB);
+        ImageReference image(16, 16, 16 * 4, kTexFormatRGBA32, pixels.data());
+        ASSERT_TRUE(device->ReadbackImage(image, 0, 0, 16, 16, 0, 0));
+        for (size_t at : {(size_t)0, (size_t)(8 * 16 + 8), (size_t)(16 * 16 - 1)})
+        {
+            EXPECT_EQ(c.red, pixels[at * 4]) << at;
+            EXPECT_EQ(0, pixels[at * 4 + 2]) << at << ": the screen's blue never reaches the texture";
+            EXPECT_EQ(c.alpha, pixels[at * 4 + 3]) << at;
+        }
+        ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+        device->DestroyRenderSurface(color);
+        device->DestroyRenderSurface(depth);
+    }
+    EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
+}
+
 TEST_F(GLESDeviceTest, BufferWritesAreCheckedAgainstTheBuffer)
 {
     Start(kHostGraphicsAPIGLES3, 8, 8);
@@ -797,6 +838,52 @@ TEST_F(FramebufferRecordingTest, DebugNamesLabelObjectsAndAFramebufferWhoseAttac
     device->SetRenderSurfaceName(c.object, "Again");
     device->SetTextureName(c->textureID, "Again");
     EXPECT_EQ(0u, rec.Count("glLabelObjectEXT"));
+}
+
+// Where the driver wants attachments invalidated rather than loaded, a colour or depth discarded
+// before its target is made active is invalidated when the target is bound, the other kept; the
+// same target asked for again before it is bound takes a later discard too.
+TEST_F(FramebufferRecordingTest, DiscardsMadeBeforeActivationAreInvalidatedWhenTheTargetIsBound)
+{
+    GetGraphicsCaps().gles.invalidateAttachmentsOnSwitch = true;
+    GetGraphicsCaps().gles.clearAttachmentsOnSwitch = false;
+    GetGraphicsCaps().hasRenderToTexture = true;
+    SetGfxDevice(device.get());  // render textures are made active on the current device
+    const struct
+    {
+        bool color, depth, again;
+        const char* attachments;
+    } cases[] = {{true, false, false, "1 ptr"},
+                 {false, true, false, "2 ptr"},
+                 {true, true, true, "3 ptr"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attachments);
+        RenderSurfaceHandle color = Color(32, 32);
+        RenderSurfaceHandle depth = Depth(32, 32);
+        if (!c.again)
+        {
+            if (c.color)
+                device->DiscardContents(color);
+            if (c.depth)
+                device->DiscardContents(depth);
+        }
+        ASSERT_TRUE(RenderTexture::SetActive(1, &color, depth, nullptr, 0, kCubeFaceUnknown, 0));
+        if (c.again)
+        {
+            device->DiscardContents(color);
+            device->DiscardContents(depth);
+            ASSERT_TRUE(RenderTexture::SetActive(1, &color, depth, nullptr, 0, kCubeFaceUnknown, 0));
+        }
+        rec.ClearCalls();
+        device->GetFramebuffer().Prepare();
+        const auto calls = rec.CallsNamed("glInvalidateFramebuffer");
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ(std::to_string(GL_FRAMEBUFFER) + " " + c.attachments, calls[0].args);
+        ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+        device->GetFramebuffer().Prepare();
+    }
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(FramebufferRecordingTest, InvalidationOfTheWindowSystemFramebufferNamesBuffers)
