@@ -354,6 +354,7 @@ GLuint GfxFramebufferGLES::Activate(const GfxRenderTargetSetup& setup)
     InvalidateAttachments();
     m_PendingFBO = setup;
     m_PendingFramebufferValid = true;
+    m_PendingDiscards = m_PendingDontStores = 0;
     if (m_PendingFBO.color[0].IsValid() && m_PendingFBO.color[0]->backBuffer)
         m_PendingFBO.color[0] = RenderSurfaceHandle(&m_DefaultColorSurface);
     if (m_PendingFBO.depth.IsValid() && m_PendingFBO.depth->backBuffer)
@@ -470,7 +471,7 @@ void GfxFramebufferGLES::PrepareKeepingDeferredClear()
     bool discardDepth = false;
     if (RenderSurfaceBase* depth = m_CurrentFBO.depth.object)
     {
-        discardDepth = depth->loadAction == kLoadActionDontCare;
+        discardDepth = depth->loadAction == kLoadActionDontCare || (m_PendingDiscards & kDepthActionBit);
         depth->loadAction = kLoadActionLoad;
     }
     bool discardColor[kMaxSupportedRenderTargets] = {};
@@ -479,11 +480,13 @@ void GfxFramebufferGLES::PrepareKeepingDeferredClear()
         RenderSurfaceBase* rs = m_CurrentFBO.color[i].object;
         if (!rs)
             continue;
-        discardColor[i] = rs->loadAction == kLoadActionDontCare;
+        discardColor[i] = rs->loadAction == kLoadActionDontCare || (m_PendingDiscards & (1u << i));
         rs->loadAction = kLoadActionLoad;
         if ((rs->flags & kSurfaceCreateMipmap) && (rs->flags & kSurfaceCreateAutoGenMips) && m_Device)
             m_Device->AddPendingMipGen(rs);
     }
+    m_CurrentDontStores = m_PendingDontStores;
+    m_PendingDiscards = m_PendingDontStores = 0;
     if (g.invalidateAttachmentsOnSwitch)
         InvalidateAttachments(discardColor, discardDepth);
     if (g.clearAttachmentsOnSwitch && (discardColor[0] || discardDepth))
@@ -510,6 +513,7 @@ void GfxFramebufferGLES::Clear(uint32_t flags, const ColorRGBAf& color, float de
             m_PendingFBO.color[0]->loadAction = kLoadActionLoad;
             if (m_PendingFBO.depth.IsValid())
                 m_PendingFBO.depth->loadAction = kLoadActionLoad;
+            m_PendingDiscards &= ~(1u | kDepthActionBit);
         }
     }
     PrepareKeepingDeferredClear();
@@ -642,19 +646,19 @@ void GfxFramebufferGLES::DiscardContents(RenderSurfaceBase* surface)
 void GfxFramebufferGLES::TakeSetupActions(const GfxRenderTargetSetup& setup)
 {
     // A render texture made active hands its surfaces' requests over in the setup (a discard made
-    // before it was bound travels there), and binding reads them from the surfaces.
+    // before it was bound travels there) and resets them on the surfaces.
     const bool invalidate = GetGraphicsCaps().gles.hasInvalidateFramebuffer;
-    auto take = [invalidate](RenderSurfaceBase* rs, uint8_t load, uint8_t store) {
+    auto take = [&](const RenderSurfaceBase* rs, uint32_t bit, uint8_t load, uint8_t store) {
         if (!rs)
             return;
         if (load == kLoadActionDontCare)
-            rs->loadAction = kLoadActionDontCare;
+            m_PendingDiscards |= bit;
         if (store == kStoreActionDontCare && invalidate)
-            rs->storeAction = kStoreActionDontCare;
+            m_PendingDontStores |= bit;
     };
     for (int i = 0; i < m_PendingFBO.colorCount && i < kMaxSupportedRenderTargets; ++i)
-        take(m_PendingFBO.color[i].object, setup.colorLoadAction[i], setup.colorStoreAction[i]);
-    take(m_PendingFBO.depth.object, setup.depthLoadAction, setup.depthStoreAction);
+        take(m_PendingFBO.color[i].object, 1u << i, setup.colorLoadAction[i], setup.colorStoreAction[i]);
+    take(m_PendingFBO.depth.object, kDepthActionBit, setup.depthLoadAction, setup.depthStoreAction);
 }
 
 void GfxFramebufferGLES::TakeActionsWhileUnbound(const GfxRenderTargetSetup& setup)
@@ -668,17 +672,20 @@ void GfxFramebufferGLES::InvalidateAttachments()
     bool colors[kMaxSupportedRenderTargets] = {};
     bool any = false;
     for (int i = 0; i < m_CurrentFBO.colorCount && i < kMaxSupportedRenderTargets; ++i)
-        if (RenderSurfaceBase* rs = m_CurrentFBO.color[i].object; rs && rs->storeAction == kStoreActionDontCare)
+        if (RenderSurfaceBase* rs = m_CurrentFBO.color[i].object;
+            rs && (rs->storeAction == kStoreActionDontCare || (m_CurrentDontStores & (1u << i))))
         {
             rs->storeAction = kStoreActionStore;
             colors[i] = any = true;
         }
     bool depth = false;
-    if (RenderSurfaceBase* rs = m_CurrentFBO.depth.object; rs && rs->storeAction == kStoreActionDontCare)
+    if (RenderSurfaceBase* rs = m_CurrentFBO.depth.object;
+        rs && (rs->storeAction == kStoreActionDontCare || (m_CurrentDontStores & kDepthActionBit)))
     {
         rs->storeAction = kStoreActionStore;
         depth = any = true;
     }
+    m_CurrentDontStores = 0;
     if (any)
         InvalidateAttachments(colors, depth);
 }
@@ -921,11 +928,13 @@ void GfxFramebufferGLES::ReadbackResolveMSAA(RenderSurfaceGLES* target, RenderSu
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (!caps.hasMultiSample || caps.hasMultiSampleAutoResolve || !target || !source)
         return;
-    if (RenderSurfaceBase* depth = m_CurrentFBO.depth.object; depth && depth->storeAction == kStoreActionDontCare)
+    if (RenderSurfaceBase* depth = m_CurrentFBO.depth.object;
+        depth && (depth->storeAction == kStoreActionDontCare || (m_CurrentDontStores & kDepthActionBit)))
     {
         const bool noColors[kMaxSupportedRenderTargets] = {};
         InvalidateAttachments(noColors, true);
         depth->storeAction = kStoreActionStore;
+        m_CurrentDontStores &= ~kDepthActionBit;
     }
     const GLuint sourceFramebuffer = m_Api.GetFramebufferBinding(gl::kDrawFramebuffer);
     int slot = m_CurrentFBO.colorCount;

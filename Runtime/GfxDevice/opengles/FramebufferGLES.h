@@ -124,8 +124,9 @@ public:
     bool ClearInPlaceOfResolve(GLuint source, GLuint destination);
 
     void DiscardContents(RenderSurfaceBase* surface);
-    // Copies the don't-care load and store requests of `setup`'s slots onto the pending target's
-    // surfaces, where binding and leaving it read them.
+    // Notes the don't-care load and store requests of `setup`'s slots for the pending target:
+    // binding it and leaving it act on them. The surfaces' own requests stay as the caller left
+    // them (script code reads them back).
     void TakeSetupActions(const GfxRenderTargetSetup& setup);
     void InvalidateAttachments();
     void InvalidateAttachments(const bool colors[kMaxSupportedRenderTargets], bool depth);
@@ -190,6 +191,12 @@ private:
     GLuint m_PendingFramebufferName = 0;
     RectInt m_PendingViewport, m_PendingScissor;
     bool m_PendingFramebufferValid = false;
+    // Requests a target setup handed over, one bit a colour slot and kDepthActionBit for the
+    // depth: not loaded when the pending target is bound, not stored when the bound one is left.
+    static constexpr uint32_t kDepthActionBit = 1u << 31;
+    uint32_t m_PendingDiscards = 0;
+    uint32_t m_PendingDontStores = 0;
+    uint32_t m_CurrentDontStores = 0;
     bool m_RequiresFramebufferSetup = true;
     // The waiting whole clear of the default framebuffer (see IssueDeferredClear).
     struct DeferredClear
