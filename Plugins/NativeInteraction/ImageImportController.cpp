@@ -32,6 +32,14 @@ enum LibraryStatus
     kAuthorized = 3,
 };
 
+// The picked path names nothing (deleted since, or on a volume gone away), as opposed to a
+// file that is there but cannot be read.
+bool IsNotThere(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 bool CopyAsset(host::PhotoAsset& asset, int out, std::string& error)
 {
     std::vector<uint8_t> buffer(kChunkBytes);
@@ -178,6 +186,16 @@ void ImageImportController::OnPicked(const std::string& path)
     DeviceLog("Image Picker delegate");
     std::string error;
     std::unique_ptr<host::PhotoAsset> asset = host::GetPhotoLibrary().OpenAsset(path, error);
+    if (!asset && IsNotThere(path))
+    {
+        DeviceLog("Success");
+        DeviceLog("Looks like the file is not really there. Attempting alternate photo stream image retrieval.");
+        // This machine keeps no photo stream, so the search finds nothing. The picker closed
+        // with the pick, so nobody could pick again: the request is answered here.
+        SendImagePickerAnswer("");
+        finishAndUpdate();
+        return;
+    }
     if (!asset)
     {
         DeviceLog("%s", error.c_str());

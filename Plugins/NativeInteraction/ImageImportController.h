@@ -20,7 +20,8 @@ class PictureSheetViewController;
 // The copy is written whole or not at all: a read error part way removes what was written and
 // answers the empty text (the platform's answered the path of the partial file). A device
 // without a photo library answers the empty text at once, so the app's request is never left
-// unanswered.
+// unanswered; so does a picked file that is not there, since this machine has no photo stream
+// to look for it in and the picker has already closed.
 //
 // When the library's picker has no file chooser to show (no desktop portal), it asks this
 // controller for the host's picture sheet over the key window (installed as the library's sheet

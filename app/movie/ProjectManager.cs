@@ -274,6 +274,8 @@ namespace AppMovie
         {
             Movies.DeleteMovie(movieId);
             Project.MovieInfoList.Remove(movieId);
+            if (Project.DemoMovieId == movieId)
+                Project.DemoMovieId = -1;
             Messenger.Broadcast<int>(EBroadcastMessage.MovieDeleted.ToString(), movieId);
             Save();
         }
@@ -293,6 +295,8 @@ namespace AppMovie
             Project.MovieInfoList[newId] = summary;
             if (Movies.ChangeMovieId(oldId, newId))
             {
+                if (Project.DemoMovieId == oldId)
+                    Project.DemoMovieId = newId;
                 Save();
                 return true;
             }
@@ -355,6 +359,7 @@ namespace AppMovie
         {
             Sounds.DeleteSound(soundId);
             Project.CustomSoundInfoList.Remove(soundId);
+            Project.DemoSoundIds.Remove(soundId);
             Save();
         }
 
@@ -371,6 +376,9 @@ namespace AppMovie
             }
             Project.CustomSoundInfoList[newId] = Project.CustomSoundInfoList[oldId];
             Project.CustomSoundInfoList.Remove(oldId);
+            int demo = Project.DemoSoundIds.IndexOf(oldId);
+            if (demo >= 0)
+                Project.DemoSoundIds[demo] = newId;
             foreach (int movieId in GetMovieIdList())
                 RetargetFrameSounds(movieId, oldId.ToString(), newId.ToString());
             Save();

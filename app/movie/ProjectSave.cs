@@ -49,10 +49,16 @@ namespace AppMovie
             {
                 DemoMovieId = reader.ReadInt32();
                 int count = reader.ReadInt32();
-                if (count < 0 || count > CustomSoundInfoList.Count)
+                if (count < 0)
                     throw new InvalidDataException("the index lists " + count + " demo sounds");
                 for (int i = 0; i < count; ++i)
                     DemoSoundIds.Add(reader.ReadInt32());
+                // An index saved part way through removing the demo (each removal writes it) can
+                // still name what is gone: it is no longer the demo, and the rest of the index is
+                // whole.
+                if (!MovieInfoList.ContainsKey(DemoMovieId))
+                    DemoMovieId = -1;
+                DemoSoundIds = DemoSoundIds.Where(id => CustomSoundInfoList.ContainsKey(id)).Distinct().ToList();
             }
             else
             {

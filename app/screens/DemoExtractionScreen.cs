@@ -97,7 +97,8 @@ namespace AppScreens
         {
             if (Project.IsDemoInProject)
                 Project.DeleteMovie(Project.DemoMovieId);
-            foreach (int soundId in Project.DemoSoundIdsInProject)
+            // Each removal takes its id out of the list.
+            foreach (int soundId in new List<int>(Project.DemoSoundIdsInProject))
                 if (Project.IsCustomSoundInProject(soundId))
                     Project.DeleteCustomSound(soundId);
             Project.SetDemo(-1, new List<int>());

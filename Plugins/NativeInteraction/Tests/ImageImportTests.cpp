@@ -126,6 +126,28 @@ TEST_F(ImageImportTest, WhatIsNoPictureFileIsRefusedWithTheEmptyText)
     }
 }
 
+// A picked picture that is gone by the time it is read: the second search, over a photo stream
+// this machine does not have, finds nothing, and the request is answered once, with nothing.
+TEST_F(ImageImportTest, APickedPictureThatIsNotThereIsLookedForThenAnsweredEmpty)
+{
+    for (const std::string& gone : {m_Folder.path + "/deleted.jpg", m_Folder.path + "/gone/away.jpg"})
+    {
+        m_Log.Clear();
+        EXPECT_EQ((Answers{{"ImagePickerCompleted", ""}}), Pick(gone)) << gone;
+        EXPECT_EQ((Lines{"PresentImageImportMenu()", "ShowImageImportMenu()", "Setting modalPresentationStyle",
+                         "Setting sourceType", "Setting delegate", "Calling presentViewController", "Image Picker delegate",
+                         "Success", "Looks like the file is not really there. Attempting alternate photo stream image retrieval.",
+                         "finishAndUpdate"}),
+                  Logged())
+            << gone;
+        EXPECT_FALSE(fs::exists(TempFile()));
+        EXPECT_FALSE(ImageImportController::GetInstance().IsPickerShown());
+        host::RunLoop::Main().RunOnce();
+        EXPECT_TRUE(Delivered().empty()) << "answered once";
+    }
+    EXPECT_EQ(2, m_Library.dismissed);
+}
+
 TEST_F(ImageImportTest, DeniedAccessBeforeEightShowsNoPicker)
 {
     m_Library.systemVersion = "7.1";

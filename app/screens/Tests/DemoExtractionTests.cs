@@ -224,6 +224,15 @@ namespace AppScreensTests
             CollectionAssert.AreEquivalent(new[] { "Rire", "Chien" }, projects.DemoSoundIdsInProject.ConvertAll(id => projects.GetCustomSoundTitle(id)));
         }
 
+        static byte[] Written(ProjectSave project)
+        {
+            MemoryStream bytes = new MemoryStream();
+            BinaryWriter writer = new BinaryWriter(bytes);
+            project.WriteBinary(writer);
+            writer.Flush();
+            return bytes.ToArray();
+        }
+
         // An index written before it named the demo's ids: what stands at the old ids of an
         // unpacked demo is the demo, else there is none.
         [TestCase(true, 0, new[] { 0, 1 })]
@@ -234,16 +243,94 @@ namespace AppScreensTests
             older.MovieInfoList.Add(0, new MovieSummary { Id = 0 });
             older.CustomSoundInfoList.Add(0, "a");
             older.CustomSoundInfoList.Add(1, "b");
-            MemoryStream bytes = new MemoryStream();
-            BinaryWriter writer = new BinaryWriter(bytes);
-            older.WriteBinary(writer);
-            writer.Flush();
             // Version 1 ends after the demo flag.
-            byte[] version1 = bytes.ToArray();
+            byte[] version1 = Written(older);
             Array.Resize(ref version1, version1.Length - 4 - 4 - 4 * older.DemoSoundIds.Count);
             ProjectSave read = (ProjectSave)new ProjectSave().ReadBinary(new BinaryReader(new MemoryStream(version1)), 1);
             Assert.AreEqual(movieId, read.DemoMovieId);
             CollectionAssert.AreEqual(soundIds, read.DemoSoundIds);
+        }
+
+        // The app is stopped while the demo is unpacked again: the older demo's movie and sounds
+        // are gone from the saved index, one write at a time. The next start reads that index
+        // whole, with the user's movie, and no demo.
+        [Test]
+        public void StoppedWhileTheDemoIsUnpackedAgainTheNextStartKeepsTheUsersMovies()
+        {
+            ShowPopup();
+            RunUntil(() => confirmed > 0, "the first extraction");
+            Engine.DestroyImmediate(popupObject.GetInstanceID());
+            popupObject = null;
+            int mine = MovieWithFrames(1);
+            projects.RenameMovie(mine, "Mine", 0);
+            projects.UpdateMovieInfo(mine, true);
+            ProjectManager.Save();
+            movies.ResetSelectedMovie();
+            Assert.AreEqual(0, projects.DemoMovieId);
+            Assert.AreEqual(2, projects.GetCustomSoundCount(), "the demo's sounds alone");
+
+            confirmed = 0;
+            ShowPopup();
+            RunUntil(() => !projects.IsCustomSoundInProject(ProjectManager.DemoSoundIds[1]), "the older demo is removed");
+            Assert.AreEqual(0, confirmed, "still unpacking");
+            Engine.DestroyImmediate(popupObject.GetInstanceID());
+            popupObject = null;
+            RestartProjectManagers();
+
+            CollectionAssert.AreEqual(new[] { mine }, projects.GetMovieIdList());
+            Assert.AreEqual("Mine", projects.GetMovieTitle(mine));
+            Assert.AreEqual(1, movies.LoadMovieById(mine).FrameIdList.Count);
+            Assert.AreEqual(0, projects.GetCustomSoundCount());
+            Assert.AreEqual(-1, projects.DemoMovieId);
+            CollectionAssert.IsEmpty(projects.DemoSoundIdsInProject);
+            Assert.IsTrue(projects.IsDemoExtracted, "the flag changes when the unpacking ends");
+        }
+
+        // The demo's movie and a sound of it moved to other ids are still the demo: the next
+        // extraction replaces them and adds no second copy.
+        [Test]
+        public void TheDemoMovedToOtherIdsIsStillReplaced()
+        {
+            ShowPopup();
+            RunUntil(() => confirmed > 0, "the first extraction");
+            Assert.IsTrue(projects.ChangeMovieId(0, 5));
+            Assert.IsTrue(projects.ChangeSoundId(1, 9));
+            Assert.AreEqual(5, projects.DemoMovieId);
+            CollectionAssert.AreEquivalent(new[] { 0, 9 }, projects.DemoSoundIdsInProject);
+            RestartProjectManagers();
+            Assert.AreEqual(5, projects.DemoMovieId, "as saved");
+            CollectionAssert.AreEquivalent(new[] { 0, 9 }, projects.DemoSoundIdsInProject);
+
+            Engine.DestroyImmediate(popupObject.GetInstanceID());
+            confirmed = 0;
+            ShowPopup();
+            RunUntil(() => confirmed > 0, "the second extraction");
+            CollectionAssert.AreEqual(new[] { 0 }, projects.GetMovieIdList());
+            Assert.AreEqual("Film", projects.GetMovieTitle(0));
+            CollectionAssert.AreEquivalent(new[] { 0, 1 }, projects.GetCustomSoundIdList());
+            Assert.AreEqual("Chien", projects.GetCustomSoundTitle(1));
+        }
+
+        // An index that names a demo movie or demo sounds it no longer lists (saved by a build
+        // that left them named while removing the demo) reads whole, without them.
+        [TestCase(0, new[] { 0, 1 }, 0, new[] { 0, 1 })]
+        [TestCase(0, new[] { 1, 0 }, 0, new[] { 1, 0 })]
+        [TestCase(0, new[] { 0, 5, 1 }, 0, new[] { 0, 1 })]
+        [TestCase(7, new[] { 5, 6 }, -1, new int[0])]
+        [TestCase(-1, new[] { 1, 1 }, -1, new[] { 1 })]
+        public void AnIndexNamingAGoneDemoReadsWithoutIt(int storedMovie, int[] storedSounds, int movieId, int[] soundIds)
+        {
+            ProjectSave stored = new ProjectSave { IsDemoExtracted = true, DemoMovieId = storedMovie, DemoSoundIds = new System.Collections.Generic.List<int>(storedSounds) };
+            stored.MovieInfoList.Add(0, new MovieSummary { Id = 0, Title = "Film" });
+            stored.MovieInfoList.Add(3, new MovieSummary { Id = 3, Title = "Mine" });
+            stored.CustomSoundInfoList.Add(0, "a");
+            stored.CustomSoundInfoList.Add(1, "b");
+            ProjectSave read = (ProjectSave)new ProjectSave().ReadBinary(new BinaryReader(new MemoryStream(Written(stored))), stored.CurVersion);
+            Assert.AreEqual(movieId, read.DemoMovieId);
+            CollectionAssert.AreEqual(soundIds, read.DemoSoundIds);
+            CollectionAssert.AreEquivalent(new[] { 0, 3 }, read.MovieInfoList.Keys);
+            Assert.AreEqual("Mine", read.MovieInfoList[3].Title);
+            Assert.AreEqual(2, read.CustomSoundInfoList.Count);
         }
 
         [Test]

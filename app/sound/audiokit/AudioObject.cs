@@ -147,7 +147,7 @@ namespace AudioKit
         {
             get
             {
-                if (primaryAudioSource == null || primaryAudioSource.clip == null || subItem == null)
+                if (primaryAudioSource == null || primaryAudioSource.clip == null)
                     return 0;
                 if (_stopClipAtTime > 0)
                     return _stopClipAtTime - _startClipAtTime;
@@ -181,7 +181,7 @@ namespace AudioKit
         public bool isFadingIn { get { return _primaryFader.isFadingIn; } }
         public bool _shouldStopIfPrimaryFadedOut { get { return stopAfterFadeOut && !_pauseWithFadeOutRequested; } }
 
-        public bool IsPlaying() { return IsPrimaryPlaying() || IsSecondaryPlaying(); }
+        public virtual bool IsPlaying() { return IsPrimaryPlaying() || IsSecondaryPlaying(); }
         public bool IsPrimaryPlaying() { return primaryAudioSource != null && primaryAudioSource.isPlaying; }
         public bool IsSecondaryPlaying() { return secondaryAudioSource != null && secondaryAudioSource.isPlaying; }
 

@@ -25,10 +25,12 @@ void FocusOnceAt(host::CameraFocus& focus, float x, float y)
 extern "C" void _LockFocus(float x, float y)
 {
     DeviceLog("Locking camera focus");
-    if (_IsAutoFocusSupported())
+    // One look at the device: a camera unplugged after the check must not be configured.
+    host::CameraFocus* focus = host::DefaultVideoDeviceFocus();
+    if (focus && focus->IsFocusModeSupported(host::kFocusModeAutoFocus))
     {
         DeviceLog("Auto Focus mode supported.");
-        FocusOnceAt(*host::DefaultVideoDeviceFocus(), x, y);
+        FocusOnceAt(*focus, x, y);
     }
     else
         DeviceLog("Auto Focus mode not supported.");

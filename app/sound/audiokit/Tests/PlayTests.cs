@@ -26,6 +26,53 @@ namespace AudioKitTests
             CollectionAssert.DoesNotContain(RegisteredComponentController.GetAllOfType<AudioObject>(), played);
         }
 
+        // An audio object that also counts as playing while something of its own goes on.
+        class HeldAudioObject : AudioObject
+        {
+            public bool held;
+            public override bool IsPlaying() { return held || base.IsPlaying(); }
+        }
+
+        // The kit asks the object itself whether it still plays: a kind of object that says so
+        // is kept after its sources end, and given back once it no longer does.
+        [Test]
+        public void AnObjectThatStillCountsAsPlayingIsNotGivenBack()
+        {
+            GameObject held = Make("held audio object");
+            held.AddComponent<AudioSource>().playOnAwake = false;
+            Add<PoolableObject>(held);
+            Add<HeldAudioObject>(held);
+            controller.AudioObjectPrefab = held;
+            Item("beep", ConstantClip("beep", 0.1f, 0.5f));
+            HeldAudioObject played = (HeldAudioObject)PlayHere("beep", 1);
+            PoolableObject poolable = played.GetComponent<PoolableObject>();
+            played.held = true;
+            Step(15);
+            Assert.IsFalse(played.IsPrimaryPlaying(), "the clip has ended");
+            Assert.IsTrue(AudioController.IsPlaying("beep"));
+            Assert.IsFalse(poolable.IsDeactivated(), "kept");
+            played.held = false;
+            Step(2);
+            Assert.IsFalse(AudioController.IsPlaying("beep"));
+            Assert.IsTrue(poolable.IsDeactivated(), "given back to the pool");
+        }
+
+        // Without a sub-item the whole clip is used.
+        [Test]
+        public void WithoutASubItemTheClipLengthIsTheWholeClip()
+        {
+            GameObject bare = Make("bare audio object");
+            AudioSource source = bare.AddComponent<AudioSource>();
+            source.playOnAwake = false;
+            AudioObject audioObject = Add<AudioObject>(bare);
+            source.clip = ConstantClip("whole", 0.5f, 0.5f);
+            Assert.IsNull(audioObject.subItem);
+            Assert.AreEqual(0.5f, audioObject.clipLength, 1e-4f);
+            Assert.AreEqual(0.5f, audioObject.timeUntilEnd, 1e-4f);
+            source.clip = null;
+            Assert.AreEqual(0, audioObject.clipLength);
+        }
+
         [Test]
         public void TheVolumeChainIsTheProductRaisedToThePower1point6()
         {

@@ -141,6 +141,32 @@ TEST(NativeCamera, WithoutACameraFocusOnlyLogs)
               Logged(capture));
 }
 
+// The camera is unplugged right after the focus lock first asks for it: the focus goes to the
+// device that answered, and the mode printed after is that of no camera.
+TEST(NativeCamera, ACameraGoneAfterTheFirstLookIsNotTouchedAgain)
+{
+    struct UnpluggedAfterOneLook : host::FileCameraBackend
+    {
+        int DeviceCount() override { return looks < 1 ? 1 : 0; }
+        host::CameraFocus* Focus(int index) override
+        {
+            ++looks;
+            return looks == 1 ? host::FileCameraBackend::Focus(index) : nullptr;
+        }
+        int looks = 0;
+    } camera;
+    host::SetCameraBackend(&camera);
+    ScopedLogCapture capture;
+    _LockFocus(0.25f, 0.75f);
+    host::SetCameraBackend(nullptr);
+    EXPECT_EQ((Lines{"Locking camera focus", "Auto Focus mode supported.", "Focus Point supported.",
+                     "Setting Focus Point to (0.250000, 0.750000).", "Focus mode: AVCaptureFocusModeLocked"}),
+              Logged(capture));
+    EXPECT_EQ(host::kFocusModeAutoFocus, camera.GetFocus().GetFocusMode());
+    EXPECT_FLOAT_EQ(0.25f, camera.GetFocus().PointX());
+    EXPECT_FALSE(camera.GetFocus().IsLocked());
+}
+
 // Both statuses come from the capture permissions, each for its own media type.
 TEST(CaptureStatus, CameraAndMicrophoneAnswerThePlatformsNumbers)
 {
