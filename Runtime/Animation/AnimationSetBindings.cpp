@@ -117,7 +117,7 @@ bool FillClipBindingIndices(const AnimationSetBindings& bindings, const std::vec
         entry.m_TotalCount = (int32_t)total;
         ForEachMuscleClipBinding(constant, curves, [&](const VuzerAroved::Animation::GenericBinding& stored, uint32_t first, uint32_t count) {
             int32_t value = -1;
-            if (!VuzerAroved::Animation::IsTransformType(stored.classID) && !VuzerAroved::Animation::IsMuscleBinding(stored))
+            if (!DrivesTransformValue(stored) && !VuzerAroved::Animation::IsMuscleBinding(stored))
                 value = valueOf(BindingOf(stored), stored.isPPtrCurve != 0);
             for (uint32_t k = 0; k < count; ++k)
                 entry.m_BindingIndices[first + k] = (int16_t)(value <= INT16_MAX ? value : -1);
@@ -245,7 +245,7 @@ AnimationSetBindings* CreateSetBindings(const std::vector<AnimationClip*>& clips
             // What the animator plays: the muscle clip's curves, through what its bindings drive.
             ForEachMuscleClipBinding(clip->GetBindingConstant(), GetClipCurveCount(*clip->GetRuntimeAsset()->m_Clip),
                                      [&](const VuzerAroved::Animation::GenericBinding& stored, uint32_t, uint32_t) {
-                                         if (VuzerAroved::Animation::IsTransformType(stored.classID))
+                                         if (DrivesTransformValue(stored))
                                              return;
                                          const AnimationSetBindings::Binding binding = BindingOf(stored);
                                          if (stored.isPPtrCurve != 0)

@@ -379,7 +379,7 @@ void AnimatorGenericBindings::CollectMuscleClipCurves(size_t clipIndex, Animatio
     std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
     const AnimationClipBindingConstant& constant = clip.GetBindingConstant();
     ForEachMuscleClipBinding(constant, GetClipCurveCount(*clip.GetRuntimeAsset()->m_Clip), [&](const GenericBinding& binding, uint32_t first, uint32_t) {
-        if (VuzerAroved::Animation::IsTransformType(binding.classID))
+        if (DrivesTransformValue(binding))
         {
             CurveRef::Set set;
             switch (binding.attribute)

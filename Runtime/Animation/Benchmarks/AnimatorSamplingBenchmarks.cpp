@@ -16,6 +16,7 @@
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/Animation/LegacyBlendMath.h"
 #include "Runtime/Animation/Tests/ControllerTestSupport.h"
+#include "Runtime/Animation/Tests/StoredClipSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
@@ -55,6 +56,8 @@ AnimationClip* MakeClip()
         clip->GetScaleCurves().push_back(scale);
     }
     clip->ClipWasModified();
+    // The animator samples a clip as the player loads it: compiled into its muscle clip.
+    animatortest::StoreClip(*clip);
     return clip;
 }
 

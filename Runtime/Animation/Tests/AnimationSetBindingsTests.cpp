@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
+#include "Runtime/Animation/Tests/StoredClipSupport.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -238,9 +239,9 @@ TEST_F(AnimationSetBindingsTest, AParameterReadFromTheSampledClipIsWhatTheClipGa
     NewObject("Face", &TransformOf(root), false);
     AnimationClip& drive = PositionClip("Drive", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
     AddFloatCurve(drive, "", CLASS_Animator, "Speed", {{0.0f, 0.0f}, {1.0f, 2.0f}});
-    ASSERT_NE(nullptr, GiveMuscleClip(drive));
+    ASSERT_NE(nullptr, StoredMuscleClip(drive));
     AnimationClip& still = PositionClip("Still", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
-    ASSERT_NE(nullptr, GiveMuscleClip(still));
+    ASSERT_NE(nullptr, StoredMuscleClip(still));
     Animator& animator = AnimatorOf(root);
     animator.SetRuntimeAnimatorController(DrivenController(drive));
     ASSERT_TRUE(animator.Prepare());

@@ -121,7 +121,11 @@ TEST_F(AnimatorConstantBindingTest, TheAnimatorWritesWhatItKeeps)
     AnimationClip& normal = ClipOf({FlatCurve("Still", Vector3f(2.0f, 0.0f, 0.0f)), moving}, {FlatCurve("Grown", Vector3f(1.0f, 1.0f, 1.0f))});
     AnimationClip& pressed = ClipOf({moving}, {});
     Animator& animator = AnimatorOf(root);
-    animator.SetRuntimeAnimatorController(ButtonController(normal, pressed));
+    AnimatorController* controller = ButtonController(normal, pressed);
+    // Played from their records, as the bindings above are built.
+    normal.ClipWasModified();
+    pressed.ClipWasModified();
+    animator.SetRuntimeAnimatorController(controller);
     animator.UpdateWithDelta(0.25f);
     Transform* grown = FindRelativeTransformWithPath(TransformOf(root), "Grown", false);
     Transform* movingTransform = FindRelativeTransformWithPath(TransformOf(root), "Moving", false);

@@ -17,6 +17,7 @@
 #include "Runtime/Animation/Tests/AnimatorSpeedCases.h"
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
+#include "Runtime/Animation/Tests/StoredClipSupport.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRendererAnimationBinding.h"
@@ -327,8 +328,8 @@ TEST_F(AnimatorMuscleClipTest, EachPlayableOfAClipReadsItsStreamOnFromItsOwnTime
     const int armSlot = bindings.FindTransformSlot(Hash("Arm"), kAnimatorBindPosition);
     ASSERT_GE(armSlot, 0);
     AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
-    AnimationClipPlayable* leaving = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&wave);
-    AnimationClipPlayable* entering = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&wave);
+    AnimationClipPlayable* leaving = StoredClipPlayable(&wave);
+    AnimationClipPlayable* entering = StoredClipPlayable(&wave);
     for (AnimationClipPlayable* played : {leaving, entering})
     {
         played->AssignClipIndices(clips);
@@ -387,7 +388,7 @@ TEST_F(AnimatorMuscleClipTest, AScriptPlayableSamplesItsClipAtTheKernelsClipTime
     {
         SCOPED_TRACE(testing::Message() << "time " << c.time << ", cycle offset " << c.cycleOffset);
         muscle.m_CycleOffset = c.cycleOffset;
-        AnimationClipPlayable* played = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&wave);
+        AnimationClipPlayable* played = StoredClipPlayable(&wave);
         played->AssignClipIndices(clips);
         played->SetTime(c.time);
         AnimatorEvaluationScratch scratch;
@@ -418,6 +419,7 @@ TEST_F(AnimatorMuscleClipTest, TheClipSetNamesTheValueEachStoredCurveDrives)
     AnimationClip& wave = ArmClip("Wave");
     AnimatorController* controller =
         MakeController("Layers", {{"Speed", kFloatType, 1.0f}}, {{"Base Layer", {{"Walk", 0}}, {}}, {"Wave", {{"Wave", 1}}, {}}}, {&walk, &wave});
+    walk.ClipWasModified();   // its records changed since: it has no muscle clip
     AnimationSetBindings* set = CreateAnimationSetBindings(controller->GetAsset(), std::vector<AnimationClip*>{&walk, &wave}, m_Allocator);
     ASSERT_NE(nullptr, set);
     ASSERT_EQ(1u, set->floatBindings.size());
@@ -768,7 +770,7 @@ TEST_F(AnimatorMuscleClipTest, AScriptPlayableOffsetIntoTheLoopWalksWhereItsPose
     muscle.m_CycleOffset = 0.5f;
     Animator& animator = AnimatorOf(walker);
     animator.SetApplyRootMotion(true);
-    AnimationClipPlayable* played = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&walk);
+    AnimationClipPlayable* played = StoredClipPlayable(&walk);
     played->SetSpeed(-1.0f);
     animator.Play(played, nullptr);
     animator.FollowPlayedGraph(played);
@@ -886,7 +888,7 @@ TEST_F(AnimatorMuscleClipTest, ClipsThatMoveNothingHoldIdentityMotion)
         AnimationPlayable* graph = blended ? DERUD_NEW(AnimationMixerPlayable, kMemDirector)() : DERUD_NEW(AnimationPlayable, kMemDirector)();
         for (AnimationClip* clip : clips)
         {
-            AnimationClipPlayable* played = DERUD_NEW(AnimationClipPlayable, kMemDirector)(clip);
+            AnimationClipPlayable* played = StoredClipPlayable(clip);
             played->AssignClipIndices(clips);
             played->SetTime(0.5);
             Playable::Connect(played, graph, -1, -1);
@@ -1260,8 +1262,8 @@ TEST_F(AnimatorMixedRootMotionTest, AHalfAndHalfBlendMovesTheRootByTheMeanOfEach
 // weights between the two evaluations.
 TEST_F(AnimatorMixedRootMotionTest, ACrossFadeMovesTheRootByTheWeightedSumOfEachClipsMove)
 {
-    AnimationClipPlayable* kernelClip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(walk);
-    AnimationClipPlayable* curveClip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(slide);
+    AnimationClipPlayable* kernelClip = StoredClipPlayable(walk);
+    AnimationClipPlayable* curveClip = StoredClipPlayable(slide);
     for (AnimationClipPlayable* clip : {kernelClip, curveClip})
         clip->GetState().loop = true;
     AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();

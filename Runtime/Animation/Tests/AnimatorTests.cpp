@@ -265,7 +265,7 @@ TEST_F(AnimatorTest, AQuaternionAndAnEulerRotationOfOnePathAreOneValue)
     euler.ClipWasModified();
 
     AnimatorGenericBindings bindings;
-    bindings.Build({&quaternion, &euler}, TransformOf(root));
+    bindings.Build({&StoreClip(quaternion), &StoreClip(euler)}, TransformOf(root));
     ASSERT_EQ(1u, bindings.GetTransformCount());
     EXPECT_EQ((uint32_t)kAnimatorBindRotation, bindings.GetTransform(0).kind);
     EXPECT_EQ(0, bindings.FindTransformSlot(AnimatorPathHash("Arm"), kAnimatorBindEuler));
@@ -284,7 +284,7 @@ TEST_F(AnimatorTest, WhatTheWeightsLeaveUncoveredTakesTheDefault)
     NewObject("Face", &TransformOf(root), false);
     AnimationClip& clip = PositionClip("Far", "Face", {{0.0f, 4.0f}, {1.0f, 4.0f}});
     AnimatorGenericBindings bindings;
-    bindings.Build({&clip}, TransformOf(root));
+    bindings.Build({&StoreClip(clip)}, TransformOf(root));
     AnimatorValueBuffer sampled, blended;
     sampled.Reset(bindings.GetSlotCount());
     blended.Reset(bindings.GetSlotCount());
@@ -323,14 +323,14 @@ TEST_F(AnimatorButtonTest, AnOverrideControllerPlaysTheBaseWithItsClips)
     AnimationClip& dim = PositionClip("Dim", "Face", {{0.0f, -9.0f}, {1.0f, -9.0f}});
     AnimatorOverrideController* over = CreateObjectFromCode<AnimatorOverrideController>();
     ASSERT_TRUE(over->SetAnimatorController(PPtr<RuntimeAnimatorController>(base)));
-    over->SetClip(PPtr<AnimationClip>(normal), PPtr<AnimationClip>(&glow));
+    over->SetClip(PPtr<AnimationClip>(normal), PPtr<AnimationClip>(&StoreClip(glow)));
     over->AwakeFromLoad(kDefaultAwakeFromLoad);
     animator->SetRuntimeAnimatorController(over);
     animator->UpdateWithDelta(0.0f);
     EXPECT_EQ((int)Hash("Normal"), Current().nameHash);
     EXPECT_FLOAT_EQ(9.0f, FaceX()) << "the base's state with the override's clip";
 
-    over->SetClip(PPtr<AnimationClip>(normal), PPtr<AnimationClip>(&dim));
+    over->SetClip(PPtr<AnimationClip>(normal), PPtr<AnimationClip>(&StoreClip(dim)));
     animator->UpdateWithDelta(0.0f);
     EXPECT_FLOAT_EQ(-9.0f, FaceX()) << "the change rebuilt the animator's data";
 }
@@ -369,7 +369,7 @@ TEST_F(AnimatorButtonTest, AnOverrideOfThePlayedControllerGoesOnFromItsState)
     AnimationClip& glow = PositionClip("PressedGlow", "Face", {{0.0f, 12.0f}, {0.5f, 13.0f}});
     AnimatorOverrideController* over = CreateObjectFromCode<AnimatorOverrideController>();
     ASSERT_TRUE(over->SetAnimatorController(PPtr<RuntimeAnimatorController>(base)));
-    over->SetClip(PPtr<AnimationClip>(pressed), PPtr<AnimationClip>(&glow));
+    over->SetClip(PPtr<AnimationClip>(pressed), PPtr<AnimationClip>(&StoreClip(glow, false)));
     over->AwakeFromLoad(kDefaultAwakeFromLoad);
     ASSERT_TRUE(animator->Prepare());
     animator->UpdateWithDelta(0.0f);
