@@ -32,17 +32,6 @@ struct BindingLess
 };
 typedef std::map<AnimationSetBindings::Binding, int32_t, BindingLess> BindingUnion;
 
-template<class Curve>
-AnimationSetBindings::Binding BindingOf(const Curve& curve)
-{
-    AnimationSetBindings::Binding binding;
-    binding.path = AnimatorPathHash(curve.path);
-    binding.classID = curve.classID;
-    binding.script = curve.script.GetInstanceID();
-    binding.attribute = CRC32(curve.attribute.data(), curve.attribute.size());
-    return binding;
-}
-
 AnimationSetBindings::Binding BindingOf(const VuzerAroved::Animation::GenericBinding& stored)
 {
     AnimationSetBindings::Binding binding;
@@ -253,17 +242,7 @@ AnimationSetBindings* CreateSetBindings(const std::vector<AnimationClip*>& clips
                                          else if (!IsMuscleBinding(binding))
                                              floats.emplace(binding, 0);
                                      });
-            continue;
         }
-        for (const AnimationClip::FloatCurve& curve : clip->GetFloatCurves())
-        {
-            const AnimationSetBindings::Binding binding = BindingOf(curve);
-            if (!IsMuscleBinding(binding))
-                floats.emplace(binding, 0);
-        }
-        for (const AnimationClip::PPtrCurve& curve : clip->GetPPtrCurves())
-            if (!curve.curve.empty())
-                objects.emplace(BindingOf(curve), 0);
     }
     AnimationSetBindings* bindings = alloc.Construct<AnimationSetBindings>();
     if (bindings == nullptr)

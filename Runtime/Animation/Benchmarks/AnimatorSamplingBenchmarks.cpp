@@ -85,7 +85,7 @@ public:
         for (int i = 0; i < kTimes; ++i)
         {
             m_Buffer.Reset(m_Bindings.GetSlotCount());
-            m_Bindings.SampleClip(0, *m_Clip, i / float(kTimes), m_Buffer);
+            m_Bindings.SampleClip(0, i / float(kTimes), m_Buffer);
             benchmark::DoNotOptimize(m_Buffer.values.data());
         }
     }
@@ -95,7 +95,7 @@ public:
         for (int i = 0; i < kTimes; ++i)
         {
             m_Buffer.Reset(m_Bindings.GetSlotCount());
-            m_Bindings.SampleClipChange(0, *m_Clip, i / float(kTimes), 0.0f, m_Buffer);
+            m_Bindings.SampleClipChange(0, i / float(kTimes), 0.0f, m_Buffer);
             benchmark::DoNotOptimize(m_Buffer.values.data());
         }
     }

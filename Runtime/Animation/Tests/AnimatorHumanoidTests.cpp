@@ -1554,39 +1554,47 @@ TEST_F(AnimatorHumanoidTest, ABlendTreesPoseIsTheKernelsBlendOfItsClipsPoses)
     EXPECT_NEAR(spine, MusclesOf(figure)[Muscle("Spine Front-Back")], 0.01f);
 }
 
-// A looping clip that blends its loop bends the body as the kernel bends a pose: half way through,
-// the body is its sample composed with half the step from the stop's body back to the start's
-// (`HumanPoseSub` of the two, `HumanPoseWeight` by one half, `HumanPoseAdd`). The step is taken in
-// the turned body's frame, so the correction of the forward walk also moves the body sideways
-// (along x, which the clip holds at 0).
+// A looping clip that blends its loop bends the body as the kernel bends the pose of its muscle
+// clip: half way through, the body is where the kernel's muscle clip evaluation called alone puts
+// it.
 TEST_F(AnimatorHumanoidTest, ALoopBlendingClipBendsTheBodyAsTheKernelBendsAPose)
 {
-    Figure figure = MakeFigure("Looping", 1.0f, 1.0f);
-    const Quaternionf end = TurnAboutY(60.0f);
-    AnimationClip& clip = CurveClip("Turn", {{"RootT.x", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
-                                             {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
-                                             {"RootT.z", {{0.0f, 0.0f}, {1.0f, 0.4f}}},
-                                             {"RootQ.y", {{0.0f, 0.0f}, {1.0f, end.y}}},
-                                             {"RootQ.w", {{0.0f, 1.0f}, {1.0f, end.w}}}});
-    animation::ClipMuscleConstant* muscle = GiveMuscleClip(clip);
-    ASSERT_NE(nullptr, muscle);
-    muscle->m_LoopTime = true;
-    muscle->m_LoopBlend = true;
-    Play(figure, {TestLayer{"Base Layer", {{"Turn", 0}}, {}}}, {&clip});
-    figure.animator->UpdateWithDelta(0.5f);
+    for (bool bakeIntoPose : {true, false})
+    {
+        SCOPED_TRACE(bakeIntoPose ? "the body's motion kept in the pose" : "the body's motion to the root");
+        Figure figure = MakeFigure("Looping", 1.0f, 1.0f);
+        const Quaternionf end = TurnAboutY(60.0f);
+        AnimationClip& clip = CurveClip("Turn", {{"RootT.x", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
+                                                 {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                                 {"RootT.z", {{0.0f, 0.0f}, {1.0f, 0.4f}}},
+                                                 {"RootQ.y", {{0.0f, 0.0f}, {1.0f, end.y}}},
+                                                 {"RootQ.w", {{0.0f, 1.0f}, {1.0f, end.w}}}});
+        StoreClip(clip, true, bakeIntoPose);
+        animation::ClipMuscleConstant* muscle = clip.GetRuntimeAsset();
+        ASSERT_NE(nullptr, muscle);
+        muscle->m_LoopBlend = true;
+        Play(figure, {TestLayer{"Base Layer", {{"Turn", 0}}, {}}}, {&clip});
+        figure.animator->UpdateWithDelta(0.5f);
 
-    human::HumanPose sample, first, last, step, loop, expected;
-    sample.m_RootX.t = math::float4(0.0f, 1.0f, 0.2f, 0.0f);
-    sample.m_RootX.q = math::quatNormalize(math::float4(0.0f, 0.5f * end.y, 0.0f, 0.5f + 0.5f * end.w));
-    first.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
-    last.m_RootX.t = math::float4(0.0f, 1.0f, 0.4f, 0.0f);
-    last.m_RootX.q = math::float4(0.0f, end.y, 0.0f, end.w);
-    human::HumanPoseSub(step, first, last);
-    human::HumanPoseWeight(loop, step, 0.5f);
-    human::HumanPoseAdd(expected, sample, loop);
-    ASSERT_GT(std::fabs(expected.m_RootX.t.x), 0.01f) << "the kernel's correction moves the body sideways";
-
-    ExpectBodyAt(figure, expected.m_RootX);
+        memory::DizozudAllocator allocator(kMemAnimation);
+        animation::ClipMemory* clipMemory =
+            animation::CreateClipMemory(*muscle->m_Clip, (int32_t)animation::GetClipCurveCount(*muscle->m_Clip), allocator);
+        animation::ClipOutput* output = animation::CreateClipOutput(*muscle->m_Clip, allocator);
+        ASSERT_TRUE(clipMemory != nullptr && output != nullptr);
+        animation::ClipInput clipInput;
+        clipInput.m_Time = 0.5f;
+        animation::EvaluateClip(*muscle->m_Clip, clipInput, *clipMemory, *output);
+        animation::ClipMuscleInput input;
+        input.m_Time = input.m_PreviousTime = 0.5f;
+        animation::MotionOutput motion;
+        human::HumanPose expected;
+        animation::EvaluateClipMusclePrevTime(*muscle, input, motion, *clipMemory);
+        animation::EvaluateClipMuscle(*muscle, input, output->m_Values, motion, expected, *clipMemory);
+        animation::DestroyClipMemory(clipMemory, allocator);
+        animation::DestroyClipOutput(output, allocator);
+        ExpectBodyAt(figure, expected.m_RootX);
+        DestroyObjectHighLevel(figure.top);
+    }
 }
 
 // With the feet stabilised, a foot may move as fast as the avatar plus the speed its clip gives

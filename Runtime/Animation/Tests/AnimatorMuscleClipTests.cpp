@@ -875,8 +875,8 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootsMotionReadsAsItMovesInTheWorld)
 // its transforms identity, whether it is blended with another such clip or laid over one.
 TEST_F(AnimatorMuscleClipTest, ClipsThatMoveNothingHoldIdentityMotion)
 {
-    AnimationClip& raise = PositionClip("Raise", "Arm", {{0.0f, 0.0f}, {1.0f, 2.0f}});
-    AnimationClip& lower = PositionClip("Lower", "Arm", {{0.0f, 0.0f}, {1.0f, -2.0f}});
+    AnimationClip& raise = StoreClip(PositionClip("Raise", "Arm", {{0.0f, 0.0f}, {1.0f, 2.0f}}));
+    AnimationClip& lower = StoreClip(PositionClip("Lower", "Arm", {{0.0f, 0.0f}, {1.0f, -2.0f}}));
     const std::vector<AnimationClip*> clips{&raise, &lower};
     AnimatorGenericBindings bindings;
     bindings.Build(clips, TransformOf(*root), false);
@@ -1443,7 +1443,7 @@ TEST_F(AnimatorMuscleClipTest, TheClipSetsBindingIndicesChooseTheCurvesFloatsAnd
             SCOPED_TRACE(time);
             AnimatorValueBuffer out;
             out.Reset(bindings.GetSlotCount());
-            bindings.SampleClip(0, clip, time, out);
+            bindings.SampleClip(0, time, out);
             std::vector<int32_t> objects;
             bindings.FinishObjects(out, objects);
             const float* v = Kernel(clip, time);
@@ -1495,16 +1495,16 @@ dizozud::animation::ClipMuscleConstant* BuildMuscleRise(dizozud::memory::Allocat
 
 // The clip's sample at a time of its loop (over [0, 1]) bent by the clip's ends, as the clip
 // playable blends a loop.
-void SampleLoopBlended(const AnimatorGenericBindings& bindings, AnimationClip& clip, float time, AnimatorValueBuffer& own)
+void SampleLoopBlended(const AnimatorGenericBindings& bindings, float time, AnimatorValueBuffer& own)
 {
     const size_t slots = bindings.GetSlotCount();
     AnimatorValueBuffer start, stop;
     own.Reset(slots);
     start.Reset(slots);
     stop.Reset(slots);
-    bindings.SampleClip(0, clip, time, own);
-    bindings.SampleClipEnd(0, clip, 0.0f, false, start);
-    bindings.SampleClipEnd(0, clip, 1.0f, true, stop);
+    bindings.SampleClip(0, time, own);
+    bindings.SampleClipEnd(0, 0.0f, false, start);
+    bindings.SampleClipEnd(0, 1.0f, true, stop);
     bindings.BlendLoop(own, start, stop, time);
 }
 
@@ -1559,7 +1559,7 @@ TEST_F(AnimatorMuscleClipTest, AStoredHumanClipBlendsItsLoopByItsLoopPose)
     {
         SCOPED_TRACE(time);
         AnimatorValueBuffer own;
-        SampleLoopBlended(bindings, clip, time, own);
+        SampleLoopBlended(bindings, time, own);
         const KernelMuscleEvaluation kernel = EvaluateMuscleAlone(*constant, time, m_Allocator);
         const dizozud::human::HumanPose& pose = kernel.pose;
         EXPECT_NEAR(1.25f * time, pose.m_DoFArray[0], 1e-5f);
@@ -1625,7 +1625,7 @@ TEST_F(AnimatorMuscleClipTest, AStoredHumanClipComposesItsLoopPosesTransforms)
     {
         SCOPED_TRACE(time);
         AnimatorValueBuffer own;
-        SampleLoopBlended(animatorBindings, clip, time, own);
+        SampleLoopBlended(animatorBindings, time, own);
         const KernelMuscleEvaluation kernel = EvaluateMuscleAlone(*constant, time, m_Allocator);
         const dizozud::animation::MotionOutput& motion = kernel.motion;
         const dizozud::human::HumanPose& pose = kernel.pose;
@@ -1684,7 +1684,7 @@ TEST_F(AnimatorMuscleClipTest, AGoalsLoopCorrectionReachesTheChannelsNoClipAnima
     {
         SCOPED_TRACE(time);
         AnimatorValueBuffer own;
-        SampleLoopBlended(bindings, clip, time, own);
+        SampleLoopBlended(bindings, time, own);
         const KernelMuscleEvaluation kernel = EvaluateMuscleAlone(*constant, time, m_Allocator);
         const dizozud::human::HumanPose& pose = kernel.pose;
         const math::trsX& foot = pose.m_GoalArray[0].m_X;
