@@ -236,9 +236,7 @@ ScriptingObject* MakeAnimatorController(ICallString name, ScriptingArray* stateN
         clips.push_back(PPtr<AnimationClip>(Scripting::GetInstanceIDFromScriptingWrapper(ArrayElement(clipArray, i))).Resolve());
     std::string error;
     // The player's animator plays a clip through the muscle clip stored with it.
-    AnimatorController* controller = CompileTriggeredClips(name.AsUTF8(), states, clips, error)
-                                         ? MakeTriggeredController(name.AsUTF8(), states, clips, crossFade, error)
-                                         : nullptr;
+    AnimatorController* controller = BuildTriggeredController(name.AsUTF8(), states, clips, crossFade, error);
     if (controller == nullptr)
     {
         *refusal = Refusal(error);

@@ -291,6 +291,16 @@ ControllerDescription DescribeTriggeredStates(const std::string& name, const std
     return description;
 }
 
+std::string CompileStateClip(AnimationClip& clip, bool loop)
+{
+    if (clip.GetRuntimeAsset() != nullptr)
+        return std::string();
+    MuscleClipSettings settings;
+    settings.loop = loop;
+    settings.bakeIntoPose = false;
+    return BuildMuscleClip(clip, settings);
+}
+
 bool CompileTriggeredClips(const std::string& name, const std::vector<std::string>& states, const std::vector<AnimationClip*>& clips,
                            std::string& error)
 {
@@ -302,12 +312,9 @@ bool CompileTriggeredClips(const std::string& name, const std::vector<std::strin
     const ControllerDescription description = DescribeTriggeredStates(name, states, 0.0f);
     for (size_t i = 0; i < clips.size(); ++i)
     {
-        if (clips[i] == nullptr || clips[i]->GetRuntimeAsset() != nullptr)
+        if (clips[i] == nullptr)
             continue;
-        MuscleClipSettings settings;
-        settings.loop = description.layers.front().states[i].loop;
-        settings.bakeIntoPose = false;
-        const std::string why = BuildMuscleClip(*clips[i], settings);
+        const std::string why = CompileStateClip(*clips[i], description.layers.front().states[i].loop);
         if (!why.empty())
         {
             error = "controller '" + name + "': " + why;
@@ -339,4 +346,10 @@ AnimatorController* MakeTriggeredController(const std::string& name, const std::
         controller->GetAnimationClipsForEditing()[i] = PPtr<AnimationClip>(clips[i]);
     controller->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     return controller;
+}
+
+AnimatorController* BuildTriggeredController(const std::string& name, const std::vector<std::string>& states,
+                                             const std::vector<AnimationClip*>& clips, float crossFade, std::string& error)
+{
+    return CompileTriggeredClips(name, states, clips, error) ? MakeTriggeredController(name, states, clips, crossFade, error) : nullptr;
 }

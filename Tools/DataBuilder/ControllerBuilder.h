@@ -88,6 +88,11 @@ bool CompileController(const ControllerDescription& description, AnimatorControl
 // i returns to state 0 at its end in the same time. `clips[i]` is state i's clip.
 ControllerDescription DescribeTriggeredStates(const std::string& name, const std::vector<std::string>& states, float crossFade);
 
+// Gives the clip a state plays, when it has none, the muscle clip the player's animator plays it
+// through (BuildMuscleClip), looping where the state loops and keeping the body's motion out of
+// the pose. Empty on success, else why the clip was refused (the clip is then as it was).
+std::string CompileStateClip(AnimationClip& clip, bool loop);
+
 // Gives each of such a controller's clips that has none the muscle clip the player's animator
 // plays it through (BuildMuscleClip), looping where its state loops. False when the states and
 // clips do not pair up or a clip cannot be compiled, with `error` saying why.
@@ -98,3 +103,8 @@ bool CompileTriggeredClips(const std::string& name, const std::vector<std::strin
 // and clips do not pair up or the compiler refuses, with `error` saying why. Main thread.
 AnimatorController* MakeTriggeredController(const std::string& name, const std::vector<std::string>& states,
                                             const std::vector<AnimationClip*>& clips, float crossFade, std::string& error);
+
+// Such a controller as content stores it: its clips compiled (CompileTriggeredClips), then the
+// controller made. Null, with `error` saying why, when either refuses. Main thread.
+AnimatorController* BuildTriggeredController(const std::string& name, const std::vector<std::string>& states,
+                                             const std::vector<AnimationClip*>& clips, float crossFade, std::string& error);

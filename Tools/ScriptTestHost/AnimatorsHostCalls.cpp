@@ -1,5 +1,7 @@
 // Native bodies of Runner/EngineAnimators.cs: animator controllers made for tests through the
-// data builder's controller compiler (script code cannot make them).
+// data builder's controller compiler (script code cannot make them). The host stands for the
+// content build: the clips it is handed leave with the muscle clips the build stores with them,
+// which is all the player's animator plays.
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Tools/DataBuilder/ControllerBuilder.h"
+#include "Tools/DataBuilder/MuscleClipBuilder.h"
 #include "Runtime/dizozud/animation/BlendTree.h"
 #include "Runtime/dizozud/statemachine/ControllerConstant.h"
 #include "Runtime/dizozud/statemachine/StateMachine.h"
@@ -32,7 +35,7 @@ ScriptingObject* ArrayElement(ScriptingArray* array, uintptr_t index)
 
 // State i plays clips[i]; state 0 loops and starts; a trigger named after state i (i > 0) leads
 // there from state 0, and state i returns to state 0 at its end. Null when the compiler refuses
-// (its message is logged).
+// a clip or the controller (its message is logged).
 ScriptingObject* MakeAnimatorController(ScriptingString* name, ScriptingArray* stateNames, ScriptingArray* clipArray)
 {
     const uintptr_t count = stateNames != nullptr ? GetScriptingArraySize(stateNames) : 0;
@@ -46,13 +49,36 @@ ScriptingObject* MakeAnimatorController(ScriptingString* name, ScriptingArray* s
         clips.push_back(PPtr<AnimationClip>(Scripting::GetInstanceIDFromScriptingWrapper(ArrayElement(clipArray, i))).Resolve());
     }
     std::string error;
-    AnimatorController* controller = MakeTriggeredController(scripting_cpp_string_for(name), states, clips, 0.0f, error);
+    AnimatorController* controller = BuildTriggeredController(scripting_cpp_string_for(name), states, clips, 0.0f, error);
     if (controller == nullptr)
     {
         ErrorString(error.c_str());
         return nullptr;
     }
     return Scripting::ScriptingWrapperFor(controller);
+}
+
+// True for the builder's empty answer; otherwise its reason is logged.
+bool Accepted(const std::string& why)
+{
+    if (why.empty())
+        return true;
+    ErrorString(why.c_str());
+    return false;
+}
+
+// The clip compiled as the content build compiles a state's clip; false (logged) when refused.
+bool CompiledForState(AnimationClip& clip, bool loop)
+{
+    return Accepted(CompileStateClip(clip, loop));
+}
+
+// The clip, made by script, given the muscle clip the content build stores with it, so that an
+// animator or a script playable plays it as the player plays stored content.
+bool BuildClipMuscleClip(ReadOnlyScriptingObjectOfType<AnimationClip> clipObject, bool loop, bool bakeIntoPose)
+{
+    AnimationClip* clip = clipObject.GetPtr();
+    return clip != nullptr && Accepted(BuildMuscleClip(*clip, MuscleClipSettings{loop, bakeIntoPose}));
 }
 
 ControllerLayerDescription OneLoopingStateLayer(const std::string& name, const std::string& state, const std::string& clip)
@@ -87,7 +113,7 @@ ScriptingObject* MakeParameterController(ScriptingString* name, ScriptingString*
                                          ReadOnlyScriptingObjectOfType<AnimationClip> clipObject)
 {
     AnimationClip* clip = clipObject.GetPtr();
-    if (clip == nullptr)
+    if (clip == nullptr || !CompiledForState(*clip, true))
         return nullptr;
     ControllerDescription description;
     description.name = scripting_cpp_string_for(name);
@@ -115,7 +141,7 @@ ScriptingObject* MakeLayeredController(ScriptingString* name, ScriptingArray* cl
     for (uintptr_t i = 0; i < count; ++i)
     {
         clips.push_back(PPtr<AnimationClip>(Scripting::GetInstanceIDFromScriptingWrapper(ArrayElement(clipArray, i))).Resolve());
-        if (clips.back() == nullptr)
+        if (clips.back() == nullptr || !CompiledForState(*clips.back(), true))
             return nullptr;
         description.layers.push_back(OneLoopingStateLayer(i == 0 ? std::string("Base Layer") : "Layer " + std::to_string(i),
                                                           "Pose " + std::to_string(i), "Clip " + std::to_string(i)));
@@ -143,6 +169,14 @@ ScriptingObject* MakeSubStateMachineController(ScriptingString* name, ScriptingA
     using namespace dizozud::statemachine;
     if (clipArray == nullptr || GetScriptingArraySize(clipArray) != 2)
         return nullptr;
+    // Both states loop.
+    PPtr<AnimationClip> clips[2];
+    for (uintptr_t i = 0; i < 2; ++i)
+    {
+        clips[i] = PPtr<AnimationClip>(Scripting::GetInstanceIDFromScriptingWrapper(ArrayElement(clipArray, i)));
+        if (AnimationClip* clip = clips[i].Resolve(); clip != nullptr && !CompiledForState(*clip, true))
+            return nullptr;
+    }
     AnimatorController* controller = CreateObjectFromCode<AnimatorController>();
     controller->SetName(scripting_cpp_string_for(name).c_str());
     memory::Allocator& alloc = controller->GetAllocator();
@@ -169,9 +203,8 @@ ScriptingObject* MakeSubStateMachineController(ScriptingString* name, ScriptingA
     controller->GetTOS()[layer->m_Binding] = "Base Layer";
     ValueArrayConstant* values = CreateValueArrayConstant(kFloatType, 0, alloc);
     controller->SetAsset(CreateControllerConstant(1, &layer, 1, &machine, values, CreateValueArray(values, alloc), alloc));
-    for (uintptr_t i = 0; i < 2; ++i)
-        controller->GetAnimationClipsForEditing().push_back(
-            PPtr<AnimationClip>(Scripting::GetInstanceIDFromScriptingWrapper(ArrayElement(clipArray, i))));
+    for (const PPtr<AnimationClip>& clip : clips)
+        controller->GetAnimationClipsForEditing().push_back(clip);
     return Scripting::ScriptingWrapperFor(controller);
 }
 
@@ -227,6 +260,7 @@ void RegisterAnimatorsHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::ReportStateMachineMessage", (const void*)&ReportStateMachineMessage);
     scripting_add_internal_call("DerudTesting.Engine::RunAnimatorStages", (const void*)&RunAnimatorStages);
     scripting_add_internal_call("DerudTesting.Engine::AttachStateMachineBehaviour", (const void*)&AttachStateMachineBehaviour);
+    scripting_add_internal_call("DerudTesting.Engine::BuildMuscleClip", (const void*)&BuildClipMuscleClip);
     scripting_add_internal_call("DerudTesting.Engine::MakeAnimatorController", (const void*)&MakeAnimatorController);
     scripting_add_internal_call("DerudTesting.Engine::MakeParameterController", (const void*)&MakeParameterController);
     scripting_add_internal_call("DerudTesting.Engine::MakeLayeredController", (const void*)&MakeLayeredController);

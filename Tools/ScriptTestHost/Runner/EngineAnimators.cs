@@ -6,9 +6,21 @@ namespace DerudTesting
     // Animator controllers for tests, compiled as the data builder compiles content. Main thread.
     public static partial class Engine
     {
+        // The controllers below leave with their clips compiled as the content build compiles
+        // them: each clip without a muscle clip gets the one the player plays it through, looping
+        // where its state loops.
+
+        // Gives a clip made by script the muscle clip the content build stores with it, as the
+        // build's HumanoidContent.BuildMuscleClip does: looping when `loop`, the body's whole
+        // motion kept in the pose when `bakeIntoPose`; a clip that had one gets it anew. For
+        // clips handed to a script playable, or to a controller, as stored content. False, the
+        // builder's reason logged, when it refuses the clip.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool BuildMuscleClip(AnimationClip clip, bool loop, bool bakeIntoPose);
+
         // State i plays clips[i]; state 0 loops and is the first; the trigger named after state
         // i leads there from state 0, and state i returns to state 0 at its end. Null when the
-        // arrays do not pair up.
+        // arrays do not pair up or the compiler refuses a clip.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern RuntimeAnimatorController MakeAnimatorController(string name, string[] states, AnimationClip[] clips);
 

@@ -168,7 +168,7 @@ namespace AnimatorNUnitTests
             GameObject gameObject = new GameObject("Player");
             Animator animator = gameObject.AddComponent<Animator>();
             AnimationMixerPlayable mixer = new AnimationMixerPlayable();
-            mixer.SetInputs(new[] { TestClips.Ramp("Walk", 0f, 1f, 1f), TestClips.Ramp("Run", 0f, 3f, 1f) });
+            mixer.SetInputs(new[] { TestClips.Stored(TestClips.Ramp("Walk", 0f, 1f, 1f)), TestClips.Stored(TestClips.Ramp("Run", 0f, 3f, 1f)) });
             mixer.SetInputWeight(0, 0.5f);
             mixer.SetInputWeight(1, 0.5f);
             animator.Play(mixer);
@@ -193,8 +193,8 @@ namespace AnimatorNUnitTests
             Animator animator = gameObject.AddComponent<Animator>();
             AnimationPlayable plain = new AnimationPlayable();
             NAssert.IsFalse(plain is AnimationMixerPlayable);
-            AnimationClipPlayable walk = new AnimationClipPlayable(TestClips.Ramp("Walk", 0f, 1f, 1f));
-            AnimationClipPlayable run = new AnimationClipPlayable(TestClips.Ramp("Run", 0f, 3f, 1f));
+            AnimationClipPlayable walk = new AnimationClipPlayable(TestClips.Stored(TestClips.Ramp("Walk", 0f, 1f, 1f)));
+            AnimationClipPlayable run = new AnimationClipPlayable(TestClips.Stored(TestClips.Ramp("Run", 0f, 3f, 1f)));
             NAssert.AreEqual(0, plain.AddInput(walk));
             NAssert.AreEqual(1, plain.AddInput(run));
             plain.SetInputWeight(0, 0.5f);

@@ -139,7 +139,7 @@ namespace AnimatorNUnitTests
         {
             AnimationClip clip = TestClips.Ramp("Walk", 0f, 1f, 1f);
             clip.events = new[] { Event(0.5f, "OnStep", 1, 0f), Event(0.8f, "OnStep", 2, 0f) };
-            AnimationClipPlayable played = new AnimationClipPlayable(clip);
+            AnimationClipPlayable played = new AnimationClipPlayable(TestClips.Stored(clip));
             m_Animator.Play(played);
             m_Animator.Update(0f);
             StepReceiver.Update = 1;
@@ -210,7 +210,7 @@ namespace AnimatorNUnitTests
             AnimationClip run = TestClips.Ramp("Run", 0f, 3f, 1f);
             run.events = new[] { Event(0.1f, "OnStep", 2, 0f) };
             AnimationMixerPlayable mixer = new AnimationMixerPlayable();
-            mixer.SetInputs(new[] { walk, run });
+            mixer.SetInputs(new[] { TestClips.Stored(walk), TestClips.Stored(run) });
             mixer.SetInputWeight(0, 0.5f);
             mixer.SetInputWeight(1, 0.5f);
             m_Animator.Play(mixer);

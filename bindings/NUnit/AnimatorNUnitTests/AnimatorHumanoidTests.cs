@@ -127,9 +127,16 @@ namespace AnimatorNUnitTests
             return clip;
         }
 
+        // As content stores a figure's clips: looping, the body's whole motion kept in the pose,
+        // so the body stands where its curves put it whether or not root motion applies.
+        static AnimationClip InPose(AnimationClip clip)
+        {
+            return TestClips.Stored(clip, true, true);
+        }
+
         RuntimeAnimatorController PlayStanding(StateMachineBehaviour behaviour = null)
         {
-            RuntimeAnimatorController controller = Engine.MakeAnimatorController("Stand", new[] { "Stand" }, new[] { Stand() });
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController("Stand", new[] { "Stand" }, new[] { InPose(Stand()) });
             if (behaviour != null)
                 NAssert.IsTrue(Engine.AttachStateMachineBehaviour(controller, "Stand", behaviour));
             m_Animator.runtimeAnimatorController = controller;
@@ -381,7 +388,8 @@ namespace AnimatorNUnitTests
             NAssert.IsFalse(m_Animator.layersAffectMassCenter, "nothing to keep it before the animator plays");
             PlayStanding();
             m_Animator.Update(0.1f);
-            NAssert.AreEqual(0f, m_Animator.gravityWeight);
+            // A clip that keeps the body's height in its pose leaves the body to gravity.
+            NAssert.AreEqual(1f, m_Animator.gravityWeight);
             NAssert.IsFalse(m_Animator.layersAffectMassCenter);
             m_Animator.layersAffectMassCenter = true;
             NAssert.IsTrue(m_Animator.layersAffectMassCenter);
@@ -419,11 +427,12 @@ namespace AnimatorNUnitTests
         }
 
         // The pivot's share between the feet is the left foot's share of the feet's speeds, times
-        // the clip's horizontal motion weight (1: the body moves without motion curves), so the
+        // the clip's horizontal motion weight (1: its body's motion is not kept in the pose), so the
         // slower foot holds it. Relative to the body the left foot steps forward 0.3 a second and
         // the right 0.1: 0.5 + (0.3 / (0.3 + 0.1) - 0.5) × 1 = 0.75. At 0.2 s the feet stand at
-        // (-0.1, 0, 0.06) and (0.1, 0, 0.02) below the body at height 1, so the pivot lies three
-        // quarters of the way from the left foot to the right: (0.05, 1, 0.03) times the human scale.
+        // (-0.1, 0, 0.06) and (0.1, 0, 0.02) from the body, whose height the clip's motion takes
+        // (the animator applies none here), so the pivot lies three quarters of the way from the
+        // left foot to the right: (0.05, 0, 0.03) times the human scale.
         [Test]
         public void ThePivotLeansToTheSlowerFoot()
         {
@@ -440,7 +449,7 @@ namespace AnimatorNUnitTests
             NAssert.AreEqual(0.5f, m_Animator.pivotWeight, 1e-6f, "no foot has moved yet");
             m_Animator.Update(0.2f);
             NAssert.AreEqual(0.75f, m_Animator.pivotWeight, 1e-4f);
-            Vector3 expected = new Vector3(0.05f, 1f, 0.03f) * m_Animator.humanScale;
+            Vector3 expected = new Vector3(0.05f, 0f, 0.03f) * m_Animator.humanScale;
             NAssert.AreEqual(0f, Vector3.Distance(expected, m_Animator.pivotPosition), 1e-4f);
         }
 
@@ -546,7 +555,9 @@ namespace AnimatorNUnitTests
             NAssert.IsFalse(m_Animator.isMatchingTarget);
             m_Animator.SetTarget(AvatarTarget.Body, 0.5f);
             m_Animator.Update(0.1f);
-            NAssert.AreEqual(m_Animator.humanScale, m_Animator.targetPosition.y, 1e-3f);
+            // The body's predicted place is its clip's root at that time: on the ground, where the
+            // evaluation started.
+            NAssert.AreEqual(0f, Vector3.Distance(new Vector3(0f, 0f, 2f), m_Animator.targetPosition), 1e-3f);
             NAssert.AreEqual(0f, Quaternion.Angle(Quaternion.identity, m_Animator.targetRotation), 0.5f, "the body stands upright");
             NAssert.AreEqual(0f, Quaternion.Angle(Quaternion.identity, m_Animator.bodyRotation), 0.5f);
             // The pivot lies between the clip's foot goals; a clip without goal curves has them at the

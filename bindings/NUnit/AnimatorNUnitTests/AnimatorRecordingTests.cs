@@ -126,10 +126,11 @@ namespace AnimatorNUnitTests
         [Test]
         public void StatisticsCountThePlayedClips()
         {
-            // Clips made by script code have no muscle clip: they add to the count only.
+            // Each clip's muscle clip drives one position (three curves): the walk's streamed, the
+            // rest's constant, as the clips were compiled.
             NAssert.AreEqual("Clip Count: 2\n" +
-                             "Curves Pos: 0 Quat: 0 Euler: 0 Scale: 0 Muscles: 0 Generic: 0 PPtr: 0\n" +
-                             "Curves Count: 0 Constant: 0 (0.0%) Dense: 0 (0.0%) Stream: 0 (0.0%)\n",
+                             "Curves Pos: 2 Quat: 0 Euler: 0 Scale: 0 Muscles: 0 Generic: 0 PPtr: 0\n" +
+                             "Curves Count: 6 Constant: 3 (50.0%) Dense: 0 (0.0%) Stream: 3 (50.0%)\n",
                              m_Animator.GetStats());
             GameObject bare = new GameObject("Bare");
             NAssert.AreEqual("Not initialized", bare.AddComponent<Animator>().GetStats());

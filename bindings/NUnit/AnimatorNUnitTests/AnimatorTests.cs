@@ -61,6 +61,35 @@ namespace AnimatorNUnitTests
                 "Button", new[] { "Normal", "Pressed" }, new[] { TestClips.Ramp("Normal", 0f, 0f, 1f), TestClips.Ramp("Pressed", 1f, 2f, 0.5f) });
         }
 
+        // Clips made by script come to the animator as content stores them: a controller's clips
+        // with the muscle clips they play through, looping where their states loop, and a clip
+        // built for a script playable looping as asked; until then a clip has none.
+        [Test]
+        public void HandedClipsComeCompiledAsContentIs()
+        {
+            AnimationClip normal = TestClips.Ramp("Normal", 0f, 0f, 1f);
+            AnimationClip pressed = TestClips.Ramp("Pressed", 1f, 2f, 0.5f);
+            NAssert.IsFalse(normal.isLooping);
+            NAssert.AreEqual(0f, normal.averageDuration, "no muscle clip yet");
+            NAssert.IsNotNull(Engine.MakeAnimatorController("Button", new[] { "Normal", "Pressed" }, new[] { normal, pressed }));
+            var cases = new[]
+            {
+                new { clip = normal, looping = true, duration = 1f },
+                new { clip = pressed, looping = false, duration = 0.5f },
+                new { clip = TestClips.Stored(TestClips.Ramp("Leaf", 0f, 1f, 2f), true), looping = true, duration = 2f },
+                new { clip = TestClips.Stored(TestClips.Ramp("Once", 0f, 1f, 0.25f)), looping = false, duration = 0.25f },
+            };
+            foreach (var c in cases)
+            {
+                NAssert.AreEqual(c.looping, c.clip.isLooping, c.clip.name);
+                NAssert.AreEqual(c.duration, c.clip.averageDuration, 1e-6f, c.clip.name);
+            }
+            Engine.BeginLogCapture();
+            NAssert.IsFalse(Engine.BuildMuscleClip(new AnimationClip(), false, false), "a clip without curves is refused");
+            Engine.EndLogCapture();
+            NAssert.AreEqual(1, Engine.LogEntryCount());
+        }
+
         // A generic root moved by its clip: gravityWeight is the clip's "GravityWeight" curve at the
         // time played, and 1 (all the vertical motion left to the simulation) without one.
         [Test]

@@ -1,3 +1,5 @@
+using DerudTesting;
+using NUnit.Framework;
 using VuzerAroved;
 
 namespace AnimatorNUnitTests
@@ -14,6 +16,14 @@ namespace AnimatorNUnitTests
             clip.legacy = true;
             clip.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0f, from, seconds, to));
             clip.legacy = false;
+            return clip;
+        }
+
+        // The clip as content stores it: with the muscle clip the player's animator and script
+        // playables play it through (built once its curves and events are all set).
+        public static AnimationClip Stored(AnimationClip clip, bool loop = false, bool bakeIntoPose = false)
+        {
+            Assert.IsTrue(Engine.BuildMuscleClip(clip, loop, bakeIntoPose), clip.name);
             return clip;
         }
     }
