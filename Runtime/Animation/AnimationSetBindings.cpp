@@ -32,17 +32,6 @@ struct BindingLess
 };
 typedef std::map<AnimationSetBindings::Binding, int32_t, BindingLess> BindingUnion;
 
-template<class Curve>
-AnimationSetBindings::Binding BindingOf(const Curve& curve)
-{
-    AnimationSetBindings::Binding binding;
-    binding.path = AnimatorPathHash(curve.path);
-    binding.classID = curve.classID;
-    binding.script = curve.script.GetInstanceID();
-    binding.attribute = CRC32(curve.attribute.data(), curve.attribute.size());
-    return binding;
-}
-
 AnimationSetBindings::Binding BindingOf(const VuzerAroved::Animation::GenericBinding& stored)
 {
     AnimationSetBindings::Binding binding;
@@ -117,7 +106,7 @@ bool FillClipBindingIndices(const AnimationSetBindings& bindings, const std::vec
         entry.m_TotalCount = (int32_t)total;
         ForEachMuscleClipBinding(constant, curves, [&](const VuzerAroved::Animation::GenericBinding& stored, uint32_t first, uint32_t count) {
             int32_t value = -1;
-            if (!VuzerAroved::Animation::IsTransformType(stored.classID) && !VuzerAroved::Animation::IsMuscleBinding(stored))
+            if (!DrivesTransformValue(stored) && !VuzerAroved::Animation::IsMuscleBinding(stored))
                 value = valueOf(BindingOf(stored), stored.isPPtrCurve != 0);
             for (uint32_t k = 0; k < count; ++k)
                 entry.m_BindingIndices[first + k] = (int16_t)(value <= INT16_MAX ? value : -1);
@@ -245,7 +234,7 @@ AnimationSetBindings* CreateSetBindings(const std::vector<AnimationClip*>& clips
             // What the animator plays: the muscle clip's curves, through what its bindings drive.
             ForEachMuscleClipBinding(clip->GetBindingConstant(), GetClipCurveCount(*clip->GetRuntimeAsset()->m_Clip),
                                      [&](const VuzerAroved::Animation::GenericBinding& stored, uint32_t, uint32_t) {
-                                         if (VuzerAroved::Animation::IsTransformType(stored.classID))
+                                         if (DrivesTransformValue(stored))
                                              return;
                                          const AnimationSetBindings::Binding binding = BindingOf(stored);
                                          if (stored.isPPtrCurve != 0)
@@ -253,17 +242,7 @@ AnimationSetBindings* CreateSetBindings(const std::vector<AnimationClip*>& clips
                                          else if (!IsMuscleBinding(binding))
                                              floats.emplace(binding, 0);
                                      });
-            continue;
         }
-        for (const AnimationClip::FloatCurve& curve : clip->GetFloatCurves())
-        {
-            const AnimationSetBindings::Binding binding = BindingOf(curve);
-            if (!IsMuscleBinding(binding))
-                floats.emplace(binding, 0);
-        }
-        for (const AnimationClip::PPtrCurve& curve : clip->GetPPtrCurves())
-            if (!curve.curve.empty())
-                objects.emplace(BindingOf(curve), 0);
     }
     AnimationSetBindings* bindings = alloc.Construct<AnimationSetBindings>();
     if (bindings == nullptr)

@@ -930,7 +930,7 @@ bool Animator::Sample(AnimationClip& clip, float time)
     bindings.Build({&clip}, *root, false, skeleton);
     AnimatorValueBuffer sampled;
     AnimationPlayableEvaluateBegin(bindings, sampled);
-    bindings.SampleClip(0, clip, time, sampled);
+    bindings.SampleClip(0, time, sampled);
     TakeSampledParameters(bindings, sampled);
     std::vector<float> values;
     std::vector<int32_t> objects;

@@ -1,7 +1,6 @@
-// The generic bindings' sampling seam: a clip's values at one moment, curve by curve or through
-// the kernel, into an evaluation's values, with what the sample carries beside them (the
-// object references, the gravity, the root's loop corrections and own motion, a humanoid's body
-// and goal transforms, match targets and foot speeds).
+// The generic bindings' sampling seam: a clip's values at one moment, through the kernel, into an
+// evaluation's values, with what the sample carries beside them (the object references, the
+// gravity, the root's loop corrections and own motion, a humanoid's body and goal transforms).
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 
 #include <algorithm>
@@ -43,46 +42,6 @@ using namespace animatorslots;
 
 namespace
 {
-using CurveRef = AnimatorGenericBindings::CurveRef;
-
-// One curve's value at `time` in its slot's form: a position or scale in x, y, z (w 0), a
-// rotation as a unit quaternion, a float in x (the rest left as it was).
-void EvaluateCurve(const CurveRef& ref, AnimationClip& clip, float time, float* v)
-{
-    switch (ref.set)
-    {
-        case CurveRef::kPosition:
-        case CurveRef::kScale:
-        {
-            auto& curves = ref.set == CurveRef::kPosition ? clip.GetPositionCurves() : clip.GetScaleCurves();
-            Vector3f value;
-            curves[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
-            StoreVector(v, value);
-            break;
-        }
-        case CurveRef::kRotation:
-        {
-            Quaternionf value;
-            clip.GetRotationCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, value);
-            StoreQuaternion(v, NormalizeSafe(value));
-            break;
-        }
-        case CurveRef::kEuler:
-        {
-            Vector3f degrees;
-            clip.GetEulerCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, degrees);
-            StoreQuaternion(v, EulerCurveValueToQuaternion(degrees));
-            break;
-        }
-        case CurveRef::kFloat:
-            clip.GetFloatCurves()[ref.curveIndex].curve.EvaluateWithoutCache(time, v[0]);
-            break;
-    }
-}
-}
-
-namespace
-{
 // What a reader of a muscle clip at one time holds: its values by slot (four floats each) and
 // its object references by object slot, with which of them it animates. Each thread keeps a
 // stack of them, taken and given back in order, so sampling allocates nothing once warm.
@@ -106,14 +65,13 @@ MuscleSampleStack& ThreadMuscleSamples()
 }
 }
 
-// A clip's values at one moment, curve by curve: a clip of records evaluates each curve at the
-// time; a clip played from its muscle clip is evaluated whole by the kernel once, or, at its start,
-// stop or reference, read from the values its muscle clip stores.
+// A clip's values at one moment: its muscle clip evaluated whole by the kernel once, or, at its
+// start, stop or reference, read from the values its muscle clip stores. A clip without a muscle
+// clip reads nothing (it binds no curves).
 class AnimatorGenericBindings::ClipReader
 {
 public:
-    ClipReader(const AnimatorGenericBindings& bindings, size_t clipIndex, AnimationClip& clip, float time, ClipMoment moment = kAtTime)
-        : m_Clip(clip), m_Time(time)
+    ClipReader(const AnimatorGenericBindings& bindings, size_t clipIndex, float time, ClipMoment moment = kAtTime)
     {
         if (!bindings.PlaysFromMuscleClip(clipIndex))
             return;
@@ -155,17 +113,13 @@ public:
     ClipReader& operator=(const ClipReader&) = delete;
 
     bool FromMuscleClip() const { return m_Values != nullptr; }
-    AnimationClip& Clip() const { return m_Clip; }
-    float Time() const { return m_Time; }
 
-    // The curve's value in its slot's form, as EvaluateCurve gives it.
+    // The curve's value in its slot's form: a position or scale in x, y, z, a rotation as a unit
+    // quaternion, a float in x.
     void Read(const CurveRef& ref, float* v) const
     {
         if (m_Values == nullptr)
-        {
-            EvaluateCurve(ref, m_Clip, m_Time, v);
             return;
-        }
         const float* value = m_Values + 4 * (size_t)ref.slot;
         if (ref.set == CurveRef::kFloat)
             v[0] = value[0];
@@ -173,7 +127,7 @@ public:
             std::copy_n(value, 4, v);
     }
     // A slot's value as the muscle clip's values hold it (a human channel without a curve of its
-    // own, as its loop's stop holds it); false for a clip of records.
+    // own, as its loop's stop holds it); false when there are none.
     bool ReadSlot(size_t slot, float& value) const
     {
         if (m_Values == nullptr)
@@ -191,8 +145,6 @@ public:
     }
 
 private:
-    AnimationClip& m_Clip;
-    float m_Time;
     const float* m_Values = nullptr;
     MuscleSample* m_Sample = nullptr;
 };
@@ -218,20 +170,20 @@ void AnimatorGenericBindings::MirrorHumanChannels(AnimatorValueBuffer& values) c
 }
 
 // Curves are evaluated without their caches: several animators may sample one clip at once.
-void AnimatorGenericBindings::SampleClip(size_t clipIndex, AnimationClip& clip, float time, AnimatorValueBuffer& out) const
+void AnimatorGenericBindings::SampleClip(size_t clipIndex, float time, AnimatorValueBuffer& out) const
 {
     if (clipIndex >= m_ClipCurves.size())
         return;
-    SampleClipAt(clipIndex, ClipReader(*this, clipIndex, clip, time), out);
+    SampleClipAt(clipIndex, ClipReader(*this, clipIndex, time), out);
 }
 
-void AnimatorGenericBindings::SampleClipEnd(size_t clipIndex, AnimationClip& clip, float time, bool stop, AnimatorValueBuffer& out,
+void AnimatorGenericBindings::SampleClipEnd(size_t clipIndex, float time, bool stop, AnimatorValueBuffer& out,
                                             bool asCurves) const
 {
     if (clipIndex >= m_ClipCurves.size())
         return;
     const ClipMoment moment = asCurves ? (stop ? kAtStopAsCurves : kAtStartAsCurves) : (stop ? kAtStop : kAtStart);
-    SampleClipAt(clipIndex, ClipReader(*this, clipIndex, clip, time, moment), out);
+    SampleClipAt(clipIndex, ClipReader(*this, clipIndex, time, moment), out);
 }
 
 void AnimatorGenericBindings::SampleClipAt(size_t clipIndex, const ClipReader& reader, AnimatorValueBuffer& out) const
@@ -243,19 +195,13 @@ void AnimatorGenericBindings::SampleClipAt(size_t clipIndex, const ClipReader& r
         reader.Read(ref, out.Slot(ref.slot));
         out.weights[ref.slot] = 1.0f;
     }
-    // `out` arrives reset: added by 1, the human transforms and the delta's shares are the sample.
+    // `out` arrives reset: added by 1, the human transforms are the sample.
     if (m_HasHumanTransforms)
         AddHumanTransforms(clipIndex, reader, nullptr, 1.0f, out);
-    if (clipIndex < m_ClipGravity.size())
-    {
-        out.motionKeepsWeight += 1.0f;
-        for (int k = 0; k < 4; ++k)
-            out.motionKeeps[k] += m_ClipGravity[clipIndex].motionKeeps[k];
-    }
     SampleObjects(clipIndex, reader, 1.0f, out);
 }
 
-// A stepped curve: the key at or before the time holds (the first key before it).
+// The object references the muscle clip chooses at the reader's time.
 void AnimatorGenericBindings::SampleObjects(size_t clipIndex, const ClipReader& reader, float weight, AnimatorValueBuffer& out) const
 {
     if (clipIndex >= m_ClipObjects.size() || m_ClipObjects[clipIndex].empty() || !(weight > 0.0f))
@@ -265,42 +211,27 @@ void AnimatorGenericBindings::SampleObjects(size_t clipIndex, const ClipReader& 
         out.objects.assign(m_Objects.size(), 0);
         out.objectWeights.assign(m_Objects.size(), 0.0f);
     }
-    if (reader.FromMuscleClip())
-    {
-        for (const auto& entry : m_ClipObjects[clipIndex])
-        {
-            const uint32_t slot = entry.second;
-            int32_t chosen = 0;
-            if (weight <= out.objectWeights[slot] || !reader.ReadObject(slot, chosen))
-                continue;
-            out.objects[slot] = chosen;
-            out.objectWeights[slot] = weight;
-        }
+    if (!reader.FromMuscleClip())
         return;
-    }
-    const float time = reader.Time();
-    const std::vector<AnimationClip::PPtrCurve>& curves = reader.Clip().GetPPtrCurves();
-    for (const auto& [curveIndex, slot] : m_ClipObjects[clipIndex])
+    for (const auto& entry : m_ClipObjects[clipIndex])
     {
-        if (curveIndex >= curves.size() || curves[curveIndex].curve.empty() || weight <= out.objectWeights[slot])
+        const uint32_t slot = entry.second;
+        int32_t chosen = 0;
+        if (weight <= out.objectWeights[slot] || !reader.ReadObject(slot, chosen))
             continue;
-        const std::vector<AnimationClip::PPtrKeyframe>& keys = curves[curveIndex].curve;
-        auto after = std::upper_bound(keys.begin(), keys.end(), time,
-                                      [](float t, const AnimationClip::PPtrKeyframe& key) { return t < key.time; });
-        const AnimationClip::PPtrKeyframe& key = after == keys.begin() ? keys.front() : *(after - 1);
-        out.objects[slot] = key.value.GetInstanceID();
+        out.objects[slot] = chosen;
         out.objectWeights[slot] = weight;
     }
 }
 
-void AnimatorGenericBindings::SampleClipChange(size_t clipIndex, AnimationClip& clip, float time, float referenceTime,
+void AnimatorGenericBindings::SampleClipChange(size_t clipIndex, float time, float referenceTime,
                                                AnimatorValueBuffer& out) const
 {
     if (clipIndex >= m_ClipCurves.size())
         return;
     // A muscle clip's change is from its reference pose (its start where it stores none).
-    const ClipReader now(*this, clipIndex, clip, time, kAtTimeAsCurves);
-    const ClipReader reference(*this, clipIndex, clip, referenceTime, kAtReference);
+    const ClipReader now(*this, clipIndex, time, kAtTimeAsCurves);
+    const ClipReader reference(*this, clipIndex, referenceTime, kAtReference);
     thread_local AnimatorValueBuffer referenceValues;
     referenceValues.Reset(GetSlotCount());
     for (const CurveRef& ref : m_ClipCurves[clipIndex])
@@ -319,17 +250,17 @@ void AnimatorGenericBindings::SampleClipChange(size_t clipIndex, AnimationClip& 
     SampleObjects(clipIndex, now, 1.0f, out);
 }
 
-void AnimatorGenericBindings::SampleRootLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive,
+void AnimatorGenericBindings::SampleRootLoop(size_t clipIndex, float start, float stop, int cycles, bool additive,
                                              float weight, AnimatorValueBuffer& out, bool mirrored) const
 {
     if (clipIndex >= m_ClipRootCurves.size() || weight == 0.0f)
         return;
     if (ClipMovesHuman(clipIndex))
     {
-        SampleHumanMotionLoop(clipIndex, clip, start, stop, cycles, additive, weight, mirrored, out);
+        SampleHumanMotionLoop(clipIndex, start, stop, cycles, additive, weight, mirrored, out);
         return;
     }
-    const RootLoop loop = RootLoopOf(clipIndex, clip, start, stop, cycles, additive);
+    const RootLoop loop = RootLoopOf(clipIndex, start, stop, cycles, additive);
     if (loop.shifts)
     {
         for (int k = 0; k < 3; ++k)
@@ -345,7 +276,7 @@ void AnimatorGenericBindings::SampleRootLoop(size_t clipIndex, AnimationClip& cl
 }
 
 // A change from the start moves as the value does: the start cancels out.
-AnimatorGenericBindings::RootLoop AnimatorGenericBindings::RootLoopOf(size_t clipIndex, AnimationClip& clip, float start, float stop,
+AnimatorGenericBindings::RootLoop AnimatorGenericBindings::RootLoopOf(size_t clipIndex, float start, float stop,
                                                                       int cycles, bool additive) const
 {
     RootLoop loop;
@@ -358,8 +289,8 @@ AnimatorGenericBindings::RootLoop AnimatorGenericBindings::RootLoopOf(size_t cli
         return loop;
     float a[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float b[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    const ClipReader first(*this, clipIndex, clip, start, kAtStart);
-    const ClipReader last(*this, clipIndex, clip, stop, kAtStop);
+    const ClipReader first(*this, clipIndex, start, kAtStart);
+    const ClipReader last(*this, clipIndex, stop, kAtStop);
     if (loop.shifts)
     {
         first.Read(refs[(size_t)position], a);
@@ -379,13 +310,13 @@ AnimatorGenericBindings::RootLoop AnimatorGenericBindings::RootLoopOf(size_t cli
     return loop;
 }
 
-void AnimatorGenericBindings::AddClipRootMotion(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles,
+void AnimatorGenericBindings::AddClipRootMotion(size_t clipIndex, float start, float stop, int cycles,
                                                 const AnimatorValueBuffer& previous, const AnimatorValueBuffer& current, float weight,
                                                 AnimatorValueBuffer& out) const
 {
     if (clipIndex >= m_ClipRootCurves.size() || weight == 0.0f || ClipMovesHuman(clipIndex) || ClipMovesRootByKernel(clipIndex))
         return;
-    const RootLoop loop = RootLoopOf(clipIndex, clip, start, stop, cycles, false);
+    const RootLoop loop = RootLoopOf(clipIndex, start, stop, cycles, false);
     if (loop.shifts)
     {
         const float* from = previous.Slot((size_t)m_RootSlots.position);
@@ -420,28 +351,14 @@ void AnimatorGenericBindings::FinishRootLoop(const AnimatorValueBuffer& blended,
                                           : kIdentityTurn;
 }
 
-math::trsX AnimatorGenericBindings::ReduceMotionDelta(const AnimatorValueBuffer& blended, math::trsX delta)
-{
-    float keeps[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    if (blended.motionKeepsWeight > 0.0f)
-        for (int k = 0; k < 4; ++k)
-            keeps[k] = blended.motionKeeps[k] / blended.motionKeepsWeight;
-    math::float4 q = delta.q;
-    const float w = q.w != 0.0f ? q.w : 0.000001f;
-    q = math::float4(q.x / w * keeps[0], q.y / w * keeps[1], q.z / w * keeps[0], 1.0f);
-    delta.q = math::quatNormalize(q);
-    delta.t = math::float4(delta.t.x * keeps[3], delta.t.y * keeps[2], delta.t.z * keeps[3], 0.0f);
-    return delta;
-}
-
-void AnimatorGenericBindings::SampleGravity(size_t clipIndex, AnimationClip& clip, float time, AnimatorValueBuffer& out) const
+void AnimatorGenericBindings::SampleGravity(size_t clipIndex, float time, AnimatorValueBuffer& out) const
 {
     if (clipIndex >= m_ClipGravity.size() || clipIndex >= m_ClipCurves.size())
         return;
     const ClipGravity& entry = m_ClipGravity[clipIndex];
     float v[4] = {entry.gravity, 0.0f, 0.0f, 0.0f};
     if (entry.curve >= 0)
-        ClipReader(*this, clipIndex, clip, time).Read(m_ClipCurves[clipIndex][(size_t)entry.curve], v);
+        ClipReader(*this, clipIndex, time).Read(m_ClipCurves[clipIndex][(size_t)entry.curve], v);
     out.motion.m_GravityWeight = v[0];
 }
 
@@ -617,7 +534,7 @@ void AnimatorGenericBindings::AddHumanTransforms(size_t clipIndex, const ClipRea
 // transform over the start's, L = stop * inverse(start); the correction is kept as the shift of L
 // and the turn of L (a rotation vector), as a looping clip's cycles add them up. An additive
 // layer moves nothing.
-void AnimatorGenericBindings::SampleHumanMotionLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles,
+void AnimatorGenericBindings::SampleHumanMotionLoop(size_t clipIndex, float start, float stop, int cycles,
                                                     bool additive, float weight, bool mirrored, AnimatorValueBuffer& out) const
 {
     if (additive)
@@ -627,9 +544,9 @@ void AnimatorGenericBindings::SampleHumanMotionLoop(size_t clipIndex, AnimationC
         const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
         const ClipHumanCurves& curves = m_ClipHumanCurves[clipIndex];
         float v[kHumanTransformChannels];
-        EvaluateHumanTransform(refs, curves, 0, ClipReader(*this, clipIndex, clip, start, kAtStart), v);
+        EvaluateHumanTransform(refs, curves, 0, ClipReader(*this, clipIndex, start, kAtStart), v);
         const math::trsX first = HumanTransformX(v);
-        EvaluateHumanTransform(refs, curves, 0, ClipReader(*this, clipIndex, clip, stop, kAtStop), v);
+        EvaluateHumanTransform(refs, curves, 0, ClipReader(*this, clipIndex, stop, kAtStop), v);
         const math::trsX last = HumanTransformX(v);
         // One loop moves the motion by last ∘ first⁻¹; the loops passed compose it as many times
         // (each walks on from where the one before turned), backward its inverse.
@@ -658,87 +575,4 @@ void AnimatorGenericBindings::SampleHumanMotionLoop(size_t clipIndex, AnimationC
     }
     out.rootShiftWeight += weight;
     out.rootTurnWeight += weight;
-}
-
-// The same target from a clip's own channels, as the kernel defines it for a clip whose motion
-// channels move it: the body at the target time reduced to its heading (targets 0 and 1), or the
-// body with the goal hanging on it (2 to 5, left and right exchanged when mirrored), relative to
-// the motion now. A channel without a curve reads as the kernel reads a muscle clip's.
-math::trsX AnimatorGenericBindings::CurveClipMatchTarget(size_t clipIndex, AnimationClip& clip, float time, float targetTime, bool noTarget,
-                                                         int target, bool mirror) const
-{
-    if (clipIndex >= m_ClipHumanCurves.size())
-        return math::trsX();
-    constexpr int kMotion = 0, kBody = 1;
-    const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
-    const ClipHumanCurves& curves = m_ClipHumanCurves[clipIndex];
-    const ClipReader now(*this, clipIndex, clip, time);
-    const ClipReader then(*this, clipIndex, clip, targetTime);
-    float v[kHumanTransformChannels];
-    EvaluateHumanTransform(refs, curves, kMotion, now, v);
-    const math::trsX motion = HumanTransformX(v);
-    EvaluateHumanTransform(refs, curves, kBody, then, v);
-    const math::trsX body = HumanTransformX(v);
-    math::trsX x = body;
-    if (!noTarget && target <= kBody)
-        x = dizozud::animation::HeadingOnly(body);
-    else if (!noTarget)
-    {
-        const int goal = (target - 2) ^ (mirror ? 1 : 0);
-        EvaluateHumanTransform(refs, curves, kBody + 1 + goal, then, v);
-        x = math::mul(body, HumanTransformX(v));
-    }
-    x = math::invMul(motion, x);
-    x.q = math::quatNormalize(x.q);
-    x.s = math::float4(1.0f, 1.0f, 1.0f, 1.0f);
-    if (mirror)
-    {
-        x.t.x = -x.t.x;
-        x.q.y = -x.q.y;
-        x.q.z = -x.q.z;
-    }
-    return x;
-}
-
-// The clip's feet at both times, each in the frame of the clip's motion then, carried by the
-// motion's change between them, measured as the kernel measures a muscle clip's feet. A channel
-// without a curve reads as the kernel reads a muscle clip's.
-void AnimatorGenericBindings::CurveClipFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step,
-                                                  dizozud::animation::MotionOutput& out) const
-{
-    if (clipIndex >= m_ClipHumanCurves.size())
-        return;
-    constexpr int kMotion = 0, kBody = 1, kFirstFoot = 2;
-    const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
-    const ClipHumanCurves& curves = m_ClipHumanCurves[clipIndex];
-    const ClipReader readers[2] = {ClipReader(*this, clipIndex, clip, step.previousTime), ClipReader(*this, clipIndex, clip, step.time)};
-    math::trsX motion[2];
-    dizozud::human::HumanPose pose[2];
-    float v[kHumanTransformChannels];
-    for (int at = 0; at < 2; ++at)
-    {
-        EvaluateHumanTransform(refs, curves, kMotion, readers[at], v);
-        motion[at] = HumanTransformX(v);
-        EvaluateHumanTransform(refs, curves, kBody, readers[at], v);
-        const math::trsX body = math::invMul(motion[at], HumanTransformX(v));
-        for (int foot = 0; foot < 2; ++foot)
-        {
-            EvaluateHumanTransform(refs, curves, kFirstFoot + foot, readers[at], v);
-            math::trsX x = math::mul(body, HumanTransformX(v));
-            x.q = math::quatNormalize(x.q);
-            pose[at].m_GoalArray[foot].m_X = x;
-        }
-    }
-    math::trsX delta = math::invMul(motion[0], motion[1]);
-    delta.q = math::quatNormalize(delta.q);
-    delta.s = math::float4(1.0f, 1.0f, 1.0f, 1.0f);
-    out.m_DeltaTime = step.stepSeconds;
-    out.m_PrevLeftFootX = pose[0].m_GoalArray[0].m_X;
-    out.m_PrevRightFootX = pose[0].m_GoalArray[1].m_X;
-    dizozud::animation::MotionOutputSetFootSpeeds(out, delta, pose[1]);
-    if (step.mirror)
-    {
-        std::swap(out.m_LeftFootSpeedT, out.m_RightFootSpeedT);
-        std::swap(out.m_LeftFootSpeedQ, out.m_RightFootSpeedQ);
-    }
 }

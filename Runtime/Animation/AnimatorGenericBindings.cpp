@@ -65,27 +65,6 @@ struct FloatKey
     }
 };
 
-Transform* FindTarget(Transform& root, const std::string& path)
-{
-    return path.empty() ? &root : FindRelativeTransformWithPath(root, path.c_str(), false);
-}
-
-// The one value a curve holds at every time, when it has one: every key of the same value bit
-// for bit and flat on both sides (equal values with slopes still bend between the keys).
-template<class T>
-bool ConstantValue(const AnimationCurveTpl<T>& curve, T& value)
-{
-    if (curve.GetKeyCount() == 0)
-        return false;
-    const T& first = curve.GetKey(0).value;
-    const T zero = CurveValueTraits<T>::Zero();
-    for (const KeyframeTpl<T>& key : curve.GetKeys())
-        if (std::memcmp(&key.value, &first, sizeof(T)) != 0 || !(key.inSlope == zero) || !(key.outSlope == zero))
-            return false;
-    value = first;
-    return true;
-}
-
 // What the constant curves of one transform slot hold so far across the clips.
 struct ConstantSlot
 {
@@ -146,14 +125,6 @@ bool ChangesPresentPose(const ConstantSlot& slot, const Transform& t)
     return false;
 }
 
-// A float or object-reference curve's identity.
-template<class Curve>
-FloatKey KeyOf(const Curve& curve)
-{
-    return FloatKey{AnimatorPathHash(curve.path), curve.classID, curve.script.GetInstanceID(),
-                    dizozud::CRC32(curve.attribute.data(), curve.attribute.size())};
-}
-
 // Binds a stored binding (a muscle clip's, or one made from a curve's names) at `target`; false,
 // and the binding cleared, when it binds nothing.
 bool BindStored(GenericAnimationBindingCache* cache, Transform* target, const VuzerAroved::Animation::GenericBinding& stored,
@@ -170,20 +141,6 @@ bool BindStored(GenericAnimationBindingCache* cache, Transform* target, const Vu
         return false;
     }
     return true;
-}
-
-// Binds a float (or, with `objectReference`, an object-reference) curve to the property its
-// names find below the root; false, and the binding cleared, when nothing is found.
-template<class Curve>
-bool BindToTarget(GenericAnimationBindingCache* cache, Transform& root, const Curve& curve, bool objectReference,
-                  AnimatorGenericBindings::FloatBinding& binding)
-{
-    Transform* target = FindTarget(root, curve.path);
-    if (cache == nullptr || target == nullptr)
-        return false;
-    VuzerAroved::Animation::GenericBinding made;
-    cache->CreateGenericBinding(curve.path, curve.classID, PPtr<MonoScript>(curve.script), curve.attribute, objectReference, made);
-    return BindStored(cache, target, made, objectReference, binding);
 }
 
 using CurveRef = AnimatorGenericBindings::CurveRef;
@@ -240,12 +197,9 @@ struct AnimatorGenericBindings::PendingCurves
 {
     std::map<FloatKey, uint32_t> floatSlots;
     std::map<FloatKey, uint32_t> objectSlots;
-    std::vector<std::pair<std::string, size_t>> transformPaths;
     std::vector<std::pair<uint32_t, size_t>> hashedTransformPaths;
-    std::vector<std::pair<const AnimationClip::FloatCurve*, size_t>> floatCurves;
     std::vector<std::pair<const VuzerAroved::Animation::GenericBinding*, size_t>> storedFloats;
-    // Per object slot, the curve record or the stored binding it binds by.
-    std::vector<const AnimationClip::PPtrCurve*> objectCurves;
+    // Per object slot, the stored binding it binds by.
     std::vector<const VuzerAroved::Animation::GenericBinding*> storedObjects;
     // The human channels no stored binding names: the motion channels a root-family muscle clip
     // gets, and those a body or goal lacks.
@@ -292,10 +246,9 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
     {
         if (clips[c] == nullptr)
             continue;
+        // A clip without a muscle clip plays nothing: it binds nothing.
         if (clips[c]->PlaysFromMuscleClip())
             CollectMuscleClipCurves(c, *clips[c], pending);
-        else
-            CollectClipCurves(c, *clips[c], pending);
     }
     CompleteHumanTransformSlots(pending);
     BindTransformSlots(pending, root, skeleton);
@@ -327,49 +280,6 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
             m_ObjectSetValues[(size_t)slot] = (int32_t)v;
 }
 
-// The clip's curves onto the slots: a transform slot per new path and kind, a float or object
-// slot per new identity; the float refs counted from 0 for now.
-void AnimatorGenericBindings::CollectClipCurves(size_t clipIndex, AnimationClip& clip, PendingCurves& pending)
-{
-    std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
-    auto addTransforms = [&](auto& curves, CurveRef::Set set, uint32_t kind) {
-        for (size_t i = 0; i < curves.size(); ++i)
-        {
-            const uint32_t path = AnimatorPathHash(curves[i].path);
-            const size_t before = m_Transforms.size();
-            const uint32_t slot = AddTransformSlot(path, kind);
-            if (m_Transforms.size() != before)
-                pending.transformPaths.emplace_back(curves[i].path, slot);
-            refs.push_back(CurveRef{set, (uint32_t)i, slot});
-        }
-    };
-    addTransforms(clip.GetPositionCurves(), CurveRef::kPosition, kAnimatorBindPosition);
-    addTransforms(clip.GetRotationCurves(), CurveRef::kRotation, kAnimatorBindRotation);
-    addTransforms(clip.GetEulerCurves(), CurveRef::kEuler, kAnimatorBindEuler);
-    addTransforms(clip.GetScaleCurves(), CurveRef::kScale, kAnimatorBindScale);
-    const std::vector<AnimationClip::FloatCurve>& floats = clip.GetFloatCurves();
-    for (size_t i = 0; i < floats.size(); ++i)
-    {
-        auto inserted = pending.floatSlots.emplace(KeyOf(floats[i]), (uint32_t)pending.floatSlots.size());
-        if (inserted.second)
-            pending.floatCurves.emplace_back(&floats[i], pending.floatSlots.size() - 1);
-        refs.push_back(CurveRef{CurveRef::kFloat, (uint32_t)i, inserted.first->second});
-    }
-    const std::vector<AnimationClip::PPtrCurve>& objects = clip.GetPPtrCurves();
-    for (size_t i = 0; i < objects.size(); ++i)
-    {
-        if (objects[i].curve.empty())
-            continue;
-        auto inserted = pending.objectSlots.emplace(KeyOf(objects[i]), (uint32_t)pending.objectSlots.size());
-        if (inserted.second)
-        {
-            pending.objectCurves.push_back(&objects[i]);
-            pending.storedObjects.push_back(nullptr);
-        }
-        m_ClipObjects[clipIndex].emplace_back((uint32_t)i, inserted.first->second);
-    }
-}
-
 // The muscle clip's curves onto the slots, by what its bindings drive: each transform binding's
 // first curve starts its slot's value, a float or object binding's curve is its value.
 void AnimatorGenericBindings::CollectMuscleClipCurves(size_t clipIndex, AnimationClip& clip, PendingCurves& pending)
@@ -379,7 +289,7 @@ void AnimatorGenericBindings::CollectMuscleClipCurves(size_t clipIndex, Animatio
     std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
     const AnimationClipBindingConstant& constant = clip.GetBindingConstant();
     ForEachMuscleClipBinding(constant, GetClipCurveCount(*clip.GetRuntimeAsset()->m_Clip), [&](const GenericBinding& binding, uint32_t first, uint32_t) {
-        if (VuzerAroved::Animation::IsTransformType(binding.classID))
+        if (DrivesTransformValue(binding))
         {
             CurveRef::Set set;
             switch (binding.attribute)
@@ -403,7 +313,6 @@ void AnimatorGenericBindings::CollectMuscleClipCurves(size_t clipIndex, Animatio
             auto inserted = pending.objectSlots.emplace(key, (uint32_t)pending.objectSlots.size());
             if (inserted.second)
             {
-                pending.objectCurves.push_back(nullptr);
                 pending.storedObjects.push_back(&binding);
             }
             m_ClipObjects[clipIndex].emplace_back(first, inserted.first->second);
@@ -481,14 +390,6 @@ void AnimatorGenericBindings::CompleteHumanTransformSlots(PendingCurves& pending
 // skeleton node of their path hash, else to the transform of their path.
 void AnimatorGenericBindings::BindTransformSlots(PendingCurves& pending, Transform& root, const dizozud::skeleton::Skeleton* skeleton)
 {
-    for (const auto& entry : pending.transformPaths)
-    {
-        TransformBinding& binding = m_Transforms[entry.second];
-        if (skeleton == nullptr || entry.first.empty())
-            binding.transform = FindTarget(root, entry.first);
-        else
-            binding.node = dizozud::skeleton::SkeletonFindNode(*skeleton, binding.path);
-    }
     for (const auto& entry : pending.hashedTransformPaths)
     {
         TransformBinding& binding = m_Transforms[entry.second];
@@ -542,7 +443,7 @@ void AnimatorGenericBindings::FindClipRootCurves()
 
 void AnimatorGenericBindings::BindFloatSlots(PendingCurves& pending, Transform& root)
 {
-    m_Floats.resize(pending.floatCurves.size() + pending.storedFloats.size());
+    m_Floats.resize(pending.storedFloats.size());
     GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
     const auto identify = [&](FloatBinding& binding, uint32_t path, int classID, uint32_t attribute) {
         binding.pathHash = path;
@@ -552,14 +453,6 @@ void AnimatorGenericBindings::BindFloatSlots(PendingCurves& pending, Transform& 
             binding.humanMaskBit = HumanMaskBitOfChannel(dizozud::animation::FindMuscleIndex(binding.attributeHash));
         m_HasHumanChannels |= binding.humanMaskBit >= 0;
     };
-    for (const auto& entry : pending.floatCurves)
-    {
-        const AnimationClip::FloatCurve& curve = *entry.first;
-        FloatBinding& binding = m_Floats[entry.second];
-        identify(binding, AnimatorPathHash(curve.path), curve.classID, dizozud::CRC32(curve.attribute.data(), curve.attribute.size()));
-        if (BindToTarget(cache, root, curve, false, binding))
-            Watch(binding.bound.targetObject);
-    }
     for (const auto& entry : pending.storedFloats)
     {
         const VuzerAroved::Animation::GenericBinding& stored = *entry.first;
@@ -617,14 +510,12 @@ void AnimatorGenericBindings::FindMirroredSlots()
 
 void AnimatorGenericBindings::BindObjectSlots(PendingCurves& pending, Transform& root)
 {
-    m_Objects.resize(pending.objectCurves.size());
+    m_Objects.resize(pending.storedObjects.size());
     GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache();
-    for (size_t i = 0; i < pending.objectCurves.size(); ++i)
+    for (size_t i = 0; i < pending.storedObjects.size(); ++i)
     {
-        const VuzerAroved::Animation::GenericBinding* stored = pending.storedObjects[i];
-        const bool bound = stored != nullptr ? BindStored(cache, pending.FindByPathHash(root, stored->path), *stored, true, m_Objects[i])
-                                             : BindToTarget(cache, root, *pending.objectCurves[i], true, m_Objects[i]);
-        if (bound)
+        const VuzerAroved::Animation::GenericBinding& stored = *pending.storedObjects[i];
+        if (BindStored(cache, pending.FindByPathHash(root, stored.path), stored, true, m_Objects[i]))
             Watch(m_Objects[i].bound.targetObject);
     }
     // Kept whether bound or not: the clip set names its values by it.
@@ -647,29 +538,16 @@ void AnimatorGenericBindings::OrderAndDropConstantSlots(const std::vector<Animat
         {
             if (ref.set == CurveRef::kFloat)
                 continue;
-            // The kernel evaluates a muscle clip whole: its slots count as animated.
-            if (PlaysFromMuscleClip(c))
-            {
-                constants[ref.slot].See(ref.set, false, nullptr);
-                continue;
-            }
+            // A muscle clip's curves past its animated ones are its constant curves: one value
+            // each all along, stored in the clip's constant values.
+            const dizozud::animation::Clip& kernelClip = *clips[c]->GetRuntimeAsset()->m_Clip;
+            const uint32_t animated = kernelClip.m_StreamedClip.curveCount + kernelClip.m_DenseClip.m_CurveCount;
+            const uint32_t count = ref.set == CurveRef::kRotation ? 4u : 3u;
             float values[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            bool constant = false;
-            if (ref.set == CurveRef::kRotation)
-            {
-                Quaternionf q;
-                constant = ConstantValue(clips[c]->GetRotationCurves()[ref.curveIndex].curve, q);
-                StoreQuaternion(values, q);
-            }
-            else
-            {
-                const auto& curves = ref.set == CurveRef::kPosition ? clips[c]->GetPositionCurves()
-                                     : ref.set == CurveRef::kEuler  ? clips[c]->GetEulerCurves()
-                                                                    : clips[c]->GetScaleCurves();
-                Vector3f v;
-                constant = ConstantValue(curves[ref.curveIndex].curve, v);
-                StoreVector(values, v);
-            }
+            const uint64_t first = (uint64_t)ref.curveIndex;
+            const bool constant = first >= animated && first - animated + count <= kernelClip.m_ConstantClip.dataSize;
+            for (uint32_t k = 0; constant && k < count; ++k)
+                values[k] = kernelClip.m_ConstantClip.data.Get()[first - animated + k];
             constants[ref.slot].See(ref.set, constant, values);
         }
 
@@ -941,16 +819,6 @@ void AnimatorGenericBindings::FindHumanTransforms()
 
 // The gravity weight's value is the one the clip set names (made here for clips played without
 // a controller), found among this animator's float slots by its identity.
-bool AnimatorGenericBindings::ClipHasBodyCurves(size_t clipIndex) const
-{
-    if (clipIndex < m_MuscleClips.size() && m_MuscleClips[clipIndex].muscle != nullptr)
-        return dizozud::animation::HasRootCurves(*m_MuscleClips[clipIndex].muscle);
-    if (clipIndex >= m_ClipHumanCurves.size())
-        return false;
-    const int32_t* body = m_ClipHumanCurves[clipIndex].curves + kHumanTransformChannels;
-    return std::any_of(body, body + kHumanTransformChannels, [](int32_t curve) { return curve >= 0; });
-}
-
 void AnimatorGenericBindings::FindGravityCurves(const std::vector<AnimationClip*>& clips, const AnimationSetBindings* set)
 {
     m_GravitySlot = -1;
@@ -972,22 +840,6 @@ void AnimatorGenericBindings::FindGravityCurves(const std::vector<AnimationClip*
         const dizozud::animation::ClipMuscleConstant* muscle = clips[c]->GetRuntimeAsset();
         ClipGravity& entry = m_ClipGravity[c];
         entry.gravity = muscle != nullptr && muscle->m_LoopBlendPositionY ? 1.0f : 0.0f;
-        // A body moving by its root channels alone lets the feet correct it, the motion the kernel
-        // derives for it as well.
-        const bool ownMotion = ClipMovesHuman(c) && !(c < m_MuscleClips.size() && m_MuscleClips[c].rootFamily);
-        entry.xzMotion = ownMotion || (muscle != nullptr && muscle->m_LoopBlendPositionXZ) ? 0.0f : 1.0f;
-        // A clip with body curves moves its figure by their turn about y alone, and by none of
-        // what it bakes into its loop.
-        if (ClipHasBodyCurves(c))
-        {
-            entry.motionKeeps[0] = 0.0f;
-            if (muscle != nullptr)
-            {
-                entry.motionKeeps[1] = muscle->m_LoopBlendOrientation ? 0.0f : 1.0f;
-                entry.motionKeeps[2] = muscle->m_LoopBlendPositionY ? 0.0f : 1.0f;
-                entry.motionKeeps[3] = muscle->m_LoopBlendPositionXZ ? 0.0f : 1.0f;
-            }
-        }
         for (size_t i = 0; m_GravitySlot >= 0 && i < m_ClipCurves[c].size(); ++i)
             if ((int)m_ClipCurves[c][i].slot == m_GravitySlot)
                 entry.curve = (int)i;

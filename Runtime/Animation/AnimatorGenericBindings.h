@@ -82,14 +82,6 @@ struct AnimatorValueBuffer
     float curveTurn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float curveShiftWeight = 0.0f;
     float curveTurnWeight = 0.0f;
-    // What of a humanoid's motion delta the clips let through, premultiplied by weight, with the
-    // weight that reached it: its tilt, its turn about y, its vertical and its horizontal shift,
-    // each 1 where the clip moves it and 0 where the clip's body curves hold it (the tilt of a
-    // clip with body curves, and what such a clip bakes into its loop). Read where clips of curve
-    // records move the figure; the kernel post-processes each muscle clip's delta itself.
-    // Additive layers add none.
-    float motionKeeps[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float motionKeepsWeight = 0.0f;
     // The motion as the clips give it, blended and layered as the kernel blends motion outputs:
     // a humanoid's, whose feet's speeds are each clip's own between its previous and its current
     // time (the largest of the inputs whatever their weights), whose feet at the previous times,
@@ -238,14 +230,14 @@ public:
     uint64_t GetBuildID() const { return m_BuildID; }
 
     // The clip's values at `time` (seconds, already wrapped) with weight 1 in the slots it animates.
-    void SampleClip(size_t clipIndex, AnimationClip& clip, float time, AnimatorValueBuffer& out) const;
+    void SampleClip(size_t clipIndex, float time, AnimatorValueBuffer& out) const;
     // The same at one end of the clip's range (`time` is that end): a clip played from its muscle
     // clip takes the start or stop values its muscle clip stores for each curve.
     // With `asCurves`, a clip the kernel moves the root for gives its root's ends as its curves
     // hold them, not relative to the motion's ends (an additive layer's change adds no motion).
-    void SampleClipEnd(size_t clipIndex, AnimationClip& clip, float time, bool stop, AnimatorValueBuffer& out, bool asCurves = false) const;
-    // Whether the clip plays from its muscle clip's curves through the kernel (else from its
-    // curve records).
+    void SampleClipEnd(size_t clipIndex, float time, bool stop, AnimatorValueBuffer& out, bool asCurves = false) const;
+    // Whether the clip plays from its muscle clip's curves through the kernel (else it plays
+    // nothing).
     bool PlaysFromMuscleClip(size_t clipIndex) const
     {
         return clipIndex < m_MuscleClips.size() && m_MuscleClips[clipIndex].muscle != nullptr;
@@ -253,7 +245,7 @@ public:
     // A reader of the clip's muscle clip for one playable of it, sized as these bindings read the
     // clip: every state playing the clip keeps its own, so that its streamed reader goes on from
     // where that state stopped instead of replaying the stream whenever another state read the
-    // clip elsewhere. Null for a clip of records or when none could be made; freed with
+    // clip elsewhere. Null for a clip without a muscle clip or when none could be made; freed with
     // DestroyClipMemory and the same allocator.
     dizozud::animation::ClipMemory* CreatePlayerClipMemory(size_t clipIndex, dizozud::memory::Allocator& allocator) const;
     // While one lives, sampling the clip on this thread reads through `memory` (a playable's own,
@@ -280,7 +272,7 @@ public:
     // The clip's change from `referenceTime` to `time` into `out` (arriving reset), by the
     // kernel's difference: positions, scales and floats by difference, rotations as
     // conj(reference) * rotation.
-    void SampleClipChange(size_t clipIndex, AnimationClip& clip, float time, float referenceTime, AnimatorValueBuffer& out) const;
+    void SampleClipChange(size_t clipIndex, float time, float referenceTime, AnimatorValueBuffer& out) const;
     // One node of an evaluation as the kernel's value arrays over the value layout.
     struct ValueNode;
     // A mixer's blend as the kernel's: begun on the mixer's output (arriving reset), each input
@@ -374,7 +366,7 @@ public:
     // crossed (negative: crossed backward) over its range [start, stop]; nothing when the clip
     // does not animate the root. With `additive`, as the clip's change from its start.
     // A humanoid's clip played `mirrored` loops its motion mirrored, as its sample is.
-    void SampleRootLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive, float weight,
+    void SampleRootLoop(size_t clipIndex, float start, float stop, int cycles, bool additive, float weight,
                         AnimatorValueBuffer& out, bool mirrored = false) const;
     // Whether the clip has curves on the root's position or rotation (a humanoid's: on its
     // motion channels): only those clips count their loops.
@@ -421,7 +413,7 @@ public:
     // (its samples alone, weight 1) with `cycles` loop boundaries crossed between them over its
     // range [start, stop]: the change of its root's values, and for each loop its move from its
     // start to its stop. Nothing when the clip's curves do not move a generic root.
-    void AddClipRootMotion(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, const AnimatorValueBuffer& previous,
+    void AddClipRootMotion(size_t clipIndex, float start, float stop, int cycles, const AnimatorValueBuffer& previous,
                            const AnimatorValueBuffer& current, float weight, AnimatorValueBuffer& out) const;
     // The blended own moves of the clips that move the root by their curves: a shift in the
     // parent's space and a turn.
@@ -432,12 +424,9 @@ public:
     // Sets on `out`'s motion output (the clip's own, evaluated) the clip's gravity weight at clip
     // time `time`: its "GravityWeight" curve, else its loop blend of the height (or, for a generic
     // animator without a root motion node, 1).
-    void SampleGravity(size_t clipIndex, AnimationClip& clip, float time, AnimatorValueBuffer& out) const;
+    void SampleGravity(size_t clipIndex, float time, AnimatorValueBuffer& out) const;
     // The slot of the float curve named "GravityWeight" (-1 for none).
     int GetGravityWeightSlot() const { return m_GravitySlot; }
-    // The blended delta of a humanoid's motion reduced to what the clips let through: its rotation
-    // brought to a positive w, its tilt, turn and shifts scaled by the blended shares.
-    static math::trsX ReduceMotionDelta(const AnimatorValueBuffer& blended, math::trsX delta);
     // The blended loop correction of the root: a shift added to the plain change of its position,
     // a turn put between the previous rotation's inverse and the present rotation.
     void FinishRootLoop(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn) const;
@@ -446,10 +435,8 @@ public:
     // `stepSeconds` of the clip's time divided by its speed; a muscle clip is stepped by the
     // kernel from `kernelPreviousTime` to `kernelTime` (in loops of its range) at `speed` with
     // the state's `cycleOffset`, and that one evaluation gives its pose (over what its curves
-    // gave, whole), its delta, its feet and, asked for, its match target; a clip of curve
-    // records predicts its target from its curves, as the kernel predicts a muscle clip's (the
-    // body at the clip's start when the target time names none). `mirror` plays it left for
-    // right.
+    // gave, whole), its delta, its feet and, asked for, its match target. `mirror` plays it left
+    // for right.
     struct FootStep
     {
         float time, previousTime, stepSeconds;
@@ -461,7 +448,7 @@ public:
         float targetTime = 0.0f;
         bool noTarget = true;
     };
-    void SampleFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, AnimatorValueBuffer& out) const;
+    void SampleFootSpeeds(size_t clipIndex, const FootStep& step, AnimatorValueBuffer& out) const;
     // The human pose mask under which clips' motion outputs are blended: the root's bit and both
     // feet's, so that each clip's delta of its step (its velocities), its gravity, its match
     // target and its feet at its previous time travel together.
@@ -469,8 +456,8 @@ public:
     // The part of MotionMask a layer's body mask (one flag per bit of the human pose mask; null
     // for none) lets through.
     static dizozud::human::HumanPoseMask LayerMotionMask(const std::vector<bool>* bodyMask);
-    // Whether every clip that moves the human plays from its muscle clip, whose kernel evaluation
-    // gives its own delta: then the blended motion output's delta is the step's.
+    // Whether the blended motion output's delta is the step's: it is for a humanoid, whose clips'
+    // kernel evaluations give their own deltas.
     bool HumanMotionFromKernel() const;
     // The chosen instance id of each object-reference slot, 0 where nothing animated it.
     void FinishObjects(const AnimatorValueBuffer& blended, std::vector<int32_t>& objects) const;
@@ -519,7 +506,7 @@ public:
                                       const dizozud::skeleton::SkeletonPoseT<math::trsX>& defaultPose);
 
     // Which moment of a clip a sample reads: a time, or the start, stop or additive reference
-    // values (for a clip of curve records, those are its values at the given time).
+    // values its muscle clip stores.
     // kAtTimeAsCurves: at the time, the root's values as the curves hold them even where the
     // kernel moves the root (an additive layer's change adds no motion).
     // kAtStartAsCurves, kAtStopAsCurves: the ends so likewise.
@@ -529,7 +516,6 @@ public:
 private:
     // Build's steps, in order.
     struct PendingCurves;
-    void CollectClipCurves(size_t clipIndex, AnimationClip& clip, PendingCurves& pending);
     void CompleteHumanTransformSlots(PendingCurves& pending);
     void CollectMuscleClipCurves(size_t clipIndex, AnimationClip& clip, PendingCurves& pending);
     void BindTransformSlots(PendingCurves& pending, Transform& root, const dizozud::skeleton::Skeleton* skeleton);
@@ -575,7 +561,7 @@ private:
         bool rootFamily = false;
         int32_t motionSlots[7] = {-1, -1, -1, -1, -1, -1, -1};
     };
-    std::vector<MuscleClipSource> m_MuscleClips;   // per clip; no muscle for a clip of records
+    std::vector<MuscleClipSource> m_MuscleClips;   // per clip; no muscle for a clip without a muscle clip
     bool m_KernelMotion = false;
     bool m_AnyKernelMotion = false;
     std::vector<uint32_t> m_SectionIndex;           // per slot, its index in its value-array section
@@ -703,8 +689,6 @@ private:
     };
     std::vector<ClipHumanCurves> m_ClipHumanCurves;
     void FindHumanTransforms();
-    // Whether a humanoid clip has curves on its body's place (the root channels).
-    bool ClipHasBodyCurves(size_t clipIndex) const;
     bool IsHumanTransformSlot(size_t slot) const { return m_HasHumanTransforms && m_HumanTransformSlot[slot] != 0; }
     // One human transform of a clip at `time`: channels it has no curve for read 0 (a rotation's
     // w 1), as the kernel reads a muscle clip.
@@ -713,9 +697,6 @@ private:
     // False when the clip has no memory to evaluate with (it then holds its defaults).
     bool MuscleClipFootSpeeds(size_t clipIndex, const FootStep& step, dizozud::animation::MotionOutput& out,
                               dizozud::human::HumanPose* pose = nullptr) const;
-    void CurveClipFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, dizozud::animation::MotionOutput& out) const;
-    math::trsX CurveClipMatchTarget(size_t clipIndex, AnimationClip& clip, float time, float targetTime, bool noTarget, int target,
-                                    bool mirror) const;
     void AddHumanTransform(AnimatorValueBuffer& out, int transform, const float* v, float weight) const;
     // A generic clip's root loop correction for `cycles` loops, and which parts of the root its
     // curves reach.
@@ -726,8 +707,8 @@ private:
         bool shifts = false;
         bool turns = false;
     };
-    RootLoop RootLoopOf(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive) const;
-    void SampleHumanMotionLoop(size_t clipIndex, AnimationClip& clip, float start, float stop, int cycles, bool additive, float weight,
+    RootLoop RootLoopOf(size_t clipIndex, float start, float stop, int cycles, bool additive) const;
+    void SampleHumanMotionLoop(size_t clipIndex, float start, float stop, int cycles, bool additive, float weight,
                                bool mirrored, AnimatorValueBuffer& out) const;
     void AddHumanTransforms(size_t clipIndex, const ClipReader& now, const ClipReader* reference, float weight,
                             AnimatorValueBuffer& out) const;
@@ -756,14 +737,11 @@ private:
     // The parts of `pose` whose bit `parts` sets, into `buffer`'s pose slots, written whole.
     void WriteHumanPose(AnimatorValueBuffer& buffer, const dizozud::human::HumanPose& pose, const dizozud::human::HumanPoseMask& parts) const;
     void LayerHumanPose(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight, bool additive) const;
-    // The gravity curve's slot, and per clip its curve (-1 for none), the value without one and,
-    // for a clip of curve records, its horizontal motion weight (a muscle clip's is the kernel's).
+    // The gravity curve's slot, and per clip its curve (-1 for none) and the value without one.
     struct ClipGravity
     {
         int curve = -1;
         float gravity = 0.0f;
-        float xzMotion = 0.0f;
-        float motionKeeps[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     };
     int m_GravitySlot = -1;
     std::vector<ClipGravity> m_ClipGravity;

@@ -464,20 +464,6 @@ void Animator::EvaluateHumanoidStep()
         // reduced as its root settings ask), blended and layered as motion outputs are.
         delta = animation::MotionOutputGetDeltaTransform(m_Blend.motion);
     }
-    else if (h.channels.hasMotionCurves && h.hasPreviousMotion)
-    {
-        // Where the motion would stand had the looping clips not wrapped since the last
-        // evaluation: the loops they passed, put in front of the motion sampled now.
-        Vector3f shift;
-        Quaternionf turn;
-        m_Bindings.FinishRootLoop(m_Blend, shift, turn);
-        trsX unwrapped = motion;
-        unwrapped.q = math::quatNormalize(math::quatMul(F4(turn), motion.q));
-        unwrapped.t = F4(shift) + math::quatMulVec(F4(turn), motion.t);
-        delta = math::invMul(h.previousMotionX, unwrapped);
-        delta.s = float4(1.0f, 1.0f, 1.0f, 1.0f);
-        delta = AnimatorGenericBindings::ReduceMotionDelta(m_Blend, delta);
-    }
     EvaluateFeetPivot(h, m_ControllerBinding, m_EvaluationStep, delta);
     h.previousMotionX = motion;
     h.hasPreviousMotion = true;

@@ -700,34 +700,24 @@ void AnimatorGenericBindings::PerEvaluationStep(dizozud::animation::MotionOutput
     motion.m_AngularVelocity = motion.m_AngularVelocity * inverse;
 }
 
-void AnimatorGenericBindings::SampleFootSpeeds(size_t clipIndex, AnimationClip& clip, const FootStep& step, AnimatorValueBuffer& out) const
+void AnimatorGenericBindings::SampleFootSpeeds(size_t clipIndex, const FootStep& step, AnimatorValueBuffer& out) const
 {
     using namespace dizozud::animation;
     // A generic animator's muscle channels move no feet, and the root group of its motion output
     // is the generic root's delta alone.
     if (clipIndex >= m_ClipCurves.size() || !m_HasHumanChannels || m_KernelMotion)
         return;
+    // A clip without a muscle clip moves no feet.
+    if (!PlaysFromMuscleClip(clipIndex))
+        return;
     MotionOutput own;
-    if (PlaysFromMuscleClip(clipIndex))
-    {
-        // The kernel's evaluation of the clip's step is its pose too, whole (its loop pose added,
-        // mirrored, the body and goals in the frame of its motion), over what its curves gave.
-        dizozud::human::HumanPose pose;
-        // A clip whose memory could not be made holds what its curves gave.
-        const bool evaluated = MuscleClipFootSpeeds(clipIndex, step, own, &pose);
-        if (evaluated && HasHumanPose())
-            WriteHumanPose(out, pose, dizozud::human::FullBodyMask());
-    }
-    else
-    {
-        CurveClipFootSpeeds(clipIndex, clip, step, own);
-        // The kernel's weight of a body moving by its root channels alone, for the curves.
-        if (clipIndex < m_ClipGravity.size())
-            own.m_XZMotionWeight = m_ClipGravity[clipIndex].xzMotion;
-        if (step.target >= 0)
-            own.m_TargetX = CurveClipMatchTarget(clipIndex, clip, step.time, step.targetTime, step.noTarget,
-                                                 std::min(std::max(step.target, 0), 5), step.mirror);
-    }
+    // The kernel's evaluation of the clip's step is its pose too, whole (its loop pose added,
+    // mirrored, the body and goals in the frame of its motion), over what its curves gave.
+    dizozud::human::HumanPose pose;
+    // A clip whose memory could not be made holds what its curves gave.
+    const bool evaluated = MuscleClipFootSpeeds(clipIndex, step, own, &pose);
+    if (evaluated && HasHumanPose())
+        WriteHumanPose(out, pose, dizozud::human::FullBodyMask());
     CoverClipStep(own);
     // `out` holds this clip's sample alone: its motion output is the clip's.
     MotionOutputCopy(out.motion, own, false, true, MotionMask());
@@ -793,9 +783,6 @@ dizozud::human::HumanPoseMask AnimatorGenericBindings::LayerMotionMask(const std
 
 bool AnimatorGenericBindings::HumanMotionFromKernel() const
 {
-    for (size_t c = 0; c < m_ClipCurves.size(); ++c)
-        if (ClipMovesHuman(c) && !PlaysFromMuscleClip(c))
-            return false;
     return m_HasHumanChannels;
 }
 

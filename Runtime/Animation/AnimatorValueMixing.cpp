@@ -209,8 +209,6 @@ void ClearRootLoop(AnimatorValueBuffer& buffer)
 void AnimatorValueBuffer::Reset(size_t slotCount)
 {
     ClearRootLoop(*this);
-    std::fill_n(motionKeeps, 4, 0.0f);
-    motionKeepsWeight = 0.0f;
     // As a clip's evaluation starts its motion output: a clip that moves nothing leaves identity.
     dizozud::animation::MotionOutputClear(motion);
     std::fill(objects.begin(), objects.end(), 0);
@@ -245,9 +243,6 @@ void AnimatorGenericBindings::FinishObjects(const AnimatorValueBuffer& blended, 
 void AnimatorGenericBindings::BlendAside(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const
 {
     AccumulateRootLoop(out, input, weight);
-    out.motionKeepsWeight += weight * input.motionKeepsWeight;
-    for (int k = 0; k < 4; ++k)
-        out.motionKeeps[k] += weight * input.motionKeeps[k];
     dizozud::animation::MotionOutputBlendNode(out.motion, input.motion, weight, BlendsRootMotion(), true, MotionMask());
     if (m_HasHumanTransforms)
         BlendHumanTransforms(out, input, weight);
@@ -263,13 +258,6 @@ void AnimatorGenericBindings::AddLayer(AnimatorValueBuffer& out, const AnimatorV
     else
     {
         OverrideRootLoop(out, layer, weight);
-        if (layer.motionKeepsWeight != 0.0f)
-        {
-            const float w = std::min(weight, 1.0f);
-            out.motionKeepsWeight = (1.0f - w) * out.motionKeepsWeight + w * layer.motionKeepsWeight;
-            for (int k = 0; k < 4; ++k)
-                out.motionKeeps[k] = (1.0f - w) * out.motionKeeps[k] + w * layer.motionKeeps[k];
-        }
         // A humanoid's body mask says which of its motion lies over the motion below: a mask that
         // leaves the root out moves nothing, one that leaves a foot out keeps that foot's step. A
         // generic root's motion is the layer's when its flag lets the layer reach the root.
@@ -345,14 +333,9 @@ void AnimatorGenericBindings::LayerHumanPose(AnimatorValueBuffer& out, const Ani
 
 void AnimatorGenericBindings::MaskHuman(AnimatorValueBuffer& layer, const std::vector<bool>& maskBits) const
 {
-    // The motion goes where the root's bit goes: its loops and its shares of the delta too.
-    if (maskBits.empty() || !maskBits[0])
-    {
-        std::fill_n(layer.motionKeeps, 4, 0.0f);
-        layer.motionKeepsWeight = 0.0f;
-        if (m_HasHumanTransforms)
-            ClearRootLoop(layer);
-    }
+    // The motion goes where the root's bit goes: its loops too.
+    if ((maskBits.empty() || !maskBits[0]) && m_HasHumanTransforms)
+        ClearRootLoop(layer);
     const size_t first = m_Transforms.size();
     for (size_t f = 0; f < m_Floats.size(); ++f)
     {

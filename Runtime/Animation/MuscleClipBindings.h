@@ -8,6 +8,14 @@
 #include "Runtime/dizozud/CRC32Table.h"
 #include "Runtime/dizozud/animation/MuscleClipTables.h"
 
+// Whether a stored binding drives a transform value (a position, rotation, scale or Euler
+// rotation); an interface element's other properties (its layout) are floats like any other.
+inline bool DrivesTransformValue(const VuzerAroved::Animation::GenericBinding& binding)
+{
+    using namespace VuzerAroved::Animation;
+    return IsTransformType(binding.classID) && binding.attribute >= kBindTransformPosition && binding.attribute <= kBindTransformEuler;
+}
+
 // The curves of a clip's muscle clip lie in the order of its bindings: a transform position,
 // scale or euler binding takes three consecutive curves, a rotation four, any other binding one.
 // Calls `visit(binding, firstCurve, curveCount)` for each binding in that order. The bindings come
@@ -19,7 +27,7 @@ void ForEachMuscleClipBinding(const AnimationClipBindingConstant& constant, uint
     uint64_t cursor = 0;
     for (const GenericBinding& binding : constant.genericBindings)
     {
-        const uint32_t count = IsTransformType(binding.classID) ? (uint32_t)GetCurveCountForBindingType(binding.attribute) : 1u;
+        const uint32_t count = DrivesTransformValue(binding) ? (uint32_t)GetCurveCountForBindingType(binding.attribute) : 1u;
         if (cursor + count > clipCurveCount)
             return;
         visit(binding, (uint32_t)cursor, count);

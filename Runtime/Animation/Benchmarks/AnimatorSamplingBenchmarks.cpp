@@ -16,6 +16,7 @@
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/Animation/LegacyBlendMath.h"
 #include "Runtime/Animation/Tests/ControllerTestSupport.h"
+#include "Runtime/Animation/Tests/StoredClipSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
@@ -55,6 +56,8 @@ AnimationClip* MakeClip()
         clip->GetScaleCurves().push_back(scale);
     }
     clip->ClipWasModified();
+    // The animator samples a clip as the player loads it: compiled into its muscle clip.
+    animatortest::StoreClip(*clip);
     return clip;
 }
 
@@ -82,7 +85,7 @@ public:
         for (int i = 0; i < kTimes; ++i)
         {
             m_Buffer.Reset(m_Bindings.GetSlotCount());
-            m_Bindings.SampleClip(0, *m_Clip, i / float(kTimes), m_Buffer);
+            m_Bindings.SampleClip(0, i / float(kTimes), m_Buffer);
             benchmark::DoNotOptimize(m_Buffer.values.data());
         }
     }
@@ -92,7 +95,7 @@ public:
         for (int i = 0; i < kTimes; ++i)
         {
             m_Buffer.Reset(m_Bindings.GetSlotCount());
-            m_Bindings.SampleClipChange(0, *m_Clip, i / float(kTimes), 0.0f, m_Buffer);
+            m_Bindings.SampleClipChange(0, i / float(kTimes), 0.0f, m_Buffer);
             benchmark::DoNotOptimize(m_Buffer.values.data());
         }
     }

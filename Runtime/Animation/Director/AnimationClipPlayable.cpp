@@ -152,8 +152,9 @@ bool AnimationClipPlayable::HoldsUnwritten(const AnimatorGenericBindings& bindin
 void AnimationClipPlayable::Evaluate(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,
                                      AnimatorEvaluationScratch& scratch) const
 {
-    // A clip that is missing animates nothing: the state then holds all it can.
-    if (m_Clip != nullptr && m_ClipIndex >= 0)
+    // A clip that is missing, or has no muscle clip to play, animates nothing: the state then
+    // holds all it can.
+    if (m_Clip != nullptr && m_ClipIndex >= 0 && bindings.PlaysFromMuscleClip((size_t)m_ClipIndex))
     {
         const AnimatorGenericBindings::PlayerClipMemoryScope reading((size_t)m_ClipIndex, ReaderFor(bindings));
         Sample(bindings, out, scratch);
@@ -172,9 +173,9 @@ void AnimationClipPlayable::Sample(const AnimatorGenericBindings& bindings, Anim
         return;
     }
     if (scratch.additive)
-        bindings.SampleClipChange((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, out);
+        bindings.SampleClipChange((size_t)m_ClipIndex, time, m_RangeStart, out);
     else
-        bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, time, out);
+        bindings.SampleClip((size_t)m_ClipIndex, time, out);
     if (Mirrored(bindings))
         bindings.MirrorHumanChannels(out);
     if (scratch.additive)
@@ -193,7 +194,7 @@ void AnimationClipPlayable::SampleRootMotion(const AnimatorGenericBindings& bind
         const bool matching = scratch.matchTarget >= 0;
         if (bindings.HasHumanChannels())
             SampleFootSpeeds(bindings, out, matching ? &scratch : nullptr);
-        bindings.SampleGravity(clip, *m_Clip, SampledTime(m_State.time), out);
+        bindings.SampleGravity(clip, SampledTime(m_State.time), out);
     }
     if (bindings.ClipMovesRootByKernel(clip))
     {
@@ -210,7 +211,7 @@ void AnimationClipPlayable::SampleRootMotion(const AnimatorGenericBindings& bind
     }
     if (!bindings.ClipMovesRoot(clip))
         return;
-    bindings.SampleRootLoop(clip, *m_Clip, m_RangeStart, m_RangeStop, cycles, scratch.additive, weight, out, Mirrored(bindings));
+    bindings.SampleRootLoop(clip, m_RangeStart, m_RangeStop, cycles, scratch.additive, weight, out, Mirrored(bindings));
     // Where only curves move the root, the change of its blended values is every clip's move.
     if (bindings.MovesRootByKernel() && !bindings.ClipMovesHuman(clip) && !scratch.additive)
         SampleOwnRootMotion(bindings, cycles, weight, out, scratch);
@@ -228,7 +229,7 @@ void AnimationClipPlayable::SampleOwnRootMotion(const AnimatorGenericBindings& b
     AnimatorValueBuffer& current = scratch.Take(slots);
     SampleAlone(bindings, SampledTime(steps ? m_State.previousTime : m_State.time), previous, scratch);
     SampleAlone(bindings, SampledTime(m_State.time), current, scratch);
-    bindings.AddClipRootMotion((size_t)m_ClipIndex, *m_Clip, m_RangeStart, m_RangeStop, cycles, previous, current, weight, out);
+    bindings.AddClipRootMotion((size_t)m_ClipIndex, m_RangeStart, m_RangeStop, cycles, previous, current, weight, out);
     scratch.Give();
     scratch.Give();
 }
@@ -236,7 +237,7 @@ void AnimationClipPlayable::SampleOwnRootMotion(const AnimatorGenericBindings& b
 void AnimationClipPlayable::SampleAlone(const AnimatorGenericBindings& bindings, float time, AnimatorValueBuffer& own,
                                         AnimatorEvaluationScratch& scratch) const
 {
-    bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, time, own);
+    bindings.SampleClip((size_t)m_ClipIndex, time, own);
     if (BlendsLoop())
         BendLoop(bindings, own, time, false, scratch);
 }
@@ -248,8 +249,8 @@ void AnimationClipPlayable::BendLoop(const AnimatorGenericBindings& bindings, An
     const size_t slots = bindings.GetSlotCount();
     AnimatorValueBuffer& start = scratch.Take(slots);
     AnimatorValueBuffer& stop = scratch.Take(slots);
-    bindings.SampleClipEnd((size_t)m_ClipIndex, *m_Clip, m_RangeStart, false, start, change);
-    bindings.SampleClipEnd((size_t)m_ClipIndex, *m_Clip, m_RangeStop, true, stop, change);
+    bindings.SampleClipEnd((size_t)m_ClipIndex, m_RangeStart, false, start, change);
+    bindings.SampleClipEnd((size_t)m_ClipIndex, m_RangeStop, true, stop, change);
     bindings.BlendLoop(own, start, stop, (time - m_RangeStart) / (m_RangeStop - m_RangeStart));
     scratch.Give();
     scratch.Give();
@@ -269,7 +270,7 @@ void AnimationClipPlayable::SampleFootSpeeds(const AnimatorGenericBindings& bind
         step.noTarget = match->matchTargetTime == 1.0f;
         step.targetTime = step.noTarget ? m_RangeStart : SampledTime((double)match->matchTargetTime * length);
     }
-    bindings.SampleFootSpeeds((size_t)m_ClipIndex, *m_Clip, step, out);
+    bindings.SampleFootSpeeds((size_t)m_ClipIndex, step, out);
 }
 
 AnimatorGenericBindings::FootStep AnimationClipPlayable::StepOf(const AnimatorGenericBindings& bindings) const
@@ -312,9 +313,9 @@ void AnimationClipPlayable::EvaluateLoopBlended(const AnimatorGenericBindings& b
                                                 AnimatorEvaluationScratch& scratch) const
 {
     if (scratch.additive)
-        bindings.SampleClipChange((size_t)m_ClipIndex, *m_Clip, time, m_RangeStart, out);
+        bindings.SampleClipChange((size_t)m_ClipIndex, time, m_RangeStart, out);
     else
-        bindings.SampleClip((size_t)m_ClipIndex, *m_Clip, time, out);
+        bindings.SampleClip((size_t)m_ClipIndex, time, out);
     BendLoop(bindings, out, time, scratch.additive, scratch);
     if (Mirrored(bindings))
         bindings.MirrorHumanChannels(out);

@@ -55,7 +55,7 @@ public:
         ReleaseReader();
     }
     // This playable's own reader of its clip's muscle clip, as its last evaluation left it; null
-    // before one, for a clip of records, and once its bindings were dropped.
+    // before one, for a clip without a muscle clip, and once its bindings were dropped.
     const dizozud::animation::ClipMemory* GetClipMemory() const { return m_Reader.memory; }
     // The clip time sampled for a playable time (seconds from the clip's start): wrapped into
     // the clip's range after a shift by `cycleOffset` loops, or clamped to it; a negative

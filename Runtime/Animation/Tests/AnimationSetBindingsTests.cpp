@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
+#include "Runtime/Animation/Tests/StoredClipSupport.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -76,6 +77,7 @@ TEST_F(AnimationSetBindingsTest, TheClipsCurvesAreOneOrderedUnionWithTheParamete
     sprite.attribute = "m_Sprite";
     sprite.curve.push_back(AnimationClip::PPtrKeyframe());
     b.GetPPtrCurves().push_back(sprite);
+    StoreClip(b);
     AnimatorController* controller = DrivenController(a);
 
     std::vector<AnimationClip*> clips{&a, nullptr, &b};
@@ -131,6 +133,7 @@ TEST_F(AnimationSetBindingsTest, TheClipsCurvesAreOneOrderedUnionWithTheParamete
     // A named Animator curve that is no muscle channel is a value the set finds by its name.
     AnimationClip& jump = PositionClip("Jump", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
     AddFloatCurve(jump, "", CLASS_Animator, "GravityWeight", {{0.0f, 1.0f}, {1.0f, 1.0f}});
+    StoreClip(jump);
     AnimationSetBindings* named = CreateAnimationSetBindings(std::vector<AnimationClip*>{&jump}, m_Allocator);
     ASSERT_NE(nullptr, named);
     EXPECT_EQ(0, named->FindFloatValue(Hash("GravityWeight")));
@@ -157,6 +160,10 @@ TEST_F(AnimationSetBindingsTest, AControllerBuildsItsSetOnLoadAndAgainAfterAClip
     EXPECT_EQ(1, first->references.load());
     EXPECT_EQ(-1, first->GetParameterCurve(0));
     EXPECT_EQ(&clip, first->animationSet->m_ClipConstArray[0].m_Clip);
+    const AnimationSetBindings* edited = controller->GetAnimationSetBindings();
+    ASSERT_NE(nullptr, edited);
+    EXPECT_EQ(-1, edited->GetParameterCurve(0)) << "the edited clip has no muscle clip: it drives nothing";
+    StoreClip(clip);   // compiled again, as the content build compiles it
     const AnimationSetBindings* second = controller->GetAnimationSetBindings();
     ASSERT_NE(nullptr, second);
     EXPECT_NE(first, second);
@@ -238,9 +245,9 @@ TEST_F(AnimationSetBindingsTest, AParameterReadFromTheSampledClipIsWhatTheClipGa
     NewObject("Face", &TransformOf(root), false);
     AnimationClip& drive = PositionClip("Drive", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
     AddFloatCurve(drive, "", CLASS_Animator, "Speed", {{0.0f, 0.0f}, {1.0f, 2.0f}});
-    ASSERT_NE(nullptr, GiveMuscleClip(drive));
+    ASSERT_NE(nullptr, StoredMuscleClip(drive));
     AnimationClip& still = PositionClip("Still", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
-    ASSERT_NE(nullptr, GiveMuscleClip(still));
+    ASSERT_NE(nullptr, StoredMuscleClip(still));
     Animator& animator = AnimatorOf(root);
     animator.SetRuntimeAnimatorController(DrivenController(drive));
     ASSERT_TRUE(animator.Prepare());

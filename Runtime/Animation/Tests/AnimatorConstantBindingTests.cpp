@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
+#include "Runtime/Animation/Tests/StoredClipSupport.h"
 #include "Runtime/Graphics/TransformUtility.h"
 
 using namespace animatortest;
@@ -24,7 +25,7 @@ AnimationClip& ClipOf(std::vector<AnimationClip::Vector3Curve> positions, std::v
     clip.GetPositionCurves() = std::move(positions);
     clip.GetScaleCurves() = std::move(scales);
     clip.ClipWasModified();
-    return clip;
+    return StoreClip(clip);
 }
 
 class AnimatorConstantBindingTest : public AnimatorTest
@@ -74,7 +75,7 @@ TEST_F(AnimatorConstantBindingTest, TrailingConstantsThatRestateThePoseAreDroppe
         ASSERT_EQ(0, slot) << c.what;
         AnimatorValueBuffer sampled;
         sampled.Reset(bindings.GetSlotCount());
-        bindings.SampleClip(0, clip, 0.5f, sampled);
+        bindings.SampleClip(0, 0.5f, sampled);
         EXPECT_FLOAT_EQ(2.0f, sampled.Slot(slot)[0]) << c.what;
         for (size_t s = 0; s < bindings.GetSlotCount(); ++s)
             EXPECT_EQ(1.0f, sampled.weights[s]) << c.what << ": every kept slot is sampled, slot " << s;

@@ -7,6 +7,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Tests/StoredClipSupport.h"
 #include "Runtime/dizozud/CRC32Table.h"
 #include "Runtime/dizozud/animation/BlendTree.h"
 #include "Runtime/dizozud/generic/ValueArraySection.h"
@@ -77,10 +78,30 @@ struct TestLayer
 
 // A controller blob made through the kernel's create functions in the controller's allocator:
 // one state machine per layer, parameters in their order with their defaults, the names in the
-// controller's string table.
+// controller's string table. Its clips come as the content build stores them: each clip made in
+// code is compiled into its muscle clip, looping as the first state that plays it loops.
 inline AnimatorController* MakeController(const char* name, const std::vector<TestParameter>& parameters,
                                           const std::vector<TestLayer>& layers, const std::vector<AnimationClip*>& clips)
 {
+    for (size_t c = 0; c < clips.size(); ++c)
+    {
+        if (clips[c] == nullptr)
+            continue;
+        bool loop = true, found = false;
+        for (const TestLayer& layer : layers)
+            for (const TestState& state : layer.states)
+            {
+                bool plays = state.blendParameter == nullptr && state.clip == (int)c;
+                for (const auto& leaf : state.blendLeaves)
+                    plays = plays || (state.blendParameter != nullptr && leaf.first == (int)c);
+                if (plays && !found)
+                {
+                    loop = state.loop;
+                    found = true;
+                }
+            }
+        StoreClip(*clips[c], loop);
+    }
     AnimatorController* controller = CreateObjectFromCode<AnimatorController>();
     controller->SetName(name);
     memory::Allocator& alloc = controller->GetAllocator();

@@ -13,6 +13,7 @@
 #include "Runtime/Animation/Tests/AnimatorSpeedCases.h"
 #include "Runtime/Animation/Tests/HumanRigBuilding.h"
 #include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
+#include "Runtime/Animation/Tests/StoredClipSupport.h"
 #include "Runtime/Director/Core/FrameData.h"
 #include "Runtime/Graphics/TransformUtility.h"
 #include "Runtime/dizozud/CRC32Table.h"
@@ -292,15 +293,17 @@ protected:
                                 {"RootQ.w", {{0.0f, q.w}, {1.0f, q.w}}}});
     }
 
-    // The body standing at height 1, the feet still at x -0.1 and 0.1, both at `z`.
+    // The body standing at height 1, the feet still at x -0.1 and 0.1, both at `z`; the body's
+    // motion goes to the root, so that a blend's slide of the feet can move it.
     AnimationClip& FeetAt(const char* name, float z)
     {
-        return CurveClip(name, {{"LeftFootT.x", {{0.0f, -0.1f}, {1.0f, -0.1f}}},
-                                {"LeftFootT.z", {{0.0f, z}, {1.0f, z}}},
-                                {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
-                                {"RightFootT.z", {{0.0f, z}, {1.0f, z}}},
-                                {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
-                                {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
+        return StoreClip(CurveClip(name, {{"LeftFootT.x", {{0.0f, -0.1f}, {1.0f, -0.1f}}},
+                                          {"LeftFootT.z", {{0.0f, z}, {1.0f, z}}},
+                                          {"RightFootT.x", {{0.0f, 0.1f}, {1.0f, 0.1f}}},
+                                          {"RightFootT.z", {{0.0f, z}, {1.0f, z}}},
+                                          {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                          {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}}),
+                         true, false);
     }
 
     static Quaternionf TurnAboutY(float degrees)
@@ -628,11 +631,11 @@ TEST_F(AnimatorHumanoidTest, StackedLayersLeaveTheFingersOfMissingHandsAtRest)
         AnimationLayerMixerPlayable* layers = DERUD_NEW(AnimationLayerMixerPlayable, kMemDirector)();
         Playable::Connect(layers, probe, -1, -1);
         probe->SetInputWeight(0, 1.0f);
-        Playable::Connect(DERUD_NEW(AnimationClipPlayable, kMemDirector)(&grip), layers, -1, -1);
+        Playable::Connect(StoredClipPlayable(&grip), layers, -1, -1);
         layers->SetInputWeight(0, 1.0f);
         if (c.layers > 1)
         {
-            Playable::Connect(DERUD_NEW(AnimationClipPlayable, kMemDirector)(&point), layers, -1, -1);
+            Playable::Connect(StoredClipPlayable(&point), layers, -1, -1);
             layers->SetInputWeight(1, c.upperWeight);
         }
         Animator& animator = *c.figure->animator;
@@ -689,7 +692,7 @@ TEST_F(AnimatorHumanoidTest, AMirroredStatePlaysItsClipsLeftForRight)
         a.ClipWasModified();
         if (c.clipMirror)
         {
-            dizozud::animation::ClipMuscleConstant* muscle = GiveMuscleClip(a);
+            dizozud::animation::ClipMuscleConstant* muscle = StoredMuscleClip(a);
             ASSERT_NE(nullptr, muscle);
             muscle->m_Mirror = true;
         }
@@ -778,15 +781,17 @@ TEST_F(AnimatorHumanoidTest, GravityWeightIsTheClipsCurveOrItsLoopBlendOfTheHeig
     {
         SCOPED_TRACE(c.name);
         Figure figure = MakeFigure("Jumper", 1.0f, 1.0f);
-        AnimationClip& jump = MuscleClip("Jump", {{"Left Upper Leg Front-Back", 0.3f}});
-        AddCurve(jump, "RootT.y", {{0.0f, 1.0f}, {0.5f, 1.4f}, {1.0f, 1.0f}});
+        AnimationClip& jump = CurveClip("Jump", {{"Left Upper Leg Front-Back", {{0.0f, 0.3f}, {1.0f, 0.3f}}},
+                                                 {"RootT.y", {{0.0f, 1.0f}, {0.5f, 1.4f}, {1.0f, 1.0f}}},
+                                                 {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
         if (c.curve)
             AddCurve(jump, "GravityWeight", {{0.0f, 0.0f}, {1.0f, 1.0f}});
         jump.ClipWasModified();
-        dizozud::animation::ClipMuscleConstant* muscle = GiveMuscleClip(jump);
+        dizozud::animation::ClipMuscleConstant* muscle = StoredMuscleClip(jump);
         ASSERT_NE(nullptr, muscle);
         muscle->m_LoopBlendPositionY = c.loopBlendY;
-        AnimationClip& still = MuscleClip("Still", {});
+        // Neither curve nor loop blend: the body's motion is not kept in its pose.
+        AnimationClip& still = StoreClip(MuscleClip("Still", {}), true, false);
         TestState state{"Jump", 0};
         if (c.blendWithStill)
             BlendByMix(state);
@@ -816,18 +821,19 @@ TEST_F(AnimatorHumanoidTest, AMixersGravityWeightIsItsInputsBlendedOverAllTheirW
     {
         SCOPED_TRACE(c.name);
         Figure figure = MakeFigure("Hopper", 1.0f, 1.0f);
-        AnimationClip& jump = MuscleClip("Jump", {{"Left Upper Leg Front-Back", 0.3f}});
-        AddCurve(jump, "RootT.y", {{0.0f, 1.0f}, {0.5f, 1.4f}, {1.0f, 1.0f}});
+        AnimationClip& jump = CurveClip("Jump", {{"Left Upper Leg Front-Back", {{0.0f, 0.3f}, {1.0f, 0.3f}}},
+                                                 {"RootT.y", {{0.0f, 1.0f}, {0.5f, 1.4f}, {1.0f, 1.0f}}},
+                                                 {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
         jump.ClipWasModified();
-        dizozud::animation::ClipMuscleConstant* muscle = GiveMuscleClip(jump);
+        dizozud::animation::ClipMuscleConstant* muscle = StoredMuscleClip(jump);
         ASSERT_NE(nullptr, muscle);
         muscle->m_LoopBlendPositionY = true;
         AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
-        Playable::Connect(DERUD_NEW(AnimationClipPlayable, kMemDirector)(&jump), mixer, -1, -1);
+        Playable::Connect(StoredClipPlayable(&jump), mixer, -1, -1);
         mixer->SetInputWeight(0, 0.5f);
         if (c.withEmptyInput)
         {
-            Playable::Connect(DERUD_NEW(AnimationClipPlayable, kMemDirector)(nullptr), mixer, -1, -1);
+            Playable::Connect(StoredClipPlayable(nullptr), mixer, -1, -1);
             mixer->SetInputWeight(1, 0.5f);
         }
         figure.animator->SetPlayable(mixer);
@@ -854,7 +860,7 @@ TEST_F(AnimatorHumanoidTest, ARecordedHumanoidPlaysBackItsBonesAsRecorded)
     AddCurve(walk, "RootT.y", {{0.0f, 1.0f}, {0.5f, 1.1f}, {1.0f, 1.0f}});
     AddCurve(walk, "RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}});
     walk.ClipWasModified();
-    ASSERT_NE(nullptr, GiveMuscleClip(walk));
+    ASSERT_NE(nullptr, StoredMuscleClip(walk));
     figure.animator->SetRuntimeAnimatorController(MakeController("Walk", {}, {TestLayer{"Base Layer", {{"Walk", 0}}, {}}}, {&walk}));
     ASSERT_TRUE(figure.animator->Prepare());
     std::vector<Transform*> bones;
@@ -1548,39 +1554,47 @@ TEST_F(AnimatorHumanoidTest, ABlendTreesPoseIsTheKernelsBlendOfItsClipsPoses)
     EXPECT_NEAR(spine, MusclesOf(figure)[Muscle("Spine Front-Back")], 0.01f);
 }
 
-// A looping clip that blends its loop bends the body as the kernel bends a pose: half way through,
-// the body is its sample composed with half the step from the stop's body back to the start's
-// (`HumanPoseSub` of the two, `HumanPoseWeight` by one half, `HumanPoseAdd`). The step is taken in
-// the turned body's frame, so the correction of the forward walk also moves the body sideways
-// (along x, which the clip holds at 0).
+// A looping clip that blends its loop bends the body as the kernel bends the pose of its muscle
+// clip: half way through, the body is where the kernel's muscle clip evaluation called alone puts
+// it.
 TEST_F(AnimatorHumanoidTest, ALoopBlendingClipBendsTheBodyAsTheKernelBendsAPose)
 {
-    Figure figure = MakeFigure("Looping", 1.0f, 1.0f);
-    const Quaternionf end = TurnAboutY(60.0f);
-    AnimationClip& clip = CurveClip("Turn", {{"RootT.x", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
-                                             {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
-                                             {"RootT.z", {{0.0f, 0.0f}, {1.0f, 0.4f}}},
-                                             {"RootQ.y", {{0.0f, 0.0f}, {1.0f, end.y}}},
-                                             {"RootQ.w", {{0.0f, 1.0f}, {1.0f, end.w}}}});
-    animation::ClipMuscleConstant* muscle = GiveMuscleClip(clip);
-    ASSERT_NE(nullptr, muscle);
-    muscle->m_LoopTime = true;
-    muscle->m_LoopBlend = true;
-    Play(figure, {TestLayer{"Base Layer", {{"Turn", 0}}, {}}}, {&clip});
-    figure.animator->UpdateWithDelta(0.5f);
+    for (bool bakeIntoPose : {true, false})
+    {
+        SCOPED_TRACE(bakeIntoPose ? "the body's motion kept in the pose" : "the body's motion to the root");
+        Figure figure = MakeFigure("Looping", 1.0f, 1.0f);
+        const Quaternionf end = TurnAboutY(60.0f);
+        AnimationClip& clip = CurveClip("Turn", {{"RootT.x", {{0.0f, 0.0f}, {1.0f, 0.0f}}},
+                                                 {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
+                                                 {"RootT.z", {{0.0f, 0.0f}, {1.0f, 0.4f}}},
+                                                 {"RootQ.y", {{0.0f, 0.0f}, {1.0f, end.y}}},
+                                                 {"RootQ.w", {{0.0f, 1.0f}, {1.0f, end.w}}}});
+        StoreClip(clip, true, bakeIntoPose);
+        animation::ClipMuscleConstant* muscle = clip.GetRuntimeAsset();
+        ASSERT_NE(nullptr, muscle);
+        muscle->m_LoopBlend = true;
+        Play(figure, {TestLayer{"Base Layer", {{"Turn", 0}}, {}}}, {&clip});
+        figure.animator->UpdateWithDelta(0.5f);
 
-    human::HumanPose sample, first, last, step, loop, expected;
-    sample.m_RootX.t = math::float4(0.0f, 1.0f, 0.2f, 0.0f);
-    sample.m_RootX.q = math::quatNormalize(math::float4(0.0f, 0.5f * end.y, 0.0f, 0.5f + 0.5f * end.w));
-    first.m_RootX.t = math::float4(0.0f, 1.0f, 0.0f, 0.0f);
-    last.m_RootX.t = math::float4(0.0f, 1.0f, 0.4f, 0.0f);
-    last.m_RootX.q = math::float4(0.0f, end.y, 0.0f, end.w);
-    human::HumanPoseSub(step, first, last);
-    human::HumanPoseWeight(loop, step, 0.5f);
-    human::HumanPoseAdd(expected, sample, loop);
-    ASSERT_GT(std::fabs(expected.m_RootX.t.x), 0.01f) << "the kernel's correction moves the body sideways";
-
-    ExpectBodyAt(figure, expected.m_RootX);
+        memory::DizozudAllocator allocator(kMemAnimation);
+        animation::ClipMemory* clipMemory =
+            animation::CreateClipMemory(*muscle->m_Clip, (int32_t)animation::GetClipCurveCount(*muscle->m_Clip), allocator);
+        animation::ClipOutput* output = animation::CreateClipOutput(*muscle->m_Clip, allocator);
+        ASSERT_TRUE(clipMemory != nullptr && output != nullptr);
+        animation::ClipInput clipInput;
+        clipInput.m_Time = 0.5f;
+        animation::EvaluateClip(*muscle->m_Clip, clipInput, *clipMemory, *output);
+        animation::ClipMuscleInput input;
+        input.m_Time = input.m_PreviousTime = 0.5f;
+        animation::MotionOutput motion;
+        human::HumanPose expected;
+        animation::EvaluateClipMusclePrevTime(*muscle, input, motion, *clipMemory);
+        animation::EvaluateClipMuscle(*muscle, input, output->m_Values, motion, expected, *clipMemory);
+        animation::DestroyClipMemory(clipMemory, allocator);
+        animation::DestroyClipOutput(output, allocator);
+        ExpectBodyAt(figure, expected.m_RootX);
+        DestroyObjectHighLevel(figure.top);
+    }
 }
 
 // With the feet stabilised, a foot may move as fast as the avatar plus the speed its clip gives
@@ -1891,7 +1905,7 @@ TEST_F(AnimatorHumanoidTest, ARebindingPutsTheBonesBackInTheirPoseOfWhenTheyWere
     std::vector<std::pair<Vector3f, Quaternionf>> bound;
     for (Transform* t : bones)
         bound.emplace_back(t->GetLocalPosition(), t->GetLocalRotation());
-    AnimationClipPlayable* clip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&pose);
+    AnimationClipPlayable* clip = StoredClipPlayable(&pose);
     figure.animator->SetPlayable(clip);
     const Vector3f hand = BonePosition(figure, human::kLeftHand);
     figure.animator->UpdateWithDelta(0.1f);
@@ -1918,8 +1932,8 @@ TEST_F(AnimatorHumanoidTest, ARebindingKeepsWhatScriptsSetOnTheAvatar)
 {
     Figure figure = MakeFigure("Kept", 1.0f, 1.0f);
     AnimationClip& pose = MuscleClip("Pose", {{"Spine Front-Back", 0.3f}});
-    AnimationClipPlayable* clip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&pose);
-    AnimationClipPlayable* other = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&pose);
+    AnimationClipPlayable* clip = StoredClipPlayable(&pose);
+    AnimationClipPlayable* other = StoredClipPlayable(&pose);
     figure.animator->SetPlayable(clip);
     figure.animator->UpdateWithDelta(0.1f);
     figure.animator->SetLayersAffectMassCenter(true);
@@ -1955,8 +1969,8 @@ TEST_F(AnimatorHumanoidTest, AnOptimisedHumanoidBoundAgainHandsOutItsDefaultPose
     OptimizeTransformHierarchy(*figure.top, exposed.data(), exposed.size());
     ASSERT_FALSE(figure.animator->GetHasTransformHierarchy());
     AnimationClip& pose = MuscleClip("Pose", {{"Left Arm Down-Up", -0.5f}});
-    AnimationClipPlayable* clip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&pose);
-    AnimationClipPlayable* other = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&pose);
+    AnimationClipPlayable* clip = StoredClipPlayable(&pose);
+    AnimationClipPlayable* other = StoredClipPlayable(&pose);
     figure.animator->SetPlayable(clip);
     figure.animator->UpdateWithDelta(0.1f);
     const dizozud::animation::AvatarConstant& avatar = *figure.avatar->GetAsset();
@@ -2037,8 +2051,8 @@ TEST_F(AnimatorHumanoidTest, AnAvatarLoadedAgainIsBoundAgain)
 TEST_F(AnimatorHumanoidTest, AMovingBlendCorrectsTheRootByThePivotsSlideUnderTheFeet)
 {
     Figure figure = MakeFigure("Shuffler", 1.0f, 1.0f);
-    AnimationClipPlayable* back = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&FeetAt("Back", 0.0f));
-    AnimationClipPlayable* front = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&FeetAt("Front", 0.2f));
+    AnimationClipPlayable* back = StoredClipPlayable(&FeetAt("Back", 0.0f));
+    AnimationClipPlayable* front = StoredClipPlayable(&FeetAt("Front", 0.2f));
     AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
     Playable::Connect(back, mixer, -1, -1);
     Playable::Connect(front, mixer, -1, -1);
@@ -2084,8 +2098,8 @@ public:
 TEST_F(AnimatorHumanoidTest, AMovingBlendsFeetPivotEvaluatesTheGraphOncePerUpdate)
 {
     Figure figure = MakeFigure("Counter", 1.0f, 1.0f);
-    AnimationClipPlayable* back = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&FeetAt("Back", 0.0f));
-    AnimationClipPlayable* front = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&FeetAt("Front", 0.2f));
+    AnimationClipPlayable* back = StoredClipPlayable(&FeetAt("Back", 0.0f));
+    AnimationClipPlayable* front = StoredClipPlayable(&FeetAt("Front", 0.2f));
     AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
     EvaluationCounter* counter = DERUD_NEW(EvaluationCounter, kMemDirector)();
     Playable::Connect(back, mixer, -1, -1);
@@ -2118,7 +2132,7 @@ TEST_F(AnimatorHumanoidTest, APausedClipsFeetStandWhereTheyStood)
                                              {"RightFootT.z", {{0.0f, 0.0f}, {1.0f, 1.0f}}},
                                              {"RootT.y", {{0.0f, 1.0f}, {1.0f, 1.0f}}},
                                              {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
-    AnimationClipPlayable* clip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&step);
+    AnimationClipPlayable* clip = StoredClipPlayable(&step);
     figure.animator->SetPlayable(clip);
     for (bool playing : {true, true, true, false, false})
     {
@@ -2997,7 +3011,7 @@ TEST_F(AnimatorHumanoidSampleTest, SamplingAHumanoidClipPosesTheBonesAsEvaluatin
                                                {"RootT.y", {{0.0f, 1.0f}, {1.0f, 0.9f}}},
                                                {"RootQ.y", {{0.0f, 0.0f}, {1.0f, 0.2f}}},
                                                {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
-    ASSERT_NE(nullptr, GiveMuscleClip(walk, 0.0f, 1.0f));
+    ASSERT_NE(nullptr, StoredMuscleClip(walk));
     Figure evaluated = MakeFigure("Evaluated", 1.0f, 1.0f);
     Figure sampled = MakeFigure("Sampled", 1.0f, 1.0f);
     Play(evaluated, {TestLayer{"Base Layer", {{"Stride", 0}}, {}}}, {&walk});
@@ -3011,6 +3025,7 @@ TEST_F(AnimatorHumanoidSampleTest, SamplingAHumanoidClipPosesTheBonesAsEvaluatin
     AnimationClip& neutral = CurveClip("Neutral", {{"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
     Figure standing = MakeFigure("Standing", 1.0f, 1.0f);
     Play(standing, {TestLayer{"Base Layer", {{"Neutral", 0}}, {}}}, {&neutral});
+    neutral.ClipWasModified();   // its records changed since: it has no muscle clip
     standing.animator->UpdateWithDelta(0.1f);
     EXPECT_FALSE(sampled.animator->Sample(neutral, 0.1f)) << "no muscle clip data";
     ExpectSamePose(standing, sampled, "neutral");
@@ -3026,7 +3041,7 @@ TEST_F(AnimatorHumanoidSampleTest, SamplingPosesAnOptimisedFiguresExposedBonesAs
                                                {"Head Nod Down-Up", {{0.0f, -0.3f}, {1.0f, 0.4f}}},
                                                {"RootT.y", {{0.0f, 1.0f}, {1.0f, 0.9f}}},
                                                {"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
-    ASSERT_NE(nullptr, GiveMuscleClip(reach, 0.0f, 1.0f));
+    ASSERT_NE(nullptr, StoredMuscleClip(reach));
     AnimationClip& neutral = CurveClip("Neutral", {{"RootQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}}}});
     const int bones[] = {human::kLeftHand, human::kRightFoot, human::kHead};
     Figure full = MakeFigure("Full", 1.0f, 1.0f);
@@ -3041,6 +3056,7 @@ TEST_F(AnimatorHumanoidSampleTest, SamplingPosesAnOptimisedFiguresExposedBonesAs
     for (Figure* figure : {&full, &optimised})
         figure->animator->SetRuntimeAnimatorController(
             MakeController("Sampler", {}, {TestLayer{"Base Layer", {{"Reach", 0}}, {}}}, {&reach, &neutral}));
+    neutral.ClipWasModified();   // its records changed since: it has no muscle clip
     const Vector3f rest = optimised.animator->GetBoneTransform(human::kLeftHand) != nullptr
                               ? optimised.animator->GetBoneTransform(human::kLeftHand)->GetPosition()
                               : Vector3f(0.0f, 0.0f, 0.0f);

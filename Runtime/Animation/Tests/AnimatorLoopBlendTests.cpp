@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimatorLoopBlend.h"
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
+#include "Runtime/Animation/Tests/StoredClipSupport.h"
 
 using namespace animatortest;
 
@@ -42,7 +43,7 @@ protected:
     // A muscle clip of the clip's one-second range, with its loop settings.
     static void GiveLoopingMuscleClip(AnimationClip& clip, bool loopTime, bool loopBlend)
     {
-        dizozud::animation::ClipMuscleConstant* muscle = GiveMuscleClip(clip);
+        dizozud::animation::ClipMuscleConstant* muscle = StoredMuscleClip(clip);
         ASSERT_NE(nullptr, muscle);
         muscle->m_LoopTime = loopTime;
         muscle->m_LoopBlend = loopBlend;

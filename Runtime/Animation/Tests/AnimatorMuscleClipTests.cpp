@@ -17,6 +17,7 @@
 #include "Runtime/Animation/Tests/AnimatorSpeedCases.h"
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
+#include "Runtime/Animation/Tests/StoredClipSupport.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRendererAnimationBinding.h"
@@ -327,8 +328,8 @@ TEST_F(AnimatorMuscleClipTest, EachPlayableOfAClipReadsItsStreamOnFromItsOwnTime
     const int armSlot = bindings.FindTransformSlot(Hash("Arm"), kAnimatorBindPosition);
     ASSERT_GE(armSlot, 0);
     AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
-    AnimationClipPlayable* leaving = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&wave);
-    AnimationClipPlayable* entering = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&wave);
+    AnimationClipPlayable* leaving = StoredClipPlayable(&wave);
+    AnimationClipPlayable* entering = StoredClipPlayable(&wave);
     for (AnimationClipPlayable* played : {leaving, entering})
     {
         played->AssignClipIndices(clips);
@@ -387,7 +388,7 @@ TEST_F(AnimatorMuscleClipTest, AScriptPlayableSamplesItsClipAtTheKernelsClipTime
     {
         SCOPED_TRACE(testing::Message() << "time " << c.time << ", cycle offset " << c.cycleOffset);
         muscle.m_CycleOffset = c.cycleOffset;
-        AnimationClipPlayable* played = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&wave);
+        AnimationClipPlayable* played = StoredClipPlayable(&wave);
         played->AssignClipIndices(clips);
         played->SetTime(c.time);
         AnimatorEvaluationScratch scratch;
@@ -418,6 +419,7 @@ TEST_F(AnimatorMuscleClipTest, TheClipSetNamesTheValueEachStoredCurveDrives)
     AnimationClip& wave = ArmClip("Wave");
     AnimatorController* controller =
         MakeController("Layers", {{"Speed", kFloatType, 1.0f}}, {{"Base Layer", {{"Walk", 0}}, {}}, {"Wave", {{"Wave", 1}}, {}}}, {&walk, &wave});
+    walk.ClipWasModified();   // its records changed since: it has no muscle clip
     AnimationSetBindings* set = CreateAnimationSetBindings(controller->GetAsset(), std::vector<AnimationClip*>{&walk, &wave}, m_Allocator);
     ASSERT_NE(nullptr, set);
     ASSERT_EQ(1u, set->floatBindings.size());
@@ -768,7 +770,7 @@ TEST_F(AnimatorMuscleClipTest, AScriptPlayableOffsetIntoTheLoopWalksWhereItsPose
     muscle.m_CycleOffset = 0.5f;
     Animator& animator = AnimatorOf(walker);
     animator.SetApplyRootMotion(true);
-    AnimationClipPlayable* played = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&walk);
+    AnimationClipPlayable* played = StoredClipPlayable(&walk);
     played->SetSpeed(-1.0f);
     animator.Play(played, nullptr);
     animator.FollowPlayedGraph(played);
@@ -873,8 +875,8 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootsMotionReadsAsItMovesInTheWorld)
 // its transforms identity, whether it is blended with another such clip or laid over one.
 TEST_F(AnimatorMuscleClipTest, ClipsThatMoveNothingHoldIdentityMotion)
 {
-    AnimationClip& raise = PositionClip("Raise", "Arm", {{0.0f, 0.0f}, {1.0f, 2.0f}});
-    AnimationClip& lower = PositionClip("Lower", "Arm", {{0.0f, 0.0f}, {1.0f, -2.0f}});
+    AnimationClip& raise = StoreClip(PositionClip("Raise", "Arm", {{0.0f, 0.0f}, {1.0f, 2.0f}}));
+    AnimationClip& lower = StoreClip(PositionClip("Lower", "Arm", {{0.0f, 0.0f}, {1.0f, -2.0f}}));
     const std::vector<AnimationClip*> clips{&raise, &lower};
     AnimatorGenericBindings bindings;
     bindings.Build(clips, TransformOf(*root), false);
@@ -886,7 +888,7 @@ TEST_F(AnimatorMuscleClipTest, ClipsThatMoveNothingHoldIdentityMotion)
         AnimationPlayable* graph = blended ? DERUD_NEW(AnimationMixerPlayable, kMemDirector)() : DERUD_NEW(AnimationPlayable, kMemDirector)();
         for (AnimationClip* clip : clips)
         {
-            AnimationClipPlayable* played = DERUD_NEW(AnimationClipPlayable, kMemDirector)(clip);
+            AnimationClipPlayable* played = StoredClipPlayable(clip);
             played->AssignClipIndices(clips);
             played->SetTime(0.5);
             Playable::Connect(played, graph, -1, -1);
@@ -1260,8 +1262,8 @@ TEST_F(AnimatorMixedRootMotionTest, AHalfAndHalfBlendMovesTheRootByTheMeanOfEach
 // weights between the two evaluations.
 TEST_F(AnimatorMixedRootMotionTest, ACrossFadeMovesTheRootByTheWeightedSumOfEachClipsMove)
 {
-    AnimationClipPlayable* kernelClip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(walk);
-    AnimationClipPlayable* curveClip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(slide);
+    AnimationClipPlayable* kernelClip = StoredClipPlayable(walk);
+    AnimationClipPlayable* curveClip = StoredClipPlayable(slide);
     for (AnimationClipPlayable* clip : {kernelClip, curveClip})
         clip->GetState().loop = true;
     AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
@@ -1441,7 +1443,7 @@ TEST_F(AnimatorMuscleClipTest, TheClipSetsBindingIndicesChooseTheCurvesFloatsAnd
             SCOPED_TRACE(time);
             AnimatorValueBuffer out;
             out.Reset(bindings.GetSlotCount());
-            bindings.SampleClip(0, clip, time, out);
+            bindings.SampleClip(0, time, out);
             std::vector<int32_t> objects;
             bindings.FinishObjects(out, objects);
             const float* v = Kernel(clip, time);
@@ -1493,16 +1495,16 @@ dizozud::animation::ClipMuscleConstant* BuildMuscleRise(dizozud::memory::Allocat
 
 // The clip's sample at a time of its loop (over [0, 1]) bent by the clip's ends, as the clip
 // playable blends a loop.
-void SampleLoopBlended(const AnimatorGenericBindings& bindings, AnimationClip& clip, float time, AnimatorValueBuffer& own)
+void SampleLoopBlended(const AnimatorGenericBindings& bindings, float time, AnimatorValueBuffer& own)
 {
     const size_t slots = bindings.GetSlotCount();
     AnimatorValueBuffer start, stop;
     own.Reset(slots);
     start.Reset(slots);
     stop.Reset(slots);
-    bindings.SampleClip(0, clip, time, own);
-    bindings.SampleClipEnd(0, clip, 0.0f, false, start);
-    bindings.SampleClipEnd(0, clip, 1.0f, true, stop);
+    bindings.SampleClip(0, time, own);
+    bindings.SampleClipEnd(0, 0.0f, false, start);
+    bindings.SampleClipEnd(0, 1.0f, true, stop);
     bindings.BlendLoop(own, start, stop, time);
 }
 
@@ -1557,7 +1559,7 @@ TEST_F(AnimatorMuscleClipTest, AStoredHumanClipBlendsItsLoopByItsLoopPose)
     {
         SCOPED_TRACE(time);
         AnimatorValueBuffer own;
-        SampleLoopBlended(bindings, clip, time, own);
+        SampleLoopBlended(bindings, time, own);
         const KernelMuscleEvaluation kernel = EvaluateMuscleAlone(*constant, time, m_Allocator);
         const dizozud::human::HumanPose& pose = kernel.pose;
         EXPECT_NEAR(1.25f * time, pose.m_DoFArray[0], 1e-5f);
@@ -1623,7 +1625,7 @@ TEST_F(AnimatorMuscleClipTest, AStoredHumanClipComposesItsLoopPosesTransforms)
     {
         SCOPED_TRACE(time);
         AnimatorValueBuffer own;
-        SampleLoopBlended(animatorBindings, clip, time, own);
+        SampleLoopBlended(animatorBindings, time, own);
         const KernelMuscleEvaluation kernel = EvaluateMuscleAlone(*constant, time, m_Allocator);
         const dizozud::animation::MotionOutput& motion = kernel.motion;
         const dizozud::human::HumanPose& pose = kernel.pose;
@@ -1682,7 +1684,7 @@ TEST_F(AnimatorMuscleClipTest, AGoalsLoopCorrectionReachesTheChannelsNoClipAnima
     {
         SCOPED_TRACE(time);
         AnimatorValueBuffer own;
-        SampleLoopBlended(bindings, clip, time, own);
+        SampleLoopBlended(bindings, time, own);
         const KernelMuscleEvaluation kernel = EvaluateMuscleAlone(*constant, time, m_Allocator);
         const dizozud::human::HumanPose& pose = kernel.pose;
         const math::trsX& foot = pose.m_GoalArray[0].m_X;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Tests/MuscleClipTestSupport.h"
+#include "Runtime/Animation/Tests/StoredClipSupport.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Mesh/SpriteRenderer/SpriteRendererAnimationBinding.h"
@@ -176,7 +177,7 @@ TEST_F(AnimatorObjectCurveTest, AnOverrideStateThatDoesNotWriteDefaultsKeepsTheL
 TEST_F(AnimatorObjectCurveTest, SamplingAClipSetsItsSpriteOfThatTime)
 {
     AnimationClip& clip = SwapClip("Blink", {{0.0f, 0}, {0.3f, 1}, {0.6f, 2}});
-    ASSERT_NE(nullptr, GiveMuscleClip(clip));
+    ASSERT_NE(nullptr, StoredMuscleClip(clip));
     Animator& animator = AnimatorOf(*root);
     animator.SetRuntimeAnimatorController(MakeController("Blinker", {}, {{"Base Layer", {{"Blink", 0}}, {}}}, {&clip}));
     for (const auto& [time, expected] : std::vector<std::pair<float, int>>{{0.5f, 1}, {0.75f, 2}, {0.1f, 0}})
@@ -186,9 +187,10 @@ TEST_F(AnimatorObjectCurveTest, SamplingAClipSetsItsSpriteOfThatTime)
     }
 }
 
-// A layer with a skeleton mask passes only the values its mask holds: a sprite choice is none of
-// them, so the masked layer's sprite gives way to the base's, whichever paths the mask names. The
-// same layer without a mask chooses its own.
+// A layer with a skeleton mask passes the values its mask holds and every value of no path: the
+// sprite choice is such a value (its binding names no property of the renderer, only the binder),
+// so the masked layer chooses its own sprite over the base's, whichever paths the mask names, as
+// the same layer without a mask does.
 TEST_F(AnimatorObjectCurveTest, AMaskedOverrideLayerLeavesTheSpriteToTheLayersBelow)
 {
     struct Case
@@ -199,8 +201,8 @@ TEST_F(AnimatorObjectCurveTest, AMaskedOverrideLayerLeavesTheSpriteToTheLayersBe
     };
     const Case cases[] = {
         {"no mask", {}, 2},
-        {"a mask of another path", {{"Arm", 1.0f}}, 1},
-        {"a mask of the renderer's path", {{"Face", 1.0f}}, 1},
+        {"a mask of another path", {{"Arm", 1.0f}}, 2},
+        {"a mask of the renderer's path", {{"Face", 1.0f}}, 2},
     };
     for (const Case& c : cases)
     {

@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Director/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorClockTestSupport.h"
+#include "Runtime/Animation/Tests/StoredClipSupport.h"
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 
@@ -41,7 +42,7 @@ protected:
         AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
         for (const char* name : {"Reach", "Point"})
         {
-            AnimationClipPlayable* clip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip(name, "Arm", {{0.0f, 1.0f}, {1.0f, 1.0f}}));
+            AnimationClipPlayable* clip = StoredClipPlayable(&PositionClip(name, "Arm", {{0.0f, 1.0f}, {1.0f, 1.0f}}));
             Playable::Connect(clip, mixer, -1, -1);
             mixer->SetInputWeight(mixer->GetInputCount() - 1, clipWeight);
         }
@@ -69,7 +70,7 @@ protected:
 
     AnimationClipPlayable* LegKick()
     {
-        return DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Kick", "Leg", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
+        return StoredClipPlayable(&PositionClip("Kick", "Leg", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
     }
 };
 
@@ -470,7 +471,7 @@ TEST_F(AnimatorPipelineTest, AGraphThatGainsAClipMixesItsGapsWithThePoseOfBefore
     Derud::GameObject& arm = NewObject("Arm", &TransformOf(root), false);
     Derud::GameObject& leg = NewObject("Leg", &TransformOf(root), false);
     TransformOf(arm).SetLocalPosition(Vector3f(0.0f, 1.0f, 0.0f));
-    AnimationClipPlayable* reach = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Reach", "Arm", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
+    AnimationClipPlayable* reach = StoredClipPlayable(&PositionClip("Reach", "Arm", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
     AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
     Playable::Connect(reach, mixer, -1, -1);
     mixer->SetInputWeight(0, 0.5f);
@@ -481,7 +482,7 @@ TEST_F(AnimatorPipelineTest, AGraphThatGainsAClipMixesItsGapsWithThePoseOfBefore
     ASSERT_GT(first, 0.0f);
     EXPECT_NEAR(0.5f * first, X(arm), 1e-5f);
 
-    AnimationClipPlayable* kick = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Kick", "Leg", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
+    AnimationClipPlayable* kick = StoredClipPlayable(&PositionClip("Kick", "Leg", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
     Playable::Connect(kick, mixer, -1, -1);
     mixer->SetInputWeight(1, 0.5f);
     Frame(0.25);
@@ -501,7 +502,7 @@ TEST_F(AnimatorPipelineTest, ARebindingLeavesTheRootWhereRootMotionPutIt)
 {
     Derud::GameObject& root = NewObject("Walker");
     NewObject("Arm", &TransformOf(root), false);
-    AnimationClipPlayable* walk = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Walk", "", {{0.0f, 0.0f}, {1.0f, 2.0f}}));
+    AnimationClipPlayable* walk = StoredClipPlayable(&PositionClip("Walk", "", {{0.0f, 0.0f}, {1.0f, 2.0f}}));
     AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
     Playable::Connect(walk, mixer, -1, -1);
     mixer->SetInputWeight(0, 1.0f);
@@ -512,7 +513,7 @@ TEST_F(AnimatorPipelineTest, ARebindingLeavesTheRootWhereRootMotionPutIt)
     Frame(0.25);
     const float walked = X(root);
     ASSERT_GT(walked, 0.0f);
-    AnimationClipPlayable* reach = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Reach", "Arm", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
+    AnimationClipPlayable* reach = StoredClipPlayable(&PositionClip("Reach", "Arm", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
     Playable::Connect(reach, mixer, -1, -1);
     Frame(0.25);
     EXPECT_EQ(walked, X(root));
@@ -531,7 +532,7 @@ TEST_F(AnimatorPipelineTest, AScriptGraphComingIntoViewWaitsForTheNextFrameToEva
     Derud::GameObject& face = NewObject("Face", &TransformOf(root), false);
     AddComponents(face, "MeshRenderer", nullptr);
     Renderer& renderer = *face.QueryComponent<Renderer>();
-    AnimationClipPlayable* playable = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&walk);
+    AnimationClipPlayable* playable = StoredClipPlayable(&walk);
     Animator& animator = AnimatorOf(root);
     animator.SetApplyRootMotion(true);
     animator.SetCullingMode(Animator::kCullEvaluation);
@@ -565,8 +566,8 @@ TEST_F(AnimatorPipelineTest, AScriptGraphWhoseClipIsDestroyedPlaysNothingOfIt)
     Derud::GameObject& arm = NewObject("Arm", &TransformOf(root), false);
     Derud::GameObject& leg = NewObject("Leg", &TransformOf(root), false);
     AnimationClip& reachClip = PositionClip("Reach", "Arm", {{0.0f, 0.0f}, {1.0f, 4.0f}});
-    AnimationClipPlayable* reach = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&reachClip);
-    AnimationClipPlayable* kick = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Kick", "Leg", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
+    AnimationClipPlayable* reach = StoredClipPlayable(&reachClip);
+    AnimationClipPlayable* kick = StoredClipPlayable(&PositionClip("Kick", "Leg", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
     AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
     Playable::Connect(reach, mixer, -1, -1);
     Playable::Connect(kick, mixer, -1, -1);
@@ -601,7 +602,7 @@ TEST_F(AnimatorPipelineTest, AnOverrideClipDestroyedWhilePlayedGivesWayToTheBase
     AnimatorController* base = MakeController("One", {}, {layer}, {&walk});
     AnimatorOverrideController& over = *CreateObjectFromCode<AnimatorOverrideController>();
     ASSERT_TRUE(over.SetAnimatorController(PPtr<RuntimeAnimatorController>(base)));
-    over.SetClip("Walk", PPtr<AnimationClip>(&run));
+    over.SetClip("Walk", PPtr<AnimationClip>(&StoreClip(run)));
     ASSERT_NE(nullptr, over.GetAnimationSetBindings());
     Animator& animator = AnimatorOf(root);
     animator.SetRuntimeAnimatorController(&over);
@@ -624,7 +625,7 @@ TEST_F(AnimatorPipelineTest, AClipPlayableReachedTwiceAdvancesOncePerFrame)
 {
     Derud::GameObject& root = NewObject("Puppet");
     Derud::GameObject& arm = NewObject("Arm", &TransformOf(root), false);
-    AnimationClipPlayable* reach = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&PositionClip("Reach", "Arm", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
+    AnimationClipPlayable* reach = StoredClipPlayable(&PositionClip("Reach", "Arm", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
     AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
     Playable::Connect(reach, mixer, -1, -1);
     Playable::Connect(reach, mixer, -1, -1);

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorClockTestSupport.h"
+#include "Runtime/Animation/Tests/StoredClipSupport.h"
 
 using namespace animatortest;
 
@@ -220,7 +221,7 @@ TEST_F(AnimatorRootLoopTest, ScriptGraphsMoveTheRootAcrossTheirLoops)
         std::vector<AnimationClipPlayable*> clips;
         for (const Input& input : g.inputs)
         {
-            AnimationClipPlayable* clip = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&Walk("Clip", input.length, input.distance, 0.0f));
+            AnimationClipPlayable* clip = StoredClipPlayable(&StoreClip(Walk("Clip", input.length, input.distance, 0.0f), input.loop));
             clip->SetSpeed(input.speed);
             clip->GetState().loop = input.loop;
             clips.push_back(clip);

@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
+#include "Runtime/Animation/Tests/StoredClipSupport.h"
 
 namespace animatortest
 {
@@ -41,7 +42,7 @@ inline AnimationClipPlayable* PlayAtSpeed(Animator& animator, AnimationClip& cli
     AnimationClipPlayable* played = nullptr;
     if (c.playableSpeed != 0.0f)
     {
-        played = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&clip);
+        played = StoredClipPlayable(&clip);
         played->GetState().loop = true;
         played->SetSpeed(c.playableSpeed);
         animator.Play(played, nullptr);

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimationEventWalk.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
+#include "Runtime/Animation/Tests/StoredClipSupport.h"
 #include "Runtime/dizozud/statemachine/StateMachine.h"
 
 using namespace animatortest;
@@ -216,7 +217,7 @@ TEST_F(AnimatorStateDirectionTest, AStatePlayedBackwardPassesItsEventsBackward)
             event.functionName = "Step";
             clip.AddRuntimeEvent(event);
         }
-        AnimationClipPlayable* playable = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&clip);
+        AnimationClipPlayable* playable = StoredClipPlayable(&StoreClip(clip, c.loop));
         playable->SetDrivenByStateMachine(true);
         playable->Bind(0, 0.0f, 2.0f);
         ClipPlayableState& state = playable->GetState();
@@ -276,7 +277,7 @@ TEST_F(AnimatorStateDirectionTest, ALeavingLoopingStatePassesItsEventsUntilItsTr
         memory.m_TransitionStartTime = c.transitionStart;
         memory.m_TransitionDuration = c.transitionDuration;
         memory.m_FixedTransition = c.fixed;
-        AnimationClipPlayable* playable = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&clip);
+        AnimationClipPlayable* playable = StoredClipPlayable(&clip);
         playable->SetDrivenByStateMachine(true);
         playable->Bind(0, 0.0f, 2.0f);
         ClipPlayableState& state = playable->GetState();

@@ -99,6 +99,7 @@ TEST_F(AnimatorStatsTest, TheAnimatorReportsItsClipsStatisticsAsText)
     EXPECT_EQ("Not initialized", animator.GetStats());
     animator.SetRuntimeAnimatorController(
         MakeController("Two", {}, {TestLayer{"Base Layer", {{"Measured", 0}, {"Plain", 1}}, {}}}, {&measured, &plain}));
+    plain.ClipWasModified();   // its records changed since: it has no muscle clip
     EXPECT_EQ("Clip Count: 2\n"
               "Curves Pos: 1 Quat: 1 Euler: 1 Scale: 1 Muscles: 1 Generic: 1 PPtr: 1\n"
               "Curves Count: 16 Constant: 2 (12.5%) Dense: 3 (18.8%) Stream: 4 (25.0%)\n",
@@ -113,6 +114,7 @@ TEST_F(AnimatorStatsTest, AnAnimatorWithoutCurvesReportsZeroShares)
     AnimationClip& plain = PositionClip("Plain", "Body", {{0.0f, 0.0f}, {1.0f, 1.0f}});
     Animator& animator = AnimatorOf(root);
     animator.SetRuntimeAnimatorController(MakeController("One", {}, {TestLayer{"Base Layer", {{"Plain", 0}}, {}}}, {&plain}));
+    plain.ClipWasModified();   // its records changed since: it has no muscle clip
     EXPECT_EQ("Clip Count: 1\n"
               "Curves Pos: 0 Quat: 0 Euler: 0 Scale: 0 Muscles: 0 Generic: 0 PPtr: 0\n"
               "Curves Count: 0 Constant: 0 (0.0%) Dense: 0 (0.0%) Stream: 0 (0.0%)\n",

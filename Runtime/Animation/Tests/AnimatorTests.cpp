@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
+#include "Runtime/Animation/Tests/StoredClipSupport.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 
@@ -265,13 +266,13 @@ TEST_F(AnimatorTest, AQuaternionAndAnEulerRotationOfOnePathAreOneValue)
     euler.ClipWasModified();
 
     AnimatorGenericBindings bindings;
-    bindings.Build({&quaternion, &euler}, TransformOf(root));
+    bindings.Build({&StoreClip(quaternion), &StoreClip(euler)}, TransformOf(root));
     ASSERT_EQ(1u, bindings.GetTransformCount());
     EXPECT_EQ((uint32_t)kAnimatorBindRotation, bindings.GetTransform(0).kind);
     EXPECT_EQ(0, bindings.FindTransformSlot(AnimatorPathHash("Arm"), kAnimatorBindEuler));
     AnimatorValueBuffer sampled;
     sampled.Reset(bindings.GetSlotCount());
-    bindings.SampleClip(1, euler, 0.0f, sampled);
+    bindings.SampleClip(1, 0.0f, sampled);
     const float* q = sampled.Slot(0);
     EXPECT_NEAR(std::sqrt(0.5f), q[1], 1e-5f) << "90 degrees about y";
     EXPECT_NEAR(std::sqrt(0.5f), q[3], 1e-5f);
@@ -284,11 +285,11 @@ TEST_F(AnimatorTest, WhatTheWeightsLeaveUncoveredTakesTheDefault)
     NewObject("Face", &TransformOf(root), false);
     AnimationClip& clip = PositionClip("Far", "Face", {{0.0f, 4.0f}, {1.0f, 4.0f}});
     AnimatorGenericBindings bindings;
-    bindings.Build({&clip}, TransformOf(root));
+    bindings.Build({&StoreClip(clip)}, TransformOf(root));
     AnimatorValueBuffer sampled, blended;
     sampled.Reset(bindings.GetSlotCount());
     blended.Reset(bindings.GetSlotCount());
-    bindings.SampleClip(0, clip, 0.5f, sampled);
+    bindings.SampleClip(0, 0.5f, sampled);
     {
         AnimatorGenericBindings::ValueBlend blend(bindings, blended);
         blend.Add(sampled, 0.25f);
@@ -323,14 +324,14 @@ TEST_F(AnimatorButtonTest, AnOverrideControllerPlaysTheBaseWithItsClips)
     AnimationClip& dim = PositionClip("Dim", "Face", {{0.0f, -9.0f}, {1.0f, -9.0f}});
     AnimatorOverrideController* over = CreateObjectFromCode<AnimatorOverrideController>();
     ASSERT_TRUE(over->SetAnimatorController(PPtr<RuntimeAnimatorController>(base)));
-    over->SetClip(PPtr<AnimationClip>(normal), PPtr<AnimationClip>(&glow));
+    over->SetClip(PPtr<AnimationClip>(normal), PPtr<AnimationClip>(&StoreClip(glow)));
     over->AwakeFromLoad(kDefaultAwakeFromLoad);
     animator->SetRuntimeAnimatorController(over);
     animator->UpdateWithDelta(0.0f);
     EXPECT_EQ((int)Hash("Normal"), Current().nameHash);
     EXPECT_FLOAT_EQ(9.0f, FaceX()) << "the base's state with the override's clip";
 
-    over->SetClip(PPtr<AnimationClip>(normal), PPtr<AnimationClip>(&dim));
+    over->SetClip(PPtr<AnimationClip>(normal), PPtr<AnimationClip>(&StoreClip(dim)));
     animator->UpdateWithDelta(0.0f);
     EXPECT_FLOAT_EQ(-9.0f, FaceX()) << "the change rebuilt the animator's data";
 }
@@ -369,7 +370,7 @@ TEST_F(AnimatorButtonTest, AnOverrideOfThePlayedControllerGoesOnFromItsState)
     AnimationClip& glow = PositionClip("PressedGlow", "Face", {{0.0f, 12.0f}, {0.5f, 13.0f}});
     AnimatorOverrideController* over = CreateObjectFromCode<AnimatorOverrideController>();
     ASSERT_TRUE(over->SetAnimatorController(PPtr<RuntimeAnimatorController>(base)));
-    over->SetClip(PPtr<AnimationClip>(pressed), PPtr<AnimationClip>(&glow));
+    over->SetClip(PPtr<AnimationClip>(pressed), PPtr<AnimationClip>(&StoreClip(glow, false)));
     over->AwakeFromLoad(kDefaultAwakeFromLoad);
     ASSERT_TRUE(animator->Prepare());
     animator->UpdateWithDelta(0.0f);
@@ -414,5 +415,66 @@ TEST_F(AnimatorButtonTest, NegativeStepsPlayAStateBackward)
     animator->UpdateWithDelta(-0.5f);
     EXPECT_EQ((int)Hash("Pressed"), Current().nameHash) << "running backward passes no exit time";
     EXPECT_FLOAT_EQ(2.0f, FaceX()) << "a state that does not loop holds its first pose";
+}
+}
+
+namespace
+{
+// A clip is compiled into its muscle clip only when the player's data is made: a clip that has
+// none (made by a script, or whose curves changed since) plays nothing, whether a state or a
+// script's graph plays it. Its target stays where it stood, and the same clip compiled moves it.
+TEST_F(AnimatorTest, AClipWithoutAMuscleClipLeavesItsTargetsAsTheyStood)
+{
+    struct Case
+    {
+        const char* what;
+        bool stored;
+        bool scriptGraph;
+    } cases[] = {
+        {"a state's clip of records", false, false},
+        {"a script graph's clip of records", false, true},
+        {"a state's stored clip", true, false},
+        {"a script graph's stored clip", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Derud::GameObject& root = NewObject("Puppet");
+        Derud::GameObject& face = NewObject("Face", &TransformOf(root), false);
+        TransformOf(face).SetLocalPosition(Vector3f(3.0f, 1.0f, 0.0f));
+        Animator& animator = AnimatorOf(root);
+        AnimationClip& slide = PositionClip("Slide", "Face", {{0.0f, 0.0f}, {1.0f, 4.0f}});
+        AnimationClipPlayable* played = nullptr;
+        if (c.scriptGraph)
+        {
+            if (c.stored)
+                StoreClip(slide);
+            played = DERUD_NEW(AnimationClipPlayable, kMemDirector)(&slide);
+            animator.SetPlayable(played);
+        }
+        else
+        {
+            // Loaded as the player loads it, the controller hears of its clips' changes.
+            AnimatorController* controller = MakeController("Slider", {}, {TestLayer{"Base Layer", {{"Slide", 0}}, {}}}, {&slide});
+            controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+            animator.SetRuntimeAnimatorController(controller);
+            if (!c.stored)
+                slide.ClipWasModified();
+        }
+        ASSERT_EQ(c.stored, slide.GetRuntimeAsset() != nullptr);
+        animator.UpdateWithDelta(0.0f);
+        animator.UpdateWithDelta(0.5f);
+        const Vector3f position = TransformOf(face).GetLocalPosition();
+        if (c.stored)
+            EXPECT_NEAR(2.0f, position.x, 1e-4f) << "the stored clip moves the face";
+        else
+            EXPECT_EQ(Vector3f(3.0f, 1.0f, 0.0f), position) << "nothing moved the face";
+        if (played != nullptr)
+        {
+            animator.SetPlayable(nullptr);
+            DestroyAnimationPlayableRecursive(played);
+        }
+        DestroyObjectHighLevel(&root);
+    }
 }
 }
