@@ -337,6 +337,8 @@ namespace DerudContent.Builders
             // a swipe that moves at once scrolls the strip through this area, to which the list
             // hands its camera.
             entry.m_DragItem.restriction = UIDragDropItem.Restriction.PressAndHold;
+            // The finger carries a copy; the entry keeps its slot, marked, until the drop moves it.
+            entry.m_DragItem.cloneWhenDragged = true;
             root.AddComponent<UIDragScrollCamera>();
             entry.highlight = Tinted(root, "Highlight", "button", Vector3.zero, EntryWidth + 8, EntryHeight + 8, 0, Accent);
             entry.highlight.gameObject.SetActive(false);
