@@ -480,6 +480,53 @@ namespace DerudContent.Builders
             Icon(Button<UIButton>(panel.gameObject, "Close Lines", "button", new Vector3(560f, -90f), 70, Grey, menu, "OnCloseSplinesClicked").gameObject, WidgetAtlasImages.IconClose, 50, Color.white);
         }
 
+        // The mark closes in on the tapped point as it lights up and takes the accent colour,
+        // flashes white once it has, and fades out a moment later. The alpha tweens sit on the
+        // root and the colour tweens on the mark, whose colour would otherwise hold the alpha.
+        static GameObject FocusIndicator()
+        {
+            GameObject indicator = ContentBuild.CreateRoot("FocusFeedback");
+            indicator.layer = UILayer;
+            UIWidget fade = indicator.AddComponent<UIWidget>();
+            fade.SetDimensions(110, 110);
+            fade.depth = 25;
+            fade.alpha = 0f;
+            UISprite mark = Sprite(indicator, "Mark", "padded", Vector3.zero, 110, 110, 25, Accent);
+            FocusFeedback feedback = indicator.AddComponent<FocusFeedback>();
+            TweenScale closing = FocusTween<TweenScale>(indicator, 0f, 0.3f);
+            closing.from = new Vector3(1.6f, 1.6f, 1f);
+            closing.to = Vector3.one;
+            closing.method = UITweener.Method.EaseOut;
+            TweenAlpha lighting = FocusTween<TweenAlpha>(indicator, 0f, 0.3f);
+            lighting.from = 0f;
+            lighting.to = 1f;
+            lighting.onFinished.Add(new EventDelegate(feedback, "OnAlphaTweenFinished"));
+            TweenColor tinting = FocusTween<TweenColor>(mark.gameObject, 0f, 0.3f);
+            tinting.from = Color.white;
+            tinting.to = Accent;
+            tinting.onFinished.Add(new EventDelegate(feedback, "OnColorTweenFinished"));
+            feedback.startTweens = new UITweener[] { closing, lighting, tinting };
+            TweenAlpha fading = FocusTween<TweenAlpha>(indicator, 1.2f, 0.5f);
+            fading.from = 1f;
+            fading.to = 0f;
+            feedback.alphaFollowUpTween = fading;
+            TweenColor flashing = FocusTween<TweenColor>(mark.gameObject, 0f, 0.25f);
+            flashing.from = Color.white;
+            flashing.to = Accent;
+            feedback.colorFollowUpTween = flashing;
+            return indicator;
+        }
+
+        // A tween that waits for the indicator to play it.
+        static T FocusTween<T>(GameObject target, float delay, float duration) where T : UITweener
+        {
+            T tween = target.AddComponent<T>();
+            tween.delay = delay;
+            tween.duration = duration;
+            tween.enabled = false;
+            return tween;
+        }
+
         static void AddFocus(GameObject root, TakePictureMenu menu)
         {
             GameObject overlay = Child(root, "Focus Overlay", Vector3.zero);
@@ -489,16 +536,7 @@ namespace DerudContent.Builders
             overlay.SetActive(false);
             menu.focusHint = Label(root, "Focus Hint", FocusHintKey, new Vector3(-560f, 60f), 24, 12).gameObject;
             menu.focusFeedbackParent = Child(root, "Focus Indicators", Vector3.zero).transform;
-            GameObject indicator = ContentBuild.CreateRoot("FocusFeedback");
-            indicator.layer = UILayer;
-            UISprite mark = indicator.AddComponent<UISprite>();
-            mark.atlasReference = s_Controls;
-            mark.spriteName = "padded";
-            mark.SetDimensions(110, 110);
-            mark.depth = 25;
-            mark.color = Accent;
-            indicator.AddComponent<FocusFeedback>();
-            ContentBuild.AddResource(Folder + "FocusFeedback", indicator);
+            ContentBuild.AddResource(Folder + "FocusFeedback", FocusIndicator());
             menu.focusFeedbackPrefab = ContentBuild.Reference(Folder + "FocusFeedback", typeof(GameObject));
         }
     }

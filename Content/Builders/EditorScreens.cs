@@ -35,6 +35,7 @@ namespace DerudContent.Builders
         public const string TitleFieldPath = "Screens/TextFields/TitleField";
         public const string AuthorFieldPath = "Screens/TextFields/AuthorField";
         public const string PictureTargetPath = "Screens/Render/PictureTarget";
+        public const string SliderSeparatorPath = "Screens/Menus/SliderSeparator";
 
         // The frame-rate and duration sliders: 1 to 30 video frames, so 15 fps is a step.
         public const int SliderSteps = 30;
@@ -68,6 +69,7 @@ namespace DerudContent.Builders
         public void Build()
         {
             AddTextFields();
+            s_SliderSeparator = AddSliderSeparator();
             AddFrameEntry(FrameEntryPath, false);
             AddFrameEntry(EditableFrameEntryPath, true);
             AddEditMovieMenu();
@@ -197,13 +199,31 @@ namespace DerudContent.Builders
             return panel;
         }
 
-        // A track, its fill and a thumb; `steps` 0 is a continuous slider.
+        static RData s_SliderSeparator;
+
+        // The mark a stepped slider draws at each inner step: across the fill, under the thumb.
+        static RData AddSliderSeparator()
+        {
+            GameObject root = ContentBuild.CreateRoot("SliderSeparator");
+            root.layer = WidgetParts.UILayer;
+            UISprite mark = root.AddComponent<UISprite>();
+            mark.atlasReference = ContentBuild.Reference(WidgetAtlases.Folder + "HD/" + WidgetAtlases.Controls, typeof(GameObject));
+            mark.spriteName = "white";
+            mark.type = UIBasicSprite.Type.Simple;
+            mark.SetDimensions(4, 20);
+            mark.depth = 14;
+            mark.color = new Color(0.1f, 0.1f, 0.12f, 0.6f);
+            return SavePiece(SliderSeparatorPath, root);
+        }
+
+        // A track, its fill and a thumb; `steps` 0 is a continuous slider. A stepped one marks
+        // its inner steps; the marks' container shares the slider's own space.
         static ZELSlider Slider(GameObject parent, RezuZarozuzer target, string name, Vector3 position, int width, int steps, string handler)
         {
             UISprite track = Tinted(parent, name, "button", position, width, 36, 12, Grey);
             // Centred on the track: the slider reads a touch against the fill's own corners.
             UISprite fill = Tinted(track.gameObject, "Fill", "white", Vector3.zero, width, 20, 13, Accent);
-            UISprite thumb = Tinted(track.gameObject, "Thumb", "disc", Vector3.zero, 48, 48, 14, Color.white);
+            UISprite thumb = Tinted(track.gameObject, "Thumb", "disc", Vector3.zero, 48, 48, 15, Color.white);
             WidgetTools.AddWidgetCollider(thumb.gameObject, true);
             WidgetTools.AddWidgetCollider(track.gameObject, true);
             ZELSlider slider = track.gameObject.AddComponent<ZELSlider>();
@@ -214,6 +234,11 @@ namespace DerudContent.Builders
             slider.mThumbSprite = thumb;
             slider.mBackgroundCollider = track.GetComponent<Collider>();
             slider.mThumbCollider = thumb.GetComponent<Collider>();
+            if (steps > 2)
+            {
+                slider.mSeparatorPrefab = s_SliderSeparator;
+                slider.mSeparatorContainer = Child(track.gameObject, "Separators", Vector3.zero).transform;
+            }
             if (handler != null)
                 slider.onChange.Add(new EventDelegate(target, handler));
             return slider;
@@ -337,6 +362,8 @@ namespace DerudContent.Builders
             // a swipe that moves at once scrolls the strip through this area, to which the list
             // hands its camera.
             entry.m_DragItem.restriction = UIDragDropItem.Restriction.PressAndHold;
+            // The finger carries a copy; the entry keeps its slot, marked, until the drop moves it.
+            entry.m_DragItem.cloneWhenDragged = true;
             root.AddComponent<UIDragScrollCamera>();
             entry.highlight = Tinted(root, "Highlight", "button", Vector3.zero, EntryWidth + 8, EntryHeight + 8, 0, Accent);
             entry.highlight.gameObject.SetActive(false);

@@ -183,7 +183,8 @@ namespace AppEdit
                 thumbnailWidget.material = (Material)Object.Instantiate(original.thumbnailWidget.material);
         }
 
-        // A built-in picture is shared: only a local file's thumbnail is destroyed.
+        // A built-in picture is shared: only a local file's thumbnail is destroyed, and the
+        // dragged copy's own, which it made from its entry's.
         public void DestroyThumbnail()
         {
             if (thumbnailWidget != null)
@@ -193,7 +194,8 @@ namespace AppEdit
                 thumbnailWidget.mainTexture = null;
             }
             FrameSave frame = frameData == null || !FrameManager.IsInstantiated ? null : FrameManager.Instance.LoadFrameById(frameData.FrameId);
-            if (frame != null && frame.IsLocalImage && ThumbnailTexture != null)
+            bool copied = m_DragItem != null && m_DragItem.IsClone;
+            if ((copied || (frame != null && frame.IsLocalImage)) && ThumbnailTexture != null)
                 Object.Destroy(ThumbnailTexture);
             ThumbnailTexture = null;
         }

@@ -50,7 +50,11 @@ namespace AppUI
                 copy.transform.localScale = Vector3.one;
                 UILabel label = copy.GetComponent<UILabel>();
                 if (label == null)
+                {
+                    // Nothing would place or size it: it would lie at the column's top for ever.
+                    Destroy(copy);
                     continue;
+                }
                 label.overflowMethod = UILabel.Overflow.FitHeight;
                 label.text = entry.Content;
                 label.MakePixelPerfect();

@@ -92,9 +92,11 @@ namespace AppUI
                 ScrollableRendererDrag original = m_DragItem != null && m_DragItem.ClonedFrom != null ? m_DragItem.ClonedFrom.GetComponent<ScrollableRendererDrag>() : this;
                 if (original != null)
                 {
-                    lifting = true;
+                    // The original's toggle handler is the one that runs, and the one that must
+                    // leave the list where the finger holds it.
+                    original.lifting = true;
                     try { original.Select(); }
-                    finally { lifting = false; }
+                    finally { original.lifting = false; }
                     if (!m_ScrollList.SelectedItemList.Contains(original.DataModel))
                         m_ScrollList.SelectEntry(original.DataModel);
                 }

@@ -2,8 +2,9 @@
 // into the editors' demo over the eight frames shoot.txt shot on the capture scene): a tap on the
 // frame shown only in part brings it whole into view, a swipe begun on a frame, selected or not,
 // or on the strip's empty part, scrolls the strip without lifting any frame, and a press held on
-// a frame lifts it, so a drag moves it. What the screen shows after each step, settled, is
-// compared with its reference.
+// a frame lifts a copy of it, which the drag carries while the frame keeps its slot, and the
+// release moves the frame. What the screen shows after each step, settled, and while the copy is
+// carried, is compared with its reference.
 
 #include "Tools/AppRoad/Tests/AppRoadSupport.h"
 
@@ -63,6 +64,8 @@ TEST_F(FrameStrip, ATapBringsAFrameIntoViewASwipeScrollsTheStripAndAHeldPressLif
         {440, "road_strip_swiped_on.png", "a swipe to the left on an unselected frame: the strip scrolled on, nothing lifted"},
         {620, "road_strip_swiped_back.png", "a swipe to the right on an unselected frame: the strip scrolled back, nothing lifted"},
         {740, "road_strip_empty_swiped.png", "a swipe to the left on the empty strip: the strip scrolled on"},
+        {819, "road_strip_held_lifted.png",
+         "the held frame carried on: a copy under the finger, the frame marked in its slot, the strip where the press found it"},
         {900, "road_strip_held_moved.png", "a press held on an unselected frame, then a drag: the frame lifted and moved on"},
         {1040, "road_strip_selected_swiped.png", "a swipe to the left on the selected frame: the strip scrolled on, nothing lifted"},
     };

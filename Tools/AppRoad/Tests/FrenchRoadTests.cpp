@@ -1,8 +1,8 @@
 // The app's road (Content/TouchScripts/app.txt, as `make run` plays it) on a French device, from
 // the first start up to the PDF's choice of layout: the app takes the device's language in its
-// first scene, and the main menu, the movie editor, the render and its completion screen and the
-// PDF screen show their texts in French, each frame against its reference (`app_road_*_french.png`,
-// beside the English ones `make run` compares).
+// first scene, and the main menu, the movie editor, the frame editor's duration panel, the render
+// and its completion screen and the PDF screen show their texts in French, each frame against its
+// reference (`app_road_*_french.png`, beside the English ones `make run` compares).
 
 #include "Tools/AppRoad/Tests/AppRoadSupport.h"
 
@@ -19,6 +19,9 @@ struct Shown
 const Shown kShown[] = {
     {100, "app_road_main_menu_french.png"},
     {1135, "app_road_edit_movie_french.png"},
+    // The frame editor's duration panel: its slider at five video frames, a mark on each of the
+    // slider's inner steps.
+    {1605, "app_road_duration_french.png"},
     // The render screen as it comes up, before its bar moves: how far the export has gone a
     // few frames on is not the same from run to run.
     {3050, "app_road_rendering_french.png"},

@@ -18,10 +18,12 @@ class CaptureAndEdit : public sceneruns::SceneRun
 // The capture scene's run: a frame shot, one on the three-second timer and a third, the onion
 // skin at one half, a guide line drawn and a focus at a tapped point (capture.txt). Its frames:
 // the live view, the shutter's blades closing over it and its flash after the first shot, the
-// countdown at 2, the onion skin, the dashes.
+// countdown at 2, the onion skin, the dashes, the focus mark closing in on the tapped point as it
+// lights up, and the view once the mark has faded away.
 const std::vector<sceneruns::KeptFrame> kCaptureFrames = {
     {30, "capture_live.png"},  {43, "capture_shutter_closing.png"}, {47, "capture_shutter_flash.png"},
     {120, "capture_countdown.png"}, {235, "capture_onion_skin.png"}, {305, "capture_dashes.png"},
+    {325, "capture_focus_closing.png"}, {395, "capture_focus_faded.png"},
 };
 
 // The editors' run: the sepia filter set, a text card typed on the first frame and its
@@ -37,7 +39,7 @@ TEST_F(CaptureAndEdit, TheShotsAreWholePicturesAndTheEditorsChangesAreReadBack)
 {
     const std::string captured = MakeDocuments("captured");
     const approad::ProgramRun capture =
-        Run("capture", 14, captured, {"-frames", "335", "-touch-script", TouchScript("capture.txt")}, kCaptureFrames);
+        Run("capture", 14, captured, {"-frames", "400", "-touch-script", TouchScript("capture.txt")}, kCaptureFrames);
     // The screen's sounds play through the interface bank the scene loaded, at its listener: the
     // kit names any sound it lacks, and warns when it has no listener to play at.
     EXPECT_NE(std::string::npos, capture.output.find("CaptureDemo: interface sounds loaded, none of the screen's missing")) << capture.output;

@@ -316,6 +316,48 @@ namespace AppEditTests
             Assert.AreEqual(new[] { frameIds[0], frameIds[3], frameIds[1], frameIds[2] }, movies.LoadMovieById(movieId).FrameIdList.ToArray());
         }
 
+        // The copy a drag lifts off an entry shows the entry's thumbnail through a texture and a
+        // material of its own, and its release takes them away with it: the entry keeps its own.
+        [Test]
+        public void ADraggedCopyShowsItsEntrysThumbnailAndTakesItsOwnCopyAway()
+        {
+            MakeMovie(2);
+            EditMovieMenu menu = OpenEditor();
+            FrameScrollListContent entry = Entries(menu)[1];
+            FramesUntil(() => entry.ThumbnailTexture != null && entry.thumbnailWidget.mainTexture != null, "the entry's thumbnail");
+            Engine.EnsureScriptAsset(typeof(DragAndDropItem));
+            entry.m_DragItem = Add<DragAndDropItem>(entry.gameObject);
+            entry.m_DragItem.cloneWhenDragged = true;
+            Frames(1);
+            UICamera.currentTouch = new UICamera.MouseOrTouch();
+            UICamera.currentTouchID = 1;
+            try
+            {
+                entry.gameObject.SendMessage("OnDragStart", SendMessageOptions.DontRequireReceiver);
+                GameObject dragged = UICamera.currentTouch.dragged;
+                Assert.IsNotNull(dragged, "a copy lifted");
+                FrameScrollListContent copy = dragged.GetComponent<FrameScrollListContent>();
+                Assert.AreNotSame(entry, copy);
+                Texture2D copied = copy.ThumbnailTexture;
+                Assert.IsNotNull(copied);
+                Assert.AreNotSame(entry.ThumbnailTexture, copied);
+                Assert.AreSame(copied, copy.thumbnailWidget.mainTexture);
+                Assert.AreEqual(entry.ThumbnailTexture.GetPixels32(), copied.GetPixels32(), "the copy's picture");
+                Assert.AreNotSame(entry.thumbnailWidget.material, copy.thumbnailWidget.material);
+                Assert.AreEqual(ThumbnailShader(entry), ThumbnailShader(copy));
+                dragged.SendMessage("OnDragEnd", SendMessageOptions.DontRequireReceiver);
+                Frames(2);
+                Assert.IsTrue(dragged == null, "the copy outlived its release");
+                Assert.IsTrue(copied == null, "the copy's picture outlived it");
+                Assert.IsTrue(entry.ThumbnailTexture != null && entry.thumbnailWidget.mainTexture == entry.ThumbnailTexture, "the entry's own picture");
+            }
+            finally
+            {
+                UICamera.currentTouch = null;
+                UICamera.currentTouchID = -1;
+            }
+        }
+
         [Test]
         public void LeavingTheScreenDestroysALocalPictureButNeverABuiltInOne()
         {

@@ -88,12 +88,39 @@ namespace AppUiTests
         [Test]
         public void TheLabelsOfAllDocumentsFormOneColumn()
         {
+            ShowPolicies(true, (screen, view, errors) =>
+            {
+                Assert.AreEqual(2, errors.Count(e => e.Contains("Legal/")), string.Join("|", errors));
+                Assert.AreEqual(new[] { "Privacy", "We keep nothing.", "Fonts" }, screen.textEntries.Select(e => e.Label.text).ToArray());
+                Assert.IsTrue(screen.textEntries.All(e => e.Label.transform.parent == view.transform));
+                Assert.AreEqual(80, screen.textEntries[0].Label.fontSize);
+                Assert.AreSame(screen.textEntries[1].Label.transform, screen.textEntries[2].Label.topAnchor.target, "the second document continues the column");
+                Assert.AreEqual(3, view.transform.childCount, "the column");
+            });
+        }
+
+        // A label prefab that is no label gives no entry and leaves nothing in the column.
+        [Test]
+        public void APrefabWithoutALabelLeavesTheColumnEmpty()
+        {
+            ShowPolicies(false, (screen, view, errors) =>
+            {
+                CollectionAssert.IsEmpty(screen.textEntries);
+                Assert.AreEqual(0, view.transform.childCount, "copies of the prefab left in the column");
+            });
+        }
+
+        // The popup over two of the four documents, its label prefab a UILabel or a bare object,
+        // run until its content is done.
+        void ShowPolicies(bool labelled, System.Action<PolicyPopupScreen, UIScrollView, string[]> check)
+        {
             foreach (System.Type type in new[] { typeof(PolicyPopupScreen), typeof(UILabel), typeof(UIPanel), typeof(UIScrollView) })
                 Engine.EnsureScriptAsset(type);
             Engine.AddResource("Legal/Policy_English", Document("{\"entries\": [{\"type\": \"title\", \"content\": \"Privacy\"}, {\"type\": \"paragraph\", \"content\": \"We keep nothing.\"}]}"));
             Engine.AddResource("Legal/Fonts_English", Document("{\"entries\": [{\"type\": \"heading\", \"content\": \"Fonts\"}]}"));
             GameObject labelPrefab = Engine.CreateGameObject("label prefab");
-            Engine.AddScriptComponent(labelPrefab, typeof(UILabel));
+            if (labelled)
+                Engine.AddScriptComponent(labelPrefab, typeof(UILabel));
             Engine.AddResource("Legal/Label", labelPrefab);
             GameObject host = Engine.CreateGameObject("policy");
             try
@@ -118,11 +145,7 @@ namespace AppUiTests
                     }
                 });
                 Assert.IsTrue(screen.ContentDone);
-                Assert.AreEqual(2, errors.Count(e => e.Contains("Legal/")), string.Join("|", errors));
-                Assert.AreEqual(new[] { "Privacy", "We keep nothing.", "Fonts" }, screen.textEntries.Select(e => e.Label.text).ToArray());
-                Assert.IsTrue(screen.textEntries.All(e => e.Label.transform.parent == view.transform));
-                Assert.AreEqual(80, screen.textEntries[0].Label.fontSize);
-                Assert.AreSame(screen.textEntries[1].Label.transform, screen.textEntries[2].Label.topAnchor.target, "the second document continues the column");
+                check(screen, view, errors);
             }
             finally
             {

@@ -1463,7 +1463,8 @@ namespace AppUiTests
 
         // The notices the event camera sends to `touched` under a finger pressed, held for
         // `heldFrames` frames, moved three times by `step` units (`swipeFrames` frames after the
-        // first) and let go; whether an entry was lifted meanwhile.
+        // first) and let go; whether an entry was lifted meanwhile. Once the drag has begun, its
+        // notices go to the copy the drag item made, if it made one.
         static bool Swipe(DragAndDropScrollList drag, GameObject touched, float step, int heldFrames = 0, int swipeFrames = 0)
         {
             bool lifted = false;
@@ -1474,14 +1475,15 @@ namespace AppUiTests
                 touched.SendMessage("OnPress", true, SendMessageOptions.DontRequireReceiver);
                 Frames(heldFrames);
                 touched.SendMessage("OnDragStart", SendMessageOptions.DontRequireReceiver);
+                GameObject dragged = UICamera.currentTouch.dragged != null ? UICamera.currentTouch.dragged : touched;
                 for (int i = 0; i < 3; i++)
                 {
                     if (i == 1)
                         Frames(swipeFrames);
-                    touched.SendMessage("OnDrag", new Vector2(step, 0f), SendMessageOptions.DontRequireReceiver);
+                    dragged.SendMessage("OnDrag", new Vector2(step, 0f), SendMessageOptions.DontRequireReceiver);
                     lifted |= drag.IsDragging;
                 }
-                touched.SendMessage("OnDragEnd", SendMessageOptions.DontRequireReceiver);
+                dragged.SendMessage("OnDragEnd", SendMessageOptions.DontRequireReceiver);
                 touched.SendMessage("OnPress", false, SendMessageOptions.DontRequireReceiver);
             }
             finally
@@ -1490,6 +1492,37 @@ namespace AppUiTests
                 UICamera.currentTouchID = -1;
             }
             return lifted;
+        }
+
+        // As on the editors' strip, whose entries lift a copy: a press held on the entry shown
+        // only in part (F, 450 .. 550 in the 1024-unit view) lifts a copy of it, which the
+        // release destroys; F becomes the selection and the list stays where the finger found
+        // it, rather than sliding F into view under the finger.
+        [Test]
+        public void AHeldPressOnAnEntryShownInPartLiftsACopyAndTheListStays()
+        {
+            DragAndDropScrollList drag = DragList(true, true, Enumerable.Range(0, 12).Select(i => ((char)('A' + i)).ToString()).ToArray());
+            drag.MinSelectedCount = 1;
+            foreach (ChildData child in drag.Children)
+            {
+                DragAndDropItem item = ((ScrollableRendererDrag)child.Renderer).m_DragItem;
+                item.restriction = UIDragDropItem.Restriction.PressAndHold;
+                item.cloneWhenDragged = true;
+            }
+            ViewOf(drag, "B").m_Toggle.value = true;
+            Frames(2);
+            ScrollableRendererDrag held = ViewOf(drag, "F");
+            GameObject copy = null;
+            drag.SelectionChanged += selection => { if (copy == null && UICamera.currentTouch != null) copy = UICamera.currentTouch.dragged; };
+            Assert.IsTrue(Swipe(drag, held.gameObject, -2f, 11), "the entry lifted");
+            Assert.IsNotNull(copy, "a copy was dragged");
+            Assert.AreNotSame(held.gameObject, copy);
+            Frames(30);
+            Assert.IsTrue(copy == null, "the copy outlived its release");
+            Assert.AreEqual(new object[] { "F" }, drag.SelectedItemList.ToArray());
+            Assert.AreEqual(0f, drag.ScrolledTransform.localPosition.x, 1e-3f, "the list moved");
+            Assert.AreEqual(0, held.m_State, "F's look");
+            CheckInvariants();
         }
 
         // Entries without a drag area lift under any drag: one that was not selected becomes the
