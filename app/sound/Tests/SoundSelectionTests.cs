@@ -1,17 +1,41 @@
 using System.Collections;
 using System.Collections.Generic;
 using System.IO;
+using System.Linq;
 using AppMovie;
 using AppSound;
 using AppUI;
 using AudioKit;
 using DerudTesting;
 using NUnit.Framework;
+using TolvarEngine;
 using VuzerAroved;
 using Object = VuzerAroved.Object;
 
 namespace AppSoundTests
 {
+    // An audio manager of another kit: it loads and unloads banks the plain way and notes them.
+    public class OtherKitAudioManager : AudioManager
+    {
+        public readonly List<string> calls = new List<string>();
+
+        protected override void Init() { }
+        public override bool IsSoundBankLoaded(RData bank) { return false; }
+        public override void LoadSoundBank(RData bank, System.Action<RData> callback) { calls.Add("load " + bank.ResourcesName); callback(bank); }
+        public override void LoadSoundBanks(List<RData> banks, System.Action<List<RData>> callback) { }
+        public override void UnloadSoundBank(RData bank) { calls.Add("unload " + bank.ResourcesName); }
+        public override void UnloadSoundBanks(List<RData> banks) { }
+        public override void UnloadAllSoundBanks() { }
+        public override void SetCategoryVolume(string category, float volume) { }
+        public override float GetCategoryVolume(string category) { return 1f; }
+        public override void PauseCategory(string category, float fade) { }
+        public override void UnPauseCategory(string category, float fade) { }
+        public override void StopCategory(string category, float fade) { }
+        public override void StopCategory(string category) { }
+        public override IAudioObject PlaySound(string name, float volume, float delay, float startTime) { return null; }
+        public override void StopSound(string name) { }
+    }
+
     [TestFixture]
     public class SoundSelectionTests : SoundManagerFixture
     {
@@ -151,6 +175,41 @@ namespace AppSoundTests
                             new object[] { CustomSoundScrollListContent.CurrentPlayingId, first.GetComponent<AudioSource>().isPlaying, second.GetComponent<AudioSource>().isPlaying, first.PreviewClip });
             second.OnPreviewClicked();
             Assert.AreEqual(new object[] { -1, false }, new object[] { CustomSoundScrollListContent.CurrentPlayingId, second.GetComponent<AudioSource>().isPlaying });
+        }
+    
+        static string[] Logged(LogType type, System.Action body)
+        {
+            Engine.BeginLogCapture();
+            try { body(); }
+            finally { Engine.EndLogCapture(); }
+            return Enumerable.Range(0, Engine.LogEntryCount()).Where(i => Engine.LogEntryType(i) == (int)type).Select(Engine.LogEntryMessage).ToArray();
+        }
+
+        // Without the app's audio manager, or with another kit's, the sound screens open, change
+        // tabs and close with a warning each time and no exception; another kit still gets the
+        // bank loaded and unloaded its own way.
+        [TestCase(false)]
+        [TestCase(true)]
+        public void TheSoundScreensWithoutTheAppsAudioManagerWarnAndGoOn(bool otherKit)
+        {
+            OtherKitAudioManager other = otherKit ? Add<OtherKitAudioManager>() : null;
+            Assert.AreEqual(otherKit, AudioManager.IsInstantiated);
+            RDataAndSoundCategory entry = new RDataAndSoundCategory { first = new RData("Sound", "FranchiseSounds", typeof(GameObject)) };
+            int loaded = 0;
+            string[] warnings = Logged(LogType.Warning, () =>
+            {
+                SoundMenus.LoadBank(entry, bank => loaded++);
+                SoundMenus.StopBank(entry.first);
+                SoundMenus.ReleaseBank(entry.first);
+            });
+            Assert.AreEqual(otherKit ? 2 : 3, warnings.Length, string.Join("|", warnings));
+            StringAssert.Contains(otherKit ? typeof(OtherKitAudioManager).Name : "absent", warnings.Last());
+            Assert.AreEqual(otherKit ? 1 : 0, loaded, "the list is built only when a bank loaded");
+            if (otherKit)
+            {
+                string bank = entry.first.ResourcesName;
+                Assert.AreEqual(new[] { "load " + bank, "unload " + bank }, other.calls.ToArray());
+            }
         }
     }
 }
