@@ -177,6 +177,43 @@ namespace AppSoundTests
             Assert.AreEqual(new object[] { -1, false }, new object[] { CustomSoundScrollListContent.CurrentPlayingId, second.GetComponent<AudioSource>().isPlaying });
         }
     
+        SoundScrollListContent BankSoundView(string name)
+        {
+            GameObject holder = new GameObject("bank sound " + name);
+            made.Add(holder);
+            holder.SetActive(false);
+            SoundScrollListContent view = holder.AddComponent<SoundScrollListContent>();
+            view.m_Item = new ItemData { Text = name, Name = name, Key = name };
+            view.PreviewIcon = holder.AddComponent<UISprite>();
+            view.IdleSpriteName = "idle";
+            view.PlayingSpriteName = "playing";
+            view.PreviewIcon.spriteName = "playing";
+            holder.SetActive(true);
+            return view;
+        }
+
+        // A screen that lists a recording and a bank sound at once: both views hear every stop,
+        // each takes only its own kind, even where a bank sound's name reads as a recording's id.
+        [Test]
+        public void RecordingAndBankSoundViewsHearTheirOwnStopsSideBySide()
+        {
+            int lion = CreateSound("Lion", Recording(8000, 1, 0, 0.5f));
+            CustomSoundScrollListContent recording = View(lion);
+            SoundScrollListContent bankSound = BankSoundView(lion.ToString());
+            Engine.RunScriptFrames(1, 0.1f);
+            recording.OnPreviewClicked();
+            Assert.IsTrue(recording.GetComponent<AudioSource>().isPlaying);
+
+            SoundScrollListContent.StopSound(lion.ToString());
+            Assert.AreEqual(new object[] { "idle", true }, new object[] { bankSound.PreviewIcon.spriteName, recording.GetComponent<AudioSource>().isPlaying },
+                            "the bank sound stops, the recording plays on");
+
+            bankSound.PreviewIcon.spriteName = "playing";
+            recording.StopSound(lion);
+            Assert.AreEqual(new object[] { "playing", false }, new object[] { bankSound.PreviewIcon.spriteName, recording.GetComponent<AudioSource>().isPlaying },
+                            "the recording stops, the bank sound's view is left alone");
+        }
+
         static string[] Logged(LogType type, System.Action body)
         {
             Engine.BeginLogCapture();
