@@ -104,16 +104,18 @@ namespace AppSoundTests
             Assert.AreEqual(3, preselected);
         }
 
-        // The franchise bank's volume category holds no sounds: it gives no tab, and the tabs after
-        // it are numbered on from the tab of all sounds.
+        // The franchise bank's volume category holds no sounds of its own: it is a tab like the
+        // others, in bank order, and lists nothing.
         [Test]
-        public void ACategoryWithoutSoundsIsNoTab()
+        public void ACategoryWithoutSoundsIsATabOfItsOwn()
         {
             AudioController bank = Bank(Category("FranchiseSounds"), Category("Animaux", "Lion"), new AudioCategory { Name = "Vide" }, Category("Gens", "rire"));
             List<ItemData> tabs = SoundLists.CategoryEntries(bank);
-            Assert.AreEqual(new[] { SoundLists.AllSoundsKey, "Animaux", "Gens" }, tabs.ConvertAll(tab => tab.Key).ToArray());
-            Assert.AreEqual(new[] { 1, 2, 3 }, tabs.ConvertAll(tab => tab.Index).ToArray());
+            Assert.AreEqual(new[] { SoundLists.AllSoundsKey, "FranchiseSounds", "Animaux", "Vide", "Gens" }, tabs.ConvertAll(tab => tab.Key).ToArray());
+            Assert.AreEqual(new[] { 1, 2, 3, 4, 5 }, tabs.ConvertAll(tab => tab.Index).ToArray());
             Assert.AreEqual(new[] { "Lion", "rire" }, Names(SoundLists.GetSoundList(bank, SoundLists.AllSoundsKey)));
+            Assert.AreEqual(new string[0], Names(SoundLists.GetSoundList(bank, "FranchiseSounds")));
+            Assert.AreEqual(new string[0], Names(SoundLists.GetSoundList(bank, "Vide")));
         }
 
         FrameSave FrameWithSound(int type, string path)
