@@ -215,7 +215,9 @@ namespace AppEdit
 
         static TextData FieldData(TextField field) { return field == null ? null : field.Data; }
 
-        // The texts join frame 0 and name the selected movie.
+        // The texts join frame 0 and name the selected movie, in its record and in the project's
+        // index: a movie begun by a done whose poster could not be made is in the index under
+        // the texts of that done, and the gallery reads the index.
         static void JoinPoster(TextData title, TextData author)
         {
             int movieId = MovieId;
@@ -229,6 +231,7 @@ namespace AppEdit
                 FrameManager.Instance.AddOrUpdateTextField(PosterFrameId, author);
                 ProjectManager.Instance.SetMovieAuthor(movieId, author.Text, author.FontColor);
             }
+            ProjectManager.Instance.UpdateMovieInfo(movieId, true);
         }
 
         public override EScreen GetScreenToLoad()
