@@ -360,15 +360,26 @@ namespace AppEditTests
             AssertTheNextPosterStartsAfresh();
         }
 
+        // A movie begun whose poster could not be made has no frame to keep: save and leave
+        // takes it out again, as leaving without saving does, and the gallery shows no movie
+        // without frames.
         [Test]
         public void SavingAndLeavingAfterAFailedPosterLeavesNothingToTheNextMovie()
         {
+            int[] before = projects.Project.MovieInfoList.Keys.ToArray();
             Open();
             menu.thumbnailGrid.GetComponentsInChildren<BuiltInImageItem>(true)[1].Select(true);
             FailOnce();
+            int begun = movies.SelectedMovieId;
             MoviePosterMenu.TitleData.Text = "Mon film";
             SaveAndLeave();
             FramesUntil(() => movies.SelectedMovieId == -1, "the movie let go");
+            Frames(2);
+            CollectionAssert.AreEquivalent(before, projects.Project.MovieInfoList.Keys.ToArray(), "the index in memory");
+            Assert.IsFalse(System.IO.Directory.Exists(MovieManager.GetMovieFolder(begun)), "the begun movie's folder");
+            Assert.AreEqual(ELoadResult.Ok, ProfileManager.InstanceQuick.LoadDataFromFile(MovieFiles.ProjectKey, false));
+            CollectionAssert.AreEquivalent(before, projects.Project.MovieInfoList.Keys.ToArray(), "the index read back");
+            CollectionAssert.IsEmpty(projects.GetValidMovieIdList(), "the gallery's movies");
             AssertTheNextPosterStartsAfresh();
         }
 
