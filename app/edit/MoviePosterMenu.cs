@@ -215,7 +215,9 @@ namespace AppEdit
 
         static TextData FieldData(TextField field) { return field == null ? null : field.Data; }
 
-        // The texts join frame 0 and name the selected movie.
+        // The texts join frame 0 and name the selected movie, in its record and in the project's
+        // index: a movie begun by a done whose poster could not be made is in the index under
+        // the texts of that done, and the gallery reads the index.
         static void JoinPoster(TextData title, TextData author)
         {
             int movieId = MovieId;
@@ -229,6 +231,7 @@ namespace AppEdit
                 FrameManager.Instance.AddOrUpdateTextField(PosterFrameId, author);
                 ProjectManager.Instance.SetMovieAuthor(movieId, author.Text, author.FontColor);
             }
+            ProjectManager.Instance.UpdateMovieInfo(movieId, true);
         }
 
         public override EScreen GetScreenToLoad()
@@ -298,25 +301,28 @@ namespace AppEdit
         // Leaving without saving leaves the project's index as it was before this creation
         // started a movie: a movie whose poster could not be made goes again. Saving waits for
         // a poster still being made, which is written under the selected movie: the saved movie
-        // then holds frame 0 with its title and author. Either way the creation is over, and
-        // the next movie's poster screen starts afresh.
+        // then holds frame 0 with its title and author. A movie begun whose poster could not be
+        // made has nothing to keep, and saving goes as leaving without saving: kept, it would be
+        // a movie without frames in the gallery. Either way the creation is over, and the next
+        // movie's poster screen starts afresh.
         public void GoBack(bool saved)
         {
-            int started = saved ? -1 : StartedMovieId;
+            int started = StartedMovieId;
             bool finishPoster = saved && !MovieManager.Instance.IsInReplacing && isMakingFrame;
             TextData title = FieldData(titleField);
             TextData author = FieldData(authorField);
             StartedMovieId = -1;
             AfterFrameWork(() =>
             {
-                if (saved)
+                bool keep = saved && (started == -1 || MovieManager.Instance.GetFrameCount(started) > 0);
+                if (keep)
                 {
                     if (finishPoster && createdFrame != null)
                         JoinPoster(title, author);
                     SaveProject();
                 }
                 MovieManager.Instance.ResetSelectedMovie();
-                if (started != -1 && ProjectManager.Instance.IsMovieInProject(started))
+                if (!keep && started != -1 && ProjectManager.Instance.IsMovieInProject(started))
                     ProjectManager.Instance.DeleteMovie(started);
             });
             if (saved)

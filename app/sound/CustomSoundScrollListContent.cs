@@ -30,12 +30,12 @@ namespace AppSound
             base.Start();
             StretchSides(Background, BackgroundTarget != null ? BackgroundTarget.cachedTransform : null);
             source = GetComponent<AudioSource>();
-            Messenger.AddListener<int>(EBroadcastMessage.PreviewStopped.ToString(), OnSoundStopped);
+            PreviewStoppedMessage.Listen(OnPreviewStopped);
         }
 
         protected override void OnDestroy()
         {
-            Messenger.RemoveListener<int>(EBroadcastMessage.PreviewStopped.ToString(), OnSoundStopped);
+            PreviewStoppedMessage.Forget(OnPreviewStopped);
             if (CurrentPlayingId == Id && PreviewClip != null)
                 CurrentPlayingId = -1;
             ReleaseClip();
@@ -71,7 +71,7 @@ namespace AppSound
         // Every view hears which recording stopped; the one it was stops its source.
         public void StopSound(int id)
         {
-            Messenger.Broadcast<int>(EBroadcastMessage.PreviewStopped.ToString(), id);
+            PreviewStoppedMessage.Recording(id);
             ResetCurrentSound();
         }
 
@@ -89,6 +89,12 @@ namespace AppSound
                 source.clip = null;
             Object.Destroy(PreviewClip);
             PreviewClip = null;
+        }
+
+        void OnPreviewStopped(object stopped)
+        {
+            if (stopped is int)
+                OnSoundStopped((int)stopped);
         }
 
         public void OnSoundStopped(int id)

@@ -105,8 +105,7 @@ namespace AppSound
             int target = System.Math.Max(0, System.Math.Min(CategoryList.Count - 1, selected + step));
             if (target == selected)
                 return;
-            if (AudioManager.IsInstantiated)
-                ((AudioToolkitManager)AudioManager.Instance).StopSoundBank(ESoundBankMap.GetValue(ESound.FranchiseSounds).first);
+            SoundMenus.StopBank(ESound.FranchiseSounds);
             TabScrollList.ScrollTo(target, 10f);
             TabScrollList.SetSelectedIndex(CategoryList[target].Index);
         }

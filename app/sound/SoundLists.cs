@@ -101,18 +101,13 @@ namespace AppSound
             return entries;
         }
 
-        // The tabs: all sounds first (index 1), then one per category in bank order (2, 3, ...).
-        // A category without sounds is no tab: a bank keeps one such category for the volume of
-        // the others, and its tab showed an empty list under the category's bare name.
+        // The tabs: all sounds first (index 1), then one per category in bank order (2, 3, ...),
+        // a category without sounds of its own included.
         public static List<ItemData> CategoryEntries(AudioController bank)
         {
             List<ItemData> tabs = new List<ItemData> { new ItemData { Text = Localization.Get(AllSoundsKey), Key = AllSoundsKey, Index = 1 } };
             foreach (AudioCategory category in Categories(bank))
-            {
-                if (category.AudioItems == null || category.AudioItems.Length == 0)
-                    continue;
                 tabs.Add(new ItemData { Text = Localization.Get(category.Name), Key = category.Name, Index = tabs.Count + 1 });
-            }
             return tabs;
         }
     }

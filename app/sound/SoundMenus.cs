@@ -15,13 +15,32 @@ namespace AppSound
 
         public static void ChangeScreen(EScreen screen) { ScreenManager.Instance.ChangeScreen(screen.ToRData()); }
 
-        static AudioToolkitManager Banks { get { return (AudioToolkitManager)AudioManager.Instance; } }
+        // The app's manager, or null with a warning naming what stood in its place: a screen
+        // then lists and leaves its bank as usual, without stopping what the bank plays.
+        static AudioToolkitManager Banks()
+        {
+            if (!AudioManager.IsInstantiated)
+            {
+                AppSoundLog.Log.Warn(string.Format(AppSoundTexts.NoBankManager, AppSoundTexts.NoAudioManager));
+                return null;
+            }
+            AudioToolkitManager toolkit = AudioManager.Instance as AudioToolkitManager;
+            if (toolkit == null)
+                AppSoundLog.Log.Warn(string.Format(AppSoundTexts.NoBankManager, AudioManager.Instance.GetType().Name));
+            return toolkit;
+        }
 
         // A bank is loaded with its category, which the app's manager needs to take it; another
         // manager gets the plain load.
-        public static void LoadBank(ESound bank, System.Action<RData> loaded)
+        public static void LoadBank(ESound bank, System.Action<RData> loaded) { LoadBank(ESoundBankMap.GetValue(bank), loaded); }
+
+        public static void LoadBank(RDataAndSoundCategory entry, System.Action<RData> loaded)
         {
-            RDataAndSoundCategory entry = ESoundBankMap.GetValue(bank);
+            if (!AudioManager.IsInstantiated)
+            {
+                AppSoundLog.Log.Warn(string.Format(AppSoundTexts.NoBankToLoad, entry.first));
+                return;
+            }
             AudioToolkitManager toolkit = AudioManager.Instance as AudioToolkitManager;
             if (toolkit != null)
                 toolkit.LoadSoundBank(entry, done => FunctionUtil.SafeInvoke(loaded, done.first));
@@ -29,13 +48,23 @@ namespace AppSound
                 AudioManager.Instance.LoadSoundBank(entry.first, loaded);
         }
 
-        public static void ReleaseBank(ESound bank)
+        public static void StopBank(ESound bank) { StopBank(ESoundBankMap.GetValue(bank).first); }
+
+        public static void StopBank(RData bank)
         {
-            if (!AudioManager.IsInstantiated)
-                return;
-            RData reference = ESoundBankMap.GetValue(bank).first;
-            Banks.StopSoundBank(reference);
-            Banks.UnloadSoundBank(reference);
+            AudioToolkitManager toolkit = Banks();
+            if (toolkit != null)
+                toolkit.StopSoundBank(bank);
+        }
+
+        public static void ReleaseBank(ESound bank) { ReleaseBank(ESoundBankMap.GetValue(bank).first); }
+
+        // Another manager loaded the bank the plain way: it unloads it the same way.
+        public static void ReleaseBank(RData bank)
+        {
+            StopBank(bank);
+            if (AudioManager.IsInstantiated)
+                AudioManager.Instance.UnloadSoundBank(bank);
         }
 
         // The frame's sound path when it is of that type, else null.

@@ -30,12 +30,12 @@ namespace AppSound
         {
             base.Start();
             StretchSides(Background, BackgroundTarget != null ? BackgroundTarget.cachedTransform : null);
-            Messenger.AddListener<string>(EBroadcastMessage.PreviewStopped.ToString(), OnSoundStopped);
+            PreviewStoppedMessage.Listen(OnPreviewStopped);
         }
 
         protected override void OnDestroy()
         {
-            Messenger.RemoveListener<string>(EBroadcastMessage.PreviewStopped.ToString(), OnSoundStopped);
+            PreviewStoppedMessage.Forget(OnPreviewStopped);
             base.OnDestroy();
         }
 
@@ -66,11 +66,18 @@ namespace AppSound
         {
             if (AudioManager.IsInstantiated)
                 AudioManager.Instance.StopSound(name);
-            Messenger.Broadcast<string>(EBroadcastMessage.PreviewStopped.ToString(), name);
+            PreviewStoppedMessage.BankSound(name);
             ResetCurrentSound();
         }
 
         public static void ResetCurrentSound() { currentAudio.Reset(); }
+
+        void OnPreviewStopped(object stopped)
+        {
+            string name = stopped as string;
+            if (name != null)
+                OnSoundStopped(name);
+        }
 
         public void OnSoundStopped(string name)
         {

@@ -269,8 +269,20 @@ namespace AppUI
             return new Vector2(f.Position.x + m_ViewSize.x / 2f - f.Bounds.extents.x, l.Position.x - m_ViewSize.x / 2f + l.Bounds.extents.x);
         }
 
-        // Clamp as the list defines it: the low bound wins when the bounds cross.
         static float Clamp(float v, float a, float b) { return v < a ? a : v > b ? b : v; }
+
+        // Whether the limits cross: the content is shorter than the view, which stands at the
+        // first limit (the list's start against the view's start) for every entry, as the list
+        // opens; clamping between crossed limits would draw a later entry's list against the
+        // view's far end.
+        bool LimitsCross(Vector2 limits) { return m_Vertical ? limits.y > limits.x : limits.x > limits.y; }
+
+        float ClampToLimits(float v, Vector2 limits)
+        {
+            if (LimitsCross(limits))
+                return limits.x;
+            return m_Vertical ? Clamp(v, limits.y, limits.x) : Clamp(v, limits.x, limits.y);
+        }
 
         public virtual void SetAlignmentScroll()
         {
@@ -318,13 +330,13 @@ namespace AppUI
             Vector3 entry = children[index].Position;
             if (m_Vertical)
             {
-                target.y = Clamp(entry.y, limits.y, limits.x);
-                if (children.Count == 1)
+                target.y = ClampToLimits(entry.y, limits);
+                if (children.Count == 1 && !LimitsCross(limits))
                     target.y = -target.y;
             }
             else
             {
-                target.x = Clamp(entry.x, limits.x, limits.y);
+                target.x = ClampToLimits(entry.x, limits);
             }
             Spring(target, strength, onFinished);
         }
@@ -336,9 +348,9 @@ namespace AppUI
             Vector2 limits = CamBorderConstraint();
             Vector3 target = scrolled.localPosition;
             if (m_Vertical)
-                target.y = Clamp(position, limits.y, limits.x);
+                target.y = ClampToLimits(position, limits);
             else
-                target.x = Clamp(position, limits.x, limits.y);
+                target.x = ClampToLimits(position, limits);
             Spring(target, strength, onFinished);
         }
 

@@ -14,7 +14,7 @@ namespace App
         DeviceBack = 6,
         DiskFull = 7,               // UInt64 bytes required
         SaveFailed = 8,
-        PreviewStopped = 9,         // Int32 recording id or the sound's name
+        PreviewStopped = 9,         // object: the Int32 recording id or the String sound name
         NavigationInProgress = 10,  // bool
     }
 }

@@ -164,12 +164,11 @@ TEST_P(RecordingsList, EveryRowIsSwipedIntoViewAndChosenOnBothVisits)
         for (int row = 1; row < rows; ++row)
             choose(1, row, true);
         Tap(script, frame + 10, kOkX, kOkY);
-        // The second opens on the last row, chosen last, at the window's bottom (a list that fits
-        // too), and goes back up.
+        // The second opens on the last row, chosen last: a list longer than the window with that
+        // row at the window's bottom, one that fits where it opens on the first visit; then it
+        // goes back up.
         frame += 110;
-        travel.offset = kFirstTop + (rows - 1) * kPitch + kRowHeight - kWindowBottom + 4;
-        if (travel.offset > 0)
-            travel.offset = travel.Longest();
+        travel.offset = travel.Longest();
         steps.push_back({2, rows - 1, travel.Top(rows - 1), frame, false});
         for (int row = rows - 2; row >= 0; --row)
             choose(2, row, false);

@@ -57,13 +57,13 @@ TEST_F(SoundsScene, ARecordingIsKeptGivenToAFrameAndReadBackBesideThePickedMusic
     EXPECT_TRUE(sceneruns::HasLine(second.output, "^SoundsDemo: frame 2 \\(id 1\\) custom sound 0 read back: 3\\.0 s")) << second.output;
 }
 
-// On a French device the franchise sounds' tabs read in French, and the bank's volume category,
-// which holds no sounds, gives no tab.
+// On a French device the franchise sounds' tabs read in French, the bank's volume category among
+// them.
 TEST_F(SoundsScene, TheFranchiseTabsReadInTheDevicesLanguage)
 {
     const approad::ProgramRun run =
         Run("sounds-french", 17, MakeDocuments("french"),
             {"-frames", "430", "-touch-script", TouchScript("sounds.txt"), "-microphone-wav", Tone("tone.wav", 880, 10), "-audio-output", "nrt"},
             {{430, "sounds_franchise_french.png"}}, "fr_FR");
-    EXPECT_TRUE(sceneruns::HasLine(run.output, "^SoundsDemo: franchise sounds: 4 tabs")) << run.output;
+    EXPECT_TRUE(sceneruns::HasLine(run.output, "^SoundsDemo: franchise sounds: 5 tabs")) << run.output;
 }

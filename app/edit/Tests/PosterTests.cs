@@ -287,6 +287,30 @@ namespace AppEditTests
             Assert.AreEqual(new[] { "Mon film", TextData.DefaultAuthorText }, menu.CreatedFrame.TextList.Select(text => text.Text).ToArray());
         }
 
+        // A poster that could not be made began the movie under the texts of that done; the
+        // title and author typed before the next done name it in the project's index, on disk.
+        [Test]
+        public void AfterAFailedPosterTheTextsTypedNameTheMovieInTheIndex()
+        {
+            Open();
+            FailOnce();
+            int begun = movies.SelectedMovieId;
+            Assert.AreEqual(TextData.DefaultTitleText, projects.GetMovieTitle(begun), "begun under the placeholder");
+            MoviePosterMenu.TitleData.Text = "Mon film";
+            MoviePosterMenu.TitleData.FontColor = 3;
+            MoviePosterMenu.AuthorData.Text = "Lou";
+            Close();
+            Open();
+            FramesUntil(() => menu.imageView.mainTexture != null && menu.imageView.mainTexture.width == 64, "the photo back");
+            GiveARenderCamera();
+            menu.OnDoneClicked();
+            FramesUntil(() => menu.CreatedFrame != null, "the poster frame");
+            Frames(2);
+            Assert.AreEqual(ELoadResult.Ok, ProfileManager.InstanceQuick.LoadDataFromFile(MovieFiles.ProjectKey, false));
+            Assert.AreEqual(new object[] { "Mon film", 3, "Lou" },
+                            new object[] { projects.GetMovieTitle(begun), projects.GetMovieTitleColor(begun), projects.GetMovieAuthor(begun, false) });
+        }
+
         void SaveAndLeave()
         {
             menu.OnExitClicked();
@@ -336,15 +360,26 @@ namespace AppEditTests
             AssertTheNextPosterStartsAfresh();
         }
 
+        // A movie begun whose poster could not be made has no frame to keep: save and leave
+        // takes it out again, as leaving without saving does, and the gallery shows no movie
+        // without frames.
         [Test]
         public void SavingAndLeavingAfterAFailedPosterLeavesNothingToTheNextMovie()
         {
+            int[] before = projects.Project.MovieInfoList.Keys.ToArray();
             Open();
             menu.thumbnailGrid.GetComponentsInChildren<BuiltInImageItem>(true)[1].Select(true);
             FailOnce();
+            int begun = movies.SelectedMovieId;
             MoviePosterMenu.TitleData.Text = "Mon film";
             SaveAndLeave();
             FramesUntil(() => movies.SelectedMovieId == -1, "the movie let go");
+            Frames(2);
+            CollectionAssert.AreEquivalent(before, projects.Project.MovieInfoList.Keys.ToArray(), "the index in memory");
+            Assert.IsFalse(System.IO.Directory.Exists(MovieManager.GetMovieFolder(begun)), "the begun movie's folder");
+            Assert.AreEqual(ELoadResult.Ok, ProfileManager.InstanceQuick.LoadDataFromFile(MovieFiles.ProjectKey, false));
+            CollectionAssert.AreEquivalent(before, projects.Project.MovieInfoList.Keys.ToArray(), "the index read back");
+            CollectionAssert.IsEmpty(projects.GetValidMovieIdList(), "the gallery's movies");
             AssertTheNextPosterStartsAfresh();
         }
 

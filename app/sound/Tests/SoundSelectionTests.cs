@@ -1,17 +1,41 @@
 using System.Collections;
 using System.Collections.Generic;
 using System.IO;
+using System.Linq;
 using AppMovie;
 using AppSound;
 using AppUI;
 using AudioKit;
 using DerudTesting;
 using NUnit.Framework;
+using TolvarEngine;
 using VuzerAroved;
 using Object = VuzerAroved.Object;
 
 namespace AppSoundTests
 {
+    // An audio manager of another kit: it loads and unloads banks the plain way and notes them.
+    public class OtherKitAudioManager : AudioManager
+    {
+        public readonly List<string> calls = new List<string>();
+
+        protected override void Init() { }
+        public override bool IsSoundBankLoaded(RData bank) { return false; }
+        public override void LoadSoundBank(RData bank, System.Action<RData> callback) { calls.Add("load " + bank.ResourcesName); callback(bank); }
+        public override void LoadSoundBanks(List<RData> banks, System.Action<List<RData>> callback) { }
+        public override void UnloadSoundBank(RData bank) { calls.Add("unload " + bank.ResourcesName); }
+        public override void UnloadSoundBanks(List<RData> banks) { }
+        public override void UnloadAllSoundBanks() { }
+        public override void SetCategoryVolume(string category, float volume) { }
+        public override float GetCategoryVolume(string category) { return 1f; }
+        public override void PauseCategory(string category, float fade) { }
+        public override void UnPauseCategory(string category, float fade) { }
+        public override void StopCategory(string category, float fade) { }
+        public override void StopCategory(string category) { }
+        public override IAudioObject PlaySound(string name, float volume, float delay, float startTime) { return null; }
+        public override void StopSound(string name) { }
+    }
+
     [TestFixture]
     public class SoundSelectionTests : SoundManagerFixture
     {
@@ -80,16 +104,18 @@ namespace AppSoundTests
             Assert.AreEqual(3, preselected);
         }
 
-        // The franchise bank's volume category holds no sounds: it gives no tab, and the tabs after
-        // it are numbered on from the tab of all sounds.
+        // The franchise bank's volume category holds no sounds of its own: it is a tab like the
+        // others, in bank order, and lists nothing.
         [Test]
-        public void ACategoryWithoutSoundsIsNoTab()
+        public void ACategoryWithoutSoundsIsATabOfItsOwn()
         {
             AudioController bank = Bank(Category("FranchiseSounds"), Category("Animaux", "Lion"), new AudioCategory { Name = "Vide" }, Category("Gens", "rire"));
             List<ItemData> tabs = SoundLists.CategoryEntries(bank);
-            Assert.AreEqual(new[] { SoundLists.AllSoundsKey, "Animaux", "Gens" }, tabs.ConvertAll(tab => tab.Key).ToArray());
-            Assert.AreEqual(new[] { 1, 2, 3 }, tabs.ConvertAll(tab => tab.Index).ToArray());
+            Assert.AreEqual(new[] { SoundLists.AllSoundsKey, "FranchiseSounds", "Animaux", "Vide", "Gens" }, tabs.ConvertAll(tab => tab.Key).ToArray());
+            Assert.AreEqual(new[] { 1, 2, 3, 4, 5 }, tabs.ConvertAll(tab => tab.Index).ToArray());
             Assert.AreEqual(new[] { "Lion", "rire" }, Names(SoundLists.GetSoundList(bank, SoundLists.AllSoundsKey)));
+            Assert.AreEqual(new string[0], Names(SoundLists.GetSoundList(bank, "FranchiseSounds")));
+            Assert.AreEqual(new string[0], Names(SoundLists.GetSoundList(bank, "Vide")));
         }
 
         FrameSave FrameWithSound(int type, string path)
@@ -151,6 +177,78 @@ namespace AppSoundTests
                             new object[] { CustomSoundScrollListContent.CurrentPlayingId, first.GetComponent<AudioSource>().isPlaying, second.GetComponent<AudioSource>().isPlaying, first.PreviewClip });
             second.OnPreviewClicked();
             Assert.AreEqual(new object[] { -1, false }, new object[] { CustomSoundScrollListContent.CurrentPlayingId, second.GetComponent<AudioSource>().isPlaying });
+        }
+    
+        SoundScrollListContent BankSoundView(string name)
+        {
+            GameObject holder = new GameObject("bank sound " + name);
+            made.Add(holder);
+            holder.SetActive(false);
+            SoundScrollListContent view = holder.AddComponent<SoundScrollListContent>();
+            view.m_Item = new ItemData { Text = name, Name = name, Key = name };
+            view.PreviewIcon = holder.AddComponent<UISprite>();
+            view.IdleSpriteName = "idle";
+            view.PlayingSpriteName = "playing";
+            view.PreviewIcon.spriteName = "playing";
+            holder.SetActive(true);
+            return view;
+        }
+
+        // A screen that lists a recording and a bank sound at once: both views hear every stop,
+        // each takes only its own kind, even where a bank sound's name reads as a recording's id.
+        [Test]
+        public void RecordingAndBankSoundViewsHearTheirOwnStopsSideBySide()
+        {
+            int lion = CreateSound("Lion", Recording(8000, 1, 0, 0.5f));
+            CustomSoundScrollListContent recording = View(lion);
+            SoundScrollListContent bankSound = BankSoundView(lion.ToString());
+            Engine.RunScriptFrames(1, 0.1f);
+            recording.OnPreviewClicked();
+            Assert.IsTrue(recording.GetComponent<AudioSource>().isPlaying);
+
+            SoundScrollListContent.StopSound(lion.ToString());
+            Assert.AreEqual(new object[] { "idle", true }, new object[] { bankSound.PreviewIcon.spriteName, recording.GetComponent<AudioSource>().isPlaying },
+                            "the bank sound stops, the recording plays on");
+
+            bankSound.PreviewIcon.spriteName = "playing";
+            recording.StopSound(lion);
+            Assert.AreEqual(new object[] { "playing", false }, new object[] { bankSound.PreviewIcon.spriteName, recording.GetComponent<AudioSource>().isPlaying },
+                            "the recording stops, the bank sound's view is left alone");
+        }
+
+        static string[] Logged(LogType type, System.Action body)
+        {
+            Engine.BeginLogCapture();
+            try { body(); }
+            finally { Engine.EndLogCapture(); }
+            return Enumerable.Range(0, Engine.LogEntryCount()).Where(i => Engine.LogEntryType(i) == (int)type).Select(Engine.LogEntryMessage).ToArray();
+        }
+
+        // Without the app's audio manager, or with another kit's, the sound screens open, change
+        // tabs and close with a warning each time and no exception; another kit still gets the
+        // bank loaded and unloaded its own way.
+        [TestCase(false)]
+        [TestCase(true)]
+        public void TheSoundScreensWithoutTheAppsAudioManagerWarnAndGoOn(bool otherKit)
+        {
+            OtherKitAudioManager other = otherKit ? Add<OtherKitAudioManager>() : null;
+            Assert.AreEqual(otherKit, AudioManager.IsInstantiated);
+            RDataAndSoundCategory entry = new RDataAndSoundCategory { first = new RData("Sound", "FranchiseSounds", typeof(GameObject)) };
+            int loaded = 0;
+            string[] warnings = Logged(LogType.Warning, () =>
+            {
+                SoundMenus.LoadBank(entry, bank => loaded++);
+                SoundMenus.StopBank(entry.first);
+                SoundMenus.ReleaseBank(entry.first);
+            });
+            Assert.AreEqual(otherKit ? 2 : 3, warnings.Length, string.Join("|", warnings));
+            StringAssert.Contains(otherKit ? typeof(OtherKitAudioManager).Name : "absent", warnings.Last());
+            Assert.AreEqual(otherKit ? 1 : 0, loaded, "the list is built only when a bank loaded");
+            if (otherKit)
+            {
+                string bank = entry.first.ResourcesName;
+                Assert.AreEqual(new[] { "load " + bank, "unload " + bank }, other.calls.ToArray());
+            }
         }
     }
 }

@@ -278,7 +278,7 @@ namespace AppUiTests
         // rows 0 to 2 whole, and up to six rows would fit in it.
         const int RowHeight = 128, QuadHeight = 112, ReadWidth = 128, ReadHeight = 96;
 
-        ToggleScrollList RowList(int rows, int preselected)
+        ToggleScrollList RowList(int rows, int preselected, ScrollConstraint constraint = ScrollConstraint.EntryCenters)
         {
             viewPrefab = ViewPrefab<ColouredRowView>("Row", 600, RowHeight, view =>
             {
@@ -290,7 +290,7 @@ namespace AppUiTests
                 view.m_Toggle = Add<UIToggle>(view.gameObject);
                 view.m_Toggle.instantTween = true;
             });
-            Build(vertical: true, toggles: true);
+            Build(vertical: true, constraint: constraint, toggles: true);
             Add<UIPanel>(list.transform.parent.gameObject);
             listCamera.orthographic = true;
             listCamera.orthographicSize = 384f;
@@ -299,9 +299,12 @@ namespace AppUiTests
             listCamera.nearClipPlane = -10f;
             listCamera.farClipPlane = 10f;
             ToggleScrollList rowsList = (ToggleScrollList)list;
-            // As the recordings' screen opens on the entry its frame already plays.
+            // As the recordings' screen opens on the entry its frame already plays; with none
+            // (-1) it neither selects nor scrolls.
             rowsList.InitScrollList(0, 20, Enumerable.Range(0, rows).Select(i => new DataModelScroll(viewPrefab, i)).ToList(), () =>
             {
+                if (preselected == -1)
+                    return;
                 rowsList.SetSelectedIndex(preselected);
                 rowsList.ScrollTo(rowsList.PositionOf(preselected), 10f);
             });
@@ -414,6 +417,43 @@ namespace AppUiTests
                     Engine.DestroyImmediate(list.transform.parent.gameObject.GetInstanceID());
                     Frames(1);
                 }
+            }
+            finally
+            {
+                RenderedFrame.Destroy(rowMaterial);
+            }
+        }
+
+        // Three rows in a view of six, kept inside the view: opened on any row, the list stands
+        // where it stands opened on none, its first row against the view's top edge.
+        [TestCase(0)]
+        [TestCase(1)]
+        [TestCase(2)]
+        public void AShortListOpenedOnAnyRowStandsAtTheTopAsOpenedOnNone(int preselected)
+        {
+            Assert.IsTrue(Engine.StartGraphics(16, 16), "the headless OpenGL ES device");
+            Assert.AreEqual("", Engine.LoadShaders("Shaders"));
+            foreach (System.Type type in new[] { typeof(ColouredRowView), typeof(UITexture), typeof(UIPanel) })
+                Engine.EnsureScriptAsset(type);
+            rowMaterial = RenderedFrame.WhiteMaterial();
+            try
+            {
+                const int rows = 3;
+                Dictionary<int, List<int>>[] shown = new Dictionary<int, List<int>>[2];
+                int[] opened = { -1, preselected };
+                for (int i = 0; i < 2; ++i)
+                {
+                    ToggleScrollList rowsList = RowList(rows, opened[i], ScrollConstraint.ViewInside);
+                    Assert.AreEqual(opened[i], rowsList.SelectedIndex);
+                    shown[i] = RowLines(rows);
+                    Engine.DestroyImmediate(list.transform.parent.gameObject.GetInstanceID());
+                    Frames(1);
+                }
+                const int gap = (RowHeight - QuadHeight) / 2 / 8;
+                Assert.AreEqual(new[] { 0, 1, 2 }, shown[0].Keys.OrderBy(row => row).ToArray(), "opened on none: every row shown");
+                Assert.That(shown[0][0].Min() == gap || shown[0][0].Max() == ReadHeight - 1 - gap, "row 0 against the view's top: " + string.Join(",", shown[0][0]));
+                for (int row = 0; row < rows; ++row)
+                    Assert.AreEqual(shown[0][row], shown[1].ContainsKey(row) ? shown[1][row] : new List<int>(), "row " + row + " opened on row " + preselected);
             }
             finally
             {
