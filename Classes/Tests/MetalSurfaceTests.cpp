@@ -546,6 +546,57 @@ TEST_F(MetalShellTest, AnExternalSurfaceRendersIntoItsTextureAndTheDestroyGoesTh
     });
 }
 
+// A target the shell sets between frames (no command buffer yet) is the one the next frame draws
+// into: the frame's clear lands in its texture, not in the frame's back buffer. A kept target
+// whose surface goes before the frame starts is forgotten: that frame draws into the back buffer.
+TEST_F(MetalShellTest, ATargetSetBetweenFramesIsTheNextFramesTarget)
+{
+    WithMetalDevice([](DisplayConnection& main, DerudDisplaySurfaceMTL& surface, GfxDeviceMetal& device) {
+        DerudDisplaySurfaceMTL* s = &surface;
+        main.recreateSurface(RenderingSurfaceParams{0, (int)s->systemWidth, (int)s->systemHeight, 0, 0, 0});
+        const DerudRenderingSurfaceDescriptor desc = {64, 32, 1, 1, 0};
+        const auto centre = [](MTLTexture* t) {
+            const std::vector<uint8_t> bgra = ReadBGRA(t);
+            const size_t at = ((size_t)t->height() / 2 * t->width() + t->width() / 2) * 4;
+            return std::vector<uint8_t>(bgra.begin() + (long)at, bgra.begin() + (long)at + 4);
+        };
+        for (const bool destroyedFirst : {false, true})
+        {
+            SCOPED_TRACE(destroyedFirst ? "surface destroyed before the frame" : "surface kept");
+            Ref<MTLTexture> texture = NewBGRATexture(metal::g_Device.get(), 64, 32);
+            ASSERT_TRUE(texture);
+            RenderSurfaceBase* rs = DerudCreateExternalSurfaceMTL(nullptr, 1, texture.get(), &desc);
+            ASSERT_NE(rs, nullptr);
+            metal::g_CurrentCommandBuffer = nullptr;  // between frames
+            DerudSetRenderTarget(rs, nullptr);
+            if (destroyedFirst)
+                DerudDestroyExternalSurface(rs);
+
+            metal::StartFrame(s->engineColorBuffer, s->engineDepthBuffer);
+            device.BeginFrame();
+            Ref<MTLTexture> shown = s->systemColorTexture;
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(device.GetActiveRenderColorSurface(0).object, destroyedFirst ? device.GetBackBufferColorSurface().object : rs);
+            device.Clear(kGfxClearColor, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+            device.EndFrame();
+            device.PresentFrame();
+            Ref<MTLCommandBuffer> buffer = metal::PrepareEndFrame();
+            ASSERT_TRUE(buffer);
+            buffer->commit();
+            buffer->waitUntilCompleted();
+            const std::vector<uint8_t> green = {0, 255, 0, 255};
+            if (destroyedFirst)
+                EXPECT_EQ(centre(shown.get()), green) << "the back buffer drawn";
+            else
+            {
+                EXPECT_EQ(centre(texture.get()), green) << "the kept target drawn";
+                EXPECT_NE(centre(shown.get()), green) << "the back buffer not cleared by the frame";
+                DerudDestroyExternalSurface(rs);
+            }
+        }
+    });
+}
+
 // A lower-resolution frame is copied into the drawable through the screen's blit texture: it
 // takes the target's size and Metal's top-down texel size and keeps naming the target.
 TEST_F(MetalShellTest, TheBackBufferCopySamplesTheTargetThroughTheScreensBlitTexture)

@@ -321,6 +321,10 @@ void metal::StartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     // creation, and skipping it as unchanged would keep the viewport of a surface without size.
     device->InvalidateState();
     SetRenderTarget(setup);
+    // The frame's own surfaces kept as the target are the back buffer just set, with its clear.
+    GfxRenderTargetSetup kept;
+    if (TakeKeptRenderTarget(kept) && !(kept.colorCount == 1 && kept.color[0].object == color && kept.depth.object == depth))
+        SetRenderTarget(kept);
     device->StartFrameRendering(frame);
 }
 
