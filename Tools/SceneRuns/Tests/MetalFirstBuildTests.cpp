@@ -90,6 +90,19 @@ std::vector<std::string> PicturesUnder(const std::string& folder)
             pictures.push_back(path.substr(folder.size() + 1));
     return pictures;
 }
+
+// The pages of a PDF document drawn at 36 dpi (pdftoppm) as PNG files named from `prefix`, in
+// page order; empty, with the failure reported, when it does not draw.
+std::vector<std::string> PdfPages(const std::string& pdf, const std::string& prefix)
+{
+    std::string output;
+    EXPECT_TRUE(approad::RunCommand("pdftoppm -r 36 -png '" + pdf + "' '" + prefix + "'", &output)) << output;
+    std::vector<std::string> pages;
+    for (const std::string& path : approad::FilesUnder(fs::path(prefix).parent_path().string()))
+        if (approad::NameOf(path).rfind(approad::NameOf(prefix) + "-", 0) == 0 && approad::EndsWith(path, ".png"))
+            pages.push_back(path);
+    return pages;
+}
 }
 
 TEST_F(MetalFirstBuild, TheShellRunsLevel0OnTheMetalDeviceToItsEnd)
@@ -268,7 +281,8 @@ TEST_F(MetalFirstBuild, TheShareSheetIsDrawnOverTheMetalFrame)
 // target read as drawn inverted) and saved as a JPEG and decoded again; the export (13) reads
 // back the PDF screen its camera draws into a render texture and keeps each frame's picture;
 // capture (14) on its touch script takes three shots, each the camera's view drawn into a
-// render texture, read back and saved as a picture and a thumbnail.
+// render texture, read back and saved as a picture and a thumbnail; the PDF export (11) reads
+// back each frame its camera draws for the document's pages, drawn here at 36 dpi.
 TEST_F(MetalFirstBuild, PicturesReadBackOnMetalAreTheOpenGLESOnes)
 {
     const std::string bundle = BuildBundle("metal-first", "16,11");
@@ -278,12 +292,14 @@ TEST_F(MetalFirstBuild, PicturesReadBackOnMetalAreTheOpenGLESOnes)
         int scene;
         std::vector<std::string> options;
         std::vector<std::string> mustHave;
+        std::vector<std::string> documents;  // PDF documents whose pages are drawn and compared
     };
     const Case cases[] = {
-        {4, {"-frames", "120", "-touch-script", TouchScript("demo.txt")}, {"frame.png", "webcam-decoded.png", "webcam.jpg"}},
-        {13, {"-frames", "20000"}, {"PdfScreen_ONE_BY_ONE.png", "PdfScreen_TWO_BY_THREE.png", "References/frame-0.png"}},
+        {4, {"-frames", "120", "-touch-script", TouchScript("demo.txt")}, {"frame.png", "webcam-decoded.png", "webcam.jpg"}, {}},
+        {13, {"-frames", "20000"}, {"PdfScreen_ONE_BY_ONE.png", "PdfScreen_TWO_BY_THREE.png", "References/frame-0.png"}, {}},
         {14, {"-frames", "335", "-touch-script", TouchScript("capture.txt")},
-         {"Movie0/Frame0/Frame.jpg", "Movie0/Frame0/Thumbnail.jpg", "Movie0/Frame2/Frame.jpg"}},
+         {"Movie0/Frame0/Frame.jpg", "Movie0/Frame0/Thumbnail.jpg", "Movie0/Frame2/Frame.jpg"}, {}},
+        {11, {"-frames", "150"}, {}, {"MovieExport.pdf"}},
     };
     for (const Case& c : cases)
     {
@@ -298,6 +314,25 @@ TEST_F(MetalFirstBuild, PicturesReadBackOnMetalAreTheOpenGLESOnes)
         EXPECT_EQ(pictures, PicturesUnder(metalFolder));
         for (const std::string& picture : c.mustHave)
             EXPECT_NE(pictures.end(), std::find(pictures.begin(), pictures.end(), picture)) << picture;
+        for (const std::string& document : c.documents)
+        {
+            SCOPED_TRACE(document);
+            const std::string name = std::to_string(c.scene) + "-" + approad::NameOf(document);
+            const std::vector<std::string> metalPages = PdfPages(metalFolder + "/" + document, m_Folder + "/metal-" + name);
+            const std::vector<std::string> glesPages = PdfPages(glesFolder + "/" + document, m_Folder + "/gles-" + name);
+            ASSERT_EQ(glesPages.size(), metalPages.size());
+            EXPECT_FALSE(glesPages.empty());
+            for (size_t page = 0; page < glesPages.size(); ++page)
+            {
+                host::Image metal, gles;
+                ASSERT_EQ("", LoadPicture(metalPages[page], "", metal));
+                ASSERT_EQ("", LoadPicture(glesPages[page], "", gles));
+                const approad::FrameDifference difference = approad::CompareFrames(metal, gles, 2);
+                ASSERT_TRUE(difference.sameSize);
+                EXPECT_EQ(0, difference.differing) << "page " << page + 1 << ": pixels beyond 2, the first at (" << difference.firstX << ", "
+                                                   << difference.firstY << "), the largest by " << difference.largest;
+            }
+        }
         for (const std::string& picture : pictures)
         {
             SCOPED_TRACE(picture);
