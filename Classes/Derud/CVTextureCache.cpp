@@ -7,6 +7,7 @@
 #include "Classes/Derud/DerudDisplaySurfaceGLES.h"
 #include "Classes/Derud/DerudInterface.h"
 #include "Classes/DerudAppController.h"
+#include "Runtime/GfxDevice/metal/MetalShell.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 
 namespace
@@ -24,6 +25,9 @@ struct CacheTexture
     TextureCache* cache;
     GLuint name;
     unsigned width, height;
+    // With Metal: the frame's texture. A new one for every frame: the layer's GPU runs frames
+    // behind the CPU, so a texture given back may still be read by a committed frame.
+    Ref<MTLTexture> metal;
 };
 
 // Counted: the creator's reference plus one per texture not given back yet, so a texture
@@ -68,11 +72,9 @@ void RequireAPI(bool metal, const char* condition)
 
 void* CreateCVTextureCache()
 {
-    if (DerudSelectedRenderingAPI() == apiMetal || !gGL)
+    const bool metal = DerudSelectedRenderingAPI() == apiMetal;
+    if (metal ? !metal::DerudGetMetalDevice() : !gGL)
     {
-        // The player runs on Metal when the build lists it first, but the Metal layer has no
-        // zero-copy texture over a pixel buffer: the cache stays absent there, and a Metal
-        // display's readable target is a plain texture read back when locked.
         std::printf("Error at CVOpenGLESTextureCacheCreate: %d\n", -6661);
         return nullptr;
     }
@@ -101,10 +103,30 @@ void* CreateTextureFromCVTextureCache(void* cache, const host::CameraFramePtr& i
     const bool fits = image && width > 0 && height > 0 && unsigned(image->width) >= width &&
                       unsigned(image->height) >= height && image->bytesPerRow % 4 == 0 &&
                       image->bgra.size() >= image->bytesPerRow * height;
-    if (!c || !fits || !gGL)
+    const bool metal = DerudSelectedRenderingAPI() == apiMetal;
+    MTLDevice* device = metal ? metal::DerudGetMetalDevice() : nullptr;
+    if (!c || !fits || (metal ? !device : !gGL))
     {
         std::printf("Error at CVOpenGLESTextureCacheCreateTextureFromImage: %d\n", -6661);
         return nullptr;
+    }
+    if (metal)
+    {
+        // BGRA8Unorm takes the frame's bytes as they are, its top row first as they come.
+        MTLTextureDescriptor d;
+        d.textureType = MTLTextureType2D;
+        d.pixelFormat = MTLPixelFormatBGRA8Unorm;
+        d.width = width;
+        d.height = height;
+        Ref<MTLTexture> made = device->newTextureWithDescriptor(&d);
+        if (!made)
+        {
+            std::printf("Error at CVOpenGLESTextureCacheCreateTextureFromImage: %d\n", -6661);
+            return nullptr;
+        }
+        made->replaceRegion(MTLRegionMake2D(0, 0, width, height), 0, image->bgra.data(), image->bytesPerRow);
+        ++c->references;
+        return new CacheTexture{c, 0, width, height, std::move(made)};
     }
     CacheTexture* texture = nullptr;
     for (auto it = c->free.begin(); it != c->free.end(); ++it)
@@ -143,7 +165,10 @@ void ReleaseCVTextureCacheTexture(void* texture)
         return;
     CacheTexture* t = static_cast<CacheTexture*>(texture);
     TextureCache* cache = t->cache;
-    cache->released.push_back(t);
+    if (t->metal)
+        delete t;  // the layer keeps the texture while a committed frame reads it
+    else
+        cache->released.push_back(t);
     Unreference(cache);
 }
 
@@ -156,8 +181,7 @@ unsigned GetGLTextureFromCVTextureCache(void* texture)
 void* GetMetalTextureFromCVTextureCache(void* texture)
 {
     RequireAPI(true, "DerudSelectedRenderingAPI() == apiMetal");
-    (void)texture;
-    return nullptr;
+    return texture ? static_cast<CacheTexture*>(texture)->metal.get() : nullptr;
 }
 
 void* GetTextureFromCVTextureCache(void* texture)
@@ -169,6 +193,7 @@ void* GetTextureFromCVTextureCache(void* texture)
 
 bool IsCVTextureFlipped(void* texture)
 {
-    // Frames are uploaded top row first, while GL's first row is the bottom one.
+    // Frames are uploaded top row first, while the engine's first row is the bottom one (GL's,
+    // and Metal's as the engine samples its textures).
     return texture != nullptr;
 }

@@ -6,7 +6,8 @@
 
 // The texture cache of camera and video frames: turns a frame (a Host BGRA pixel buffer) into a
 // GPU texture. This machine has no zero-copy path: each frame becomes a GL texture by one upload
-// (named quirk kFramesUploadedAsBGRA), into a texture of the cache recycled by size.
+// (named quirk kFramesUploadedAsBGRA), into a texture of the cache recycled by size; with Metal
+// selected, a new BGRA8Unorm texture of the Metal layer's device per frame.
 //
 // Handles are untyped pointers, as the platform's are: a cache, a cache texture, a pixel buffer.
 // The caller owns what a Create function returns and gives it back with the matching Release.
@@ -15,7 +16,7 @@
 //
 // Rows: frames are stored top row first, so their textures are flipped (IsCVTextureFlipped).
 //
-// Main thread, with the main display's context current (the engine's GL thread).
+// Main thread, with the main display's context current (the engine's GL thread) on OpenGL ES.
 
 void* CreateCVTextureCache();
 void ReleaseCVTextureCache(void* cache);

@@ -212,13 +212,14 @@ bool DerudIsDummySurfaceMTL(const RenderSurfaceBase* s) { return s && (s->flags 
 
 void DerudSetRenderTargetMTL(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    if (!metal::g_CurrentCommandBuffer)
-        return;  // no Metal frame running: nothing to render into
     GfxRenderTargetSetup setup;
     setup.color[0].object = color;
     setup.colorCount = color ? 1 : 0;
     setup.depth.object = depth;
-    metal::SetRenderTarget(setup);
+    if (!metal::g_CurrentCommandBuffer)
+        metal::KeepRenderTargetForFrameStart(setup);  // no frame to render into until the next starts
+    else
+        metal::SetRenderTarget(setup);
 }
 
 void DerudBlitToBackbufferMTL(RenderSurfaceBase* source, RenderSurfaceBase* color, RenderSurfaceBase*)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "Classes/Derud/CVTextureCache.h"
 #include "Classes/Derud/DerudSurfaceFunctions.h"
 #include "Classes/Derud/DisplayManager.h"
 #include "Classes/Derud/MetalHelper.h"
@@ -543,6 +544,98 @@ TEST_F(MetalShellTest, AnExternalSurfaceRendersIntoItsTextureAndTheDestroyGoesTh
         DerudDestroyExternalSurface(rs);
         EXPECT_EQ(TexturesMetal::Find(id), nullptr) << "the device's record under the surface's id went";
         EXPECT_EQ(second->retainCount(), secondHeld) << "the surface's hold on its texture went";
+    });
+}
+
+// With Metal selected, a camera frame becomes a Metal texture of the frame's pixels (BGRA8Unorm,
+// the padding of its rows left out, its top row first and so reported flipped); every frame gets
+// a texture of its own, which a committed frame may still be reading when the next one comes.
+TEST_F(MetalShellTest, OnMetalTheTextureCacheMakesAMetalTextureOfEachFrame)
+{
+    WithMetalShell([](DisplayConnection&, DerudDisplaySurfaceMTL&) {
+        auto frame = std::make_shared<host::CameraFrame>();
+        frame->width = 4;
+        frame->height = 2;
+        frame->bytesPerRow = 32;
+        frame->bgra.assign(64, 0xEE);
+        for (size_t r = 0; r < 2; ++r)
+            for (size_t b = 0; b < 16; ++b)
+                frame->bgra[r * 32 + b] = uint8_t(100 * r + b);
+        void* cache = CreateCVTextureCache();
+        ASSERT_NE(cache, nullptr);
+        void* first = CreateTextureFromCVTextureCache(cache, frame, 4, 2);
+        ASSERT_NE(first, nullptr);
+        MTLTexture* texture = static_cast<MTLTexture*>(GetMetalTextureFromCVTextureCache(first));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture, GetTextureFromCVTextureCache(first));
+        EXPECT_EQ(texture->pixelFormat(), MTLPixelFormatBGRA8Unorm);
+        EXPECT_EQ(texture->width(), 4u);
+        EXPECT_EQ(texture->height(), 2u);
+        EXPECT_TRUE(IsCVTextureFlipped(first));
+        const std::vector<uint8_t> bytes = ReadBGRA(texture);
+        for (size_t r = 0; r < 2; ++r)
+            for (size_t b = 0; b < 16; ++b)
+                EXPECT_EQ(bytes[r * 16 + b], uint8_t(100 * r + b)) << "row " << r << " byte " << b;
+        Ref<MTLTexture> held(texture);
+        ReleaseCVTextureCacheTexture(first);
+        FlushCVTextureCache(cache);
+        void* second = CreateTextureFromCVTextureCache(cache, frame, 4, 2);
+        ASSERT_NE(second, nullptr);
+        EXPECT_NE(GetMetalTextureFromCVTextureCache(second), held.get()) << "a texture given back is not written again";
+        EXPECT_EQ(ReadBGRA(held.get()), bytes) << "the first frame's texture keeps its pixels";
+        ReleaseCVTextureCache(cache);
+        ReleaseCVTextureCacheTexture(second);
+    });
+}
+
+// A target the shell sets between frames (no command buffer yet) is the one the next frame draws
+// into: the frame's clear lands in its texture, not in the frame's back buffer. A kept target
+// whose surface goes before the frame starts is forgotten: that frame draws into the back buffer.
+TEST_F(MetalShellTest, ATargetSetBetweenFramesIsTheNextFramesTarget)
+{
+    WithMetalDevice([](DisplayConnection& main, DerudDisplaySurfaceMTL& surface, GfxDeviceMetal& device) {
+        DerudDisplaySurfaceMTL* s = &surface;
+        main.recreateSurface(RenderingSurfaceParams{0, (int)s->systemWidth, (int)s->systemHeight, 0, 0, 0});
+        const DerudRenderingSurfaceDescriptor desc = {64, 32, 1, 1, 0};
+        const auto centre = [](MTLTexture* t) {
+            const std::vector<uint8_t> bgra = ReadBGRA(t);
+            const size_t at = ((size_t)t->height() / 2 * t->width() + t->width() / 2) * 4;
+            return std::vector<uint8_t>(bgra.begin() + (long)at, bgra.begin() + (long)at + 4);
+        };
+        for (const bool destroyedFirst : {false, true})
+        {
+            SCOPED_TRACE(destroyedFirst ? "surface destroyed before the frame" : "surface kept");
+            Ref<MTLTexture> texture = NewBGRATexture(metal::g_Device.get(), 64, 32);
+            ASSERT_TRUE(texture);
+            RenderSurfaceBase* rs = DerudCreateExternalSurfaceMTL(nullptr, 1, texture.get(), &desc);
+            ASSERT_NE(rs, nullptr);
+            metal::g_CurrentCommandBuffer = nullptr;  // between frames
+            DerudSetRenderTarget(rs, nullptr);
+            if (destroyedFirst)
+                DerudDestroyExternalSurface(rs);
+
+            metal::StartFrame(s->engineColorBuffer, s->engineDepthBuffer);
+            device.BeginFrame();
+            Ref<MTLTexture> shown = s->systemColorTexture;
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(device.GetActiveRenderColorSurface(0).object, destroyedFirst ? device.GetBackBufferColorSurface().object : rs);
+            device.Clear(kGfxClearColor, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+            device.EndFrame();
+            device.PresentFrame();
+            Ref<MTLCommandBuffer> buffer = metal::PrepareEndFrame();
+            ASSERT_TRUE(buffer);
+            buffer->commit();
+            buffer->waitUntilCompleted();
+            const std::vector<uint8_t> green = {0, 255, 0, 255};
+            if (destroyedFirst)
+                EXPECT_EQ(centre(shown.get()), green) << "the back buffer drawn";
+            else
+            {
+                EXPECT_EQ(centre(texture.get()), green) << "the kept target drawn";
+                EXPECT_NE(centre(shown.get()), green) << "the back buffer not cleared by the frame";
+                DerudDestroyExternalSurface(rs);
+            }
+        }
     });
 }
 

@@ -329,6 +329,7 @@ struct EncoderState
     MTLCullMode cull = MTLCullModeNone;
     MTLWinding winding = MTLWindingClockwise;
     float bias = 0, slope = 0;
+    bool lineFill = false;  // setTriangleFillMode: lines
     StageBindings vertex, fragment;
     bool hasDepth = false, hasStencil = false;
     // The pass keeps GL's rows (multisampled); its height turns Metal rows into GL ones.
@@ -542,6 +543,30 @@ void ApplyFixedState(const EncoderState& st)
         glDisable(GL_STENCIL_TEST);
 }
 
+// GLES has no polygon mode: a wireframe draw becomes each triangle's three edges as lines, indexed
+// through a buffer of the layer's own (the vertex array's element binding is then the layer's,
+// so the next indexed draw binds its own again).
+void DrawTriangleEdges(EncoderState& st, GLenum mode, const std::vector<uint32_t>& vertices)
+{
+    std::vector<uint32_t> lines;
+    const auto edgesOf = [&](uint32_t a, uint32_t b, uint32_t c) { lines.insert(lines.end(), {a, b, b, c, c, a}); };
+    if (mode == GL_TRIANGLES)
+        for (size_t k = 0; k + 2 < vertices.size(); k += 3)
+            edgesOf(vertices[k], vertices[k + 1], vertices[k + 2]);
+    else
+        for (size_t k = 0; k + 2 < vertices.size(); ++k)
+            edgesOf(vertices[k], vertices[k + 1], vertices[k + 2]);
+    if (lines.empty())
+        return;
+    thread_local GLuint s_EdgeIndices = 0;  // one executor thread, one context
+    if (!s_EdgeIndices || !glIsBuffer(s_EdgeIndices))
+        glGenBuffers(1, &s_EdgeIndices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s_EdgeIndices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(lines.size() * sizeof(uint32_t)), lines.data(), GL_STREAM_DRAW);
+    st.elementBuffer = nullptr;
+    glDrawElements(GL_LINES, GLsizei(lines.size()), GL_UNSIGNED_INT, nullptr);
+}
+
 void Draw(EncoderState& st, const MTLEncodedCommand& c, uint64_t run)
 {
     if (!st.pipeline)
@@ -555,6 +580,11 @@ void Draw(EncoderState& st, const MTLEncodedCommand& c, uint64_t run)
         return;
     NSUInteger maxVertex = 0;
     MTLBuffer* indices = indexed ? static_cast<MTLBuffer*>(c.a.get()) : nullptr;
+    const GLenum mode = GLPrimitive(c.i[0]);
+    const bool edges = st.lineFill && (mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP);
+    std::vector<uint32_t> vertices;  // the draw's vertex numbers, when its edges are drawn
+    if (edges)
+        vertices.reserve(count);
     if (indexed)
     {
         const unsigned char* p = static_cast<unsigned char*>(indices->contents()) + c.i[3];
@@ -574,10 +604,16 @@ void Draw(EncoderState& st, const MTLEncodedCommand& c, uint64_t run)
                 v = x;
             }
             maxVertex = std::max(maxVertex, v);
+            if (edges)
+                vertices.push_back(uint32_t(v));
         }
     }
     else
+    {
         maxVertex = c.i[1] + count - 1;
+        for (NSUInteger k = 0; edges && k < count; ++k)
+            vertices.push_back(uint32_t(c.i[1] + k));
+    }
     const MetalShaderInterface& vs = st.pipeline->vertexFunction->shader();
     if (st.fixedDirty)
     {
@@ -597,7 +633,11 @@ void Draw(EncoderState& st, const MTLEncodedCommand& c, uint64_t run)
         BindTextures(fs, st.fragment, kFragmentTextureUnit);
     }
     BindTextures(vs, st.vertex, kVertexTextureUnit);
-    const GLenum mode = GLPrimitive(c.i[0]);
+    if (edges)
+    {
+        DrawTriangleEdges(st, mode, vertices);
+        return;
+    }
     if (indexed)
     {
         EnsureBuffer(indices, run);
@@ -773,7 +813,8 @@ void ReplayRenderCommand(EncoderState& st, const MTLEncodedCommand& c, uint64_t 
         st.fixedDirty = true;
         break;
     case MTLEncodedCommand::kSetTriangleFillMode:
-        break;  // GLES has no line fill: wireframe draws filled on the stand-in
+        st.lineFill = MTLTriangleFillMode(c.i[0]) == MTLTriangleFillModeLines;
+        break;
     case MTLEncodedCommand::kSetViewport:
         glViewport(GLint(c.f[0]), GLint(st.glRows ? double(st.height) - c.f[1] - c.f[3] : c.f[1]), GLsizei(c.f[2]), GLsizei(c.f[3]));
         glDepthRangef(GLfloat(c.f[4]), GLfloat(c.f[5]));

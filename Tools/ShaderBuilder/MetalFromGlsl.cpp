@@ -483,7 +483,7 @@ bool ConstantLayout(const std::string& glsl, int& size, int& align, int& columns
 const std::set<std::string>& Refused()
 {
     static const std::set<std::string> kRefused = {"mod", "textureProj", "texelFetch", "textureGrad", "gl_FrontFacing",
-                                                    "gl_PointSize", "gl_VertexID", "gl_InstanceID", "mat3", "mat2", "inout", "out",
+                                                    "gl_PointSize", "gl_VertexID", "gl_InstanceID", "mat2", "inout", "out",
                                                     "sampler3D", "matrixCompMult", "atan", "struct", "while", "switch"};
     return kRefused;
 }
@@ -591,6 +591,33 @@ bool WriteBody(const std::vector<Token>& body, const Names& names, bool main, bo
                     pending += (pending.empty() && noArguments ? "" : ", ") + argument + " ";
                 }
                 s << tok.text << " ";
+                continue;
+            }
+        }
+        if (tok.kind == Token::kName && tok.text == "mat3" && i + 1 < body.size() && body[i + 1].text == "(")
+        {
+            // A mat4's upper-left 3 x 3 (a normal's matrix): Metal builds it from three columns.
+            // Any other single argument has no Metal constructor we can write without its type.
+            size_t close = i + 2;
+            int depth = 1, commas = 0;
+            for (; close < body.size() && depth > 0; ++close)
+            {
+                depth += body[close].text == "(" ? 1 : body[close].text == ")" ? -1 : 0;
+                commas += depth == 1 && body[close].text == "," ? 1 : 0;
+            }
+            if (commas == 0)
+            {
+                auto type = names.types.find(i + 2 < body.size() ? body[i + 2].text : std::string());
+                if (close != i + 4 || type == names.types.end() || type->second != "mat4")
+                {
+                    error = "'mat3' of one argument other than a mat4 uniform, input or varying";
+                    return false;
+                }
+                const std::string& m = body[i + 2].text;
+                auto access = names.replace.find(m);
+                const std::string a = main && access != names.replace.end() ? access->second : m;
+                s << "float3x3 ( " << a << " [ 0 ] . xyz , " << a << " [ 1 ] . xyz , " << a << " [ 2 ] . xyz ) ";
+                i += 3;
                 continue;
             }
         }

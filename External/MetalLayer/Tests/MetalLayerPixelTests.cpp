@@ -298,6 +298,75 @@ TEST_F(MetalLayerPixels, CullingFollowsMetalWindingInScreenSpace)
     }
 }
 
+// A triangle drawn with the lines fill mode leaves its interior as the pass cleared it and paints
+// its edges, for every way of giving its vertices; the fill mode set back draws it filled. The
+// corners lie on pixel centres of a 16 x 16 target (column or row k at clip (k + 0.5) / 8 - 1).
+TEST_F(MetalLayerPixels, TheLinesFillModeDrawsOnlyTheTrianglesEdges)
+{
+    Ref<MTLLibrary> lib = Library(kColorShaderSource);
+    Ref<MTLRenderPipelineState> pipe = Pipeline(lib.get(), MTLPixelFormatRGBA8Unorm, PositionColorLayout());
+    const auto at = [](int k) { return (float(k) + 0.5f) / 8.0f - 1.0f; };
+    // Corners (2, 2), (13, 2), (2, 13), (13, 13) counted from the bottom left: as triangles the
+    // lower-left half; as a strip the square, split along the diagonal from (13, 2) to (2, 13).
+    const Vertex v[4] = {{at(2), at(2), 0, 1, 1, 1, 1, 1},
+                         {at(13), at(2), 0, 1, 1, 1, 1, 1},
+                         {at(2), at(13), 0, 1, 1, 1, 1, 1},
+                         {at(13), at(13), 0, 1, 1, 1, 1, 1}};
+    const uint16_t indices[4] = {0, 1, 2, 3};
+    Ref<MTLBuffer> vb = Buffer(v, sizeof(v));
+    Ref<MTLBuffer> ib = Buffer(indices, sizeof(indices));
+    Ref<MTLBuffer> tint = Tint(1, 1, 1, 1);
+    struct Case
+    {
+        MTLPrimitiveType type;
+        bool indexed;
+        MTLTriangleFillMode fill;
+    } cases[] = {{MTLPrimitiveTypeTriangle, false, MTLTriangleFillModeLines},
+                 {MTLPrimitiveTypeTriangle, true, MTLTriangleFillModeLines},
+                 {MTLPrimitiveTypeTriangleStrip, false, MTLTriangleFillModeLines},
+                 {MTLPrimitiveTypeTriangleStrip, true, MTLTriangleFillModeLines},
+                 {MTLPrimitiveTypeTriangle, true, MTLTriangleFillModeFill},
+                 {MTLPrimitiveTypeTriangleStrip, false, MTLTriangleFillModeFill}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("type " + std::to_string(c.type) + (c.indexed ? " indexed" : "") + " fill " + std::to_string(c.fill));
+        const bool strip = c.type == MTLPrimitiveTypeTriangleStrip;
+        const NSUInteger count = strip ? 4 : 3;
+        Ref<MTLTexture> target = Texture(16, 16);
+        Run([&](MTLCommandBuffer* cb) {
+            Ref<MTLRenderCommandEncoder> e = cb->renderCommandEncoderWithDescriptor(Pass(target.get(), MTLLoadActionClear).get());
+            e->setRenderPipelineState(pipe.get());
+            e->setTriangleFillMode(MTLTriangleFillModeLines);
+            e->setTriangleFillMode(c.fill);
+            e->setVertexBuffer(tint.get(), 0, 0);
+            e->setVertexBuffer(vb.get(), 0, 1);
+            if (c.indexed)
+                e->drawIndexedPrimitives(c.type, count, MTLIndexTypeUInt16, ib.get(), 0);
+            else
+                e->drawPrimitives(c.type, 0, count);
+            e->endEncoding();
+        });
+        const std::vector<uint32_t> px = Read(target.get());
+        // Column x and row k counted from the bottom, as the corners are.
+        const auto painted = [&](int x, int k) { return px[size_t(15 - k) * 16 + size_t(x)] == RGBA(255, 255, 255, 255); };
+        const bool lines = c.fill == MTLTriangleFillModeLines;
+        EXPECT_EQ(!lines, painted(5, 5)) << "inside the first triangle";
+        EXPECT_EQ(!lines && strip, painted(11, 10)) << "inside the strip's second triangle";
+        // Filled, the edges through pixel centres fall to the rasterizer's tie rule: only the
+        // interiors are looked at.
+        for (int k = 4; lines && k <= 11; ++k)
+        {
+            EXPECT_TRUE(painted(k, 2)) << "bottom edge at column " << k;
+            EXPECT_TRUE(painted(2, k)) << "left edge at row " << k;
+            EXPECT_TRUE(painted(k, 15 - k)) << "diagonal at column " << k;
+            EXPECT_EQ(strip, painted(13, k)) << "right edge at row " << k;
+            EXPECT_EQ(strip, painted(k, 13)) << "top edge at column " << k;
+        }
+        EXPECT_FALSE(painted(0, 0));
+        EXPECT_FALSE(painted(15, 15));
+    }
+}
+
 TEST_F(MetalLayerPixels, DepthIsTestedInMetalsZeroToOneRange)
 {
     Ref<MTLLibrary> lib = Library(kColorShaderSource);

@@ -321,6 +321,10 @@ void metal::StartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     // creation, and skipping it as unchanged would keep the viewport of a surface without size.
     device->InvalidateState();
     SetRenderTarget(setup);
+    // The frame's own surfaces kept as the target are the back buffer just set, with its clear.
+    GfxRenderTargetSetup kept;
+    if (TakeKeptRenderTarget(kept) && !(kept.colorCount == 1 && kept.color[0].object == color && kept.depth.object == depth))
+        SetRenderTarget(kept);
     device->StartFrameRendering(frame);
 }
 
@@ -1306,6 +1310,20 @@ std::vector<uint8_t> GfxDeviceMetal::ReadPixelsToImage(RenderSurfaceMetal* surfa
 
 bool GfxDeviceMetal::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY)
 {
+    return ReadbackRegion(image, left, bottom, width, height, destX, destY, false);
+}
+
+// The caller drew the target inverted (a render texture, as the script's ReadPixels says): its
+// rows already run from the bottom, so the region lies at its own rows and comes the right way up.
+// Reading it as upright and turning the picture would take the region mirrored about the middle.
+bool GfxDeviceMetal::ReadbackImageFlippedY(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY)
+{
+    return ReadbackRegion(image, left, bottom, width, height, destX, destY, true);
+}
+
+bool GfxDeviceMetal::ReadbackRegion(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY,
+                                    bool rowsFromBottom)
+{
     ResetLoadActionsForReadback();
     RenderSurfaceMetal* rs = static_cast<RenderSurfaceMetal*>(metal::g_DerudFBO.color[0].object);
     MTLTexture* t = rs ? (rs->secondTexture && rs->colorSurface ? rs->secondTexture.get() : rs->texture.get()) : nullptr;
@@ -1325,7 +1343,8 @@ bool GfxDeviceMetal::ReadbackImage(ImageReference& image, int left, int bottom, 
         w = cw;
         h = ch;
     }
-    const bool rowsFromBottom = ActiveTargetRowsFromBottom();
+    // The projection the target was drawn with is the caller's to say (ReadbackImageFlippedY):
+    // the engine's readers turn what they read from a target they drew inverted.
     TextureFormat format = kTexFormatRGBA32;
     int rowBytes = 0;
     std::vector<uint8_t> pixels = inside ? ReadPixelsToImage(rs, x, y, w, h, format, rowBytes, rowsFromBottom) : std::vector<uint8_t>();

@@ -167,6 +167,7 @@ public:
 
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
+    bool ReadbackImageFlippedY(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
     void BeforeDrawCall() override;
     void SetGlobalDepthBias(float bias, float slopeBias) override;
@@ -199,10 +200,13 @@ public:
                                            TextureFormat& format, int& rowBytes, bool rowsFromBottom = false);
     // A target drawn with the projection inverted (a render texture) holds its rows from the
     // bottom as the engine counts them; only one drawn upright (the back buffer) holds them from
-    // the top. The active target's drawing decided the inversion, so it still tells.
+    // the top. The active target's drawing decided the inversion, so it still tells (a grab
+    // copies the region from where it lies).
     bool ActiveTargetRowsFromBottom() const { return m_InvertProjectionMatrix; }
 
 private:
+    // Read-back of the active target's region; `rowsFromBottom`: the target was drawn inverted.
+    bool ReadbackRegion(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY, bool rowsFromBottom);
     void ResetLoadActionsForReadback();
     // The steps of DrawBuffers: the pipeline's key, then the states marked changed since the
     // last draw, then each range's vertex streams.

@@ -19,6 +19,19 @@ namespace
 {
 RenderSurfaceMetal* Surface(RenderSurfaceHandle h) { return static_cast<RenderSurfaceMetal*>(h.object); }
 
+bool s_HasKeptTarget = false;
+GfxRenderTargetSetup s_KeptTarget;
+
+bool KeptTargetUses(const RenderSurfaceBase* rs)
+{
+    if (!s_HasKeptTarget)
+        return false;
+    for (int i = 0; i < s_KeptTarget.colorCount && i < kMaxSupportedRenderTargets; ++i)
+        if (s_KeptTarget.color[i].object == rs)
+            return true;
+    return s_KeptTarget.depth.object == rs;
+}
+
 const MTLPixelFormat kMetalRTFormats[kRTFormatCount] = {
     MTLPixelFormatBGRA8Unorm,    MTLPixelFormatInvalid,      MTLPixelFormatRGBA16Float,  MTLPixelFormatInvalid,
     MTLPixelFormatB5G6R5Unorm,   MTLPixelFormatABGR4Unorm,   MTLPixelFormatA1BGR5Unorm,  MTLPixelFormatRGBA8Unorm,
@@ -136,6 +149,8 @@ void DestroyRenderSurface(RenderSurfaceMetal* rs)
             device->GetTextures().DeleteTexture(rs->textureID);
     rs->texture = nullptr;
     rs->secondTexture = nullptr;
+    if (KeptTargetUses(rs))
+        s_HasKeptTarget = false;
 }
 
 namespace
@@ -213,6 +228,21 @@ void SetRenderTarget(const GfxRenderTargetSetup& setup)
     const int h = c0 ? std::max(1, c0->height >> setup.mipLevel) : 0;
     g_DerudFBOSetup.viewport = RectT<int>(0, 0, w, h);
     g_DerudFBOSetup.scissor = RectT<int>(0, 0, w, h);
+}
+
+void KeepRenderTargetForFrameStart(const GfxRenderTargetSetup& setup)
+{
+    s_KeptTarget = setup;
+    s_HasKeptTarget = true;
+}
+
+bool TakeKeptRenderTarget(GfxRenderTargetSetup& setup)
+{
+    if (!s_HasKeptTarget)
+        return false;
+    setup = s_KeptTarget;
+    s_HasKeptTarget = false;
+    return true;
 }
 
 void FinishCurrentRenderTarget()

@@ -87,6 +87,11 @@ RenderSurfaceMetal* CreateUpdateRenderSurface(RenderSurfaceMetal* rs, bool color
                                               MTLPixelFormat format, uint32_t flags, const RenderSurfaceDesc& desc);
 
 void SetRenderTarget(const GfxRenderTargetSetup& setup);
+// A target the shell sets between frames, when no command buffer is there to render into: the
+// next frame start makes it the active target in place of the back buffer (a surface destroyed
+// before then is forgotten with it).
+void KeepRenderTargetForFrameStart(const GfxRenderTargetSetup& setup);
+bool TakeKeptRenderTarget(GfxRenderTargetSetup& setup);
 void FinishCurrentRenderTarget();
 void PrepareRenderTargetIfNeeded();
 void ClearRenderTarget(unsigned int flags, const ColorRGBAf& color, float depth, unsigned int stencil);

@@ -119,6 +119,8 @@ TEST(MetalFromGlsl, SourcesOutsideTheFormGetNoProgramsAndSayWhy)
          "'textureLod' of a shadow sampler"},
         {"uniform sampler2D _T;\nout vec4 o;\nvoid main() { o = vec4(vec2(textureSize(_T, 1)), 0.0, 1.0); }\n", "'textureSize' of a level other than 0"},
         {"#define SIZE 4\nout vec4 o;\nvoid main() { o = vec4(1.0); }\n", "a define with a value"},
+        {"uniform mat4 _M;\nout vec4 o;\nvoid main() { o = vec4(mat3(_M * _M)[0], 1.0); }\n", "'mat3' of one argument other than"},
+        {"uniform vec4 _V;\nout vec4 o;\nvoid main() { o = vec4(mat3(_V)[0], 1.0); }\n", "'mat3' of one argument other than"},
     };
     for (const Case& c : cases)
     {
@@ -187,6 +189,7 @@ struct MetalDrawing
 {
     Ref<MTLDevice> device = MTLCreateSystemDefaultDevice();
     Ref<MTLCommandQueue> queue = device ? device->newCommandQueue() : nullptr;
+    Ref<MTLBuffer> vertexConstants;  // the vertex stage's constant block, when it has one
 
     Ref<MTLTexture> Texture(MTLPixelFormat format, NSUInteger levels = 1)
     {
@@ -285,6 +288,8 @@ struct MetalDrawing
         if (less)
             e->setDepthStencilState(less.get());
         e->setVertexBuffer(vb.get(), 0, 1);
+        if (vertexConstants)
+            e->setVertexBuffer(vertexConstants.get(), 0, 0);
         for (size_t t = 0; t < textures.size(); ++t)
         {
             e->setFragmentTexture(textures[t].get(), t);
@@ -417,9 +422,48 @@ TEST(MetalFromGlsl, LevelsComparisonsDerivativesShadowsAndOutputLocationsDrawOnT
     EXPECT_TRUE(MetalLayerErrors().empty()) << MetalLayerErrors().front();
 }
 
-// Every record of the content's shaders that gets Metal programs: both stages read by the Metal
-// layer and linked into a pipeline, as the player's first draw with them would.
-TEST(MetalFromGlsl, EveryContentRecordWithMetalProgramsLinksOnTheMetalLayer)
+// A mat4's upper-left 3 x 3 (the vertex-lit shader's normal matrix) drawn through the Metal
+// programs: the normal turned by the matrix's first three columns alone, its translation and
+// fourth row left out. A matrix applied whole would add the translation's 0.5.
+TEST(MetalFromGlsl, AMat4sUpperLeftThreeByThreeTurnsAVectorOnTheMetalLayer)
+{
+    MetalDrawing m;
+    ASSERT_TRUE(m.device) << "the EGL surfaceless platform (Mesa) is required";
+    ClearMetalLayerErrors();
+    const std::string glsl = "#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\nuniform mat4 _M;\nout vec3 n;\n"
+                             "void main() { gl_Position = _glesVertex; n = mat3(_M) * vec3(0.0, 1.0, 0.0) + mat3(_M) * vec3(0.0, 0.0, 0.0); }\n"
+                             "#endif\n#ifdef FRAGMENT\nprecision mediump float;\nin vec3 n;\nout vec4 o;\n"
+                             "void main() { o = vec4(n, 1.0); }\n#endif\n";
+    MetalStageProgram vertex, fragment;
+    std::string why;
+    ASSERT_TRUE(MakeMetalPrograms(glsl, vertex, fragment, why)) << why;
+    ASSERT_EQ(1u, vertex.values.size());
+    EXPECT_TRUE(vertex.values[0].matrix);
+    // Columns first, as GL's and Metal's matrices both lie in memory.
+    std::vector<float> block(size_t(vertex.constantBytes) / 4, 0.0f);
+    const float columns[16] = {1, 0, 0, 9, 0.25f, 0.5f, 0.75f, 7, 0, 0, 1, 9, 0.5f, 0.5f, 0.5f, 1};
+    std::copy(std::begin(columns), std::end(columns), block.begin() + vertex.values[0].offset / 4);
+    m.vertexConstants = m.device->newBufferWithBytes(block.data(), block.size() * 4, 0);
+    Ref<MTLRenderPipelineState> p = m.Link(vertex, fragment, MTLPixelFormatInvalid, why);
+    ASSERT_TRUE(p) << why;
+    Ref<MTLTexture> target = m.Texture(MTLPixelFormatRGBA8Unorm);
+    MTLSamplerDescriptor nearest;
+    Ref<MTLSamplerState> plain = m.device->newSamplerStateWithDescriptor(&nearest);
+    m.Draw(p.get(), {target.get()}, nullptr, {}, plain.get());
+    for (uint32_t px : m.Read(target.get()))
+    {
+        const int r = int(px & 0xff), g = int((px >> 8) & 0xff), b = int((px >> 16) & 0xff);
+        EXPECT_NEAR(64, r, 1);
+        EXPECT_NEAR(128, g, 1);
+        EXPECT_NEAR(191, b, 1);
+    }
+    EXPECT_TRUE(MetalLayerErrors().empty()) << MetalLayerErrors().front();
+}
+
+// Every record of the content's shaders (the app's and the scenes') gets Metal programs, and
+// both stages are read by the Metal layer and linked into a pipeline, as the player's first draw
+// with them would: a Metal-first build draws every one of them.
+TEST(MetalFromGlsl, EveryContentRecordGetsMetalProgramsThatLinkOnTheMetalLayer)
 {
     MetalDrawing m;
     ASSERT_TRUE(m.device) << "the EGL surfaceless platform (Mesa) is required";
@@ -441,9 +485,12 @@ TEST(MetalFromGlsl, EveryContentRecordWithMetalProgramsLinksOnTheMetalLayer)
                 std::string code, why;
                 ASSERT_TRUE(InsertGlslDefines(source, defines, code, error)) << error;
                 MetalStageProgram vertex, fragment;
-                if (!MakeMetalPrograms(code, vertex, fragment, why))
-                    continue;
                 SCOPED_TRACE(shader.textFile + " " + pass.glslFile + " with " + std::to_string(keywords.size()) + " keywords");
+                if (!MakeMetalPrograms(code, vertex, fragment, why))
+                {
+                    ADD_FAILURE() << "no Metal programs: " << why;
+                    continue;
+                }
                 EXPECT_TRUE(m.Link(vertex, fragment, MTLPixelFormatInvalid, why)) << why;
                 ++linked;
             }

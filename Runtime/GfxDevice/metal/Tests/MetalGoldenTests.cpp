@@ -137,11 +137,18 @@ void DrawScene(GfxDevice& device, SceneBuffers& scene, const ChannelAssigns& cha
     }
 }
 
+// As the script's ReadPixels reads the active target: turned when it was drawn inverted.
+bool ReadActiveTarget(GfxDevice& device, ImageReference& image, int width, int height)
+{
+    return device.GetInvertProjectionMatrix() ? device.ReadbackImageFlippedY(image, 0, 0, width, height, 0, 0)
+                                              : device.ReadbackImage(image, 0, 0, width, height, 0, 0);
+}
+
 std::vector<uint8_t> ReadBack(GfxDevice& device)
 {
     std::vector<uint8_t> px(size_t(kSize) * kSize * 4, 0);
     ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, px.data());
-    EXPECT_TRUE(device.ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    EXPECT_TRUE(ReadActiveTarget(device, image, kSize, kSize));
     return px;
 }
 
@@ -257,7 +264,7 @@ std::vector<uint8_t> DrawAndGrab(GfxDevice& device, SceneBuffers& scene, const C
         read.colorCount = 1;
         device.SetRenderTargets(read);
         ImageReference image(kGrabWidth, kGrabHeight, kGrabWidth * 4, kTexFormatRGBA32, px.data());
-        EXPECT_TRUE(device.ReadbackImage(image, 0, 0, kGrabWidth, kGrabHeight, 0, 0));
+        EXPECT_TRUE(ReadActiveTarget(device, image, kGrabWidth, kGrabHeight));
     }
     device.DestroyRenderSurface(grab);
     return px;
