@@ -54,9 +54,37 @@ RuntimeAnimatorController* AnimatorControllerPlayable::GetAnimatorController() c
 
 void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController* controller)
 {
-    ClearMemory();
+    // The same controller keeps its states, times and parameters; only a blob it rebuilt since
+    // is taken afresh.
+    if (m_Controller == PPtr<RuntimeAnimatorController>(controller))
+    {
+        SyncControllerConstant();
+        return;
+    }
     m_Controller = PPtr<RuntimeAnimatorController>(controller);
+    RebuildMemory();
+}
+
+void AnimatorControllerPlayable::RebuildMemory()
+{
+    ClearMemory();
     BuildMemory();
+}
+
+// A controller destroyed, emptied or rebuilt frees the blob this playable's memory was made
+// from: it is given up before anything reads it again.
+void AnimatorControllerPlayable::SyncControllerConstant()
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    const ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
+    if (constant != m_Constant)
+        RebuildMemory();
+}
+
+void AnimatorControllerPlayable::ClearBindings()
+{
+    SyncControllerConstant();
+    AnimationPlayable::ClearBindings();
 }
 
 void AnimatorControllerPlayable::SetOverrideController(RuntimeAnimatorController* controller)
@@ -64,7 +92,8 @@ void AnimatorControllerPlayable::SetOverrideController(RuntimeAnimatorController
     if (!IsInitialized() || controller == nullptr || controller->GetAsset() != m_Constant ||
         controller->GetAnimationClips().size() != m_Clips.size())
     {
-        SetAnimatorController(controller);
+        m_Controller = PPtr<RuntimeAnimatorController>(controller);
+        RebuildMemory();
         return;
     }
     const std::vector<AnimationClip*> previous = m_Clips;
@@ -309,6 +338,9 @@ void AnimatorControllerPlayable::SetSpeed(float speed)
 void AnimatorControllerPlayable::PrepareFrame(const FrameData& frame, Playable* parent)
 {
     AnimationPlayable::PrepareFrame(frame, parent);
+    if (!IsInitialized())
+        return;
+    SyncControllerConstant();
     if (!IsInitialized() || m_Memory->m_InPlayback)
         return;
     const float step = (float)(frame.time - frame.lastTime);

@@ -92,6 +92,9 @@ public:
     void AssignClipIndices(const std::vector<AnimationClip*>& clips) override;
     // The controller tells of its clips' changes and deletion (and its own) to its users.
     void AddObjectUser(UserList& users) override;
+    void ClearBindings() override;
+    // Rebuilds the memory when the controller no longer holds the blob it was made from.
+    void SyncControllerConstant();
     void PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const override;
 
     // Parameters by name hash.
@@ -182,6 +185,7 @@ private:
     void FireStateMachineBehaviour(uint32_t fullPathID, int layerIndex, uint32_t message) override;
 
     void BuildMemory();
+    void RebuildMemory();
     void TakeSetBindings(const AnimationSetBindings* shared);
     // The evaluated values of the curves that drive float parameters become those parameters.
     void TakeCurveParameters(const AnimatorGenericBindings& bindings, const AnimatorValueBuffer& out) const;
