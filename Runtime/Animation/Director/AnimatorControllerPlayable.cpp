@@ -872,7 +872,7 @@ bool AnimatorControllerPlayable::GetStateInfoFromIndex(int layer, int32_t stateI
     info.pathHash = (int32_t)state->m_PathID;
     info.fullPathHash = (int32_t)state->m_FullPathID;
     info.normalizedTime = current ? memory->m_CurrentStatePreviousTime
-                                  : (next ? memory->m_NextStatePreviousTime : 0.0f);
+                                  : (next ? memory->m_NextStatePreviousTime : 1.0f);
     info.length = current ? memory->m_CurrentStateDuration : (next ? memory->m_NextStateDuration : memory->m_ExitStateDuration);
     info.speed = state->m_Speed;
     info.speedMultiplier = current ? memory->m_CurrentStateSpeedModifier

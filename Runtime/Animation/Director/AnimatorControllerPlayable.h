@@ -81,6 +81,9 @@ public:
     // layer's motion reaches the root). Main thread, outside evaluation.
     void ApplyLayerRootMotionFlags(const dizozud::animation::ControllerBindingConstant* binding);
 
+    // The state machines' updates send behaviour messages and may rebuild the memory: the
+    // graph's prepare stays on the main thread.
+    bool IsMultithreadable() override { return false; }
     void PrepareFrame(const FrameData& frame, Playable* parent) override;
     void UpdateGraph(float step);
     void SetSpeed(float speed);

@@ -77,6 +77,54 @@ namespace AnimatorNUnitTests
         }
     }
 
+    // Records the normalized time each message of its state reports.
+    public class TimeLoggingBehaviour : StateMachineBehaviour
+    {
+        public static readonly List<string> Log = new List<string>();
+
+        public override void OnStateEnter(Animator animator, AnimatorStateInfo stateInfo, int layerIndex)
+        {
+            Log.Add("enter " + stateInfo.normalizedTime.ToString("0.###"));
+        }
+
+        public override void OnStateExit(Animator animator, AnimatorStateInfo stateInfo, int layerIndex)
+        {
+            Log.Add("exit " + stateInfo.normalizedTime.ToString("0.###") + " " + stateInfo.IsName("Pressed"));
+        }
+    }
+
+    // The state a transition leaves reports itself played through.
+    [TestFixture]
+    public class StateExitTimeTests
+    {
+        [SetUp]
+        public void Begin()
+        {
+            Engine.EnsureApplicationManagers();
+            Engine.EnsureScriptAsset(typeof(TimeLoggingBehaviour));
+            TimeLoggingBehaviour.Log.Clear();
+        }
+
+        [Test]
+        public void TheExitedStateReportsNormalizedTimeOne()
+        {
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController(
+                "Button", new[] { "Normal", "Pressed" }, new[] { TestClips.Ramp("Normal", 0f, 1f, 1f), TestClips.Ramp("Pressed", 0f, 1f, 0.5f) });
+            NAssert.IsTrue(Engine.AttachStateMachineBehaviour(controller, "Pressed", ScriptableObject.CreateInstance<TimeLoggingBehaviour>()));
+            GameObject gameObject = new GameObject("Button");
+            Animator animator = gameObject.AddComponent<Animator>();
+            animator.runtimeAnimatorController = controller;
+            animator.Update(0f);
+            animator.SetTrigger("Pressed");
+            animator.Update(0.1f);
+            animator.Update(0.3f);
+            animator.Update(0.3f);
+            NAssert.AreEqual(2, TimeLoggingBehaviour.Log.Count, string.Join(" | ", TimeLoggingBehaviour.Log.ToArray()));
+            NAssert.AreEqual("exit 1 True", TimeLoggingBehaviour.Log[1]);
+            Object.DestroyImmediate(gameObject);
+        }
+    }
+
     public class LoggingBehaviourSubclass : LoggingBehaviour
     {
     }
