@@ -161,6 +161,18 @@ void AnimatorControllerPlayable::BuildMemory()
     GenerateGraph();
 }
 
+void AnimatorControllerPlayable::ReleaseRetiredMemory()
+{
+    for (RetiredMemory& retired : m_Retired)
+    {
+        DestroyControllerWorkspace(retired.workspace, m_Allocator);
+        DestroyControllerMemory(retired.memory, m_Allocator);
+        DestroyControllerInput(retired.input, m_Allocator);
+        ReleaseAnimationSetBindings(retired.setBindings);
+    }
+    m_Retired.clear();
+}
+
 void AnimatorControllerPlayable::ClearMemory()
 {
     CleanupStateMachineBehaviours();
@@ -173,12 +185,21 @@ void AnimatorControllerPlayable::ClearMemory()
             DestroyAnimationPlayableRecursive(child);
         }
     m_LayerMixer = nullptr;
-    m_MotionSetMixers.clear();
     m_LastBindings = nullptr;
-    DestroyControllerWorkspace(m_Workspace, m_Allocator);
-    DestroyControllerMemory(m_Memory, m_Allocator);
-    DestroyControllerInput(m_Input, m_Allocator);
-    ReleaseAnimationSetBindings(m_SetBindings);
+    if (m_Memory != nullptr || m_Input != nullptr || m_Workspace != nullptr || m_SetBindings != nullptr)
+    {
+        RetiredMemory retired;
+        retired.input = m_Input;
+        retired.memory = m_Memory;
+        retired.workspace = m_Workspace;
+        retired.setBindings = m_SetBindings;
+        retired.mixers.swap(m_MotionSetMixers);
+        m_Retired.push_back(std::move(retired));
+        m_TornDownInUpdate = m_TornDownInUpdate || m_InUpdate;
+    }
+    if (!m_InUpdate)
+        ReleaseRetiredMemory();
+    m_MotionSetMixers.clear();
     m_SetBindings = nullptr;
     m_Workspace = nullptr;
     m_Memory = nullptr;
@@ -351,12 +372,20 @@ void AnimatorControllerPlayable::PrepareFrame(const FrameData& frame, Playable* 
 
 void AnimatorControllerPlayable::UpdateGraph(float step)
 {
-    if (!IsInitialized())
+    if (!IsInitialized() || m_InUpdate)
         return;
+    m_InUpdate = true;
+    m_TornDownInUpdate = false;
+    UpdateStateMachines(step);
+    m_InUpdate = false;
+    m_TornDownInUpdate = false;
+    ReleaseRetiredMemory();
+}
+
+void AnimatorControllerPlayable::UpdateStateMachines(float step)
+{
     if (m_Workspace->m_TriggerResetFlags != nullptr)
         std::memset(m_Workspace->m_TriggerResetFlags, 0, m_Workspace->m_TriggerResetFlagCount);
-    // Messages of an update that was never followed by an evaluation are not kept.
-    m_StateMachineMessages.clear();
     m_Workspace->m_IKOnFeet = false;
     for (uint32_t i = 0; i < m_Constant->m_StateMachineCount; ++i)
     {
