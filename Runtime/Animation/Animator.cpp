@@ -221,7 +221,7 @@ void Animator::CreatePlayableMemory()
             m_ControllerPlayable = DERUD_NEW(AnimatorControllerPlayable, kMemDirector)();
         m_ControllerPlayable->SetAnimatorController(controller);
         SetControllerInPlayback(IsPlayingBack());
-        m_ControllerPlayable->SetupStateMachineBehaviours();
+        m_ControllerPlayable->SetupStateMachineBehaviours(*this);
         m_ControllerPlayable->SetSpeed(m_Speed);
         m_BoundPlayable = m_ControllerPlayable;
         if (GetEnabled() && GetGameObject().IsActive() && IsAddedToManager())
@@ -308,7 +308,9 @@ void Animator::CreateBindings()
         {
             const RuntimeAnimatorController* controller = playable->GetAnimatorController();
             if (controller != nullptr && !controller->GetBehaviours().empty() && playable->GetStateMachineBehaviourInstances().empty())
-                playable->SetupStateMachineBehaviours();
+                playable->SetupStateMachineBehaviours(*this);
+            else
+                playable->SetBehaviourOwner(*this);
         }
     }
     m_BoundPlayable->AssignClipIndices(clips);

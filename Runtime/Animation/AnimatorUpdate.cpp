@@ -111,8 +111,7 @@ void Animator::EvaluateAnimators(const std::vector<Animator*>& animators)
         {
             AnimatorControllerPlayable& playable = *animator->m_ControllerPlayables[i];
             playable.TakeStateMachineMessages();
-            playable.FireStateMachineBehaviours(*animator, dizozud::statemachine::kStateMachineEnter | dizozud::statemachine::kStateMachineExit |
-                                                           dizozud::statemachine::kStateEnter | dizozud::statemachine::kStateUpdate |
+            playable.FireStateMachineBehaviours(*animator, dizozud::statemachine::kStateEnter | dizozud::statemachine::kStateUpdate |
                                                            dizozud::statemachine::kStateExit);
         }
     }

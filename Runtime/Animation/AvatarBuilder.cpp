@@ -34,16 +34,72 @@ constexpr int kRightFingerStart = kBodyBones + kFingerBones;
 const int kBodyParent[kBodyBones] = {-1, 0, 0, 1, 2, 3, 4, 0, 7, 8, 9, 8, 8, 11, 12, 13, 14, 15, 16, 5, 6, 10, 10, 10};
 }
 
+namespace Body
+{
+int GetBoneCount()
+{
+    return kBodyBones;
+}
+
+std::string GetBoneName(int i)
+{
+    return i >= 0 && i < kBodyBones ? human::BoneName(i) : "";
+}
+}
+
+std::string GetFingerName(int i, bool left)
+{
+    std::string name = left ? "Left " : "Right ";
+    if (i >= 0 && i < kFingerBones)
+        name.append(hand::FingerName(i / hand::kLastPhalange)).append(" ").append(hand::PhalangeName(i % hand::kLastPhalange));
+    return name;
+}
+
+std::string GetFingerMuscleName(int i, bool left)
+{
+    std::string name = left ? "Left " : "Right ";
+    if (i >= 0 && i < hand::kLastDoF)
+        name.append(hand::FingerName(i / hand::kLastFingerDoF)).append(" ").append(hand::FingerDoFName(i % hand::kLastFingerDoF));
+    return name;
+}
+
+namespace LeftFinger
+{
+int GetBoneCount()
+{
+    return kFingerBones;
+}
+
+std::string GetBoneName(int i)
+{
+    return GetFingerName(i, true);
+}
+}
+
+namespace RightFinger
+{
+int GetBoneCount()
+{
+    return kFingerBones;
+}
+
+std::string GetBoneName(int i)
+{
+    return GetFingerName(i, false);
+}
+}
+
 const std::vector<std::string>& BoneNames()
 {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all;
-        for (int bone = 0; bone < kBodyBones; ++bone)
-            all.push_back(human::BoneName(bone));
-        for (const char* side : {"Left ", "Right "})
-            for (int f = 0; f < kFingerBones; ++f)
-                all.push_back(std::string(side) + hand::FingerName(f / hand::kLastPhalange) + " " +
-                              hand::PhalangeName(f % hand::kLastPhalange));
+        all.reserve(kBoneCount);
+        for (int bone = 0; bone < Body::GetBoneCount(); ++bone)
+            all.push_back(Body::GetBoneName(bone));
+        for (int bone = 0; bone < LeftFinger::GetBoneCount(); ++bone)
+            all.push_back(LeftFinger::GetBoneName(bone));
+        for (int bone = 0; bone < RightFinger::GetBoneCount(); ++bone)
+            all.push_back(RightFinger::GetBoneName(bone));
         return all;
     }();
     return names;
@@ -53,12 +109,12 @@ const std::vector<std::string>& MuscleNames()
 {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all;
+        all.reserve(kMuscleCount);
         for (int muscle = 0; muscle < human::kLastDoF; ++muscle)
             all.push_back(human::MuscleName(muscle));
-        for (const char* side : {"Left ", "Right "})
+        for (bool left : {true, false})
             for (int m = 0; m < hand::kLastDoF; ++m)
-                all.push_back(std::string(side) + hand::FingerName(m / hand::kLastFingerDoF) + " " +
-                              hand::FingerDoFName(m % hand::kLastFingerDoF));
+                all.push_back(GetFingerMuscleName(m, left));
         return all;
     }();
     return names;

@@ -72,6 +72,26 @@ namespace humantrait
 constexpr int kBoneCount = 54;
 constexpr int kMuscleCount = 92;
 const std::vector<std::string>& BoneNames();
+// The body's and each hand's bones by their index within it; "" for a body index outside 0 to
+// 23. A finger name is the side prefix ("Left " or "Right "), the finger and the phalange, or
+// the degree for a muscle; the prefix alone outside 0 to 14 (bones) or 0 to 19 (muscles).
+namespace Body
+{
+int GetBoneCount();
+std::string GetBoneName(int i);
+}
+namespace LeftFinger
+{
+int GetBoneCount();
+std::string GetBoneName(int i);
+}
+namespace RightFinger
+{
+int GetBoneCount();
+std::string GetBoneName(int i);
+}
+std::string GetFingerName(int i, bool left);
+std::string GetFingerMuscleName(int i, bool left);
 // The 92 muscle names: body muscles, then each hand's finger muscles.
 const std::vector<std::string>& MuscleNames();
 // The parent human bone; -1 for the hips.

@@ -167,11 +167,12 @@ ScriptingObject* MakeSubStateMachineController(ScriptingString* name, ScriptingA
     using namespace dizozud;
     using namespace dizozud::animation;
     using namespace dizozud::statemachine;
-    if (clipArray == nullptr || GetScriptingArraySize(clipArray) != 2)
+    const uint32_t count = clipArray != nullptr ? (uint32_t)GetScriptingArraySize(clipArray) : 0;
+    if (count != 2 && count != 3)
         return nullptr;
-    // Both states loop.
-    PPtr<AnimationClip> clips[2];
-    for (uintptr_t i = 0; i < 2; ++i)
+    // Every state loops.
+    PPtr<AnimationClip> clips[3];
+    for (uintptr_t i = 0; i < count; ++i)
     {
         clips[i] = PPtr<AnimationClip>(Scripting::GetInstanceIDFromScriptingWrapper(ArrayElement(clipArray, i)));
         if (AnimationClip* clip = clips[i].Resolve(); clip != nullptr && !CompiledForState(*clip, true))
@@ -180,10 +181,10 @@ ScriptingObject* MakeSubStateMachineController(ScriptingString* name, ScriptingA
     AnimatorController* controller = CreateObjectFromCode<AnimatorController>();
     controller->SetName(scripting_cpp_string_for(name).c_str());
     memory::Allocator& alloc = controller->GetAllocator();
-    const char* names[2] = {"Idle", "Inside"};
-    const std::string paths[2] = {"Base Layer.Idle", "Base Layer.Sub.Inside"};
-    StateConstant* states[2];
-    for (uint32_t s = 0; s < 2; ++s)
+    const char* names[3] = {"Idle", "Inside", "Deep"};
+    const std::string paths[3] = {"Base Layer.Idle", "Base Layer.Sub.Inside", "Base Layer.Sub.Deep"};
+    StateConstant* states[3];
+    for (uint32_t s = 0; s < count; ++s)
     {
         TransitionConstant* toSub = CreateTransitionConstant(nullptr, 0, kSelectorStateEncoding, 0.0f, 0.0f, 1.0f, true, false, 0, false,
                                                              false, alloc);
@@ -193,18 +194,27 @@ ScriptingObject* MakeSubStateMachineController(ScriptingString* name, ScriptingA
         controller->GetTOS()[PathHash(names[s])] = names[s];
         controller->GetTOS()[PathHash(paths[s])] = paths[s];
     }
-    SelectorTransitionConstant* entry = CreateSelectorTransitionConstant(1, nullptr, 0, alloc);
-    SelectorStateConstant* selector = CreateSelectorStateConstant(&entry, 1, PathHash("Base Layer.Sub"), true, alloc);
-    StateMachineConstant* machine = CreateStateMachineConstant(states, 2, 0, nullptr, 0, &selector, 1, 1, alloc);
+    // With a third state, the entry first leads to "Deep" while the bool "Deep" is set.
+    ConditionConstant* deep = CreateConditionConstant(kConditionModeIf, PathHash("Deep"), 0.0f, alloc);
+    SelectorTransitionConstant* entries[2] = {CreateSelectorTransitionConstant(2, &deep, 1, alloc),
+                                              CreateSelectorTransitionConstant(1, nullptr, 0, alloc)};
+    SelectorStateConstant* selector =
+        CreateSelectorStateConstant(count == 3 ? entries : entries + 1, count == 3 ? 2 : 1, PathHash("Base Layer.Sub"), true, alloc);
+    StateMachineConstant* machine = CreateStateMachineConstant(states, count, 0, nullptr, 0, &selector, 1, 1, alloc);
     LayerConstant* layer = CreateLayerConstant(0, 0, alloc);
     layer->m_Binding = PathHash("Base Layer");
     layer->m_DefaultWeight = 1.0f;
     layer->m_BodyMask = human::FullBodyMask();
     controller->GetTOS()[layer->m_Binding] = "Base Layer";
-    ValueArrayConstant* values = CreateValueArrayConstant(kFloatType, 0, alloc);
+    ValueArrayConstant* values = CreateValueArrayConstant(kBoolType, count == 3 ? 1 : 0, alloc);
+    if (count == 3)
+    {
+        values->m_ValueArray[0].m_ID = PathHash("Deep");
+        controller->GetTOS()[PathHash("Deep")] = "Deep";
+    }
     controller->SetAsset(CreateControllerConstant(1, &layer, 1, &machine, values, CreateValueArray(values, alloc), alloc));
-    for (const PPtr<AnimationClip>& clip : clips)
-        controller->GetAnimationClipsForEditing().push_back(clip);
+    for (uint32_t i = 0; i < count; ++i)
+        controller->GetAnimationClipsForEditing().push_back(clips[i]);
     return Scripting::ScriptingWrapperFor(controller);
 }
 
@@ -242,7 +252,7 @@ void RunAnimatorStages()
 
 // The animator's own controller playable hears `message` for the state machine or state of
 // `fullPathHash` on `layer` as its state machines report one within an update, and passes it on
-// to its behaviours as the evaluation pass does after that update. False without that playable.
+// to its behaviours at once. False without that playable.
 bool ReportStateMachineMessage(ReadOnlyScriptingObjectOfType<Animator> animatorObject, int fullPathHash, int layer, int message)
 {
     Animator* animator = animatorObject.GetPtr();
@@ -250,8 +260,6 @@ bool ReportStateMachineMessage(ReadOnlyScriptingObjectOfType<Animator> animatorO
     if (playable == nullptr)
         return false;
     playable->GetBehaviourPlayer().FireStateMachineBehaviour((uint32_t)fullPathHash, layer, (uint32_t)message);
-    playable->TakeStateMachineMessages();
-    playable->FireStateMachineBehaviours(*animator, dizozud::statemachine::kStateMachineEnter | dizozud::statemachine::kStateMachineExit);
     return true;
 }
 

@@ -54,9 +54,37 @@ RuntimeAnimatorController* AnimatorControllerPlayable::GetAnimatorController() c
 
 void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController* controller)
 {
-    ClearMemory();
+    // The same controller keeps its states, times and parameters; only a blob it rebuilt since
+    // is taken afresh.
+    if (m_Controller == PPtr<RuntimeAnimatorController>(controller))
+    {
+        SyncControllerConstant();
+        return;
+    }
     m_Controller = PPtr<RuntimeAnimatorController>(controller);
+    RebuildMemory();
+}
+
+void AnimatorControllerPlayable::RebuildMemory()
+{
+    ClearMemory();
     BuildMemory();
+}
+
+// A controller destroyed, emptied or rebuilt frees the blob this playable's memory was made
+// from: it is given up before anything reads it again.
+void AnimatorControllerPlayable::SyncControllerConstant()
+{
+    RuntimeAnimatorController* controller = m_Controller;
+    const ControllerConstant* constant = controller != nullptr ? controller->GetAsset() : nullptr;
+    if (constant != m_Constant)
+        RebuildMemory();
+}
+
+void AnimatorControllerPlayable::ClearBindings()
+{
+    SyncControllerConstant();
+    AnimationPlayable::ClearBindings();
 }
 
 void AnimatorControllerPlayable::SetOverrideController(RuntimeAnimatorController* controller)
@@ -64,7 +92,8 @@ void AnimatorControllerPlayable::SetOverrideController(RuntimeAnimatorController
     if (!IsInitialized() || controller == nullptr || controller->GetAsset() != m_Constant ||
         controller->GetAnimationClips().size() != m_Clips.size())
     {
-        SetAnimatorController(controller);
+        m_Controller = PPtr<RuntimeAnimatorController>(controller);
+        RebuildMemory();
         return;
     }
     const std::vector<AnimationClip*> previous = m_Clips;
@@ -132,6 +161,18 @@ void AnimatorControllerPlayable::BuildMemory()
     GenerateGraph();
 }
 
+void AnimatorControllerPlayable::ReleaseRetiredMemory()
+{
+    for (RetiredMemory& retired : m_Retired)
+    {
+        DestroyControllerWorkspace(retired.workspace, m_Allocator);
+        DestroyControllerMemory(retired.memory, m_Allocator);
+        DestroyControllerInput(retired.input, m_Allocator);
+        ReleaseAnimationSetBindings(retired.setBindings);
+    }
+    m_Retired.clear();
+}
+
 void AnimatorControllerPlayable::ClearMemory()
 {
     CleanupStateMachineBehaviours();
@@ -144,12 +185,21 @@ void AnimatorControllerPlayable::ClearMemory()
             DestroyAnimationPlayableRecursive(child);
         }
     m_LayerMixer = nullptr;
-    m_MotionSetMixers.clear();
     m_LastBindings = nullptr;
-    DestroyControllerWorkspace(m_Workspace, m_Allocator);
-    DestroyControllerMemory(m_Memory, m_Allocator);
-    DestroyControllerInput(m_Input, m_Allocator);
-    ReleaseAnimationSetBindings(m_SetBindings);
+    if (m_Memory != nullptr || m_Input != nullptr || m_Workspace != nullptr || m_SetBindings != nullptr)
+    {
+        RetiredMemory retired;
+        retired.input = m_Input;
+        retired.memory = m_Memory;
+        retired.workspace = m_Workspace;
+        retired.setBindings = m_SetBindings;
+        retired.mixers.swap(m_MotionSetMixers);
+        m_Retired.push_back(std::move(retired));
+        m_TornDownInUpdate = m_TornDownInUpdate || m_InUpdate;
+    }
+    if (!m_InUpdate)
+        ReleaseRetiredMemory();
+    m_MotionSetMixers.clear();
     m_SetBindings = nullptr;
     m_Workspace = nullptr;
     m_Memory = nullptr;
@@ -309,6 +359,9 @@ void AnimatorControllerPlayable::SetSpeed(float speed)
 void AnimatorControllerPlayable::PrepareFrame(const FrameData& frame, Playable* parent)
 {
     AnimationPlayable::PrepareFrame(frame, parent);
+    if (!IsInitialized())
+        return;
+    SyncControllerConstant();
     if (!IsInitialized() || m_Memory->m_InPlayback)
         return;
     const float step = (float)(frame.time - frame.lastTime);
@@ -319,12 +372,20 @@ void AnimatorControllerPlayable::PrepareFrame(const FrameData& frame, Playable* 
 
 void AnimatorControllerPlayable::UpdateGraph(float step)
 {
-    if (!IsInitialized())
+    if (!IsInitialized() || m_InUpdate)
         return;
+    m_InUpdate = true;
+    m_TornDownInUpdate = false;
+    UpdateStateMachines(step);
+    m_InUpdate = false;
+    m_TornDownInUpdate = false;
+    ReleaseRetiredMemory();
+}
+
+void AnimatorControllerPlayable::UpdateStateMachines(float step)
+{
     if (m_Workspace->m_TriggerResetFlags != nullptr)
         std::memset(m_Workspace->m_TriggerResetFlags, 0, m_Workspace->m_TriggerResetFlagCount);
-    // Messages of an update that was never followed by an evaluation are not kept.
-    m_StateMachineMessages.clear();
     m_Workspace->m_IKOnFeet = false;
     for (uint32_t i = 0; i < m_Constant->m_StateMachineCount; ++i)
     {
@@ -840,7 +901,7 @@ bool AnimatorControllerPlayable::GetStateInfoFromIndex(int layer, int32_t stateI
     info.pathHash = (int32_t)state->m_PathID;
     info.fullPathHash = (int32_t)state->m_FullPathID;
     info.normalizedTime = current ? memory->m_CurrentStatePreviousTime
-                                  : (next ? memory->m_NextStatePreviousTime : 0.0f);
+                                  : (next ? memory->m_NextStatePreviousTime : 1.0f);
     info.length = current ? memory->m_CurrentStateDuration : (next ? memory->m_NextStateDuration : memory->m_ExitStateDuration);
     info.speed = state->m_Speed;
     info.speedMultiplier = current ? memory->m_CurrentStateSpeedModifier

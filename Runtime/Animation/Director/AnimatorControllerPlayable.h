@@ -81,6 +81,9 @@ public:
     // layer's motion reaches the root). Main thread, outside evaluation.
     void ApplyLayerRootMotionFlags(const dizozud::animation::ControllerBindingConstant* binding);
 
+    // The state machines' updates send behaviour messages and may rebuild the memory: the
+    // graph's prepare stays on the main thread.
+    bool IsMultithreadable() override { return false; }
     void PrepareFrame(const FrameData& frame, Playable* parent) override;
     void UpdateGraph(float step);
     void SetSpeed(float speed);
@@ -92,6 +95,9 @@ public:
     void AssignClipIndices(const std::vector<AnimationClip*>& clips) override;
     // The controller tells of its clips' changes and deletion (and its own) to its users.
     void AddObjectUser(UserList& users) override;
+    void ClearBindings() override;
+    // Rebuilds the memory when the controller no longer holds the blob it was made from.
+    void SyncControllerConstant();
     void PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const override;
 
     // Parameters by name hash.
@@ -140,15 +146,17 @@ public:
 
     // State machine behaviours (AnimatorControllerPlayableBehaviours.cpp), main thread: one
     // instance per behaviour of the controller, a copy (hidden, never saved) unless its class is
-    // shared between animators; the messages of the last update fired once to them.
-    void SetupStateMachineBehaviours();
+    // shared between animators; the messages of the last update fired once to them. The owner
+    // is the animator the behaviours are told about (state machine enter and exit reach them
+    // inside the update, as the state machines pass a sub state machine's entry or exit).
+    void SetupStateMachineBehaviours(Animator& owner);
+    void SetBehaviourOwner(Animator& owner);
     void CleanupStateMachineBehaviours();
     // The behaviours' message methods are found once per script class; scripts reloaded, the
     // classes are others.
     static void ForgetBehaviourMethods();
-    // After each evaluation, on the main thread: takes the messages the state machines left
-    // (state messages per layer, state machine enter and exit in the order they came), then
-    // fires those in `messages` (StateMachineMessage bits). The state messages stay recorded
+    // After each evaluation, on the main thread: takes the state messages the state machines
+    // left per layer, then fires those in `messages` (StateMachineMessage bits). The state messages stay recorded
     // until the next take, so the move pass fires from the same update. True when a behaviour
     // overriding a move or IK method was called.
     void TakeStateMachineMessages();
@@ -175,13 +183,17 @@ private:
     void Disconnect(dizozud::statemachine::IStateMachinePlayable* target, int port) override;
     void DestroyRecursive(dizozud::statemachine::IStateMachinePlayable* playable) override;
     float GetAverageDuration(AnimationClip* clip) override;
-    bool IsSenderEnabled() const override { return IsInitialized(); }
-    // State machine enter and exit come from inside the state machine's update (a prepare job):
-    // they are queued and fired with the state messages on the main thread.
+    // A behaviour that tore the memory down (or rebuilt it) inside the update ends it.
+    bool IsSenderEnabled() const override { return IsInitialized() && !m_TornDownInUpdate; }
+    // State machine enter and exit reach the behaviours at once, inside the update (on the main
+    // thread: these playables are never prepared on workers), so what they set steers the
+    // selector's transitions of that same update.
     bool HasStateMachineBehaviour() const override { return !m_Behaviours.empty(); }
     void FireStateMachineBehaviour(uint32_t fullPathID, int layerIndex, uint32_t message) override;
 
     void BuildMemory();
+    void UpdateStateMachines(float step);
+    void RebuildMemory();
     void TakeSetBindings(const AnimationSetBindings* shared);
     // The evaluated values of the curves that drive float parameters become those parameters.
     void TakeCurveParameters(const AnimatorGenericBindings& bindings, const AnimatorValueBuffer& out) const;
@@ -247,12 +259,19 @@ private:
         int32_t nextState = -1;
     };
     std::vector<RecordedMessages> m_RecordedMessages;   // per layer, from the last update
-    struct StateMachineMessage
+    PPtr<Animator> m_BehaviourOwner;
+    // Within UpdateGraph a behaviour may clear the memory: the blocks the state machine being
+    // evaluated still writes are kept until the update has returned.
+    struct RetiredMemory
     {
-        uint32_t fullPathID;
-        int layer;
-        uint32_t message;
+        dizozud::animation::ControllerInput* input = nullptr;
+        dizozud::animation::ControllerMemory* memory = nullptr;
+        dizozud::animation::ControllerWorkspace* workspace = nullptr;
+        const AnimationSetBindings* setBindings = nullptr;
+        std::vector<std::vector<dizozud::statemachine::IStateMachinePlayable*>> mixers;
     };
-    std::vector<StateMachineMessage> m_StateMachineMessages;   // queued by the update
-    std::vector<StateMachineMessage> m_TakenStateMachineMessages;
+    std::vector<RetiredMemory> m_Retired;
+    bool m_InUpdate = false;
+    bool m_TornDownInUpdate = false;
+    void ReleaseRetiredMemory();
 };

@@ -166,8 +166,14 @@ void AnimatorControllerPlayable::ForgetBehaviourMethods()
     OverrideCache().clear();
 }
 
-void AnimatorControllerPlayable::SetupStateMachineBehaviours()
+void AnimatorControllerPlayable::SetBehaviourOwner(Animator& owner)
 {
+    m_BehaviourOwner = PPtr<Animator>(&owner);
+}
+
+void AnimatorControllerPlayable::SetupStateMachineBehaviours(Animator& owner)
+{
+    SetBehaviourOwner(owner);
     CleanupStateMachineBehaviours();
     RuntimeAnimatorController* controller = m_Controller;
     if (controller == nullptr)
@@ -203,15 +209,19 @@ void AnimatorControllerPlayable::CleanupStateMachineBehaviours()
 
 void AnimatorControllerPlayable::FireStateMachineBehaviour(uint32_t fullPathID, int layerIndex, uint32_t message)
 {
-    m_StateMachineMessages.push_back(StateMachineMessage{fullPathID, layerIndex, message});
+    Animator* owner = m_BehaviourOwner;
+    if (owner == nullptr || !IsInitialized())
+        return;
+    // What a behaviour destroys goes once the update is through: the state machine, its graph
+    // and the animator are still in use around this call.
+    ImmediateDestructionOff destructionOff;
+    FireStateMachineMessage(*owner, fullPathID, layerIndex, message);
 }
 
 // The state machines leave one message for the current state and one for the next: an exit
 // belongs to the state just left.
 void AnimatorControllerPlayable::TakeStateMachineMessages()
 {
-    m_TakenStateMachineMessages.clear();
-    m_TakenStateMachineMessages.swap(m_StateMachineMessages);
     // Without behaviours there is no one to tell: the common case costs nothing.
     if (!IsInitialized() || m_Behaviours.empty())
     {
@@ -244,13 +254,6 @@ bool AnimatorControllerPlayable::FireStateMachineBehaviours(Animator& animator, 
 {
     if (!IsInitialized() || m_Behaviours.empty())
         return false;
-    if ((messages & (kStateMachineEnter | kStateMachineExit)) != 0)
-        for (size_t i = 0; i < m_TakenStateMachineMessages.size() && IsInitialized(); ++i)
-        {
-            const StateMachineMessage queued = m_TakenStateMachineMessages[i];
-            if ((queued.message & messages) != 0)
-                FireStateMachineMessage(animator, queued.fullPathID, queued.layer, queued.message);
-        }
     bool handled = false;
     for (size_t l = 0; l < m_RecordedMessages.size() && IsInitialized(); ++l)
     {

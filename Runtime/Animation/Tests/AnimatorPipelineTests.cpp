@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Director/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Tests/AnimatorClockTestSupport.h"
 #include "Runtime/Animation/Tests/StoredClipSupport.h"
+#include "Runtime/Director/PlayableController.h"
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 
@@ -129,6 +130,33 @@ TEST_F(AnimatorPipelineTest, TheDirectorAdvancesTheStateMachinesByTheFrameStep)
     EXPECT_EQ(stopped, X(face)) << "a disabled animator is not evaluated by the director";
     animator.UpdateWithDelta(0.25f);
     EXPECT_NEAR(stopped + 0.25f, X(face), 1e-4f);
+}
+
+// A controller's state machines send their behaviours' messages while they advance: the director
+// prepares the graph on the main thread, while a graph of clips alone may go to the workers.
+TEST_F(AnimatorPipelineTest, AControllersGraphIsPreparedOnTheMainThread)
+{
+    AnimationClip& ramp = PositionClip("Ramp", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    Derud::GameObject& root = NewObject("Puppet");
+    NewObject("Face", &TransformOf(root), false);
+    Animator& animator = Animated(root, ramp);
+    Frame(0.25);
+    ASSERT_NE(animator.GetController(), nullptr);
+    EXPECT_FALSE(animator.GetController()->GetFrameData().multithreadable);
+
+    Derud::GameObject& other = NewObject("Clips");
+    NewObject("Face", &TransformOf(other), false);
+    Animator& clips = AnimatorOf(other);
+    AnimationClipPlayable* leaf = StoredClipPlayable(&ramp);
+    clips.Play(leaf, nullptr);
+    Frame(0.25);
+    ASSERT_NE(clips.GetController(), nullptr);
+    EXPECT_TRUE(clips.GetController()->GetFrameData().multithreadable);
+    clips.Stop();
+    clips.SetPlayable(nullptr);
+    DestroyAnimationPlayableRecursive(leaf);
+    DestroyObjectHighLevel(&other);
+    DestroyObjectHighLevel(&root);
 }
 
 // Both animators bind "Inner/Face"; whatever order they were made in, the inner one writes last.

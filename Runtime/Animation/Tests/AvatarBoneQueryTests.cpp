@@ -144,3 +144,46 @@ TEST_F(AvatarBoneQueryTest, TuningValuesAndMuscleLimitsAreWrittenInPlace)
     }
 }
 }
+
+TEST(HumanTraitNames, TheBodyAndEachHandNameTheirBonesAndMuscles)
+{
+    EXPECT_EQ(humantrait::Body::GetBoneCount(), 24);
+    EXPECT_EQ(humantrait::LeftFinger::GetBoneCount(), 15);
+    EXPECT_EQ(humantrait::RightFinger::GetBoneCount(), 15);
+    EXPECT_EQ(humantrait::Body::GetBoneCount() + humantrait::LeftFinger::GetBoneCount() + humantrait::RightFinger::GetBoneCount(),
+              humantrait::kBoneCount);
+    struct Case
+    {
+        std::string got, expected;
+    };
+    const Case cases[] = {
+        {humantrait::Body::GetBoneName(0), "Hips"},
+        {humantrait::Body::GetBoneName(human::kLeftUpperArm), "LeftUpperArm"},
+        {humantrait::Body::GetBoneName(24), ""},
+        {humantrait::Body::GetBoneName(-1), ""},
+        {humantrait::LeftFinger::GetBoneName(0), "Left Thumb Proximal"},
+        {humantrait::RightFinger::GetBoneName(14), "Right Little Distal"},
+        {humantrait::GetFingerName(4, true), "Left Index Intermediate"},
+        {humantrait::GetFingerName(15, true), "Left "},
+        {humantrait::GetFingerName(-1, false), "Right "},
+        {humantrait::GetFingerMuscleName(0, true), "Left Thumb 1 Stretched"},
+        {humantrait::GetFingerMuscleName(5, false), "Right Index Spread"},
+        {humantrait::GetFingerMuscleName(19, false), "Right Little 3 Stretched"},
+        {humantrait::GetFingerMuscleName(14, true), "Left Ring 2 Stretched"},
+        {humantrait::GetFingerMuscleName(20, true), "Left "},
+        {humantrait::GetFingerMuscleName(-3, false), "Right "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.expected);
+    // The full tables are the same names in human bone and muscle order.
+    for (int i = 0; i < 15; ++i)
+    {
+        EXPECT_EQ(humantrait::BoneNames()[24 + i], humantrait::LeftFinger::GetBoneName(i));
+        EXPECT_EQ(humantrait::BoneNames()[39 + i], humantrait::RightFinger::GetBoneName(i));
+    }
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_EQ(humantrait::MuscleNames()[52 + i], humantrait::GetFingerMuscleName(i, true));
+        EXPECT_EQ(humantrait::MuscleNames()[72 + i], humantrait::GetFingerMuscleName(i, false));
+    }
+}

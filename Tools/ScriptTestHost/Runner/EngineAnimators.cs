@@ -36,7 +36,9 @@ namespace DerudTesting
 
         // "Idle" (clips[0], looping) leads at its end into the sub state machine "Sub" (path
         // "Base Layer.Sub"), whose entry leads on to "Inside" (clips[1]). The compiler has no sub
-        // state machines: this one is made by hand. Null without two clips.
+        // state machines: this one is made by hand. A third clip adds "Deep" (path
+        // "Base Layer.Sub.Deep") and the bool parameter "Deep": while it is set, the entry leads
+        // there instead. Null without two or three clips.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern RuntimeAnimatorController MakeSubStateMachineController(string name, AnimationClip[] clips);
 

@@ -163,6 +163,53 @@ namespace AnimatorNUnitTests
         }
 
         [Test]
+        public void AControllerPlayableWhoseControllerIsDestroyedIsNoLongerInitialized()
+        {
+            GameObject gameObject = new GameObject("Player");
+            Animator animator = gameObject.AddComponent<Animator>();
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController(
+                "Node", new[] { "Idle", "Jump" }, new[] { TestClips.Ramp("Idle", 0f, 0f, 1f), TestClips.Ramp("Jump", 0f, 1f, 0.5f) });
+            AnimatorControllerPlayable node = new AnimatorControllerPlayable(controller);
+            animator.Play(node);
+            animator.Update(0.1f);
+            node.SetTrigger("Jump");
+            NAssert.AreEqual(1, node.layerCount);
+            NAssert.IsTrue(node.GetBool("Jump"));
+            Object.DestroyImmediate(controller);
+            NAssert.AreEqual(0, node.layerCount, "the animator playing it lets the controller's blob go");
+            animator.Update(0.1f);
+            Engine.BeginLogCapture();
+            bool jump = node.GetBool("Jump");
+            Engine.EndLogCapture();
+            NAssert.IsFalse(jump);
+            NAssert.AreEqual(1, Engine.LogEntryCount());
+            StringAssert.Contains("Animator has not been initialized.", Engine.LogEntryMessage(0));
+            NAssert.AreEqual(0, node.parameterCount);
+            NAssert.IsFalse(node.IsInTransition(0));
+            Object.DestroyImmediate(gameObject);
+            node.Dispose();
+        }
+
+        [Test]
+        public void AControllerPlayableNotPlayedLetsADestroyedControllerGoAtItsNextFrame()
+        {
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController(
+                "Node", new[] { "Idle", "Jump" }, new[] { TestClips.Ramp("Idle", 0f, 0f, 1f), TestClips.Ramp("Jump", 0f, 1f, 0.5f) });
+            AnimatorControllerPlayable node = new AnimatorControllerPlayable(controller);
+            node.SetTrigger("Jump");
+            GameObject gameObject = new GameObject("Player");
+            Animator animator = gameObject.AddComponent<Animator>();
+            Object.DestroyImmediate(controller);
+            // Played only after the controller went: the animator never registered with it.
+            animator.Play(node);
+            animator.Update(0.1f);
+            NAssert.AreEqual(0, node.layerCount);
+            NAssert.AreEqual(0, node.GetCurrentAnimatorClipInfo(0).Length);
+            Object.DestroyImmediate(gameObject);
+            node.Dispose();
+        }
+
+        [Test]
         public void AnAnimatorPlaysAGraphOfClipPlayables()
         {
             GameObject gameObject = new GameObject("Player");

@@ -1,4 +1,5 @@
 using System.Collections.Generic;
+using System.Threading;
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
@@ -74,6 +75,54 @@ namespace AnimatorNUnitTests
             Object.DestroyImmediate(gameObject);
             NAssert.IsTrue(copy == null, "the copy goes with its animator");
             NAssert.IsFalse(logging == null);
+        }
+    }
+
+    // Records the normalized time each message of its state reports.
+    public class TimeLoggingBehaviour : StateMachineBehaviour
+    {
+        public static readonly List<string> Log = new List<string>();
+
+        public override void OnStateEnter(Animator animator, AnimatorStateInfo stateInfo, int layerIndex)
+        {
+            Log.Add("enter " + stateInfo.normalizedTime.ToString("0.###"));
+        }
+
+        public override void OnStateExit(Animator animator, AnimatorStateInfo stateInfo, int layerIndex)
+        {
+            Log.Add("exit " + stateInfo.normalizedTime.ToString("0.###") + " " + stateInfo.IsName("Pressed"));
+        }
+    }
+
+    // The state a transition leaves reports itself played through.
+    [TestFixture]
+    public class StateExitTimeTests
+    {
+        [SetUp]
+        public void Begin()
+        {
+            Engine.EnsureApplicationManagers();
+            Engine.EnsureScriptAsset(typeof(TimeLoggingBehaviour));
+            TimeLoggingBehaviour.Log.Clear();
+        }
+
+        [Test]
+        public void TheExitedStateReportsNormalizedTimeOne()
+        {
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController(
+                "Button", new[] { "Normal", "Pressed" }, new[] { TestClips.Ramp("Normal", 0f, 1f, 1f), TestClips.Ramp("Pressed", 0f, 1f, 0.5f) });
+            NAssert.IsTrue(Engine.AttachStateMachineBehaviour(controller, "Pressed", ScriptableObject.CreateInstance<TimeLoggingBehaviour>()));
+            GameObject gameObject = new GameObject("Button");
+            Animator animator = gameObject.AddComponent<Animator>();
+            animator.runtimeAnimatorController = controller;
+            animator.Update(0f);
+            animator.SetTrigger("Pressed");
+            animator.Update(0.1f);
+            animator.Update(0.3f);
+            animator.Update(0.3f);
+            NAssert.AreEqual(2, TimeLoggingBehaviour.Log.Count, string.Join(" | ", TimeLoggingBehaviour.Log.ToArray()));
+            NAssert.AreEqual("exit 1 True", TimeLoggingBehaviour.Log[1]);
+            Object.DestroyImmediate(gameObject);
         }
     }
 
@@ -228,8 +277,153 @@ namespace AnimatorNUnitTests
         }
     }
 
+    // Steers the entry it hears: sets "Deep" on the playable it is given (the animator's own
+    // controller when none), or takes the animator's controller away.
+    public class SteeringSubMachineBehaviour : StateMachineBehaviour
+    {
+        public static readonly List<string> Log = new List<string>();
+        public static int MainThread;
+        public static bool TearDown;
+        public static bool DestroyController;
+
+        public override void OnStateMachineEnter(Animator animator, int stateMachinePathHash, AnimatorControllerPlayable controller)
+        {
+            Log.Add("enter on main " + (Thread.CurrentThread.ManagedThreadId == MainThread));
+            if (DestroyController)
+                Object.DestroyImmediate(controller != null ? controller.animatorController : animator.runtimeAnimatorController);
+            else if (TearDown)
+                animator.runtimeAnimatorController = null;
+            else if (controller != null)
+                controller.SetBool("Deep", true);
+            else
+                animator.SetBool("Deep", true);
+        }
+    }
+
+    // The entry's behaviours hear it inside the update that passes it: what they set steers that
+    // entry's transitions, and taking the controller away ends the update.
+    [TestFixture]
+    public class StateMachineEnterSteeringTests
+    {
+        [SetUp]
+        public void Begin()
+        {
+            Engine.EnsureApplicationManagers();
+            Engine.EnsureScriptAsset(typeof(SteeringSubMachineBehaviour));
+            SteeringSubMachineBehaviour.Log.Clear();
+            SteeringSubMachineBehaviour.MainThread = Thread.CurrentThread.ManagedThreadId;
+            SteeringSubMachineBehaviour.TearDown = false;
+            SteeringSubMachineBehaviour.DestroyController = false;
+        }
+
+        static RuntimeAnimatorController SteeredController()
+        {
+            RuntimeAnimatorController controller = Engine.MakeSubStateMachineController(
+                "Steered", new[] { TestClips.Ramp("Idle", 0f, 1f, 1f), TestClips.Ramp("Inside", 1f, 2f, 1f), TestClips.Ramp("Deep", 2f, 3f, 1f) });
+            NAssert.IsNotNull(controller);
+            NAssert.IsTrue(Engine.AttachStateMachineBehaviour(controller, "Sub", ScriptableObject.CreateInstance<SteeringSubMachineBehaviour>()));
+            return controller;
+        }
+
+        [Test]
+        public void AParameterSetOnEnteringSteersThatEntry()
+        {
+            foreach (bool scriptMade in new[] { false, true })
+            {
+                SteeringSubMachineBehaviour.Log.Clear();
+                GameObject gameObject = new GameObject("Steered");
+                Animator animator = gameObject.AddComponent<Animator>();
+                AnimatorControllerPlayable node = null;
+                if (scriptMade)
+                {
+                    node = new AnimatorControllerPlayable(SteeredController());
+                    animator.Play(node);
+                }
+                else
+                    animator.runtimeAnimatorController = SteeredController();
+                animator.Update(0f);
+                animator.Update(0.5f);
+                NAssert.AreEqual(0, SteeringSubMachineBehaviour.Log.Count, "still in Idle");
+                animator.Update(0.6f);
+                CollectionAssert.AreEqual(new[] { "enter on main True" }, SteeringSubMachineBehaviour.Log);
+                AnimatorStateInfo state = scriptMade ? node.GetCurrentAnimatorStateInfo(0) : animator.GetCurrentAnimatorStateInfo(0);
+                NAssert.IsTrue(state.IsName("Deep"), scriptMade ? "script-made playable" : "animator's controller");
+                Object.DestroyImmediate(gameObject);
+                if (node != null)
+                    node.Dispose();
+            }
+        }
+
+        [Test]
+        public void TheDirectorsFramesSteerTheEntryOnTheMainThread()
+        {
+            GameObject gameObject = new GameObject("Steered");
+            Animator animator = gameObject.AddComponent<Animator>();
+            animator.runtimeAnimatorController = SteeredController();
+            for (int frame = 0; frame < 40 && SteeringSubMachineBehaviour.Log.Count == 0; ++frame)
+            {
+                Engine.StepTimeFrames(1, 0.2);
+                Engine.RunAnimatorStages();
+            }
+            CollectionAssert.AreEqual(new[] { "enter on main True" }, SteeringSubMachineBehaviour.Log);
+            NAssert.IsTrue(animator.GetCurrentAnimatorStateInfo(0).IsName("Deep"));
+            Object.DestroyImmediate(gameObject);
+        }
+
+        [Test]
+        public void TakingTheControllerAwayOnEnteringEndsTheUpdate()
+        {
+            SteeringSubMachineBehaviour.TearDown = true;
+            GameObject gameObject = new GameObject("Steered");
+            Animator animator = gameObject.AddComponent<Animator>();
+            animator.runtimeAnimatorController = SteeredController();
+            animator.Update(0f);
+            animator.Update(0.5f);
+            animator.Update(0.6f);
+            CollectionAssert.AreEqual(new[] { "enter on main True" }, SteeringSubMachineBehaviour.Log);
+            NAssert.IsNull(animator.runtimeAnimatorController);
+            NAssert.AreEqual(0, animator.GetCurrentAnimatorStateInfo(0).fullPathHash);
+            animator.Update(0.1f);
+            NAssert.AreEqual(1, SteeringSubMachineBehaviour.Log.Count);
+            Object.DestroyImmediate(gameObject);
+        }
+
+        [Test]
+        public void DestroyingTheControllerOnEnteringEndsTheUpdate()
+        {
+            SteeringSubMachineBehaviour.DestroyController = true;
+            foreach (bool scriptMade in new[] { false, true })
+            {
+                SteeringSubMachineBehaviour.Log.Clear();
+                GameObject gameObject = new GameObject("Steered");
+                Animator animator = gameObject.AddComponent<Animator>();
+                AnimatorControllerPlayable node = null;
+                if (scriptMade)
+                {
+                    node = new AnimatorControllerPlayable(SteeredController());
+                    animator.Play(node);
+                }
+                else
+                    animator.runtimeAnimatorController = SteeredController();
+                animator.Update(0f);
+                animator.Update(0.5f);
+                animator.Update(0.6f);
+                CollectionAssert.AreEqual(new[] { "enter on main True" }, SteeringSubMachineBehaviour.Log);
+                AnimatorStateInfo state = scriptMade ? node.GetCurrentAnimatorStateInfo(0) : animator.GetCurrentAnimatorStateInfo(0);
+                NAssert.AreEqual(0, state.fullPathHash, scriptMade ? "script-made playable" : "animator's controller");
+                if (scriptMade)
+                    NAssert.AreEqual(0, node.layerCount);
+                animator.Update(0.1f);
+                NAssert.AreEqual(1, SteeringSubMachineBehaviour.Log.Count);
+                Object.DestroyImmediate(gameObject);
+                if (node != null)
+                    node.Dispose();
+            }
+        }
+    }
+
     // Entering a sub state machine through its entry calls its behaviours' OnStateMachineEnter,
-    // on the main thread after the update that went in.
+    // on the main thread within the update that goes in.
     [TestFixture]
     public class StateMachineEnterTests
     {
