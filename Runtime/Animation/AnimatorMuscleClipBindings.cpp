@@ -808,9 +808,10 @@ float AnimatorGenericBindings::KernelTargetTime(const dizozud::animation::ClipMu
     float time = std::signbit(step.speed) ? 1.0f - at : at;
     if (muscle.m_LoopTime)
     {
-        if (step.kernelTime < 0.0f)
+        const float cycleOffset = muscle.m_CycleOffset + step.cycleOffset;
+        if (dizozud::animation::CountsFromLoopEnd(step.kernelTime, cycleOffset))
             time -= 1.0f;
-        time -= muscle.m_CycleOffset + step.cycleOffset;
+        time -= cycleOffset;
     }
     return time == 1.0f ? std::nextafter(1.0f, 0.0f) : time;
 }

@@ -2581,7 +2581,8 @@ math::trsX KernelMatchTarget(const animation::ClipMuscleConstant& muscle, float 
 // motion then), scaled by the human scale. Both for a clip moved by its motion channels and for
 // one moved by its body; for a state shifted by a cycle offset and one played backward, the
 // kernel's evaluation of the state's step with its offset and speed (which predicts the target
-// with the step's pose and feet).
+// with the step's pose and feet). A clip shifted back by its own offset reads the steps before
+// the shifted time passes 0 from its loop's end, as the kernel does.
 TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTime)
 {
     struct Case
@@ -2589,6 +2590,7 @@ TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTim
         const char* name;
         bool motionFamily;
         float cycleOffset, speed;
+        float clipCycleOffset = 0.0f;   // the clip's own, which may be negative
     };
     const Case cases[] = {
         {"motion channels", true, 0.0f, 1.0f},
@@ -2597,6 +2599,11 @@ TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTim
         {"body, a quarter cycle on", false, 0.25f, 1.0f},
         {"body, backward", false, 0.0f, -1.0f},
         {"motion channels, backward a quarter cycle on", true, 0.25f, -1.0f},
+        {"body, the clip a quarter cycle back", false, 0.0f, 1.0f, -0.25f},
+        {"motion channels, the clip three quarters back", true, 0.0f, 1.0f, -0.75f},
+        {"body, backward, the clip three quarters back", false, 0.0f, -1.0f, -0.75f},
+        {"motion channels, backward, the clip a quarter back", true, 0.0f, -1.0f, -0.25f},
+        {"body, half a cycle on, the clip three quarters back", false, 0.5f, 1.0f, -0.75f},
     };
     for (const Case& c : cases)
     {
@@ -2605,7 +2612,9 @@ TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTim
         Figure figure = MakeFigure("Stepper", 1.0f, 1.0f);
         AnimationClip& step = *CreateObjectFromCode<AnimationClip>();
         step.SetName("Step");
-        ASSERT_NE(nullptr, StoreSteppingFoot(step, motionFamily));
+        animation::ClipMuscleConstant* stored = StoreSteppingFoot(step, motionFamily);
+        ASSERT_NE(nullptr, stored);
+        stored->m_CycleOffset = c.clipCycleOffset;
         ASSERT_TRUE(step.PlaysFromMuscleClip());
         figure.animator->SetApplyRootMotion(true);
         TestState stepping{"Step", 0};
@@ -2632,7 +2641,8 @@ TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTim
         animation::ClipOutput* output = animation::CreateClipOutput(*muscle.m_Clip, allocator);
         ASSERT_TRUE(clipMemory != nullptr && output != nullptr);
         animation::ClipInput clipInput;
-        const float fraction = std::fmod(0.5f + c.cycleOffset, 1.0f);
+        const float shifted = 0.5f + c.cycleOffset + c.clipCycleOffset;
+        const float fraction = shifted - std::floor(shifted);
         clipInput.m_Time = c.speed < 0.0f ? 1.0f - fraction : fraction;
         animation::EvaluateClip(*muscle.m_Clip, clipInput, *clipMemory, *output);
         animation::ClipMuscleInput input;
