@@ -2898,6 +2898,41 @@ TEST_F(AnimatorHumanoidMatchTest, APredictedTargetIsLayeredWhereTheLayersMaskRea
     }
 }
 
+// With no target asked for, each evaluation reports as the target where the clip's body stood at
+// its start: the kernel's match target with no target time, relative to the motion at the present
+// time, in the figure's world times the human scale. It is not the body where it stands now.
+TEST_F(AnimatorHumanoidMatchTest, WithNoTargetAskedForTheTargetIsTheClipsStart)
+{
+    for (bool motionFamily : {true, false})
+    {
+        SCOPED_TRACE(motionFamily ? "motion channels" : "body");
+        const animation::ClipMuscleConstant* stored = nullptr;
+        AnimationClip* played = SteppingFootClip(motionFamily, false, stored);
+        ASSERT_TRUE(played != nullptr);
+        Figure figure = MakeFigure("Stepper", 1.0f, 1.0f);
+        figure.animator->SetApplyRootMotion(true);
+        Play(figure, {TestLayer{"Base Layer", {{"Step", 0}}, {}}}, {played});
+        const float scale = figure.animator->GetHumanScale();
+        Transform& top = TransformOf(*figure.top);
+        for (int step = 1; step <= 4; ++step)
+        {
+            const float time = 0.2f * (float)step;
+            SCOPED_TRACE(time);
+            figure.animator->UpdateWithDelta(0.2f);
+            const math::trsX target = KernelMatchTarget(*stored, time, 1.0f, 0);
+            const Vector3f expected = top.GetPosition() + RotateVectorByQuat(top.GetRotation(), Vector3f(target.t.x, target.t.y, target.t.z) * scale);
+            const Vector3f reported = figure.animator->GetTargetPosition();
+            EXPECT_NEAR(expected.x, reported.x, 1e-4f);
+            EXPECT_NEAR(expected.y, reported.y, 1e-4f);
+            EXPECT_NEAR(expected.z, reported.z, 1e-4f);
+            const Quaternionf turned = NormalizeSafe(top.GetRotation() * Quaternionf(target.q.x, target.q.y, target.q.z, target.q.w));
+            EXPECT_NEAR(1.0f, std::fabs(Dot(turned, figure.animator->GetTargetRotation())), 1e-5f);
+            EXPECT_GT(Magnitude(reported - figure.animator->GetBodyPosition()), 0.1f) << "the clip's start, not the body now";
+        }
+        DestroyObjectHighLevel(figure.top);
+    }
+}
+
 // Once a script sets the left foot as the target at normalised time 0.5, each evaluation reports
 // as the target where the clip puts that foot at 0.5: the kernel's match target from the motion
 // at the present time, in the figure's world times the human scale, turned by the foot's
