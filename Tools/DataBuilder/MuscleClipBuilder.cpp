@@ -246,11 +246,20 @@ bool CollectBoundCurves(AnimationClip& clip, float start, float stop, std::vecto
     }
     for (const BoundCurves& b : bound)
         for (const KernelCurve& c : b.curves)
+        {
             if (c.segments.empty())
             {
                 error = "clip '" + name + "' has a curve without keys";
                 return false;
             }
+            // Keys are ordered and grouped into frames by their times: a time that is no number
+            // has no place among them.
+            if (std::any_of(c.segments.begin(), c.segments.end(), [](const KernelCurve::Segment& s) { return std::isnan(s.time); }))
+            {
+                error = "clip '" + name + "' has a key at a time that is not a number";
+                return false;
+            }
+        }
     if (bound.empty())
     {
         error = "clip '" + name + "' has no curves";

@@ -21,5 +21,6 @@ struct MuscleClipSettings
 // channel table. Each curve keeps its segments as they are (the key stream holds each segment's
 // cubic), so the muscle clip plays what the records play. The records stay with the clip. An
 // empty result on success; otherwise why the clip was refused, and the clip is as it was: a clip
-// with no curves, a curve without keys, or two curves of one muscle channel.
+// with no curves, a curve without keys, a key at a time that is not a number, or two curves of
+// one muscle channel.
 std::string BuildMuscleClip(AnimationClip& clip, const MuscleClipSettings& settings);
