@@ -38,6 +38,7 @@ struct MuscleClipSource
     memory::ChainedAllocator allocator{heap};
     ClipMuscleConstant* muscle = nullptr;
     uint32_t size = 0;
+    bool whole = false;   // read back whole
 
     static const char* GetTypeString() { return "AnimationClip"; }
     static constexpr bool kMightContainPPtr = false;
@@ -46,7 +47,7 @@ struct MuscleClipSource
     {
         void* previous = transfer.GetUserData();
         transfer.SetUserData(static_cast<memory::Allocator*>(&allocator));
-        TransferBlobSerialize(muscle, "m_MuscleClip", size, "m_MuscleClipSize", transfer);
+        whole = TransferBlobSerialize(muscle, "m_MuscleClip", size, "m_MuscleClipSize", transfer);
         transfer.SetUserData(previous);
     }
 };
@@ -325,6 +326,24 @@ bool WriteStored(MuscleClipSource& source, dynamic_array<uint8_t>& bytes)
     writer.Transfer(source, "Base");
     return writer.GetCachedWriter().CompleteWriting();
 }
+
+template<class Fields>
+void ReadStored(dynamic_array<uint8_t>& bytes, Fields& fields)
+{
+    MemoryCacheReader reader(bytes);
+    StreamedBinaryRead<false> read;
+    read.Init(kNoTransferInstructionFlags, kMemDefault).InitRead(reader, 0, bytes.size());
+    read.Transfer(fields, "Base");
+}
+
+// Whether the player keeps the stored muscle clip as a load reads it; `reason` says why not.
+bool PlayerKeeps(dynamic_array<uint8_t>& bytes, const char*& reason)
+{
+    reason = "its stored data is damaged or cut short";
+    MuscleClipSource loaded;
+    ReadStored(bytes, loaded);
+    return loaded.whole && loaded.muscle != nullptr && IsValidClipMuscleConstant(*loaded.muscle, reason);
+}
 }
 
 std::string BuildMuscleClip(AnimationClip& clip, const MuscleClipSettings& settings)
@@ -406,11 +425,12 @@ std::string BuildMuscleClip(AnimationClip& clip, const MuscleClipSettings& setti
     if (!WriteStored(source, bytes))
         return "clip '" + name + "': its muscle clip could not be written";
 
+    // Read back on the side first: a refused clip keeps what it held.
+    const char* reason = nullptr;
+    if (!PlayerKeeps(bytes, reason))
+        return "clip '" + name + "': the player would not keep its muscle clip (" + (reason != nullptr ? reason : "") + ")";
     ClipMuscleFields fields{&clip};
-    MemoryCacheReader reader(bytes);
-    StreamedBinaryRead<false> read;
-    read.Init(kNoTransferInstructionFlags, kMemDefault).InitRead(reader, 0, bytes.size());
-    read.Transfer(fields, "Base");
+    ReadStored(bytes, fields);
     if (clip.GetRuntimeAsset() == nullptr)
         return "clip '" + name + "': the player would not keep its muscle clip";
     std::vector<VuzerAroved::Animation::GenericBinding>& bindings = clip.GetBindingConstant().genericBindings;
