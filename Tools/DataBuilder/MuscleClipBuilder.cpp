@@ -196,10 +196,41 @@ BoundCurves TransformCurves(const std::string& path, const AnimationCurveTpl<T>&
     return bound;
 }
 
+// A clip that moves the animated root itself, and drives no muscle channel, moves it as root
+// motion: the root's position and rotation curves also become the clip's motion channels
+// (MotionT, MotionQ), which the animator's kernel steps from frame to frame and across loops.
+// The root's own curves stay, for an animator that applies no root motion.
+void AddRootMotionChannels(AnimationClip& clip, VuzerAroved::Animation::GenericAnimationBindingCache& cache, float start, float stop, std::vector<BoundCurves>& bound)
+{
+    if (std::any_of(bound.begin(), bound.end(), [](const BoundCurves& b) { return b.channel >= 0; }))
+        return;
+    const auto rootCurve = [](auto& records) -> const decltype(records.front().curve)* {
+        for (const auto& record : records)
+            if (record.path.empty() && record.curve.GetKeyCount() > 0)
+                return &record.curve;
+        return nullptr;
+    };
+    const AnimationCurveVec3* position = rootCurve(clip.GetPositionCurves());
+    const AnimationCurveQuat* rotation = rootCurve(clip.GetRotationCurves());
+    const auto add = [&](const char* channel, auto& curve, int k) {
+        BoundCurves& b = bound.emplace_back();
+        cache.CreateGenericBinding("", CLASS_Animator, PPtr<MonoScript>(), channel, false, b.binding);
+        b.channel = (int)b.binding.attribute;
+        b.curves.push_back(CurveOf(curve, k, start, stop));
+    };
+    if (position != nullptr)
+        for (int k = 0; k < 3; ++k)
+            add(k == 0 ? "MotionT.x" : k == 1 ? "MotionT.y" : "MotionT.z", *position, k);
+    if (rotation != nullptr)
+        for (int k = 0; k < 4; ++k)
+            add(k == 0 ? "MotionQ.x" : k == 1 ? "MotionQ.y" : k == 2 ? "MotionQ.z" : "MotionQ.w", *rotation, k);
+}
+
 // The order in which the player takes a clip's curves: rotations, Euler rotations, positions,
-// scales, floats, object references, each list in the clip's order.
-bool CollectBoundCurves(AnimationClip& clip, float start, float stop, std::vector<BoundCurves>& bound, std::vector<PPtr<Object>>& objects,
-                        std::string& error)
+// scales, floats, object references, each list in the clip's order; then the motion channels a
+// root that moves as root motion takes from its curves.
+bool CollectBoundCurves(AnimationClip& clip, const MuscleClipSettings& settings, float start, float stop, std::vector<BoundCurves>& bound,
+                        std::vector<PPtr<Object>>& objects, std::string& error)
 {
     using namespace VuzerAroved::Animation;
     const std::string name = clip.GetName();
@@ -245,6 +276,8 @@ bool CollectBoundCurves(AnimationClip& clip, float start, float stop, std::vecto
         cache->CreateGenericBinding(c.path, c.classID, c.script, c.attribute, true, b.binding);
         b.curves.push_back(ObjectCurveOf(c.curve, objects, start, stop));
     }
+    if (!settings.bakeIntoPose)
+        AddRootMotionChannels(clip, *cache, start, stop, bound);
     for (const BoundCurves& b : bound)
         for (const KernelCurve& c : b.curves)
         {
@@ -355,7 +388,7 @@ std::string BuildMuscleClip(AnimationClip& clip, const MuscleClipSettings& setti
     std::vector<BoundCurves> bound;
     std::vector<PPtr<Object>> objects;
     std::string error;
-    if (!CollectBoundCurves(clip, start, stop, bound, objects, error))
+    if (!CollectBoundCurves(clip, settings, start, stop, bound, objects, error))
         return error;
     // The kernel's clip holds its streamed curves before its constant ones, and the bindings lie
     // in the order of their curves: a binding whose curves are all one value goes to the end.
