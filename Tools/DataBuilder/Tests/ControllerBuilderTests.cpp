@@ -222,6 +222,26 @@ TEST_F(TriggeredControllerPlayTest, ClipsOfCurveRecordsPlayThroughTheKernelWhere
     }
 }
 
+// A clip to compile that plays in the looping first state and in a state that plays once cannot
+// loop as both say: the compilation is refused naming both states, and no clip is compiled. One
+// shared by two states that play once compiles, not looping.
+TEST_F(TriggeredControllerPlayTest, AClipSharedByStatesThatLoopDifferentlyIsRefused)
+{
+    AnimationClip& glow = PositionClip("Glow", "Bulb", {{0.0f, 1.0f}, {1.0f, 2.0f}});
+    AnimationClip& blink = PositionClip("Blink", "Bulb", {{0.0f, 0.0f}, {0.5f, 1.0f}});
+    std::string error;
+    EXPECT_FALSE(CompileTriggeredClips("Lamp", {"Glow", "Blink", "Flash"}, {&glow, &blink, &glow}, error));
+    EXPECT_NE(std::string::npos, error.find("controller 'Lamp'")) << error;
+    EXPECT_NE(std::string::npos, error.find("clip 'Glow' plays in state 'Glow', which loops, and in state 'Flash', which does not")) << error;
+    EXPECT_FALSE(glow.PlaysFromMuscleClip());
+    EXPECT_FALSE(blink.PlaysFromMuscleClip()) << "nothing is compiled";
+
+    error.clear();
+    ASSERT_TRUE(CompileTriggeredClips("Lamp", {"Glow", "Blink", "Flash"}, {&glow, &blink, &blink}, error)) << error;
+    EXPECT_TRUE(glow.IsLooping());
+    EXPECT_FALSE(blink.IsLooping());
+}
+
 // A clip of curve records that moves the animated root itself, compiled as the content build
 // compiles it, plays that move as root motion: with root motion applied the root walks on by the
 // clip's step across its loops, each loop taken on from where and how the root stands after the
