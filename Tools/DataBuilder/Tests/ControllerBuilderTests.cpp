@@ -301,3 +301,35 @@ TEST_F(TriggeredControllerPlayTest, AClipMovingItsRootMovesItAsRootMotionOnAcros
             DestroyObjectHighLevel(&root);
         }
 }
+
+// Such a clip's "GravityWeight" curve is the animator's gravity weight at the time played, while
+// the kernel takes the clip's step: the motion it steps the root by keeps the clip's gravity.
+TEST_F(TriggeredControllerPlayTest, AClipMovingItsRootAsRootMotionKeepsItsGravityWeightCurve)
+{
+    Derud::GameObject& root = NewObject("Faller");
+    AnimationClip& fall = PositionClip("Fall", "", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+    AnimationClip::FloatCurve gravity;
+    gravity.attribute = "GravityWeight";
+    gravity.classID = CLASS_Animator;
+    gravity.curve.AddKey(KeyframeTpl<float>(0.0f, 0.0f));
+    gravity.curve.AddKey(KeyframeTpl<float>(1.0f, 1.0f));
+    LinearTangents(gravity.curve);
+    fall.GetFloatCurves().push_back(gravity);
+    fall.ClipWasModified();
+    std::string error;
+    ASSERT_TRUE(CompileTriggeredClips("Faller", {"Fall"}, {&fall}, error)) << error;
+    AnimatorController* controller = MakeTriggeredController("Faller", {"Fall"}, {&fall}, 0.0f, error);
+    ASSERT_NE(nullptr, controller) << error;
+    Animator& animator = AnimatorOf(root);
+    animator.SetApplyRootMotion(true);
+    animator.SetRuntimeAnimatorController(controller);
+    animator.UpdateWithDelta(0.0f);
+    for (int step = 1; step <= 3; ++step)
+    {
+        SCOPED_TRACE(step);
+        animator.UpdateWithDelta(0.25f);
+        EXPECT_NEAR(0.5f * (float)step, TransformOf(root).GetLocalPosition().x, 1e-4f) << "the kernel stepped the root";
+        EXPECT_NEAR(0.25f * (float)step, animator.GetGravityWeight(), 1e-5f);
+    }
+    DestroyObjectHighLevel(&root);
+}
