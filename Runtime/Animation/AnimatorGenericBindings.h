@@ -591,9 +591,6 @@ private:
     static void WriteMotionSlots(const MuscleClipSource& source, const math::trsX& motion, std::vector<float>& slots);
     static dizozud::animation::ClipMuscleInput KernelInputAtClipTime(const dizozud::animation::ClipMuscleConstant& muscle, float time);
     static float KernelTargetTime(const dizozud::animation::ClipMuscleConstant& muscle, const FootStep& step);
-    void ExpressRootInMotion(const MuscleClipSource& source, float time, dizozud::animation::ClipMemory& memory,
-                             std::vector<float>& values) const;
-    void ExpressRootRelativeTo(const math::trsX& motion, std::vector<float>& values) const;
     // The root motion node's chain, in the value layout: the avatar, a map from each avatar node
     // to its values, and a pose of the chain to read them into.
     const dizozud::animation::AvatarConstant* m_RootMotionAvatar = nullptr;
@@ -603,7 +600,6 @@ private:
     void ExpressRootNodeRelativeTo(const math::trsX& motion, dizozud::ValueArray& values) const;
     bool WriteLoopNodeEndsInMotion(size_t clipIndex, MuscleClipSource& source, dizozud::ValueArray& start, dizozud::ValueArray& stop,
                                    const dizozud::ValueArrayMask& mask, const std::vector<int16_t>& eulerOnly);
-    void WriteLoopEndsInMotion(MuscleClipSource& source);
     bool LoopEndsInMotion(size_t clipIndex) const;
     // The motion transform of a root-family clip whose curves hold `curveValues` at `time`, into
     // its motion channel slots of `slots`.

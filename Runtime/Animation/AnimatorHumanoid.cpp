@@ -440,7 +440,6 @@ void Animator::EvaluateHumanoidStep()
     AnimatorHumanoid& h = *m_Humanoid;
     animation::AnimationNodeState& evaluated = *h.evaluated;
     const trsX motion = HumanPoseOfValues(m_Values, *evaluated.m_HumanPose);
-    const trsX rootInMotion = evaluated.m_HumanPose->m_RootX;
     h.bodyFromBase = m_Scratch.baseCaptured;
     if (h.bodyFromBase)
     {
@@ -491,10 +490,8 @@ void Animator::EvaluateHumanoidStep()
     animation::EvaluateAvatarX(*h.constant, *h.input, *h.output, *h.memory, *h.workspace);
     const trsX& moved = h.memory->m_AvatarX;
     const float scale = h.constant->m_Human->m_Scale;
-    // The target the clips predict, once asked for (a goal's turned by its orientation offset, as
-    // reported); the body where it stands now until then.
-    const trsX target = h.predictsTarget ? HumanoidTargetX(h, h.input->m_TargetIndex, moved, false)
-                                         : Compose(moved, Unnormalised(rootInMotion, scale));
+    // The target the clips predict (a goal's turned by its orientation offset, as reported).
+    const trsX target = HumanoidTargetX(h, h.input->m_TargetIndex, moved, false);
     h.targetPosition = V3(target.t);
     h.targetRotation = Q4(target.q);
     h.pivotPosition = V3(moved.t + math::quatMulVec(moved.q, h.memory->m_Pivot * scale * moved.s));
@@ -1089,8 +1086,6 @@ void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation
     h.matchRotation = length > 0.0f ? rotation : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
     h.input->m_TargetIndex = target;
     h.input->m_TargetTime = endTime < startTime ? endTime + 1.0f : endTime;
-    // The target stays asked for once the match ends, as one a script sets does.
-    h.targetRequested = true;
 }
 
 void Animator::InterruptMatchTarget(bool completeMatch)
@@ -1112,7 +1107,6 @@ void Animator::SetTarget(int target, float normalizedTime)
         return;
     m_Humanoid->input->m_TargetIndex = target;
     m_Humanoid->input->m_TargetTime = normalizedTime;
-    m_Humanoid->targetRequested = true;
 }
 
 float Animator::GetFeetPivotActive() const

@@ -121,11 +121,9 @@ struct AnimatorHumanoid
     MatchTargetWeightMask matchMask{Vector3f(1.0f, 1.0f, 1.0f), 0.0f};
     bool matchInterruptRequested = false;
     // Where the clips, blended, put the match target at the target time, relative to the motion
-    // now (normalised by the human scale), while `predictsTarget`: a script asked for a target
-    // (by setting one or matching one); identity otherwise.
+    // now (normalised by the human scale); with no target time asked for, where their body stood
+    // at their start.
     math::trsX predictedMatchTargetX;
-    bool predictsTarget = false;
-    bool targetRequested = false;
     // Layer 0's state as the evaluation saw it (normalised time, length), read on the main thread
     // before the jobs.
     float stateTime = 0.0f;

@@ -136,8 +136,13 @@ void AnimatorGenericBindings::BindMuscleClipEnds(size_t clipIndex, MuscleClipSou
         if (source.rootFamily)
             WriteStoredMotion(source);
         TakeLoopPoseDeltas(source);
+        // Only a root motion node stands relative to the motion; the animator's own root keeps
+        // its values as the clip holds them.
         if (!WriteLoopNodeEndsInMotion(clipIndex, source, *start, *stop, *mask, eulerOnly))
-            WriteLoopEndsInMotion(source);
+        {
+            source.startInMotion.clear();
+            source.stopInMotion.clear();
+        }
     }
     DestroyValueArray(start, m_MuscleAllocator);
     DestroyValueArray(stop, m_MuscleAllocator);
@@ -292,20 +297,6 @@ dizozud::animation::ClipMuscleInput AnimatorGenericBindings::KernelInputAtClipTi
     return input;
 }
 
-// Where the kernel moves the root, the root's own values are where it stands relative to the
-// clip's motion transform at that time: the motion is the kernel's delta alone, so the root's
-// curves do not move it a second time.
-void AnimatorGenericBindings::ExpressRootInMotion(const MuscleClipSource& source, float time, dizozud::animation::ClipMemory& memory,
-                                                  std::vector<float>& values) const
-{
-    using namespace dizozud::animation;
-    if (m_RootSlots.position < 0 && m_RootSlots.rotation < 0)
-        return;
-    MotionOutput out;
-    EvaluateClipRootMotionDeltaX(*source.muscle, KernelInputAtClipTime(*source.muscle, time), out, memory);
-    ExpressRootRelativeTo(out.m_MotionX, values);
-}
-
 void AnimatorGenericBindings::SetRootMotionNode(const dizozud::animation::AvatarConstant* avatar)
 {
     using namespace dizozud;
@@ -415,51 +406,6 @@ bool AnimatorGenericBindings::WriteLoopNodeEndsInMotion(size_t clipIndex, Muscle
     CopySectionsToSlots(m_Transforms, m_SectionIndex, m_Floats.size(), start, mask, &eulerOnly, source.startInMotion);
     CopySectionsToSlots(m_Transforms, m_SectionIndex, m_Floats.size(), stop, mask, &eulerOnly, source.stopInMotion);
     return true;
-}
-
-void AnimatorGenericBindings::ExpressRootRelativeTo(const math::trsX& motion, std::vector<float>& values) const
-{
-    const Quaternionf back = Conjugate(NormalizeSafe(Quaternionf(motion.q.x, motion.q.y, motion.q.z, motion.q.w)));
-    if (m_RootSlots.position >= 0 && 4 * (size_t)m_RootSlots.position + 2 < values.size())
-    {
-        float* p = &values[4 * (size_t)m_RootSlots.position];
-        const Vector3f local = RotateVectorByQuat(back, Vector3f(p[0] - motion.t.x, p[1] - motion.t.y, p[2] - motion.t.z));
-        p[0] = local.x;
-        p[1] = local.y;
-        p[2] = local.z;
-    }
-    if (m_RootSlots.rotation >= 0 && 4 * (size_t)m_RootSlots.rotation + 3 < values.size())
-    {
-        float* r = &values[4 * (size_t)m_RootSlots.rotation];
-        const Quaternionf local = NormalizeSafe(back * NormalizeSafe(Quaternionf(r[0], r[1], r[2], r[3])));
-        r[0] = local.x;
-        r[1] = local.y;
-        r[2] = local.z;
-        r[3] = local.w;
-    }
-}
-
-// A clip the kernel moves the root for loops its root's values relative to the motion as well:
-// its start and stop relative to the motion's start and stop transforms, as the kernel counts them.
-void AnimatorGenericBindings::WriteLoopEndsInMotion(MuscleClipSource& source)
-{
-    using namespace dizozud::animation;
-    source.startInMotion.clear();
-    source.stopInMotion.clear();
-    const ClipMuscleConstant& muscle = *source.muscle;
-    if ((m_RootSlots.position < 0 && m_RootSlots.rotation < 0) || (!HasMotionCurves(muscle) && !HasRootCurves(muscle)))
-        return;
-    const Clip& clip = *muscle.m_Clip;
-    ClipMemory* memory = CreateClipMemory(clip, (int32_t)std::min<size_t>((size_t)GetClipCurveCount(clip), INT32_MAX), m_MuscleAllocator);
-    if (memory == nullptr)
-        return;
-    MotionOutput out;
-    EvaluateClipRootMotionDeltaX(muscle, KernelInputAtClipTime(muscle, muscle.m_StartTime), out, *memory);
-    DestroyClipMemory(memory, m_MuscleAllocator);
-    source.startInMotion = source.start;
-    source.stopInMotion = source.stop;
-    ExpressRootRelativeTo(out.m_MotionStartX, source.startInMotion);
-    ExpressRootRelativeTo(out.m_MotionStopX, source.stopInMotion);
 }
 
 // The kernel's evaluation of the clip at its own time, of its outputs the
@@ -611,12 +557,11 @@ void AnimatorGenericBindings::EvaluateMuscleClip(size_t clipIndex, float time, b
     EvaluateClip(*source.muscle->m_Clip, input, *memory, *m_SetMemory->m_ClipOutput);
     ValuesFromClip(*m_LayoutDefaults, source.muscle, *m_SetMemory->m_ClipOutput, source.bindings, (int32_t)sizeof(int32_t), *m_MuscleValues,
                    *m_MuscleMask, false);
-    const bool nodeInMotion = rootInMotion && ClipMovesRootByKernel(clipIndex) && ExpressRootNodeInMotion(source, time, *memory);
+    if (rootInMotion && ClipMovesRootByKernel(clipIndex))
+        ExpressRootNodeInMotion(source, time, *memory);
     CopySectionsToSlots(m_Transforms, m_SectionIndex, m_Floats.size(), *m_MuscleValues, *m_MuscleMask, nullptr, values);
     if (source.rootFamily)
         WriteRootFamilyMotion(source, time, m_SetMemory->m_ClipOutput->m_Values, *memory, values);
-    if (rootInMotion && ClipMovesRootByKernel(clipIndex) && !nodeInMotion)
-        ExpressRootInMotion(source, time, *memory, values);
     for (size_t o = 0; o < m_Objects.size() && o < m_MuscleValues->m_IntCount; ++o)
         if (m_MuscleMask->m_IntValues[o])
         {
@@ -795,9 +740,10 @@ float AnimatorGenericBindings::KernelTargetTime(const dizozud::animation::ClipMu
     float time = std::signbit(step.speed) ? 1.0f - at : at;
     if (muscle.m_LoopTime)
     {
-        if (step.kernelTime < 0.0f)
+        const float cycleOffset = muscle.m_CycleOffset + step.cycleOffset;
+        if (dizozud::animation::CountsFromLoopEnd(step.kernelTime, cycleOffset))
             time -= 1.0f;
-        time -= muscle.m_CycleOffset + step.cycleOffset;
+        time -= cycleOffset;
     }
     return time == 1.0f ? std::nextafter(1.0f, 0.0f) : time;
 }

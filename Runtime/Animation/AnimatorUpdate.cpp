@@ -183,12 +183,10 @@ void Animator::ProcessAnimationsStep()
     const dizozud::human::Human* human = m_Humanoid != nullptr ? m_Humanoid->constant->m_Human.Get() : nullptr;
     m_Scratch.leftHand = human == nullptr || human->m_HasLeftHand;
     m_Scratch.rightHand = human == nullptr || human->m_HasRightHand;
-    // Only a match in progress or a target a script asked for has the clips predict it.
-    const bool predicts = m_Humanoid != nullptr && (m_Humanoid->matchStartTime >= 0.0f || m_Humanoid->targetRequested);
-    if (m_Humanoid != nullptr)
-        m_Humanoid->predictsTarget = predicts;
-    m_Scratch.matchTarget = predicts ? std::min(std::max(m_Humanoid->input->m_TargetIndex, 0), 5) : -1;
-    m_Scratch.matchTargetTime = predicts ? m_Humanoid->input->m_TargetTime : 1.0f;
+    // A humanoid's clips always predict its target: with none asked for (target time 1) each
+    // names where its body stood at its start.
+    m_Scratch.matchTarget = m_Humanoid != nullptr ? std::min(std::max(m_Humanoid->input->m_TargetIndex, 0), 5) : -1;
+    m_Scratch.matchTargetTime = m_Humanoid != nullptr ? m_Humanoid->input->m_TargetTime : 1.0f;
     m_BoundPlayable->Evaluate(m_Bindings, m_Blend, m_Scratch);
     AnimationPlayableEvaluateEnd(m_Bindings, m_Blend, m_Values, m_ObjectValues);
     PublishEvaluatedValues(&m_Blend);

@@ -310,11 +310,24 @@ bool CompileTriggeredClips(const std::string& name, const std::vector<std::strin
         return false;
     }
     const ControllerDescription description = DescribeTriggeredStates(name, states, 0.0f);
+    const std::vector<ControllerStateDescription>& described = description.layers.front().states;
+    // A muscle clip loops or not for every state that plays it: a clip shared by a state that
+    // loops and one that does not cannot play as both say.
+    for (size_t i = 0; i < clips.size(); ++i)
+        for (size_t j = i + 1; j < clips.size(); ++j)
+            if (clips[i] != nullptr && clips[i] == clips[j] && clips[i]->GetRuntimeAsset() == nullptr &&
+                described[i].loop != described[j].loop)
+            {
+                const size_t looping = described[i].loop ? i : j, once = described[i].loop ? j : i;
+                error = "controller '" + name + "': clip '" + clips[i]->GetName() + "' plays in state '" + states[looping] +
+                        "', which loops, and in state '" + states[once] + "', which does not: give each state a clip of its own";
+                return false;
+            }
     for (size_t i = 0; i < clips.size(); ++i)
     {
         if (clips[i] == nullptr)
             continue;
-        const std::string why = CompileStateClip(*clips[i], description.layers.front().states[i].loop);
+        const std::string why = CompileStateClip(*clips[i], described[i].loop);
         if (!why.empty())
         {
             error = "controller '" + name + "': " + why;

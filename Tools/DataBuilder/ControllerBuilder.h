@@ -95,7 +95,8 @@ std::string CompileStateClip(AnimationClip& clip, bool loop);
 
 // Gives each of such a controller's clips that has none the muscle clip the player's animator
 // plays it through (BuildMuscleClip), looping where its state loops. False when the states and
-// clips do not pair up or a clip cannot be compiled, with `error` saying why.
+// clips do not pair up, a clip to compile is shared by a state that loops and one that does not,
+// or a clip cannot be compiled, with `error` saying why; no clip is compiled then.
 bool CompileTriggeredClips(const std::string& name, const std::vector<std::string>& states, const std::vector<AnimationClip*>& clips,
                            std::string& error);
 

@@ -38,6 +38,7 @@ struct MuscleClipSource
     memory::ChainedAllocator allocator{heap};
     ClipMuscleConstant* muscle = nullptr;
     uint32_t size = 0;
+    bool whole = false;   // read back whole
 
     static const char* GetTypeString() { return "AnimationClip"; }
     static constexpr bool kMightContainPPtr = false;
@@ -46,7 +47,7 @@ struct MuscleClipSource
     {
         void* previous = transfer.GetUserData();
         transfer.SetUserData(static_cast<memory::Allocator*>(&allocator));
-        TransferBlobSerialize(muscle, "m_MuscleClip", size, "m_MuscleClipSize", transfer);
+        whole = TransferBlobSerialize(muscle, "m_MuscleClip", size, "m_MuscleClipSize", transfer);
         transfer.SetUserData(previous);
     }
 };
@@ -195,10 +196,41 @@ BoundCurves TransformCurves(const std::string& path, const AnimationCurveTpl<T>&
     return bound;
 }
 
+// A clip that moves the animated root itself, and drives no muscle channel, moves it as root
+// motion: the root's position and rotation curves also become the clip's motion channels
+// (MotionT, MotionQ), which the animator's kernel steps from frame to frame and across loops.
+// The root's own curves stay, for an animator that applies no root motion.
+void AddRootMotionChannels(AnimationClip& clip, VuzerAroved::Animation::GenericAnimationBindingCache& cache, float start, float stop, std::vector<BoundCurves>& bound)
+{
+    if (std::any_of(bound.begin(), bound.end(), [](const BoundCurves& b) { return b.channel >= 0; }))
+        return;
+    const auto rootCurve = [](auto& records) -> const decltype(records.front().curve)* {
+        for (const auto& record : records)
+            if (record.path.empty() && record.curve.GetKeyCount() > 0)
+                return &record.curve;
+        return nullptr;
+    };
+    const AnimationCurveVec3* position = rootCurve(clip.GetPositionCurves());
+    const AnimationCurveQuat* rotation = rootCurve(clip.GetRotationCurves());
+    const auto add = [&](const char* channel, auto& curve, int k) {
+        BoundCurves& b = bound.emplace_back();
+        cache.CreateGenericBinding("", CLASS_Animator, PPtr<MonoScript>(), channel, false, b.binding);
+        b.channel = (int)b.binding.attribute;
+        b.curves.push_back(CurveOf(curve, k, start, stop));
+    };
+    if (position != nullptr)
+        for (int k = 0; k < 3; ++k)
+            add(k == 0 ? "MotionT.x" : k == 1 ? "MotionT.y" : "MotionT.z", *position, k);
+    if (rotation != nullptr)
+        for (int k = 0; k < 4; ++k)
+            add(k == 0 ? "MotionQ.x" : k == 1 ? "MotionQ.y" : k == 2 ? "MotionQ.z" : "MotionQ.w", *rotation, k);
+}
+
 // The order in which the player takes a clip's curves: rotations, Euler rotations, positions,
-// scales, floats, object references, each list in the clip's order.
-bool CollectBoundCurves(AnimationClip& clip, float start, float stop, std::vector<BoundCurves>& bound, std::vector<PPtr<Object>>& objects,
-                        std::string& error)
+// scales, floats, object references, each list in the clip's order; then the motion channels a
+// root that moves as root motion takes from its curves.
+bool CollectBoundCurves(AnimationClip& clip, const MuscleClipSettings& settings, float start, float stop, std::vector<BoundCurves>& bound,
+                        std::vector<PPtr<Object>>& objects, std::string& error)
 {
     using namespace VuzerAroved::Animation;
     const std::string name = clip.GetName();
@@ -244,13 +276,24 @@ bool CollectBoundCurves(AnimationClip& clip, float start, float stop, std::vecto
         cache->CreateGenericBinding(c.path, c.classID, c.script, c.attribute, true, b.binding);
         b.curves.push_back(ObjectCurveOf(c.curve, objects, start, stop));
     }
+    if (!settings.bakeIntoPose)
+        AddRootMotionChannels(clip, *cache, start, stop, bound);
     for (const BoundCurves& b : bound)
         for (const KernelCurve& c : b.curves)
+        {
             if (c.segments.empty())
             {
                 error = "clip '" + name + "' has a curve without keys";
                 return false;
             }
+            // Keys are ordered and grouped into frames by their times: a time that is no number
+            // has no place among them.
+            if (std::any_of(c.segments.begin(), c.segments.end(), [](const KernelCurve::Segment& s) { return std::isnan(s.time); }))
+            {
+                error = "clip '" + name + "' has a key at a time that is not a number";
+                return false;
+            }
+        }
     if (bound.empty())
     {
         error = "clip '" + name + "' has no curves";
@@ -316,6 +359,24 @@ bool WriteStored(MuscleClipSource& source, dynamic_array<uint8_t>& bytes)
     writer.Transfer(source, "Base");
     return writer.GetCachedWriter().CompleteWriting();
 }
+
+template<class Fields>
+void ReadStored(dynamic_array<uint8_t>& bytes, Fields& fields)
+{
+    MemoryCacheReader reader(bytes);
+    StreamedBinaryRead<false> read;
+    read.Init(kNoTransferInstructionFlags, kMemDefault).InitRead(reader, 0, bytes.size());
+    read.Transfer(fields, "Base");
+}
+
+// Whether the player keeps the stored muscle clip as a load reads it; `reason` says why not.
+bool PlayerKeeps(dynamic_array<uint8_t>& bytes, const char*& reason)
+{
+    reason = "its stored data is damaged or cut short";
+    MuscleClipSource loaded;
+    ReadStored(bytes, loaded);
+    return loaded.whole && loaded.muscle != nullptr && IsValidClipMuscleConstant(*loaded.muscle, reason);
+}
 }
 
 std::string BuildMuscleClip(AnimationClip& clip, const MuscleClipSettings& settings)
@@ -327,7 +388,7 @@ std::string BuildMuscleClip(AnimationClip& clip, const MuscleClipSettings& setti
     std::vector<BoundCurves> bound;
     std::vector<PPtr<Object>> objects;
     std::string error;
-    if (!CollectBoundCurves(clip, start, stop, bound, objects, error))
+    if (!CollectBoundCurves(clip, settings, start, stop, bound, objects, error))
         return error;
     // The kernel's clip holds its streamed curves before its constant ones, and the bindings lie
     // in the order of their curves: a binding whose curves are all one value goes to the end.
@@ -397,11 +458,12 @@ std::string BuildMuscleClip(AnimationClip& clip, const MuscleClipSettings& setti
     if (!WriteStored(source, bytes))
         return "clip '" + name + "': its muscle clip could not be written";
 
+    // Read back on the side first: a refused clip keeps what it held.
+    const char* reason = nullptr;
+    if (!PlayerKeeps(bytes, reason))
+        return "clip '" + name + "': the player would not keep its muscle clip (" + (reason != nullptr ? reason : "") + ")";
     ClipMuscleFields fields{&clip};
-    MemoryCacheReader reader(bytes);
-    StreamedBinaryRead<false> read;
-    read.Init(kNoTransferInstructionFlags, kMemDefault).InitRead(reader, 0, bytes.size());
-    read.Transfer(fields, "Base");
+    ReadStored(bytes, fields);
     if (clip.GetRuntimeAsset() == nullptr)
         return "clip '" + name + "': the player would not keep its muscle clip";
     std::vector<VuzerAroved::Animation::GenericBinding>& bindings = clip.GetBindingConstant().genericBindings;

@@ -19,7 +19,11 @@ struct MuscleClipSettings
 // a scale three, a float or an object reference one), streamed, or constant when a binding's
 // curves are one value all along; an Animator curve naming a muscle channel also fills the
 // channel table. Each curve keeps its segments as they are (the key stream holds each segment's
-// cubic), so the muscle clip plays what the records play. The records stay with the clip. An
+// cubic), so the muscle clip plays what the records play. A clip not kept in the pose that moves
+// the animated root itself (and drives no muscle channel) also takes the root's position and
+// rotation curves as its motion channels: root motion then steps the root by the kernel's delta,
+// on across loops. The records stay with the clip. An
 // empty result on success; otherwise why the clip was refused, and the clip is as it was: a clip
-// with no curves, a curve without keys, or two curves of one muscle channel.
+// with no curves, a curve without keys, a key at a time that is not a number, or two curves of
+// one muscle channel.
 std::string BuildMuscleClip(AnimationClip& clip, const MuscleClipSettings& settings);

@@ -187,34 +187,33 @@ void AnimationClipPlayable::SampleRootMotion(const AnimatorGenericBindings& bind
                                              AnimatorEvaluationScratch& scratch) const
 {
     const size_t clip = (size_t)m_ClipIndex;
-    // An additive layer adds a pose, never a motion; the clip playable sets its gravity weight
-    // once its motion is evaluated.
-    if (!scratch.additive)
-    {
-        const bool matching = scratch.matchTarget >= 0;
-        if (bindings.HasHumanChannels())
-            SampleFootSpeeds(bindings, out, matching ? &scratch : nullptr);
-        bindings.SampleGravity(clip, SampledTime(m_State.time), out);
-    }
+    // An additive layer adds a pose, never a motion.
+    if (!scratch.additive && bindings.HasHumanChannels())
+        SampleFootSpeeds(bindings, out, scratch.matchTarget >= 0 ? &scratch : nullptr);
     if (bindings.ClipMovesRootByKernel(clip))
     {
         // The kernel counts the loops itself, from times in loops of the range; a script playable
         // that is not playing makes no step.
         const double length = (double)m_RangeStop - (double)m_RangeStart;
-        if (scratch.additive || !(length > 0.0))
-            return;
-        const bool steps = m_Driven || GetPlayState() == kPlayStatePlaying;
-        const float time = (float)(m_State.time / length);
-        const float previous = steps ? (float)(m_State.previousTime / length) : time;
-        bindings.SampleKernelMotion(clip, time, previous, Direction(), m_State.cycleOffset, weight, out);
-        return;
+        if (!scratch.additive && length > 0.0)
+        {
+            const bool steps = m_Driven || GetPlayState() == kPlayStatePlaying;
+            const float time = (float)(m_State.time / length);
+            const float previous = steps ? (float)(m_State.previousTime / length) : time;
+            bindings.SampleKernelMotion(clip, time, previous, Direction(), m_State.cycleOffset, weight, out);
+        }
     }
-    if (!bindings.ClipMovesRoot(clip))
-        return;
-    bindings.SampleRootLoop(clip, m_RangeStart, m_RangeStop, cycles, scratch.additive, weight, out, Mirrored(bindings));
-    // Where only curves move the root, the change of its blended values is every clip's move.
-    if (bindings.MovesRootByKernel() && !bindings.ClipMovesHuman(clip) && !scratch.additive)
-        SampleOwnRootMotion(bindings, cycles, weight, out, scratch);
+    else if (bindings.ClipMovesRoot(clip))
+    {
+        bindings.SampleRootLoop(clip, m_RangeStart, m_RangeStop, cycles, scratch.additive, weight, out, Mirrored(bindings));
+        // Where only curves move the root, the change of its blended values is every clip's move.
+        if (bindings.MovesRootByKernel() && !bindings.ClipMovesHuman(clip) && !scratch.additive)
+            SampleOwnRootMotion(bindings, cycles, weight, out, scratch);
+    }
+    // The gravity weight is the clip's own once its motion is evaluated: the kernel's motion
+    // output taken above carries none of the clip's curve.
+    if (!scratch.additive)
+        bindings.SampleGravity(clip, SampledTime(m_State.time), out);
 }
 
 // The clip alone at the step's two times: a script playable that is not playing makes no step.

@@ -2595,7 +2595,8 @@ math::trsX KernelMatchTarget(const animation::ClipMuscleConstant& muscle, float 
 // motion then), scaled by the human scale. Both for a clip moved by its motion channels and for
 // one moved by its body; for a state shifted by a cycle offset and one played backward, the
 // kernel's evaluation of the state's step with its offset and speed (which predicts the target
-// with the step's pose and feet).
+// with the step's pose and feet). A clip shifted back by its own offset reads the steps before
+// the shifted time passes 0 from its loop's end, as the kernel does.
 TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTime)
 {
     struct Case
@@ -2603,6 +2604,7 @@ TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTim
         const char* name;
         bool motionFamily;
         float cycleOffset, speed;
+        float clipCycleOffset = 0.0f;   // the clip's own, which may be negative
     };
     const Case cases[] = {
         {"motion channels", true, 0.0f, 1.0f},
@@ -2611,6 +2613,11 @@ TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTim
         {"body, a quarter cycle on", false, 0.25f, 1.0f},
         {"body, backward", false, 0.0f, -1.0f},
         {"motion channels, backward a quarter cycle on", true, 0.25f, -1.0f},
+        {"body, the clip a quarter cycle back", false, 0.0f, 1.0f, -0.25f},
+        {"motion channels, the clip three quarters back", true, 0.0f, 1.0f, -0.75f},
+        {"body, backward, the clip three quarters back", false, 0.0f, -1.0f, -0.75f},
+        {"motion channels, backward, the clip a quarter back", true, 0.0f, -1.0f, -0.25f},
+        {"body, half a cycle on, the clip three quarters back", false, 0.5f, 1.0f, -0.75f},
     };
     for (const Case& c : cases)
     {
@@ -2619,7 +2626,9 @@ TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTim
         Figure figure = MakeFigure("Stepper", 1.0f, 1.0f);
         AnimationClip& step = *CreateObjectFromCode<AnimationClip>();
         step.SetName("Step");
-        ASSERT_NE(nullptr, StoreSteppingFoot(step, motionFamily));
+        animation::ClipMuscleConstant* stored = StoreSteppingFoot(step, motionFamily);
+        ASSERT_NE(nullptr, stored);
+        stored->m_CycleOffset = c.clipCycleOffset;
         ASSERT_TRUE(step.PlaysFromMuscleClip());
         figure.animator->SetApplyRootMotion(true);
         TestState stepping{"Step", 0};
@@ -2646,7 +2655,8 @@ TEST_F(AnimatorHumanoidTest, TheMatchedFootIsTheKernelsMatchTargetAtTheTargetTim
         animation::ClipOutput* output = animation::CreateClipOutput(*muscle.m_Clip, allocator);
         ASSERT_TRUE(clipMemory != nullptr && output != nullptr);
         animation::ClipInput clipInput;
-        const float fraction = std::fmod(0.5f + c.cycleOffset, 1.0f);
+        const float shifted = 0.5f + c.cycleOffset + c.clipCycleOffset;
+        const float fraction = shifted - std::floor(shifted);
         clipInput.m_Time = c.speed < 0.0f ? 1.0f - fraction : fraction;
         animation::EvaluateClip(*muscle.m_Clip, clipInput, *clipMemory, *output);
         animation::ClipMuscleInput input;
@@ -2898,6 +2908,41 @@ TEST_F(AnimatorHumanoidMatchTest, APredictedTargetIsLayeredWhereTheLayersMaskRea
         EXPECT_NEAR(expected.x, reported.x, 1e-4f);
         EXPECT_NEAR(expected.y, reported.y, 1e-4f);
         EXPECT_NEAR(expected.z, reported.z, 1e-4f);
+        DestroyObjectHighLevel(figure.top);
+    }
+}
+
+// With no target asked for, each evaluation reports as the target where the clip's body stood at
+// its start: the kernel's match target with no target time, relative to the motion at the present
+// time, in the figure's world times the human scale. It is not the body where it stands now.
+TEST_F(AnimatorHumanoidMatchTest, WithNoTargetAskedForTheTargetIsTheClipsStart)
+{
+    for (bool motionFamily : {true, false})
+    {
+        SCOPED_TRACE(motionFamily ? "motion channels" : "body");
+        const animation::ClipMuscleConstant* stored = nullptr;
+        AnimationClip* played = SteppingFootClip(motionFamily, false, stored);
+        ASSERT_TRUE(played != nullptr);
+        Figure figure = MakeFigure("Stepper", 1.0f, 1.0f);
+        figure.animator->SetApplyRootMotion(true);
+        Play(figure, {TestLayer{"Base Layer", {{"Step", 0}}, {}}}, {played});
+        const float scale = figure.animator->GetHumanScale();
+        Transform& top = TransformOf(*figure.top);
+        for (int step = 1; step <= 4; ++step)
+        {
+            const float time = 0.2f * (float)step;
+            SCOPED_TRACE(time);
+            figure.animator->UpdateWithDelta(0.2f);
+            const math::trsX target = KernelMatchTarget(*stored, time, 1.0f, 0);
+            const Vector3f expected = top.GetPosition() + RotateVectorByQuat(top.GetRotation(), Vector3f(target.t.x, target.t.y, target.t.z) * scale);
+            const Vector3f reported = figure.animator->GetTargetPosition();
+            EXPECT_NEAR(expected.x, reported.x, 1e-4f);
+            EXPECT_NEAR(expected.y, reported.y, 1e-4f);
+            EXPECT_NEAR(expected.z, reported.z, 1e-4f);
+            const Quaternionf turned = NormalizeSafe(top.GetRotation() * Quaternionf(target.q.x, target.q.y, target.q.z, target.q.w));
+            EXPECT_NEAR(1.0f, std::fabs(Dot(turned, figure.animator->GetTargetRotation())), 1e-5f);
+            EXPECT_GT(Magnitude(reported - figure.animator->GetBodyPosition()), 0.1f) << "the clip's start, not the body now";
+        }
         DestroyObjectHighLevel(figure.top);
     }
 }

@@ -1066,8 +1066,9 @@ AnimationClip& AnimatorMuscleClipTest::RootCurvesWalk(bool loopBlend, const char
 
 // A generic clip moving the root by its motion channels while it also animates the root's own
 // position: with root motion the root moves once, by the kernel's delta of each step alone; without
-// it the root stands where its own curves put it relative to the clip's motion transform then.
-TEST_F(AnimatorMuscleClipTest, AKernelMovedRootMovesOnceAndStandsRelativeToTheMotion)
+// it the root stands where its own curves put it (an avatar without a root motion node leaves the
+// root's values as the clip holds them).
+TEST_F(AnimatorMuscleClipTest, AKernelMovedRootMovesOnceOrStandsWhereItsCurvesPutIt)
 {
     AnimationClip& walk = RootCurvesWalk(false);
     ASSERT_TRUE(walk.PlaysFromMuscleClip());
@@ -1096,20 +1097,22 @@ TEST_F(AnimatorMuscleClipTest, AKernelMovedRootMovesOnceAndStandsRelativeToTheMo
         const math::trsX motion = expected.Walk(0.3f * (float)(step - 1), time).m_MotionX;
         expected.Check(TransformOf(mover));
 
-        // The motion transform and the root's curves where the clip stands now.
+        // The root's curves where the clip stands now.
         const float* curves = expected.Curves(time - std::floor(time));
-        const Vector3f relative = RelativeToMotion(motion, Vector3f(curves[7], curves[8], curves[9]));
+        const Vector3f own(curves[7], curves[8], curves[9]);
         const Vector3f posed = TransformOf(poser).GetLocalPosition();
-        EXPECT_NEAR(relative.x, posed.x, 1e-4f);
-        EXPECT_NEAR(relative.y, posed.y, 1e-4f);
-        EXPECT_NEAR(relative.z, posed.z, 1e-4f);
+        EXPECT_NEAR(own.x, posed.x, 1e-4f);
+        EXPECT_NEAR(own.y, posed.y, 1e-4f);
+        EXPECT_NEAR(own.z, posed.z, 1e-4f);
+        EXPECT_GT(Magnitude(RelativeToMotion(motion, own) - own), 0.1f) << "the motion would have moved it";
     }
 }
 
-// Loop blended, such a clip bends the root's relative values by its ends relative to the motion:
-// the start's root relative to the motion's start transform less the stop's relative to its stop,
-// by the fraction of the loop. A generic avatar's root motion node (the body below the animator)
-// bends so too.
+// Loop blended, such a clip bends a generic avatar's root motion node (the body below the
+// animator), which stands relative to the motion, by its ends relative to the motion: the start's
+// node relative to the motion's start transform less the stop's relative to its stop, by the
+// fraction of the loop. The animator's own root, without such a node, keeps its values as the
+// clip holds them and bends by its curves' own ends.
 TEST_F(AnimatorMuscleClipTest, ALoopBlendedKernelMovedRootBendsByItsEndsRelativeToTheMotion)
 {
     for (const bool node : {false, true})
@@ -1149,15 +1152,17 @@ void AnimatorMuscleClipTest::CheckLoopBlendedRootBends(bool node)
         const dizozud::animation::MotionOutput& out = kernel.Motion(fraction);
         const float* curves = kernel.Curves(fraction);
         const dizozud::animation::ValueDelta* delta = muscle.m_ValueArrayDelta.Get() + 7;
-        ends[0] = RelativeToMotion(out.m_MotionStartX, Vector3f(delta[0].m_Start, delta[1].m_Start, delta[2].m_Start));
-        ends[1] = RelativeToMotion(out.m_MotionStopX, Vector3f(delta[0].m_Stop, delta[1].m_Stop, delta[2].m_Stop));
-        const Vector3f expected = RelativeToMotion(out.m_MotionX, Vector3f(curves[7], curves[8], curves[9])) + fraction * (ends[0] - ends[1]);
+        const Vector3f start(delta[0].m_Start, delta[1].m_Start, delta[2].m_Start), stop(delta[0].m_Stop, delta[1].m_Stop, delta[2].m_Stop);
+        const Vector3f own(curves[7], curves[8], curves[9]);
+        ends[0] = node ? RelativeToMotion(out.m_MotionStartX, start) : start;
+        ends[1] = node ? RelativeToMotion(out.m_MotionStopX, stop) : stop;
+        const Vector3f expected = (node ? RelativeToMotion(out.m_MotionX, own) : own) + fraction * (ends[0] - ends[1]);
         const Vector3f stands = posed.GetLocalPosition();
         EXPECT_NEAR(expected.x, stands.x, 1e-4f);
         EXPECT_NEAR(expected.y, stands.y, 1e-4f);
         EXPECT_NEAR(expected.z, stands.z, 1e-4f);
     }
-    EXPECT_GT(Magnitude(ends[0] - ends[1]), 0.5f) << "the ends differ relative to the motion";
+    EXPECT_GT(Magnitude(ends[0] - ends[1]), 0.5f) << "the ends differ";
 }
 
 // Without root motion, an additive layer whose stored clip the kernel would move the root for adds

@@ -221,3 +221,115 @@ TEST_F(TriggeredControllerPlayTest, ClipsOfCurveRecordsPlayThroughTheKernelWhere
         EXPECT_NEAR(curve.EvaluateClamp(0.05f * (float)step).x, TransformOf(face).GetLocalPosition().x, 1e-5f);
     }
 }
+
+// A clip to compile that plays in the looping first state and in a state that plays once cannot
+// loop as both say: the compilation is refused naming both states, and no clip is compiled. One
+// shared by two states that play once compiles, not looping.
+TEST_F(TriggeredControllerPlayTest, AClipSharedByStatesThatLoopDifferentlyIsRefused)
+{
+    AnimationClip& glow = PositionClip("Glow", "Bulb", {{0.0f, 1.0f}, {1.0f, 2.0f}});
+    AnimationClip& blink = PositionClip("Blink", "Bulb", {{0.0f, 0.0f}, {0.5f, 1.0f}});
+    std::string error;
+    EXPECT_FALSE(CompileTriggeredClips("Lamp", {"Glow", "Blink", "Flash"}, {&glow, &blink, &glow}, error));
+    EXPECT_NE(std::string::npos, error.find("controller 'Lamp'")) << error;
+    EXPECT_NE(std::string::npos, error.find("clip 'Glow' plays in state 'Glow', which loops, and in state 'Flash', which does not")) << error;
+    EXPECT_FALSE(glow.PlaysFromMuscleClip());
+    EXPECT_FALSE(blink.PlaysFromMuscleClip()) << "nothing is compiled";
+
+    error.clear();
+    ASSERT_TRUE(CompileTriggeredClips("Lamp", {"Glow", "Blink", "Flash"}, {&glow, &blink, &blink}, error)) << error;
+    EXPECT_TRUE(glow.IsLooping());
+    EXPECT_FALSE(blink.IsLooping());
+}
+
+// A clip of curve records that moves the animated root itself, compiled as the content build
+// compiles it, plays that move as root motion: with root motion applied the root walks on by the
+// clip's step across its loops, each loop taken on from where and how the root stands after the
+// last (a walk that turns a quarter each loop goes on along its new heading); without, the root
+// stands where the clip's curves put it.
+TEST_F(TriggeredControllerPlayTest, AClipMovingItsRootMovesItAsRootMotionOnAcrossItsLoops)
+{
+    const float half = std::sqrt(0.5f);
+    for (bool turns : {false, true})
+        for (bool applied : {true, false})
+        {
+            SCOPED_TRACE(turns ? "turning" : "straight");
+            SCOPED_TRACE(applied ? "root motion" : "no root motion");
+            Derud::GameObject& root = NewObject("Walker");
+            TransformOf(root).SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+            AnimationClip& walk = PositionClip("Walk", "", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+            if (turns)
+            {
+                AnimationClip::QuaternionCurve turn;
+                turn.curve.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)));
+                turn.curve.AddKey(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0.0f, half, 0.0f, half)));
+                LinearTangents(turn.curve);
+                walk.GetRotationCurves().push_back(turn);
+                walk.ClipWasModified();
+            }
+            std::string error;
+            ASSERT_TRUE(CompileTriggeredClips("Walker", {"Walk"}, {&walk}, error)) << error;
+            AnimatorController* controller = MakeTriggeredController("Walker", {"Walk"}, {&walk}, 0.0f, error);
+            ASSERT_NE(nullptr, controller) << error;
+            ASSERT_TRUE(walk.PlaysFromMuscleClip());
+            Animator& animator = AnimatorOf(root);
+            animator.SetApplyRootMotion(applied);
+            animator.SetRuntimeAnimatorController(controller);
+            animator.UpdateWithDelta(0.0f);
+            const Vector3f start = TransformOf(root).GetLocalPosition();
+            // Where the root walks at each half loop: a quarter turn about y takes x to -z.
+            const Vector3f walked[] = {{1.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {turns ? 2.0f : 3.0f, 0.0f, turns ? -1.0f : 0.0f},
+                                       {turns ? 2.0f : 4.0f, 0.0f, turns ? -2.0f : 0.0f}};
+            for (int step = 1; step <= 4; ++step)
+            {
+                SCOPED_TRACE(step);
+                animator.UpdateWithDelta(0.5f);
+                const float time = 0.5f * (float)step;
+                const float fraction = time - std::floor(time);
+                const Vector3f expected = applied ? start + walked[step - 1] : Vector3f(2.0f * fraction, 0.0f, 0.0f);
+                const Vector3f stands = TransformOf(root).GetLocalPosition();
+                EXPECT_NEAR(expected.x, stands.x, 1e-4f);
+                EXPECT_NEAR(expected.y, stands.y, 1e-4f);
+                EXPECT_NEAR(expected.z, stands.z, 1e-4f);
+                if (turns)
+                {
+                    const Quaternionf turned = applied ? AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), 0.5f * kPI * time)
+                                                       : NormalizeSafe(walk.GetRotationCurves()[0].curve.EvaluateClamp(fraction));
+                    EXPECT_NEAR(1.0f, std::fabs(Dot(turned, TransformOf(root).GetLocalRotation())), 1e-4f);
+                }
+            }
+            DestroyObjectHighLevel(&root);
+        }
+}
+
+// Such a clip's "GravityWeight" curve is the animator's gravity weight at the time played, while
+// the kernel takes the clip's step: the motion it steps the root by keeps the clip's gravity.
+TEST_F(TriggeredControllerPlayTest, AClipMovingItsRootAsRootMotionKeepsItsGravityWeightCurve)
+{
+    Derud::GameObject& root = NewObject("Faller");
+    AnimationClip& fall = PositionClip("Fall", "", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+    AnimationClip::FloatCurve gravity;
+    gravity.attribute = "GravityWeight";
+    gravity.classID = CLASS_Animator;
+    gravity.curve.AddKey(KeyframeTpl<float>(0.0f, 0.0f));
+    gravity.curve.AddKey(KeyframeTpl<float>(1.0f, 1.0f));
+    LinearTangents(gravity.curve);
+    fall.GetFloatCurves().push_back(gravity);
+    fall.ClipWasModified();
+    std::string error;
+    ASSERT_TRUE(CompileTriggeredClips("Faller", {"Fall"}, {&fall}, error)) << error;
+    AnimatorController* controller = MakeTriggeredController("Faller", {"Fall"}, {&fall}, 0.0f, error);
+    ASSERT_NE(nullptr, controller) << error;
+    Animator& animator = AnimatorOf(root);
+    animator.SetApplyRootMotion(true);
+    animator.SetRuntimeAnimatorController(controller);
+    animator.UpdateWithDelta(0.0f);
+    for (int step = 1; step <= 3; ++step)
+    {
+        SCOPED_TRACE(step);
+        animator.UpdateWithDelta(0.25f);
+        EXPECT_NEAR(0.5f * (float)step, TransformOf(root).GetLocalPosition().x, 1e-4f) << "the kernel stepped the root";
+        EXPECT_NEAR(0.25f * (float)step, animator.GetGravityWeight(), 1e-5f);
+    }
+    DestroyObjectHighLevel(&root);
+}

@@ -169,6 +169,21 @@ TEST_F(MuscleClipBuilderTest, AClipThatCannotBePlayedIsRefusedAndKeepsNoMuscleCl
              AddCurve(c, "RootT.y", {Key(0.0f, 2.0f)});
          },
          "two curves of 'RootT.y'"},
+        // Keys as a damaged file may hold them: adding refuses such a time.
+        {"a key at no time", [](AnimationClip& c) {
+             AddCurve(c, "RootT.y", {Key(0.0f, 1.0f), Key(0.5f, 2.0f), Key(1.0f, 1.5f)});
+             c.GetFloatCurves().back().curve.GetKeys()[1].time = NAN;
+         },
+         "a key at a time that is not a number"},
+        {"an object key at no time", [](AnimationClip& c) {
+             AddCurve(c, "RootT.y", {Key(0.0f, 1.0f)});
+             AnimationClip::PPtrCurve& objects = c.GetPPtrCurves().emplace_back();
+             objects.attribute = "m_Sprite";
+             objects.classID = CLASS_SpriteRenderer;
+             objects.curve.push_back({0.0f, PPtr<Object>()});
+             objects.curve.push_back({NAN, PPtr<Object>()});
+         },
+         "a key at a time that is not a number"},
     };
     for (const Case& c : cases)
     {

@@ -126,11 +126,13 @@ namespace AnimatorNUnitTests
         [Test]
         public void StatisticsCountThePlayedClips()
         {
-            // Each clip's muscle clip drives one position (three curves): the walk's streamed, the
-            // rest's constant, as the clips were compiled.
+            // Each clip's muscle clip drives one position (three curves) and, as the clip is not
+            // kept in the pose and animates the animator's own root, three motion channels, which
+            // count as muscles: the walk's position and its forward channel streamed, its other two
+            // channels and all the rest's constant, as the clips were compiled.
             NAssert.AreEqual("Clip Count: 2\n" +
-                             "Curves Pos: 2 Quat: 0 Euler: 0 Scale: 0 Muscles: 0 Generic: 0 PPtr: 0\n" +
-                             "Curves Count: 6 Constant: 3 (50.0%) Dense: 0 (0.0%) Stream: 3 (50.0%)\n",
+                             "Curves Pos: 2 Quat: 0 Euler: 0 Scale: 0 Muscles: 6 Generic: 0 PPtr: 0\n" +
+                             "Curves Count: 12 Constant: 8 (66.7%) Dense: 0 (0.0%) Stream: 4 (33.3%)\n",
                              m_Animator.GetStats());
             GameObject bare = new GameObject("Bare");
             NAssert.AreEqual("Not initialized", bare.AddComponent<Animator>().GetStats());

@@ -338,9 +338,10 @@ namespace AnimatorNUnitTests
             NAssert.AreEqual(0f, Quaternion.Angle(Quaternion.Euler(0f, 90f, 0f), m_Animator.rootRotation), 0.01f,
                              "the rotation did not change: it stays as placed");
             m_Animator.Update(0.25f);
-            // The root's own curves move it in its parent's space, however it is turned.
-            NAssert.AreEqual(4.25f, placer.Seen.x, 1e-4f, "the evaluation started where the transform was moved to");
-            NAssert.AreEqual(1f, placer.Seen.z, 1e-4f);
+            // The clip's motion steps the root along the heading it was placed at: a quarter turn
+            // about y takes the walk's +x to -z.
+            NAssert.AreEqual(4f, placer.Seen.x, 1e-4f, "the evaluation started where the transform was moved to");
+            NAssert.AreEqual(0.75f, placer.Seen.z, 1e-4f, "and walked on as the root was turned");
 
             GameObject parent = new GameObject("Parent");
             try
