@@ -216,15 +216,17 @@ python3 "$(dirname "$0")/compare-png.py" 2 "$animation/frame-1.png" "$goldens/an
 # 2D animation (build.json's scene 21): the "hero" skeleton of Content/MovieClip/Heroes.json on
 # the skeletal animation system's workers, walking with its nested pet and a colour-tweened head
 # in the additive blend mode, until a key frame's action switches it to "wave" (the pet follows by
-# name). Frames 0, 30 and 59 (the 1st, 31st and 60th presented) go under build/run/anim2d/, each
-# compared with its reference; the walk's "step" frame event is logged.
+# name), placed by a MovieClip that hands over once its library is loaded; beside it the
+# multi-sprite bear walks. Frames 0, 30 and 59 (the 1st, 31st and 60th presented) go under
+# build/run/anim2d/, each compared with its reference; the hand-over, the walk's "step" frame
+# event and the bear's shader are logged.
 anim2d="$build/run/anim2d"
 rm -rf "$anim2d"
 mkdir -p "$anim2d/persistent"
 in_home "$anim2d/persistent" "$build/Classes/derud" -headless -bundle "$build" -first-scene 21 -output-folder "$anim2d" -frames 60 \
     -frame-png-at 1 "$anim2d/frame-0.png" -frame-png-at 31 "$anim2d/frame-30.png" -frame-png-at 60 "$anim2d/frame-59.png" \
     > "$anim2d/derud.log" 2>&1 || { cat "$anim2d/derud.log"; exit 1; }
-show_matching "^MovieClipDemo:" "run: anim2d: " < "$anim2d/derud.log"
+show_matching "^(MovieClipDemo|MultiSpriteDemo):" "run: anim2d: " < "$anim2d/derud.log"
 python3 "$(dirname "$0")/compare-png.py" 2 "$anim2d/frame-0.png" "$goldens/anim2d_frame_0.png" \
     "$anim2d/frame-30.png" "$goldens/anim2d_frame_30.png" "$anim2d/frame-59.png" "$goldens/anim2d_frame_59.png" \
     | sed 's/^/run: anim2d: /'

@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.IO;
 using DerudBuilding;
+using TolvarEngine;
 using TolvarEngine.MovieClip;
 using VuzerAroved;
 
@@ -9,23 +10,25 @@ namespace DerudContent.Builders
 {
     // The skeleton libraries of Content/MovieClip/ (one JSON description each, read through the
     // script-field serializer's JSON form) become MovieClipAssets whose atlas texture is drawn
-    // here, one flat colour per region; the 2D animation scene (build.json's scene 21) shows the
-    // "hero" of "Heroes" walking with its nested pet, a colour-tweened head in the additive blend
-    // mode, and a frame action that switches it to "wave".
+    // here, one flat colour per region, each loadable at "MovieClip/<library>". The 2D animation
+    // scene (build.json's scene 21) places a MovieClip naming the "hero" of "Heroes", which once
+    // the asset is loaded hands over to the skeleton walking with its nested pet, a colour-tweened
+    // head in the additive blend mode, and a frame action that switches it to "wave".
     public class MovieClipLibraries : IContentBuilder
     {
         const int Scene = 21;
         const float PixelsPerUnit = 100f;
+        public const string Folder = "MovieClip";
 
         public int Order { get { return 0; } }
 
         public void Build()
         {
-            string folder = Path.Combine(ContentBuild.ContentFolder, "MovieClip");
-            MovieClipAsset heroes = null;
+            string folder = Path.Combine(ContentBuild.ContentFolder, Folder);
+            RData heroes = null;
             foreach (string file in Directory.GetFiles(folder, "*.json"))
             {
-                MovieClipAsset asset = Load(Scene, file);
+                RData asset = LoadResource(file);
                 if (asset.name == "Heroes")
                     heroes = asset;
             }
@@ -33,21 +36,41 @@ namespace DerudContent.Builders
                 throw new InvalidDataException("Content/MovieClip has no \"Heroes\" library");
             GameObject hero = ContentBuild.CreateRoot("Hero");
             hero.transform.localScale = new Vector3(2.5f, 2.5f, 1);
-            MovieClipDemo demo = hero.AddComponent<MovieClipDemo>();
-            demo.asset = heroes;
-            demo.skeletonName = "hero";
-            demo.animationName = "walk";
+            MovieClip clip = hero.AddComponent<MovieClip>();
+            clip.asset = heroes;
+            clip.skeletonName = "hero";
+            clip.skinName = "default";
+            clip.animationName = "walk";
+            clip.flags = MovieClipFlag.startPlaying | MovieClipFlag.updateWhenOffscreen;
+            hero.AddComponent<MovieClipRef>();
+            hero.AddComponent<MovieClipDemo>();
             ContentBuild.AddSceneRoot(Scene, hero);
         }
 
         // The library described in `file`, its atlas texture and itself written into the scene.
         public static MovieClipAsset Load(int scene, string file)
         {
-            LibrarySource source = JsonUtility.FromJson<LibrarySource>(File.ReadAllText(file));
-            MovieClipAsset asset = Convert(source, Path.GetFileName(file));
+            MovieClipAsset asset = Read(file);
             ContentBuild.AddSceneAsset(scene, asset.library.atlas.texture);
             ContentBuild.AddSceneAsset(scene, asset);
             return asset;
+        }
+
+        // The library described in `file` as a resource at "MovieClip/<library>" (its atlas
+        // texture beside it), and the reference to it.
+        public static RData LoadResource(string file)
+        {
+            MovieClipAsset asset = Read(file);
+            string path = Folder + "/" + asset.name;
+            ContentBuild.AddResource(path + "Atlas", asset.library.atlas.texture);
+            ContentBuild.AddResource(path, asset);
+            return ContentBuild.Reference(path, typeof(MovieClipAsset));
+        }
+
+        static MovieClipAsset Read(string file)
+        {
+            LibrarySource source = JsonUtility.FromJson<LibrarySource>(File.ReadAllText(file));
+            return Convert(source, Path.GetFileName(file));
         }
 
         // ---- the description ----

@@ -80,12 +80,50 @@ namespace DerudContent.Builders
         {
             MultiSpriteConfig config = ScriptableObject.CreateInstance<MultiSpriteConfig>();
             config.name = "MultiSpriteConfig";
+            config.defaultShader = Shader.Find(MultiSprite.DefaultShaderName);
+            if (config.defaultShader == null)
+                throw new ContentBuildException("the shader \"" + MultiSprite.DefaultShaderName + "\" was not built");
             ContentBuild.AddResource(ConfigResource, config);
             string root = Path.Combine(ContentBuild.ContentFolder, Folder);
             string[] files = Directory.GetFiles(root, "*.json");
             Array.Sort(files, StringComparer.Ordinal);
+            FigureSource bear = null;
             foreach (string file in files)
-                BuildFigure(file, JsonUtility.FromJson<FigureSource>(File.ReadAllText(file)));
+            {
+                FigureSource figure = JsonUtility.FromJson<FigureSource>(File.ReadAllText(file));
+                BuildFigure(file, figure);
+                if (figure.name == "Bear")
+                    bear = figure;
+            }
+            if (bear == null)
+                throw new ContentBuildException("Content/MultiSprite has no \"Bear\" figure");
+            ContentBuild.AddSceneRoot(Scene, Place(bear, new Vector3(-1f, 0.3f, 0), 2f));
+        }
+
+        // The 2D animation scene (build.json's scene 21) shows the bear beside the skeletal hero.
+        const int Scene = 21;
+
+        // The figure on a game object of its own, playing its first animation from the start, with
+        // an animator listing all of its animations at their first, and the scene's probe.
+        static GameObject Place(FigureSource figure, Vector3 position, float scale)
+        {
+            string where = Folder + "/" + figure.name + "/";
+            GameObject placed = ContentBuild.CreateRoot(figure.name);
+            placed.transform.localPosition = position;
+            placed.transform.localScale = new Vector3(scale, scale, 1);
+            placed.AddComponent<MeshFilter>();
+            placed.AddComponent<MeshRenderer>();
+            MultiSpriteBehavior behavior = placed.AddComponent<MultiSpriteBehavior>();
+            behavior.AtlasRData = ContentBuild.Reference(where + "Atlas", typeof(TextAsset));
+            behavior.AtlasTextureRData = ContentBuild.Reference(where + "Texture", typeof(Texture2D));
+            behavior.AnimRData = ContentBuild.Reference(where + figure.animations[0].name, typeof(TextAsset));
+            behavior.PlayOnStart = true;
+            MultiSpriteAnimator animator = placed.AddComponent<MultiSpriteAnimator>();
+            foreach (AnimationSource animation in figure.animations)
+                animator.m_Animations.Add(new MultiSpriteAnimation { animRData = ContentBuild.Reference(where + animation.name, typeof(TextAsset)) });
+            animator.m_AnimationIndex = 0;
+            placed.AddComponent<MultiSpriteDemo>();
+            return placed;
         }
 
         static void BuildFigure(string file, FigureSource figure)

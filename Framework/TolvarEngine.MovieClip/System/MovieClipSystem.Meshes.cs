@@ -157,6 +157,10 @@ namespace TolvarEngine.MovieClip
             ushort id;
             if (shaderIds.TryGetValue(name, out id))
                 return id;
+            // Skeletons left at shader id 0 mean the default set: a named set registered before
+            // the system's start (a MovieClip's Awake) must not take that id.
+            if (shaderIds.Count == 0 && name != DefaultShaderSet)
+                InitShaders(DefaultShaderSet, false);
             int free = Array.IndexOf(shaders, null);
             if (free < 0)
             {

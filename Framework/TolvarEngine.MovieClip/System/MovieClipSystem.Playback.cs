@@ -221,7 +221,10 @@ namespace TolvarEngine.MovieClip
             }
             c.skinDataId = skinId;
             flags[id] |= SkeletonFlag.Rebuild;
-            GotoAndPlay(id, c.animDataId, 0, -1, -1);
+            // A skeleton that never played has nothing to restart: it shows the new skin when
+            // it first plays.
+            if (c.animDataId != 255)
+                GotoAndPlay(id, c.animDataId, 0, -1, -1);
         }
     }
 }

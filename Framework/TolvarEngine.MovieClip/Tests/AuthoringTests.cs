@@ -114,6 +114,30 @@ namespace TolvarEngineMovieClipTests
             Assert.IsNotNull(RDataDictionary.GetRDataInstance(heroesRef), "a use it did not take is not given back");
         }
 
+        // A scene's clips wake before the system's first frame: a clip naming a shader set then
+        // registers it first, and the clips on the default set must still draw with the default.
+        [Test]
+        public void ASetNamedBeforeTheSystemStartsLeavesTheDefaultSetToTheOtherClips()
+        {
+            LoadAsset();
+            VuzerAroved.Object.DestroyImmediate(system.gameObject);
+            system = (MovieClipSystem)Engine.AddScriptComponent(Keep(Engine.CreateGameObject("unstarted")), typeof(MovieClipSystem));
+            RuntimeMovieClip named = Author(c => c.shaderName = "Outlined").GetComponent<RuntimeMovieClip>();
+            RuntimeMovieClip plain = Author(c => { }).GetComponent<RuntimeMovieClip>();
+            system.Setup();
+            system.FrameUpdate(0.02f);
+            Assert.AreEqual(0, system.GetShaderId(MovieClipSystem.DefaultShaderSet));
+            Assert.AreEqual(system.GetShaderId("Outlined"), named.shaderId);
+            Assert.AreEqual(0, plain.shaderId);
+            // The nested pet keeps a set of its own, so only the hero's own quads tell the set.
+            string[] namedShaders = named.GetComponent<MeshRenderer>().sharedMaterials.Select(m => m.shader.name).ToArray();
+            Assert.IsTrue(namedShaders.Any(n => n.StartsWith("MovieClip/Outlined/")), string.Join(", ", namedShaders));
+            string[] plainShaders = plain.GetComponent<MeshRenderer>().sharedMaterials.Select(m => m.shader.name).ToArray();
+            Assert.IsNotEmpty(plainShaders);
+            foreach (string name in plainShaders)
+                StringAssert.StartsWith("MovieClip/" + MovieClipSystem.DefaultShaderSet + "/", name);
+        }
+
         [Test]
         public void AnUnloadedAssetIsLoadedFirstAndItsUseGivenBackAfterTheHandOver()
         {

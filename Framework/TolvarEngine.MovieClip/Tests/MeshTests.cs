@@ -178,6 +178,29 @@ namespace TolvarEngineMovieClipTests
             CollectionAssert.AreEqual(system.GetMesh(fresh.skeletonId).vertices, system.GetMesh(hero.skeletonId).vertices);
         }
 
+        // Skin 1 has no pocket: a hero given it before it ever played loses the pet at once and,
+        // once it plays, draws as a hero made with skin 1.
+        [Test]
+        public void ASkinChangeBeforeTheFirstPlayKeepsTheSkinForIt()
+        {
+            MovieClipSkeleton made = Create(HeroLibrary("made"), 0, 1);
+            MovieClipSkeleton hero = Create(HeroLibrary());
+            Assert.AreEqual(1, hero.children.Count);
+            hero.SetSkinDataId(1);
+            Assert.AreEqual(1, hero.skinDataId);
+            Assert.AreEqual(1, system.GetSkeletonSkinId(hero.skeletonId));
+            Assert.AreEqual(0, hero.children.Count);
+            Assert.AreEqual(255, hero.animDataId, "nothing was started");
+            Assert.IsFalse(hero.isPlaying);
+            foreach (MovieClipSkeleton c in new[] { made, hero })
+                c.Play();
+            for (int frame = 0; frame < 12; frame++)
+                system.FrameUpdate(0.1f);
+            Assert.AreEqual(1, hero.skinDataId);
+            CollectionAssert.AreEqual(system.GetMesh(made.skeletonId).vertices, system.GetMesh(hero.skeletonId).vertices);
+            CollectionAssert.AreEqual(system.GetMesh(made.skeletonId).uv, system.GetMesh(hero.skeletonId).uv);
+        }
+
         [Test]
         public void AHiddenBoneGivesItsSlotNoVertices()
         {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -135,6 +136,20 @@ inline std::string LoadShellFrame(const std::string& path, host::Image& image)
     if (image.width != 1334 || image.height != 750)
         return path + ": " + std::to_string(image.width) + " x " + std::to_string(image.height);
     return "";
+}
+
+// How many pixels of the rectangle are within `tolerance` of the colour in each component.
+inline int PixelsNear(const host::Image& image, int left, int top, int width, int height, int r, int g, int b, int tolerance = 40)
+{
+    int count = 0;
+    for (int y = top; y < top + height && y < image.height; ++y)
+        for (int x = left; x < left + width && x < image.width; ++x)
+        {
+            const uint8_t* p = &image.rgba[((size_t)y * image.width + x) * 4];
+            if (std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance)
+                ++count;
+        }
+    return count;
 }
 
 // An X window dump (xwd) of a true-colour window, 32 bits a pixel, as RGBA rows top-down; false

@@ -11,20 +11,6 @@ namespace
 class SkeletonDrivers : public sceneruns::SceneRun
 {
 };
-
-// How many pixels of the rectangle are within 40 of the colour in each component.
-int PixelsNear(const host::Image& image, int left, int top, int width, int height, int r, int g, int b)
-{
-    int count = 0;
-    for (int y = top; y < top + height && y < image.height; ++y)
-        for (int x = left; x < left + width && x < image.width; ++x)
-        {
-            const uint8_t* p = &image.rgba[((size_t)y * image.width + x) * 4];
-            if (std::abs(p[0] - r) <= 40 && std::abs(p[1] - g) <= 40 && std::abs(p[2] - b) <= 40)
-                ++count;
-        }
-    return count;
-}
 }
 
 TEST_F(SkeletonDrivers, TheDriversPlayTheirClipsAndTheMeterShowsTheFrameRate)
@@ -45,8 +31,8 @@ TEST_F(SkeletonDrivers, TheDriversPlayTheirClipsAndTheMeterShowsTheFrameRate)
     host::Image image;
     ASSERT_EQ("", sceneruns::LoadShellFrame(frame, image));
     // The meter's white text in the top left corner, over the camera's backdrop.
-    EXPECT_GT(PixelsNear(image, 0, 0, 80, 20, 255, 255, 255), 20);
+    EXPECT_GT(sceneruns::PixelsNear(image, 0, 0, 80, 20, 255, 255, 255), 20);
     // The puppets' blue bodies (0.3, 0.5, 0.9): the two driven ones in front of the camera and
     // the army's behind them.
-    EXPECT_GT(PixelsNear(image, 0, 0, image.width, image.height, 77, 128, 230), 5000);
+    EXPECT_GT(sceneruns::PixelsNear(image, 0, 0, image.width, image.height, 77, 128, 230), 5000);
 }
