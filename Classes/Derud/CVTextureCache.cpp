@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "Classes/Derud/DerudDisplaySurfaceGLES.h"
@@ -19,6 +21,7 @@ namespace
 const bool kFramesUploadedAsBGRA = true;
 
 struct TextureCache;
+struct PixelBuffer;
 
 struct CacheTexture
 {
@@ -28,6 +31,16 @@ struct CacheTexture
     // With Metal: the frame's texture. A new one for every frame: the layer's GPU runs frames
     // behind the CPU, so a texture given back may still be read by a committed frame.
     Ref<MTLTexture> metal;
+    // The pixel buffer this texture is the render target of, while both are held.
+    PixelBuffer* readable = nullptr;
+};
+
+// A pixel buffer of our own: its frame's bytes are what a reader gets. As a readable target it
+// shares no memory with its texture, so a lock reads the texture back into the bytes.
+struct PixelBuffer
+{
+    std::shared_ptr<host::CameraFrame> frame;
+    CacheTexture* target = nullptr;
 };
 
 // Counted: the creator's reference plus one per texture not given back yet, so a texture
@@ -159,11 +172,88 @@ void* CreateTextureFromCVTextureCache(void* cache, const host::CameraFramePtr& i
     return texture;
 }
 
+void* CreatePixelBufferForCVTextureCache(unsigned width, unsigned height)
+{
+    // Kept well inside what a row stride and a byte count can hold.
+    if (width == 0 || height == 0 || width > 16384 || height > 16384)
+        return nullptr;
+    auto frame = std::make_shared<host::CameraFrame>();
+    frame->width = int(width);
+    frame->height = int(height);
+    frame->bytesPerRow = size_t(width) * 4;
+    frame->bgra.assign(frame->bytesPerRow * height, 0);
+    return new PixelBuffer{std::move(frame)};
+}
+
+void ReleaseCVPixelBuffer(void* pixelBuffer)
+{
+    if (!pixelBuffer)
+        return;
+    PixelBuffer* buffer = static_cast<PixelBuffer*>(pixelBuffer);
+    if (buffer->target)
+        buffer->target->readable = nullptr;
+    delete buffer;
+}
+
+void* CreateReadableRTFromCVTextureCache(void* cache, unsigned width, unsigned height, void** pixelBuffer)
+{
+    void* made = CreatePixelBufferForCVTextureCache(width, height);
+    if (pixelBuffer)
+        *pixelBuffer = made;
+    if (!made)
+        return nullptr;
+    PixelBuffer* buffer = static_cast<PixelBuffer*>(made);
+    CacheTexture* texture = static_cast<CacheTexture*>(CreateTextureFromCVTextureCache(cache, buffer->frame, width, height));
+    if (texture && pixelBuffer)
+    {
+        texture->readable = buffer;
+        buffer->target = texture;
+    }
+    return texture;
+}
+
+const host::CameraFrame* LockCVPixelBuffer(void* pixelBuffer)
+{
+    if (!pixelBuffer)
+        return nullptr;
+    PixelBuffer* buffer = static_cast<PixelBuffer*>(pixelBuffer);
+    host::CameraFrame& frame = *buffer->frame;
+    const CacheTexture* target = buffer->target;
+    if (!target)
+        return &frame;
+    const unsigned w = target->width, h = target->height;
+    if (target->metal)
+    {
+        // BGRA8Unorm: the buffer's byte order as it is.
+        target->metal->getBytes(frame.bgra.data(), frame.bytesPerRow, MTLRegionMake2D(0, 0, w, h), 0);
+        return &frame;
+    }
+    if (!gGL || !target->name)
+        return &frame;
+    // Read through a framebuffer of its own, in the order GL's rows lie in the texture (the
+    // texture's first row is the buffer's first, as when both share one memory).
+    const GLuint draw = gGL->GetFramebufferBinding(gl::kDrawFramebuffer);
+    const GLuint read = gGL->GetFramebufferBinding(gl::kReadFramebuffer);
+    GLuint framebuffer = gGL->CreateFramebuffer();
+    gGL->BindFramebuffer(gl::kReadFramebuffer, framebuffer);
+    GLES_CHK(gGL->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->name, 0));
+    GLES_CHK(gGL->glReadPixels(0, 0, GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, frame.bgra.data()));
+    for (size_t i = 0; i + 3 < frame.bgra.size(); i += 4)
+        std::swap(frame.bgra[i], frame.bgra[i + 2]);
+    gGL->BindFramebuffer(gl::kReadFramebuffer, read);
+    gGL->BindFramebuffer(gl::kDrawFramebuffer, draw);
+    gGL->DeleteFramebuffer(framebuffer, 0);
+    return &frame;
+}
+
 void ReleaseCVTextureCacheTexture(void* texture)
 {
     if (!texture)
         return;
     CacheTexture* t = static_cast<CacheTexture*>(texture);
+    if (t->readable)
+        t->readable->target = nullptr;
+    t->readable = nullptr;
     TextureCache* cache = t->cache;
     if (t->metal)
         delete t;  // the layer keeps the texture while a committed frame reads it

@@ -34,7 +34,7 @@ struct DerudDisplaySurfaceBase
 struct DerudDisplaySurfaceGLES : DerudDisplaySurfaceBase
 {
     HostGLContext* context;
-    void* textureCache;         // no CoreVideo here: always null (plain textures serve)
+    void* textureCache;         // with useTextureCache: the cache of the readable target (CVTextureCache.h)
     void* textureCacheTexture;
     void* pixelBuffer;
     uint32_t colorFormat;       // GL internal format of the colour buffers (0x8058 RGBA8)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Classes/Derud/CVTextureCache.h"
 #include "Classes/Derud/DerudSurfaceFunctions.h"
 #include "Classes/Derud/DisplayManager.h"
 #include "Classes/DerudAppController.h"
@@ -367,9 +368,20 @@ void CreateRenderingSurfaceGLES(DerudDisplaySurfaceGLES* surface)
                             surface->useTextureCache;
     if (needTarget)
     {
-        // No CoreVideo texture cache here: a readable target is a plain texture of the surface's own.
+        if (surface->useTextureCache)
+            surface->textureCache = CreateCVTextureCache();
         GLuint texture = 0;
-        GLES_CHK(gGL->glGenTextures(1, &texture));
+        if (surface->textureCache)
+        {
+            surface->textureCacheTexture = CreateReadableRTFromCVTextureCache(surface->textureCache, surface->targetWidth,
+                                                                              surface->targetHeight, &surface->pixelBuffer);
+            if (surface->textureCacheTexture)
+                texture = GetGLTextureFromCVTextureCache(surface->textureCacheTexture);
+        }
+        // Without a readable target the texture is the surface's own.
+        const bool own = texture == 0;
+        if (own)
+            GLES_CHK(gGL->glGenTextures(1, &texture));
         surface->targetColorTexture = texture;
         GLint previous = 0;
         GLES_CHK(gGL->glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous));
@@ -378,8 +390,9 @@ void CreateRenderingSurfaceGLES(DerudDisplaySurfaceGLES* surface)
         GLES_CHK(gGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
         GLES_CHK(gGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
         GLES_CHK(gGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
-        GLES_CHK(gGL->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, surface->targetWidth, surface->targetHeight, 0, GL_RGBA,
-                                   GL_UNSIGNED_BYTE, nullptr));
+        if (own)
+            GLES_CHK(gGL->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, surface->targetWidth, surface->targetHeight, 0, GL_RGBA,
+                                       GL_UNSIGNED_BYTE, nullptr));
         surface->targetFramebuffer = gGL->CreateFramebuffer();
         gGL->BindFramebuffer(gl::kDrawFramebuffer, surface->targetFramebuffer);
         GLES_CHK(gGL->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0));
@@ -406,7 +419,7 @@ void DestroyRenderingSurfaceGLES(DerudDisplaySurfaceGLES* surface)
     if (!gGL)
         return;
     EAGLContextSetCurrentAutoRestore autorestore(surface->context);
-    if (surface->targetColorTexture && !surface->textureCache)
+    if (surface->targetColorTexture && !surface->textureCacheTexture)
     {
         GLuint t = surface->targetColorTexture;
         GLES_CHK(gGL->glDeleteTextures(1, &t));
@@ -414,6 +427,9 @@ void DestroyRenderingSurfaceGLES(DerudDisplaySurfaceGLES* surface)
     surface->targetColorTexture = 0;
     gGL->BindFramebuffer(gl::kDrawFramebuffer, 0);
     gGL->BindFramebuffer(gl::kReadFramebuffer, 0);
+    ReleaseCVTextureCacheTexture(surface->textureCacheTexture);
+    ReleaseCVPixelBuffer(surface->pixelBuffer);
+    ReleaseCVTextureCache(surface->textureCache);
     surface->textureCacheTexture = surface->pixelBuffer = surface->textureCache = nullptr;
     DeleteFramebuffer(surface->targetFramebuffer);
     DeleteRenderbuffer(surface->msaaColorRenderbuffer);

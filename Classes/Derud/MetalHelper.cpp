@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "Classes/Derud/CVTextureCache.h"
 #include "Classes/Derud/DerudDisplaySurfaceGLES.h"
 #include "Classes/Derud/DerudSurfaceFunctions.h"
 #include "Classes/Derud/ScreenManagerIPhone.h"
@@ -301,9 +302,20 @@ void CreateRenderingSurfaceMTL(DerudDisplaySurfaceMTL* s)
     const MTLPixelFormat format = ColorFormat(s);
     if (needTarget)
     {
-        // No CoreVideo here: a readable target is a plain texture, read back when locked.
-        s->targetColorTexture =
-            NewTexture(s->device.get(), MTLTextureType2D, format, s->targetWidth, s->targetHeight, 1, "targetColorRT");
+        if (s->useTextureCache)
+            s->textureCache = CreateCVTextureCache();
+        if (s->textureCache)
+            s->textureCacheTexture =
+                CreateReadableRTFromCVTextureCache(s->textureCache, s->targetWidth, s->targetHeight, &s->pixelBuffer);
+        if (s->textureCacheTexture)
+        {
+            s->targetColorTexture =
+                Ref<MTLTexture>(static_cast<MTLTexture*>(GetMetalTextureFromCVTextureCache(s->textureCacheTexture)));
+            s->targetColorTexture->setLabel("targetColorRT");
+        }
+        else
+            s->targetColorTexture =
+                NewTexture(s->device.get(), MTLTextureType2D, format, s->targetWidth, s->targetHeight, 1, "targetColorRT");
     }
     if (s->sampleCount >= 2)
         s->targetMsaaTexture = NewTexture(s->device.get(), MTLTextureType2DMultisample, format, s->targetWidth, s->targetHeight,
@@ -314,6 +326,9 @@ void DestroyRenderingSurfaceMTL(DerudDisplaySurfaceMTL* s)
 {
     s->targetColorTexture = nullptr;
     s->targetMsaaTexture = nullptr;
+    ReleaseCVTextureCacheTexture(s->textureCacheTexture);
+    ReleaseCVPixelBuffer(s->pixelBuffer);
+    ReleaseCVTextureCache(s->textureCache);
     s->textureCacheTexture = nullptr;
     s->pixelBuffer = nullptr;
     s->textureCache = nullptr;

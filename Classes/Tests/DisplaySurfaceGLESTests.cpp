@@ -8,6 +8,7 @@
 
 #include <stdlib.h>
 
+#include "Classes/Derud/CVTextureCache.h"
 #include "Classes/Derud/DerudDisplaySurfaceGLES.h"
 #include "Classes/Derud/DerudSurfaceFunctions.h"
 #include "Classes/Derud/PlayerEngine.h"
@@ -266,9 +267,10 @@ TEST_F(DisplaySurfaceTest, TextureCacheRequestAndDepthChoices)
     Recreate(0, -1, -1, 0, 1);
     DerudDisplaySurfaceGLES* s = Main();
     EXPECT_NE(0u, s->targetFramebuffer) << "a readable target is wanted even at system size";
-    EXPECT_EQ(nullptr, s->textureCache);
+    EXPECT_NE(nullptr, s->textureCache);
     Recreate(0, -1, -1, 0, 0);
     EXPECT_EQ(0u, s->targetFramebuffer);
+    EXPECT_EQ(nullptr, s->textureCache);
 
     Recreate(0, -1, -1, 1, 0);
     EXPECT_EQ(0u, s->depthRenderbuffer);
@@ -287,6 +289,82 @@ TEST_F(DisplaySurfaceTest, TextureCacheRequestAndDepthChoices)
         EXPECT_EQ(0, stencil);
     }
     _supportsPackedStencil = true;
+}
+
+// A readable target (the texture cache asked for, at the system size, a lower one and 1 x 1):
+// the frame renders into the texture over the surface's pixel buffer, locking the buffer gives
+// the frame's pixels, and the frame still reaches the screen. Its texture goes with it.
+TEST_F(DisplaySurfaceTest, AReadableTargetsPixelBufferHoldsWhatTheFrameRendered)
+{
+    const struct
+    {
+        int width, height;
+    } sizes[] = {{-1, -1}, {667, 375}, {1, 1}};
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE(size.width);
+        Recreate(0, size.width, size.height, 0, 1);
+        DerudDisplaySurfaceGLES* s = Main();
+        ASSERT_NE(nullptr, s->textureCache);
+        ASSERT_NE(nullptr, s->textureCacheTexture);
+        ASSERT_NE(nullptr, s->pixelBuffer);
+        EXPECT_EQ(GetGLTextureFromCVTextureCache(s->textureCacheTexture), s->targetColorTexture);
+        EXPECT_EQ(s->targetColorTexture, DerudSurfaceTextureGLES(s->engineColorBuffer));
+        deviceEngine.clear = ColorRGBAf(0, 1, 0, 1);
+        EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), FramePixel()) << "the frame is shown";
+        const host::CameraFrame* pixels = nullptr;
+        {
+            EAGLContextSetCurrentAutoRestore autorestore(Main());
+            pixels = LockCVPixelBuffer(s->pixelBuffer);
+        }
+        ASSERT_NE(nullptr, pixels);
+        ASSERT_EQ((int)s->targetWidth, pixels->width);
+        ASSERT_EQ((int)s->targetHeight, pixels->height);
+        ASSERT_EQ((size_t)s->targetWidth * s->targetHeight * 4, pixels->bgra.size());
+        for (size_t i = 0; i < pixels->bgra.size(); i += 4)
+            ASSERT_EQ((std::vector<uint8_t>{0, 255, 0, 255}),
+                      (std::vector<uint8_t>(pixels->bgra.begin() + (long)i, pixels->bgra.begin() + (long)i + 4)))
+                << "pixel " << i / 4;
+        const GLuint texture = s->targetColorTexture;
+        Recreate(0, -1, -1, 0, 0);
+        EXPECT_EQ(nullptr, s->textureCache);
+        EXPECT_EQ(nullptr, s->textureCacheTexture);
+        EXPECT_EQ(nullptr, s->pixelBuffer);
+        EAGLContextSetCurrentAutoRestore autorestore(Main());
+        EXPECT_FALSE(isTexture(texture)) << "the readable target's texture went with it";
+    }
+}
+
+// Readable targets made without a surface: a buffer is made even when the cache is missing,
+// and is the caller's to release; a zero size makes neither.
+TEST_F(DisplaySurfaceTest, AReadableTargetWithoutACacheOrOfNoSizeIsNotMade)
+{
+    EAGLContextSetCurrentAutoRestore autorestore(Main());
+    void* buffer = nullptr;
+    EXPECT_EQ(nullptr, CreateReadableRTFromCVTextureCache(nullptr, 2, 2, &buffer));
+    ASSERT_NE(nullptr, buffer);
+    const host::CameraFrame* pixels = LockCVPixelBuffer(buffer);
+    ASSERT_NE(nullptr, pixels);
+    EXPECT_EQ(std::vector<uint8_t>(16, 0), pixels->bgra) << "a zeroed buffer of its own";
+    ReleaseCVPixelBuffer(buffer);
+    void* cache = CreateCVTextureCache();
+    ASSERT_NE(nullptr, cache);
+    for (const unsigned w : {0u, 2u})
+    {
+        buffer = &buffer;
+        EXPECT_EQ(nullptr, CreateReadableRTFromCVTextureCache(cache, w, 2 - w, &buffer));
+        EXPECT_EQ(nullptr, buffer);
+    }
+    // The buffer may outlive its target, and the target its buffer.
+    void* texture = CreateReadableRTFromCVTextureCache(cache, 1, 1, &buffer);
+    ASSERT_NE(nullptr, texture);
+    ReleaseCVTextureCacheTexture(texture);
+    ASSERT_NE(nullptr, LockCVPixelBuffer(buffer));
+    ReleaseCVPixelBuffer(buffer);
+    texture = CreateReadableRTFromCVTextureCache(cache, 1, 1, &buffer);
+    ReleaseCVPixelBuffer(buffer);
+    ReleaseCVTextureCacheTexture(texture);
+    ReleaseCVTextureCache(cache);
 }
 
 TEST_F(DisplaySurfaceTest, DestroyingTwiceOrNeverCreatedLeavesEveryNameZero)

@@ -496,6 +496,53 @@ TEST_F(MetalShellTest, RecreatingTheSurfacesAfterAFrameLeavesNoTextureBehind)
     });
 }
 
+// A readable target (the texture cache asked for, at the system size and at 1 x 1): the frame
+// renders into the texture over the surface's pixel buffer, and locking the buffer gives the
+// frame's pixels. Without the cache again nothing of it stays alive.
+TEST_F(MetalShellTest, AReadableTargetsPixelBufferHoldsWhatTheFrameRendered)
+{
+    WithMetalDevice([](DisplayConnection& main, DerudDisplaySurfaceMTL& surface, GfxDeviceMetal& device) {
+        DerudDisplaySurfaceMTL* s = &surface;
+        const RenderingSurfaceParams plain{0, -1, -1, 0, 0, 0};
+        main.recreateSurface(plain);
+        RunFrame(device, s, ColorRGBAf(0, 0, 1, 1));
+        main.recreateSurface(plain);
+        const int live = MTLDevice::LiveTextures();
+        const struct
+        {
+            int width, height;
+        } sizes[] = {{-1, -1}, {1, 1}};
+        for (const auto& size : sizes)
+        {
+            SCOPED_TRACE(size.width);
+            main.recreateSurface(RenderingSurfaceParams{0, size.width, size.height, 0, 0, 1});
+            ASSERT_NE(s->textureCache, nullptr);
+            ASSERT_NE(s->textureCacheTexture, nullptr);
+            ASSERT_NE(s->pixelBuffer, nullptr);
+            ASSERT_TRUE(s->targetColorTexture);
+            EXPECT_EQ(s->targetColorTexture.get(), GetMetalTextureFromCVTextureCache(s->textureCacheTexture));
+            EXPECT_EQ(s->targetColorTexture->label(), "targetColorRT");
+            RunFrame(device, s, ColorRGBAf(0, 1, 0, 1));
+            const host::CameraFrame* pixels = LockCVPixelBuffer(s->pixelBuffer);
+            ASSERT_NE(pixels, nullptr);
+            ASSERT_EQ(pixels->width, (int)s->targetWidth);
+            ASSERT_EQ(pixels->height, (int)s->targetHeight);
+            ASSERT_EQ(pixels->bgra.size(), (size_t)s->targetWidth * s->targetHeight * 4);
+            for (size_t i = 0; i < pixels->bgra.size(); i += 4)
+                ASSERT_EQ((std::vector<uint8_t>(pixels->bgra.begin() + (long)i, pixels->bgra.begin() + (long)i + 4)),
+                          (std::vector<uint8_t>{0, 255, 0, 255})) << "pixel " << i / 4;
+        }
+        main.recreateSurface(plain);
+        EXPECT_EQ(s->textureCache, nullptr);
+        EXPECT_EQ(s->textureCacheTexture, nullptr);
+        EXPECT_EQ(s->pixelBuffer, nullptr);
+        RunFrame(device, s, ColorRGBAf(0, 0, 1, 1));
+        main.recreateSurface(plain);
+        EXPECT_EQ(MTLDevice::LiveTextures(), live) << "the readable targets' textures went with them";
+        DestroyDerudRenderBuffersMTL(s);
+    });
+}
+
 // A surface over a texture of the shell's: the device renders into that texture, finds it under
 // the surface's id, and the surface keeps it (letting the one it held before go) until the
 // boundary's one destroy function takes the surface, its record and its hold on the texture.

@@ -525,9 +525,10 @@ void ImageFilters::Blit(Texture* source, RenderTexture* dest)
     Rectf rect(0.0f, 0.0f, (float)dest->GetDataWidth(), (float)dest->GetDataHeight());
     if (Camera* camera = GetRenderManager().GetCurrentCameraPtr())
         rect = camera->GetRenderRectangle();
-    const RectInt r = RectfToRectInt(rect);
-    const RectInt viewport = GetGfxDevice().GetViewport();
-    dest->GrabPixels(r.x + viewport.x, r.y + viewport.y, r.width, r.height);
+    // The camera's rectangle already holds its pixel offset on the screen; the device's
+    // viewport (which the camera set to that rectangle) must not be added again.
+    const RectInt r = RectfToRectInt(ApplyViewportOffsetIfNeeded(GetGfxDevice(), rect));
+    dest->GrabPixels(r.x, r.y, r.width, r.height);
 }
 
 void ImageFilters::BlitMultiTap(Texture* source, RenderTexture* dest, Material* material, int tapCount, const Vector2f* offsets,

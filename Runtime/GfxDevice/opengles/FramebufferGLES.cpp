@@ -661,10 +661,17 @@ void GfxFramebufferGLES::TakeSetupActions(const GfxRenderTargetSetup& setup)
     take(m_PendingFBO.depth.object, kDepthActionBit, setup.depthLoadAction, setup.depthStoreAction);
 }
 
-void GfxFramebufferGLES::TakeActionsWhileUnbound(const GfxRenderTargetSetup& setup)
+void GfxFramebufferGLES::TakeActionsOfSameTarget(const GfxRenderTargetSetup& setup)
 {
-    if (m_RequiresFramebufferSetup && m_PendingFramebufferValid)
-        TakeSetupActions(setup);
+    if (!m_PendingFramebufferValid)
+        return;
+    TakeSetupActions(setup);
+    if (m_RequiresFramebufferSetup)
+        return;
+    // Already bound: its contents were loaded long ago, but leaving it must still drop what the
+    // setup does not want stored (the surfaces no longer say so, the setup took their requests).
+    m_CurrentDontStores |= m_PendingDontStores;
+    m_PendingDiscards = m_PendingDontStores = 0;
 }
 
 void GfxFramebufferGLES::InvalidateAttachments()

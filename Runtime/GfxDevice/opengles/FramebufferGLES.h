@@ -100,9 +100,10 @@ public:
     // True when the setup attaches what the pending one does (back-buffer surfaces count as the
     // default framebuffer's): activating it again would change nothing.
     bool IsPendingSetup(const GfxRenderTargetSetup& setup) const;
-    // The setup's load and store requests for the pending target while it is not bound yet (an
-    // unchanged target asked for again): they act when it is.
-    void TakeActionsWhileUnbound(const GfxRenderTargetSetup& setup);
+    // The setup's load and store requests for the pending target asked for again unchanged: while
+    // it is not bound yet they act when it is; once bound, its don't-store requests act when it
+    // is left.
+    void TakeActionsOfSameTarget(const GfxRenderTargetSetup& setup);
     void Activate(Builtin which, bool discard);
     void Prepare();
     void MakeCurrentFramebuffer(Builtin which);

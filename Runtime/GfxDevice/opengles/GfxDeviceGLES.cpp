@@ -802,7 +802,7 @@ void GfxDeviceGLES::SetRenderTargets(const GfxRenderTargetSetup& setup)
     // The same attachments again change nothing, unless the caller forces the switch (flag 16).
     if ((setup.flags & 0x10) == 0 && m_Framebuffer->IsPendingSetup(setup))
     {
-        m_Framebuffer->TakeActionsWhileUnbound(setup);
+        m_Framebuffer->TakeActionsOfSameTarget(setup);
         return;
     }
     m_Stats.AddRenderTargetChange();

@@ -427,3 +427,44 @@ TEST_F(ImageFilterTest, ATargetAFilterTurnedToLDRKeepsTheSceneDepthForTheTranspa
         ASSERT_NEAR(plain.rgba[i], filtered.rgba[i], 2) << "pixel " << i / 4 << " channel " << i % 4;
     EXPECT_EQ(takenBefore, GetRenderBufferManager().GetTakenCount()) << "no chain temporary stays taken";
 }
+
+// A copy of the screen without a source, made in the frame while a camera covering the right
+// half is current (a script's Blit after that camera drew, the device's viewport still the
+// camera's): the destination holds the screen's pixels under that camera.
+TEST_F(ImageFilterTest, AScreenCopyOfAHalfScreenCameraReadsThePixelsUnderThatCamera)
+{
+    Camera& camera = MakeScene();
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 1.0f));
+    const int half = kSize / 2;
+    RenderTexture* dest = CreateObjectFromCode<RenderTexture>();
+    dest->SetWidth(half);
+    dest->SetHeight(kSize);
+    ASSERT_TRUE(dest->Create());
+
+    m_Device->BeginFrame();
+    GetRenderManager().RenderCameras(0);
+    RenderTexture::SetActive(nullptr);
+    m_Device->SetViewport(RectInt(half, 0, half, kSize));
+    GetRenderManager().SetCurrentCamera(&camera);
+    ImageFilters::Blit(nullptr, dest);
+    GetRenderManager().SetCurrentCamera(nullptr);
+    const golden::Image screen = Capture();
+    std::vector<uint8_t> copied((size_t)half * kSize * 4);
+    RenderTexture::SetActive(dest);
+    m_Device->CaptureScreenshot(0, 0, half, kSize, copied.data());
+    RenderTexture::SetActive(nullptr);
+    m_Device->EndFrame();
+
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < half; ++x)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(screen.rgba[((size_t)y * kSize + half + x) * 4 + c], copied[((size_t)y * half + x) * 4 + c], 1)
+                    << "pixel " << x << ", " << y << " channel " << c;
+    const size_t background = ((size_t)2 * kSize + half + 2) * 4;
+    size_t scene = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < half; ++x)
+            scene += copied[((size_t)y * half + x) * 4] != screen.rgba[background] ? 1 : 0;
+    EXPECT_GT(scene, (size_t)kSize) << "the copy shows the scene, not only the background";
+    DestroySingleObject(dest);
+}

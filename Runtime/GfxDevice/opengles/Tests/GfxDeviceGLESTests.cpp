@@ -886,6 +886,50 @@ TEST_F(FramebufferRecordingTest, DiscardsMadeBeforeActivationAreInvalidatedWhenT
     SetGfxDevice(nullptr);
 }
 
+// A discard of the target already bound and drawn into, followed by the same target made active
+// again (which changes nothing): leaving it still invalidates what was discarded.
+TEST_F(FramebufferRecordingTest, ADiscardOfTheBoundTargetMadeActiveAgainIsInvalidatedWhenLeft)
+{
+    GetGraphicsCaps().gles.invalidateAttachmentsOnSwitch = true;
+    GetGraphicsCaps().gles.clearAttachmentsOnSwitch = false;
+    GetGraphicsCaps().hasRenderToTexture = true;
+    SetGfxDevice(device.get());
+    const struct
+    {
+        bool color, depth;
+        const char* attachments;
+    } cases[] = {{true, false, "1 ptr"}, {false, true, "2 ptr"}, {true, true, "3 ptr"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attachments);
+        RenderSurfaceHandle color = Color(32, 32);
+        RenderSurfaceHandle depth = Depth(32, 32);
+        ASSERT_TRUE(RenderTexture::SetActive(1, &color, depth, nullptr, 0, kCubeFaceUnknown, 0));
+        device->GetFramebuffer().Prepare();
+        const GLuint target = device->GetFramebuffer().GetCurrentFramebufferName();
+        if (c.color)
+            device->DiscardContents(color);
+        if (c.depth)
+            device->DiscardContents(depth);
+        ASSERT_TRUE(RenderTexture::SetActive(1, &color, depth, nullptr, 0, kCubeFaceUnknown, 0));
+        device->GetFramebuffer().Prepare();
+        EXPECT_EQ(target, device->GetFramebuffer().GetCurrentFramebufferName()) << "still bound";
+        rec.ClearCalls();
+        ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+        device->GetFramebuffer().Prepare();
+        const auto calls = rec.CallsNamed("glInvalidateFramebuffer");
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ(std::to_string(GL_FRAMEBUFFER) + " " + c.attachments, calls[0].args);
+        rec.ClearCalls();
+        ASSERT_TRUE(RenderTexture::SetActive(1, &color, depth, nullptr, 0, kCubeFaceUnknown, 0));
+        device->GetFramebuffer().Prepare();
+        ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+        device->GetFramebuffer().Prepare();
+        EXPECT_EQ(0u, rec.CallsNamed("glInvalidateFramebuffer").size()) << "the next visit keeps what it draws";
+    }
+    SetGfxDevice(nullptr);
+}
+
 TEST_F(FramebufferRecordingTest, InvalidationOfTheWindowSystemFramebufferNamesBuffers)
 {
     ApiGLES& api = device->GetApi();
