@@ -1085,7 +1085,10 @@ void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation
     const float length = rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z + rotation.w * rotation.w;
     h.matchRotation = length > 0.0f ? rotation : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
     h.input->m_TargetIndex = target;
-    h.input->m_TargetTime = endTime < startTime ? endTime + 1.0f : endTime;
+    // A target time of exactly 1 names no target: a window that ends with the first loop ends
+    // just before it.
+    const float targetTime = endTime < startTime ? endTime + 1.0f : endTime;
+    h.input->m_TargetTime = targetTime == 1.0f ? std::nextafter(1.0f, 0.0f) : targetTime;
 }
 
 void Animator::InterruptMatchTarget(bool completeMatch)
