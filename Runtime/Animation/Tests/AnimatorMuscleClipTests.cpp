@@ -784,6 +784,25 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootMovesByTheKernelsDeltaOfEachStep)
     EXPECT_TRUE(moved);
 }
 
+// A walk whose root the kernel moves (by its motion channels, with no curve on the root's own
+// transform) leaves the root's vertical motion to the simulation, as a root moved by its own
+// curves does: a gravity weight of 1 while it walks.
+TEST_F(AnimatorMuscleClipTest, AKernelMovedGenericRootReportsItsClipsGravityWeight)
+{
+    Derud::GameObject& walker = NewObject("Walker");
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalk, MotionChannelBindings()));
+    Animator& animator = AnimatorOf(walker);
+    ASSERT_TRUE(StartsWalking(animator, walk));
+    for (int step = 1; step <= 3; ++step)
+    {
+        animator.UpdateWithDelta(0.3f);
+        EXPECT_EQ(1.0f, animator.GetGravityWeight()) << step;
+    }
+    EXPECT_GT(Magnitude(TransformOf(walker).GetPosition()), 0.1f) << "the kernel moved it";
+}
+
 // A script's playable played backward from 0 over a walk offset by half a loop: down to -0.5 the
 // offset brings its times forward into the loop, where its pose reads the clip, and the root
 // walks by the clip's own step between those places, back from 0.5 towards 0.1: never from
