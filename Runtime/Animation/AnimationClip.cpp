@@ -154,12 +154,6 @@ std::pair<float, float> AnimationClip::GetRange()
     if (!(m_RangeCache.first == kInfinity && m_RangeCache.second == -kInfinity))
         return m_RangeCache;
 
-    if (PlaysFromMuscleClip())
-    {
-        const dizozud::animation::ClipMuscleConstant& muscle = *GetRuntimeAsset();
-        m_RangeCache = std::make_pair(muscle.m_StartTime, muscle.m_StopTime);
-        return m_RangeCache;
-    }
     std::pair<float, float> range(kInfinity, -kInfinity);
     ExtendByCurves(range, m_RotationCurves);
     ExtendByCurves(range, m_EulerCurves);
@@ -178,6 +172,14 @@ std::pair<float, float> AnimationClip::GetRange()
         range = std::make_pair(0.0f, 1.0f);
     m_RangeCache = range;
     return range;
+}
+
+std::pair<float, float> AnimationClip::GetPlayedRange()
+{
+    if (!PlaysFromMuscleClip())
+        return GetRange();
+    const dizozud::animation::ClipMuscleConstant& muscle = *GetRuntimeAsset();
+    return std::make_pair(muscle.m_StartTime, muscle.m_StopTime);
 }
 
 void AnimationClip::SetSampleRate(float rate)

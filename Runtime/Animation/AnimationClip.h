@@ -147,9 +147,11 @@ public:
     virtual std::vector<PPtr<AnimationClip>> GetAnimationClips();
 
     // (start, stop) of every curve and event; an object-reference key lasts one frame
-    // (1 / sample rate); (0, 1) when nothing contributes. A clip played from its muscle clip's
-    // curves runs over that clip's start and stop times. Cached until the clip changes.
+    // (1 / sample rate); (0, 1) when nothing contributes. Cached until the clip changes.
     std::pair<float, float> GetRange();
+    // (start, stop) a playable runs the clip over: a clip played from its muscle clip's curves
+    // runs over that clip's start and stop times, any other over its range.
+    std::pair<float, float> GetPlayedRange();
     // A legacy clip or one without a stored muscle clip (GetRuntimeAsset null): the stop time of
     // the range (not stop minus start). Otherwise the muscle clip's stop minus start time.
     float GetLength();

@@ -958,13 +958,12 @@ bool Animator::IsBoneTransform(const Transform* transform) const
 // The gravity the played clips want on the root, as their motion outputs blend and layer it: each
 // clip's "GravityWeight" curve, else its loop blend of the height (a generic root's clip without
 // one wants it whole unless its avatar has a root motion node). Without root motion there is
-// none: 0.
+// none: 0. A generic root moves by the kernel or by its own curves.
 float Animator::GetGravityWeight() const
 {
     if (IsHumanoidReady())
         return m_Humanoid->output->m_MotionOutput != nullptr ? m_Humanoid->output->m_MotionOutput->m_GravityWeight : 0.0f;
-    const bool movesRoot = IsInitialized() && (m_Bindings.GetRootSlots().position >= 0 || m_Bindings.GetRootSlots().rotation >= 0);
-    return movesRoot ? m_Blend.motion.m_GravityWeight : 0.0f;
+    return IsInitialized() && m_Bindings.MovesGenericRoot() ? m_Blend.motion.m_GravityWeight : 0.0f;
 }
 
 // The flag lives with the evaluation data of any animator, humanoid or not, and goes with it:
@@ -1085,7 +1084,10 @@ void Animator::MatchTarget(const Vector3f& position, const Quaternionf& rotation
     const float length = rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z + rotation.w * rotation.w;
     h.matchRotation = length > 0.0f ? rotation : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
     h.input->m_TargetIndex = target;
-    h.input->m_TargetTime = endTime < startTime ? endTime + 1.0f : endTime;
+    // A target time of exactly 1 names no target: a window that ends with the first loop ends
+    // just before it.
+    const float targetTime = endTime < startTime ? endTime + 1.0f : endTime;
+    h.input->m_TargetTime = targetTime == 1.0f ? std::nextafter(1.0f, 0.0f) : targetTime;
 }
 
 void Animator::InterruptMatchTarget(bool completeMatch)

@@ -411,7 +411,7 @@ void AnimationClipPlayable::AssignClipIndices(const std::vector<AnimationClip*>&
         }
     if (m_Clip != nullptr)
     {
-        const std::pair<float, float> range = m_Clip->GetRange();
+        const std::pair<float, float> range = m_Clip->GetPlayedRange();
         m_RangeStart = range.first;
         m_RangeStop = range.second;
     }

@@ -35,6 +35,10 @@ public:
     // A script playable's node carries its script object (the director then owns the node).
     explicit AnimationPlayable(ScriptingObject* instance = nullptr) : Playable(instance) {}
     AnimationPlayable* AsAnimationPlayable() override { return this; }
+    // Preparing moves clip times and advances state machines, which send behaviours' messages
+    // and may rebuild their memory: a graph holding any animation playable is prepared on the
+    // main thread, whatever is connected around it.
+    bool IsMultithreadable() override { return false; }
 
     // The animation playable on an input port; null for an empty port or another kind of node.
     AnimationPlayable* GetAnimationInput(int port) const;

@@ -227,7 +227,7 @@ void AnimatorControllerPlayable::TakeSetBindings(const AnimationSetBindings* sha
     m_ClipRanges.assign(m_Clips.size(), std::pair<float, float>(0.0f, 0.0f));
     for (size_t i = 0; i < m_Clips.size(); ++i)
         if (m_Clips[i] != nullptr)
-            m_ClipRanges[i] = m_Clips[i]->GetRange();
+            m_ClipRanges[i] = m_Clips[i]->GetPlayedRange();
     const ValueArrayConstant* values = m_Constant->m_Values.Get();
     const ValueArray* defaults = m_Constant->m_DefaultValues.Get();
     for (uint32_t p = 0; m_SetBindings != nullptr && values != nullptr && p < values->m_Count; ++p)

@@ -504,6 +504,34 @@ TEST_F(AnimatorHumanoidTest, MatchTargetReachesItsTargetAtTheTargetTime)
     EXPECT_NEAR(2.0f, root.GetPosition().x, 1e-4f) << "nothing moves it after the match";
 }
 
+// A window that closes at the end of the first loop of a walk (the root one unit on per loop,
+// times the human scale) puts the root on the match there, as a window closing earlier does.
+TEST_F(AnimatorHumanoidTest, MatchTargetEndingWithTheFirstLoopLandsOnTheTarget)
+{
+    for (float end : {0.75f, 1.0f})
+    {
+        SCOPED_TRACE(end);
+        Figure figure = MakeFigure("Walker", 1.0f, 1.0f);
+        AnimationClip& walk = MuscleClip("Walk", {});
+        AddCurve(walk, "MotionT.z", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+        AddCurve(walk, "MotionQ.w", {{0.0f, 1.0f}, {1.0f, 1.0f}});
+        AddCurve(walk, "RootT.z", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+        walk.ClipWasModified();
+        figure.animator->SetApplyRootMotion(true);
+        Play(figure, {TestLayer{"Base Layer", {{"Walk", 0}}, {}}}, {&walk});
+        const MatchTargetWeightMask mask{Vector3f(1.0f, 1.0f, 1.0f), 0.0f};
+        figure.animator->MatchTarget(Vector3f(0.0f, 0.0f, 3.0f), Quaternionf(0, 0, 0, 1), 0, mask, 0.5f, end);
+        ASSERT_TRUE(figure.animator->IsMatchingTarget());
+        for (int frame = 0; frame < (int)(end * 4.0f); ++frame)
+            figure.animator->UpdateWithDelta(0.25f);
+        const Vector3f p = TransformOf(*figure.top).GetPosition();
+        EXPECT_NEAR(0.0f, p.x, 1e-4f);
+        EXPECT_NEAR(3.0f, p.z, 1e-3f);
+        EXPECT_FALSE(figure.animator->IsMatchingTarget());
+        DestroyObjectHighLevel(figure.top);
+    }
+}
+
 // The window falls in this loop when it is still ahead, in the next once it has passed; a state
 // that does not loop refuses a window already behind it.
 TEST_F(AnimatorHumanoidTest, MatchTargetPicksTheWindowOfThisLoopOrTheNext)

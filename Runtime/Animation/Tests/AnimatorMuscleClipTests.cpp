@@ -269,7 +269,35 @@ TEST_F(AnimatorMuscleClipTest, AStoredClipPlaysWhatTheKernelEvaluatesAtEachFrame
         EXPECT_FLOAT_EQ(v[10], arm->GetLocalScale().y);
         EXPECT_FLOAT_EQ(v[11], arm->GetLocalScale().z);
     }
-    EXPECT_FLOAT_EQ(1.0f, clip.GetRange().second) << "the muscle clip's stop time";
+    EXPECT_FLOAT_EQ(1.0f, clip.GetRange().second) << "nothing but the muscle clip: the range of a clip without curves";
+}
+
+// An event past the muscle clip's stop widens the clip's range, which covers its curves and
+// events whatever it plays from; the animator still plays the clip over its muscle clip's start
+// and stop: a state one second long, the arm an eighth into its second loop where the kernel puts it.
+TEST_F(AnimatorMuscleClipTest, AStoredClipsRangeHoldsItsEventsWhileItPlaysOverItsMuscleClip)
+{
+    AnimationClip& clip = ArmClip("Wave");
+    AnimationEvent late;
+    late.time = 1.5f;
+    late.functionName = "Late";
+    clip.AddRuntimeEvent(late);
+    ASSERT_TRUE(clip.PlaysFromMuscleClip());
+    EXPECT_EQ(std::make_pair(1.5f, 1.5f), clip.GetRange());
+    EXPECT_FLOAT_EQ(1.0f, clip.GetLength());
+
+    Animator& animator = AnimatorOf(*root);
+    animator.SetRuntimeAnimatorController(MakeController("Waver", {{"Speed", kFloatType, 9.0f}}, {{"Base Layer", {{"Wave", 0}}, {}}}, {&clip}));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    animator.UpdateWithDelta(1.125f);
+    AnimatorStateInfo info{};
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, kCurrentState, info));
+    EXPECT_FLOAT_EQ(1.0f, info.length);
+    EXPECT_NEAR(1.125f, info.normalizedTime, 1e-5f);
+    const float* v = Kernel(clip, 0.125f);
+    EXPECT_FLOAT_EQ(v[0], arm->GetLocalPosition().x);
+    EXPECT_FLOAT_EQ(v[2], arm->GetLocalPosition().z);
 }
 
 // An additive layer of such a clip adds its change from the reference pose its muscle clip
@@ -754,6 +782,25 @@ TEST_F(AnimatorMuscleClipTest, AGenericRootMovesByTheKernelsDeltaOfEachStep)
         expected.Check(TransformOf(walker));
     }
     EXPECT_TRUE(moved);
+}
+
+// A walk whose root the kernel moves (by its motion channels, with no curve on the root's own
+// transform) leaves the root's vertical motion to the simulation, as a root moved by its own
+// curves does: a gravity weight of 1 while it walks.
+TEST_F(AnimatorMuscleClipTest, AKernelMovedGenericRootReportsItsClipsGravityWeight)
+{
+    Derud::GameObject& walker = NewObject("Walker");
+    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+    walk.SetName("Walk");
+    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildMotionWalk, MotionChannelBindings()));
+    Animator& animator = AnimatorOf(walker);
+    ASSERT_TRUE(StartsWalking(animator, walk));
+    for (int step = 1; step <= 3; ++step)
+    {
+        animator.UpdateWithDelta(0.3f);
+        EXPECT_EQ(1.0f, animator.GetGravityWeight()) << step;
+    }
+    EXPECT_GT(Magnitude(TransformOf(walker).GetPosition()), 0.1f) << "the kernel moved it";
 }
 
 // A script's playable played backward from 0 over a walk offset by half a loop: down to -0.5 the

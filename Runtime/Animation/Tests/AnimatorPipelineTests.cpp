@@ -132,9 +132,9 @@ TEST_F(AnimatorPipelineTest, TheDirectorAdvancesTheStateMachinesByTheFrameStep)
     EXPECT_NEAR(stopped + 0.25f, X(face), 1e-4f);
 }
 
-// A controller's state machines send their behaviours' messages while they advance: the director
-// prepares the graph on the main thread, while a graph of clips alone may go to the workers.
-TEST_F(AnimatorPipelineTest, AControllersGraphIsPreparedOnTheMainThread)
+// A controller's state machines send their behaviours' messages while they advance, and a clip
+// playable's prepare moves its time: the director prepares either graph on the main thread.
+TEST_F(AnimatorPipelineTest, AnAnimationGraphIsPreparedOnTheMainThread)
 {
     AnimationClip& ramp = PositionClip("Ramp", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
     Derud::GameObject& root = NewObject("Puppet");
@@ -151,7 +151,7 @@ TEST_F(AnimatorPipelineTest, AControllersGraphIsPreparedOnTheMainThread)
     clips.Play(leaf, nullptr);
     Frame(0.25);
     ASSERT_NE(clips.GetController(), nullptr);
-    EXPECT_TRUE(clips.GetController()->GetFrameData().multithreadable);
+    EXPECT_FALSE(clips.GetController()->GetFrameData().multithreadable) << "a graph of clips alone";
     clips.Stop();
     clips.SetPlayable(nullptr);
     DestroyAnimationPlayableRecursive(leaf);
