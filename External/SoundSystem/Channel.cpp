@@ -387,6 +387,8 @@ Result Channel::getPriority(int* priority) const { return Engine::Get(*this, pri
 Result Channel::setMode(Mode mode)
 {
     CHANNEL_CALL
+    if (Result f = s->takeFailure(TESTCALL_CHANNELSETMODE))
+        return f;
     if (mode & MODE_LOOP_NORMAL)
         ch->mode = (ch->mode & ~Mode(MODE_LOOP_OFF)) | MODE_LOOP_NORMAL;
     else if (mode & MODE_LOOP_OFF)
@@ -446,6 +448,8 @@ Result Channel::getPosition(unsigned int* position, TimeUnit postype) const
 {
     OUT_PARAM(position)
     CHANNEL_CALL
+    if (Result f = s->takeFailure(TESTCALL_CHANNELGETPOSITION))
+        return f;
     SoundImpl* snd = ch->sound;
     uint64_t frame = ch->curIndex;
     if (snd && snd->lengthFrames)

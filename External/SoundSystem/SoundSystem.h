@@ -291,7 +291,7 @@ struct DSPDescription {
 };
 
 // Test hooks: the kinds of call a test can make fail once.
-enum TestCallKind : int { TESTCALL_PLAYSOUND = 0, TESTCALL_CREATESOUND, TESTCALL_SETSOFTWAREFORMAT, TESTCALL_INIT, TESTCALL_RECORDSTART, TESTCALL_COUNT };
+enum TestCallKind : int { TESTCALL_PLAYSOUND = 0, TESTCALL_CREATESOUND, TESTCALL_SETSOFTWAREFORMAT, TESTCALL_INIT, TESTCALL_RECORDSTART, TESTCALL_CHANNELSETMODE, TESTCALL_CHANNELGETPOSITION, TESTCALL_COUNT };
 
 // Set before System_Create; the layer allocates its buffers only through these.
 Result Memory_Initialize(void* poolmem, int poollen, MemoryAllocCallback useralloc, MemoryReallocCallback userrealloc, MemoryFreeCallback userfree, unsigned int memtypeflags);

@@ -88,7 +88,7 @@ public class UIGrid : UIWidgetContainer
     public Transform GetChild(int index)
     {
         List<Transform> list = GetChildList();
-        return (index < list.Count) ? list[index] : null;
+        return (index >= 0 && index < list.Count) ? list[index] : null;
     }
 
     public int GetIndex(Transform trans)

@@ -33,13 +33,17 @@ public class UITooltip : RezuZarozuzer
             instance.SetText(tooltipText);
     }
 
-    void Awake() { instance = this; }
+    // The transform is taken on waking: a text may come in the same frame, before Start.
+    void Awake()
+    {
+        instance = this;
+        trans = transform;
+    }
 
     void OnDestroy() { instance = null; }
 
     void Start()
     {
-        trans = transform;
         widgets = GetComponentsInChildren<UIWidget>();
         pos = trans.localPosition;
         if (uiCamera == null)
@@ -114,7 +118,9 @@ public class UITooltip : RezuZarozuzer
     {
         pos.x = Mathf.Clamp01(pos.x / Screen.width);
         pos.y = Mathf.Clamp01(pos.y / Screen.height);
-        float activeSize = uiCamera.orthographicSize / trans.parent.lossyScale.y;
+        // A tooltip at the root of its scene has no parent scale: it counts as 1.
+        float parentScale = trans.parent != null ? trans.parent.lossyScale.y : 1f;
+        float activeSize = uiCamera.orthographicSize / parentScale;
         float ratio = (Screen.height * 0.5f) / activeSize;
         Vector2 extent = new Vector2(ratio * size.x / Screen.width, ratio * size.y / Screen.height);
         pos.x = Mathf.Min(pos.x, 1f - extent.x);

@@ -463,3 +463,32 @@ TEST_F(RealTimeSoundChannelTest, UnloadingStopsEveryPlaybackWhenAStopFreesTheNex
     EXPECT_TRUE(manager->m_DisposedSounds.empty());
 }
 }  // namespace
+
+// The failure lines of the loop and position calls name the calls in the engine's own terms.
+TEST_F(SoundChannelTest, LoopAndPositionFailuresNameTheirCalls)
+{
+    SoundHandle sound = Loaded();
+    SoundChannel channel = sound.CreateChannel(true);
+    ASSERT_TRUE(channel->HasFMODChannel());
+    struct Case
+    {
+        TestCallKind kind;
+        std::function<Result()> call;
+        const char* line;
+    };
+    uint32_t position = 0;
+    const Case cases[] = {
+        {TESTCALL_CHANNELSETMODE, [&] { return channel->SetLoop(true); }, "Error executing m_FMODChannel->setMode(loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF)"},
+        {TESTCALL_CHANNELGETPOSITION, [&] { return channel->GetPositionPCM(&position); }, "Error executing m_FMODChannel->getPosition(position_pcm, FMOD_TIMEUNIT_PCM)"},
+    };
+    for (const Case& c : cases)
+    {
+        ScopedLogCapture log;
+        ASSERT_EQ(OK, system->testFailNextCall(c.kind, ERR_INVALID_PARAM));
+        EXPECT_EQ(ERR_INVALID_PARAM, c.call()) << c.line;
+        EXPECT_TRUE(HasLine(log, c.line)) << c.line;
+    }
+    // The failure was taken once: the calls answer again.
+    EXPECT_EQ(OK, channel->SetLoop(true));
+    EXPECT_EQ(OK, channel->GetPositionPCM(&position));
+}

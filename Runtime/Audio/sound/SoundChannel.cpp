@@ -65,7 +65,7 @@ SoundChannelInstance::~SoundChannelInstance()
 // ---- setters ------------------------------------------------------------------------------------
 
 // Off the main thread the buffered value may have changed without reaching the channel.
-#define CHANNEL_SETTER_BODY(bits, call)                 \
+#define CHANNEL_SETTER_BODY_TEXT(bits, call, text)      \
     if (!AudioMainThreadCheck(__PRETTY_FUNCTION__))     \
     {                                                   \
         m_Held &= ~uint32_t(bits);                      \
@@ -77,7 +77,8 @@ SoundChannelInstance::~SoundChannelInstance()
         return OK;                                      \
     }                                                   \
     m_Buffer.dirty &= ~(bits);                          \
-    return Held(bits, CHANNEL_CHECK(call))
+    return Held(bits, CHANNEL_CHECK_TEXT(call, text))
+#define CHANNEL_SETTER_BODY(bits, call) CHANNEL_SETTER_BODY_TEXT(bits, call, #call)
 
 // A setter's value the channel already holds: nothing to do (main thread only, where the
 // setter would have reached the channel).
@@ -238,7 +239,8 @@ Result SoundChannelInstance::SetPositionPCM(uint32_t position_pcm)
 Result SoundChannelInstance::SetLoop(bool loop)
 {
     m_Buffer.loop = loop;
-    CHANNEL_SETTER_BODY(ParameterBuffer::kLoop, m_FMODChannel->setMode(loop ? MODE_LOOP_NORMAL : MODE_LOOP_OFF));
+    CHANNEL_SETTER_BODY_TEXT(ParameterBuffer::kLoop, m_FMODChannel->setMode(loop ? MODE_LOOP_NORMAL : MODE_LOOP_OFF),
+                             "m_FMODChannel->setMode(loop ? FMOD_LOOP_NORMAL : FMOD_LOOP_OFF)");
 }
 
 // ---- getters ------------------------------------------------------------------------------------
@@ -305,7 +307,8 @@ Result SoundChannelInstance::GetPositionPCM(uint32_t* position_pcm) const
     *position_pcm = m_Buffer.positionPCM;
     if (!m_FMODChannel)
         return OK;
-    return CHANNEL_CHECK(m_FMODChannel->getPosition(position_pcm, TIMEUNIT_PCM));
+    return CHANNEL_CHECK_TEXT(m_FMODChannel->getPosition(position_pcm, TIMEUNIT_PCM),
+                              "m_FMODChannel->getPosition(position_pcm, FMOD_TIMEUNIT_PCM)");
 }
 
 // ---- channel assignment -------------------------------------------------------------------------

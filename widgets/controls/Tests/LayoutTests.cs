@@ -70,6 +70,17 @@ namespace WidgetsControlsTests
         }
 
         [Test]
+        public void GetChildAnswersNullOutsideTheChildList()
+        {
+            UIGrid grid = MakeGrid(UIGrid.Arrangement.Horizontal, 0, UIWidget.Pivot.TopLeft, "b", "a");
+            grid.sorting = UIGrid.Sorting.ByName;
+            Assert.AreEqual("a", grid.GetChild(0).name);
+            Assert.AreEqual("b", grid.GetChild(1).name);
+            foreach (int index in new[] { -1, int.MinValue, 2, int.MaxValue })
+                Assert.IsNull(grid.GetChild(index), "index " + index);
+        }
+
+        [Test]
         public void NameSortingComparesText()
         {
             UIGrid grid = MakeGrid(UIGrid.Arrangement.Horizontal, 0, UIWidget.Pivot.TopLeft, "item2", "item10", "item1");

@@ -59,6 +59,29 @@ namespace WidgetsControlsTests
             Assert.AreEqual(ScreenWidth * 0.5f - 10f, tooltip.transform.localPosition.x);
         }
 
+        // A tooltip at the root, seen by a camera, given its text in the frame it wakes.
+        [Test]
+        public void ATextInTheWakingFramePlacesARootTooltipAtTheMouse()
+        {
+            Engine.SetMousePosition(ScreenOf(100f, 50f).x, ScreenOf(100f, 50f).y);
+            Frames(1);
+            Camera cam = MakeCamera();
+            GameObject go = Make("root tooltip");
+            UITooltip root = Add<UITooltip>(go);
+            root.uiCamera = cam;
+            UILabel rootLabel = Add<UILabel>(Child(go, "text"));
+            root.text = rootLabel;
+            Assert.AreSame(root, UITooltip.instance);
+            Assert.IsNull(go.transform.parent);
+            string[] errors = Errors(() => UITooltip.ShowText("hello"));
+            CollectionAssert.IsEmpty(errors);
+            Assert.IsTrue(UITooltip.isVisible);
+            Frames(60);
+            Assert.AreEqual(1f, rootLabel.alpha, 1e-4f, "faded in");
+            Assert.AreEqual(100f, go.transform.localPosition.x, 1e-3f);
+            Assert.AreEqual(50f, go.transform.localPosition.y, 1e-3f);
+        }
+
         [Test]
         public void AnEmptyTextFadesTheTooltipOut()
         {
