@@ -205,7 +205,7 @@ void AnimationClipPlayable::SampleRootMotion(const AnimatorGenericBindings& bind
     }
     else if (bindings.ClipMovesRoot(clip))
     {
-        bindings.SampleRootLoop(clip, m_RangeStart, m_RangeStop, cycles, scratch.additive, weight, out, Mirrored(bindings));
+        bindings.SampleRootLoop(clip, m_RangeStart, m_RangeStop, cycles, scratch.additive, weight, out);
         // Where only curves move the root, the change of its blended values is every clip's move.
         if (bindings.MovesRootByKernel() && !bindings.ClipMovesHuman(clip) && !scratch.additive)
             SampleOwnRootMotion(bindings, cycles, weight, out, scratch);
