@@ -368,7 +368,7 @@ public:
     void SampleRootLoop(size_t clipIndex, float start, float stop, int cycles, bool additive, float weight,
                         AnimatorValueBuffer& out) const;
     // Whether the clip has curves on the root's position or rotation (a humanoid's: on its
-    // motion channels): only those clips count their loops.
+    // motion channels, whose loops the kernel's muscle evaluation counts itself).
     bool ClipMovesRoot(size_t clipIndex) const
     {
         const bool rootCurves =
