@@ -251,15 +251,12 @@ void AnimatorGenericBindings::SampleClipChange(size_t clipIndex, float time, flo
 }
 
 void AnimatorGenericBindings::SampleRootLoop(size_t clipIndex, float start, float stop, int cycles, bool additive,
-                                             float weight, AnimatorValueBuffer& out, bool mirrored) const
+                                             float weight, AnimatorValueBuffer& out) const
 {
-    if (clipIndex >= m_ClipRootCurves.size() || weight == 0.0f)
+    // Motion channels cross their loops in the kernel's muscle evaluation, whose delta moves the
+    // humanoid: only a root moved by its own curves is corrected here.
+    if (clipIndex >= m_ClipRootCurves.size() || weight == 0.0f || ClipMovesHuman(clipIndex))
         return;
-    if (ClipMovesHuman(clipIndex))
-    {
-        SampleHumanMotionLoop(clipIndex, start, stop, cycles, additive, weight, mirrored, out);
-        return;
-    }
     const RootLoop loop = RootLoopOf(clipIndex, start, stop, cycles, additive);
     if (loop.shifts)
     {
@@ -530,49 +527,3 @@ void AnimatorGenericBindings::AddHumanTransforms(size_t clipIndex, const ClipRea
     AddHumanTransform(out, kBody, v, weight);
 }
 
-// A humanoid's root moves by its motion channels: one loop of them moves it by the stop's
-// transform over the start's, L = stop * inverse(start); the correction is kept as the shift of L
-// and the turn of L (a rotation vector), as a looping clip's cycles add them up. An additive
-// layer moves nothing.
-void AnimatorGenericBindings::SampleHumanMotionLoop(size_t clipIndex, float start, float stop, int cycles,
-                                                    bool additive, float weight, bool mirrored, AnimatorValueBuffer& out) const
-{
-    if (additive)
-        return;
-    if (cycles != 0)
-    {
-        const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
-        const ClipHumanCurves& curves = m_ClipHumanCurves[clipIndex];
-        float v[kHumanTransformChannels];
-        EvaluateHumanTransform(refs, curves, 0, ClipReader(*this, clipIndex, start, kAtStart), v);
-        const math::trsX first = HumanTransformX(v);
-        EvaluateHumanTransform(refs, curves, 0, ClipReader(*this, clipIndex, stop, kAtStop), v);
-        const math::trsX last = HumanTransformX(v);
-        // One loop moves the motion by last ∘ first⁻¹; the loops passed compose it as many times
-        // (each walks on from where the one before turned), backward its inverse.
-        math::trsX loop;
-        loop.q = math::quatNormalize(math::quatMul(last.q, math::quatConj(first.q)));
-        loop.t = last.t - math::quatMulVec(loop.q, first.t);
-        loop.s = math::float4(1.0f, 1.0f, 1.0f, 1.0f);
-        const math::trsX passed = cycles > 0 ? math::xformPow(loop, cycles) : math::inverse(math::xformPow(loop, -cycles));
-        math::float4 shift = passed.t;
-        const math::float4 q = math::quatNormalize(passed.q);
-        Vector3f turn = TurnVector(Quaternionf(q.x, q.y, q.z, q.w));
-        // Mirrored across x = 0, as the sample's motion is: the shift's x and the turn's y and z
-        // change sign.
-        if (mirrored)
-        {
-            shift.x = -shift.x;
-            turn.y = -turn.y;
-            turn.z = -turn.z;
-        }
-        out.rootShift[0] += weight * shift.x;
-        out.rootShift[1] += weight * shift.y;
-        out.rootShift[2] += weight * shift.z;
-        out.rootTurn[0] += weight * turn.x;
-        out.rootTurn[1] += weight * turn.y;
-        out.rootTurn[2] += weight * turn.z;
-    }
-    out.rootShiftWeight += weight;
-    out.rootTurnWeight += weight;
-}

@@ -365,11 +365,10 @@ public:
     // Adds into `out` by `weight` the clip's root loop correction for `cycles` loop boundaries
     // crossed (negative: crossed backward) over its range [start, stop]; nothing when the clip
     // does not animate the root. With `additive`, as the clip's change from its start.
-    // A humanoid's clip played `mirrored` loops its motion mirrored, as its sample is.
     void SampleRootLoop(size_t clipIndex, float start, float stop, int cycles, bool additive, float weight,
-                        AnimatorValueBuffer& out, bool mirrored = false) const;
+                        AnimatorValueBuffer& out) const;
     // Whether the clip has curves on the root's position or rotation (a humanoid's: on its
-    // motion channels): only those clips count their loops.
+    // motion channels, whose loops the kernel's muscle evaluation counts itself).
     bool ClipMovesRoot(size_t clipIndex) const
     {
         const bool rootCurves =
@@ -704,8 +703,6 @@ private:
         bool turns = false;
     };
     RootLoop RootLoopOf(size_t clipIndex, float start, float stop, int cycles, bool additive) const;
-    void SampleHumanMotionLoop(size_t clipIndex, float start, float stop, int cycles, bool additive, float weight,
-                               bool mirrored, AnimatorValueBuffer& out) const;
     void AddHumanTransforms(size_t clipIndex, const ClipReader& now, const ClipReader* reference, float weight,
                             AnimatorValueBuffer& out) const;
     void BlendHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;

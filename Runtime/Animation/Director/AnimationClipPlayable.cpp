@@ -176,7 +176,10 @@ void AnimationClipPlayable::Sample(const AnimatorGenericBindings& bindings, Anim
         bindings.SampleClipChange((size_t)m_ClipIndex, time, m_RangeStart, out);
     else
         bindings.SampleClip((size_t)m_ClipIndex, time, out);
-    if (Mirrored(bindings))
+    // The kernel's muscle evaluation mirrors the pose it gives: an override's sample takes that
+    // pose whole, while an additive change keeps the channels the clip reaches, which a mirror
+    // moves to their other side.
+    if (scratch.additive && Mirrored(bindings))
         bindings.MirrorHumanChannels(out);
     if (scratch.additive)
         bindings.TakeMuscleClipPoseChange((size_t)m_ClipIndex, StepOf(bindings), out);
@@ -205,7 +208,7 @@ void AnimationClipPlayable::SampleRootMotion(const AnimatorGenericBindings& bind
     }
     else if (bindings.ClipMovesRoot(clip))
     {
-        bindings.SampleRootLoop(clip, m_RangeStart, m_RangeStop, cycles, scratch.additive, weight, out, Mirrored(bindings));
+        bindings.SampleRootLoop(clip, m_RangeStart, m_RangeStop, cycles, scratch.additive, weight, out);
         // Where only curves move the root, the change of its blended values is every clip's move.
         if (bindings.MovesRootByKernel() && !bindings.ClipMovesHuman(clip) && !scratch.additive)
             SampleOwnRootMotion(bindings, cycles, weight, out, scratch);
@@ -316,7 +319,7 @@ void AnimationClipPlayable::EvaluateLoopBlended(const AnimatorGenericBindings& b
     else
         bindings.SampleClip((size_t)m_ClipIndex, time, out);
     BendLoop(bindings, out, time, scratch.additive, scratch);
-    if (Mirrored(bindings))
+    if (scratch.additive && Mirrored(bindings))
         bindings.MirrorHumanChannels(out);
     // A muscle clip's additive change is the kernel's pose, its loop bent as the muscle clip
     // bends it, less its reference pose: the curves' own ends would leave the reference out.
