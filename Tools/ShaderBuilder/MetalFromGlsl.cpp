@@ -94,118 +94,162 @@ private:
     bool m_Ok = true;
 };
 
+// The value of an #if, #elif, #ifdef or #ifndef line's condition.
+bool EvaluateConditional(const std::string& directive, const std::string& rest, const std::set<std::string>& defined, bool& value,
+                         std::string& error)
+{
+    if (directive == "if" || directive == "elif")
+    {
+        Condition condition(rest, defined);
+        if (!condition.Evaluate(value))
+        {
+            error = "a conditional the Metal programs cannot read: #" + directive + rest;
+            return false;
+        }
+        return true;
+    }
+    std::istringstream name(rest);
+    std::string what;
+    name >> what;
+    value = defined.count(what) != 0;
+    if (directive == "ifndef")
+        value = !value;
+    return true;
+}
+
 // The stage's text: conditionals resolved with the record's defines and `stage`, #version and
 // #define lines dropped. Defines with a value are refused (none of the content's has one).
-bool Preprocess(const std::string& code, const std::string& stage, std::string& out, std::string& error)
+class Preprocessor
 {
-    std::set<std::string> defined = {stage};
+public:
+    explicit Preprocessor(const std::string& stage) : defined{stage} {}
+
+    bool Run(const std::string& code, std::string& out, std::string& error)
+    {
+        std::istringstream lines(code);
+        std::ostringstream text;
+        for (std::string line; std::getline(lines, line);)
+        {
+            size_t first = line.find_first_not_of(" \t");
+            if (first == std::string::npos || line[first] != '#')
+            {
+                text << (active ? line : std::string()) << "\n";
+                continue;
+            }
+            std::istringstream words(line.substr(first + 1));
+            std::string directive;
+            words >> directive;
+            std::string rest;
+            std::getline(words, rest);
+            bool blankLine = true;
+            if (!Directive(directive, rest, blankLine, error))
+                return false;
+            if (blankLine)
+                text << "\n";
+        }
+        if (!levels.empty())
+        {
+            error = "#if without #endif";
+            return false;
+        }
+        out = text.str();
+        return true;
+    }
+
+private:
     struct Level
     {
         bool parentActive, taken, active;
     };
-    std::vector<Level> levels;
-    bool active = true;
-    std::istringstream lines(code);
-    std::ostringstream text;
-    for (std::string line; std::getline(lines, line);)
+
+    // `blankLine`: whether an empty line stands in for the directive's.
+    bool Directive(const std::string& directive, const std::string& rest, bool& blankLine, std::string& error)
     {
-        size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] != '#')
-        {
-            text << (active ? line : std::string()) << "\n";
-            continue;
-        }
-        std::istringstream words(line.substr(first + 1));
-        std::string directive;
-        words >> directive;
-        std::string rest;
-        std::getline(words, rest);
-        bool value = false;
         if (directive == "ifdef" || directive == "ifndef" || directive == "if")
+            return OpenConditional(directive, rest, error);
+        if (directive == "elif" || directive == "else")
+            return NextBranch(directive, rest, error);
+        if (directive == "endif")
+            return CloseConditional(error);
+        if (directive == "define")
         {
-            if (directive == "if")
-            {
-                Condition condition(rest, defined);
-                if (!condition.Evaluate(value))
-                {
-                    error = "a conditional the Metal programs cannot read: #if" + rest;
-                    return false;
-                }
-            }
-            else
-            {
-                std::istringstream name(rest);
-                std::string what;
-                name >> what;
-                value = defined.count(what) != 0;
-                if (directive == "ifndef")
-                    value = !value;
-            }
-            levels.push_back({active, value, active && value});
-            active = levels.back().active;
+            blankLine = active;
+            return !active || Define(rest, error);
         }
-        else if (directive == "elif" || directive == "else")
+        if (directive == "version" || directive == "extension")
         {
-            if (levels.empty())
-            {
-                error = "#" + directive + " without #if";
-                return false;
-            }
-            Level& level = levels.back();
-            value = true;
-            if (directive == "elif")
-            {
-                Condition condition(rest, defined);
-                if (!condition.Evaluate(value))
-                {
-                    error = "a conditional the Metal programs cannot read: #elif" + rest;
-                    return false;
-                }
-            }
-            level.active = level.parentActive && !level.taken && value;
-            level.taken = level.taken || value;
-            active = level.active;
+            blankLine = false;
+            return true;
         }
-        else if (directive == "endif")
-        {
-            if (levels.empty())
-            {
-                error = "#endif without #if";
-                return false;
-            }
-            active = levels.back().parentActive;
-            levels.pop_back();
-        }
-        else if (directive == "define")
-        {
-            if (!active)
-                continue;
-            std::istringstream parts(rest);
-            std::string name, more;
-            parts >> name >> more;
-            if (!more.empty())
-            {
-                error = "a define with a value: " + name;
-                return false;
-            }
-            defined.insert(name);
-        }
-        else if (directive == "version" || directive == "extension")
-            continue;
-        else if (active)
+        if (active)
         {
             error = "a directive the Metal programs cannot read: #" + directive;
             return false;
         }
-        text << "\n";
+        return true;
     }
-    if (!levels.empty())
+
+    bool OpenConditional(const std::string& directive, const std::string& rest, std::string& error)
     {
-        error = "#if without #endif";
-        return false;
+        bool value = false;
+        if (!EvaluateConditional(directive, rest, defined, value, error))
+            return false;
+        levels.push_back({active, value, active && value});
+        active = levels.back().active;
+        return true;
     }
-    out = text.str();
-    return true;
+
+    bool NextBranch(const std::string& directive, const std::string& rest, std::string& error)
+    {
+        if (levels.empty())
+        {
+            error = "#" + directive + " without #if";
+            return false;
+        }
+        Level& level = levels.back();
+        bool value = true;
+        if (directive == "elif" && !EvaluateConditional(directive, rest, defined, value, error))
+            return false;
+        level.active = level.parentActive && !level.taken && value;
+        level.taken = level.taken || value;
+        active = level.active;
+        return true;
+    }
+
+    bool CloseConditional(std::string& error)
+    {
+        if (levels.empty())
+        {
+            error = "#endif without #if";
+            return false;
+        }
+        active = levels.back().parentActive;
+        levels.pop_back();
+        return true;
+    }
+
+    bool Define(const std::string& rest, std::string& error)
+    {
+        std::istringstream parts(rest);
+        std::string name, more;
+        parts >> name >> more;
+        if (!more.empty())
+        {
+            error = "a define with a value: " + name;
+            return false;
+        }
+        defined.insert(name);
+        return true;
+    }
+
+    std::set<std::string> defined;
+    std::vector<Level> levels;
+    bool active = true;
+};
+
+bool Preprocess(const std::string& code, const std::string& stage, std::string& out, std::string& error)
+{
+    return Preprocessor(stage).Run(code, out, error);
 }
 
 // ---- tokens ----
@@ -308,88 +352,121 @@ struct Stage
 
 bool IsPrecision(const std::string& s) { return s == "highp" || s == "mediump" || s == "lowp"; }
 
-bool ParseStage(const std::vector<Token>& t, Stage& stage, std::string& error)
+// The stage's file-scope declarations and functions, one declaration a step.
+class StageParser
 {
-    size_t i = 0;
-    auto at = [&](size_t k) -> const std::string& {
-        static const std::string none;
-        return k < t.size() ? t[k].text : none;
-    };
-    while (i < t.size())
+public:
+    StageParser(const std::vector<Token>& t, Stage& stage, std::string& error) : t(t), stage(stage), error(error) {}
+
+    bool Parse()
     {
-        if (at(i) == "precision")
+        while (i < t.size())
         {
-            while (i < t.size() && at(i) != ";")
-                ++i;
-            ++i;
-            continue;
+            if (at(i) == "precision")
+            {
+                SkipStatement();
+                continue;
+            }
+            Qualifiers q;
+            ReadQualifiers(q);
+            if (at(i) == "struct" || at(i) == "layout")
+            {
+                error = "a " + at(i) + " declaration";
+                return false;
+            }
+            if (i + 1 >= t.size() || t[i].kind != Token::kName || t[i + 1].kind != Token::kName)
+            {
+                error = "a declaration the Metal programs cannot read near '" + at(i) + "'";
+                return false;
+            }
+            const std::string type = at(i), name = at(i + 1);
+            i += 2;
+            const bool read = q.storage.empty() && at(i) == "(" ? ReadFunction(type, name) : ReadVariables(q, type, name);
+            if (!read)
+                return false;
         }
+        return true;
+    }
+
+private:
+    struct Qualifiers
+    {
         bool flat = false;
         int location = -1;
+        std::string storage; // in, out, uniform, const or none
+    };
+
+    const std::string& at(size_t k) const
+    {
+        static const std::string none;
+        return k < t.size() ? t[k].text : none;
+    }
+
+    void SkipStatement()
+    {
+        while (i < t.size() && at(i) != ";")
+            ++i;
+        ++i;
+    }
+
+    void ReadQualifiers(Qualifiers& q)
+    {
         // layout(location = n) before a fragment output: its colour attachment.
         if (at(i) == "layout" && at(i + 1) == "(" && at(i + 2) == "location" && at(i + 3) == "=" && i + 5 < t.size() &&
             t[i + 4].kind == Token::kNumber && at(i + 5) == ")")
         {
-            location = std::atoi(at(i + 4).c_str());
+            q.location = std::atoi(at(i + 4).c_str());
             i += 6;
         }
-        std::string storage;
         while (at(i) == "flat" || at(i) == "smooth" || IsPrecision(at(i)) || at(i) == "in" || at(i) == "out" || at(i) == "uniform" ||
                at(i) == "const")
         {
             if (at(i) == "flat")
-                flat = true;
+                q.flat = true;
             else if (!IsPrecision(at(i)) && at(i) != "smooth")
-                storage = at(i);
+                q.storage = at(i);
             ++i;
         }
         while (IsPrecision(at(i)))
             ++i;
-        if (at(i) == "struct" || at(i) == "layout")
+    }
+
+    // The tokens from the open bracket at `i` to its match, both left out; `i` ends past the match.
+    void ReadBracketed(const char* open, const char* close, std::vector<Token>& inside)
+    {
+        int depth = 1;
+        for (++i; i < t.size() && depth > 0; ++i)
         {
-            error = "a " + at(i) + " declaration";
+            depth += at(i) == open ? 1 : at(i) == close ? -1 : 0;
+            if (depth > 0)
+                inside.push_back(t[i]);
+        }
+    }
+
+    bool ReadFunction(const std::string& type, const std::string& name)
+    {
+        Function f;
+        f.returnType = type;
+        f.name = name;
+        ReadBracketed("(", ")", f.parameters);
+        if (at(i) != "{")
+        {
+            error = "a function declaration without a body: " + name;
             return false;
         }
-        if (i + 1 >= t.size() || t[i].kind != Token::kName || t[i + 1].kind != Token::kName)
-        {
-            error = "a declaration the Metal programs cannot read near '" + at(i) + "'";
-            return false;
-        }
-        const std::string type = at(i), name = at(i + 1);
-        i += 2;
-        if (storage.empty() && at(i) == "(")
-        {
-            Function f;
-            f.returnType = type;
-            f.name = name;
-            int depth = 1;
-            for (++i; i < t.size() && depth > 0; ++i)
-            {
-                depth += at(i) == "(" ? 1 : at(i) == ")" ? -1 : 0;
-                if (depth > 0)
-                    f.parameters.push_back(t[i]);
-            }
-            if (at(i) != "{")
-            {
-                error = "a function declaration without a body: " + name;
-                return false;
-            }
-            depth = 1;
-            for (++i; i < t.size() && depth > 0; ++i)
-            {
-                depth += at(i) == "{" ? 1 : at(i) == "}" ? -1 : 0;
-                if (depth > 0)
-                    f.body.push_back(t[i]);
-            }
-            stage.functions.push_back(std::move(f));
-            continue;
-        }
-        // One declaration may name several of one type: `uniform vec4 a, b;`.
+        ReadBracketed("{", "}", f.body);
+        stage.functions.push_back(std::move(f));
+        return true;
+    }
+
+    // One declaration may name several of one type: `uniform vec4 a, b;`.
+    bool ReadVariables(const Qualifiers& q, const std::string& type, const std::string& name)
+    {
         std::vector<Declared> names;
         std::string current = name;
         for (;;)
         {
-            Declared d{type, current, 0, flat, location};
+            Declared d{type, current, 0, q.flat, q.location};
             if (at(i) == "[")
             {
                 d.arraySize = std::atoi(at(i + 1).c_str());
@@ -401,12 +478,12 @@ bool ParseStage(const std::vector<Token>& t, Stage& stage, std::string& error)
                 i += 3;
             }
             names.push_back(d);
-            if (at(i) != "," || storage == "const" || i + 1 >= t.size() || t[i + 1].kind != Token::kName)
+            if (at(i) != "," || q.storage == "const" || i + 1 >= t.size() || t[i + 1].kind != Token::kName)
                 break;
             current = at(i + 1);
             i += 2;
         }
-        if (storage == "const" && at(i) == "=")
+        if (q.storage == "const" && at(i) == "=")
         {
             std::vector<Token> value;
             for (++i; i < t.size() && at(i) != ";"; ++i)
@@ -414,7 +491,7 @@ bool ParseStage(const std::vector<Token>& t, Stage& stage, std::string& error)
             stage.constants.push_back(names[0]);
             stage.constantValues.push_back(value);
             ++i;
-            continue;
+            return true;
         }
         if (at(i) != ";")
         {
@@ -422,18 +499,23 @@ bool ParseStage(const std::vector<Token>& t, Stage& stage, std::string& error)
             return false;
         }
         ++i;
+        return AddVariables(q, names);
+    }
+
+    bool AddVariables(const Qualifiers& q, const std::vector<Declared>& names)
+    {
         for (const Declared& d : names)
         {
-            if (storage == "in")
+            if (q.storage == "in")
                 stage.ins.push_back(d);
-            else if (storage == "out")
+            else if (q.storage == "out")
                 stage.outs.push_back(d);
-            else if (location >= 0)
+            else if (q.location >= 0)
             {
                 error = "a layout declaration of something but an output: " + d.name;
                 return false;
             }
-            else if (storage == "uniform")
+            else if (q.storage == "uniform")
                 stage.uniforms.push_back(d);
             else
             {
@@ -441,8 +523,18 @@ bool ParseStage(const std::vector<Token>& t, Stage& stage, std::string& error)
                 return false;
             }
         }
+        return true;
     }
-    return true;
+
+    const std::vector<Token>& t;
+    Stage& stage;
+    std::string& error;
+    size_t i = 0;
+};
+
+bool ParseStage(const std::vector<Token>& t, Stage& stage, std::string& error)
+{
+    return StageParser(t, stage, error).Parse();
 }
 
 // ---- writing ----
@@ -547,9 +639,237 @@ const std::string& OperatorAfter(const std::vector<Token>& body, size_t i)
     return j < body.size() ? body[j].text : kNone;
 }
 
-// The body's tokens in Metal; `helper` bodies may name only their own parameters and locals.
-bool WriteBody(const std::vector<Token>& body, const Names& names, bool main, bool vertex, std::string& out, std::string& error)
+// Writes one body's tokens in Metal, a step per form of token; each step answers whether the
+// token at `i` was its form (and then wrote it, moving `i` past what it consumed, or failed).
+class BodyWriter
 {
+public:
+    BodyWriter(const std::vector<Token>& body, const Names& names, bool main, bool vertex, std::string& error)
+        : body(body), names(names), main(main), vertex(vertex), error(error)
+    {
+    }
+
+    bool Write(std::string& out)
+    {
+        for (size_t i = 0; i < body.size(); ++i)
+        {
+            const Token& tok = body[i];
+            if (WriteParenthesisOrLevel(i) || WriteHelperCall(i) || WriteMat3OfMat4(i) ||
+                (tok.kind == Token::kName && (WriteRefusedOrSkipped(i) || WriteBuiltin(i) || WriteIdentifier(i))))
+            {
+                if (failed)
+                    return false;
+                continue;
+            }
+            if (tok.kind == Token::kNumber)
+            {
+                // Metal reads 1e3 and 1.0 as GLSL does; only a trailing 'u' or 'f' is kept as it is.
+                s << tok.text << " ";
+                continue;
+            }
+            s << tok.text << (tok.text == ";" || tok.text == "{" || tok.text == "}" ? "\n" : " ");
+        }
+        out = s.str();
+        return true;
+    }
+
+private:
+    bool Fail(const std::string& why)
+    {
+        error = why;
+        failed = true;
+        return true;
+    }
+
+    bool CallFollows(size_t i) const { return i + 1 < body.size() && body[i + 1].text == "("; }
+
+    // Parentheses, with what a helper call passes on at its close, and a textureLod's level.
+    bool WriteParenthesisOrLevel(size_t i)
+    {
+        const Token& tok = body[i];
+        if (tok.text == "," && !lodCalls.empty() && lodCalls.back() == calls.size())
+        {
+            s << ", level( ";
+            lodCalls.pop_back();
+            return true;
+        }
+        if (tok.text == "(")
+        {
+            calls.push_back(std::move(pending));
+            pending.clear();
+            s << "( ";
+            return true;
+        }
+        if (tok.text == ")" && !calls.empty())
+        {
+            s << calls.back() << ") ";
+            calls.pop_back();
+            return true;
+        }
+        return false;
+    }
+
+    // A call of a helper that reads stage globals: they are kept for its closing parenthesis.
+    bool WriteHelperCall(size_t i)
+    {
+        const Token& tok = body[i];
+        if (tok.kind != Token::kName || !CallFollows(i))
+            return false;
+        auto helper = names.helperGlobals.find(tok.text);
+        if (helper == names.helperGlobals.end() || helper->second.empty())
+            return false;
+        const bool noArguments = i + 2 < body.size() && body[i + 2].text == ")";
+        for (const std::string& g : helper->second)
+        {
+            const std::string argument = names.samplers.count(g) ? g + " , " + g + "_smp" : main ? names.replace.at(g) : g;
+            pending += (pending.empty() && noArguments ? "" : ", ") + argument + " ";
+        }
+        s << tok.text << " ";
+        return true;
+    }
+
+    bool WriteMat3OfMat4(size_t& i)
+    {
+        const Token& tok = body[i];
+        if (tok.kind != Token::kName || tok.text != "mat3" || !CallFollows(i))
+            return false;
+        // A mat4's upper-left 3 x 3 (a normal's matrix): Metal builds it from three columns.
+        // Any other single argument has no Metal constructor we can write without its type.
+        size_t close = i + 2;
+        int depth = 1, commas = 0;
+        for (; close < body.size() && depth > 0; ++close)
+        {
+            depth += body[close].text == "(" ? 1 : body[close].text == ")" ? -1 : 0;
+            commas += depth == 1 && body[close].text == "," ? 1 : 0;
+        }
+        if (commas != 0)
+            return false;
+        auto type = names.types.find(i + 2 < body.size() ? body[i + 2].text : std::string());
+        if (close != i + 4 || type == names.types.end() || type->second != "mat4")
+            return Fail("'mat3' of one argument other than a mat4 uniform, input or varying");
+        const std::string& m = body[i + 2].text;
+        auto access = names.replace.find(m);
+        const std::string a = main && access != names.replace.end() ? access->second : m;
+        s << "float3x3 ( " << a << " [ 0 ] . xyz , " << a << " [ 1 ] . xyz , " << a << " [ 2 ] . xyz ) ";
+        i += 3;
+        return true;
+    }
+
+    // Names Metal refuses, qualifiers it has no use for, and GLSL types written as Metal's.
+    bool WriteRefusedOrSkipped(size_t i)
+    {
+        const Token& tok = body[i];
+        if (Refused().count(tok.text))
+            return Fail("'" + tok.text + "' is outside what the Metal shader layer compiles");
+        if (IsPrecision(tok.text) || (!main && tok.text == "in"))
+            return true;
+        std::string type;
+        if (!MetalType(tok.text, type))
+            return false;
+        s << type << " ";
+        return true;
+    }
+
+    // GLSL's built-in functions and statements that Metal spells another way.
+    bool WriteBuiltin(size_t& i)
+    {
+        const Token& tok = body[i];
+        if ((tok.text == "texture" || tok.text == "textureLod") && i + 3 < body.size() && body[i + 1].text == "(" &&
+            names.samplers.count(body[i + 2].text) && body[i + 3].text == ",")
+        {
+            const std::string& t = body[i + 2].text;
+            const bool shadow = names.shadowSamplers.count(t) != 0;
+            if (shadow && tok.text == "textureLod")
+                return Fail("'textureLod' of a shadow sampler");
+            if (shadow)
+                s << "m_compare(" << t << ", " << t << "_smp, ";
+            else
+                s << t << ".sample(" << t << "_smp, ";
+            // The call's parenthesis, consumed here; a level argument closes its own.
+            calls.emplace_back(tok.text == "textureLod" ? ") " : "");
+            if (tok.text == "textureLod")
+                lodCalls.push_back(calls.size());
+            i += 3;
+            return true;
+        }
+        if (tok.text == "dFdx" || tok.text == "dFdy" || tok.text == "fwidth")
+        {
+            if (vertex)
+                return Fail("'" + tok.text + "' in the vertex stage");
+            // Metal's rows and GL's run from the target's memory row 0 alike (as gl_FragCoord's).
+            s << (tok.text == "dFdx" ? "dfdx" : tok.text == "dFdy" ? "dfdy" : "fwidth") << " ";
+            return true;
+        }
+        if (Comparisons().count(tok.text) && CallFollows(i))
+        {
+            names.comparisons.insert(tok.text);
+            s << "m_" << tok.text << " ";
+            return true;
+        }
+        // The size of level 0 only: Metal's get_width and get_height take the level apart.
+        if (tok.text == "textureSize" && i + 5 < body.size() && body[i + 1].text == "(" && names.samplers.count(body[i + 2].text) &&
+            body[i + 3].text == "," && body[i + 4].text == "0" && body[i + 5].text == ")")
+        {
+            const std::string& t = body[i + 2].text;
+            s << "int2 ( " << t << ".get_width() , " << t << ".get_height() ) ";
+            i += 5;
+            return true;
+        }
+        if (tok.text == "textureSize")
+            return Fail("'textureSize' of a level other than 0");
+        if (tok.text == "discard")
+        {
+            s << "discard_fragment()";
+            return true;
+        }
+        if (tok.text == "inversesqrt")
+        {
+            s << "rsqrt";
+            return true;
+        }
+        return false;
+    }
+
+    // Every other name: main's return, the stage globals (read by helpers only as parameters),
+    // and the body's own names as they are.
+    bool WriteIdentifier(size_t i)
+    {
+        const Token& tok = body[i];
+        if (tok.text == "return" && main)
+        {
+            s << (vertex ? "return vout" : "return " + names.fragmentOutput);
+            if (i + 1 < body.size() && body[i + 1].text != ";")
+                return Fail("main returns a value");
+            return true;
+        }
+        if (!main && (tok.text == names.fragmentOutput || names.fragmentOutputs.count(tok.text)))
+            return Fail("a helper function writes '" + tok.text + "'");
+        auto found = names.replace.find(tok.text);
+        if (found != names.replace.end())
+        {
+            if (main)
+            {
+                s << found->second << " ";
+                return true;
+            }
+            // Passed in by value: a helper may read a stage global, not write it.
+            if (IsAssignment(OperatorAfter(body, i)) || (i > 0 && (body[i - 1].text == "++" || body[i - 1].text == "--")))
+                return Fail("a helper function writes '" + tok.text + "'");
+            s << tok.text << " ";
+            return true;
+        }
+        if (names.samplers.count(tok.text))
+            return Fail("a sampler used outside texture(): " + tok.text);
+        s << tok.text << " ";
+        return true;
+    }
+
+    const std::vector<Token>& body;
+    const Names& names;
+    const bool main;
+    const bool vertex;
+    std::string& error;
+    bool failed = false;
     std::ostringstream s;
     // One entry per open parenthesis: at a helper call's, the stage globals it passes on, written
     // at the matching close.
@@ -557,197 +877,12 @@ bool WriteBody(const std::vector<Token>& body, const Names& names, bool main, bo
     // A textureLod's parenthesis depth: its next comma at that depth starts the level argument.
     std::vector<size_t> lodCalls;
     std::string pending;
-    for (size_t i = 0; i < body.size(); ++i)
-    {
-        const Token& tok = body[i];
-        if (tok.text == "," && !lodCalls.empty() && lodCalls.back() == calls.size())
-        {
-            s << ", level( ";
-            lodCalls.pop_back();
-            continue;
-        }
-        if (tok.text == "(")
-        {
-            calls.push_back(std::move(pending));
-            pending.clear();
-            s << "( ";
-            continue;
-        }
-        if (tok.text == ")" && !calls.empty())
-        {
-            s << calls.back() << ") ";
-            calls.pop_back();
-            continue;
-        }
-        if (tok.kind == Token::kName && i + 1 < body.size() && body[i + 1].text == "(")
-        {
-            auto helper = names.helperGlobals.find(tok.text);
-            if (helper != names.helperGlobals.end() && !helper->second.empty())
-            {
-                const bool noArguments = i + 2 < body.size() && body[i + 2].text == ")";
-                for (const std::string& g : helper->second)
-                {
-                    const std::string argument = names.samplers.count(g) ? g + " , " + g + "_smp" : main ? names.replace.at(g) : g;
-                    pending += (pending.empty() && noArguments ? "" : ", ") + argument + " ";
-                }
-                s << tok.text << " ";
-                continue;
-            }
-        }
-        if (tok.kind == Token::kName && tok.text == "mat3" && i + 1 < body.size() && body[i + 1].text == "(")
-        {
-            // A mat4's upper-left 3 x 3 (a normal's matrix): Metal builds it from three columns.
-            // Any other single argument has no Metal constructor we can write without its type.
-            size_t close = i + 2;
-            int depth = 1, commas = 0;
-            for (; close < body.size() && depth > 0; ++close)
-            {
-                depth += body[close].text == "(" ? 1 : body[close].text == ")" ? -1 : 0;
-                commas += depth == 1 && body[close].text == "," ? 1 : 0;
-            }
-            if (commas == 0)
-            {
-                auto type = names.types.find(i + 2 < body.size() ? body[i + 2].text : std::string());
-                if (close != i + 4 || type == names.types.end() || type->second != "mat4")
-                {
-                    error = "'mat3' of one argument other than a mat4 uniform, input or varying";
-                    return false;
-                }
-                const std::string& m = body[i + 2].text;
-                auto access = names.replace.find(m);
-                const std::string a = main && access != names.replace.end() ? access->second : m;
-                s << "float3x3 ( " << a << " [ 0 ] . xyz , " << a << " [ 1 ] . xyz , " << a << " [ 2 ] . xyz ) ";
-                i += 3;
-                continue;
-            }
-        }
-        if (tok.kind == Token::kName)
-        {
-            if (Refused().count(tok.text))
-            {
-                error = "'" + tok.text + "' is outside what the Metal shader layer compiles";
-                return false;
-            }
-            if (IsPrecision(tok.text) || (!main && tok.text == "in"))
-                continue;
-            std::string type;
-            if (MetalType(tok.text, type))
-            {
-                s << type << " ";
-                continue;
-            }
-            if ((tok.text == "texture" || tok.text == "textureLod") && i + 3 < body.size() && body[i + 1].text == "(" &&
-                names.samplers.count(body[i + 2].text) && body[i + 3].text == ",")
-            {
-                const std::string& t = body[i + 2].text;
-                const bool shadow = names.shadowSamplers.count(t) != 0;
-                if (shadow && tok.text == "textureLod")
-                {
-                    error = "'textureLod' of a shadow sampler";
-                    return false;
-                }
-                if (shadow)
-                    s << "m_compare(" << t << ", " << t << "_smp, ";
-                else
-                    s << t << ".sample(" << t << "_smp, ";
-                // The call's parenthesis, consumed here; a level argument closes its own.
-                calls.emplace_back(tok.text == "textureLod" ? ") " : "");
-                if (tok.text == "textureLod")
-                    lodCalls.push_back(calls.size());
-                i += 3;
-                continue;
-            }
-            if (tok.text == "dFdx" || tok.text == "dFdy" || tok.text == "fwidth")
-            {
-                if (vertex)
-                {
-                    error = "'" + tok.text + "' in the vertex stage";
-                    return false;
-                }
-                // Metal's rows and GL's run from the target's memory row 0 alike (as gl_FragCoord's).
-                s << (tok.text == "dFdx" ? "dfdx" : tok.text == "dFdy" ? "dfdy" : "fwidth") << " ";
-                continue;
-            }
-            if (Comparisons().count(tok.text) && i + 1 < body.size() && body[i + 1].text == "(")
-            {
-                names.comparisons.insert(tok.text);
-                s << "m_" << tok.text << " ";
-                continue;
-            }
-            // The size of level 0 only: Metal's get_width and get_height take the level apart.
-            if (tok.text == "textureSize" && i + 5 < body.size() && body[i + 1].text == "(" && names.samplers.count(body[i + 2].text) &&
-                body[i + 3].text == "," && body[i + 4].text == "0" && body[i + 5].text == ")")
-            {
-                const std::string& t = body[i + 2].text;
-                s << "int2 ( " << t << ".get_width() , " << t << ".get_height() ) ";
-                i += 5;
-                continue;
-            }
-            if (tok.text == "textureSize")
-            {
-                error = "'textureSize' of a level other than 0";
-                return false;
-            }
-            if (tok.text == "discard")
-            {
-                s << "discard_fragment()";
-                continue;
-            }
-            if (tok.text == "inversesqrt")
-            {
-                s << "rsqrt";
-                continue;
-            }
-            if (tok.text == "return" && main)
-            {
-                s << (vertex ? "return vout" : "return " + names.fragmentOutput);
-                if (i + 1 < body.size() && body[i + 1].text != ";")
-                {
-                    error = "main returns a value";
-                    return false;
-                }
-                continue;
-            }
-            if (!main && (tok.text == names.fragmentOutput || names.fragmentOutputs.count(tok.text)))
-            {
-                error = "a helper function writes '" + tok.text + "'";
-                return false;
-            }
-            auto found = names.replace.find(tok.text);
-            if (found != names.replace.end())
-            {
-                if (!main)
-                {
-                    // Passed in by value: a helper may read a stage global, not write it.
-                    if (IsAssignment(OperatorAfter(body, i)) || (i > 0 && (body[i - 1].text == "++" || body[i - 1].text == "--")))
-                    {
-                        error = "a helper function writes '" + tok.text + "'";
-                        return false;
-                    }
-                    s << tok.text << " ";
-                    continue;
-                }
-                s << found->second << " ";
-                continue;
-            }
-            if (names.samplers.count(tok.text))
-            {
-                error = "a sampler used outside texture(): " + tok.text;
-                return false;
-            }
-            s << tok.text << " ";
-            continue;
-        }
-        if (tok.kind == Token::kNumber)
-        {
-            // Metal reads 1e3 and 1.0 as GLSL does; only a trailing 'u' or 'f' is kept as it is.
-            s << tok.text << " ";
-            continue;
-        }
-        s << tok.text << (tok.text == ";" || tok.text == "{" || tok.text == "}" ? "\n" : " ");
-    }
-    out = s.str();
-    return true;
+};
+
+// The body's tokens in Metal; `helper` bodies may name only their own parameters and locals.
+bool WriteBody(const std::vector<Token>& body, const Names& names, bool main, bool vertex, std::string& out, std::string& error)
+{
+    return BodyWriter(body, names, main, vertex, error).Write(out);
 }
 
 int AttributeChannel(const std::string& name)

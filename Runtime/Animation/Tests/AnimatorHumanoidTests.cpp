@@ -2727,6 +2727,15 @@ protected:
         AnimationClip& played = CurvesOfStoredClip("Step", *muscle);
         return played.PlaysFromMuscleClip() ? nullptr : &played;
     }
+
+    // A figure moved by its root motion, playing `clip` as the base layer's one state.
+    Figure RootMotionFigure(const char* name, AnimationClip* clip, const TestState& state = TestState{"Step", 0})
+    {
+        Figure figure = MakeFigure(name, 1.0f, 1.0f);
+        figure.animator->SetApplyRootMotion(true);
+        Play(figure, {TestLayer{"Base Layer", {state}, {}}}, {clip});
+        return figure;
+    }
 };
 
 // The stepping foot again, matched over the window [0.1, 0.5] of its state against a twin that
@@ -2852,11 +2861,9 @@ TEST_F(AnimatorHumanoidMatchTest, AMirroredStateMovesTheFigureAsTheKernelMirrors
         const animation::ClipMuscleConstant* stored = nullptr;
         AnimationClip* walk = SteppingFootClip(true, curves, stored);
         ASSERT_TRUE(walk != nullptr);
-        Figure figure = MakeFigure("Walker", 1.0f, 1.0f);
-        figure.animator->SetApplyRootMotion(true);
         TestState state{"Step", 0};
         state.mirror = true;
-        Play(figure, {TestLayer{"Base Layer", {state}, {}}}, {walk});
+        Figure figure = RootMotionFigure("Walker", walk, state);
         ExpectStepsMoveAsTheKernel(figure, *stored, 8, 0.3f, true, 0.5f);
         DestroyObjectHighLevel(figure.top);
     }
@@ -2874,9 +2881,7 @@ TEST_F(AnimatorHumanoidMatchTest, StepsAcrossSeveralLoopsOfATurningWalkMoveAsThe
         const animation::ClipMuscleConstant* stored = nullptr;
         AnimationClip* walk = SteppingFootClip(true, curves, stored);
         ASSERT_TRUE(walk != nullptr);
-        Figure figure = MakeFigure("Walker", 1.0f, 1.0f);
-        figure.animator->SetApplyRootMotion(true);
-        Play(figure, {TestLayer{"Base Layer", {{"Step", 0}}, {}}}, {walk});
+        Figure figure = RootMotionFigure("Walker", walk);
         ExpectStepsMoveAsTheKernel(figure, *stored, 3, 2.3f, false, 0.0f);
         DestroyObjectHighLevel(figure.top);
     }
@@ -2951,9 +2956,7 @@ TEST_F(AnimatorHumanoidMatchTest, WithNoTargetAskedForTheTargetIsTheClipsStart)
         const animation::ClipMuscleConstant* stored = nullptr;
         AnimationClip* played = SteppingFootClip(motionFamily, false, stored);
         ASSERT_TRUE(played != nullptr);
-        Figure figure = MakeFigure("Stepper", 1.0f, 1.0f);
-        figure.animator->SetApplyRootMotion(true);
-        Play(figure, {TestLayer{"Base Layer", {{"Step", 0}}, {}}}, {played});
+        Figure figure = RootMotionFigure("Stepper", played);
         const float scale = figure.animator->GetHumanScale();
         Transform& top = TransformOf(*figure.top);
         for (int step = 1; step <= 4; ++step)
@@ -3001,9 +3004,7 @@ TEST_F(AnimatorHumanoidMatchTest, TheTargetAScriptSetsIsWhereTheClipPutsItAtTheT
         AnimationClip* played = SteppingFootClip(c.motionFamily, c.curves, stored);
         ASSERT_TRUE(played != nullptr);
         const animation::ClipMuscleConstant& muscle = *stored;
-        Figure figure = MakeFigure("Stepper", 1.0f, 1.0f);
-        figure.animator->SetApplyRootMotion(true);
-        Play(figure, {TestLayer{"Base Layer", {{"Step", 0}}, {}}}, {played});
+        Figure figure = RootMotionFigure("Stepper", played);
         const float scale = figure.animator->GetHumanScale();
         figure.animator->SetTarget(2, 0.5f);
         Transform& top = TransformOf(*figure.top);

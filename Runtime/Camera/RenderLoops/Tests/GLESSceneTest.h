@@ -74,6 +74,17 @@ inline DuvoraDod::FastPropertyName Name(const char* name)
     return id;
 }
 
+// A camera at `position` that clears to `background`, for a scene a test draws on any device.
+inline Camera& MakeSolidColorCamera(const char* name, const Vector3f& position, const ColorRGBAf& background)
+{
+    Derud::GameObject& go = CreateGameObject(name, "Transform", "Camera", nullptr);
+    go.QueryComponent<Transform>()->SetPosition(position);
+    Camera& camera = *go.QueryComponent<Camera>();
+    camera.SetClearFlags(kCameraClearSolidColor);
+    camera.SetBackgroundColor(background);
+    return camera;
+}
+
 class GLESSceneTest : public ::testing::Test
 {
 protected:
@@ -182,12 +193,7 @@ protected:
 
     static Camera& MakeCamera(const char* name, const Vector3f& position, const ColorRGBAf& background)
     {
-        Derud::GameObject& go = CreateGameObject(name, "Transform", "Camera", nullptr);
-        go.QueryComponent<Transform>()->SetPosition(position);
-        Camera& camera = *go.QueryComponent<Camera>();
-        camera.SetClearFlags(kCameraClearSolidColor);
-        camera.SetBackgroundColor(background);
-        return camera;
+        return MakeSolidColorCamera(name, position, background);
     }
 
     void RenderCameras()

@@ -31,6 +31,7 @@
 namespace
 {
 using gles_scene_test::kSize;
+using gles_scene_test::MakeSolidColorCamera;
 using gles_scene_test::Name;
 using scene_test::MakeCube;
 using scene_test::TestMeshRenderer;
@@ -192,16 +193,6 @@ protected:
         GetRendererScene().AddRenderer(m_Renderers.back().get(), bounds, 0);
     }
 
-    static Camera& MakeCamera(const char* name, const Vector3f& position, const ColorRGBAf& background)
-    {
-        Derud::GameObject& go = CreateGameObject(name, "Transform", "Camera", nullptr);
-        go.QueryComponent<Transform>()->SetPosition(position);
-        Camera& camera = *go.QueryComponent<Camera>();
-        camera.SetClearFlags(kCameraClearSolidColor);
-        camera.SetBackgroundColor(background);
-        return camera;
-    }
-
     // Thin boxes faced straight on, edges along the rows and columns: a band across the top, a
     // block low on the left and a small one low on the right, on a dark background.
     void MakeScene(const FilterCase& c)
@@ -211,14 +202,14 @@ protected:
         AddBox(box, ColorRGBAf(0.1f, 0.8f, 0.3f, 1), Vector3f(-1.0f, -0.9f, 0), Vector3f(1.2f, 1.4f, 0.2f));
         AddBox(box, ColorRGBAf(0.2f, 0.4f, 1.0f, 1), Vector3f(1.3f, -1.5f, 0), Vector3f(0.6f, 0.5f, 0.2f));
         g_Step = MakeMaterial("Hidden/TexelStep", ColorRGBAf(1, 1, 1, 1));
-        Camera& filtered = MakeCamera("Filtered", Vector3f(0, 0, -5), ColorRGBAf(0.1f, 0.15f, 0.2f, 1));
+        Camera& filtered = MakeSolidColorCamera("Filtered", Vector3f(0, 0, -5), ColorRGBAf(0.1f, 0.15f, 0.2f, 1));
         if (c.overTheScreen)
         {
             QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
             SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
             quality->SetCurrentIndex(0, false);
             quality->GetLevelsForEditing()[0].antiAliasing = 4;
-            Camera& below = MakeCamera("Below", Vector3f(0, 0, -5), ColorRGBAf(0.1f, 0.15f, 0.2f, 1));
+            Camera& below = MakeSolidColorCamera("Below", Vector3f(0, 0, -5), ColorRGBAf(0.1f, 0.15f, 0.2f, 1));
             below.SetDepth(-1);
             filtered.SetClearFlags(kCameraClearDepth);
             filtered.SetCullingMask(0);
