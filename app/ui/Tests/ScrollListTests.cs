@@ -380,6 +380,17 @@ namespace AppUiTests
             return false;
         }
 
+        // The headless device, the shaders and the row views' scripts the drawn lists need; the
+        // rows' material is the caller's to destroy.
+        void StartRowDrawing()
+        {
+            Assert.IsTrue(Engine.StartGraphics(16, 16), "the headless OpenGL ES device");
+            Assert.AreEqual("", Engine.LoadShaders("Shaders"));
+            foreach (System.Type type in new[] { typeof(ColouredRowView), typeof(UITexture), typeof(UIPanel) })
+                Engine.EnsureScriptAsset(type);
+            rowMaterial = RenderedFrame.WhiteMaterial();
+        }
+
         // Each row of a list that opens on a chosen row can be swiped into view and tapped, on
         // the screen's first visit (its frame plays the first row) and on the next one (the row
         // chosen last): four and five rows would fit in the view, yet it opens on the first with
@@ -389,11 +400,7 @@ namespace AppUiTests
         [TestCase(12)]
         public void EveryRowCanBeSwipedIntoViewAndChosenOnBothVisits(int rows)
         {
-            Assert.IsTrue(Engine.StartGraphics(16, 16), "the headless OpenGL ES device");
-            Assert.AreEqual("", Engine.LoadShaders("Shaders"));
-            foreach (System.Type type in new[] { typeof(ColouredRowView), typeof(UITexture), typeof(UIPanel) })
-                Engine.EnsureScriptAsset(type);
-            rowMaterial = RenderedFrame.WhiteMaterial();
+            StartRowDrawing();
             try
             {
                 int preselected = 0;
@@ -431,11 +438,7 @@ namespace AppUiTests
         [TestCase(2)]
         public void AShortListOpenedOnAnyRowStandsAtTheTopAsOpenedOnNone(int preselected)
         {
-            Assert.IsTrue(Engine.StartGraphics(16, 16), "the headless OpenGL ES device");
-            Assert.AreEqual("", Engine.LoadShaders("Shaders"));
-            foreach (System.Type type in new[] { typeof(ColouredRowView), typeof(UITexture), typeof(UIPanel) })
-                Engine.EnsureScriptAsset(type);
-            rowMaterial = RenderedFrame.WhiteMaterial();
+            StartRowDrawing();
             try
             {
                 const int rows = 3;
