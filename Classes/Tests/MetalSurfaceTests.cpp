@@ -31,6 +31,15 @@
 
 namespace
 {
+// Ends the Metal frame started on the shell's surfaces: its command buffer committed and run.
+void CommitEndedFrame()
+{
+    Ref<MTLCommandBuffer> buffer = metal::PrepareEndFrame();
+    ASSERT_TRUE(buffer);
+    buffer->commit();
+    buffer->waitUntilCompleted();
+}
+
 class MetalSurfaceTest : public ::testing::Test
 {
 protected:
@@ -366,10 +375,7 @@ TEST_F(MetalShellTest, TheEngineFindsEachFramesDrawableUnderTheBackBuffersTextur
             device->Clear(kGfxClearAll, ColorRGBAf(reds[frame], 0, 1, 1), 1.0f, 0);
             device->EndFrame();
             device->PresentFrame();
-            Ref<MTLCommandBuffer> buffer = metal::PrepareEndFrame();
-            ASSERT_TRUE(buffer);
-            buffer->commit();
-            buffer->waitUntilCompleted();
+            CommitEndedFrame();
             if (frame == 0)
                 continue;
             // What the engine finds under the id is what this frame drew.
@@ -445,10 +451,7 @@ void RunFrame(GfxDeviceMetal& device, DerudDisplaySurfaceMTL* s, const ColorRGBA
     device.Clear(kGfxClearAll, clear, 1.0f, 0);
     device.EndFrame();
     device.PresentFrame();
-    Ref<MTLCommandBuffer> buffer = metal::PrepareEndFrame();
-    ASSERT_TRUE(buffer);
-    buffer->commit();
-    buffer->waitUntilCompleted();
+    CommitEndedFrame();
 }
 
 Ref<MTLTexture> NewBGRATexture(MTLDevice* device, unsigned width, unsigned height)
@@ -669,10 +672,7 @@ TEST_F(MetalShellTest, ATargetSetBetweenFramesIsTheNextFramesTarget)
             device.Clear(kGfxClearColor, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
             device.EndFrame();
             device.PresentFrame();
-            Ref<MTLCommandBuffer> buffer = metal::PrepareEndFrame();
-            ASSERT_TRUE(buffer);
-            buffer->commit();
-            buffer->waitUntilCompleted();
+            CommitEndedFrame();
             const std::vector<uint8_t> green = {0, 255, 0, 255};
             if (destroyedFirst)
                 EXPECT_EQ(centre(shown.get()), green) << "the back buffer drawn";
@@ -709,10 +709,7 @@ TEST_F(MetalShellTest, TheBackBufferCopySamplesTheTargetThroughTheScreensBlitTex
         device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
         device->EndFrame();
         device->PresentFrame();
-        Ref<MTLCommandBuffer> buffer = metal::PrepareEndFrame();
-        ASSERT_TRUE(buffer);
-        buffer->commit();
-        buffer->waitUntilCompleted();
+        CommitEndedFrame();
 
         EXPECT_EQ(blit->GetDataWidth(), (int)s->targetWidth);
         EXPECT_EQ(blit->GetDataHeight(), (int)s->targetHeight);
