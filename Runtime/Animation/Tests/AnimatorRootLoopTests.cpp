@@ -257,4 +257,77 @@ TEST_F(AnimatorRootLoopTest, ScriptGraphsMoveTheRootAcrossTheirLoops)
         DestroyObjectHighLevel(&root);
     }
 }
+
+// A generic clip kept in the pose (no motion channels, no root motion node) poses the root at
+// each sampled time: at each loop it snaps back to the clip's start, and the animator reports no
+// motion. Applied, root motion leaves the root where it stands: the clip's root values pose it
+// no more and no motion moves it. Beside a clip that walks the root, it holds the root's motion
+// to the walking clip's by the weights.
+TEST_F(AnimatorRootLoopTest, AClipKeptInThePosePosesTheRootAndSnapsBackAtEachLoop)
+{
+    struct Run
+    {
+        const char* name;
+        bool apply;
+        bool beside;   // in a blend tree, half and half with a 1-second clip that walks 2 units
+    };
+    const Run runs[] = {{"posed", false, false}, {"root motion applied", true, false}, {"beside a walking clip", true, true}};
+    // Wraps between steps, two wraps in one step.
+    const double steps[] = {0.3, 0.3, 0.45, 0.3, 0.7, 2.5, 0.5};
+    for (const Run& run : runs)
+    {
+        SCOPED_TRACE(run.name);
+        AnimationClip& posed = Walk("Posed", 1.0f, 2.0f, run.beside ? 0.0f : 90.0f);
+        std::vector<AnimationClip*> clips{&posed};
+        std::vector<TestLayer> layers{{"Base Layer", {{"Posed", 0, true}}, {}}};
+        if (run.beside)
+        {
+            clips.push_back(&StoreClip(Walk("Walk", 1.0f, 2.0f, 0.0f), true, false));
+            layers = {{"Base Layer", {{"Blend", 0, true, 1.0f, "Mix", {{0, 0.0f}, {1, 1.0f}}}}, {}}};
+        }
+        Derud::GameObject& root = NewObject("Walker");
+        TransformOf(root).SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+        Animator& animator = AnimatorOf(root);
+        animator.SetRuntimeAnimatorController(MakeController("Walker", {{"Mix", kFloatType, 0.5f}}, layers, clips));
+        animator.SetApplyRootMotion(run.apply);
+        Frame(0.1);
+        const float startX = TransformOf(root).GetLocalPosition().x;
+        AnimatorStateInfo info{};
+        ASSERT_TRUE(animator.GetAnimatorStateInfo(0, kCurrentState, info));
+        const float first = info.normalizedTime * info.length;
+        float before = first;
+        for (double step : steps)
+        {
+            Frame(step);
+            ASSERT_TRUE(animator.GetAnimatorStateInfo(0, kCurrentState, info));
+            const float seconds = info.normalizedTime * info.length;
+            const float loop = seconds - std::floor(seconds);
+            SCOPED_TRACE(testing::Message() << "from " << before << " s to " << seconds << " s");
+            ASSERT_NEAR(step, seconds - before, 1e-4f) << "the state plays the whole frame";
+            before = seconds;
+            const Vector3f delta = animator.GetDeltaPosition();
+            const Vector3f at = TransformOf(root).GetLocalPosition();
+            const Quaternionf turned = TransformOf(root).GetLocalRotation();
+            if (!run.apply)
+            {
+                EXPECT_NEAR(2.0f * loop, at.x, 1e-4f) << "posed at the clip's value";
+                EXPECT_LT(TurnDistance(TurnAboutY(90.0f * loop), turned), 1e-5f);
+            }
+            else if (!run.beside)
+            {
+                EXPECT_NEAR(startX, at.x, 1e-5f) << "stands where it stood";
+                EXPECT_LT(TurnDistance(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), turned), 1e-6f);
+            }
+            else
+            {
+                EXPECT_NEAR(startX + 0.5f * 2.0f * (seconds - first), at.x, 1e-3f) << "walks by the walking clip's half";
+            }
+            EXPECT_NEAR(run.beside ? 0.5f * 2.0f * (float)step : 0.0f, delta.x, 2e-4f);
+            EXPECT_NEAR(0.0f, delta.y, 1e-6f);
+            EXPECT_NEAR(0.0f, delta.z, 1e-6f);
+            EXPECT_LT(TurnDistance(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), animator.GetDeltaRotation()), 1e-6f);
+        }
+        DestroyObjectHighLevel(&root);
+    }
+}
 }
