@@ -340,7 +340,6 @@ void Animator::CreateBindings()
         CreateSkeletonPose(root);
     }
     m_Values = m_Bindings.GetDefaults();
-    m_PreviousValues = m_Values;
     m_HasEvaluated = false;
     m_WritePending = false;
     m_Initialized = true;
@@ -384,7 +383,6 @@ void Animator::ClearBindings()
     m_ControllerBinding = nullptr;
     m_Bindings.Clear();
     m_Values.clear();
-    m_PreviousValues.clear();
     m_Wrote = false;
     m_Root = nullptr;
     m_WritePending = false;

@@ -506,7 +506,6 @@ private:
     AnimatorGenericBindings m_Bindings;
     AnimatorValueBuffer m_Blend;
     std::vector<float> m_Values;
-    std::vector<float> m_PreviousValues;
     std::vector<int32_t> m_ObjectValues;   // the chosen object references, by object slot
     bool m_HasEvaluated = false;
     // Until a frame with a step of time has been written: an animator that culls its evaluation

@@ -1,6 +1,6 @@
 // The generic bindings' sampling seam: a clip's values at one moment, through the kernel, into an
 // evaluation's values, with what the sample carries beside them (the object references, the
-// gravity, the root's loop corrections and own motion, a humanoid's body and goal transforms).
+// gravity, a humanoid's body and goal transforms).
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 
 #include <algorithm>
@@ -248,104 +248,6 @@ void AnimatorGenericBindings::SampleClipChange(size_t clipIndex, float time, flo
         AddHumanTransforms(clipIndex, now, &reference, 1.0f, out);
     // An object reference has no change to add: an additive layer chooses it as any layer does.
     SampleObjects(clipIndex, now, 1.0f, out);
-}
-
-void AnimatorGenericBindings::SampleRootLoop(size_t clipIndex, float start, float stop, int cycles, bool additive,
-                                             float weight, AnimatorValueBuffer& out) const
-{
-    // Motion channels cross their loops in the kernel's muscle evaluation, whose delta moves the
-    // humanoid: only a root moved by its own curves is corrected here.
-    if (clipIndex >= m_ClipRootCurves.size() || weight == 0.0f || ClipMovesHuman(clipIndex))
-        return;
-    const RootLoop loop = RootLoopOf(clipIndex, start, stop, cycles, additive);
-    if (loop.shifts)
-    {
-        for (int k = 0; k < 3; ++k)
-            out.rootShift[k] += weight * loop.shift[k];
-        out.rootShiftWeight += weight;
-    }
-    if (loop.turns)
-    {
-        for (int k = 0; k < 3; ++k)
-            out.rootTurn[k] += weight * loop.turn[k];
-        out.rootTurnWeight += weight;
-    }
-}
-
-// A change from the start moves as the value does: the start cancels out.
-AnimatorGenericBindings::RootLoop AnimatorGenericBindings::RootLoopOf(size_t clipIndex, float start, float stop,
-                                                                      int cycles, bool additive) const
-{
-    RootLoop loop;
-    const std::vector<CurveRef>& refs = m_ClipCurves[clipIndex];
-    const int position = m_ClipRootCurves[clipIndex].first;
-    const int rotation = m_ClipRootCurves[clipIndex].second;
-    loop.shifts = position >= 0 && m_RootSlots.position >= 0;
-    loop.turns = rotation >= 0 && m_RootSlots.rotation >= 0;
-    if (cycles == 0 || (!loop.shifts && !loop.turns))
-        return loop;
-    float a[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float b[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    const ClipReader first(*this, clipIndex, start, kAtStart);
-    const ClipReader last(*this, clipIndex, stop, kAtStop);
-    if (loop.shifts)
-    {
-        first.Read(refs[(size_t)position], a);
-        last.Read(refs[(size_t)position], b);
-        loop.shift = Vector3f(b[0] - a[0], b[1] - a[1], b[2] - a[2]) * (float)cycles;
-    }
-    if (loop.turns)
-    {
-        first.Read(refs[(size_t)rotation], a);
-        last.Read(refs[(size_t)rotation], b);
-        const Quaternionf from = ReadQuaternion(a);
-        const Quaternionf to = ReadQuaternion(b);
-        // One loop of values q turns by last * conj(first) in front of q; of changes
-        // conj(first) * q, by conj(first) * last.
-        loop.turn = TurnVector(additive ? Conjugate(from) * to : to * Conjugate(from)) * (float)cycles;
-    }
-    return loop;
-}
-
-void AnimatorGenericBindings::AddClipRootMotion(size_t clipIndex, float start, float stop, int cycles,
-                                                const AnimatorValueBuffer& previous, const AnimatorValueBuffer& current, float weight,
-                                                AnimatorValueBuffer& out) const
-{
-    if (clipIndex >= m_ClipRootCurves.size() || weight == 0.0f || ClipMovesHuman(clipIndex) || ClipMovesRootByKernel(clipIndex))
-        return;
-    const RootLoop loop = RootLoopOf(clipIndex, start, stop, cycles, false);
-    if (loop.shifts)
-    {
-        const float* from = previous.Slot((size_t)m_RootSlots.position);
-        const float* to = current.Slot((size_t)m_RootSlots.position);
-        for (int k = 0; k < 3; ++k)
-            out.curveShift[k] += weight * (to[k] - from[k] + loop.shift[k]);
-        out.curveShiftWeight += weight;
-    }
-    if (loop.turns)
-    {
-        // As the blended values' turn is taken: the loops' turn between the previous rotation's
-        // inverse and the present one.
-        const Quaternionf from = NormalizeSafe(ReadQuaternion(previous.Slot((size_t)m_RootSlots.rotation)));
-        const Quaternionf to = NormalizeSafe(ReadQuaternion(current.Slot((size_t)m_RootSlots.rotation)));
-        const Vector3f turn = TurnVector(Inverse(from) * TurnFromVector(loop.turn) * to);
-        for (int k = 0; k < 3; ++k)
-            out.curveTurn[k] += weight * turn[k];
-        out.curveTurnWeight += weight;
-    }
-}
-
-void AnimatorGenericBindings::FinishClipRootMotion(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn)
-{
-    shift = Vector3f(blended.curveShift[0], blended.curveShift[1], blended.curveShift[2]);
-    turn = TurnFromVector(Vector3f(blended.curveTurn[0], blended.curveTurn[1], blended.curveTurn[2]));
-}
-
-void AnimatorGenericBindings::FinishRootLoop(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn) const
-{
-    shift = Vector3f(blended.rootShift[0], blended.rootShift[1], blended.rootShift[2]);
-    turn = blended.rootTurnWeight != 0.0f ? TurnFromVector(Vector3f(blended.rootTurn[0], blended.rootTurn[1], blended.rootTurn[2]))
-                                          : kIdentityTurn;
 }
 
 void AnimatorGenericBindings::SampleGravity(size_t clipIndex, float time, AnimatorValueBuffer& out) const

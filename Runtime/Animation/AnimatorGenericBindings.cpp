@@ -259,7 +259,6 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
             if (ref.set == CurveRef::kFloat)
                 ref.slot += transformCount;
     WatchBoundTransforms(root);
-    FindClipRootCurves();
     BindFloatSlots(pending, root);
     FindMirroredSlots();
     FindHumanTransforms();
@@ -427,20 +426,6 @@ void AnimatorGenericBindings::WatchBoundTransforms(const Transform& root)
     }
 }
 
-void AnimatorGenericBindings::FindClipRootCurves()
-{
-    m_ClipRootCurves.assign(m_ClipCurves.size(), std::make_pair(-1, -1));
-    for (size_t c = 0; c < m_ClipCurves.size(); ++c)
-        for (size_t i = 0; i < m_ClipCurves[c].size(); ++i)
-        {
-            const CurveRef& ref = m_ClipCurves[c][i];
-            if (ref.set == CurveRef::kPosition && (int)ref.slot == m_RootSlots.position)
-                m_ClipRootCurves[c].first = (int)i;
-            else if ((ref.set == CurveRef::kRotation || ref.set == CurveRef::kEuler) && (int)ref.slot == m_RootSlots.rotation)
-                m_ClipRootCurves[c].second = (int)i;
-        }
-}
-
 void AnimatorGenericBindings::BindFloatSlots(PendingCurves& pending, Transform& root)
 {
     m_Floats.resize(pending.storedFloats.size());
@@ -597,7 +582,6 @@ void AnimatorGenericBindings::Clear()
     m_Transforms.clear();
     m_Floats.clear();
     m_ClipCurves.clear();
-    m_ClipRootCurves.clear();
     m_Objects.clear();
     m_FloatSetValues.clear();
     m_ObjectSetValues.clear();

@@ -62,26 +62,6 @@ struct AnimatorValueBuffer
     // greatest weight so far holds the slot. Sized by the first sample that writes one.
     std::vector<int32_t> objects;
     std::vector<float> objectWeights;
-    // What the root's own position and rotation moved across the loop boundaries the looping
-    // clips passed since their previous time, beyond the plain change of the values sampled then
-    // and now (which is that motion backwards): per clip, its signed cycle count times its move
-    // from its range's start to its stop (for the rotation, the turn from start to stop). Summed
-    // premultiplied by weight with the weight that reached it, as the root's slots themselves:
-    // every clip that animates the root adds to it, with no correction when it did not wrap.
-    // The turn is kept as a rotation vector (axis times radians), in which loops and weights add.
-    float rootShift[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float rootTurn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float rootShiftWeight = 0.0f;
-    float rootTurnWeight = 0.0f;
-    // Where the kernel moves the root for some clip, each clip that moves it by its own curves
-    // moves it by its own change from its previous to its current time (loops crossed counted),
-    // in the parent's space (the turn as a rotation vector), premultiplied by weight: not by the
-    // change of the blended values, which holds the kernel clips' values relative to their
-    // motion and a change of the weights that no clip made. Additive layers add none.
-    float curveShift[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float curveTurn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float curveShiftWeight = 0.0f;
-    float curveTurnWeight = 0.0f;
     // The motion as the clips give it, blended and layered as the kernel blends motion outputs:
     // a humanoid's, whose feet's speeds are each clip's own between its previous and its current
     // time (the largest of the inputs whatever their weights), whose feet at the previous times,
@@ -362,19 +342,6 @@ public:
     // change), every object slot it chose its choice; the others keep theirs.
     void KeepWritten(const AnimatorValueBuffer& layer, AnimatorHeldValues& held, bool additive) const;
 
-    // Adds into `out` by `weight` the clip's root loop correction for `cycles` loop boundaries
-    // crossed (negative: crossed backward) over its range [start, stop]; nothing when the clip
-    // does not animate the root. With `additive`, as the clip's change from its start.
-    void SampleRootLoop(size_t clipIndex, float start, float stop, int cycles, bool additive, float weight,
-                        AnimatorValueBuffer& out) const;
-    // Whether the clip has curves on the root's position or rotation (a humanoid's: on its
-    // motion channels, whose loops the kernel's muscle evaluation counts itself).
-    bool ClipMovesRoot(size_t clipIndex) const
-    {
-        const bool rootCurves =
-            clipIndex < m_ClipRootCurves.size() && (m_ClipRootCurves[clipIndex].first >= 0 || m_ClipRootCurves[clipIndex].second >= 0);
-        return rootCurves || ClipMovesHuman(clipIndex);
-    }
     bool ClipMovesHuman(size_t clipIndex) const
     {
         return clipIndex < m_ClipHumanCurves.size() && m_ClipHumanCurves[clipIndex].moves;
@@ -408,15 +375,6 @@ public:
     bool BlendsRootMotion() const { return m_AnyKernelMotion; }
     // Whether the clips move a generic root at all: by the kernel, or by the root's own slots.
     bool MovesGenericRoot() const { return m_AnyKernelMotion || m_RootSlots.position >= 0 || m_RootSlots.rotation >= 0; }
-    // Adds into `out` by `weight` the clip's own move of the root from `previous` to `current`
-    // (its samples alone, weight 1) with `cycles` loop boundaries crossed between them over its
-    // range [start, stop]: the change of its root's values, and for each loop its move from its
-    // start to its stop. Nothing when the clip's curves do not move a generic root.
-    void AddClipRootMotion(size_t clipIndex, float start, float stop, int cycles, const AnimatorValueBuffer& previous,
-                           const AnimatorValueBuffer& current, float weight, AnimatorValueBuffer& out) const;
-    // The blended own moves of the clips that move the root by their curves: a shift in the
-    // parent's space and a turn.
-    static void FinishClipRootMotion(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn);
     // A generic animator whose avatar has no root motion node: a clip without a "GravityWeight"
     // curve wants the whole gravity, not its loop blend of the height.
     void UseWholeGravityWithoutCurve();
@@ -426,9 +384,6 @@ public:
     void SampleGravity(size_t clipIndex, float time, AnimatorValueBuffer& out) const;
     // The slot of the float curve named "GravityWeight" (-1 for none).
     int GetGravityWeightSlot() const { return m_GravitySlot; }
-    // The blended loop correction of the root: a shift added to the plain change of its position,
-    // a turn put between the previous rotation's inverse and the present rotation.
-    void FinishRootLoop(const AnimatorValueBuffer& blended, Vector3f& shift, Quaternionf& turn) const;
     // Takes into `out` (as the kernel blends a clip's motion output into its mixer's) the speeds
     // of the clip's feet from clip time `previousTime` to `time` (both as sampled), over
     // `stepSeconds` of the clip's time divided by its speed; a muscle clip is stepped by the
@@ -654,10 +609,6 @@ private:
     RootSlots m_RootSlots;
     uint64_t m_BuildID = 0;
     void NewBuildID();
-    // Per clip, the index in its curve list of the curve on the root's position and on its
-    // rotation (-1 for none): the loop correction samples only those.
-    std::vector<std::pair<int, int>> m_ClipRootCurves;
-    void FindClipRootCurves();
     bool m_HasHumanChannels = false;
     // A humanoid's transforms among its muscle channels (the motion, the body and the four goals,
     // seven channels each: position x, y, z, then rotation x, y, z, w): their slots (-1 where no
@@ -693,16 +644,6 @@ private:
     bool MuscleClipFootSpeeds(size_t clipIndex, const FootStep& step, dizozud::animation::MotionOutput& out,
                               dizozud::human::HumanPose* pose = nullptr) const;
     void AddHumanTransform(AnimatorValueBuffer& out, int transform, const float* v, float weight) const;
-    // A generic clip's root loop correction for `cycles` loops, and which parts of the root its
-    // curves reach.
-    struct RootLoop
-    {
-        Vector3f shift = Vector3f(0.0f, 0.0f, 0.0f);
-        Vector3f turn = Vector3f(0.0f, 0.0f, 0.0f);
-        bool shifts = false;
-        bool turns = false;
-    };
-    RootLoop RootLoopOf(size_t clipIndex, float start, float stop, int cycles, bool additive) const;
     void AddHumanTransforms(size_t clipIndex, const ClipReader& now, const ClipReader* reference, float weight,
                             AnimatorValueBuffer& out) const;
     void BlendHumanTransforms(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const;

@@ -42,33 +42,6 @@ inline void StoreVector(float* v, const Vector3f& p)
     v[3] = 0.0f;
 }
 
-inline const Quaternionf kIdentityTurn(0.0f, 0.0f, 0.0f, 1.0f);
-
-// A turn as its rotation vector (axis times angle in radians, the short way round) and back:
-// whole loops of a turn and their blend by weights add up in this form, where a quaternion
-// would lose every full turn.
-inline Vector3f TurnVector(const Quaternionf& turn)
-{
-    Quaternionf q = NormalizeSafe(turn);
-    if (q.w < 0.0f)
-        q = Quaternionf(-q.x, -q.y, -q.z, -q.w);
-    const float sine = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
-    if (!(sine > 0.0f))
-        return Vector3f(0.0f, 0.0f, 0.0f);
-    const float angle = 2.0f * std::atan2(sine, q.w);
-    return Vector3f(q.x, q.y, q.z) * (angle / sine);
-}
-
-inline Quaternionf TurnFromVector(const Vector3f& v)
-{
-    const float angle = Magnitude(v);
-    if (!(angle > 0.0f))
-        return kIdentityTurn;
-    const Vector3f axis = v * (1.0f / angle);
-    const float sine = std::sin(0.5f * angle);
-    return NormalizeSafe(Quaternionf(axis.x * sine, axis.y * sine, axis.z * sine, std::cos(0.5f * angle)));
-}
-
 // The slot of `slots` bound to the set's value `value` (by its path, class and property), -1 for
 // none.
 inline int32_t FindSetValueSlot(const std::vector<AnimatorGenericBindings::FloatBinding>& slots, const AnimationSetBindings::Binding& value)

@@ -25,16 +25,6 @@
 
 namespace
 {
-Vector3f ReadVector(const std::vector<float>& values, int slot)
-{
-    return Vector3f(values[4 * slot], values[4 * slot + 1], values[4 * slot + 2]);
-}
-
-Quaternionf ReadRotation(const std::vector<float>& values, int slot)
-{
-    return NormalizeSafe(Quaternionf(values[4 * slot], values[4 * slot + 1], values[4 * slot + 2], values[4 * slot + 3]));
-}
-
 // An animator's step takes a few microseconds, about what scheduling a job costs: the animators
 // go to the workers in runs of at least this many.
 constexpr int kAnimatorsPerJob = 8;
@@ -170,7 +160,6 @@ void Animator::ProcessAnimationsStep()
         return;
     // No pose is ready until this pass poses the skeleton.
     SkeletonPoseReady() = false;
-    m_PreviousValues.swap(m_Values);
     AnimationPlayableEvaluateBegin(m_Bindings, m_Blend);
     // A controller's base layer, with the layers that reach the body, places a humanoid's body
     // unless every layer may move the mass centre; a graph a script plays places it with all it
@@ -197,8 +186,6 @@ void Animator::ProcessAnimationsStep()
         m_BoundPlayable->PrepareAnimationEvents(1.0f, m_ClipEvents);
     UpdateSkeletonPose(&m_Bindings, &m_Values);
     const bool firstEvaluation = !m_HasEvaluated;
-    if (firstEvaluation)
-        m_PreviousValues = m_Values;
     m_HasEvaluated = true;
     if (m_Humanoid != nullptr)
         EvaluateHumanoidStep();
@@ -465,21 +452,11 @@ void Animator::WriteRootSlots(bool rootMotionMoves)
         root.SetLocalScale(Vector3f(v.x, v.y, v.z));
 }
 
-// What the root's own curves moved since the last evaluation, and that motion per second: the
-// change of the values, plus, where looping clips wrapped meanwhile, the blended motion of the
-// loops they passed (the change alone would run each wrap backward to the clip's start).
+// A generic root moves only by the kernel's delta of the clips that carry motion: the root's own
+// curves of a clip kept in the pose pose it, and snap back with it at each loop, moving nothing.
+// The deltas stay as the evaluation reset them until the root is known.
 void Animator::ComputeRootMotion(bool firstEvaluation)
 {
-    const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
-    Vector3f loopShift(0.0f, 0.0f, 0.0f);
-    Quaternionf loopTurn(0.0f, 0.0f, 0.0f, 1.0f);
-    if (!firstEvaluation && (slots.position >= 0 || slots.rotation >= 0))
-        m_Bindings.FinishRootLoop(m_Blend, loopShift, loopTurn);
-    if (slots.position >= 0)
-        m_DeltaPosition = ReadVector(m_Values, slots.position) - ReadVector(m_PreviousValues, slots.position) + loopShift;
-    if (slots.rotation >= 0)
-        m_DeltaRotation =
-            NormalizeSafe(Inverse(ReadRotation(m_PreviousValues, slots.rotation)) * loopTurn * ReadRotation(m_Values, slots.rotation));
     if (m_GenericAvatar != nullptr)
     {
         AnimatorGenericBindings::PerEvaluationStep(m_Blend.motion, m_EvaluationStep);
@@ -492,16 +469,12 @@ void Animator::ComputeRootMotion(bool firstEvaluation)
         const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(*m_GenericAvatar->output->m_MotionOutput);
         m_KernelShift = Vector3f(delta.t.x, delta.t.y, delta.t.z);
         m_KernelTurn = NormalizeSafe(Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
-        // The clips the kernel moves the root for hold the root's values relative to their motion,
-        // so the blended values' change is no clip's move: each clip moves the root by its own
-        // delta by its weight, those of its curves here and the kernel's once the root is known.
-        AnimatorGenericBindings::FinishClipRootMotion(m_Blend, m_DeltaPosition, m_DeltaRotation);
     }
     ComputeRootVelocity();
 }
 
 // The kernel's delta is the root's move in its own frame where the step began: turned by the
-// root's rotation then (in its parent's space, as the slots' change is) and added once.
+// root's rotation then (in its parent's space) and added once.
 void Animator::AddKernelMotion()
 {
     if (!m_KernelMotionPending)

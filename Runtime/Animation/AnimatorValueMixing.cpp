@@ -126,89 +126,8 @@ inline math::float4 SlotVector(const float* v)
 }
 }
 
-namespace
-{
-// The root's loop correction goes through each blend as the root's own slots do, both parts as
-// vectors (what a blend and a layer do to a vector slot); each part's weight is
-// that of the root slot it corrects.
-void AccumulateRootPart(float* sum, float& sumWeight, const float* part, float partWeight, float weight)
-{
-    if (partWeight == 0.0f)
-        return;
-    for (int k = 0; k < 4; ++k)
-        sum[k] += weight * part[k];
-    sumWeight += weight * partWeight;
-}
-
-void LayRootPart(float* sum, float& sumWeight, const float* part, float partWeight, float weight)
-{
-    const float w = std::min(weight, 1.0f);
-    const float keep = 1.0f - w;
-    for (int k = 0; k < 4; ++k)
-        sum[k] = keep * sum[k] + w * part[k];
-    sumWeight = keep * sumWeight + w * partWeight;
-}
-
-void OverrideRootPart(float* sum, float& sumWeight, const float* part, float partWeight, float weight)
-{
-    if (partWeight != 0.0f)
-        LayRootPart(sum, sumWeight, part, partWeight, weight);
-}
-
-// Below's gap holds no correction: the default of a correction is none.
-void AddAdditiveRootPart(float* sum, float& sumWeight, const float* part, float partWeight, float weight)
-{
-    if (partWeight == 0.0f)
-        return;
-    for (int k = 0; k < 4; ++k)
-        sum[k] += weight * part[k];
-    sumWeight = 1.0f;
-}
-
-using RootPartBlend = void (*)(float*, float&, const float*, float, float);
-void BlendRootParts(RootPartBlend blend, AnimatorValueBuffer& out, const AnimatorValueBuffer& in, float weight)
-{
-    blend(out.rootShift, out.rootShiftWeight, in.rootShift, in.rootShiftWeight, weight);
-    blend(out.rootTurn, out.rootTurnWeight, in.rootTurn, in.rootTurnWeight, weight);
-    blend(out.curveShift, out.curveShiftWeight, in.curveShift, in.curveShiftWeight, weight);
-    blend(out.curveTurn, out.curveTurnWeight, in.curveTurn, in.curveTurnWeight, weight);
-}
-
-void AccumulateRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight)
-{
-    BlendRootParts(&AccumulateRootPart, out, input, weight);
-}
-
-// Every override layer lays its whole motion over what is below, as the kernel lays a layer's
-// motion output: the curves' moves below give way to the layer's as the kernel's do, a layer that
-// moves nothing leaving that much less of them.
-void OverrideRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight)
-{
-    OverrideRootPart(out.rootShift, out.rootShiftWeight, layer.rootShift, layer.rootShiftWeight, weight);
-    OverrideRootPart(out.rootTurn, out.rootTurnWeight, layer.rootTurn, layer.rootTurnWeight, weight);
-    LayRootPart(out.curveShift, out.curveShiftWeight, layer.curveShift, layer.curveShiftWeight, weight);
-    LayRootPart(out.curveTurn, out.curveTurnWeight, layer.curveTurn, layer.curveTurnWeight, weight);
-}
-
-void AddAdditiveRootLoop(AnimatorValueBuffer& out, const AnimatorValueBuffer& layer, float weight)
-{
-    BlendRootParts(&AddAdditiveRootPart, out, layer, weight);
-}
-
-void ClearRootLoop(AnimatorValueBuffer& buffer)
-{
-    for (float* part : {buffer.rootShift, buffer.rootTurn, buffer.curveShift, buffer.curveTurn})
-        std::fill_n(part, 4, 0.0f);
-    buffer.rootShiftWeight = 0.0f;
-    buffer.rootTurnWeight = 0.0f;
-    buffer.curveShiftWeight = 0.0f;
-    buffer.curveTurnWeight = 0.0f;
-}
-}
-
 void AnimatorValueBuffer::Reset(size_t slotCount)
 {
-    ClearRootLoop(*this);
     // As a clip's evaluation starts its motion output: a clip that moves nothing leaves identity.
     dizozud::animation::MotionOutputClear(motion);
     std::fill(objects.begin(), objects.end(), 0);
@@ -242,7 +161,6 @@ void AnimatorGenericBindings::FinishObjects(const AnimatorValueBuffer& blended, 
 
 void AnimatorGenericBindings::BlendAside(AnimatorValueBuffer& out, const AnimatorValueBuffer& input, float weight) const
 {
-    AccumulateRootLoop(out, input, weight);
     dizozud::animation::MotionOutputBlendNode(out.motion, input.motion, weight, BlendsRootMotion(), true, MotionMask());
     if (m_HasHumanTransforms)
         BlendHumanTransforms(out, input, weight);
@@ -253,11 +171,8 @@ void AnimatorGenericBindings::AddLayer(AnimatorValueBuffer& out, const AnimatorV
 {
     if (weight <= 0.0f)
         return;
-    if (additive)
-        AddAdditiveRootLoop(out, layer, weight);
-    else
+    if (!additive)
     {
-        OverrideRootLoop(out, layer, weight);
         // A humanoid's body mask says which of its motion lies over the motion below: a mask that
         // leaves the root out moves nothing, one that leaves a foot out keeps that foot's step. A
         // generic root's motion is the layer's when its flag lets the layer reach the root.
@@ -333,9 +248,6 @@ void AnimatorGenericBindings::LayerHumanPose(AnimatorValueBuffer& out, const Ani
 
 void AnimatorGenericBindings::MaskHuman(AnimatorValueBuffer& layer, const std::vector<bool>& maskBits) const
 {
-    // The motion goes where the root's bit goes: its loops too.
-    if ((maskBits.empty() || !maskBits[0]) && m_HasHumanTransforms)
-        ClearRootLoop(layer);
     const size_t first = m_Transforms.size();
     for (size_t f = 0; f < m_Floats.size(); ++f)
     {
@@ -372,9 +284,6 @@ void AnimatorGenericBindings::WholeHumanPose(AnimatorValueBuffer& layer, const s
 void AnimatorGenericBindings::FinishLayer(AnimatorValueBuffer& layer, bool additive, const std::vector<uint32_t>* maskPaths,
                                           const dizozud::ValueArrayMask* setMask) const
 {
-    // The root's correction goes where the root's slots go.
-    if (maskPaths != nullptr && maskPaths->empty())
-        ClearRootLoop(layer);
     FinishLayerSlots(layer, additive, maskPaths, setMask);
 }
 

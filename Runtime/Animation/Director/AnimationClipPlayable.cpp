@@ -82,21 +82,6 @@ float AnimationClipPlayable::SampleTime(double time, float start, float stop, bo
                                                dizozud::animation::CountsFromLoopEnd(normalized, cycleOffset));
 }
 
-// The loop the kernel's clip time of `time` lies in: the whole loops of the shifted time, one
-// less where a negative time was counted from the loop's end.
-double AnimationClipPlayable::LoopCycle(double time, float start, float stop, float cycleOffset)
-{
-    const float length = stop - start;
-    const float normalized = (float)(time / (double)length);
-    if (!std::isfinite(normalized) || !(length > 0.0f))
-        return 0.0;
-    float fraction = 0.0f;
-    float cycle = 0.0f;
-    const bool reversed = dizozud::animation::CountsFromLoopEnd(normalized, cycleOffset);
-    dizozud::animation::ComputeClipTime(normalized, start, stop, cycleOffset, true, 1.0f, fraction, cycle, reversed);
-    return (double)cycle - (reversed ? 1.0 : 0.0);
-}
-
 float AnimationClipPlayable::Direction() const
 {
     // A script playable's speed moves its time instead; the state machine moves its clips'
@@ -125,21 +110,6 @@ bool AnimationClipPlayable::Loops() const
 float AnimationClipPlayable::SampledTime(double time) const
 {
     return SampleTime(time, m_RangeStart, m_RangeStop, Loops(), CycleOffset(), Direction());
-}
-
-// A script playable that is not playing keeps the previous time of its last step: it makes no
-// step now. Played from its end, passing a boundary forward in time passes it backward in the
-// clip.
-int AnimationClipPlayable::LoopsCrossed() const
-{
-    if (!Loops() || m_RangeStop <= m_RangeStart || (!m_Driven && GetPlayState() != kPlayStatePlaying))
-        return 0;
-    const float offset = CycleOffset();
-    double cycles = LoopCycle(m_State.time, m_RangeStart, m_RangeStop, offset) - LoopCycle(m_State.previousTime, m_RangeStart, m_RangeStop, offset);
-    if (std::signbit(Direction()))
-        cycles = -cycles;
-    constexpr double kMostCycles = 1 << 20;
-    return (int)std::max(-kMostCycles, std::min(kMostCycles, cycles));
 }
 
 // A state that does not write defaults leaves what its clips do not animate where its layer last
@@ -183,10 +153,10 @@ void AnimationClipPlayable::Sample(const AnimatorGenericBindings& bindings, Anim
         bindings.MirrorHumanChannels(out);
     if (scratch.additive)
         bindings.TakeMuscleClipPoseChange((size_t)m_ClipIndex, StepOf(bindings), out);
-    SampleRootMotion(bindings, LoopsCrossed(), 1.0f, out, scratch);
+    SampleRootMotion(bindings, 1.0f, out, scratch);
 }
 
-void AnimationClipPlayable::SampleRootMotion(const AnimatorGenericBindings& bindings, int cycles, float weight, AnimatorValueBuffer& out,
+void AnimationClipPlayable::SampleRootMotion(const AnimatorGenericBindings& bindings, float weight, AnimatorValueBuffer& out,
                                              AnimatorEvaluationScratch& scratch) const
 {
     const size_t clip = (size_t)m_ClipIndex;
@@ -206,42 +176,10 @@ void AnimationClipPlayable::SampleRootMotion(const AnimatorGenericBindings& bind
             bindings.SampleKernelMotion(clip, time, previous, Direction(), m_State.cycleOffset, weight, out);
         }
     }
-    else if (bindings.ClipMovesRoot(clip))
-    {
-        bindings.SampleRootLoop(clip, m_RangeStart, m_RangeStop, cycles, scratch.additive, weight, out);
-        // Where only curves move the root, the change of its blended values is every clip's move.
-        if (bindings.MovesRootByKernel() && !bindings.ClipMovesHuman(clip) && !scratch.additive)
-            SampleOwnRootMotion(bindings, cycles, weight, out, scratch);
-    }
     // The gravity weight is the clip's own once its motion is evaluated: the kernel's motion
     // output taken above carries none of the clip's curve.
     if (!scratch.additive)
         bindings.SampleGravity(clip, SampledTime(m_State.time), out);
-}
-
-// The clip alone at the step's two times: a script playable that is not playing makes no step.
-void AnimationClipPlayable::SampleOwnRootMotion(const AnimatorGenericBindings& bindings, int cycles, float weight, AnimatorValueBuffer& out,
-                                                AnimatorEvaluationScratch& scratch) const
-{
-    if (weight == 0.0f)
-        return;
-    const bool steps = m_Driven || GetPlayState() == kPlayStatePlaying;
-    const size_t slots = bindings.GetSlotCount();
-    AnimatorValueBuffer& previous = scratch.Take(slots);
-    AnimatorValueBuffer& current = scratch.Take(slots);
-    SampleAlone(bindings, SampledTime(steps ? m_State.previousTime : m_State.time), previous, scratch);
-    SampleAlone(bindings, SampledTime(m_State.time), current, scratch);
-    bindings.AddClipRootMotion((size_t)m_ClipIndex, m_RangeStart, m_RangeStop, cycles, previous, current, weight, out);
-    scratch.Give();
-    scratch.Give();
-}
-
-void AnimationClipPlayable::SampleAlone(const AnimatorGenericBindings& bindings, float time, AnimatorValueBuffer& own,
-                                        AnimatorEvaluationScratch& scratch) const
-{
-    bindings.SampleClip((size_t)m_ClipIndex, time, own);
-    if (BlendsLoop())
-        BendLoop(bindings, own, time, false, scratch);
 }
 
 // A change is bent by the ends as the curves hold them: relative to no motion, as it is.
@@ -326,7 +264,7 @@ void AnimationClipPlayable::EvaluateLoopBlended(const AnimatorGenericBindings& b
     if (scratch.additive)
         bindings.TakeMuscleClipPoseChange((size_t)m_ClipIndex, StepOf(bindings), out);
     // Bent so, the clip's end meets its start: passing the boundary moves the root by nothing more.
-    SampleRootMotion(bindings, 0, 1.0f, out, scratch);
+    SampleRootMotion(bindings, 1.0f, out, scratch);
 }
 
 void AnimationClipPlayable::PrepareAnimationEvents(float weight, std::vector<AnimationClipEventInfo>& events) const

@@ -61,9 +61,6 @@ public:
     // the clip's range after a shift by `cycleOffset` loops, or clamped to it; a negative
     // `direction` plays the range from its stop to its start.
     static float SampleTime(double time, float start, float stop, bool loop, float cycleOffset = 0.0f, float direction = 1.0f);
-    // The pass over a looping range that SampleTime wraps a time into: 0 for the first, -1 for
-    // the one before it.
-    static double LoopCycle(double time, float start, float stop, float cycleOffset = 0.0f);
 
 private:
     // Evaluate's sample of the clip alone, before what a state that does not write defaults holds.
@@ -77,8 +74,6 @@ private:
     float SampledTime(double time) const;
     bool BlendsLoop() const;
     bool Mirrored(const AnimatorGenericBindings& bindings) const;
-    // Loop boundaries passed from the previous time to the time (negative: passed backward).
-    int LoopsCrossed() const;
     // The clip's motion output of its step for a humanoid: how fast it moves the feet, where they
     // stood at its previous time; a muscle clip's evaluation of the step gives its pose and delta
     // too, and with `match` (a match is active) the clip predicts where the match target stands
@@ -86,16 +81,12 @@ private:
     void SampleFootSpeeds(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& out,
                           const AnimatorEvaluationScratch* match = nullptr) const;
     AnimatorGenericBindings::FootStep StepOf(const AnimatorGenericBindings& bindings) const;
-    // How the clip moves the root this step: a generic root moved through the kernel by the
-    // clip's delta, else by its root slots' loop correction for `cycles` boundaries and, where
-    // the kernel moves the root for other clips, by the clip's own move of its root; and, while a
-    // humanoid matches a target, where the clip puts it. Then the clip's gravity weight.
-    void SampleRootMotion(const AnimatorGenericBindings& bindings, int cycles, float weight, AnimatorValueBuffer& out,
+    // How the clip moves the root this step: a generic root only through the kernel, by the
+    // clip's delta (a clip whose root stays in the pose moves nothing; its values pose the root);
+    // and, while a humanoid matches a target, where the clip puts it. Then the clip's gravity
+    // weight.
+    void SampleRootMotion(const AnimatorGenericBindings& bindings, float weight, AnimatorValueBuffer& out,
                           AnimatorEvaluationScratch& scratch) const;
-    void SampleOwnRootMotion(const AnimatorGenericBindings& bindings, int cycles, float weight, AnimatorValueBuffer& out,
-                             AnimatorEvaluationScratch& scratch) const;
-    // The clip's values alone at a sampled time (not its change), its loop blended as it plays.
-    void SampleAlone(const AnimatorGenericBindings& bindings, float time, AnimatorValueBuffer& own, AnimatorEvaluationScratch& scratch) const;
     // The sample `own` at `time` bent toward a seamless loop by the clip's ends; `change`: `own`
     // is the clip's change, as an additive layer samples it.
     void BendLoop(const AnimatorGenericBindings& bindings, AnimatorValueBuffer& own, float time, bool change,

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "Runtime/Animation/Tests/HumanRigBuilding.h"
 #include "Runtime/Animation/Tests/AnimatorTestSupport.h"
 #include "Runtime/dizozud/human/Human.h"
@@ -32,19 +34,25 @@ namespace
 {
 using namespace animatortest;
 
-// The root walks 2 units and turns 90 degrees about y in a second, linearly: between 0.25 s and
-// 0.5 s its velocity is 2 along x and its angular velocity pi/2 radians a second about y.
+// The root walks 2 units along x and turns 90 degrees about x in a second, evenly (the turn keyed
+// each quarter second): between 0.25 s and 0.5 s its velocity is 2 along x and its angular
+// velocity pi/2 radians a second about x. The walk is along the turn's axis, the same in every
+// frame the turn leaves the root in.
 TEST_F(AnimatorTest, VelocityAndAngularVelocityAreTheRootsChangePerSecond)
 {
     Derud::GameObject& root = NewObject("Puppet");
     AnimationClip& clip = PositionClip("Turn", "", {{0.0f, 0.0f}, {1.0f, 2.0f}});
-    AnimationClip::Vector3Curve turn;
+    AnimationClip::QuaternionCurve turn;
     turn.path = "";
-    turn.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 0.0f, 0.0f)));
-    turn.curve.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(0.0f, 90.0f, 0.0f)));
+    for (int k = 0; k <= 4; ++k)
+    {
+        const float half = 0.25f * (float)k * 0.7853982f;
+        turn.curve.AddKey(KeyframeTpl<Quaternionf>(0.25f * (float)k, Quaternionf(std::sin(half), 0.0f, 0.0f, std::cos(half))));
+    }
     LinearTangents(turn.curve);
-    clip.GetEulerCurves().push_back(turn);
+    clip.GetRotationCurves().push_back(turn);
     clip.ClipWasModified();
+    WalkingClip(clip);
     Animator& animator = AnimatorOf(root);
     animator.SetRuntimeAnimatorController(MakeController("Turner", {}, {{"Base Layer", {{"Turn", 0}}, {}}}, {&clip}));
     ASSERT_TRUE(animator.Prepare());
@@ -55,8 +63,8 @@ TEST_F(AnimatorTest, VelocityAndAngularVelocityAreTheRootsChangePerSecond)
     EXPECT_NEAR(2.0f, animator.GetVelocity().x, 1e-4f);
     EXPECT_NEAR(0.0f, animator.GetVelocity().y, 1e-5f);
     EXPECT_NEAR(0.5f, animator.GetDeltaPosition().x, 1e-5f);
-    EXPECT_NEAR(0.0f, animator.GetAngularVelocity().x, 1e-4f);
-    EXPECT_NEAR(1.5707963f, animator.GetAngularVelocity().y, 1e-4f);
+    EXPECT_NEAR(1.5707963f, animator.GetAngularVelocity().x, 1e-4f);
+    EXPECT_NEAR(0.0f, animator.GetAngularVelocity().y, 1e-4f);
     EXPECT_NEAR(0.0f, animator.GetAngularVelocity().z, 1e-4f);
 }
 }

@@ -587,20 +587,30 @@ dizozud::animation::ClipMuscleConstant* BuildRootWalk(dizozud::memory::Allocator
     return constant;
 }
 
-// With root motion, a generic animator's root walks on across every loop of a stored clip by the
-// clip's stored move from its start to its stop: 0.5 each quarter second, wrap after wrap.
-TEST_F(AnimatorMuscleClipTest, AStoredClipWalksTheRootOnAcrossItsLoops)
+// A stored clip whose root curves are no motion channels keeps the root in the pose: with root
+// motion applied, a generic animator's root stands where it stood across every loop (the clip
+// moves 0.5 each quarter second, wrap after wrap), and no motion is reported; without, the curves
+// pose the root, back at the start at each wrap.
+TEST_F(AnimatorMuscleClipTest, AStoredClipWithoutMotionChannelsKeepsTheRootInThePose)
 {
-    Derud::GameObject& walker = NewObject("Walker");
-    AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
-    walk.SetName("Walk");
-    ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildRootWalk, {TransformBinding("", VuzerAroved::Animation::kBindTransformPosition)}));
-    Animator& animator = AnimatorOf(walker);
-    ASSERT_TRUE(StartsWalking(animator, walk));
-    for (int step = 1; step <= 10; ++step)
+    for (bool applied : {true, false})
     {
-        animator.UpdateWithDelta(0.25f);
-        EXPECT_NEAR(0.5f * (float)step, TransformOf(walker).GetPosition().x, 1e-4f) << step;
+        SCOPED_TRACE(applied ? "root motion applied" : "posed");
+        Derud::GameObject& walker = NewObject("Walker");
+        AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+        walk.SetName("Walk");
+        ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildRootWalk, {TransformBinding("", VuzerAroved::Animation::kBindTransformPosition)}));
+        Animator& animator = AnimatorOf(walker);
+        ASSERT_TRUE(StartsWalking(animator, walk));
+        animator.SetApplyRootMotion(applied);
+        for (int step = 1; step <= 10; ++step)
+        {
+            animator.UpdateWithDelta(0.25f);
+            const float posed = 0.5f * (float)(step % 4);
+            EXPECT_NEAR(applied ? 0.0f : posed, TransformOf(walker).GetPosition().x, 1e-4f) << step;
+            EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), animator.GetDeltaPosition()) << step;
+        }
+        DestroyObjectHighLevel(&walker);
     }
 }
 }
@@ -1264,10 +1274,13 @@ float Clamp01(float x)
 }
 
 
-// The move of the clip of curves (4 along x a second, no turn) over `seconds` by its weight.
+// The move of the clip of curves (4 along x a second, no turn) over `seconds` by its weight: kept
+// in the pose, it poses the root and moves it by nothing, whatever its weight.
 Vector3f Slide(float seconds, float weight)
 {
-    return Vector3f(weight * 4.0f * seconds, 0.0f, 0.0f);
+    (void)seconds;
+    (void)weight;
+    return Vector3f(0.0f, 0.0f, 0.0f);
 }
 
 class AnimatorMixedRootMotionTest : public AnimatorMuscleClipTest
@@ -1288,8 +1301,8 @@ protected:
 };
 
 // Half and half in a blend tree, a kernel clip and a clip of curves move the root each step by
-// the mean of what each alone moves it, steps that cross a loop boundary too: the kernel clip's
-// root values, relative to its motion, move it by nothing of their own.
+// half the kernel clip's move, steps that cross a loop boundary too: neither the kernel clip's
+// root values, relative to its motion, nor the clip of curves, kept in the pose, move it.
 TEST_F(AnimatorMixedRootMotionTest, AHalfAndHalfBlendMovesTheRootByTheMeanOfEachClipsMove)
 {
     Animator& animator = AnimatorOf(*walker);
@@ -1310,8 +1323,8 @@ TEST_F(AnimatorMixedRootMotionTest, AHalfAndHalfBlendMovesTheRootByTheMeanOfEach
 }
 
 // A cross-fade from the kernel clip to the clip of curves, its weights changing every step: the
-// root moves by each clip's own move of the step by its weight then, never by the change of the
-// weights between the two evaluations.
+// root moves by the kernel clip's own move of the step by its weight then, never by the change
+// of the weights between the two evaluations.
 TEST_F(AnimatorMixedRootMotionTest, ACrossFadeMovesTheRootByTheWeightedSumOfEachClipsMove)
 {
     AnimationClipPlayable* kernelClip = StoredClipPlayable(walk);
@@ -1347,8 +1360,8 @@ TEST_F(AnimatorMixedRootMotionTest, ACrossFadeMovesTheRootByTheWeightedSumOfEach
 
 // A controller's transition from the kernel clip's state to the curves' state, lasting 0.9 of the
 // walk's second: it begins with the third step and weighs the curves' state a third more each
-// step after, 0 at its start, and the root moves each step by the clips' own moves by those
-// weights, the walk's crossing its loop meanwhile.
+// step after, 0 at its start, and the root moves each step by the walk's own move by its weight,
+// the walk crossing its loop meanwhile.
 TEST_F(AnimatorMixedRootMotionTest, ATransitionMovesTheRootByTheWeightedSumOfEachClipsMove)
 {
     Animator& animator = AnimatorOf(*walker);
@@ -1419,7 +1432,7 @@ TEST_F(AnimatorMixedRootMotionTest, ALayerWhoseMaskLeavesTheRootOutMovesNoRoot)
 
 // An override layer lays its clip's whole move over the base layer's, whichever of the two moves
 // the root by the kernel: a layer of curves at full weight leaves nothing of the walk's motion,
-// and at half weight either way each clip moves the root by half its own move.
+// and at half weight either way the walk moves the root by half its own move.
 TEST_F(AnimatorMixedRootMotionTest, AnOverrideLayerLaysItsClipsMoveOverTheBaseLayers)
 {
     struct Case

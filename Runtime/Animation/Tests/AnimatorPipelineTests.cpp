@@ -245,10 +245,11 @@ TEST_F(AnimatorPipelineTest, TheWriteStepWritesTheValuesTheAvatarOutputHolds)
     DestroyObjectHighLevel(&root);
 }
 
-// With root motion the root's own curves move it by what they changed; without, they set it.
+// With root motion the root's own curves of a walking clip move it by what they changed; without,
+// they set it.
 TEST_F(AnimatorPipelineTest, RootCurvesSetOrMoveTheRoot)
 {
-    AnimationClip& walk = PositionClip("Walk", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AnimationClip& walk = WalkingClip(PositionClip("Walk", "", {{0.0f, 0.0f}, {1.0f, 1.0f}}));
     for (bool rootMotion : {false, true})
     {
         Derud::GameObject& root = NewObject("Walker");
@@ -391,6 +392,7 @@ TEST_F(AnimatorPipelineTest, RootMotionOfAStillInterfaceRootSendsNoChange)
         LinearTangents(slide.curve);
         clip.GetPositionCurves().push_back(slide);
         clip.ClipWasModified();
+        WalkingClip(clip);
         Derud::GameObject& parent = CreateGameObject("Canvas", c.kind, nullptr);
         TransformOf(parent).SetRotation(Quaternionf(0.0f, 0.38268343f, 0.0f, 0.92387953f));
         Derud::GameObject& root = CreateGameObject("Panel", c.kind, "Animator", nullptr);
@@ -530,7 +532,7 @@ TEST_F(AnimatorPipelineTest, ARebindingLeavesTheRootWhereRootMotionPutIt)
 {
     Derud::GameObject& root = NewObject("Walker");
     NewObject("Arm", &TransformOf(root), false);
-    AnimationClipPlayable* walk = StoredClipPlayable(&PositionClip("Walk", "", {{0.0f, 0.0f}, {1.0f, 2.0f}}));
+    AnimationClipPlayable* walk = StoredClipPlayable(&WalkingClip(PositionClip("Walk", "", {{0.0f, 0.0f}, {1.0f, 2.0f}})));
     AnimationMixerPlayable* mixer = DERUD_NEW(AnimationMixerPlayable, kMemDirector)();
     Playable::Connect(walk, mixer, -1, -1);
     mixer->SetInputWeight(0, 1.0f);
@@ -555,7 +557,7 @@ TEST_F(AnimatorPipelineTest, ARebindingLeavesTheRootWhereRootMotionPutIt)
 // next frame evaluates it.
 TEST_F(AnimatorPipelineTest, AScriptGraphComingIntoViewWaitsForTheNextFrameToEvaluate)
 {
-    AnimationClip& walk = PositionClip("Walk", "", {{0.0f, 0.0f}, {10.0f, 20.0f}});
+    AnimationClip& walk = WalkingClip(PositionClip("Walk", "", {{0.0f, 0.0f}, {10.0f, 20.0f}}));
     Derud::GameObject& root = NewObject("Walker");
     Derud::GameObject& face = NewObject("Face", &TransformOf(root), false);
     AddComponents(face, "MeshRenderer", nullptr);
@@ -577,9 +579,10 @@ TEST_F(AnimatorPipelineTest, AScriptGraphComingIntoViewWaitsForTheNextFrameToEva
     renderer.RendererBecameVisible();
     EXPECT_EQ(walked, X(root)) << "coming into view evaluates nothing with a step of before";
     Frame(0.25);
-    // The clip walked on out of view: the next frame's evaluation takes the walker from where it
-    // was last evaluated to where the clip is now, over the frame out of view and its own.
-    EXPECT_NEAR(walked + 1.0f, X(root), 1e-4f) << "the next frame walks it to where the clip has got to";
+    // The clip's time went on out of view: the next frame's evaluation moves the walker by the
+    // clip's motion of that frame's own step (from its previous time to its time), not over the
+    // frame out of view that was never evaluated.
+    EXPECT_NEAR(walked + 0.5f, X(root), 1e-4f) << "the next frame walks it by its own step";
     animator.Stop();
     animator.SetPlayable(nullptr);
     DestroyAnimationPlayableRecursive(playable);
@@ -682,7 +685,7 @@ TEST_F(AnimatorPipelineTest, AClipPlayableReachedTwiceAdvancesOncePerFrame)
 // (root motion is part of the evaluation) until it is seen.
 TEST_F(AnimatorPipelineTest, AnAnimatorOutOfViewEvaluatesUntilItWroteAStepOfTime)
 {
-    AnimationClip& walk = PositionClip("Walk", "", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+    AnimationClip& walk = WalkingClip(PositionClip("Walk", "", {{0.0f, 0.0f}, {1.0f, 2.0f}}));
     Derud::GameObject& root = NewObject("Walker");
     Derud::GameObject& face = NewObject("Face", &TransformOf(root), false);
     AddComponents(face, "MeshRenderer", nullptr);

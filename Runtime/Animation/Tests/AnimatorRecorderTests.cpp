@@ -78,7 +78,7 @@ TEST_F(AnimatorRecorderTest, PlayingBackPosesTheRecordedFrames)
 // With root motion the root's place in the world is recorded and played back with the pose.
 TEST_F(AnimatorRecorderTest, PlayingBackPutsTheRootWhereItWasRecorded)
 {
-    AnimationClip& glide = PositionClip("Glide", "", {{0.0f, 0.0f}, {1.0f, 4.0f}});
+    AnimationClip& glide = WalkingClip(PositionClip("Glide", "", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
     animator->SetRuntimeAnimatorController(MakeController("Glide", {}, {TestLayer{"Base Layer", {{"Glide", 0}}, {}}}, {&glide}));
     animator->SetApplyRootMotion(true);
     ASSERT_TRUE(animator->Prepare());

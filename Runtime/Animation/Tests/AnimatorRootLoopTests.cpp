@@ -11,41 +11,55 @@ using namespace animatortest;
 
 namespace
 {
-// Root motion of generic clips that loop: the root walks on across every wrap of its clips, by
-// what their curves move from the previous time to the end and from the start to the present
-// time, blended by the weights of the graph.
+constexpr float kRadiansPerDegree = 0.017453292f;
+
+// A turn about x, the axis the clips walk along: the walk is the same in every frame the turn
+// leaves the root in, so that each step's move reads the same however far the root has turned.
+Quaternionf TurnAboutX(float degrees)
+{
+    const float half = 0.5f * degrees * kRadiansPerDegree;
+    return Quaternionf(std::sin(half), 0.0f, 0.0f, std::cos(half));
+}
+
+// Root motion of generic clips that loop: a clip stored to walk its root (its root curves its
+// motion) walks it on across every wrap, by what its curves move from the previous time to the
+// end and from the start to the present time, blended by the weights of the graph; a clip kept
+// in the pose poses the root and snaps back with it.
 class AnimatorRootLoopTest : public AnimatorClockTest
 {
 protected:
     // Frames longer than a loop are frames as given, not cut to the default longest step.
     AnimatorRootLoopTest() { m_LongestStep = 10.0f; }
 
-    // A clip of `length` seconds whose root moves `distance` along x and turns `degrees` about y,
-    // both linearly.
-    AnimationClip& Walk(const char* name, float length, float distance, float degrees)
+    // A clip of `length` seconds whose root moves `distance` along x and turns `degrees` about x,
+    // both linearly, stored to walk the root.
+    AnimationClip& Walk(const char* name, float length, float distance, float degrees, bool loop = true)
+    {
+        return StoreClip(RootClip(name, length, distance, degrees), loop, false);
+    }
+
+    // The same clip not stored yet: a controller keeps it in the pose. The turn is a rotation
+    // curve keyed densely enough that its interpolation stays on the even turn.
+    AnimationClip& RootClip(const char* name, float length, float distance, float degrees)
     {
         AnimationClip& clip = PositionClip(name, "", {{0.0f, 0.0f}, {length, distance}});
         if (degrees != 0.0f)
         {
-            AnimationClip::Vector3Curve turn;
+            constexpr int kKeys = 64;
+            AnimationClip::QuaternionCurve turn;
             turn.path = "";
-            turn.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 0.0f, 0.0f)));
-            turn.curve.AddKey(KeyframeTpl<Vector3f>(length, Vector3f(0.0f, degrees, 0.0f)));
+            for (int k = 0; k <= kKeys; ++k)
+            {
+                const float t = (float)k / (float)kKeys;
+                turn.curve.AddKey(KeyframeTpl<Quaternionf>(t * length, TurnAboutX(t * degrees)));
+            }
             LinearTangents(turn.curve);
-            clip.GetEulerCurves().push_back(turn);
+            clip.GetRotationCurves().push_back(turn);
             clip.ClipWasModified();
         }
         return clip;
     }
 };
-
-constexpr float kRadiansPerDegree = 0.017453292f;
-
-Quaternionf TurnAboutY(float degrees)
-{
-    const float half = 0.5f * degrees * kRadiansPerDegree;
-    return Quaternionf(0.0f, std::sin(half), 0.0f, std::cos(half));
-}
 
 // The same rotation: q and -q alike.
 float TurnDistance(const Quaternionf& a, const Quaternionf& b)
@@ -64,6 +78,7 @@ struct Case
     // (signed: negative when it plays backward), and how far it has turned.
     std::function<float(float seconds)> distance;
     std::function<float(float seconds)> degrees;
+    bool loop = true;   // the clips are stored looping
 };
 
 float Clamp01(float x)
@@ -86,7 +101,7 @@ TEST_F(AnimatorRootLoopTest, TheRootMovesOnAcrossEveryLoopOfItsClips)
          [](float s) { return -1.0f * s; }, [](float s) { return -45.0f * s; }},
         // Clamped at its ends: it walks its 2 units once and stands.
         {"clip that does not loop", {{1.0f, 2.0f, 90.0f}}, {{"Base Layer", {{"Walk", 0, false}}, {}}}, {},
-         [](float s) { return 2.0f * Clamp01(s); }, [](float s) { return 90.0f * Clamp01(s); }},
+         [](float s) { return 2.0f * Clamp01(s); }, [](float s) { return 90.0f * Clamp01(s); }, false},
         // Half of each: a 1-second clip of 2 units and a 2-second one of 1 unit. The state lasts
         // 1.5 s, the clips wrap together at its loop, and it moves 1.5 units a loop.
         {"blend tree of two lengths",
@@ -102,13 +117,13 @@ TEST_F(AnimatorRootLoopTest, TheRootMovesOnAcrossEveryLoopOfItsClips)
          {{"Base Layer", {{"Walk", 0, true}}, {}}, {"Upper", {{"Slow", 1, true}}, {}, 0.5f}},
          {},
          [](float s) { return 0.5f * 2.0f * s + 0.5f * 0.5f * s; }, [](float s) { return 0.5f * 60.0f * s; }},
-        // An additive layer's clip adds its change from its start: a half-second loop of 1 unit
-        // and 45 degrees over the base's 2 units and 90 degrees a second.
+        // An additive layer adds a pose, never a motion: a half-second loop of 1 unit and 45
+        // degrees over the base's 2 units and 90 degrees a second leaves the base's walk.
         {"additive layer",
          {{1.0f, 2.0f, 90.0f}, {0.5f, 1.0f, 45.0f}},
          {{"Base Layer", {{"Walk", 0, true}}, {}}, {"Sway", {{"Step", 1, true}}, {}, 1.0f, true}},
          {},
-         [](float s) { return 2.0f * s + 2.0f * s; }, [](float s) { return 90.0f * s + 90.0f * s; }},
+         [](float s) { return 2.0f * s; }, [](float s) { return 90.0f * s; }},
         // A layer whose mask reaches nothing leaves the root to the base, wraps and all.
         {"layer masked off the root",
          {{1.0f, 2.0f, 90.0f}, {0.5f, 5.0f, 45.0f}},
@@ -123,7 +138,7 @@ TEST_F(AnimatorRootLoopTest, TheRootMovesOnAcrossEveryLoopOfItsClips)
         SCOPED_TRACE(c.name);
         std::vector<AnimationClip*> clips;
         for (const std::vector<float>& spec : c.clips)
-            clips.push_back(&Walk("Clip", spec[0], spec[1], spec[2]));
+            clips.push_back(&Walk("Clip", spec[0], spec[1], spec[2], c.loop));
         Derud::GameObject& root = NewObject("Walker");
         TransformOf(root).SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
         Animator& animator = AnimatorOf(root);
@@ -146,11 +161,11 @@ TEST_F(AnimatorRootLoopTest, TheRootMovesOnAcrossEveryLoopOfItsClips)
             ASSERT_NEAR(step, std::fabs(now - before), 1e-4f) << "the state plays the whole frame";
             EXPECT_NEAR(c.distance(now) - c.distance(before), animator.GetDeltaPosition().x, 2e-4f);
             EXPECT_NEAR(0.0f, animator.GetDeltaPosition().y, 1e-5f);
-            EXPECT_LT(TurnDistance(TurnAboutY(c.degrees(now) - c.degrees(before)), animator.GetDeltaRotation()), 1e-5f);
+            EXPECT_LT(TurnDistance(TurnAboutX(c.degrees(now) - c.degrees(before)), animator.GetDeltaRotation()), 1e-5f);
             before = now;
         }
         EXPECT_NEAR(c.distance(before) - c.distance(firstSeconds), TransformOf(root).GetLocalPosition().x - firstX, 1e-3f);
-        const Quaternionf turned = TurnAboutY(c.degrees(before) - c.degrees(firstSeconds)) * firstTurn;
+        const Quaternionf turned = TurnAboutX(c.degrees(before) - c.degrees(firstSeconds)) * firstTurn;
         EXPECT_LT(TurnDistance(turned, TransformOf(root).GetLocalRotation()), 1e-4f);
         DestroyObjectHighLevel(&root);
     }
@@ -221,7 +236,7 @@ TEST_F(AnimatorRootLoopTest, ScriptGraphsMoveTheRootAcrossTheirLoops)
         std::vector<AnimationClipPlayable*> clips;
         for (const Input& input : g.inputs)
         {
-            AnimationClipPlayable* clip = StoredClipPlayable(&StoreClip(Walk("Clip", input.length, input.distance, 0.0f), input.loop));
+            AnimationClipPlayable* clip = StoredClipPlayable(&Walk("Clip", input.length, input.distance, 0.0f, input.loop));
             clip->SetSpeed(input.speed);
             clip->GetState().loop = input.loop;
             clips.push_back(clip);
@@ -254,6 +269,79 @@ TEST_F(AnimatorRootLoopTest, ScriptGraphsMoveTheRootAcrossTheirLoops)
         EXPECT_NEAR(g.distance(played) - g.distance(0.1f), TransformOf(root).GetLocalPosition().x - firstX, 1e-3f);
         animator.SetPlayable(nullptr);
         DestroyAnimationPlayableRecursive(graph);
+        DestroyObjectHighLevel(&root);
+    }
+}
+
+// A generic clip kept in the pose (no motion channels, no root motion node) poses the root at
+// each sampled time: at each loop it snaps back to the clip's start, and the animator reports no
+// motion. Applied, root motion leaves the root where it stands: the clip's root values pose it
+// no more and no motion moves it. Beside a clip that walks the root, it holds the root's motion
+// to the walking clip's by the weights.
+TEST_F(AnimatorRootLoopTest, AClipKeptInThePosePosesTheRootAndSnapsBackAtEachLoop)
+{
+    struct Run
+    {
+        const char* name;
+        bool apply;
+        bool beside;   // in a blend tree, half and half with a 1-second clip that walks 2 units
+    };
+    const Run runs[] = {{"posed", false, false}, {"root motion applied", true, false}, {"beside a walking clip", true, true}};
+    // Wraps between steps, two wraps in one step.
+    const double steps[] = {0.3, 0.3, 0.45, 0.3, 0.7, 2.5, 0.5};
+    for (const Run& run : runs)
+    {
+        SCOPED_TRACE(run.name);
+        AnimationClip& posed = RootClip("Posed", 1.0f, 2.0f, run.beside ? 0.0f : 90.0f);
+        std::vector<AnimationClip*> clips{&posed};
+        std::vector<TestLayer> layers{{"Base Layer", {{"Posed", 0, true}}, {}}};
+        if (run.beside)
+        {
+            clips.push_back(&Walk("Walk", 1.0f, 2.0f, 0.0f));
+            layers = {{"Base Layer", {{"Blend", 0, true, 1.0f, "Mix", {{0, 0.0f}, {1, 1.0f}}}}, {}}};
+        }
+        Derud::GameObject& root = NewObject("Walker");
+        TransformOf(root).SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+        Animator& animator = AnimatorOf(root);
+        animator.SetRuntimeAnimatorController(MakeController("Walker", {{"Mix", kFloatType, 0.5f}}, layers, clips));
+        animator.SetApplyRootMotion(run.apply);
+        Frame(0.1);
+        const float startX = TransformOf(root).GetLocalPosition().x;
+        AnimatorStateInfo info{};
+        ASSERT_TRUE(animator.GetAnimatorStateInfo(0, kCurrentState, info));
+        const float first = info.normalizedTime * info.length;
+        float before = first;
+        for (double step : steps)
+        {
+            Frame(step);
+            ASSERT_TRUE(animator.GetAnimatorStateInfo(0, kCurrentState, info));
+            const float seconds = info.normalizedTime * info.length;
+            const float loop = seconds - std::floor(seconds);
+            SCOPED_TRACE(testing::Message() << "from " << before << " s to " << seconds << " s");
+            ASSERT_NEAR(step, seconds - before, 1e-4f) << "the state plays the whole frame";
+            before = seconds;
+            const Vector3f delta = animator.GetDeltaPosition();
+            const Vector3f at = TransformOf(root).GetLocalPosition();
+            const Quaternionf turned = TransformOf(root).GetLocalRotation();
+            if (!run.apply)
+            {
+                EXPECT_NEAR(2.0f * loop, at.x, 1e-4f) << "posed at the clip's value";
+                EXPECT_LT(TurnDistance(TurnAboutX(90.0f * loop), turned), 1e-5f);
+            }
+            else if (!run.beside)
+            {
+                EXPECT_NEAR(startX, at.x, 1e-5f) << "stands where it stood";
+                EXPECT_LT(TurnDistance(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), turned), 1e-6f);
+            }
+            else
+            {
+                EXPECT_NEAR(startX + 0.5f * 2.0f * (seconds - first), at.x, 1e-3f) << "walks by the walking clip's half";
+            }
+            EXPECT_NEAR(run.beside ? 0.5f * 2.0f * (float)step : 0.0f, delta.x, 2e-4f);
+            EXPECT_NEAR(0.0f, delta.y, 1e-6f);
+            EXPECT_NEAR(0.0f, delta.z, 1e-6f);
+            EXPECT_LT(TurnDistance(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), animator.GetDeltaRotation()), 1e-6f);
+        }
         DestroyObjectHighLevel(&root);
     }
 }

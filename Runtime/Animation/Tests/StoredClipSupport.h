@@ -53,6 +53,13 @@ inline AnimationClip& StoreClip(AnimationClip& clip, bool loop = true, std::opti
     return clip;
 }
 
+// A clip made in code stored to walk its root: not kept in the pose, its root's curves are its
+// motion, which root motion steps the root by (a clip kept in the pose only poses the root).
+inline AnimationClip& WalkingClip(AnimationClip& clip, bool loop = true)
+{
+    return StoreClip(clip, loop, false);
+}
+
 // A script graph's player of a clip made in code, the clip stored first.
 inline AnimationClipPlayable* StoredClipPlayable(AnimationClip* clip)
 {
