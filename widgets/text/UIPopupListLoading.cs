@@ -73,9 +73,7 @@ public partial class UIPopupList
     // which names the definition in use), else the reference as given, keyed by its folder.
     static RData InDefinitionFolder(RData reference, out string key)
     {
-        string path = reference.path ?? "";
-        if (WidgetRetinaManager.IsInstantiated)
-            path = path.Replace(WidgetRetinaTexts.DefaultDefinitionName, WidgetRetinaManager.Instance.CurrentDefUsed);
+        string path = WidgetRetinaManager.FolderOfCurrentDef(reference.path);
         RData variant = WidgetRetinaManager.ReferenceInFolder(reference, path);
         if (RData.IsNullOrEmpty(variant))
         {

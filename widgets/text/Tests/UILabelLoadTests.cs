@@ -151,11 +151,15 @@ namespace WidgetsTextTests
             Assert.AreEqual(new Vector2(16f, 16f), label.printedSize, "the label's size 16 against the font's 20");
         }
 
-        [Test]
-        public void WithTheRetinaManagerTheChosenVariantLoadsAndDividesTheSpacing()
+        // The chosen definition's folder may lack the font: the default one is drawn, and the
+        // spacing still follows the definition the screen asked for.
+        [TestCase(true, "BodySD")]
+        [TestCase(false, "BodyHD")]
+        public void WithTheRetinaManagerTheChosenVariantLoadsAndDividesTheSpacing(bool storedInDefinition, string drawn)
         {
             Register("HD", "Body", 20);
-            Register("SD", "Body", 10);
+            if (storedInDefinition)
+                Register("SD", "Body", 10);
             WidgetRetinaManager manager = Add<WidgetRetinaManager>(Make("retina"));
             WidgetRetinaSettings settings = Keep(ScriptableObject.CreateInstance<WidgetRetinaSettings>());
             settings.otherDefinitions.Add(new WidgetRetinaInfo("SD", 2, 768, 400, 799));
@@ -172,8 +176,8 @@ namespace WidgetsTextTests
             Assert.IsNull(label.bitmapFont, "the load starts before the label joins its panel");
             Frames(1);
             WaitFor(() => !label.IsFontLoading(), "the load ends");
-            Assert.AreEqual("BodySD", label.bitmapFont.name);
-            Assert.AreEqual(2, label.spacingX, "5 divided by the definition's factor 2, truncated");
+            Assert.AreEqual(drawn, label.bitmapFont.name);
+            Assert.AreEqual(2, label.spacingX, "5 divided by the chosen definition's factor 2, truncated");
             label.UpdateWidgetText();
             Assert.AreEqual(2f, WidgetText.spacingX);
             WidgetText.bitmapFont = null;
