@@ -23,15 +23,18 @@ public partial class UIPopupList
         }
     }
 
+    // One load of each at a time: the routine outlives a disabled popup, so enabling it again
+    // while the load runs must not start a second one, whose reference the first would take
+    // and the second never give back.
     public void LoadAtlas()
     {
-        if (WidgetTools.GetActive(gameObject) && !RData.IsNullOrEmpty(m_RdataAtlas))
+        if (!mAtlasLoading && WidgetTools.GetActive(gameObject) && !RData.IsNullOrEmpty(m_RdataAtlas))
             this.StartCoroutineAdvanced(LoadAtlasRoutine());
     }
 
     public void LoadFont()
     {
-        if (WidgetTools.GetActive(gameObject) && !RData.IsNullOrEmpty(m_RDataFont))
+        if (!mFontLoading && WidgetTools.GetActive(gameObject) && !RData.IsNullOrEmpty(m_RDataFont))
             this.StartCoroutineAdvanced(LoadFontRoutine());
     }
 

@@ -60,9 +60,13 @@ namespace WidgetsTextTests
 
         RData Register(string definition, string name, int size)
         {
+            return RegisterObject(definition, name, MakeBitmapFont(name + definition, size, 10).gameObject);
+        }
+
+        RData RegisterObject(string definition, string name, GameObject asset)
+        {
             string folder = prefix + "/Fonts/" + definition;
-            UIFont font = MakeBitmapFont(name + definition, size, 10);
-            Engine.AddResource(folder + "/" + name, font.gameObject);
+            Engine.AddResource(folder + "/" + name, asset);
             RDataDictionary.AddValue(folder + "/" + name, new RDataValue(folder, name, typeof(GameObject)));
             return new RData(folder, name, typeof(GameObject));
         }
@@ -131,6 +135,51 @@ namespace WidgetsTextTests
             Assert.AreEqual("A", first.text);
             Assert.AreEqual("MenuHD", first.bitmapFont.name, "the item draws in the loaded font");
             Assert.AreEqual(1, loader.Loads, "clicks during the load start no other");
+        }
+
+        // Enabling the popup again while its atlas is on its way, or asking for the font again
+        // while it loads, joins the running load.
+        [TestCase(true)]
+        [TestCase(false)]
+        public void APopupAskedAgainDuringItsLoadLoadsOnceAndReleasesTheReference(bool atlas)
+        {
+            RData reference = atlas
+                ? RegisterObject("HD", "Skin", MakeAtlas("SkinHD", 64, Sprite("background", 0, 0, 10, 10)).gameObject)
+                : Register("HD", "Menu", 20);
+            GameObject control = Make("control");
+            UIPopupList popup = Add<UIPopupList>(control);
+            if (atlas)
+            {
+                popup.m_RdataAtlas = reference;
+                popup.enabled = false;
+                popup.enabled = true;
+            }
+            else
+            {
+                popup.atlas = MakeAtlas("popup atlas", 64, Sprite("background", 0, 0, 10, 10));
+                popup.m_RDataFont = reference;
+                popup.LoadFont();
+            }
+            Frames(1);
+            Assert.AreEqual(1, Held(reference), "the load is running");
+            if (atlas)
+            {
+                popup.enabled = false;
+                popup.enabled = true;
+            }
+            else
+            {
+                popup.LoadFont();
+            }
+            Frames(1);
+            if (atlas)
+                WaitFor(() => popup.atlas != null, "the atlas arrives");
+            else
+                WaitFor(() => popup.bitmapFont != null, "the font arrives");
+            Frames(4);
+            Assert.AreEqual(atlas ? "SkinHD" : "MenuHD", atlas ? popup.atlas.name : popup.bitmapFont.name);
+            Assert.AreEqual(1, loader.Loads, "one load at a time");
+            Assert.AreEqual(0, Held(reference), "every reference taken is given back");
         }
 
         [Test]
