@@ -292,7 +292,13 @@ namespace AppUI
             Vector2 limits = CamBorderConstraint();
             float t = Axis(children[m_StartIndex].Position);
             Vector3 position = scrolled.localPosition;
-            if (m_Vertical)
+            if (LimitsCross(limits))
+            {
+                // Whatever the start entry, as scrolling to it would stand the list.
+                if (m_Vertical) position.y = limits.x;
+                else position.x = limits.x;
+            }
+            else if (m_Vertical)
             {
                 if (t > limits.x) position.y = limits.x;
                 else if (t < limits.y) position.y = limits.y;

@@ -155,9 +155,16 @@ public class WidgetRetinaManager : MonoSingleton<WidgetRetinaManager>
     {
         if (!IsInstantiated || (object)reference == null)
             return reference;
-        string folder = reference.path ?? "";
-        RData result = ReferenceInFolder(reference, folder.Replace(WidgetRetinaTexts.DefaultDefinitionName, Instance.CurrentDefUsed));
+        RData result = ReferenceInFolder(reference, FolderOfCurrentDef(reference.path));
         return RData.IsNullOrEmpty(result) ? reference : result;
+    }
+
+    // The folder with the default definition's token replaced by the chosen definition's name;
+    // as given when no manager runs.
+    public static string FolderOfCurrentDef(string folder)
+    {
+        folder = folder ?? "";
+        return IsInstantiated ? folder.Replace(WidgetRetinaTexts.DefaultDefinitionName, Instance.CurrentDefUsed) : folder;
     }
 
     // A new reference to the asset of the same name and type in another folder (null or empty

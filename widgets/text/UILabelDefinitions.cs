@@ -5,14 +5,18 @@ using VuzerAroved;
 // definition's folder, and its spacing is divided by the definition's factor.
 public partial class UILabel
 {
-    // Only while the retina manager runs; without it the reference is loaded as it is.
-    void ChooseDefinitionFont()
+    // Only while the retina manager runs; without it the reference is loaded as it is. Gives the
+    // chosen definition's folder: its factor divides the spacing even when that folder holds no
+    // such font and the default one is loaded in its place.
+    string ChooseDefinitionFont()
     {
         if (!MonoSingleton<WidgetRetinaManager>.IsInstantiated)
-            return;
-        RData inDefinition = WidgetRetinaManager.ConvertRDataToCurrenDef(m_RDataFont);
+            return mLoadingFont.path;
+        string folder = WidgetRetinaManager.FolderOfCurrentDef(m_RDataFont.path);
+        RData inDefinition = WidgetRetinaManager.ReferenceInFolder(m_RDataFont, folder);
         if (!RData.IsNullOrEmpty(inDefinition))
             mLoadingFont = inDefinition;
+        return folder;
     }
 
     // Read once the font has arrived rather than when its load starts: a label is often given

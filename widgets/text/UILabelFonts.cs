@@ -160,10 +160,9 @@ public partial class UILabel
         if (!RData.IsNullOrEmpty(m_RDataFont) && mBitmapFont == null)
         {
             mLoadingFont = m_RDataFont;
-            ChooseDefinitionFont();
+            string path = ChooseDefinitionFont();
             if (Application.isPlaying)
             {
-                string path = mLoadingFont.path;
                 yield return mLoadingFont.Load();
                 TakeLoadedFont();
                 TakeDefinitionSpacing(path);

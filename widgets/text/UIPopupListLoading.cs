@@ -23,15 +23,18 @@ public partial class UIPopupList
         }
     }
 
+    // One load of each at a time: the routine outlives a disabled popup, so enabling it again
+    // while the load runs must not start a second one, whose reference the first would take
+    // and the second never give back.
     public void LoadAtlas()
     {
-        if (WidgetTools.GetActive(gameObject) && !RData.IsNullOrEmpty(m_RdataAtlas))
+        if (!mAtlasLoading && WidgetTools.GetActive(gameObject) && !RData.IsNullOrEmpty(m_RdataAtlas))
             this.StartCoroutineAdvanced(LoadAtlasRoutine());
     }
 
     public void LoadFont()
     {
-        if (WidgetTools.GetActive(gameObject) && !RData.IsNullOrEmpty(m_RDataFont))
+        if (!mFontLoading && WidgetTools.GetActive(gameObject) && !RData.IsNullOrEmpty(m_RDataFont))
             this.StartCoroutineAdvanced(LoadFontRoutine());
     }
 
@@ -73,9 +76,7 @@ public partial class UIPopupList
     // which names the definition in use), else the reference as given, keyed by its folder.
     static RData InDefinitionFolder(RData reference, out string key)
     {
-        string path = reference.path ?? "";
-        if (WidgetRetinaManager.IsInstantiated)
-            path = path.Replace(WidgetRetinaTexts.DefaultDefinitionName, WidgetRetinaManager.Instance.CurrentDefUsed);
+        string path = WidgetRetinaManager.FolderOfCurrentDef(reference.path);
         RData variant = WidgetRetinaManager.ReferenceInFolder(reference, path);
         if (RData.IsNullOrEmpty(variant))
         {

@@ -278,7 +278,8 @@ namespace AppUiTests
         // rows 0 to 2 whole, and up to six rows would fit in it.
         const int RowHeight = 128, QuadHeight = 112, ReadWidth = 128, ReadHeight = 96;
 
-        ToggleScrollList RowList(int rows, int preselected, ScrollConstraint constraint = ScrollConstraint.EntryCenters)
+        ToggleScrollList RowList(int rows, int preselected, ScrollConstraint constraint = ScrollConstraint.EntryCenters,
+                                 int startIndex = 0, int startStrength = 0)
         {
             viewPrefab = ViewPrefab<ColouredRowView>("Row", 600, RowHeight, view =>
             {
@@ -301,7 +302,7 @@ namespace AppUiTests
             ToggleScrollList rowsList = (ToggleScrollList)list;
             // As the recordings' screen opens on the entry its frame already plays; with none
             // (-1) it neither selects nor scrolls.
-            rowsList.InitScrollList(0, 20, Enumerable.Range(0, rows).Select(i => new DataModelScroll(viewPrefab, i)).ToList(), () =>
+            rowsList.InitScrollList(startIndex, startStrength, 20, Enumerable.Range(0, rows).Select(i => new DataModelScroll(viewPrefab, i)).ToList(), () =>
             {
                 if (preselected == -1)
                     return;
@@ -462,6 +463,56 @@ namespace AppUiTests
             {
                 RenderedFrame.Destroy(rowMaterial);
             }
+        }
+
+        // Five rows, shorter than the view, opened at a row by their start index (laid out from
+        // that row, or from the first with a spring to it) and by scrolling to that row once
+        // filled: they stand and are drawn the same way, the farther rows too.
+        [TestCase(2, 0)]
+        [TestCase(2, 10)]
+        [TestCase(4, 0)]
+        [TestCase(4, 10)]
+        public void AShortListOpenedAtARowByItsStartIndexStandsAsScrolledToIt(int row, int startStrength)
+        {
+            StartRowDrawing();
+            try
+            {
+                const int rows = 5;
+                Vector3[] stands = new Vector3[2];
+                Dictionary<int, List<int>>[] shown = new Dictionary<int, List<int>>[2];
+                for (int i = 0; i < 2; ++i)
+                {
+                    bool byStartIndex = i == 0;
+                    RowList(rows, byStartIndex ? -1 : row, ScrollConstraint.ViewInside, byStartIndex ? row : 0, byStartIndex ? startStrength : 0);
+                    // Laid out from another row, the entries stand elsewhere: the camera is
+                    // compared against the first row.
+                    stands[i] = list.ScrolledTransform.localPosition - list.Children[0].Position;
+                    shown[i] = RowLines(rows);
+                    Engine.DestroyImmediate(list.transform.parent.gameObject.GetInstanceID());
+                    Frames(1);
+                }
+                Assert.AreEqual(stands[1].y, stands[0].y, 1e-3f, "the camera stands from row 0 where scrolling to row " + row + " puts it");
+                Assert.AreEqual(Enumerable.Range(0, rows).ToArray(), shown[1].Keys.OrderBy(r => r).ToArray(), "scrolled to row " + row + ": every row shown");
+                for (int r = 0; r < rows; ++r)
+                    Assert.AreEqual(shown[1][r], shown[0].ContainsKey(r) ? shown[0][r] : new List<int>(), "row " + r + " opened by the start index");
+            }
+            finally
+            {
+                RenderedFrame.Destroy(rowMaterial);
+            }
+        }
+
+        // The same along x: six entries in a view ten wide.
+        [Test]
+        public void AShortRowOfEntriesOpenedAtTheLastStandsAsScrolledToIt()
+        {
+            Build(constraint: ScrollConstraint.ViewInside);
+            Fill(6, 20, start: 5);
+            float opened = list.ScrolledTransform.localPosition.x;
+            list.ScrollTo(5, 200f);
+            FramesUntil(() => list.SpringPos == null || !list.SpringPos.enabled, "the scroll to entry 5");
+            Assert.AreEqual(list.ScrolledTransform.localPosition.x, opened, 1e-3f);
+            Assert.AreEqual(list.CamBorderConstraint().x, opened, 1e-3f, "the first entry against the view's left edge");
         }
 
         [TestCase(-1)]

@@ -60,9 +60,13 @@ namespace WidgetsTextTests
 
         RData Register(string definition, string name, int size)
         {
+            return RegisterObject(definition, name, MakeBitmapFont(name + definition, size, 10).gameObject);
+        }
+
+        RData RegisterObject(string definition, string name, GameObject asset)
+        {
             string folder = prefix + "/Fonts/" + definition;
-            UIFont font = MakeBitmapFont(name + definition, size, 10);
-            Engine.AddResource(folder + "/" + name, font.gameObject);
+            Engine.AddResource(folder + "/" + name, asset);
             RDataDictionary.AddValue(folder + "/" + name, new RDataValue(folder, name, typeof(GameObject)));
             return new RData(folder, name, typeof(GameObject));
         }
@@ -133,6 +137,51 @@ namespace WidgetsTextTests
             Assert.AreEqual(1, loader.Loads, "clicks during the load start no other");
         }
 
+        // Enabling the popup again while its atlas is on its way, or asking for the font again
+        // while it loads, joins the running load.
+        [TestCase(true)]
+        [TestCase(false)]
+        public void APopupAskedAgainDuringItsLoadLoadsOnceAndReleasesTheReference(bool atlas)
+        {
+            RData reference = atlas
+                ? RegisterObject("HD", "Skin", MakeAtlas("SkinHD", 64, Sprite("background", 0, 0, 10, 10)).gameObject)
+                : Register("HD", "Menu", 20);
+            GameObject control = Make("control");
+            UIPopupList popup = Add<UIPopupList>(control);
+            if (atlas)
+            {
+                popup.m_RdataAtlas = reference;
+                popup.enabled = false;
+                popup.enabled = true;
+            }
+            else
+            {
+                popup.atlas = MakeAtlas("popup atlas", 64, Sprite("background", 0, 0, 10, 10));
+                popup.m_RDataFont = reference;
+                popup.LoadFont();
+            }
+            Frames(1);
+            Assert.AreEqual(1, Held(reference), "the load is running");
+            if (atlas)
+            {
+                popup.enabled = false;
+                popup.enabled = true;
+            }
+            else
+            {
+                popup.LoadFont();
+            }
+            Frames(1);
+            if (atlas)
+                WaitFor(() => popup.atlas != null, "the atlas arrives");
+            else
+                WaitFor(() => popup.bitmapFont != null, "the font arrives");
+            Frames(4);
+            Assert.AreEqual(atlas ? "SkinHD" : "MenuHD", atlas ? popup.atlas.name : popup.bitmapFont.name);
+            Assert.AreEqual(1, loader.Loads, "one load at a time");
+            Assert.AreEqual(0, Held(reference), "every reference taken is given back");
+        }
+
         [Test]
         public void ALabelDrawsNothingUntilItsFontArrivesAndReleasesTheReference()
         {
@@ -151,11 +200,15 @@ namespace WidgetsTextTests
             Assert.AreEqual(new Vector2(16f, 16f), label.printedSize, "the label's size 16 against the font's 20");
         }
 
-        [Test]
-        public void WithTheRetinaManagerTheChosenVariantLoadsAndDividesTheSpacing()
+        // The chosen definition's folder may lack the font: the default one is drawn, and the
+        // spacing still follows the definition the screen asked for.
+        [TestCase(true, "BodySD")]
+        [TestCase(false, "BodyHD")]
+        public void WithTheRetinaManagerTheChosenVariantLoadsAndDividesTheSpacing(bool storedInDefinition, string drawn)
         {
             Register("HD", "Body", 20);
-            Register("SD", "Body", 10);
+            if (storedInDefinition)
+                Register("SD", "Body", 10);
             WidgetRetinaManager manager = Add<WidgetRetinaManager>(Make("retina"));
             WidgetRetinaSettings settings = Keep(ScriptableObject.CreateInstance<WidgetRetinaSettings>());
             settings.otherDefinitions.Add(new WidgetRetinaInfo("SD", 2, 768, 400, 799));
@@ -172,8 +225,8 @@ namespace WidgetsTextTests
             Assert.IsNull(label.bitmapFont, "the load starts before the label joins its panel");
             Frames(1);
             WaitFor(() => !label.IsFontLoading(), "the load ends");
-            Assert.AreEqual("BodySD", label.bitmapFont.name);
-            Assert.AreEqual(2, label.spacingX, "5 divided by the definition's factor 2, truncated");
+            Assert.AreEqual(drawn, label.bitmapFont.name);
+            Assert.AreEqual(2, label.spacingX, "5 divided by the chosen definition's factor 2, truncated");
             label.UpdateWidgetText();
             Assert.AreEqual(2f, WidgetText.spacingX);
             WidgetText.bitmapFont = null;
