@@ -492,7 +492,7 @@ host::ViewController* DerudAppController::createRootViewController()
         int o = UIViewControllerOrientation(*chosen);
         if (o == 0)
             o = m_Window ? m_Window->ChooseOrientation(*chosen)
-                         : chosen->ShouldAutorotate() ? 1 : chosen->GetPreferredInterfaceOrientation();
+                         : chosen == m_ViewControllerForOrientation[0].get() ? 1 : chosen->GetPreferredInterfaceOrientation();
         updateAppOrientation(ConvertToIosScreenOrientation(o));
     }
     return chosen;
@@ -519,7 +519,10 @@ void DerudAppController::transitionToViewController(host::ViewController* contro
     m_RootController = controller;
     m_Window->SetRootViewController(controller);
     if (m_RootView)
+    {
         m_RootView->LayoutSubviews();
+        controller->ViewDidLayoutSubviews();
+    }
 }
 
 void DerudAppController::interfaceWillChangeOrientationTo(int orientation)

@@ -65,7 +65,6 @@ class DerudFixedOrientationViewController : public DerudViewControllerBase
 public:
     explicit DerudFixedOrientationViewController(int interfaceOrientation) : m_Orientation(interfaceOrientation) {}
     unsigned GetSupportedInterfaceOrientations() const override { return 1u << m_Orientation; }
-    bool ShouldAutorotate() const override { return false; }
     host::InterfaceOrientation GetPreferredInterfaceOrientation() const override { return (host::InterfaceOrientation)m_Orientation; }
     void ViewWillAppear() override;
     int fixedOrientation() const { return m_Orientation; }
