@@ -454,12 +454,16 @@ host::ViewController* DerudAppController::createAutorotatingDerudViewController(
 
 host::ViewController* DerudAppController::createDerudViewControllerForOrientation(int orientation)
 {
-    if (orientation < 1 || orientation > 4)
+    switch (orientation)
     {
-        HostReportAssertion("bad UIInterfaceOrientation provided", __FILE__, __LINE__);
-        return nullptr;
+        case host::kInterfaceOrientationPortrait: return new DerudPortraitOnlyViewController();
+        case host::kInterfaceOrientationPortraitUpsideDown: return new DerudPortraitUpsideDownOnlyViewController();
+        case host::kInterfaceOrientationLandscapeRight: return new DerudLandscapeRightOnlyViewController();
+        case host::kInterfaceOrientationLandscapeLeft: return new DerudLandscapeLeftOnlyViewController();
+        default:
+            HostReportAssertion("bad UIInterfaceOrientation provided", __FILE__, __LINE__);
+            return nullptr;
     }
-    return new DerudFixedOrientationViewController(orientation);
 }
 
 host::ViewController* DerudAppController::createRootViewControllerForOrientation(int orientation)
