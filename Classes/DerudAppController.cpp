@@ -184,6 +184,41 @@ DerudAppController::~DerudAppController()
     }
 }
 
+void DerudAppController::createDerudViewImpl() { m_RetiredHookReachedBase = true; }
+void DerudAppController::createViewHierarchyImpl() { m_RetiredHookReachedBase = true; }
+void DerudAppController::createViewHierarchy() { m_RetiredHookReachedBase = true; }
+
+void DerudAppController::init()
+{
+    if (m_Initialised)
+        return;
+    m_Initialised = true;
+    // A hook is implemented by the subclass when its call does not reach the base's body.
+    const struct
+    {
+        void (DerudAppController::*hook)();
+        const char* message;
+    } retired[] = {
+        {&DerudAppController::createDerudViewImpl, "createDerudViewImpl is deprecated and will not be called. Override createDerudView"},
+        {&DerudAppController::createViewHierarchyImpl,
+         "createViewHierarchyImpl is deprecated and will not be called. Override willStartWithViewController"},
+        {&DerudAppController::createViewHierarchy, "createViewHierarchy is deprecated and will not be implemented. Use createUI"},
+    };
+    for (const auto& r : retired)
+    {
+        m_RetiredHookReachedBase = false;
+        (this->*r.hook)();
+        if (!m_RetiredHookReachedBase)
+            HostReportAssertion(r.message, __FILE__, __LINE__);
+    }
+}
+
+bool DerudAppController::WillFinishLaunching(const host::LaunchOptions&)
+{
+    init();
+    return true;
+}
+
 bool DerudAppController::DidFinishLaunching(const host::LaunchOptions& options)
 {
     std::printf("-> applicationDidFinishLaunching()\n");
