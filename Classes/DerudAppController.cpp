@@ -184,6 +184,41 @@ DerudAppController::~DerudAppController()
     }
 }
 
+void DerudAppController::createDerudViewImpl() { m_RetiredHookReachedBase = true; }
+void DerudAppController::createViewHierarchyImpl() { m_RetiredHookReachedBase = true; }
+void DerudAppController::createViewHierarchy() { m_RetiredHookReachedBase = true; }
+
+void DerudAppController::init()
+{
+    if (m_Initialised)
+        return;
+    m_Initialised = true;
+    // A hook is implemented by the subclass when its call does not reach the base's body.
+    const struct
+    {
+        void (DerudAppController::*hook)();
+        const char* message;
+    } retired[] = {
+        {&DerudAppController::createDerudViewImpl, "createDerudViewImpl is deprecated and will not be called. Override createDerudView"},
+        {&DerudAppController::createViewHierarchyImpl,
+         "createViewHierarchyImpl is deprecated and will not be called. Override willStartWithViewController"},
+        {&DerudAppController::createViewHierarchy, "createViewHierarchy is deprecated and will not be implemented. Use createUI"},
+    };
+    for (const auto& r : retired)
+    {
+        m_RetiredHookReachedBase = false;
+        (this->*r.hook)();
+        if (!m_RetiredHookReachedBase)
+            HostReportAssertion(r.message, __FILE__, __LINE__);
+    }
+}
+
+bool DerudAppController::WillFinishLaunching(const host::LaunchOptions&)
+{
+    init();
+    return true;
+}
+
 bool DerudAppController::DidFinishLaunching(const host::LaunchOptions& options)
 {
     std::printf("-> applicationDidFinishLaunching()\n");
@@ -454,12 +489,16 @@ host::ViewController* DerudAppController::createAutorotatingDerudViewController(
 
 host::ViewController* DerudAppController::createDerudViewControllerForOrientation(int orientation)
 {
-    if (orientation < 1 || orientation > 4)
+    switch (orientation)
     {
-        HostReportAssertion("bad UIInterfaceOrientation provided", __FILE__, __LINE__);
-        return nullptr;
+        case host::kInterfaceOrientationPortrait: return new DerudPortraitOnlyViewController();
+        case host::kInterfaceOrientationPortraitUpsideDown: return new DerudPortraitUpsideDownOnlyViewController();
+        case host::kInterfaceOrientationLandscapeRight: return new DerudLandscapeRightOnlyViewController();
+        case host::kInterfaceOrientationLandscapeLeft: return new DerudLandscapeLeftOnlyViewController();
+        default:
+            HostReportAssertion("bad UIInterfaceOrientation provided", __FILE__, __LINE__);
+            return nullptr;
     }
-    return new DerudFixedOrientationViewController(orientation);
 }
 
 host::ViewController* DerudAppController::createRootViewControllerForOrientation(int orientation)
@@ -492,7 +531,7 @@ host::ViewController* DerudAppController::createRootViewController()
         int o = UIViewControllerOrientation(*chosen);
         if (o == 0)
             o = m_Window ? m_Window->ChooseOrientation(*chosen)
-                         : chosen->ShouldAutorotate() ? 1 : chosen->GetPreferredInterfaceOrientation();
+                         : chosen == m_ViewControllerForOrientation[0].get() ? 1 : chosen->GetPreferredInterfaceOrientation();
         updateAppOrientation(ConvertToIosScreenOrientation(o));
     }
     return chosen;
@@ -519,7 +558,10 @@ void DerudAppController::transitionToViewController(host::ViewController* contro
     m_RootController = controller;
     m_Window->SetRootViewController(controller);
     if (m_RootView)
+    {
         m_RootView->LayoutSubviews();
+        controller->ViewDidLayoutSubviews();
+    }
 }
 
 void DerudAppController::interfaceWillChangeOrientationTo(int orientation)

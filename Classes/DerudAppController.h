@@ -46,8 +46,17 @@ public:
     DerudAppController();
     ~DerudAppController() override;
 
+    // The initialisation that needs the whole object (a constructor cannot see a subclass's
+    // overrides): each retired hook a subclass still implements is an assertion failure naming
+    // what replaced it. Runs once, when the application first asks its delegate.
+    void init();
+    // Hooks of earlier versions of the controller: nothing calls them for their old purpose.
+    virtual void createDerudViewImpl();
+    virtual void createViewHierarchyImpl();
+    virtual void createViewHierarchy();
+
     // Lifecycle (host::ApplicationDelegate).
-    bool WillFinishLaunching(const host::LaunchOptions&) override { return true; }
+    bool WillFinishLaunching(const host::LaunchOptions&) override;
     bool DidFinishLaunching(const host::LaunchOptions& options) override;
     void DidBecomeActive() override;
     void WillResignActive() override;
@@ -159,6 +168,8 @@ private:
     bool m_SkipPresent = false;
     bool m_DidResignActive = false;
     bool m_StartDerudScheduled = false;
+    bool m_Initialised = false;
+    bool m_RetiredHookReachedBase = false;
 };
 
 // The application delegate as the controller (null when the delegate is something else).

@@ -113,6 +113,36 @@ TEST_F(ShellTest, TheControllerDestroysTheContextItSelectedTheAPIWith)
     EXPECT_NE(context, gl.GetCurrentContext());
 }
 
+// A controller whose subclass still implements hooks of earlier versions: each is reported once
+// at launch with what replaced it, and launching goes on.
+class ControllerWithRetiredHooks : public DerudAppController
+{
+public:
+    void createDerudViewImpl() override {}
+    void createViewHierarchy() override {}
+};
+
+TEST_F(ShellTest, RetiredHooksOfASubclassAreReportedAtLaunch)
+{
+    {
+        DerudAppController plain;
+        Start(plain);
+        EXPECT_TRUE(AssertionReports().empty());
+        host::Application::Shared().SetDelegate(nullptr);
+    }
+    ResetWorld();
+    ControllerWithRetiredHooks controller;
+    Start(controller);
+    EXPECT_EQ((std::vector<std::string>{"createDerudViewImpl is deprecated and will not be called. Override createDerudView",
+                                        "createViewHierarchy is deprecated and will not be implemented. Use createUI"}),
+              AssertionReports());
+    EXPECT_TRUE(controller.derudAppReady()) << "the launch went on";
+    EXPECT_NE(nullptr, controller.derudView());
+    controller.init();
+    EXPECT_EQ(2u, AssertionReports().size()) << "reported once";
+    host::Application::Shared().SetDelegate(nullptr);
+}
+
 TEST_F(ShellTest, ScriptQuitWithoutHandlerExitsWithStatusZeroAfterCleanUp)
 {
     // Forked alone, a child can inherit a lock another thread held at the fork and hang.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,7 +11,12 @@
 #include "Host/Camera/CapturePermissions.h"
 #include "Host/Camera/FileCamera.h"
 #include "Host/RunLoop/RunLoop.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/GfxDevice/opengles/Tests/Support/RecordingGL.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Video/CameraCaptureServices.h"
@@ -439,4 +445,101 @@ TEST_F(TextureCacheTest, SampledFramesAreAnnouncedWithTheirTexture)
     host::SetCameraBackend(nullptr);
     host::RunLoop::Main().Reset();
 }
+
+// The camera texture on an OpenGL ES device (llvmpipe) over the shell's texture cache.
+class WebCamTextureGLESTest : public CameraCaptureTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraCaptureTest::SetUp();
+        // GL hands a deleted name to the next texture, as the devices' drivers do (Mesa keeps
+        // counting up unless told): a texture that still names a given-back one then names
+        // another's. The driver reads the setting when the contexts' display starts.
+        ::setenv("force_gl_names_reuse", "true", 1);
+        gles.Start(kHostGraphicsAPIGLES3);
+        ::unsetenv("force_gl_names_reuse");
+        ASSERT_NE(nullptr, gles.device);
+        ScopedObjectModel::Options options;
+        options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+        model = std::make_unique<ScopedObjectModel>(options);
+        ASSERT_TRUE(model->IsActive());
+    }
+    void TearDown() override
+    {
+        model.reset();
+        if (gles.device)
+            gles.Stop();
+        CameraCaptureTest::TearDown();
+    }
+    // The colour a draw of `id` over the whole back buffer gives at its centre.
+    std::vector<uint8_t> Sampled(TextureID id)
+    {
+        GfxDeviceGLES& device = *gles.device;
+        device.Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        device.GetFramebuffer().Prepare();
+        gles::BlitFramebuffer(device.GetFramebuffer().BlitQuad(), device, id);
+        uint8_t pixel[4] = {};
+        ImageReference image(1, 1, 4, kTexFormatRGBA32, pixel);
+        EXPECT_TRUE(device.ReadbackImage(image, 32, 32, 1, 1, 0, 0));
+        return std::vector<uint8_t>(pixel, pixel + 4);
+    }
+    // A 2 x 2 picture of one colour, uploaded.
+    Texture2D* Picture(const ColorRGBA32& colour)
+    {
+        Texture2D* picture = CreateObjectFromCode<Texture2D>();
+        EXPECT_TRUE(picture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, -1, 0));
+        const std::vector<ColorRGBA32> pixels(4, colour);
+        picture->SetPixels32(0, pixels.data(), 4);
+        picture->Apply(false, false);
+        return picture;
+    }
+    WebCamTexture* PlayingCameraWithAFrame()
+    {
+        WebCamTexture* camera = CreateObjectFromCode<WebCamTexture>();
+        camera->SetRequestedWidth(1280);
+        camera->SetRequestedHeight(720);
+        camera->Play();
+        EXPECT_TRUE(camera->IsRunning());
+        EXPECT_NE(nullptr, cameras.session);
+        if (cameras.session)
+            cameras.session->Deliver(PaddedFrame());
+        host::RunLoop::Main().RunOnce();
+        camera->Update();
+        EXPECT_TRUE(camera->DidUpdateThisFrame());
+        return camera;
+    }
+
+    HeadlessGLESDevice gles;
+    std::unique_ptr<ScopedObjectModel> model;
+};
+
+// The camera's id borrowed the cache's frame texture: stopped, then destroyed, the camera takes
+// nothing that the cache gave back and GL handed on, here to a picture made in between.
+TEST_F(WebCamTextureGLESTest, AStoppedCameraLeavesATextureMadeAfterItIntact)
+{
+    const std::vector<uint8_t> blue = {0, 0, 255, 255};
+    WebCamTexture* camera = PlayingCameraWithAFrame();
+    camera->Stop();
+    Texture2D* picture = Picture(ColorRGBA32(0, 0, 255, 255));
+    EXPECT_EQ(blue, Sampled(picture->GetTextureID()));
+    DestroySingleObject(camera);
+    EXPECT_EQ(blue, Sampled(picture->GetTextureID())) << "the picture keeps its pixels";
+    EXPECT_EQ(GLenum(GL_NO_ERROR), gGL->glGetError());
 }
+
+// Destroyed while it runs, the camera gives the cache's texture back through the cache alone:
+// the picture made after it, and one made later still, keep their pixels.
+TEST_F(WebCamTextureGLESTest, ACameraDestroyedWhileRunningLeavesTexturesIntact)
+{
+    const std::vector<uint8_t> green = {0, 255, 0, 255}, red = {255, 0, 0, 255};
+    WebCamTexture* camera = PlayingCameraWithAFrame();
+    Texture2D* before = Picture(ColorRGBA32(0, 255, 0, 255));
+    DestroySingleObject(camera);
+    Texture2D* after = Picture(ColorRGBA32(255, 0, 0, 255));
+    EXPECT_EQ(green, Sampled(before->GetTextureID()));
+    EXPECT_EQ(red, Sampled(after->GetTextureID()));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), gGL->glGetError());
+}
+}
+

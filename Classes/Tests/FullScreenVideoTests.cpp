@@ -202,6 +202,49 @@ TEST_F(FullScreenVideoTest, MoviePlayerRoadTapCancelsInModeTwoAndResumesTheEngin
     EXPECT_TRUE(engine.Take().empty());
 }
 
+// The movie keeps covering the rendering view when the interface turns under it (no touch overlay
+// re-frames it here): the engine asks for another fixed orientation, or the device turns under
+// auto-rotation.
+TEST_F(FullScreenVideoTest, TheMovieCoversTheRootViewAgainAfterTheInterfaceTurns)
+{
+    for (bool deviceTurns : {false, true})
+    {
+        SCOPED_TRACE(deviceTurns);
+        engine.autorotate = false;
+        engine.requestedOrientation = 3;
+        controller.checkOrientationRequest();
+        if (deviceTurns)
+        {
+            host::Application::Shared().SetDeviceOrientation(host::kInterfaceOrientationLandscapeRight);
+            engine.autorotate = true;
+            controller.checkOrientationRequest();
+        }
+        DerudPlayFullScreenVideo("clip.mov", color, 3, 1);
+        host::RunLoop::Main().RunOnce();
+        ASSERT_TRUE(_MPVideoPlayback);
+        ASSERT_EQ(nullptr, _MPVideoPlayback->cancelOnTouchView());
+        host::MoviePlayerController* player = _MPVideoPlayback->moviePlayer();
+        ASSERT_NE(nullptr, player);
+        const host::Rect before = controller.rootView()->GetBounds();
+        EXPECT_EQ(before, player->GetView().GetFrame());
+
+        if (deviceTurns)
+            host::Application::Shared().SetDeviceOrientation(host::kInterfaceOrientationPortrait);
+        else
+        {
+            engine.requestedOrientation = 1;
+            controller.checkOrientationRequest();
+        }
+        EXPECT_EQ(1, controller.interfaceOrientation());
+        const host::Rect after = controller.rootView()->GetBounds();
+        ASSERT_EQ(before.size.width, after.size.height);
+        ASSERT_NE(before.size.width, after.size.width);
+        EXPECT_EQ(after, player->GetView().GetFrame());
+        _MPVideoPlayback->finish();
+        host::RunLoop::Main().RunOnce();
+    }
+}
+
 TEST_F(FullScreenVideoTest, MoviePlayerRoadModeThreeIgnoresTouchesAndEndsWithTheMovie)
 {
     DerudPlayFullScreenVideo(top.c_str(), color, 3, 0);

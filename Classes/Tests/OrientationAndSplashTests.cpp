@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "Classes/Tests/ShellTestSupport.h"
 #include "Classes/UI/DerudView.h"
@@ -58,7 +59,7 @@ TEST(ShellOrientation, UnhandledOrientationsArePrintedAndOddAnglesAreAssertions)
 
 TEST(ShellOrientation, OrientViewTurnsA320By480ViewFromPortraitToLandscapeLeft)
 {
-    DerudFixedOrientationViewController portrait(1);
+    DerudPortraitOnlyViewController portrait;
     host::Window window(host::MakeRect(0, 0, 320, 480));
     host::View view(host::MakeRect(0, 0, 320, 480));
     portrait.SetView(&view);
@@ -85,7 +86,7 @@ TEST(ShellOrientation, OrientViewTurnsRelativeToTheControllerFromIOS8On)
     {
         SCOPED_TRACE(ios8);
         _ios80orNewer = ios8;
-        DerudFixedOrientationViewController landscape(3);
+        DerudLandscapeRightOnlyViewController landscape;
         host::Window window(host::MakeRect(0, 0, 480, 320));
         host::View view(host::MakeRect(0, 0, 480, 320));
         landscape.SetView(&view);
@@ -108,9 +109,46 @@ TEST_F(ShellTest, TheDefaultControllerAllowsTheEnabledOrientationsAndReportsMisu
     EXPECT_EQ(30u, controller.GetSupportedInterfaceOrientations());
     ASSERT_EQ(1u, AssertionReports().size());
     EXPECT_EQ("DerudDefaultViewController should be used only if derud is set to autorotate", AssertionReports()[0]);
-    const unsigned masks[5] = {0, 2, 4, 8, 16};
-    for (int o = 1; o <= 4; ++o)
-        EXPECT_EQ(masks[o], DerudFixedOrientationViewController(o).GetSupportedInterfaceOrientations());
+}
+
+// Each fixed orientation has its own controller class, which allows that orientation alone,
+// answers the base's auto-rotation and, about to appear, tells the application controller its
+// orientation.
+TEST_F(ShellTest, EachFixedOrientationHasItsControllerClass)
+{
+    DerudAppController app;
+    host::Application::Shared().SetDelegate(&app);
+    const struct
+    {
+        int orientation;
+        bool (*isItsClass)(host::ViewController*);
+        unsigned mask;
+    } cases[] = {
+        {1, [](host::ViewController* c) { return dynamic_cast<DerudPortraitOnlyViewController*>(c) != nullptr; }, 2},
+        {2, [](host::ViewController* c) { return dynamic_cast<DerudPortraitUpsideDownOnlyViewController*>(c) != nullptr; }, 4},
+        {3, [](host::ViewController* c) { return dynamic_cast<DerudLandscapeRightOnlyViewController*>(c) != nullptr; }, 8},
+        {4, [](host::ViewController* c) { return dynamic_cast<DerudLandscapeLeftOnlyViewController*>(c) != nullptr; }, 16},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.orientation);
+        std::unique_ptr<host::ViewController> made(app.createDerudViewControllerForOrientation(c.orientation));
+        ASSERT_NE(nullptr, made);
+        EXPECT_TRUE(c.isItsClass(made.get()));
+        EXPECT_NE(nullptr, dynamic_cast<DerudViewControllerBase*>(made.get()));
+        EXPECT_EQ(c.mask, made->GetSupportedInterfaceOrientations());
+        EXPECT_TRUE(made->ShouldAutorotate());
+        app.updateAppOrientation(c.orientation == 1 ? 2 : 1);
+        host::Window window(host::MakeRect(0, 0, 320, 480));
+        window.SetRootViewController(made.get());
+        EXPECT_EQ(c.orientation, app.interfaceOrientation());
+        EXPECT_EQ(c.orientation, window.GetInterfaceOrientation());
+        window.SetRootViewController(nullptr);
+    }
+    // The root controller the engine's fixed wish calls for is of that class too.
+    engine.requestedOrientation = 4;   // engine landscape right: interface landscape left
+    EXPECT_NE(nullptr, dynamic_cast<DerudLandscapeLeftOnlyViewController*>(app.createRootViewController()));
+    host::Application::Shared().SetDelegate(nullptr);
 }
 
 TEST_F(ShellTest, RootControllerTransitionsFollowTheEngine)

@@ -59,19 +59,45 @@ public:
     unsigned GetSupportedInterfaceOrientations() const override;
 };
 
-// A controller fixed to one interface orientation (1-4).
+// What the four fixed controllers share: one interface orientation (1-4), allowed alone and told
+// to the application controller before the controller appears.
 class DerudFixedOrientationViewController : public DerudViewControllerBase
 {
 public:
-    explicit DerudFixedOrientationViewController(int interfaceOrientation) : m_Orientation(interfaceOrientation) {}
     unsigned GetSupportedInterfaceOrientations() const override { return 1u << m_Orientation; }
-    bool ShouldAutorotate() const override { return false; }
     host::InterfaceOrientation GetPreferredInterfaceOrientation() const override { return (host::InterfaceOrientation)m_Orientation; }
     void ViewWillAppear() override;
     int fixedOrientation() const { return m_Orientation; }
 
+protected:
+    explicit DerudFixedOrientationViewController(int interfaceOrientation) : m_Orientation(interfaceOrientation) {}
+
 private:
     int m_Orientation;
+};
+
+class DerudPortraitOnlyViewController : public DerudFixedOrientationViewController
+{
+public:
+    DerudPortraitOnlyViewController() : DerudFixedOrientationViewController(host::kInterfaceOrientationPortrait) {}
+};
+
+class DerudPortraitUpsideDownOnlyViewController : public DerudFixedOrientationViewController
+{
+public:
+    DerudPortraitUpsideDownOnlyViewController() : DerudFixedOrientationViewController(host::kInterfaceOrientationPortraitUpsideDown) {}
+};
+
+class DerudLandscapeLeftOnlyViewController : public DerudFixedOrientationViewController
+{
+public:
+    DerudLandscapeLeftOnlyViewController() : DerudFixedOrientationViewController(host::kInterfaceOrientationLandscapeLeft) {}
+};
+
+class DerudLandscapeRightOnlyViewController : public DerudFixedOrientationViewController
+{
+public:
+    DerudLandscapeRightOnlyViewController() : DerudFixedOrientationViewController(host::kInterfaceOrientationLandscapeRight) {}
 };
 
 // The status bar settings of the information dictionary, read once.

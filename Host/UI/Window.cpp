@@ -97,7 +97,7 @@ void Window::ApplyOrientation()
     if (View* view = m_Root->GetView())
         view->SetFrame(GetBounds());
     m_Root->DidRotateFromInterfaceOrientation(from);
-    LayoutIfNeeded();
+    LayOut();
     if (transition)
         coordinator.RunCompletions();
 }
@@ -126,8 +126,15 @@ void Window::SetRootViewController(ViewController* controller)
         view->SetFrame(GetBounds());
     }
     ApplyOrientation();
-    LayoutIfNeeded();
+    LayOut();
     controller->ViewDidAppear();
+}
+
+void Window::LayOut()
+{
+    LayoutIfNeeded();
+    if (m_Root)
+        m_Root->ViewDidLayoutSubviews();
 }
 
 void Window::MakeKeyAndVisible()

@@ -34,6 +34,8 @@ public:
     InterfaceOrientation ChooseOrientation(const ViewController& controller) const;
 
 private:
+    // The window's layout pass, then the root controller hears its view was laid out.
+    void LayOut();
 
     Screen* m_Screen = nullptr;
     ViewController* m_Root = nullptr;

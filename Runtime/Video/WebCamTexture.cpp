@@ -124,10 +124,26 @@ void WebCamTexture::Pause()
     m_IsPlaying = false;
 }
 
+void WebCamTexture::ForgetFrameTexture()
+{
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        device->UnregisterNativeTexture(GetTextureID());
+}
+
+void WebCamTexture::MainThreadCleanup()
+{
+    // Under a running camera the id names the cache's texture: only the entry goes here, the
+    // destructor's stop gives the texture back to the cache.
+    if (m_IsRunning)
+        ForgetFrameTexture();
+    Super::MainThreadCleanup();
+}
+
 void WebCamTexture::Stop()
 {
     if (m_IsRunning)
     {
+        ForgetFrameTexture();
         GetCameraCaptureServices().stopCameraCapture(m_CaptureState->cameraHandle);
         delete m_CaptureState;
         m_CaptureState = nullptr;

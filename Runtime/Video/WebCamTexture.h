@@ -45,6 +45,7 @@ public:
 
     WebCamTexture(MemLabelIdentifier label, ObjectCreationMode mode) : BaseWebCamTexture(label, mode) {}
 
+    void MainThreadCleanup() override;
     uint8_t* GetImageBuffer() const override;
     void Update() override;
     void Play() override;
@@ -72,6 +73,9 @@ protected:
 
 private:
     void Create();
+    // The texture id stops naming the last frame's GPU texture: that one is the shell's texture
+    // cache's, which deletes it (and may hand its name to another texture) once the camera stops.
+    void ForgetFrameTexture();
 
     bool m_IsRunning = false;
     WebCamCaptureState* m_CaptureState = nullptr;
