@@ -105,7 +105,7 @@ namespace AppEditTests
             Assert.IsTrue(menu.holdForSoundCheckBox.m_Toggle.value);
             menu.OnDoneClicked();
             Object.DestroyImmediate(menu.gameObject);
-            FramesUntil(() => Frame(2).Duration != 3, "the held frame's length", 1000);
+            FramesUntil(() => Frame(2).Duration != 3, "the held frame's length");
             Assert.AreEqual(30, Frame(2).Duration, "two seconds at 15 frames per second");
             MovieSave movie = movies.LoadMovieById(movieId);
             int expected = FrameManager.PosterDuration + 1 + 30;

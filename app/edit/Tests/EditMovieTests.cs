@@ -184,7 +184,7 @@ namespace AppEditTests
             menu.speedSlider.value = 1f;
             menu.OnPreviewClicked();
             Object.DestroyImmediate(menu.gameObject);
-            FramesUntil(() => second.Duration != 30, "the last held frame's new length", 1000);
+            FramesUntil(() => second.Duration != 30, "the last held frame's new length");
             Assert.AreEqual(new[] { 30, 60 }, new[] { first.Duration, second.Duration }, "one and two seconds at 30 frames per second");
             MovieSave movie = movies.LoadMovieById(movieId);
             int expected = FrameManager.PosterDuration + 1 + 30 + 60;
@@ -207,7 +207,7 @@ namespace AppEditTests
             menu.SaveAndExit();
             Assert.IsTrue(movies.ChangesInFlight, "the sounds are still loading when the project is saved");
             Object.DestroyImmediate(menu.gameObject);
-            FramesUntil(() => !movies.ChangesInFlight, "the held frames' new lengths", 1000);
+            FramesUntil(() => !movies.ChangesInFlight, "the held frames' new lengths");
             movies.ClearMovieFromCache(movieId);
             frames.ClearFrameCache();
             Assert.AreEqual(new[] { 30, 60 }, new[] { frames.LoadFrameById(frameIds[2]).Duration, frames.LoadFrameById(frameIds[3]).Duration },

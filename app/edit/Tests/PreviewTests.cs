@@ -124,7 +124,7 @@ namespace AppEditTests
             try
             {
                 Open();
-                FramesUntil(() => texts.TextFields.Count == 1 && texts.TextFields[0] != null, "the preview's text", 1000);
+                FramesUntil(() => texts.TextFields.Count == 1 && texts.TextFields[0] != null, "the preview's text");
                 // The app's card prefab is active: its copy wakes where the preview puts it.
                 texts.TextFields[0].gameObject.SetActive(true);
                 Frames(2);
