@@ -1157,6 +1157,25 @@ TEST_F(FramebufferRecordingTest, TheBlitUnbindsABuiltinSamplerAndMakesTheNextDra
     EXPECT_EQ(uint32_t(kTransformDirtyAll), uint32_t(g_DeviceStateGLES->transformDirtyFlags));
 }
 
+// A blit program that does not link is built once: later blits neither compile it again nor draw.
+TEST_F(FramebufferRecordingTest, ABlitProgramThatFailsToLinkIsNotBuiltAgain)
+{
+    rec.SetLinkStatus(0, "broken");
+    {
+        ScopedLogCapture log;
+        for (int i = 0; i < 3; ++i)
+            gles::BlitFramebuffer(fb().BlitQuad(), *device, TextureID());
+        EXPECT_EQ(1u, log.Count("GLSL link error: broken")) << log.Text();
+    }
+    rec.SetLinkStatus(1);
+    EXPECT_EQ(0u, fb().BlitQuad().program);
+    EXPECT_EQ(1u, rec.Count("glLinkProgram"));
+    EXPECT_EQ(2u, rec.Count("glCreateShader"));
+    EXPECT_EQ(rec.Count("glCreateProgram"), rec.Count("glDeleteProgram"));
+    EXPECT_EQ(0u, rec.Count("glDrawElements"));
+    EXPECT_EQ(0u, rec.Count("glGenBuffers"));
+}
+
 // A VR device that makes eye textures itself: it is handed the GL name and the surface.
 class EyeTextureVRDevice : public IVRDevice
 {
