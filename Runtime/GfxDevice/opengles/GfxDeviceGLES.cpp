@@ -138,6 +138,7 @@ bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
     if ((!backend || !backend->HasDefaultFramebuffer()) && !CreateHeadlessFramebuffer())
         return Refuse("the headless framebuffer is incomplete");
     InvalidateState();
+    SetThreadable(true);
     m_GlobalDepthBias = m_GlobalSlopeDepthBias = 0.0f;
     m_DeviceInitialized = true;
     PluginsSetGraphicsDevice(nullptr, m_Renderer, kDerudGfxDeviceEventInitialize);
