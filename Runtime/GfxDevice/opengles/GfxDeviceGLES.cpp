@@ -1452,9 +1452,11 @@ void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHa
 GfxDevice::SparseTextureInfo GfxDeviceGLES::CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format,
                                                                int mipCount, TextureColorSpace colorSpace)
 {
+    // Without a sparse texture the answer is the base device's: every texel its own tile.
     SparseTextureInfo info;
+    info.tileWidth = info.tileHeight = 1;
     if (!GetGraphicsCaps().hasSparseTextures || texture.m_ID == 0)
-        return info;  // 0 x 0: no tiles on this device
+        return info;
     const gl::TexFormat glFormat = m_Api.translate.GetFormat(format, colorSpace);
     if (glFormat == gl::kGLFormatNone)
         return info;

@@ -2015,8 +2015,11 @@ TEST_F(GLESDeviceRecordingTest, SparseTilesAreCommittedFilledAndReleasedInsideTh
 {
     GraphicsCaps& caps = GetGraphicsCaps();
     const TextureID id = device->CreateTextureID();
+    // Without sparse textures (or with a format GL has none of) the tile is one texel.
     caps.hasSparseTextures = 0;
-    EXPECT_EQ(0, device->CreateSparseTexture(id, 256, 128, kTexFormatRGBA32, 3, kTexColorSpaceLinear).tileWidth);
+    const GfxDevice::SparseTextureInfo none = device->CreateSparseTexture(id, 256, 128, kTexFormatRGBA32, 3, kTexColorSpaceLinear);
+    EXPECT_EQ(1, none.tileWidth);
+    EXPECT_EQ(1, none.tileHeight);
     caps.hasSparseTextures = 1;
     // As the entry-point set-up fills it when the extension is reported.
     device->GetApi().glTexPageCommitment =
