@@ -321,24 +321,36 @@ TEST_F(ComputeRecordingTest, EachDrawResetsTheCounterOfItsRandomWriteBuffer)
     device->DestroyComputeBuffer(b);
 }
 
-// A draw records its use of a random-write buffer: new data set before the GPU has finished the
-// frame goes into a fresh buffer instead of over what the draw reads. Untouched by draws, the
-// buffer takes the data in place.
-TEST_F(ComputeRecordingTest, ADrawRecordsItsRandomWriteBufferSoNewDataGoesIntoAFreshOne)
+// A draw writes its random-write buffer without holding it: new data set afterwards goes into
+// the same GL buffer, after the buffer-update barrier (GL bit 512) that covers the draw's writes.
+TEST_F(ComputeRecordingTest, NewDataForADrawsRandomWriteBufferFollowsItsBarrierInTheSameBuffer)
 {
     const ComputeBufferID b = GfxDevice::CreateComputeBufferID();
     device->CreateComputeBuffer(b, 16, 4, 0);
     const std::vector<uint8_t> data(64, 7);
     const DataBufferGLES* idle = device->FindComputeBuffer(b)->buffer;
     device->SetComputeBufferData(b, data.data(), data.size());
-    EXPECT_EQ(idle, device->FindComputeBuffer(b)->buffer) << "no draw read it";
+    EXPECT_EQ(idle, device->FindComputeBuffer(b)->buffer) << "no draw wrote it";
 
     device->SetRandomWriteTargetBuffer(0, b);
     Draw();
     const DataBufferGLES* drawn = device->FindComputeBuffer(b)->buffer;
-    EXPECT_TRUE(GetBufferManagerGLES()->IsInFlight(drawn));
+    EXPECT_FALSE(GetBufferManagerGLES()->IsInFlight(drawn));
+    rec.ClearCalls();
     device->SetComputeBufferData(b, data.data(), data.size());
-    EXPECT_NE(drawn, device->FindComputeBuffer(b)->buffer) << "the draw's buffer is left to the GPU";
+    EXPECT_EQ(drawn, device->FindComputeBuffer(b)->buffer);
+    EXPECT_EQ(std::vector<std::string>{"512"}, Barriers());
+    bool barrierFirst = false;
+    for (const RecordingGL::Call& c : rec.GetCalls())
+    {
+        if (c.name == "glMemoryBarrier")
+            barrierFirst = true;
+        if (c.name == "glBufferSubData" || c.name == "glBufferData")
+        {
+            EXPECT_TRUE(barrierFirst) << c.name << " before the barrier";
+            break;
+        }
+    }
     device->ClearRandomWriteTargets();
     device->DestroyComputeBuffer(b);
 }
