@@ -186,6 +186,34 @@ TEST_F(ComputeRecordingTest, RandomWriteTargetsAndImagesRefuseWhatTheyCannotBind
     EXPECT_TRUE(capture.Lines().empty());
 }
 
+// Arguments a dispatch wrote are read by the indirect draw as a command: the command barrier
+// (GL bit 64) comes before the draw, once.
+TEST_F(ComputeRecordingTest, AnIndirectDrawOfArgumentsADispatchWroteWaitsForTheCommandBarrier)
+{
+    const ComputeBufferID args = GfxDevice::CreateComputeBufferID();
+    device->CreateComputeBuffer(args, 4, 4, kComputeBufferIndirectArgs);
+    ComputeProgramHandle program = MakeProgram();
+    ASSERT_TRUE(program.IsValid());
+    const ComputeBufferCounter noCounter;
+    const uint32_t binding = 0;
+    device->UpdateComputeResources(0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, 1, &args, nullptr,
+                                   nullptr, &binding, &noCounter);
+    device->DispatchComputeProgram(program, 1, 1, 1);
+    rec.ClearCalls();
+    for (int i = 0; i < 2; ++i)
+        device->DrawNullGeometryIndirect(kPrimitiveTriangles, args, 0);
+    std::vector<std::string> order;
+    for (const RecordingGL::Call& c : rec.GetCalls())
+        if (c.name == "glMemoryBarrier" || c.name.rfind("glDraw", 0) == 0)
+            order.push_back(c.name == "glMemoryBarrier" ? c.args : "draw");
+    ASSERT_EQ(3u, order.size());
+    EXPECT_NE(0, std::stoi(order[0]) & 64);
+    EXPECT_EQ("draw", order[1]);
+    EXPECT_EQ("draw", order[2]);
+    device->DestroyComputeProgram(program);
+    device->DestroyComputeBuffer(args);
+}
+
 // The sampler of a texture takes the shadow sampling mode it is given: a depth comparison, raw
 // depth (no comparison), or no change of the comparison at all.
 TEST_F(ComputeRecordingTest, TheShadowSamplingModeBuildsTheSampler)
