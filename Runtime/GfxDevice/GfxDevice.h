@@ -458,6 +458,9 @@ public:
     void SetInsideFrame(bool v) { m_InsideFrame = v; }
     bool IsRecording() const { return m_IsRecording; }
     bool IsDeviceInitialized() const { return m_DeviceInitialized; }
+    // The device takes prepared parameter buffers (SetShadersThreadable); a device without the
+    // flag is handed the programs and the sheets (SetShadersMainThread).
+    bool IsThreadable() const { return m_IsThreadable; }
     float GetGlobalDepthBias() const { return m_GlobalDepthBias; }
     float GetGlobalSlopeDepthBias() const { return m_GlobalSlopeDepthBias; }
     int GetStencilRefWhenSkipped() const { return m_StencilRefWhenSkipped; }
@@ -482,6 +485,7 @@ protected:
     bool m_InsideFrame = false;
     bool m_IsRecording = false;
     bool m_DeviceInitialized = false;
+    bool m_IsThreadable = false;  // set only by a GfxThreadableDevice (SetThreadable)
     CubemapFace m_CurrentCubemapFace = kCubeFaceUnknown;
     int m_CurrentMipLevel = 0;
     GfxBuffer* m_DefaultVertexBuffers[2] = {nullptr, nullptr};
@@ -514,6 +518,8 @@ class GfxThreadableDevice : public GfxDevice
 {
 public:
     virtual void OnDeviceCreated(bool /*callingFromRenderThread*/) {}
+    // Set when the device is ready to take prepared parameter buffers.
+    void SetThreadable(bool threadable) { m_IsThreadable = threadable; }
     virtual void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
                                       const GpuProgramParameters* const params[kShaderTypeCount],
                                       const uint8_t* const paramsBuffer[kShaderTypeCount]) = 0;

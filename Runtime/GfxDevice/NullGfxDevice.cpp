@@ -54,6 +54,7 @@ protected:
 NullGfxDevice::NullGfxDevice() : m_DeclCache(new NullVertexDeclarationCache())
 {
     m_Renderer = kGfxRendererNull;
+    SetThreadable(true);
     m_BackBufferColor = AllocRenderSurface(true);
     m_BackBufferDepth = AllocRenderSurface(false);
     m_BackBufferColor->backBuffer = 1;

@@ -261,6 +261,7 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device)
     m_Projection.SetIdentity();
     m_DeviceProjection.SetIdentity();
     m_WorldView.SetIdentity();
+    SetThreadable(true);
     m_DeviceInitialized = true;
 }
 

@@ -49,6 +49,8 @@ bool InitializeBlitFramebuffer(BlitFramebufferDrawQuad& quad, GfxDeviceGLES& dev
 {
     if (quad.program != 0)
         return true;
+    if (quad.buildFailed)
+        return false;
     ApiGLES& api = device.GetApi();
     const int level = device.GetDeviceLevel();
     const std::string vertex = Printf(
@@ -74,7 +76,11 @@ bool InitializeBlitFramebuffer(BlitFramebufferDrawQuad& quad, GfxDeviceGLES& dev
     api.DeleteShader(vs);
     api.DeleteShader(fs);
     if (!linked || program == 0 || program == kGLUnknownName)
+    {
+        api.DeleteProgram(program);  // a no-op when the failed link already deleted it
+        quad.buildFailed = true;
         return false;
+    }
     quad.program = program;
     quad.texLocation = api.glGetUniformLocation(program, "tex");
     quad.uvOffsetAndScaleLocation = api.glGetUniformLocation(program, "uvOffsetAndScale");
@@ -112,6 +118,8 @@ namespace
 {
 void Draw(BlitFramebufferDrawQuad& quad, GfxDeviceGLES& device, TextureID texture, const float uv[4])
 {
+    if (quad.program == 0)
+        return;  // the program did not build: drawing without one would only raise a GL error
     ApiGLES& api = device.GetApi();
     // Through the device's record: the next draw re-uploads its matrices, and a built-in sampler
     // object left on unit 0 by compute work is unbound so the texture samples with its own

@@ -159,10 +159,7 @@ void GfxDeviceGLES::BindRandomWriteTargets()
             continue;
         // The hidden counter the active program declares for the buffer at this binding.
         ComputeBufferCounter counter;
-        for (const GpuProgramParameters* params : {m_ActiveParams[kShaderFragment], m_ActiveParams[kShaderVertex]})
-        {
-            if (!params || counter.bindpoint >= 0)
-                continue;
+        if (const GpuProgramParameters* params = m_State.activeProgramParams)
             for (const BufferParameter& b : params->GetBufferParams())
                 if (b.m_Index == slot)
                 {
@@ -170,9 +167,10 @@ void GfxDeviceGLES::BindRandomWriteTargets()
                     counter.offset = b.m_Value1;
                     break;
                 }
-        }
-        // The counter starts from zero for each draw; the draw both reads and writes the buffer.
-        SetComputeBuffer(m_State.randomWriteBuffers[slot], slot, counter, true, true, true);
+        // The counter starts from zero for each draw, which writes the buffer. New data for it
+        // goes into the same GL buffer: GL orders that upload after the draw, and the
+        // buffer-update barrier covers the draw's writes.
+        SetComputeBuffer(m_State.randomWriteBuffers[slot], slot, counter, true, false, true);
     }
     DoMemoryBarriers();
 }

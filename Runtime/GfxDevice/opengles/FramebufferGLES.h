@@ -52,6 +52,8 @@ struct BlitFramebufferDrawQuad
     const DeviceStencilStateGLES* stencil = nullptr;
     const DeviceBlendStateGLES* blend = nullptr;
     const DeviceRasterState* raster = nullptr;
+    // The program failed to build once; the same texts fail again, so no later blit retries.
+    bool buildFailed = false;
 };
 bool InitializeBlitFramebuffer(BlitFramebufferDrawQuad& quad, GfxDeviceGLES& device, BlitFramebufferAlphaMode alpha,
                                BlitFramebufferColorSpaceConversion conversion);

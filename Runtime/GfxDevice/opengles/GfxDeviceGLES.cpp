@@ -64,6 +64,13 @@ GfxDeviceGLES::GfxDeviceGLES() : m_DeclarationCache(new VertexDeclarationCacheGL
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    // Everything below deletes objects of the master context: whatever context the caller left
+    // current, the master is made current first.
+    if (m_Contexts && m_Contexts->GetInstanceCount() > 0)
+    {
+        ContextGLES::Acquire();
+        m_Framebuffer = m_Contexts->MakeCurrent(GfxContextGLES::kMasterContextKey).framebuffer;
+    }
     // While the context is still current: native code releases its GL objects.
     if (m_DeviceInitialized)
         PluginsSetGraphicsDevice(nullptr, m_Renderer, kDerudGfxDeviceEventShutdown);
@@ -83,9 +90,6 @@ GfxDeviceGLES::~GfxDeviceGLES()
     DestroyComputeResources();
     TransformFeedbackSkinning::CleanupTransformFeedbackShaders();
     ReleaseBufferManagerGLES();
-    // The master's objects live in the master context: make it current to delete them.
-    if (m_Contexts && m_Contexts->GetInstanceCount() > 0)
-        m_Framebuffer = m_Contexts->MakeCurrent(GfxContextGLES::kMasterContextKey).framebuffer;
     // Sampler objects are shared by every context of the share group.
     if (m_DeviceInitialized && GetGraphicsCaps().gles.hasSamplerObjects)
         for (GLuint& sampler : m_State.builtinSamplers)
@@ -134,6 +138,7 @@ bool GfxDeviceGLES::Init(GfxDeviceLevelGL level)
     if ((!backend || !backend->HasDefaultFramebuffer()) && !CreateHeadlessFramebuffer())
         return Refuse("the headless framebuffer is incomplete");
     InvalidateState();
+    SetThreadable(true);
     m_GlobalDepthBias = m_GlobalSlopeDepthBias = 0.0f;
     m_DeviceInitialized = true;
     PluginsSetGraphicsDevice(nullptr, m_Renderer, kDerudGfxDeviceEventInitialize);
@@ -477,26 +482,25 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderTypeC
                                          const GpuProgramParameters* const params[kShaderTypeCount],
                                          const uint8_t* const buffers[kShaderTypeCount])
 {
+    // One GLSL program carries every stage and comes in the vertex entry; the other entries (the
+    // shader builder's empty fragment program among them) are not applied, so the program bound
+    // is the one whose matrices the draw uploads.
     m_State.activeProgram = nullptr;
     m_State.activeProgramParams = nullptr;
+    for (int s = 0; s < kShaderTypeCount; ++s)
+        m_StageBuiltinIndices[s] = &m_EmptyBuiltinIndices;
     std::vector<DrawStorageBufferGLES>& storage = m_DrawStorageBuffers;
     storage.clear();
+    GlslGpuProgramGLES* glsl = dynamic_cast<GlslGpuProgramGLES*>(programs[kShaderVertex]);
+    const GpuProgramParameters* parameters = params[kShaderVertex];
+    if (glsl == nullptr || parameters == nullptr || buffers[kShaderVertex] == nullptr)
+        return;
+    m_State.activeProgram = glsl;
+    m_State.activeProgramParams = parameters;
+    // Binds the program through gles::UseGLSLProgram, which makes the matrices dirty.
+    glsl->ApplyGpuProgramGLES(*parameters, buffers[kShaderVertex], &m_State.constantBuffers, &storage);
     for (int s = 0; s < kShaderTypeCount; ++s)
-    {
-        m_ActivePrograms[s] = programs[s];
-        m_ActiveParams[s] = params[s];
-        if (!programs[s] || !params[s] || !buffers[s])
-            continue;
-        if (GlslGpuProgramGLES* glsl = dynamic_cast<GlslGpuProgramGLES*>(programs[s]))
-        {
-            // Binds the program through gles::UseGLSLProgram, which makes the matrices dirty.
-            glsl->ApplyGpuProgramGLES(*params[s], buffers[s], &m_State.constantBuffers, &storage);
-            m_State.activeProgram = programs[s];
-            m_State.activeProgramParams = params[s];
-        }
-        else
-            programs[s]->ApplyGpuProgram(*params[s], buffers[s]);
-    }
+        m_StageBuiltinIndices[s] = &parameters->GetBuiltinParams();
     // Read by the draw, not written: a compute write before it gets its barrier when the draw
     // issues the pending ones.
     for (const DrawStorageBufferGLES& b : storage)
@@ -505,23 +509,16 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderTypeC
 
 void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet* properties)
 {
-    if (properties == nullptr)
+    GlslGpuProgramGLES* program = dynamic_cast<GlslGpuProgramGLES*>(m_State.activeProgram);
+    if (properties == nullptr || program == nullptr || m_State.activeProgramParams == nullptr)
         return;
-    // Every stage's parameters: a stage's sub-program reflects the uniforms its own source reads
-    // (the colour of a fragment stage is not among the vertex stage's).
+    // The parameters were made ready when the pass prepared its values, so preparing overrides
+    // changes nothing in them.
     dynamic_array<uint8_t>& scratch = GetParamsScratchBuffer();
-    for (int s = 0; s < kShaderTypeCount; ++s)
-    {
-        GlslGpuProgramGLES* program = dynamic_cast<GlslGpuProgramGLES*>(m_ActivePrograms[s]);
-        if (program == nullptr || m_ActiveParams[s] == nullptr)
-            continue;
-        // The parameters were made ready when the pass prepared its values, so preparing
-        // overrides changes nothing in them.
-        GpuProgramParameters& params = const_cast<GpuProgramParameters&>(*m_ActiveParams[s]);
-        scratch.resize_uninitialized(0);
-        params.PrepareOverridingValues(properties, scratch);
-        program->ApplyGpuProgramGLES(params, scratch.data(), &m_State.constantBuffers);
-    }
+    GpuProgramParameters& params = const_cast<GpuProgramParameters&>(*m_State.activeProgramParams);
+    scratch.resize_uninitialized(0);
+    params.PrepareOverridingValues(properties, scratch);
+    program->ApplyGpuProgramGLES(params, scratch.data(), &m_State.constantBuffers);
 }
 
 void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
@@ -532,13 +529,9 @@ void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
     {
         m_State.activeProgram = nullptr;
         m_State.activeProgramParams = nullptr;
+        for (int s = 0; s < kShaderTypeCount; ++s)
+            m_StageBuiltinIndices[s] = &m_EmptyBuiltinIndices;
     }
-    for (int s = 0; s < kShaderTypeCount; ++s)
-        if (m_ActivePrograms[s] == program)
-        {
-            m_ActivePrograms[s] = nullptr;
-            m_ActiveParams[s] = nullptr;
-        }
     delete program;
 }
 
@@ -570,7 +563,7 @@ void GfxDeviceGLES::BeforeDrawCall()
     // the model-view-projection matrix until a program switch or invalidation sets all bits.
     const uint32_t dirty = m_State.transformDirtyFlags;
     const Matrix4x4f& mv = GetWorldViewMatrix();
-    const GpuProgramParameters* params = m_ActiveParams[kShaderVertex];
+    const GpuProgramParameters* params = m_State.activeProgramParams;
     if (params && dirty)
     {
         const BuiltinShaderParamIndices& indices = params->GetBuiltinParams();
@@ -737,7 +730,8 @@ void GfxDeviceGLES::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount,
 
 bool GfxDeviceGLES::IsShaderActive(ShaderType stage) const
 {
-    return stage >= 0 && stage < kShaderTypeCount && m_ActivePrograms[stage] != nullptr;
+    const GlslGpuProgramGLES* program = dynamic_cast<const GlslGpuProgramGLES*>(m_State.activeProgram);
+    return program != nullptr && program->HasStage(stage);
 }
 
 // ---- buffers ----
@@ -890,19 +884,10 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle src, RenderSurfaceHa
         WarningString("RenderTexture: Resolving NULL buffers.");
         return;
     }
-    // The resolve reads the bound framebuffer: a source that is not bound is bound first.
-    const GfxRenderTargetSetup& pending = m_Framebuffer->GetPendingSetup();
-    bool bound = false;
-    for (int i = 0; i < pending.colorCount && i < kMaxSupportedRenderTargets; ++i)
-        bound |= pending.color[i].object == src.object;
-    if (!bound)
-    {
-        GfxRenderTargetSetup setup;
-        gles::FillRenderTargetSetup(setup, src.object, nullptr);
-        m_Framebuffer->Activate(setup);
-    }
-    m_Framebuffer->Prepare();
+    // The resolve reads the pending target, which the caller has left on the source: the
+    // targets the caller set stay as they are.
     MemoryBarrierImmediate(target->writeTime, gl::kBarrierFramebuffer);
+    m_Framebuffer->Prepare();
     m_Framebuffer->ReadbackResolveMSAA(gles::Surface(dst.object), gles::Surface(src.object));
 }
 
@@ -1467,9 +1452,11 @@ void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHa
 GfxDevice::SparseTextureInfo GfxDeviceGLES::CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format,
                                                                int mipCount, TextureColorSpace colorSpace)
 {
+    // Without a sparse texture the answer is the base device's: every texel its own tile.
     SparseTextureInfo info;
+    info.tileWidth = info.tileHeight = 1;
     if (!GetGraphicsCaps().hasSparseTextures || texture.m_ID == 0)
-        return info;  // 0 x 0: no tiles on this device
+        return info;
     const gl::TexFormat glFormat = m_Api.translate.GetFormat(format, colorSpace);
     if (glFormat == gl::kGLFormatNone)
         return info;

@@ -308,8 +308,6 @@ private:
     GfxDeviceLevelGL m_Level = kGfxLevelUninitialized;
     GLuint m_HeadlessColor = 0, m_HeadlessDepth = 0, m_HeadlessFramebuffer = 0;
     Matrix4x4f m_View;
-    GpuProgram* m_ActivePrograms[kShaderTypeCount] = {};
-    const GpuProgramParameters* m_ActiveParams[kShaderTypeCount] = {};
     std::vector<DrawStorageBufferGLES> m_DrawStorageBuffers;  // reused by every draw: no allocation per draw
     class VertexDeclarationCacheGLES;
     VertexDeclarationCacheGLES* m_DeclarationCache;

@@ -62,6 +62,19 @@ public:
     bool HasGeometryStage() const { return m_HasGeometry; }
     GfxPrimitiveType GetGeometryInputTopology() const { return m_GeometryInput; }
     bool HasTessellation() const { return m_HasHull || m_HasDomain; }
+    // Vertex and fragment come with every linked program; the others when the blob had them.
+    bool HasStage(ShaderType stage) const
+    {
+        switch (stage)
+        {
+        case kShaderVertex:
+        case kShaderFragment: return m_Program != 0;
+        case kShaderGeometry: return m_HasGeometry;
+        case kShaderHull: return m_HasHull;
+        case kShaderDomain: return m_HasDomain;
+        default: return false;
+        }
+    }
     int GetPatchVertices() const { return m_PatchVertices; }
     size_t GetUniformCacheSlots() const { return m_UniformCache.count; }
 

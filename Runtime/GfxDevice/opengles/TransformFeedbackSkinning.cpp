@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -41,6 +42,14 @@ std::map<uint64_t, TFShader>& Shaders()
     return shaders;
 }
 GLuint s_FragmentShader = 0;
+// CheckShader and CheckProgram delete what failed. A generated text that failed once fails again:
+// its key (or the shared fragment shader) is not built again until the shaders are dropped.
+bool s_FragmentShaderFailed = false;
+std::set<uint64_t>& FailedKeys()
+{
+    static std::set<uint64_t> failed;
+    return failed;
+}
 // Keyed by program, so meshes of one program run together; equal keys keep their order.
 std::multimap<GLuint, DeferredSkinningOperation>& Queue()
 {
@@ -68,6 +77,8 @@ bool BuildShader(uint32_t channelMask, int bonesPerVertex, TFMethod::Kind kind, 
 {
     ApiGLES& api = *gGL;
     const bool es = IsESLevel();
+    if (s_FragmentShaderFailed)
+        return false;
     if (s_FragmentShader == 0)
     {
         const std::string text = TransformFeedbackSkinning::FragmentShaderText(es);
@@ -75,6 +86,7 @@ bool BuildShader(uint32_t channelMask, int bonesPerVertex, TFMethod::Kind kind, 
         if (!api.CheckShader(shader, text.c_str(), gl::kFragmentShaderStage))
         {
             printf_console("ERROR: Unable to compile Transform Feedback fragment shader!\n");
+            s_FragmentShaderFailed = true;
             return false;
         }
         s_FragmentShader = shader;
@@ -444,11 +456,13 @@ void SkinMesh(const VertexStreamSource& source, GfxBuffer* skinBuffer, Transform
     {
         const uint64_t key = ProgramKey(channelMask, bonesPerVertex, method->GetKind(), pose->GetBoneCount());
         auto found = Shaders().find(key);
-        if (found == Shaders().end())
+        if (found == Shaders().end() && FailedKeys().count(key) == 0)
         {
             TFShader shader;
             if (BuildShader(channelMask, bonesPerVertex, method->GetKind(), pose->GetBoneCount(), shader))
                 found = Shaders().emplace(key, shader).first;
+            else
+                FailedKeys().insert(key);
         }
         // A mesh without a program has nothing to run: it is not queued.
         if (found != Shaders().end())
@@ -473,7 +487,9 @@ void CleanupTransformFeedbackShaders()
         }
     }
     s_FragmentShader = 0;
+    s_FragmentShaderFailed = false;
     Shaders().clear();
+    FailedKeys().clear();
 }
 
 size_t GetCachedProgramCount()

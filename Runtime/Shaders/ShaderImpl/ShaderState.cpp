@@ -372,17 +372,21 @@ const ChannelAssigns* ShaderState::ApplyShaderState(uint32_t key, const ShaderPr
         programs[s] = chosen[s]->GetGpuProgram();
         params[s] = &chosen[s]->GetParams();
     }
-    dynamic_array<uint8_t> buffer(kMemTempAlloc);
-    // Room for a lit pass's values at once: grown from empty, the buffer was reallocated some
-    // eight times on every pass applied.
-    buffer.reserve(2048);
-    const uint8_t* positions[kShaderTypeCount] = {};
-    PrepareShaderParameterBuffer(buffer, programs, params, positions, material, &context.properties);
-    const GpuProgramParameters* constParams[kShaderTypeCount];
-    for (int s = 0; s < kShaderTypeCount; ++s)
-        constParams[s] = params[s];
-    if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(device))
-        threadable->SetShadersThreadable(programs, constParams, positions);
+    if (device->IsThreadable())
+    {
+        dynamic_array<uint8_t> buffer(kMemTempAlloc);
+        // Room for a lit pass's values at once: grown from empty, the buffer was reallocated some
+        // eight times on every pass applied.
+        buffer.reserve(2048);
+        const uint8_t* positions[kShaderTypeCount] = {};
+        PrepareShaderParameterBuffer(buffer, programs, params, positions, material, &context.properties);
+        const GpuProgramParameters* constParams[kShaderTypeCount];
+        for (int s = 0; s < kShaderTypeCount; ++s)
+            constParams[s] = params[s];
+        static_cast<GfxThreadableDevice*>(device)->SetShadersThreadable(programs, constParams, positions);
+    }
+    else
+        device->SetShadersMainThread(programs, params, material, &context.properties);
 
     if (m_NeedsPerDrawKey)
     {

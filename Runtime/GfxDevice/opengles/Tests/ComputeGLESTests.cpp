@@ -186,6 +186,34 @@ TEST_F(ComputeRecordingTest, RandomWriteTargetsAndImagesRefuseWhatTheyCannotBind
     EXPECT_TRUE(capture.Lines().empty());
 }
 
+// Arguments a dispatch wrote are read by the indirect draw as a command: the command barrier
+// (GL bit 64) comes before the draw, once.
+TEST_F(ComputeRecordingTest, AnIndirectDrawOfArgumentsADispatchWroteWaitsForTheCommandBarrier)
+{
+    const ComputeBufferID args = GfxDevice::CreateComputeBufferID();
+    device->CreateComputeBuffer(args, 4, 4, kComputeBufferIndirectArgs);
+    ComputeProgramHandle program = MakeProgram();
+    ASSERT_TRUE(program.IsValid());
+    const ComputeBufferCounter noCounter;
+    const uint32_t binding = 0;
+    device->UpdateComputeResources(0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, 1, &args, nullptr,
+                                   nullptr, &binding, &noCounter);
+    device->DispatchComputeProgram(program, 1, 1, 1);
+    rec.ClearCalls();
+    for (int i = 0; i < 2; ++i)
+        device->DrawNullGeometryIndirect(kPrimitiveTriangles, args, 0);
+    std::vector<std::string> order;
+    for (const RecordingGL::Call& c : rec.GetCalls())
+        if (c.name == "glMemoryBarrier" || c.name.rfind("glDraw", 0) == 0)
+            order.push_back(c.name == "glMemoryBarrier" ? c.args : "draw");
+    ASSERT_EQ(3u, order.size());
+    EXPECT_NE(0, std::stoi(order[0]) & 64);
+    EXPECT_EQ("draw", order[1]);
+    EXPECT_EQ("draw", order[2]);
+    device->DestroyComputeProgram(program);
+    device->DestroyComputeBuffer(args);
+}
+
 // The sampler of a texture takes the shadow sampling mode it is given: a depth comparison, raw
 // depth (no comparison), or no change of the comparison at all.
 TEST_F(ComputeRecordingTest, TheShadowSamplingModeBuildsTheSampler)
@@ -321,24 +349,36 @@ TEST_F(ComputeRecordingTest, EachDrawResetsTheCounterOfItsRandomWriteBuffer)
     device->DestroyComputeBuffer(b);
 }
 
-// A draw records its use of a random-write buffer: new data set before the GPU has finished the
-// frame goes into a fresh buffer instead of over what the draw reads. Untouched by draws, the
-// buffer takes the data in place.
-TEST_F(ComputeRecordingTest, ADrawRecordsItsRandomWriteBufferSoNewDataGoesIntoAFreshOne)
+// A draw writes its random-write buffer without holding it: new data set afterwards goes into
+// the same GL buffer, after the buffer-update barrier (GL bit 512) that covers the draw's writes.
+TEST_F(ComputeRecordingTest, NewDataForADrawsRandomWriteBufferFollowsItsBarrierInTheSameBuffer)
 {
     const ComputeBufferID b = GfxDevice::CreateComputeBufferID();
     device->CreateComputeBuffer(b, 16, 4, 0);
     const std::vector<uint8_t> data(64, 7);
     const DataBufferGLES* idle = device->FindComputeBuffer(b)->buffer;
     device->SetComputeBufferData(b, data.data(), data.size());
-    EXPECT_EQ(idle, device->FindComputeBuffer(b)->buffer) << "no draw read it";
+    EXPECT_EQ(idle, device->FindComputeBuffer(b)->buffer) << "no draw wrote it";
 
     device->SetRandomWriteTargetBuffer(0, b);
     Draw();
     const DataBufferGLES* drawn = device->FindComputeBuffer(b)->buffer;
-    EXPECT_TRUE(GetBufferManagerGLES()->IsInFlight(drawn));
+    EXPECT_FALSE(GetBufferManagerGLES()->IsInFlight(drawn));
+    rec.ClearCalls();
     device->SetComputeBufferData(b, data.data(), data.size());
-    EXPECT_NE(drawn, device->FindComputeBuffer(b)->buffer) << "the draw's buffer is left to the GPU";
+    EXPECT_EQ(drawn, device->FindComputeBuffer(b)->buffer);
+    EXPECT_EQ(std::vector<std::string>{"512"}, Barriers());
+    bool barrierFirst = false;
+    for (const RecordingGL::Call& c : rec.GetCalls())
+    {
+        if (c.name == "glMemoryBarrier")
+            barrierFirst = true;
+        if (c.name == "glBufferSubData" || c.name == "glBufferData")
+        {
+            EXPECT_TRUE(barrierFirst) << c.name << " before the barrier";
+            break;
+        }
+    }
     device->ClearRandomWriteTargets();
     device->DestroyComputeBuffer(b);
 }

@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 #include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"
 #include "Runtime/GfxDevice/opengles/WorkaroundsGLES.h"
+#include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
@@ -629,6 +630,61 @@ TEST(GLESDeviceInitTest, InitRefusesWhatTheDriverCannotCarry)
     }
 }
 
+// A shell whose contexts are two names: which one is current is logged among the GL calls.
+int g_MasterContext = 0, g_OtherContext = 0;
+void* g_CurrentContext = nullptr;
+void* ShellMasterContext() { return &g_MasterContext; }
+void ShellNoRendering() {}
+void ShellMakeCurrent(void* context)
+{
+    g_CurrentContext = context;
+    if (RecordingGL* rec = RecordingGL::Current())
+        rec->Record("makeCurrent", context == &g_MasterContext ? "master" : context ? "other" : "none");
+}
+void* ShellCurrentContext() { return g_CurrentContext; }
+int ShellVersion() { return 3; }
+void ShellPresent(const void*) {}
+
+// Another view's context may be current when the device goes: every object it deletes is the
+// master context's, so the master is made current before the first delete.
+TEST(GLESDeviceDestructionTest, TheMasterContextIsCurrentBeforeAnythingIsDeleted)
+{
+    GetGraphicsCaps().Reset();
+    RecordingGL rec;
+    gles::SetProcAddressLookup(&RecordingGL::Lookup);
+    const DerudShellContextServices shell = {&ShellMasterContext, &ShellNoRendering, &ShellMasterContext, &ShellMakeCurrent,
+                                             &ShellCurrentContext, &ShellVersion,     &ShellPresent};
+    DerudSetShellContextServices(&shell);
+    {
+        ScopedLogCapture quiet;
+        std::unique_ptr<GfxDeviceGLES> device(new GfxDeviceGLES());
+        ASSERT_TRUE(device->Init(kGfxLevelES3));
+        GfxBuffer* buffer = device->CreateVertexBuffer();
+        const std::vector<uint8_t> bytes(64, 1);
+        device->UpdateBuffer(buffer, kGfxBufferModeImmutable, kGfxBufferLabelDefault, bytes.size(), bytes.data(), 0);
+        device->DeleteBuffer(buffer);
+        ShellMakeCurrent(&g_OtherContext);
+        rec.ClearCalls();
+        device.reset();
+    }
+    DerudSetShellContextServices(nullptr);
+    gles::SetProcAddressLookup(nullptr);
+    GetGraphicsCaps().Reset();
+    bool master = false;
+    size_t deletes = 0;
+    for (const RecordingGL::Call& c : rec.GetCalls())
+    {
+        if (c.name == "makeCurrent")
+            master = c.args == "master";
+        if (c.name.rfind("glDelete", 0) == 0)
+        {
+            ++deletes;
+            EXPECT_TRUE(master) << c.name << " ran in another context";
+        }
+    }
+    EXPECT_LT(0u, deletes);
+}
+
 // ---- framebuffers and render surfaces on the recording GL ----
 
 
@@ -1157,6 +1213,40 @@ TEST_F(FramebufferRecordingTest, TheBlitUnbindsABuiltinSamplerAndMakesTheNextDra
     EXPECT_EQ(uint32_t(kTransformDirtyAll), uint32_t(g_DeviceStateGLES->transformDirtyFlags));
 }
 
+// A blit program that does not link is built once: later blits neither compile it again nor draw.
+TEST_F(FramebufferRecordingTest, ABlitProgramThatFailsToLinkIsNotBuiltAgain)
+{
+    rec.SetLinkStatus(0, "broken");
+    {
+        ScopedLogCapture log;
+        for (int i = 0; i < 3; ++i)
+            gles::BlitFramebuffer(fb().BlitQuad(), *device, TextureID());
+        EXPECT_EQ(1u, log.Count("GLSL link error: broken")) << log.Text();
+    }
+    rec.SetLinkStatus(1);
+    EXPECT_EQ(0u, fb().BlitQuad().program);
+    EXPECT_EQ(1u, rec.Count("glLinkProgram"));
+    EXPECT_EQ(2u, rec.Count("glCreateShader"));
+    EXPECT_EQ(rec.Count("glCreateProgram"), rec.Count("glDeleteProgram"));
+    EXPECT_EQ(0u, rec.Count("glDrawElements"));
+    EXPECT_EQ(0u, rec.Count("glGenBuffers"));
+}
+
+// Resolving a surface leaves the targets the caller set: drawing goes on where it went.
+TEST_F(FramebufferRecordingTest, AResolveLeavesThePendingTargetsAsTheCallerSetThem)
+{
+    RenderSurfaceHandle drawn = Color(16, 16);
+    RenderSurfaceHandle msaa = Color(16, 16, kRTFormatARGB32, kTexDim2D, false);
+    RenderSurfaceHandle resolved = Color(16, 16);
+    device->SetRenderTargets(Setup(drawn));
+    device->ResolveColorSurface(msaa, resolved);
+    EXPECT_EQ(drawn, device->GetActiveRenderColorSurface(0));
+    EXPECT_EQ(1, device->GetActiveRenderTargetCount());
+    rec.ClearCalls();
+    device->Clear(kGfxClearColor, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    EXPECT_EQ(fb().GetFramebufferNameFromColorAttachment(drawn.object), device->GetApi().GetFramebufferBinding(gl::kDrawFramebuffer));
+}
+
 // A VR device that makes eye textures itself: it is handed the GL name and the surface.
 class EyeTextureVRDevice : public IVRDevice
 {
@@ -1593,6 +1683,60 @@ TEST_F(GLESDeviceDrawStateTest, GeometryAndTessellationStagesAreBuiltAndTheirDra
     EXPECT_EQ(2u, rec.Count("glDrawArrays"));
 }
 
+// The shader builder puts the whole program in the vertex entry and an empty one in the fragment
+// entry: the stages the device reports are the vertex program's (a tessellating program draws
+// patches), and the empty program neither binds nor takes the draw's matrices.
+TEST_F(GLESDeviceDrawStateTest, TheVertexEntryCarriesEveryStage)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.gles.hasTessellationShader = true;
+    rec.SetInteger(GL_TESS_CONTROL_OUTPUT_VERTICES, 3);
+    CreateGpuProgramOutput output, emptyOutput;
+    program = device->CreateGpuProgram(kShaderGpuProgramGLES3,
+                                       "#ifdef VERTEX\nin vec4 _glesVertex;\nvoid main() {}\n#endif\n"
+                                       "#ifdef FRAGMENT\nvoid main() {}\n#endif\n"
+                                       "#ifdef HULL\nlayout(vertices = 3) out;\nvoid main() {}\n#endif\n"
+                                       "#ifdef DOMAIN\nlayout(triangles) in;\nvoid main() {}\n#endif\n",
+                                       output);
+    ASSERT_NE(nullptr, program);
+    params.reset(output.TakeParams());
+    channels = *output.GetChannelAssigns();
+    params->PrepareValues(nullptr, nullptr, values, 0, nullptr, nullptr);
+    GpuProgram* empty = device->CreateGpuProgram(kShaderGpuProgramGLES3, "", emptyOutput);
+    ASSERT_NE(nullptr, empty);
+    // The empty program reflects nothing; its sub-program's parameters are empty.
+    std::unique_ptr<GpuProgramParameters> emptyParams(emptyOutput.TakeParams());
+    if (!emptyParams)
+        emptyParams.reset(new GpuProgramParameters());
+    dynamic_array<uint8_t> emptyValues;
+    emptyParams->PrepareValues(nullptr, nullptr, emptyValues, 0, nullptr, nullptr);
+
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* stageParams[kShaderTypeCount] = {};
+    const uint8_t* stageBuffers[kShaderTypeCount] = {};
+    programs[kShaderVertex] = program;
+    stageParams[kShaderVertex] = params.get();
+    stageBuffers[kShaderVertex] = values.data();
+    programs[kShaderFragment] = empty;
+    stageParams[kShaderFragment] = emptyParams.get();
+    stageBuffers[kShaderFragment] = emptyValues.data();
+    device->SetShadersThreadable(programs, stageParams, stageBuffers);
+    for (ShaderType stage : {kShaderVertex, kShaderFragment, kShaderHull, kShaderDomain})
+        EXPECT_TRUE(device->IsShaderActive(stage)) << stage;
+    EXPECT_FALSE(device->IsShaderActive(kShaderGeometry));
+    EXPECT_TRUE(IsTessellating(*device));
+    EXPECT_EQ(program, g_DeviceStateGLES->activeProgram);
+    EXPECT_EQ(static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram(), device->GetApi().GetCurrentProgram());
+
+    // Only the fragment entry: no program is active.
+    programs[kShaderVertex] = nullptr;
+    device->SetShadersThreadable(programs, stageParams, stageBuffers);
+    EXPECT_EQ(nullptr, g_DeviceStateGLES->activeProgram);
+    for (ShaderType stage : {kShaderVertex, kShaderFragment, kShaderHull})
+        EXPECT_FALSE(device->IsShaderActive(stage)) << stage;
+    device->DestroyGpuProgram(empty);
+}
+
 // A geometry stage reading a primitive the engine cannot draw: reported, no program.
 TEST_F(GLESDeviceDrawStateTest, AGeometryStageWithAnUnsupportedInputGivesNoProgram)
 {
@@ -1871,8 +2015,11 @@ TEST_F(GLESDeviceRecordingTest, SparseTilesAreCommittedFilledAndReleasedInsideTh
 {
     GraphicsCaps& caps = GetGraphicsCaps();
     const TextureID id = device->CreateTextureID();
+    // Without sparse textures (or with a format GL has none of) the tile is one texel.
     caps.hasSparseTextures = 0;
-    EXPECT_EQ(0, device->CreateSparseTexture(id, 256, 128, kTexFormatRGBA32, 3, kTexColorSpaceLinear).tileWidth);
+    const GfxDevice::SparseTextureInfo none = device->CreateSparseTexture(id, 256, 128, kTexFormatRGBA32, 3, kTexColorSpaceLinear);
+    EXPECT_EQ(1, none.tileWidth);
+    EXPECT_EQ(1, none.tileHeight);
     caps.hasSparseTextures = 1;
     // As the entry-point set-up fills it when the extension is reported.
     device->GetApi().glTexPageCommitment =

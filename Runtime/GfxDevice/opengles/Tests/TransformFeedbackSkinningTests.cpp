@@ -269,14 +269,29 @@ TEST_F(TransformFeedbackRecordingTest, AProgramThatFailsIsReportedAndItsMeshNeit
         Skin(pose, out, tfs::kChannelVertexBit, 1, true);
         EXPECT_TRUE(log.Contains("ERROR: Unable to compile Transform Feedback fragment shader!")) << log.Text();
         rec.SetCompileStatus(1);
+        // The same text fails again: nothing is compiled until the shaders are dropped.
+        const size_t created = rec.Count("glCreateShader");
+        Skin(pose, out, tfs::kChannelVertexBit | tfs::kChannelNormalBit, 1, true);
+        EXPECT_EQ(created, rec.Count("glCreateShader"));
+        EXPECT_EQ(1u, log.Count("ERROR: Unable to compile Transform Feedback fragment shader!"));
+        tfs::CleanupTransformFeedbackShaders();
         rec.SetLinkStatus(0, "broken");
         Skin(pose, out, tfs::kChannelVertexBit, 1, true);
         EXPECT_TRUE(log.Contains("ERROR: Unable to link Transform Feedback shader!")) << log.Text();
         rec.SetLinkStatus(1);
+        const size_t linked = rec.Count("glLinkProgram");
+        Skin(pose, out, tfs::kChannelVertexBit, 1, true);
+        EXPECT_EQ(linked, rec.Count("glLinkProgram"));
+        EXPECT_EQ(1u, log.Count("ERROR: Unable to link Transform Feedback shader!"));
     }
     EXPECT_EQ(0u, tfs::GetCachedProgramCount());
     EXPECT_EQ(0u, tfs::GetQueuedCount());
     EXPECT_EQ(0u, rec.CallsNamed("glBeginTransformFeedback").size());
+    // What failed was deleted: with the shared fragment shader dropped, every program made and
+    // every shader compiled is gone again.
+    tfs::CleanupTransformFeedbackShaders();
+    EXPECT_EQ(rec.Count("glCreateProgram"), rec.Count("glDeleteProgram"));
+    EXPECT_EQ(rec.Count("glCreateShader"), rec.Count("glDeleteShader"));
 
     Skin(pose, out, tfs::kChannelVertexBit, 1, true);
     EXPECT_EQ(1u, tfs::GetCachedProgramCount());

@@ -200,4 +200,48 @@ TEST_F(ShaderStateTest, RestartsThreeTimesThenDrawsAndGivesUpAtTen)
     }
     ShaderState::SetMarkShaderFunction(nullptr);
 }
+
+// A device that takes prepared buffers gets them; one that does not (as the threaded client) gets
+// the programs with the material's sheet, which it prepares itself.
+class StageDevice : public RecordingGfxDevice
+{
+public:
+    void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount], GpuProgramParameters* const params[kShaderTypeCount],
+                              const ShaderPropertySheet* localProps, const ShaderPropertySheet*) override
+    {
+        Record("SetShadersMainThread", std::string(programs[kShaderVertex] && params[kShaderVertex] ? "vertex" : "none") +
+                                           (localProps == sheet ? " material" : ""));
+    }
+    const ShaderPropertySheet* sheet = nullptr;
+};
+
+TEST(ShaderStateDeviceTest, TheDevicesThreadableFlagChoosesHowItGetsThePrograms)
+{
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    StageDevice device;
+    SetGfxDevice(&device);
+    ShaderPropertySheet material(kMemTempAlloc);
+    device.sheet = &material;
+    ShaderPassContext context;
+    {
+        ShaderState state;
+        Program* program = MakeProgram(0);
+        state.SetProgram(kShaderVertex, program);
+        program->Release(kMemShader);
+        for (bool threadable : {true, false})
+        {
+            SCOPED_TRACE(threadable);
+            device.SetThreadable(threadable);
+            device.ClearCalls();
+            state.ApplyShaderState(0, &material, context, nullptr);
+            EXPECT_EQ(threadable ? 1u : 0u, device.CountCalls("SetShadersThreadable"));
+            std::vector<std::string> mainThread;
+            for (const RecordingGfxDevice::Call& c : device.GetCalls())
+                if (c.name == "SetShadersMainThread")
+                    mainThread.push_back(c.args);
+            EXPECT_EQ(threadable ? std::vector<std::string>{} : std::vector<std::string>{"vertex material"}, mainThread);
+        }
+    }
+    SetGfxDevice(previous);
+}
 } // namespace
