@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # foundation
   libsparsehash-dev libimath-dev
+  # time-zone names of local notifications: the system zone database
+  tzdata
   # file system and compression
   liblz4-dev lzma-dev zlib1g-dev
   # archive fixtures: an LZMA encoder independent of ours

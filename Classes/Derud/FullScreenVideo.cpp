@@ -37,12 +37,15 @@ std::string FullScreenVideoURL(const char* path)
     const std::string given = path ? path : "";
     if (given.find("://") != std::string::npos)
         return given;
-    if (given.rfind('/', 0) == 0)
-        return "file://" + given;
+    // Only a URL reaches outside the bundle: a leading "/" names a file from the bundle's top.
+    std::string inBundle = given;
+    if (given.rfind('/', 0) != 0)
+        inBundle = "Data/Raw/" + given;
     std::string bundle = DerudMainBundlePath();
-    if (!bundle.empty() && bundle.back() != '/')
-        bundle += '/';
-    return "file://" + bundle + "Data/Raw/" + given;
+    while (!bundle.empty() && bundle.back() == '/')
+        bundle.pop_back();
+    const size_t first = inBundle.find_first_not_of('/');
+    return "file://" + bundle + "/" + (first == std::string::npos ? std::string() : inBundle.substr(first));
 }
 
 void DerudPlayFullScreenVideo(const char* path, const float* rgba, unsigned controlMode, unsigned scalingMode)

@@ -26,7 +26,7 @@ const FullScreenControlMode& GetFullScreenControlMode(unsigned mode);
 const FullScreenScalingMode& GetFullScreenScalingMode(unsigned scalingMode);
 
 // The URL a request plays: a path containing "://" as it stands; a path beginning with "/" is a
-// file anywhere on the machine; any other name is in the bundle's "Data/Raw" folder.
+// file under the bundle directory itself; any other name is in the bundle's "Data/Raw" folder.
 std::string FullScreenVideoURL(const char* path);
 
 void DerudPlayFullScreenVideo(const char* path, const float* rgba, unsigned controlMode, unsigned scalingMode);

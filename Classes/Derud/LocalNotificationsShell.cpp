@@ -231,8 +231,15 @@ void InstallShellLocalNotifications(bool install)
 {
     SetLocalNotificationService(nullptr);
     s_Installed.reset();
+    host::Application::Shared().SetNotificationTypesAllowed(nullptr);
     if (!install)
         return;
+    // The desktop shows an alert and plays its sound; it has no icon to badge.
+    host::Application::Shared().SetNotificationTypesAllowed([] {
+        return host::GetDesktopNotifier().IsAvailable()
+                   ? unsigned(host::Application::kUserNotificationTypeAlert | host::Application::kUserNotificationTypeSound)
+                   : 0u;
+    });
     std::string name = MainBundleInfoString("CFBundleDisplayName");
     if (name.empty())
         name = MainBundleInfoString("CFBundleName");

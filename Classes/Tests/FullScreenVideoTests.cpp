@@ -20,7 +20,7 @@ namespace
 typedef std::vector<std::string> Calls;
 
 // A started shell over a bundle whose raw folder holds a 16:9 movie of one second, and a 4:3
-// still movie outside the bundle, played by its absolute path.
+// still movie outside the bundle, played by its file URL.
 class FullScreenVideoTest : public ShellTest
 {
 protected:
@@ -36,8 +36,9 @@ protected:
         char elsewherePattern[] = "/tmp/derud-movie-elsewhere-XXXXXX";
         ASSERT_NE(nullptr, ::mkdtemp(elsewherePattern));
         elsewhere = elsewherePattern;
-        top = elsewhere + "/top.mov";
-        ASSERT_TRUE(WriteTestMovie(top, 10, 10, 64, 48, 0));
+        const std::string topPath = elsewhere + "/top.mov";
+        ASSERT_TRUE(WriteTestMovie(topPath, 10, 10, 64, 48, 0));
+        top = "file://" + topPath;
         DerudSetMainBundlePath(bundle);
         host::SetMediaClock(&clock);
         recording.Install(api);
@@ -154,8 +155,12 @@ TEST(FullScreenVideoTables, ModesAndURLs)
 
     DerudSetMainBundlePath("/apps/Derud");
     EXPECT_EQ("file:///apps/Derud/Data/Raw/intro.mp4", FullScreenVideoURL("intro.mp4"));
-    EXPECT_EQ("file:///intro.mp4", FullScreenVideoURL("/intro.mp4"));
-    EXPECT_EQ("file:///home/x/m.mp4", FullScreenVideoURL("/home/x/m.mp4"));
+    EXPECT_EQ("file:///apps/Derud/intro.mp4", FullScreenVideoURL("/intro.mp4"));
+    EXPECT_EQ("file:///apps/Derud/home/x/m.mp4", FullScreenVideoURL("/home/x/m.mp4"));
+    EXPECT_EQ("file:///home/x/m.mp4", FullScreenVideoURL("file:///home/x/m.mp4"));
+    DerudSetMainBundlePath("/apps/Derud/");
+    EXPECT_EQ("file:///apps/Derud/intro.mp4", FullScreenVideoURL("/intro.mp4"));
+    EXPECT_EQ("file:///apps/Derud/Data/Raw/intro.mp4", FullScreenVideoURL("intro.mp4"));
     EXPECT_EQ("file:///apps/Derud/Data/Raw/clips/a.mov", FullScreenVideoURL("clips/a.mov"));
     EXPECT_EQ("https://example.com/intro.mp4", FullScreenVideoURL("https://example.com/intro.mp4"));
 }
@@ -267,6 +272,24 @@ TEST_F(FullScreenVideoTest, MoviePlayerRoadModeThreeIgnoresTouchesAndEndsWithThe
 TEST_F(FullScreenVideoTest, AMovieThatCannotBeOpenedEndsAtOnce)
 {
     DerudPlayFullScreenVideo("missing.mov", color, 0, 1);
+    EXPECT_EQ((Calls{"DerudPause(1)"}), engine.Take());
+    RunUntilTheMovieEnds();
+    EXPECT_EQ((Calls{"DerudPause(0)"}), engine.Take());
+}
+
+TEST_F(FullScreenVideoTest, APathFromTheTopNamesAFileInTheBundleNotOnTheMachine)
+{
+    DerudPlayFullScreenVideo("/Data/Raw/clip.mov", color, 3, 0);
+    host::RunLoop::Main().RunOnce();
+    host::MoviePlayerController* player = _MPVideoPlayback->moviePlayer();
+    ASSERT_NE(nullptr, player);
+    ASSERT_NO_FATAL_FAILURE(RunUntil([&] { return player->GetPlayer() && player->GetPlayer()->GetRate() != 0.0f; }));
+    EXPECT_EQ(1, DerudIsFullScreenPlaying());
+    PlayToTheEnd();
+    engine.Take();
+
+    // The movie outside the bundle, by its path on the machine: not in the bundle, so nothing plays.
+    DerudPlayFullScreenVideo((elsewhere + "/top.mov").c_str(), color, 3, 0);
     EXPECT_EQ((Calls{"DerudPause(1)"}), engine.Take());
     RunUntilTheMovieEnds();
     EXPECT_EQ((Calls{"DerudPause(0)"}), engine.Take());

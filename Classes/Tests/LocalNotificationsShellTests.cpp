@@ -7,6 +7,7 @@
 #include "Classes/Derud/LocalNotificationsShell.h"
 #include "Host/DesktopNotifications/DesktopNotifier.h"
 #include "Host/UI/Application.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneNotifications.h"
 
 namespace
 {
@@ -222,4 +223,29 @@ TEST_F(LocalNotificationsShellTest, ADueOneReachesTheApplicationDelegate)
     host::Application::Shared().SetDelegate(before);
     EXPECT_EQ(std::vector<std::string>{"for the delegate"}, delegate.bodies);
     EXPECT_EQ(0u, GetLocalNotificationCount());
+}
+
+TEST_F(LocalNotificationsShellTest, TheEnabledTypesAreTheRegisteredOnesTheDesktopCanDeliver)
+{
+    const unsigned badge = host::Application::kUserNotificationTypeBadge;
+    const unsigned sound = host::Application::kUserNotificationTypeSound;
+    const unsigned alert = host::Application::kUserNotificationTypeAlert;
+    InstallShellLocalNotifications(true);
+    EXPECT_EQ(0u, GetEnabledNotificationTypes()) << "nothing registered yet";
+    RegisterForNotifications(badge | sound | alert, false);
+    EXPECT_EQ(sound | alert, GetEnabledNotificationTypes()) << "the desktop has no icon to badge";
+    RegisterForNotifications(alert, false);
+    EXPECT_EQ(alert, GetEnabledNotificationTypes());
+    RegisterForNotifications(badge, false);
+    EXPECT_EQ(0u, GetEnabledNotificationTypes());
+
+    RegisterForNotifications(sound | alert, false);
+    m_Desktop.available = false;
+    EXPECT_EQ(0u, GetEnabledNotificationTypes()) << "no service shows anything";
+    m_Desktop.available = true;
+    EXPECT_EQ(sound | alert, GetEnabledNotificationTypes());
+
+    InstallShellLocalNotifications(false);
+    EXPECT_EQ(0u, GetEnabledNotificationTypes());
+    host::Application::Shared().Reset();
 }

@@ -207,6 +207,7 @@ void Application::Reset()
     SetBackgroundClock(nullptr);
     m_BackgroundSince = 0;
     m_RequestedNotificationTypes = 0;
+    m_NotificationTypesAllowed = nullptr;
     m_Delegate = nullptr;
     m_State = kNotRunning;
     m_DeviceOrientation = kDeviceOrientationUnknown;

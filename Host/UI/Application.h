@@ -84,12 +84,23 @@ public:
     void ReceiveMemoryWarning();
     bool OpenURL(const std::string& url, const std::string* sourceApplication, const std::any* annotation);
 
-    // Notifications. The user's settings allow no notification types here (nothing can show
-    // one); the types asked for are kept. A remote registration is answered later, on the main
-    // queue, by the delegate's failure callback: there is no push service.
+    // Notifications. The types asked for are kept; the current settings are those of them the
+    // host can deliver now, as the one who shows notices answers (SetNotificationTypesAllowed;
+    // none without one). A remote registration is answered later, on the main queue, by the
+    // delegate's failure callback: there is no push service.
+    enum : unsigned
+    {
+        kUserNotificationTypeBadge = 1,
+        kUserNotificationTypeSound = 2,
+        kUserNotificationTypeAlert = 4,
+    };
     void RegisterUserNotificationSettings(unsigned types) { m_RequestedNotificationTypes = types; }
     unsigned GetRequestedNotificationTypes() const { return m_RequestedNotificationTypes; }
-    unsigned GetCurrentUserNotificationTypes() const { return 0; }
+    void SetNotificationTypesAllowed(std::function<unsigned()> allowed) { m_NotificationTypesAllowed = std::move(allowed); }
+    unsigned GetCurrentUserNotificationTypes() const
+    {
+        return m_NotificationTypesAllowed ? m_RequestedNotificationTypes & m_NotificationTypesAllowed() : 0;
+    }
     void RegisterForRemoteNotifications();
     void UnregisterForRemoteNotifications() {}
     // A payload arriving while the application runs (a push service, tests): to the delegate.
@@ -156,6 +167,7 @@ private:
     Window* m_KeyWindow = nullptr;
     bool m_IdleTimerDisabled = false;
     unsigned m_RequestedNotificationTypes = 0;
+    std::function<unsigned()> m_NotificationTypesAllowed;
 };
 
 // A source of lifecycle and refreshes: runs the application from launch to its end and returns

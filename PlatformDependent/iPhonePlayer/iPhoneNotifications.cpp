@@ -1,8 +1,13 @@
 #include "PlatformDependent/iPhonePlayer/iPhoneNotifications.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Host/UI/Application.h"
 
@@ -18,6 +23,51 @@ const char* const kCalendarNames[kCalendarIdentifierCount] = {
 const char* CurrentCalendarName()
 {
     return kCalendarNames[kGregorianCalendar];
+}
+
+// Whether the system's zone database knows `name` ("Europe/Berlin", "UTC"). The name comes from
+// script code: only names made of the database's characters, of parts that climb nowhere, are
+// looked up, and only inside the database's folder; a hit must be a compiled zone file.
+bool IsKnownTimeZoneName(const char* name)
+{
+    if (!name || !*name || name[0] == '/')
+        return false;
+    const size_t length = std::strlen(name);
+    if (length > 255)
+        return false;
+    size_t partStart = 0;
+    for (size_t i = 0; i <= length; ++i)
+    {
+        const char c = name[i];
+        if (c == '/' || c == '\0')
+        {
+            const size_t part = i - partStart;
+            if (part == 0 || (name[partStart] == '.'))
+                return false;
+            partStart = i + 1;
+            continue;
+        }
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                           c == '-' || c == '+' || c == '.';
+        if (!plain)
+            return false;
+    }
+    const char* folder = std::getenv("TZDIR");
+    if (!folder || folder[0] != '/')
+        folder = "/usr/share/zoneinfo";
+    const int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return false;
+    const int fd = ::openat(dir, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    ::close(dir);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    char magic[4] = {};
+    const bool zone = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, magic, sizeof magic) == sizeof magic &&
+                      std::memcmp(magic, "TZif", sizeof magic) == 0;
+    ::close(fd);
+    return zone;
 }
 
 std::vector<std::unique_ptr<iPhoneLocalNotification>> gLocalNotifications;
@@ -104,7 +154,7 @@ const char* iPhoneLocalNotification::GetTimeZone() const { return m_Record ? Tex
 void iPhoneLocalNotification::SetTimeZone(const char* name)
 {
     if (m_Record)
-        SetText(m_Record->timeZone, name);
+        SetText(m_Record->timeZone, IsKnownTimeZoneName(name) ? name : nullptr);
 }
 unsigned iPhoneLocalNotification::GetRepeatInterval() const { return m_Record ? m_Record->repeatInterval : 0; }
 void iPhoneLocalNotification::SetRepeatInterval(unsigned calendarUnits)

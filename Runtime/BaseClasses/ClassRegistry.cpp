@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ClassRegistrationTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -122,15 +123,42 @@ void RegisterAllClasses()
     std::vector<const ClassRegistrationListEntry*> entries;
     for (const ClassRegistrationListEntry* entry = gClassRegistrationList; entry != nullptr; entry = entry->GetNext())
         entries.push_back(entry);
-    std::sort(entries.begin(), entries.end(),
-              [](const ClassRegistrationListEntry* a, const ClassRegistrationListEntry* b) { return a->GetClassID() < b->GetClassID(); });
+    // The list runs newest first; two registrations of one id go in the order they were made,
+    // so the later one is reported and wins.
+    std::reverse(entries.begin(), entries.end());
+    std::stable_sort(entries.begin(), entries.end(), [](const ClassRegistrationListEntry* a, const ClassRegistrationListEntry* b) {
+        return a->GetClassID() < b->GetClassID();
+    });
     for (const ClassRegistrationListEntry* entry : entries)
-    {
-        // An id already recorded holds a test's stand-in, which takes the build class's place.
-        const RegisterClassCallbackStruct* recorded = GetRegisterClassCallbacks(entry->GetClassID());
-        if (recorded != nullptr && recorded->registerClass != nullptr)
-            continue;
         entry->GetRegistration()();
+}
+
+std::vector<std::pair<int, RegisterClassCallbackStruct>> TakeRegisterClassCallbacks()
+{
+    std::vector<std::pair<int, RegisterClassCallbackStruct>> taken;
+    if (gRegisterClassCallbacks == nullptr)
+        return taken;
+    for (size_t id = 0; id < gRegisterClassCallbacks->size(); ++id)
+    {
+        RegisterClassCallbackStruct& entry = (*gRegisterClassCallbacks)[id];
+        if (entry.registerClass == nullptr && entry.initializeClass == nullptr && entry.postInitializeClass == nullptr &&
+            entry.cleanupClass == nullptr)
+            continue;
+        taken.emplace_back((int)id, entry);
+        entry = RegisterClassCallbackStruct();
+    }
+    return taken;
+}
+
+void PutBackRegisterClassCallbacks(const std::vector<std::pair<int, RegisterClassCallbackStruct>>& entries)
+{
+    for (const auto& [id, entry] : entries)
+    {
+        if (gRegisterClassCallbacks == nullptr)
+            gRegisterClassCallbacks = DERUD_NEW(RegisterClassCallbacks, kMemPermanent)();
+        if ((int)gRegisterClassCallbacks->size() < id + 1)
+            gRegisterClassCallbacks->resize(id + 1);
+        (*gRegisterClassCallbacks)[id] = entry;
     }
 }
 

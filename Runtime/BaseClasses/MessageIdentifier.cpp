@@ -169,12 +169,14 @@ RegisterRuntimeInitializeAndCleanup s_MessageIdentifierRegistration(RuntimeIniti
 
 void CheckDuplicateDefinition(const MessageIdentifier& first, const MessageIdentifier& second)
 {
-    if (first.parameterClassId != second.parameterClassId || first.scriptParamName != second.scriptParamName)
-    {
-        std::string message = std::string("There are conflicting definitions of the message: ") + first.messageName +
-                              ". The parameter of one message has to be the same across all definitions of that message.";
-        ErrorString(message);
-    }
+    // Each differing part of the argument is its own error: the parameter class, then the
+    // script's type name (the same text is one definition only when it is the same string).
+    const std::string conflict = std::string("There are conflicting definitions of the message: ") + first.messageName +
+                                 ". The parameter of one message has to be the same across all definitions of that message.";
+    if (first.parameterClassId != second.parameterClassId)
+        ErrorString(conflict);
+    if (first.scriptParamName != second.scriptParamName)
+        ErrorString(conflict);
     if (first.options != second.options)
         ErrorString(std::string("There are conflicting options of the message: ") + first.messageName);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistrationTable.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -62,10 +63,13 @@ ScopedObjectModel::ScopedObjectModel(const Options& options)
     BaseObjectManager::StaticInitialize();
     MessageIdentifier::StaticInitialize();
     Object::ResetLowestInstanceIDForTests();
-    // The test's classes first: a stand-in on an engine id replaces the build's class there.
+    // The test's classes first, kept aside while the build registers: a stand-in on an engine
+    // id then replaces the build's class there, quietly (the test asked for it).
     if (options.registerTestClasses != nullptr)
         options.registerTestClasses();
+    const std::vector<std::pair<int, RegisterClassCallbackStruct>> testClasses = TakeRegisterClassCallbacks();
     RegisterAllClasses();
+    PutBackRegisterClassCallbacks(testClasses);
     Object::InitializeAllClasses();
     ManagerContextInitializeClasses();
     if (options.beforeInitializeClasses != nullptr)

@@ -21,13 +21,20 @@ GrowableBuffer::~GrowableBuffer()
     free_alloc_internal(m_Data, kLabel);
 }
 
-void GrowableBuffer::EnlargeBuffer(size_t offset, size_t requiredEnd)
+bool GrowableBuffer::EnlargeBuffer(size_t offset, size_t requiredEnd)
 {
     size_t needed = requiredEnd > offset ? requiredEnd - offset : 0;
-    size_t newCapacity = m_Capacity + (m_GrowIncrement > needed ? m_GrowIncrement : needed);
+    size_t step = m_GrowIncrement > needed ? m_GrowIncrement : needed;
+    // Past the address space no block can be had; do not let the sum wrap to a small one.
+    size_t newCapacity = step > SIZE_MAX - m_Capacity ? SIZE_MAX : m_Capacity + step;
     // A value aligned far past the old capacity would not fit after the fixed increment alone.
     if (newCapacity < requiredEnd)
         newCapacity = requiredEnd;
-    m_Data = static_cast<uint8_t*>(realloc_internal(m_Data, newCapacity, kAlignment, kLabel, kAllocateOptionNone, __FILE__, __LINE__));
+    void* grown = realloc_internal(m_Data, newCapacity, kAlignment, kLabel, kAllocateOptionNone, __FILE__, __LINE__);
+    // A failed reallocation leaves the old block valid: the contents stay where they are.
+    if (grown == nullptr)
+        return false;
+    m_Data = static_cast<uint8_t*>(grown);
     m_Capacity = newCapacity;
+    return true;
 }

@@ -23,20 +23,25 @@ public:
     GrowableBuffer& operator=(const GrowableBuffer&) = delete;
     ~GrowableBuffer();
 
+    // What WriteValueType answers when the buffer could not grow to hold the value.
+    static constexpr size_t kWriteFailed = SIZE_MAX;
+
     // Grows the capacity by the larger of the increment and requiredEnd - offset, and at least to
-    // requiredEnd, keeping the contents.
-    void EnlargeBuffer(size_t offset, size_t requiredEnd);
+    // requiredEnd, keeping the contents. False (after the allocator's out-of-memory report) when
+    // no larger block could be had: the buffer keeps its block, capacity and contents.
+    bool EnlargeBuffer(size_t offset, size_t requiredEnd);
 
     // Stores value at the write position rounded up to align and moves the write position past
-    // it, also rounded up to align. Returns the offset the value was stored at.
+    // it, also rounded up to align. Returns the offset the value was stored at, or kWriteFailed
+    // (nothing written, the write position unchanged) when the buffer could not grow.
     template<typename T>
     size_t WriteValueType(const T& value, size_t align = alignof(T))
     {
         static_assert(std::is_trivially_copyable_v<T>, "GrowableBuffer holds trivially copyable values");
         size_t offset = AlignUp(m_Size, align);
         size_t end = AlignUp(offset + sizeof(T), align);
-        if (m_Capacity < end)
-            EnlargeBuffer(offset, end);
+        if (m_Capacity < end && !EnlargeBuffer(offset, end))
+            return kWriteFailed;
         m_Size = end;
         std::memcpy(m_Data + offset, &value, sizeof(T));
         return offset;

@@ -1,6 +1,7 @@
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <emmintrin.h>
@@ -139,7 +140,8 @@ void* ThreadedStreamBuffer::GetWriteDataPointer(size_type size, size_type alignm
             ErrorString(message);
             return nullptr;
         }
-        HandleWriteOverflow(position, end);
+        if (!HandleWriteOverflow(position, end))
+            return nullptr;
     }
     m_Write.position = end;
     return m_Buffer + position;
@@ -158,18 +160,23 @@ ThreadedStreamBuffer::size_type ThreadedStreamBuffer::ComputeWriteLimit(uint64_t
     return (size_type)std::max<int64_t>(limit, 0);
 }
 
-void ThreadedStreamBuffer::HandleWriteOverflow(size_type& position, size_type& end)
+bool ThreadedStreamBuffer::HandleWriteOverflow(size_type& position, size_type& end)
 {
     if (m_Mode == kModeGrowable)
     {
         while (end > m_BufferSize)
         {
-            size_type newSize = m_BufferSize + std::max(m_GrowStep, end - position);
-            m_Buffer = static_cast<char*>(realloc_internal(m_Buffer, newSize, 16, kMemUtility, kAllocateOptionNone, __FILE__, __LINE__));
+            const size_type step = std::max(m_GrowStep, end - position);
+            const size_type newSize = step > SIZE_MAX - m_BufferSize ? SIZE_MAX : m_BufferSize + step;
+            void* grown = realloc_internal(m_Buffer, newSize, 16, kMemUtility, kAllocateOptionNone, __FILE__, __LINE__);
+            // Out of memory (reported by the allocator): the old block and what it holds stay.
+            if (grown == nullptr)
+                return false;
+            m_Buffer = static_cast<char*>(grown);
             m_BufferSize = newSize;
         }
         m_Write.limit = m_BufferSize;
-        return;
+        return true;
     }
 
     if (end > m_BufferSize)
@@ -213,6 +220,7 @@ void ThreadedStreamBuffer::HandleWriteOverflow(size_type& position, size_type& e
         released = m_ReaderReleased.load(std::memory_order_seq_cst);
         m_Write.limit = ComputeWriteLimit(released);
     }
+    return true;
 }
 
 void ThreadedStreamBuffer::WriteStreamingData(const void* data, size_type size, size_type alignment, size_type chunkSize)

@@ -80,7 +80,8 @@ public:
     // ---- Writer side ----
 
     // Room for size bytes at the next position aligned to max(alignment, 4); null (after an
-    // error) when the request can never fit or the buffer is read-only.
+    // error) when the request can never fit, the buffer is read-only, or a growable buffer is
+    // out of memory (then it keeps what it holds, and the write position).
     void* GetWriteDataPointer(size_type size, size_type alignment);
 
     template<typename T>
@@ -132,7 +133,9 @@ public:
     void SendReadSignal();
 
 private:
-    void HandleWriteOverflow(size_type& position, size_type& end);
+    // Makes room up to end (growing, wrapping or waiting for the reader); false when a growable
+    // buffer could not grow.
+    bool HandleWriteOverflow(size_type& position, size_type& end);
     void HandleReadOverflow(size_type& position, size_type& end);
     size_type ComputeWriteLimit(uint64_t readerReleased) const;
     size_type ComputeReadLimit(uint64_t writerSubmitted) const;

@@ -173,6 +173,37 @@ TEST_F(NotificationsTest, LocalNotificationsAreEmptyWithoutTheClass)
     EXPECT_EQ(nullptr, iPhoneLocalNotification::GetDefaultSoundName());
 }
 
+TEST_F(NotificationsTest, TimeZonesAreThoseTheSystemKnows)
+{
+    iPhoneLocalNotification n{std::any(LocalNotificationRecord())};
+    ASSERT_FALSE(n.IsEmpty());
+    for (const char* known : {"Europe/Berlin", "America/Argentina/Buenos_Aires", "UTC", "Etc/GMT+5"})
+    {
+        n.SetTimeZone(known);
+        EXPECT_STREQ(known, n.GetTimeZone());
+    }
+    struct Unknown
+    {
+        const char* name;
+        const char* why;
+    };
+    for (const Unknown& u : {Unknown{"Mars/Olympus_Mons", "no such zone"}, Unknown{"", "empty"},
+                             Unknown{"/usr/share/zoneinfo/UTC", "a path, not a name"},
+                             Unknown{"../zoneinfo/UTC", "climbs out of the database"},
+                             Unknown{"Europe/../UTC", "climbs inside it"}, Unknown{"Europe/./Berlin", "not the zone's name"},
+                             Unknown{"Europe//Berlin", "an empty part"}, Unknown{"Europe", "a folder"},
+                             Unknown{"zone.tab", "a table, no zone"}, Unknown{"Europe/Berlin\n", "a control character"},
+                             Unknown{"Europe/Berlin; rm", "characters no zone name has"}})
+    {
+        n.SetTimeZone("Europe/Berlin");
+        n.SetTimeZone(u.name);
+        EXPECT_EQ(nullptr, n.GetTimeZone()) << u.name << ": " << u.why;
+    }
+    n.SetTimeZone("UTC");
+    n.SetTimeZone(nullptr);
+    EXPECT_EQ(nullptr, n.GetTimeZone());
+}
+
 TEST_F(NotificationsTest, CalendarTable)
 {
     EXPECT_STREQ("gregorian", CalendarIdentifierName(kGregorianCalendar));

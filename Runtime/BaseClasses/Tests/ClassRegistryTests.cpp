@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/ClassRegistrationTable.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -227,6 +228,57 @@ TEST_F(ClassRegistryTest, DuplicateStartUpRegistrationIsReportedAndTheLaterWins)
     EXPECT_EQ(&TestLeaf::RegisterClass, entry->initializeClass);
     // Undo, so the scope's clean-up does not call it.
     RegisterInitializeClassCallback(CLASS_TestLeaf, &TestLeaf::RegisterClass, nullptr, nullptr, nullptr);
+}
+
+// The player's start-up registers the build's classes into whatever is recorded: an id recorded
+// already is reported, and the build's registration takes its place.
+TEST_F(ClassRegistryTest, BuildRegistrationOfAnIdRecordedAlreadyIsReportedAndWins)
+{
+    const std::vector<std::pair<int, RegisterClassCallbackStruct>> scope = TakeRegisterClassCallbacks();
+    RegisterInitializeClassCallback(CLASS_NamedObject, &TestAsset::RegisterClass, nullptr, nullptr, nullptr);
+    ObjectTestLogCapture log;
+    RegisterAllClasses();
+    EXPECT_EQ(1, log.Count("ClassID: 130 is already registered. ClassID's have to be unique"));
+    EXPECT_EQ(1u, log.Lines().size());
+    const RegisterClassCallbackStruct* entry = GetRegisterClassCallbacks(CLASS_NamedObject);
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(&NamedObject::RegisterClass, entry->registerClass);
+
+    // Registering the build twice reports every one of its classes once more.
+    RegisterAllClasses();
+    EXPECT_EQ(1 + GetBuildClassRegistrationCount(), log.Count("is already registered. ClassID's have to be unique"));
+
+    TakeRegisterClassCallbacks();
+    PutBackRegisterClassCallbacks(scope);
+}
+
+int gStandInInitializeCalls = 0;
+void StandInInitialize() { ++gStandInInitializeCalls; }
+void RegisterNamedObjectStandIn()
+{
+    RegisterTestObjectClasses();
+    RegisterInitializeClassCallback(CLASS_NamedObject, &NamedObject::RegisterClass, &StandInInitialize, nullptr, nullptr);
+}
+
+// A test's stand-in for an engine class takes the build class's place inside its scope, without
+// the report a second registration of the id makes on the player's path.
+TEST(ClassRegistryScope, AStandInForAnEngineClassReplacesItQuietly)
+{
+    ObjectTestLogCapture log;
+    gStandInInitializeCalls = 0;
+    {
+        ScopedObjectModel::Options options;
+        options.registerTestClasses = &RegisterNamedObjectStandIn;
+        ScopedObjectModel model(options);
+        ASSERT_TRUE(model.IsActive());
+        const RegisterClassCallbackStruct* entry = GetRegisterClassCallbacks(CLASS_NamedObject);
+        ASSERT_NE(nullptr, entry);
+        EXPECT_EQ(&StandInInitialize, entry->initializeClass);
+        EXPECT_EQ(1, gStandInInitializeCalls);
+        EXPECT_NE(nullptr, Object::ClassIDToRTTI(CLASS_NamedObject));
+        EXPECT_NE(nullptr, Object::ClassIDToRTTI(CLASS_TestLeaf));
+    }
+    EXPECT_EQ(0, log.Count("already registered")) << log.Lines().size();
 }
 
 TEST_F(ClassRegistryTest, StartUpRegistrationOutsideTheMatrixIsRefused)

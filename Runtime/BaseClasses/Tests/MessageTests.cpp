@@ -108,8 +108,9 @@ TEST_F(MessageTest, DuplicateDefinitionsKeepTheFirstAndReportConflicts)
     MessageIdentifier otherParameter("OnDidModifyMesh", kMessageParameterFloat, 0);
     MessageIdentifier otherScriptType("OnPlayerConnected", kMessageParameterInt, 1, "SomethingElse");
     MessageIdentifier otherOptions("OnPreCull", 0, 1);
+    MessageIdentifier bothDiffer("OnPlayerDisconnected", kMessageParameterFloat, 1, "SomethingElse");
     MessageIdentifier::RegisteredMessages& list = MessageIdentifier::GetRegisteredMessages();
-    MessageIdentifier* extras[] = {&sameAgain, &otherParameter, &otherScriptType, &otherOptions};
+    MessageIdentifier* extras[] = {&sameAgain, &otherParameter, &otherScriptType, &otherOptions, &bothDiffer};
     for (MessageIdentifier* extra : extras)
         list.push_back(extra);
 
@@ -123,8 +124,10 @@ TEST_F(MessageTest, DuplicateDefinitionsKeepTheFirstAndReportConflicts)
     EXPECT_EQ(1, log.Count("There are conflicting definitions of the message: OnDidModifyMesh. The parameter of one message has to be the same across all definitions of that message."));
     EXPECT_EQ(1, log.Count("There are conflicting definitions of the message: OnPlayerConnected."));
     EXPECT_EQ(1, log.Count("There are conflicting options of the message: OnPreCull"));
+    // The parameter class and the script's type name both differ: one error for each.
+    EXPECT_EQ(2, log.Count("There are conflicting definitions of the message: OnPlayerDisconnected. The parameter of one message has to be the same across all definitions of that message."));
     EXPECT_EQ(0, log.Count("OnTransformChanged"));
-    EXPECT_EQ(3u, log.Lines().size());
+    EXPECT_EQ(5u, log.Lines().size());
     EXPECT_EQ(0, handler.MessageIDToParameter(kDidModifyMesh.messageID));
     EXPECT_EQ(kTransformChanged.messageID, sameAgain.messageID);
     EXPECT_EQ(kDidModifyMesh.messageID, otherParameter.messageID);

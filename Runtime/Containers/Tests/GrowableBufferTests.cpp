@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "Runtime/Containers/GrowableBuffer.h"
 
@@ -80,4 +81,38 @@ TEST(GrowableBuffer, ZeroCapacityStart)
     buffer.WriteValueType<uint32_t>(5, 4);
     EXPECT_EQ(16u, buffer.GetCapacity());
     EXPECT_EQ(5u, buffer.ReadValueType<uint32_t>(0));
+}
+
+// A growth the allocator cannot give (it reports the failure) leaves the buffer as it was: the
+// block, its capacity and contents, and a write position the next writes still use.
+TEST(GrowableBuffer, AGrowthOutOfMemoryKeepsTheBlockAndRefusesTheWrite)
+{
+    GrowableBuffer buffer(16, size_t(1) << 62);
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(i * 4, buffer.WriteValueType<uint32_t>(0x100 + i, 4));
+    const uint8_t* block = buffer.GetData();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(GrowableBuffer::kWriteFailed, buffer.WriteValueType<uint32_t>(0xBAD, 4));
+    EXPECT_FALSE(buffer.EnlargeBuffer(16, 20));
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, output.find("out of memory")) << output;
+    EXPECT_EQ(block, buffer.GetData());
+    EXPECT_EQ(16u, buffer.GetCapacity());
+    EXPECT_EQ(16u, buffer.GetSize());
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(0x100 + i, buffer.ReadValueType<uint32_t>(i * 4));
+
+    // The capacity's sum cannot wrap round to a small block either.
+    GrowableBuffer wide(16, SIZE_MAX - 8);
+    wide.WriteValueType<uint64_t>(1, 8);
+    wide.WriteValueType<uint64_t>(2, 8);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(GrowableBuffer::kWriteFailed, wide.WriteValueType<uint64_t>(3, 8));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(16u, wide.GetCapacity());
+    EXPECT_EQ(2u, wide.ReadValueType<uint64_t>(8));
+
+    buffer.ResetWritePosition();
+    EXPECT_EQ(0u, buffer.WriteValueType<uint32_t>(7, 4));
+    EXPECT_EQ(7u, buffer.ReadValueType<uint32_t>(0));
 }

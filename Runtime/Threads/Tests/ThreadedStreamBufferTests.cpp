@@ -241,6 +241,31 @@ TEST(ThreadedStreamBuffer, GrowableModeGrowsByAtLeastTheStepAndNeverBlocks)
     EXPECT_EQ(buffer.GetCurrentSize(), 0u);
 }
 
+TEST(ThreadedStreamBuffer, AGrowableBufferOutOfMemoryKeepsWhatItHolds)
+{
+    ThreadedStreamBuffer buffer(ThreadedStreamBuffer::kModeGrowable, 64);
+    for (uint32_t i = 0; i < 16; ++i)
+        buffer.WriteValueType<uint32_t>(0x200 + i);
+    const char* block = buffer.GetBuffer();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(buffer.GetWriteDataPointer(size_t(1) << 62, 4), nullptr);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("out of memory"), std::string::npos) << output;
+    EXPECT_EQ(buffer.GetBuffer(), block);
+    EXPECT_EQ(buffer.GetBufferSize(), 64u);
+    EXPECT_EQ(buffer.GetCurrentSize(), 64u);
+    const uint32_t* values = reinterpret_cast<const uint32_t*>(buffer.GetBuffer());
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(values[i], 0x200 + i);
+
+    // Memory to be had again: the buffer grows from where it stood.
+    buffer.WriteValueType<uint32_t>(0x210);
+    EXPECT_EQ(buffer.GetCurrentSize(), 68u);
+    values = reinterpret_cast<const uint32_t*>(buffer.GetBuffer());
+    EXPECT_EQ(values[0], 0x200u);
+    EXPECT_EQ(values[16], 0x210u);
+}
+
 TEST(ThreadedStreamBuffer, ReadOnlyViewReadsAlignedValuesAndRefusesToRunPastTheEnd)
 {
     // char at 0, then a double aligned to 8, then a 32-bit value.
