@@ -13,9 +13,9 @@ namespace VuzerAroved
 
         public delegate void DisplaysUpdatedDelegate();
 
-        public static Display[] displays = new Display[] { new Display() };
+        static Display[] _displays = new Display[] { new Display() };
 
-        static Display _mainDisplay = displays[0];
+        static Display _mainDisplay = _displays[0];
 
         static DisplaysUpdatedDelegate onDisplaysUpdatedHandler;
 
@@ -27,6 +27,12 @@ namespace VuzerAroved
         internal Display(IntPtr nativeDisplay)
         {
             this.nativeDisplay = nativeDisplay;
+        }
+
+        // Only the engine replaces the list: scripts read it.
+        public static Display[] displays
+        {
+            get { return _displays; }
         }
 
         public static Display main
@@ -132,10 +138,10 @@ namespace VuzerAroved
         [RequiredByNativeCode]
         static void RecreateDisplayList(IntPtr[] nativeDisplay)
         {
-            displays = new Display[nativeDisplay.Length];
+            _displays = new Display[nativeDisplay.Length];
             for (int i = 0; i < nativeDisplay.Length; ++i)
-                displays[i] = new Display(nativeDisplay[i]);
-            _mainDisplay = displays[0];
+                _displays[i] = new Display(nativeDisplay[i]);
+            _mainDisplay = _displays[0];
         }
 
         [RequiredByNativeCode]

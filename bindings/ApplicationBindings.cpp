@@ -21,6 +21,7 @@
 #include "Runtime/Player/PlayerPauseState.h"
 #include "Runtime/Player/PlayerSplashScreen.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/SceneManager/SceneBuildInfo.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/MonoManager.h"
@@ -168,6 +169,18 @@ bool Application_Get_Custom_PropIsShowingSplashScreen()
     return !IsSplashScreenFadeComplete();
 }
 
+// A build scene, or else a scene that a loaded asset bundle can give (its file still open).
+bool Application_CUSTOM_CanStreamedLevelBeLoadedByName(ICallString levelName)
+{
+    if (levelName.IsNull())
+        return false;
+    const std::string name = levelName.AsUTF8();
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    if (settings != nullptr && settings->GetSceneIndex(name) != -1)
+        return true;
+    return GetHasLateBoundSceneFromAssetBundle(name);
+}
+
 namespace
 {
 // ---- quitting and levels
@@ -208,13 +221,6 @@ float Application_CUSTOM_GetStreamProgressForLevel(int levelIndex)
 int Application_Get_Custom_PropStreamedBytes()
 {
     return 0;
-}
-
-// Asset bundles that carry scenes are not loaded in this build, so the build settings decide.
-bool Application_CUSTOM_CanStreamedLevelBeLoadedByName(ICallString levelName)
-{
-    const BuildSettings* settings = GetBuildSettingsPtr();
-    return settings != nullptr && !levelName.IsNull() && settings->GetSceneIndex(levelName.AsUTF8()) != -1;
 }
 
 bool Application_CUSTOM_CanStreamedLevelBeLoaded(int levelIndex)

@@ -18,6 +18,8 @@ void ForwardLogMessageToScripts(const DerudStr& message, const DerudStr& stackTr
 
 // SetLogCallbackDefined: registers the forwarder once (idempotent), or removes it.
 void Application_CUSTOM_SetLogCallbackDefined(unsigned char defined);
+// True for a build scene, or else for a scene a loaded asset bundle can give.
+bool Application_CUSTOM_CanStreamedLevelBeLoadedByName(ICallString levelName);
 
 // The script NetworkReachability of the platform's reachability flags: 0 when they could not be
 // read, are not reachable (0x2), or need a connection (0x4) off a cellular network (0x40000);

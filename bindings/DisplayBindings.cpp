@@ -11,35 +11,44 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "bindings/TextureBindings.h"
 
-namespace
-{
-// Set by a new list, cleared by the step that reported it.
-bool gDisplaysChanged = false;
-
-// A handheld has one screen: every handle answers with the screen seam's extent, and the
-// rendering extent is the system one.
-void Display_CUSTOM_GetSystemExtImpl(void*, int* width, int* height)
+// Each display answers through the platform's display manager; a handle it does not know (the
+// placeholder before the first list, or no shell) answers for the one screen: the screen seam's
+// extent, and the device's back buffer, whose surfaces stay empty while no device exists.
+void Display_CUSTOM_GetSystemExtImpl(void* display, int* width, int* height)
 {
     PlayerScreen& screen = GetPlayerScreen();
+    if (screen.GetDisplaySystemResolution(display, *width, *height))
+        return;
     *width = screen.GetScreenWidth();
     *height = screen.GetScreenHeight();
 }
 
-// The one screen's frame goes to the device's back buffer: its colour and depth surfaces, as
-// screen buffers (no render texture). Both stay empty while no device exists.
-void Display_CUSTOM_GetRenderingBuffersImpl(void*, ScriptingRenderBuffer* color, ScriptingRenderBuffer* depth)
+// The surfaces go out as screen buffers (no render texture).
+void Display_CUSTOM_GetRenderingBuffersImpl(void* display, ScriptingRenderBuffer* color, ScriptingRenderBuffer* depth)
 {
-    GfxDevice* device = IsGfxDevice() ? &GetGfxDevice() : nullptr;
     color->m_RenderTextureInstanceID = 0;
     depth->m_RenderTextureInstanceID = 0;
-    color->m_BufferPtr = device != nullptr ? device->GetBackBufferColorSurface().object : nullptr;
-    depth->m_BufferPtr = device != nullptr ? device->GetBackBufferDepthSurface().object : nullptr;
+    RenderSurfaceBase* colorSurface = nullptr;
+    RenderSurfaceBase* depthSurface = nullptr;
+    if (!GetPlayerScreen().GetDisplayRenderingBuffers(display, colorSurface, depthSurface) && IsGfxDevice())
+    {
+        GfxDevice& device = GetGfxDevice();
+        colorSurface = device.GetBackBufferColorSurface().object;
+        depthSurface = device.GetBackBufferDepthSurface().object;
+    }
+    color->m_BufferPtr = colorSurface;
+    depth->m_BufferPtr = depthSurface;
 }
 
-// The rendering resolution follows the screen on this platform.
-void Display_CUSTOM_SetRenderingResolutionImpl(void*, int, int)
+void Display_CUSTOM_SetRenderingResolutionImpl(void* display, int width, int height)
 {
+    GetPlayerScreen().SetDisplayRenderingResolution(display, width, height);
 }
+
+namespace
+{
+// Set by a new list, cleared by the step that reported it.
+bool gDisplaysChanged = false;
 
 int Display_CUSTOM_ActivateDisplayImpl(void*, int, int, int)
 {

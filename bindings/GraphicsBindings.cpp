@@ -256,6 +256,14 @@ void QueueMesh(const Matrix4x4f& matrix, int layer, int submeshIndex, int castSh
                ScriptingObject* properties, ReadOnlyScriptingObjectOfType<Derud::Material> material,
                ReadOnlyScriptingObjectOfType<Mesh> mesh, ReadOnlyScriptingObjectOfType<Camera> camera)
 {
+    // A block whose sheet is gone raises before anything is queued.
+    ShaderPropertySheet* sheet = nullptr;
+    if (properties != nullptr)
+    {
+        sheet = ScriptingObjectWithIntPtrField<ShaderPropertySheet>(properties).GetReference();
+        if (sheet == nullptr)
+            return;
+    }
     Derud::Material* engineMaterial = material.GetPtr();
     MeshIntermediateRenderer* renderer =
         AddMeshIntermediateRenderer(matrix, mesh.GetPtr(), PPtr<Derud::Material>(engineMaterial != nullptr ? engineMaterial->GetInstanceID() : 0),
@@ -267,11 +275,8 @@ void QueueMesh(const Matrix4x4f& matrix, int layer, int submeshIndex, int castSh
         renderer->SetReflectionProbeUsage(kIntermediateProbeUsageAnchored);
         renderer->SetProbeAnchor(PPtr<Transform>(probeAnchor));
     }
-    if (properties != nullptr)
-    {
-        if (ShaderPropertySheet* sheet = ScriptingObjectWithIntPtrField<ShaderPropertySheet>(properties).GetPtr())
-            renderer->CopyCustomPropertiesFrom(*sheet);
-    }
+    if (sheet != nullptr)
+        renderer->CopyCustomPropertiesFrom(*sheet);
 }
 }
 

@@ -262,7 +262,10 @@ void Transform_CUSTOM_SetSiblingIndex(ScriptingTransformPtr self, int index)
     if (transform == nullptr)
         return;
     // Negative indices go on unchanged; the engine reads them as past the end (last place).
-    transform->SetSiblingIndexInternal(index, true);
+    // Scripts hear of every call, a root's and one that leaves the order as it was included:
+    // the engine's own move stays silent when nothing moves.
+    transform->SetSiblingIndexInternal(index, false);
+    transform->SendTransformChanged(Transform::kSiblingOrderChanged);
 }
 
 int Transform_CUSTOM_GetSiblingIndex(ScriptingTransformPtr self)

@@ -107,6 +107,29 @@ public:
         return true;
     }
     void DisplayManagerInitialize() override { DerudDisplayManager_Initialize(); }
+    bool GetDisplaySystemResolution(void* display, int& width, int& height) override
+    {
+        if (!DerudDisplayManager_DisplayAvailable(display))
+            return false;
+        unsigned w = 0, h = 0;
+        DerudDisplayManager_DisplaySystemResolution(display, &w, &h);
+        width = (int)w;
+        height = (int)h;
+        return true;
+    }
+    bool GetDisplayRenderingBuffers(void* display, RenderSurfaceBase*& color, RenderSurfaceBase*& depth) override
+    {
+        if (!DerudDisplayManager_DisplayAvailable(display))
+            return false;
+        DerudDisplayManager_DisplayRenderingBuffers(display, &color, &depth);
+        return true;
+    }
+    void SetDisplayRenderingResolution(void* display, int width, int height) override
+    {
+        // A negative size is no size the surface can take: it is dropped, not wrapped.
+        if (width >= 0 && height >= 0 && DerudDisplayManager_DisplayAvailable(display))
+            DerudDisplayManager_SetRenderingResolution(display, (unsigned)width, (unsigned)height);
+    }
 };
 
 // The shell's side of the input seam: this platform's touch and acceleration state, and the

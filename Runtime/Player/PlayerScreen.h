@@ -1,5 +1,7 @@
 #pragma once
 
+struct RenderSurfaceBase;
+
 // The screen seam: the platform's screen manager, its cursors and the display manager, as the
 // player's start-up, frame, pause and quit drive them. The shell fills it with its screen
 // manager and display list; the defaults answer as a build without a shell answers: one active
@@ -35,4 +37,14 @@ public:
     virtual bool DisplayActive(int display) { return display == 0; }
     // The rendering size of the display device at that index; false when there is none.
     virtual bool GetDisplaySize(int /*display*/, int& /*width*/, int& /*height*/) { return false; }
+
+    // Script displays by their native handle. The two queries answer false when the display
+    // manager does not know the handle (none without a shell, or the placeholder display made
+    // before the first list): the caller then answers for the one screen.
+    virtual bool GetDisplaySystemResolution(void* /*display*/, int& /*width*/, int& /*height*/) { return false; }
+    virtual bool GetDisplayRenderingBuffers(void* /*display*/, RenderSurfaceBase*& /*color*/, RenderSurfaceBase*& /*depth*/)
+    {
+        return false;
+    }
+    virtual void SetDisplayRenderingResolution(void* /*display*/, int /*width*/, int /*height*/) {}
 };

@@ -192,14 +192,17 @@ void scripting_stack_trace_info_for(ScriptingException* exception, StackTraceInf
             DebugStringToFile(error.c_str(), 0, "", 0, kLogModeError);
             return;
         }
-        message = scripting_cpp_string_for(messageSlot);
-        raw = scripting_cpp_string_for(stackTraceSlot);
+        // A slot left null leaves its part as it was.
+        if (messageSlot != nullptr)
+            info.message = scripting_cpp_string_for(messageSlot);
+        if (stackTraceSlot != nullptr)
+            raw = scripting_cpp_string_for(stackTraceSlot);
     }
     else
     {
         FillFromExceptionProperties(exception, message, raw);
+        info.message = message;
     }
-    info.message = message;
     info.postprocessedStackTrace.clear();
     PostprocessStacktrace(raw.c_str(), info.postprocessedStackTrace);
     if (!methods.postprocessStacktrace)

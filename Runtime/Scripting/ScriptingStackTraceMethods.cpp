@@ -32,3 +32,9 @@ void ResetStackTraceUtilityMethods()
     gMethods = StackTraceUtilityMethods();
     gLookedUp = false;
 }
+
+void SetStackTraceUtilityMethods(const StackTraceUtilityMethods& methods)
+{
+    gMethods = methods;
+    gLookedUp = true;
+}

@@ -20,3 +20,6 @@ struct StackTraceUtilityMethods
 const StackTraceUtilityMethods& GetStackTraceUtilityMethods();
 // Forgets the methods found so far (the assemblies changed).
 void ResetStackTraceUtilityMethods();
+// Puts the given methods in place of the ones found by name, until the next reset (tests stand
+// in their own script side).
+void SetStackTraceUtilityMethods(const StackTraceUtilityMethods& methods);

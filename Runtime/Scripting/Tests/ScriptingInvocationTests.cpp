@@ -2,6 +2,7 @@
 // argument checks, and script exceptions caught and logged with their stack trace.
 
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingStackTraceMethods.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/Tests/ScriptingTestSupport.h"
 
@@ -261,5 +262,29 @@ TEST(ScriptingExceptions, InnerExceptionsAndPrefix)
     EXPECT_EQ("Coroutine: FormatException: inner problem", log.Entries()[0].message);
     Scripting::LogException(nullptr, 0, "");
     EXPECT_EQ(1u, log.Entries().size());
+}
+
+// A reader that leaves the message slot null keeps the message the info already had; the trace
+// is still filled.
+TEST(ScriptingExceptions, ANullMessageSlotKeepsTheMessage)
+{
+    ScriptingInvocation inner(TestMethod("Invocation", "ThrowInner", 0));
+    inner.logCaughtException = false;
+    ScriptingException* exception = nullptr;
+    inner.Invoke(&exception);
+    ASSERT_NE(nullptr, exception);
+
+    const StackTraceUtilityMethods found = GetStackTraceUtilityMethods();
+    StackTraceUtilityMethods standIn = found;
+    standIn.extractStringFromExceptionInternal = TestMethod("Invocation", "ExtractWithoutMessage", 3);
+    ASSERT_TRUE((bool)standIn.extractStringFromExceptionInternal);
+    SetStackTraceUtilityMethods(standIn);
+    StackTraceInfo info;
+    info.message = "kept";
+    scripting_stack_trace_info_for(exception, info);
+    SetStackTraceUtilityMethods(found);
+    EXPECT_EQ("kept", info.message);
+    EXPECT_EQ("Probe.Frame:Run ()", info.stackTrace);
+    EXPECT_EQ(-1, info.line);
 }
 }

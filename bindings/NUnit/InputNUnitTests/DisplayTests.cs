@@ -27,6 +27,18 @@ namespace DerudTests.InputApi
             NAssert.AreEqual(0, Handle(Display.main));
         }
 
+        // Scripts read the list; only the engine replaces it.
+        [Test]
+        public void A_TheListIsReadOnlyToScripts()
+        {
+            NAssert.IsNull(typeof(Display).GetField("displays", BindingFlags.Static | BindingFlags.Public));
+            PropertyInfo property = typeof(Display).GetProperty("displays", BindingFlags.Static | BindingFlags.Public);
+            NAssert.IsNotNull(property);
+            NAssert.IsTrue(property.CanRead);
+            NAssert.IsFalse(property.CanWrite);
+            NAssert.AreSame(Display.displays, property.GetValue(null, null));
+        }
+
         [Test]
         public void B_NewListFiresOnceInTheNextPlatformEventsStep()
         {

@@ -115,5 +115,29 @@ namespace DerudTests.Rendered
             Graphics.DrawMesh(RedSquare(), Matrix4x4.identity, null, 0, null, 0, null, false, false);
             AssertColor(kBackground, PixelAfterRender(camera, target, 32, 32), "nothing drawn");
         }
+
+        // A block whose native sheet is gone (its destroy call already ran) is a null reference
+        // in both forms, and nothing is queued.
+        [Test]
+        public void ABlockWithoutItsSheetRaisesGetRefAndQueuesNothing()
+        {
+            RenderTexture target = Keep(new RenderTexture(kSize, kSize, 24));
+            Camera camera = MakeCamera(target);
+            Mesh square = RedSquare();
+            Material material = Keep(new Material(Engine.LoadedShader("Test/VertexColor")));
+            MaterialPropertyBlock emptied = new MaterialPropertyBlock();
+            typeof(MaterialPropertyBlock).GetMethod("DestroyBlock", System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.NonPublic)
+                .Invoke(emptied, null);
+            var draws = new System.Action[] {
+                () => Graphics.DrawMesh(square, Vector3.zero, Quaternion.identity, material, 0, null, 0, emptied),
+                () => Graphics.DrawMesh(square, Matrix4x4.identity, material, 0, null, 0, emptied),
+            };
+            foreach (System.Action draw in draws)
+            {
+                System.NullReferenceException raised = NAssert.Throws<System.NullReferenceException>(() => draw());
+                NAssert.AreEqual("GetRef", raised.Message);
+            }
+            AssertColor(kBackground, PixelAfterRender(camera, target, 32, 32), "nothing drawn");
+        }
     }
 }

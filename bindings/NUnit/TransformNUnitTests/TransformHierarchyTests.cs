@@ -111,6 +111,32 @@ namespace DerudTesting.Transforms
             parent.DetachChildren();
         }
 
+        // Every sibling call marks the transform changed: a move, one that leaves the order as it
+        // was, and one on a root, which has no siblings to move among.
+        [Test]
+        public void EverySiblingCallMarksTheTransformChanged()
+        {
+            Transform parent = Make("parent");
+            Transform a = Make("a", parent);
+            Transform b = Make("b", parent);
+            Transform root = Make("root");
+            var cases = new[] {
+                new { name = "move", target = b, call = (System.Action<Transform>)(t => t.SetAsFirstSibling()) },
+                new { name = "already first", target = b, call = (System.Action<Transform>)(t => t.SetAsFirstSibling()) },
+                new { name = "already last", target = a, call = (System.Action<Transform>)(t => t.SetAsLastSibling()) },
+                new { name = "same index", target = a, call = (System.Action<Transform>)(t => t.SetSiblingIndex(1)) },
+                new { name = "root", target = root, call = (System.Action<Transform>)(t => t.SetSiblingIndex(3)) },
+            };
+            foreach (var c in cases)
+            {
+                c.target.hasChanged = false;
+                c.call(c.target);
+                Assert.IsTrue(c.target.hasChanged, c.name);
+            }
+            AssertOrder(parent, b, a);
+            Assert.AreEqual(0, root.GetSiblingIndex());
+        }
+
         [Test]
         public void SiblingOrderMoves()
         {

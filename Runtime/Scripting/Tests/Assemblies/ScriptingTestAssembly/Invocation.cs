@@ -9,6 +9,13 @@ namespace DerudTests
         public int Counter;
 
         public static void Empty() { }
+
+        // The shape of the stack-trace utility's exception reader, giving no message.
+        public static void ExtractWithoutMessage(object exception, out string message, out string stackTrace)
+        {
+            message = null;
+            stackTrace = "Probe.Frame:Run ()";
+        }
         public static void Count() { ++Calls; }
         public static int Add(int a, int b) { return a + b; }
         public static bool IsPositive(int value) { return value > 0; }
