@@ -352,4 +352,57 @@ TEST_P(ScriptObjectInAnotherLayoutTest, IsNeverReadAsTheCurrentLayout)
 }
 
 INSTANTIATE_TEST_SUITE_P(TolerantReader, ScriptObjectInAnotherLayoutTest, ::testing::Values(true, false));
+
+// A script object whose read ends past its stored bytes is reported with the script it was
+// probably stored by, whether that script was loaded before or is read in the same load just
+// ahead of it. The cached readers never move past an object's bytes, so the overrun comes from a
+// tolerant reader that says it read four bytes more than it did.
+size_t OverrunningTypeTreeRead(Object& object, const TypeTree& storedType, CacheReaderBase& source, size_t byteStart,
+                               size_t byteSize, TransferInstructionFlags flags, MemLabelIdentifier label,
+                               const ResourceImageGroup& resourceImages)
+{
+    return ReadObjectWithTypeTree(object, storedType, source, byteStart, byteSize, flags, label, resourceImages) + 4;
 }
+
+class ScriptObjectReadPastItsBytesTest : public ScriptSerializationLoadingTest,
+                                         public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(ScriptObjectReadPastItsBytesTest, IsReportedWithItsScriptsFullName)
+{
+    const char* scriptFile = GetParam();
+    const bool sameFile = std::string(scriptFile) == "config.assets";
+    m_TypeTrees = true;
+    MonoScript* configScript = CreateMonoScriptFromScriptingType(Class("LoadedConfig"));
+    ASSERT_NE(nullptr, configScript);
+    RezuZarozuzer* config = MakeConfig(7);
+    Place(*configScript, scriptFile, 1);
+    Place(*config, "config.assets", 2);
+    if (!sameFile)
+        WriteFile(scriptFile);
+    WriteFile("config.assets");
+    DestroyObjectHighLevel(config);
+    DestroySingleObject(configScript);
+    if (!sameFile)
+        ASSERT_FALSE(GetPersistentManager().LoadFileCompletely(PathOf(scriptFile)));
+
+    SerializedFileTypeTreeReadFunction* previous = GetSerializedFileTypeTreeReadFunction();
+    SetSerializedFileTypeTreeReadFunction(&OverrunningTypeTreeRead);
+    {
+        scripting_test::LogCapture log;
+        GetPersistentManager().LoadFileCompletely(PathOf("config.assets"));
+        EXPECT_EQ(1, log.Count("A script behaviour (probably DerudTests.Serialization.LoadedConfig?) has a different "
+                               "serialization layout when loading. (Read "));
+        EXPECT_EQ(0, log.Count("script unknown or not yet loaded"));
+    }
+    SetSerializedFileTypeTreeReadFunction(previous);
+    RezuZarozuzer* loaded = dynamic_pptr_cast<RezuZarozuzer>(Object::IDToPointer(IDOf("config.assets", 2)));
+    ASSERT_NE(nullptr, loaded);
+    ASSERT_NE(nullptr, loaded->GetInstance());
+    EXPECT_EQ(7, Get<int>(loaded->GetInstance(), "level"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ScriptFile, ScriptObjectReadPastItsBytesTest, ::testing::Values("scripts.assets", "config.assets"));
+}
+
