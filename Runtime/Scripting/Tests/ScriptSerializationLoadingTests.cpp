@@ -406,3 +406,74 @@ TEST_P(ScriptObjectReadPastItsBytesTest, IsReportedWithItsScriptsFullName)
 INSTANTIATE_TEST_SUITE_P(ScriptFile, ScriptObjectReadPastItsBytesTest, ::testing::Values("scripts.assets", "config.assets"));
 }
 
+namespace script_serialization_test
+{
+namespace
+{
+// One load batch holding two scripts, a behaviour and, before it, a behaviour referring to it: the
+// referred behaviour is only produced when the field is read, and is given an instance of its
+// stored script's class then, from the script read in this same batch, on the main thread's load
+// and on a loading thread's alike.
+class BehaviourReferredToInItsBatchTest : public ScriptSerializationLoadingTest,
+                                          public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(BehaviourReferredToInItsBatchTest, TakesItsScriptsClassAndIsHeldByTheField)
+{
+    const bool loadingThread = GetParam();
+    MonoScript* holderScript = CreateMonoScriptFromScriptingType(Class("FileHolder"));
+    MonoScript* pointedScript = CreateMonoScriptFromScriptingType(Class("OnlyInts"));
+    ASSERT_NE(nullptr, holderScript);
+    ASSERT_NE(nullptr, pointedScript);
+    Derud::GameObject& go = MakeGameObject("pair");
+    RezuZarozuzer* holder = AddScript(go, "FileHolder");
+    RezuZarozuzer* pointed = AddScript(go, "OnlyInts");
+    ASSERT_TRUE(holder != nullptr && pointed != nullptr);
+    SetRef(holder->GetInstance(), "other", pointed->GetInstance());
+    Set<int32_t>(pointed->GetInstance(), "b", 42);
+    Place(*holderScript, "level", 1);
+    Place(*pointedScript, "level", 2);
+    Place(go, "level", 3);
+    Place(*go.QueryComponentTransform(), "level", 4);
+    Place(*holder, "level", 5);
+    Place(*pointed, "level", 6);
+    WriteFile("level");
+    DestroyObjectHighLevel(&go);
+    DestroySingleObject(holderScript);
+    DestroySingleObject(pointedScript);
+
+    if (loadingThread)
+    {
+        ScriptingDomain* domain = scripting_domain_get();
+        bool failed = true;
+        std::thread loader([&] {
+            AttachScriptingThread(domain);
+            LoadProgress progress;
+            failed = GetPersistentManager().LoadFileCompletelyThreaded(PathOf("level"), nullptr, nullptr, -1, false, progress);
+            DetachScriptingThread();
+        });
+        loader.join();
+        ASSERT_FALSE(failed);
+        GetPersistentManager().IntegrateAllThreadedObjects();
+    }
+    else
+    {
+        ASSERT_FALSE(GetPersistentManager().LoadFileCompletely(PathOf("level")));
+    }
+
+    RezuZarozuzer* readHolder = dynamic_pptr_cast<RezuZarozuzer>(Object::IDToPointer(IDOf("level", 5)));
+    RezuZarozuzer* readPointed = dynamic_pptr_cast<RezuZarozuzer>(Object::IDToPointer(IDOf("level", 6)));
+    ASSERT_TRUE(readHolder != nullptr && readPointed != nullptr);
+    ASSERT_NE(nullptr, readHolder->GetInstance());
+    ASSERT_NE(nullptr, readPointed->GetInstance());
+    EXPECT_EQ(IDOf("level", 2), readPointed->GetScript().GetInstanceID());
+    EXPECT_EQ(Class("OnlyInts"), scripting_object_get_class(readPointed->GetInstance()));
+    EXPECT_EQ(42, Get<int32_t>(readPointed->GetInstance(), "b"));
+    EXPECT_NE(nullptr, GetRef(readHolder->GetInstance(), "other"));
+    EXPECT_EQ(readPointed->GetInstance(), GetRef(readHolder->GetInstance(), "other"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Load, BehaviourReferredToInItsBatchTest, ::testing::Values(false, true));
+}
+}
