@@ -1,7 +1,6 @@
 #include "Runtime/Input/TimeManager.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeSinceStartup.h"
@@ -131,29 +130,20 @@ void TimeManager::CheckConsistency()
 
 void TimeManager::ClampLoadedSettings()
 {
-    const float storedStep = m_FixedTime.m_DeltaTime;
-    m_FixedTime.m_DeltaTime = ClampFixedDeltaTime(storedStep);
-    // Compared as bits: NaN is not equal to itself, yet it is what was replaced.
-    if (std::memcmp(&storedStep, &m_FixedTime.m_DeltaTime, sizeof(float)) != 0)
-    {
-        WarningStringObject(Format("TimeManager: stored Fixed Timestep %g is out of range %g..%g; it was clamped to %g",
-                                   (double)storedStep, (double)kMinimumFixedDeltaTime, (double)kMaximumFixedDeltaTime,
-                                   (double)m_FixedTime.m_DeltaTime),
-                            GetInstanceID());
-    }
+    // Brought into range without a word, as the setters bring script values.
+    m_FixedTime.m_DeltaTime = ClampFixedDeltaTime(m_FixedTime.m_DeltaTime);
     // "Not at least the fixed step" also replaces a stored NaN.
     if (!(m_MaximumTimestep >= m_FixedTime.m_DeltaTime))
         m_MaximumTimestep = m_FixedTime.m_DeltaTime;
-    // A stored scale the setter would refuse would make every frame time NaN or run the clock
-    // backwards; it is brought into range (NaN back to 1) with a warning naming the field.
-    if (!IsTimeScaleInRange(m_TimeScale))
-    {
-        WarningStringObject("TimeManager: stored m_TimeScale is out of range 0..100; it was clamped", GetInstanceID());
-        if (std::isnan(m_TimeScale))
-            m_TimeScale = 1.0f;
-        else
-            m_TimeScale = m_TimeScale < 0.0f ? 0.0f : kMaximumTimeScale;
-    }
+    // A stored scale is taken as stored, except one that would break the clock: a NaN makes every
+    // frame time NaN (back to 1), a negative one runs it backwards (stopped instead) and an
+    // infinite one makes it infinite (the largest scale a script may set instead).
+    if (std::isnan(m_TimeScale))
+        m_TimeScale = 1.0f;
+    else if (m_TimeScale < 0.0f)
+        m_TimeScale = 0.0f;
+    else if (std::isinf(m_TimeScale))
+        m_TimeScale = kMaximumTimeScale;
 }
 
 void TimeManager::ResetTime(bool playing)

@@ -3,8 +3,10 @@
 
 #include "Runtime/Scripting/RezuZarozuzer.h"
 
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingSerializationCommands.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -113,6 +115,21 @@ bool BindStoredScriptOfBehaviour(Object& object, int scriptInstanceID)
     return behaviour->GetInstance() != nullptr && behaviour->GetClass() != nullptr;
 }
 
+// The script a damaged behaviour names, when it is at hand: read in the load that reads the
+// behaviour (still queued) or already in memory. Never loaded from here: the report comes in the
+// middle of a read.
+std::string ClassNameOfStoredScript(int scriptInstanceID)
+{
+    Object* script = nullptr;
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        script = manager->GetPartiallyLoadedObject(scriptInstanceID);
+    if (script == nullptr)
+        script = Object::IDToPointerThreadSafe(scriptInstanceID);
+    if (script == nullptr || !script->IsDerivedFrom<MonoScript>())
+        return std::string();
+    return static_cast<MonoScript*>(script)->GetScriptFullClassName();
+}
+
 // Plain pointer stores: safe at static initialisation, before anything generates type trees or
 // reads a file.
 struct ScriptObjectFunctionInstaller
@@ -121,6 +138,7 @@ struct ScriptObjectFunctionInstaller
     {
         SetGenerateTypeTreeScriptObjectFunction(&ScriptObjectOfBehaviour);
         SetSerializedFileBindScriptFunction(&BindStoredScriptOfBehaviour);
+        SetSerializedFileScriptClassNameFunction(&ClassNameOfStoredScript);
     }
 };
 const ScriptObjectFunctionInstaller sScriptObjectFunctionInstaller;

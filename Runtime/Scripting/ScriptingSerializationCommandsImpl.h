@@ -222,7 +222,7 @@ void EmitSerializationCommandsForLinearCollectionField(const TransferField_Info&
         return;   // arrays of arrays and lists of lists are not serialized
 
     const ScriptingFieldClassification kind =
-        ClassifyScriptingFieldType(info.elementClass, info.elementTypeCode, field.field, *field.coreClasses);
+        ClassifyScriptingFieldType(info.elementClass, info.elementTypeCode, field.field, *field.coreClasses, field.signature);
     SerializationCommand command = PrepareCommand(info, info.elementClass, info.elementTypeCode, kind);
     command.function = &TransferField_LinearCollection<TF>;
     command.arguments.elementSize = scripting_class_array_element_size(info.elementClass);
@@ -250,7 +250,7 @@ void EmitSerializationCommandsForField(const TransferField_Info& info, const Bui
         EmitSerializationCommandsForLinearCollectionField<TF>(info, args, builder, renames);
         return;
     }
-    const ScriptingFieldClassification kind = ClassifyScriptingFieldType(info.fieldClass, info.typeCode, info.field, *info.coreClasses);
+    const ScriptingFieldClassification kind = ClassifyScriptingFieldType(info.fieldClass, info.typeCode, info.field, *info.coreClasses, info.signature);
     SerializationCommand command = PrepareCommand(info, info.fieldClass, info.typeCode, kind);
     if (SerializationCommandFunction function = Helper<TF, false>::SerializationFunctionFor(kind))
     {

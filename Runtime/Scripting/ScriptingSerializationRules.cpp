@@ -65,7 +65,7 @@ struct ValueKindRow
 // A value type the engine copies or converts as one value; anything else (an enum of another base
 // type, a script type whose layout does not match the engine's) is left to the nested object test.
 ScriptingFieldClassification ClassifyValueType(ScriptingClass* klass, ScriptingField* field, const CoreScriptingClasses& core,
-                                               bool& decided)
+                                               TransferRequestSignature signature, bool& decided)
 {
     ScriptingFieldClassification result;
     decided = false;
@@ -98,13 +98,17 @@ ScriptingFieldClassification ClassifyValueType(ScriptingClass* klass, ScriptingF
     if (scripting_class_is_enum(klass))
     {
         const int underlying = scripting_type_get_type(scripting_class_enum_basetype(klass));
-        decided = underlying == kElementI4 || underlying == kElementU1;
         if (underlying == kElementI4)
             result.kind = kFieldKindInt32;
         else if (underlying == kElementU1)
             result.kind = kFieldKindUInt8;
         else
             DebugStringToFile(Scripting::ErrorMessageForUnsupportedEnumField(field).c_str(), 0, "", __LINE__, kLogModeError);
+        // The binary layouts have no place for other enums: left out (kind none). The text form
+        // still gives a [Serializable] one the nested object test.
+        const bool textRequest =
+            signature.kind == kRequestJSONRead || signature.kind == kRequestJSONWrite;
+        decided = underlying == kElementI4 || underlying == kElementU1 || !textRequest;
     }
     return result;
 }
@@ -152,7 +156,8 @@ bool CanTransferTypeAsNestedObject(ScriptingClass* klass)
 }
 
 ScriptingFieldClassification ClassifyScriptingFieldType(ScriptingClass* klass, int typeCode, ScriptingField* field,
-                                                        const CoreScriptingClasses& core)
+                                                        const CoreScriptingClasses& core,
+                                                        TransferRequestSignature signature)
 {
     ScriptingFieldClassification result;
     switch (typeCode)
@@ -177,7 +182,7 @@ ScriptingFieldClassification ClassifyScriptingFieldType(ScriptingClass* klass, i
     if (typeCode == kElementValueType)
     {
         bool decided = false;
-        result = ClassifyValueType(klass, field, core, decided);
+        result = ClassifyValueType(klass, field, core, signature, decided);
         if (decided)
             return result;
     }

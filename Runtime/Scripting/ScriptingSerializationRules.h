@@ -51,9 +51,12 @@ struct ScriptingFieldClassification
 };
 
 // The first matching row of the classification table for a class and its type code; `field` is
-// the field the class belongs to (for the unsupported-enum report, logged here).
+// the field the class belongs to (for the unsupported-enum report, logged here). An enum of
+// another underlying type than int32 or uint8 is not serialized, except for the text requests of
+// `signature` (JSON), which give it the nested object test like any other value type.
 ScriptingFieldClassification ClassifyScriptingFieldType(ScriptingClass* klass, int typeCode, ScriptingField* field,
-                                                        const CoreScriptingClasses& core);
+                                                        const CoreScriptingClasses& core,
+                                                        TransferRequestSignature signature);
 
 bool ShouldTransferField(SerializationCommandQueueBuilder& builder, ScriptingClass* declaringClass, int depth,
                          TransferField_Info& info, const CoreScriptingClasses& core);

@@ -21,6 +21,7 @@ namespace
 // Installed at start-up, read afterwards without a lock.
 SerializedFileTypeTreeReadFunction* s_TypeTreeRead = nullptr;
 SerializedFileBindScriptFunction* s_BindScript = nullptr;
+SerializedFileScriptClassNameFunction* s_ScriptClassName = nullptr;
 
 const int32_t kBuiltinTerrainScriptLocalID = 12000;
 const char kBuiltinResourcesPath[] = "library/derud default resources";
@@ -66,6 +67,11 @@ SerializedFileTypeTreeReadFunction* GetSerializedFileTypeTreeReadFunction()
 void SetSerializedFileBindScriptFunction(SerializedFileBindScriptFunction* function)
 {
     s_BindScript = function;
+}
+
+void SetSerializedFileScriptClassNameFunction(SerializedFileScriptClassNameFunction* function)
+{
+    s_ScriptClassName = function;
 }
 
 SerializedFile::SerializedFile()
@@ -152,7 +158,7 @@ int SerializedFile::ReadHeader()
     const uint32_t version = ReadBigEndian32(header + 8);
     const uint64_t dataOffset = ReadBigEndian32(header + 12);
 
-    if (metadataSize == 0xFFFFFFFFu || version < kOldestReadVersion)
+    if (metadataSize == 0xFFFFFFFFu || version == kUnreadableVersion)
         return Fail(kSerializedFileInvalidHeader);
     if (version > kCurrentVersion)
         return Fail(kSerializedFileVersionTooNew);
@@ -677,7 +683,7 @@ bool SerializedFile::ReadObject(int64_t pathID, ObjectCreationMode mode, bool is
             ErrorString(Format("A script behaviour (%s) has a different serialization layout when loading. (Read %d bytes "
                                "but expected %d bytes)\nDid you #ifdef DERUD_EDITOR a section of your serialized "
                                "properties in any of your scripts?",
-                               "script unknown or not yet loaded", (int)(end - start), (int)size));
+                               DescribeStoredScript(*info).c_str(), (int)(end - start), (int)size));
         else
             ErrorString(Format("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
                                object.GetClassName(), (int)(end - start), (int)size));
@@ -701,10 +707,28 @@ bool SerializedFile::BindStoredScript(const ObjectInfo& info, Object& object) co
 {
     if (s_BindScript == nullptr)
         return false;
+    const int scriptInstanceID = StoredScriptInstanceID(info);
+    return scriptInstanceID != 0 && s_BindScript(object, scriptInstanceID);
+}
+
+int SerializedFile::StoredScriptInstanceID(const ObjectInfo& info) const
+{
+    if (info.scriptTypeIndex < 0 || (size_t)info.scriptTypeIndex >= m_ScriptTypes.size())
+        return 0;
     // Resolved as the read resolves its "m_Script": in the namespace of the file being read.
     int scriptInstanceID = 0;
     LocalSerializedObjectIdentifierToInstanceID(m_ScriptTypes[(size_t)info.scriptTypeIndex], scriptInstanceID);
-    return scriptInstanceID != 0 && s_BindScript(object, scriptInstanceID);
+    return scriptInstanceID;
+}
+
+std::string SerializedFile::DescribeStoredScript(const ObjectInfo& info) const
+{
+    const int scriptInstanceID = StoredScriptInstanceID(info);
+    const std::string name =
+        scriptInstanceID != 0 && s_ScriptClassName != nullptr ? s_ScriptClassName(scriptInstanceID) : std::string();
+    if (name.empty())
+        return "script unknown or not yet loaded";
+    return "probably " + name + "?";
 }
 
 // --- scene loading ids -------------------------------------------------------------------------

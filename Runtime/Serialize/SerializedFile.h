@@ -30,7 +30,7 @@ enum SerializedFileLoadError
     kSerializedFileLoadSucceeded = 0,
     kSerializedFileUnreadable,          // no reader, or the file lies outside its source
     kSerializedFileTruncatedHeader,     // shorter than the 20 header bytes
-    kSerializedFileInvalidHeader,       // metadata size 0xFFFFFFFF, version 0 or 1, endianness > 1
+    kSerializedFileInvalidHeader,       // metadata size 0xFFFFFFFF, version 1, endianness > 1
     kSerializedFileVersionTooNew,       // newer than the newest version read
     kSerializedFileBadMetadataRange,    // metadata size, data offset and file size disagree
     kSerializedFileTruncatedMetadata,   // a metadata record runs past the metadata's end
@@ -168,6 +168,8 @@ private:
     bool ValidateObjectReferences();
     int CompareAgainstNewType(const TypeTree& stored, Object& object) const;
     bool BindStoredScript(const ObjectInfo& info, Object& object) const;
+    int StoredScriptInstanceID(const ObjectInfo& info) const;
+    std::string DescribeStoredScript(const ObjectInfo& info) const;
     bool ExtractLegacyScriptReferences();
     void PatchDeprecatedClasses();
     bool IsBuiltinTerrainScript(const LocalSerializedObjectIdentifier& script) const;
@@ -213,6 +215,12 @@ SerializedFileTypeTreeReadFunction* GetSerializedFileTypeTreeReadFunction();
 // counts as stored in another layout.
 typedef bool SerializedFileBindScriptFunction(Object& object, int scriptInstanceID);
 void SetSerializedFileBindScriptFunction(SerializedFileBindScriptFunction* function);
+
+// The full class name (namespace and class) of the script with this instance id when that script
+// is in memory, read or still waiting in a load, for the report of a script object that read more
+// bytes than were stored; empty when it is not. The scripting layer installs it at start-up.
+typedef std::string SerializedFileScriptClassNameFunction(int scriptInstanceID);
+void SetSerializedFileScriptClassNameFunction(SerializedFileScriptClassNameFunction* function);
 
 // The instance-id range scene loading preallocates for a file: first = lastInstanceID + 2,
 // last = first + 2 x the largest local identifier, the id of local identifier l being

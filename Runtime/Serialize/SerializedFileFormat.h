@@ -18,8 +18,9 @@ namespace SerializedFileFormat
 constexpr uint32_t kHeaderSize = 20;
 // The newest version read, and the one the writer produces.
 constexpr uint32_t kCurrentVersion = 15;
-// The oldest version read (1 has no readable layout, 0 is not a version).
-constexpr uint32_t kOldestReadVersion = 2;
+// The one version below the current that is refused: it has no readable layout. Older numbers
+// (0) are read in the oldest layout; a damaged header that says 0 fails on its metadata instead.
+constexpr uint32_t kUnreadableVersion = 1;
 // The platform number of this player: files made for another are refused.
 constexpr int32_t kPlayerTargetPlatform = 9;
 // The engine version a file without type trees must carry (or "<anything>\n2").

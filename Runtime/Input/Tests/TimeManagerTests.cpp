@@ -396,15 +396,19 @@ TEST_F(TimeManagerTest, LoadedValuesAreBroughtIntoRange)
     {
         float fixed, maximum, scale;
         float expectedFixed, expectedMaximum, expectedScale;
-        bool warns;
     };
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    // All silently: a stored value is mended, never reported.
     const Case cases[] = {
-        {0.02f, 0.1f, 1.0f, 0.02f, 0.1f, 1.0f, false},
-        {0.0f, 0.0f, 1.0f, 0.0001f, 0.0001f, 1.0f, false},
-        {50.0f, 1.0f, 1.0f, 10.0f, 10.0f, 1.0f, false},
-        {kNaN, kNaN, kNaN, 0.0001f, 0.0001f, 1.0f, true},
-        {0.02f, 0.3f, -2.0f, 0.02f, 0.3f, 0.0f, true},
-        {0.02f, 0.3f, 500.0f, 0.02f, 0.3f, 100.0f, true},
+        {0.02f, 0.1f, 1.0f, 0.02f, 0.1f, 1.0f},
+        {0.0f, 0.0f, 1.0f, 0.0001f, 0.0001f, 1.0f},
+        {50.0f, 1.0f, 1.0f, 10.0f, 10.0f, 1.0f},
+        {-1.0f, 0.1f, 1.0f, 0.0001f, 0.1f, 1.0f},
+        {kNaN, kNaN, kNaN, 0.0001f, 0.0001f, 1.0f},
+        {0.02f, 0.3f, -2.0f, 0.02f, 0.3f, 0.0f},
+        // Above what a script may set, yet a working clock: kept.
+        {0.02f, 0.3f, 500.0f, 0.02f, 0.3f, 500.0f},
+        {0.02f, 0.3f, kInfinity, 0.02f, 0.3f, 100.0f},
     };
     for (const Case& c : cases)
     {
@@ -428,7 +432,7 @@ TEST_F(TimeManagerTest, LoadedValuesAreBroughtIntoRange)
         EXPECT_EQ(c.expectedScale, loaded->GetTimeScale()) << c.scale;
         EXPECT_EQ(1.0f / c.expectedFixed, loaded->GetFixedTimeHolder().m_InvDeltaTime);
         EXPECT_EQ(c.expectedFixed, loaded->GetFixedTimeHolder().m_SmoothDeltaTime);
-        EXPECT_EQ(c.warns ? 1 : 0, m_Log.Count("m_TimeScale")) << c.scale;
+        EXPECT_TRUE(m_Log.Lines().empty()) << c.fixed << " " << c.scale;
         DestroySingleObject(loaded);
     }
 }

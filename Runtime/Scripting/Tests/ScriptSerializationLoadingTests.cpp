@@ -352,4 +352,128 @@ TEST_P(ScriptObjectInAnotherLayoutTest, IsNeverReadAsTheCurrentLayout)
 }
 
 INSTANTIATE_TEST_SUITE_P(TolerantReader, ScriptObjectInAnotherLayoutTest, ::testing::Values(true, false));
+
+// A script object whose read ends past its stored bytes is reported with the script it was
+// probably stored by, whether that script was loaded before or is read in the same load just
+// ahead of it. The cached readers never move past an object's bytes, so the overrun comes from a
+// tolerant reader that says it read four bytes more than it did.
+size_t OverrunningTypeTreeRead(Object& object, const TypeTree& storedType, CacheReaderBase& source, size_t byteStart,
+                               size_t byteSize, TransferInstructionFlags flags, MemLabelIdentifier label,
+                               const ResourceImageGroup& resourceImages)
+{
+    return ReadObjectWithTypeTree(object, storedType, source, byteStart, byteSize, flags, label, resourceImages) + 4;
+}
+
+class ScriptObjectReadPastItsBytesTest : public ScriptSerializationLoadingTest,
+                                         public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(ScriptObjectReadPastItsBytesTest, IsReportedWithItsScriptsFullName)
+{
+    const char* scriptFile = GetParam();
+    const bool sameFile = std::string(scriptFile) == "config.assets";
+    m_TypeTrees = true;
+    MonoScript* configScript = CreateMonoScriptFromScriptingType(Class("LoadedConfig"));
+    ASSERT_NE(nullptr, configScript);
+    RezuZarozuzer* config = MakeConfig(7);
+    Place(*configScript, scriptFile, 1);
+    Place(*config, "config.assets", 2);
+    if (!sameFile)
+        WriteFile(scriptFile);
+    WriteFile("config.assets");
+    DestroyObjectHighLevel(config);
+    DestroySingleObject(configScript);
+    if (!sameFile)
+        ASSERT_FALSE(GetPersistentManager().LoadFileCompletely(PathOf(scriptFile)));
+
+    SerializedFileTypeTreeReadFunction* previous = GetSerializedFileTypeTreeReadFunction();
+    SetSerializedFileTypeTreeReadFunction(&OverrunningTypeTreeRead);
+    {
+        scripting_test::LogCapture log;
+        GetPersistentManager().LoadFileCompletely(PathOf("config.assets"));
+        EXPECT_EQ(1, log.Count("A script behaviour (probably DerudTests.Serialization.LoadedConfig?) has a different "
+                               "serialization layout when loading. (Read "));
+        EXPECT_EQ(0, log.Count("script unknown or not yet loaded"));
+    }
+    SetSerializedFileTypeTreeReadFunction(previous);
+    RezuZarozuzer* loaded = dynamic_pptr_cast<RezuZarozuzer>(Object::IDToPointer(IDOf("config.assets", 2)));
+    ASSERT_NE(nullptr, loaded);
+    ASSERT_NE(nullptr, loaded->GetInstance());
+    EXPECT_EQ(7, Get<int>(loaded->GetInstance(), "level"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ScriptFile, ScriptObjectReadPastItsBytesTest, ::testing::Values("scripts.assets", "config.assets"));
+}
+
+namespace script_serialization_test
+{
+namespace
+{
+// One load batch holding two scripts, a behaviour and, before it, a behaviour referring to it: the
+// referred behaviour is only produced when the field is read, and is given an instance of its
+// stored script's class then, from the script read in this same batch, on the main thread's load
+// and on a loading thread's alike.
+class BehaviourReferredToInItsBatchTest : public ScriptSerializationLoadingTest,
+                                          public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(BehaviourReferredToInItsBatchTest, TakesItsScriptsClassAndIsHeldByTheField)
+{
+    const bool loadingThread = GetParam();
+    MonoScript* holderScript = CreateMonoScriptFromScriptingType(Class("FileHolder"));
+    MonoScript* pointedScript = CreateMonoScriptFromScriptingType(Class("OnlyInts"));
+    ASSERT_NE(nullptr, holderScript);
+    ASSERT_NE(nullptr, pointedScript);
+    Derud::GameObject& go = MakeGameObject("pair");
+    RezuZarozuzer* holder = AddScript(go, "FileHolder");
+    RezuZarozuzer* pointed = AddScript(go, "OnlyInts");
+    ASSERT_TRUE(holder != nullptr && pointed != nullptr);
+    SetRef(holder->GetInstance(), "other", pointed->GetInstance());
+    Set<int32_t>(pointed->GetInstance(), "b", 42);
+    Place(*holderScript, "level", 1);
+    Place(*pointedScript, "level", 2);
+    Place(go, "level", 3);
+    Place(*go.QueryComponentTransform(), "level", 4);
+    Place(*holder, "level", 5);
+    Place(*pointed, "level", 6);
+    WriteFile("level");
+    DestroyObjectHighLevel(&go);
+    DestroySingleObject(holderScript);
+    DestroySingleObject(pointedScript);
+
+    if (loadingThread)
+    {
+        ScriptingDomain* domain = scripting_domain_get();
+        bool failed = true;
+        std::thread loader([&] {
+            AttachScriptingThread(domain);
+            LoadProgress progress;
+            failed = GetPersistentManager().LoadFileCompletelyThreaded(PathOf("level"), nullptr, nullptr, -1, false, progress);
+            DetachScriptingThread();
+        });
+        loader.join();
+        ASSERT_FALSE(failed);
+        GetPersistentManager().IntegrateAllThreadedObjects();
+    }
+    else
+    {
+        ASSERT_FALSE(GetPersistentManager().LoadFileCompletely(PathOf("level")));
+    }
+
+    RezuZarozuzer* readHolder = dynamic_pptr_cast<RezuZarozuzer>(Object::IDToPointer(IDOf("level", 5)));
+    RezuZarozuzer* readPointed = dynamic_pptr_cast<RezuZarozuzer>(Object::IDToPointer(IDOf("level", 6)));
+    ASSERT_TRUE(readHolder != nullptr && readPointed != nullptr);
+    ASSERT_NE(nullptr, readHolder->GetInstance());
+    ASSERT_NE(nullptr, readPointed->GetInstance());
+    EXPECT_EQ(IDOf("level", 2), readPointed->GetScript().GetInstanceID());
+    EXPECT_EQ(Class("OnlyInts"), scripting_object_get_class(readPointed->GetInstance()));
+    EXPECT_EQ(42, Get<int32_t>(readPointed->GetInstance(), "b"));
+    EXPECT_NE(nullptr, GetRef(readHolder->GetInstance(), "other"));
+    EXPECT_EQ(readPointed->GetInstance(), GetRef(readHolder->GetInstance(), "other"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Load, BehaviourReferredToInItsBatchTest, ::testing::Values(false, true));
+}
 }

@@ -45,10 +45,20 @@ TEST_F(ScriptSerializationTest, UnsupportedEnumsAreReportedOnEveryBuildOfTheList
     TypeTree tree;
     FieldTypeTree(Class("Rules"), tree);
     EXPECT_EQ(log.Count(kEnumMessage), 2);
-    EXPECT_EQ(log.Count("used for field 'shortEnum' in class 'Rules'"), 1);
-    EXPECT_EQ(log.Count("used for field 'longEnum' in class 'Rules'"), 1);
+    EXPECT_EQ(log.Count("Unsupported enum type 'System.Int16' used for field 'shortEnum' in class 'Rules'"), 1);
+    EXPECT_EQ(log.Count("Unsupported enum type 'System.Int64' used for field 'longEnum' in class 'Rules'"), 1);
     FieldTypeTree(Class("Rules"), tree);
     EXPECT_EQ(log.Count(kEnumMessage), 4);
+}
+
+TEST_F(ScriptSerializationTest, UnsupportedEnumsAreLeftOutEvenWhenSerializable)
+{
+    scripting_test::LogCapture log;
+    TypeTree tree;
+    FieldTypeTree(Class("UnsupportedEnums"), tree);
+    EXPECT_EQ(ChildNames(tree.Root()), (std::vector<std::string>{"after"}));
+    EXPECT_EQ(log.Count("Unsupported enum type 'System.Int16' used for field 'kind' in class 'UnsupportedEnums'"), 1);
+    EXPECT_EQ(log.Count("Unsupported enum type 'System.Int64' used for field 'kinds' in class 'UnsupportedEnums'"), 1);
 }
 
 TEST_F(ScriptSerializationTest, EnumsOfByteAndIntAreOneAndFourBytes)

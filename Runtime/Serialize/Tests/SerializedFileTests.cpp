@@ -94,6 +94,11 @@ TEST_F(SerializedFileTest, ReadsHandMadeFilesOfEveryLayout)
         bool typeTrees;
     };
     const Case cases[] = {
+        {0, false, true},   // no engine version, platform or reference GUIDs (trees needed: no version to check)
+        {2, true, true},    // a skipped word before each node's fields
+        {3, false, true},   // nodes without index and meta flags
+        {4, false, true},
+        {5, false, true},   // reference GUIDs
         {8, false, true},   // metadata at the end, recursive trees
         {8, true, true},
         {9, false, true},   // metadata after the header
@@ -118,12 +123,16 @@ TEST_F(SerializedFileTest, ReadsHandMadeFilesOfEveryLayout)
         EXPECT_EQ(file->GetFormatVersion(), c.version);
         EXPECT_EQ(file->ShouldSwapEndian(), c.bigEndian);
         EXPECT_EQ(file->HasTypeTrees(), c.typeTrees);
-        EXPECT_EQ(file->GetTargetPlatform(), 9);
+        if (c.version >= 8)
+            EXPECT_EQ(file->GetTargetPlatform(), 9);
         ASSERT_EQ(file->GetObjects().size(), 3u);
         ASSERT_EQ(file->GetExternalRefs().size(), 1u);
         EXPECT_EQ(file->GetExternalRefs()[0].pathName, "sharedassets0.assets");
-        EXPECT_TRUE(file->GetExternalRefs()[0].guid == DerudGUID(1, 2, 3, 4));
-        EXPECT_EQ(file->GetExternalRefs()[0].type, 3);
+        if (c.version >= 5)
+        {
+            EXPECT_TRUE(file->GetExternalRefs()[0].guid == DerudGUID(1, 2, 3, 4));
+            EXPECT_EQ(file->GetExternalRefs()[0].type, 3);
+        }
         EXPECT_EQ(file->GetHighestID(), 5);
         if (c.typeTrees)
         {
@@ -357,7 +366,8 @@ TEST_F(SerializedFileTest, DamagedFilesAreRefusedWithTheirReason)
         {"empty", {}, -1, kSerializedFileTruncatedHeader},
         {"version 16", header(kHeaderVersion, 16), 1, kSerializedFileVersionTooNew},
         {"version 1", header(kHeaderVersion, 1), -1, kSerializedFileInvalidHeader},
-        {"version 0", header(kHeaderVersion, 0), -1, kSerializedFileInvalidHeader},
+        // Read as the oldest layout, the metadata is then taken from the end of the file.
+        {"version 0 over a newer layout", header(kHeaderVersion, 0), -1, kSerializedFileTruncatedMetadata},
         {"metadata size 0xFFFFFFFF", header(kHeaderMetadataSize, 0xFFFFFFFFu), -1, kSerializedFileInvalidHeader},
         {"metadata runs into the data", header(kHeaderMetadataSize, dataOffset - 19), -1, kSerializedFileBadMetadataRange},
         {"metadata cut short", header(kHeaderMetadataSize, metadataSize - 100), -1, kSerializedFileTruncatedMetadata},

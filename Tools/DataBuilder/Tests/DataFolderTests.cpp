@@ -1547,11 +1547,10 @@ TEST_F(DataFolderDeathTest, PlayerClampsAStoredFixedStepThatCannotAdvanceTheCloc
     {
         const char* folder;
         float stored;
-        const char* shown;
     } cases[] = {
-        {"fixed-step-zero", 0.0f, "0"},
-        {"fixed-step-denormal", 1e-40f, "[0-9.]+e-4[01]"},
-        {"fixed-step-negative", -0.02f, "-0\\.02"},
+        {"fixed-step-zero", 0.0f},
+        {"fixed-step-denormal", 1e-40f},
+        {"fixed-step-negative", -0.02f},
     };
     for (const auto& c : cases)
     {
@@ -1563,10 +1562,9 @@ TEST_F(DataFolderDeathTest, PlayerClampsAStoredFixedStepThatCannotAdvanceTheCloc
         std::vector<char> patched = bytes;
         std::memcpy(&patched[found[0]], &c.stored, sizeof(float));
         std::ofstream(folder + "/globalgamemanagers", std::ios::binary).write(patched.data(), (std::streamsize)patched.size());
+        // Clamped silently to 0.0001: the two frames end and the fixed clock advances.
         EXPECT_EXIT(RunAndExit(folder, 2), ::testing::ExitedWithCode(0),
-                    std::string("TimeManager: stored Fixed Timestep ") + c.shown +
-                        " is out of range 0.0001..10; it was clamped to 0.0001.*report: managers [0-9]+, game objects 18, "
-                        "transforms 18, frames 2, fixed steps [0-9]+")
+                    "report: managers [0-9]+, game objects 18, transforms 18, frames 2, fixed steps [1-9][0-9]*")
             << c.folder;
     }
 }

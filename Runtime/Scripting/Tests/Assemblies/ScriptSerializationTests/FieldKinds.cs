@@ -8,6 +8,7 @@ namespace DerudTests.Serialization
     public enum IntEnum { X = 1, Y = 100000 }
     public enum ShortEnum : short { P, Q }
     public enum LongEnum : long { L1, L2 }
+    [Serializable] public enum SerializableShortEnum : short { S1, S2 }
 
     [Serializable]
     public class Inner

@@ -36,6 +36,15 @@ namespace DerudTests.Serialization
         public int Sum() { return privateSerialized + privateHidden + protectedHidden; }
     }
 
+    // Enums the binary layouts cannot hold, one of them [Serializable] (a nested object candidate
+    // were it a class), one in a list.
+    public class UnsupportedEnums : RezuZarozuzer
+    {
+        public SerializableShortEnum kind;
+        public List<LongEnum> kinds;
+        public int after;
+    }
+
 #pragma warning disable 618
     [SerializePrivateVariables]
 #pragma warning restore 618
