@@ -64,12 +64,14 @@ RenderTexture* RenderBufferManager::GetTempBuffer(int width, int height, DepthBu
     const TextureDimension dim = cube ? kTexDimCUBE : kTexDim2D;
     const bool depthResolve = (flags & kDepthResolve) != 0;
     const bool fromScript = (flags & kFromScript) != 0;
+    // A free texture holds the mode it kept, not the one asked for (gamma space keeps none).
+    const bool storedSRGB = RenderTexture::StoredSRGBReadWrite(srgb, color);
 
     for (auto it = m_FreeTextures.begin(); it != m_FreeTextures.end(); ++it)
     {
         RenderTexture* rt = it->second.Resolve();
         if (rt == nullptr || rt->GetDepthFormat() != depth || rt->GetColorFormat() != color || rt->GetDimension() != dim ||
-            rt->GetSRGBReadWrite() != srgb || rt->GetAntiAliasing() != antiAliasing ||
+            rt->GetSRGBReadWrite() != storedSRGB || rt->GetAntiAliasing() != antiAliasing ||
             rt->GetDepthResolveTarget() != depthResolve || rt->GetDataWidth() != width || rt->GetDataHeight() != height)
             continue;
         m_FreeTextures.erase(it);

@@ -249,9 +249,14 @@ void RenderTexture::SetSRGBReadWrite(bool srgb)
 {
     if (RefuseWhenCreated(*this, "Setting sRGB mode of already created render texture is not supported!"))
         return;
+    m_SRGB = StoredSRGBReadWrite(srgb, m_ColorFormat);
+}
+
+bool RenderTexture::StoredSRGBReadWrite(bool srgb, RenderTextureFormat color)
+{
     GfxDevice* device = Device();
     const RenderTextureFormat hdr = device != nullptr ? device->GetDefaultHDRRTFormat() : kRTFormatARGBHalf;
-    m_SRGB = srgb && GetActiveColorSpace() == 1 && m_ColorFormat != hdr;
+    return srgb && GetActiveColorSpace() == kLinearColorSpace && color != hdr;
 }
 
 void RenderTexture::SetEnableRandomWrite(bool enable)

@@ -55,6 +55,9 @@ public:
     void SetMipMap(bool mipmap);
     void SetGenerateMips(bool generate);
     void SetSRGBReadWrite(bool srgb);
+    // The sRGB mode a texture of `color` keeps when asked for `srgb`: only the linear colour
+    // space reads and writes sRGB, and never in the device's default high-range format.
+    static bool StoredSRGBReadWrite(bool srgb, RenderTextureFormat color);
     void SetEnableRandomWrite(bool enable);
     void SetDepthFormat(DepthBufferFormat format);
     void SetColorFormat(RenderTextureFormat format);

@@ -222,20 +222,8 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadAll)
     if (limit == gMasterTextureLimit)
         return;
     gMasterTextureLimit = limit;
-    if (!reloadAll)
-        return;
-    for (Object* object : LoadedTextures())
-    {
-        if (object->GetClassID() == CLASS_ProceduralTexture)
-            continue;
-        Texture* texture = static_cast<Texture*>(object);
-        texture->UnloadFromGfxDevice(false);
-        texture->UploadToGfxDevice();
-    }
-    if (gProceduralReload != nullptr)
-        gProceduralReload(true, true);
-    if (gSpriteReload != nullptr)
-        gSpriteReload();
+    if (reloadAll)
+        ReloadAll(true, true, false);
 }
 
 void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)

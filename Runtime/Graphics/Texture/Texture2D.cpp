@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/FloatConversion.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -776,11 +777,16 @@ void Texture2D::UploadToGfxDevice()
         return;
     if ((m_TexData != nullptr && m_TexData->HasBuffer()) || m_IsReadable)
     {
-        if (m_TexData != nullptr && m_TexData->HasBuffer())
-            UploadTexture(true);
+        UploadTexture(true);
         return;
     }
-    // An unreadable texture reloads from its file once the persistent manager offers it.
+    // An unreadable texture dropped its pixels after the upload: reading its record again brings
+    // them back and uploads them (at the current texture limit). The sampler settings a script
+    // may have changed since loading outlive the record's.
+    const TextureSettings settings = m_TextureSettings;
+    if (IsPersistent())
+        GetPersistentManager().ReloadFromDisk(*this);
+    m_TextureSettings = settings;
     ApplySettings();
 }
 

@@ -420,6 +420,47 @@ TEST_F(RenderTextureTest, TemporaryTexturesComeBackWithTheirSamplerReset)
     EXPECT_TRUE(Logged("Attempting to release RenderTexture that were not gotten as a temp buffer"));
 }
 
+// A free temporary is found again by the mode it kept: in gamma space an sRGB request keeps none,
+// and a second round of the same request must still borrow the first texture back.
+TEST_F(RenderTextureTest, TemporaryTexturesOfEachReadWriteModeAreReusedInEitherColorSpace)
+{
+    PlayerSettingsDeviceQueries queries;
+    queries.isGfxDevice = &DeviceAnswersYes;
+    queries.supportsSRGBReadWrite = &DeviceAnswersYes;
+    SetPlayerSettingsDeviceQueries(&queries);
+    PlayerSettings* settings = CreateObjectFromCode<PlayerSettings>(kDefaultAwakeFromLoad);
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, settings);
+    RenderBufferManager& pool = GetRenderBufferManager();
+    const struct
+    {
+        ColorSpace space;
+        RenderTextureReadWrite readWrite;
+        bool stored;  // the texture's sRGB mode
+    } cases[] = {
+        {kGammaColorSpace, kRTReadWriteSRGB, false},   {kGammaColorSpace, kRTReadWriteDefault, false},
+        {kGammaColorSpace, kRTReadWriteLinear, false}, {kLinearColorSpace, kRTReadWriteSRGB, true},
+        {kLinearColorSpace, kRTReadWriteDefault, true}, {kLinearColorSpace, kRTReadWriteLinear, false},
+    };
+    for (const auto& c : cases)
+    {
+        settings->m_ActiveColorSpace = c.space;
+        ASSERT_EQ(int(c.space), GetActiveColorSpace());
+        RenderTexture* first = pool.GetTempBuffer(48, 40, kDepthFormatNone, kRTFormatARGB32, 0, c.readWrite, 1);
+        ASSERT_NE(nullptr, first);
+        EXPECT_EQ(c.stored, first->GetSRGBReadWrite()) << "space " << c.space << " mode " << c.readWrite;
+        pool.ReleaseTempBuffer(first);
+        RenderTexture* second = pool.GetTempBuffer(48, 40, kDepthFormatNone, kRTFormatARGB32, 0, c.readWrite, 1);
+        EXPECT_EQ(first, second) << "space " << c.space << " mode " << c.readWrite;
+        pool.ReleaseTempBuffer(second);
+        pool.GarbageCollect(0);
+    }
+    settings->m_ActiveColorSpace = kGammaColorSpace;
+    GetActiveColorSpace();
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
+    DestroySingleObject(settings);
+    SetPlayerSettingsDeviceQueries(nullptr);
+}
+
 // A new temporary samples as a reused one does, whatever the anisotropy policy: a quality level
 // that forces anisotropy must not filter the first frame's screen-space images otherwise than
 // those of the frames that reuse them.

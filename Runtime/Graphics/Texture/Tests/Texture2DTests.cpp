@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,12 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Graphics/Texture/Fuzz/TextureFuzzEntries.h"
@@ -193,6 +199,161 @@ TEST_F(Texture2DTest, TheDevicesResourceReloadUploadsTexturesAndReleasesRenderTe
     EXPECT_TRUE(target->IsCreated()) << "flag 4 reloads textures only";
     GfxDevice::CommonReloadResources(1);
     EXPECT_FALSE(target->IsCreated());
+}
+
+// Textures read from a file through the path-name persistent manager, as a player loads its
+// scenes, in a temporary folder of the test's own that is the current folder (streamed records
+// name their pixel files relative to it).
+class Texture2DFileTest : public Texture2DTest
+{
+protected:
+    Texture2DFileTest()
+    {
+        if (GetFileSystem() == nullptr)
+        {
+            FileSystem::Start();
+            m_StartedFileSystem = true;
+        }
+        m_PreviousDirectory = GetFileSystem()->SetCurrentDirectory(m_Folder.Path());
+        AddExternalPathRoot(m_Folder.Path() + "/");
+        InitializeAsyncReadManager();
+        InitPathNamePersistentManager();
+    }
+    ~Texture2DFileTest() override
+    {
+        CleanupPersistentManager();
+        CleanupAsyncReadManager();
+        RemoveExternalPathRoot(m_Folder.Path() + "/");
+        GetFileSystem()->SetCurrentDirectory(m_PreviousDirectory);
+        if (m_StartedFileSystem)
+            FileSystem::Shutdown();
+    }
+    // Writes the objects as path ids 1, 2, ... of the file `name` and destroys them; returns
+    // what the persistent manager reads back, in order.
+    std::vector<Object*> WriteAndLoad(const std::string& name, const std::vector<Object*>& objects)
+    {
+        const std::string path = m_Folder / name;
+        InstanceIDFileTable table;
+        SerializedFileWriter writer(path);
+        writer.SetInstanceIDTable(&table);
+        for (size_t i = 0; i < objects.size(); ++i)
+        {
+            table.Add(objects[i]->GetInstanceID(), path, int64_t(i) + 1);
+            EXPECT_TRUE(writer.AddObject(*objects[i], int64_t(i) + 1));
+        }
+        EXPECT_TRUE(writer.WriteToFile(path)) << writer.GetError();
+        for (Object* object : objects)
+            DestroySingleObject(object);
+        std::vector<Object*> loaded;
+        for (size_t i = 0; i < objects.size(); ++i)
+            loaded.push_back(PPtr<Object>(GetPersistentManager().GetInstanceIDFromPathAndFileID(path, int64_t(i) + 1)).Resolve());
+        return loaded;
+    }
+
+    vfstest::TempFolder m_Folder;
+    std::string m_PreviousDirectory;
+    bool m_StartedFileSystem = false;
+};
+
+// An unreadable scene texture keeps no pixels after its upload, whether they were in its record
+// or streamed from a file beside it. A new texture limit, a quality level or the device's
+// resource reload unloads it, and it must come back from its file at the new limit's level,
+// keeping the sampler settings it has now.
+TEST_F(Texture2DFileTest, UnreadableLoadedTexturesComeBackFromTheirFileOnEveryReload)
+{
+    // Each level one colour of its own (red 0x10 * (level + 1)): an upload's first pixel names its
+    // base level; blue tells the two textures apart.
+    auto make = [&](const char* name, uint8_t blue) -> Texture2D& {
+        Texture2D& texture = Make(32, 32, kTexFormatRGBA32, true);
+        EXPECT_EQ(6, texture.CountMipmaps());
+        for (int mip = 0; mip < texture.CountMipmaps(); ++mip)
+        {
+            const int edge = 32 >> mip;
+            std::vector<ColorRGBA32> colors(edge * edge, ColorRGBA32(uint8_t(0x10 * (mip + 1)), 0x22, blue, 0xFF));
+            texture.SetPixels32(mip, colors.data(), int(colors.size()));
+        }
+        texture.SetIsReadable(false);
+        texture.SetName(name);
+        return texture;
+    };
+    Texture2D& floor = make("Floor", 0x33);
+    Texture2D& sky = make("Sky", 0x44);
+    StreamingInfo stream;
+    stream.size = unsigned(sky.GetTextureData()->GetImageSize());
+    stream.path = "level0.resS";
+    std::ofstream(m_Folder / "level0.resS", std::ios::binary)
+        .write(reinterpret_cast<const char*>(sky.GetTextureData()->GetData()), std::streamsize(stream.size));
+    sky.SetStreamedPixels(stream);
+
+    const std::vector<Object*> objects = WriteAndLoad("level0", {&floor, &sky});
+    struct Loaded
+    {
+        Texture2D* texture;
+        const char* blue;
+    };
+    std::vector<Loaded> loaded;
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        Texture2D* texture = dynamic_pptr_cast<Texture2D>(PPtr<Object>(objects[i]));
+        ASSERT_NE(nullptr, texture);
+        ASSERT_FALSE(texture->IsReadable());
+        EXPECT_EQ(nullptr, texture->GetTextureData()) << "an unreadable texture drops its pixels after the upload";
+        loaded.push_back({texture, i == 0 ? "33" : "44"});
+        EXPECT_NE(std::string::npos, LastUpload(*texture).find(Format(" 32 32 4 6 flags=3 head=1022%sFF", loaded.back().blue)))
+            << LastUpload(*texture);
+        texture->SetFilterMode(kTexFilterNearest);
+        texture->SetWrapMode(kTexWrapClamp);
+    }
+
+    const struct
+    {
+        const char* how;
+        int limit;                  // the texture limit in force
+        void (*reload)(int limit);  // what makes the textures go round the device again
+        const char* upload;         // "width height format mips flags head" of the texture's upload
+    } cases[] = {
+        {"master limit", 1, [](int limit) { Texture::SetMasterTextureLimit(limit, true); }, " 16 16 4 5 flags=3 head=2022%sFF"},
+        {"quality level", 2,
+         [](int limit) {
+             QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
+             quality->SetMasterTextureLimit(limit);
+             DestroySingleObject(quality);
+         },
+         " 8 8 4 4 flags=3 head=3022%sFF"},
+        {"device reload", 2, [](int) { GfxDevice::CommonReloadResources(4); }, " 8 8 4 4 flags=3 head=3022%sFF"},
+        {"full size", 0, [](int limit) { Texture::SetMasterTextureLimit(limit, true); }, " 32 32 4 6 flags=3 head=1022%sFF"},
+    };
+    for (const auto& c : cases)
+    {
+        device.ClearCalls();
+        log.Clear();
+        c.reload(c.limit);
+        EXPECT_EQ(c.limit, Texture::GetMasterTextureLimit()) << c.how;
+        for (const Loaded& l : loaded)
+        {
+            const std::string name = l.texture->GetName();
+            EXPECT_NE(std::string::npos, LastUpload(*l.texture).find(Format(c.upload, l.blue)))
+                << c.how << ", " << name << ": " << LastUpload(*l.texture);
+            EXPECT_EQ(nullptr, l.texture->GetTextureData()) << c.how << ", " << name;
+            EXPECT_EQ(kTexFilterNearest, l.texture->GetSettings().m_FilterMode) << c.how << ", " << name;
+            EXPECT_EQ(kTexWrapClamp, l.texture->GetSettings().m_WrapMode) << c.how << ", " << name;
+        }
+        EXPECT_FALSE(Logged("No texture data available to upload")) << c.how;
+    }
+    Texture::SetMasterTextureLimit(0, false);
+}
+
+// A readable texture without pixels (a native texture's wrapper) has nothing to upload again
+// and says so.
+TEST_F(Texture2DTest, AReadableTextureWithoutPixelsSaysSoWhenUploadedAgain)
+{
+    Texture2D& texture = Make(8, 8, kTexFormatRGBA32, false);
+    texture.Apply(false, false);
+    ASSERT_TRUE(texture.InitTexture(8, 8, kTexFormatRGBA32, 0x40, 1, -1, 0));
+    ASSERT_EQ(nullptr, texture.GetTextureData());
+    log.Clear();
+    Texture::ReloadAll(true, true, false);
+    EXPECT_TRUE(Logged("No texture data available to upload"));
 }
 
 TEST_F(Texture2DTest, EqualSamplerValuesMakeNoDeviceCall)
