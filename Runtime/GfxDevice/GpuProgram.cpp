@@ -21,7 +21,8 @@ const char* const kBufferBindingOutOfRangeMessage =
 namespace
 {
 ShaderPropertyReader* s_PropertyReader = nullptr;
-GLSLGpuProgramFactory s_GLSLFactory = nullptr;
+GpuProgramFactory s_GLSLFactory = nullptr;
+GpuProgramFactory s_MetalFactory = nullptr;
 
 // The level condition of a GLSL program type, or the compatibility flag that stands in for it.
 bool GLSLTypeUsable(ShaderGpuProgramType type, int level, const GraphicsCapsGLES& gles)
@@ -152,7 +153,8 @@ TextureID ReadBuiltinTexture(const BuiltinShaderParamValues& values, int name, T
         texture = values.GetTexEnvParam(static_cast<uint32_t>(name) & kShaderPropBuiltinIndexMask).textureID;
     return texture;
 }
-void SetGLSLGpuProgramFactory(GLSLGpuProgramFactory factory) { s_GLSLFactory = factory; }
+void SetGLSLGpuProgramFactory(GpuProgramFactory factory) { s_GLSLFactory = factory; }
+void SetMetalGpuProgramFactory(GpuProgramFactory factory) { s_MetalFactory = factory; }
 
 int CheckGpuProgramUsable(ShaderGpuProgramType type)
 {
@@ -188,7 +190,7 @@ GpuProgram* CreateGpuProgram(ShaderGpuProgramType type, const std::string& code,
     if (type == 1 || (type >= 9 && type <= 22))
         return nullptr;
     if (type == kShaderGpuProgramMetalVS || type == kShaderGpuProgramMetalFS)
-        return nullptr;  // no Metal device on this platform
+        return renderer == kGfxRendererMetal && s_MetalFactory ? s_MetalFactory(type, code, output) : nullptr;
     ErrorString(kUnrecognisedGpuProgramTypeMessage);
     return nullptr;
 }

@@ -370,10 +370,11 @@ private:
     std::string m_ShaderName;
 };
 
-// The program class of the GL back end registers its constructor here when the GL device starts
-// (the interface does not link the back end).
-typedef GpuProgram* (*GLSLGpuProgramFactory)(ShaderGpuProgramType type, const std::string& code, CreateGpuProgramOutput& output);
-void SetGLSLGpuProgramFactory(GLSLGpuProgramFactory factory);
+// The program classes of the GL and Metal back ends register their constructors here when their
+// device starts (the interface does not link the back ends).
+typedef GpuProgram* (*GpuProgramFactory)(ShaderGpuProgramType type, const std::string& code, CreateGpuProgramOutput& output);
+void SetGLSLGpuProgramFactory(GpuProgramFactory factory);
+void SetMetalGpuProgramFactory(GpuProgramFactory factory);
 
 extern const char* const kUnrecognisedGpuProgramTypeMessage;
 // An out-of-range buffer binding: name, binding, last allowed binding.

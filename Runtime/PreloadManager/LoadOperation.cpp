@@ -200,13 +200,22 @@ void LoadOperation::Perform()
     {
         LoadProgress progress(GetProgressPointer(), kMaxLoadingProgress, (float)m_PreloadAssets.size());
         manager->LoadObjectsThreaded(m_PreloadAssets.data(), (int)m_PreloadAssets.size(), progress);
-        // Every listed object still held for activation is integrated in slices (the callback
-        // routed only the classes without dependencies).
-        for (int instanceID : m_PreloadAssets)
-            m_TimeSliceQueue.Add(instanceID);
+        QueueHeldObjectsForSlices(*manager);
     }
     m_PreloadAssets.clear();
     SetProgress(1.0f);
+}
+
+void LoadOperation::QueueHeldObjectsForSlices(PersistentManager& manager)
+{
+    // The callback routed only the classes without dependencies. Ids taken here are integrated
+    // one at a time, each leaving the activation queue for the object map in one hold of the
+    // integration lock, so a load reading the same id meanwhile finds it in one of them; an id
+    // already integrated (by a read, or queued twice) is skipped.
+    dynamic_array<int> held(kMemTempAlloc);
+    manager.ExtractTimeSliceAwakeFromLoadQueue(held);
+    for (int instanceID : held)
+        m_TimeSliceQueue.Add(instanceID);
 }
 
 bool LoadOperation::IntegrateTimeSliced(int budgetMs)

@@ -8,6 +8,8 @@
 #include "Runtime/PreloadManager/PreloadManagerOperation.h"
 #include "Runtime/Threads/Mutex.h"
 
+class PersistentManager;
+
 class Object;
 
 // A pending GPU upload as the upload manager names it: its record, and the record's sequence
@@ -110,6 +112,9 @@ public:
 
 protected:
     ~LoadOperation() override = default;
+    // Loading thread: every object the persistent manager holds read and waiting for activation
+    // (what the load pulled in from other files too) is integrated in this operation's slices.
+    void QueueHeldObjectsForSlices(PersistentManager& manager);
 
     dynamic_array<int> m_PreloadAssets;
     TimeSliceAwakeFromLoadQueue m_TimeSliceQueue;

@@ -73,15 +73,7 @@ void LoadSceneOperation::Perform()
 
     ScenePreloadList preload;
     if (!m_AssetPath.empty())
-    {
-        std::vector<std::string> preloadErrors;
-        ReadScenePreloadList(*manager, m_AssetPath, preload, preloadErrors);
-        for (const std::string& error : preloadErrors)
-        {
-            RecordError(error);
-            ErrorString(error);
-        }
-    }
+        ReadScenePreloadList(*manager, m_AssetPath, preload);
 
     const std::string loadError = manager->GetLoadErrorMessageFromPath(m_LevelPath);
     if (!loadError.empty())
@@ -131,18 +123,8 @@ void LoadSceneOperation::Perform()
     for (size_t position : awakePositions)
         awakeIDs.push_back(instanceIDs[position]);
     manager->ExtractAwakeFromLoadQueue(awakeIDs.data(), (int)awakeIDs.size(), m_AwakeQueue);
-    // The time-sliceable rest (materials, sprites and the callback's classes) in slices; an id
-    // already queued by the callback is integrated once, the second pop finds nothing.
-    size_t next = 0;
-    for (size_t i = 0; i < kept.size(); ++i)
-    {
-        if (next < awakePositions.size() && awakePositions[next] == i)
-        {
-            ++next;
-            continue;
-        }
-        m_TimeSliceQueue.Add(instanceIDs[i]);
-    }
+    // The time-sliceable rest (materials, sprites and the callback's classes) in slices.
+    QueueHeldObjectsForSlices(*manager);
 
     // A bundle's scene files stay open while the bundle is loaded: the scene may load again.
     if (!manager->HasMemoryOrCachedSerializedFile(m_LevelPath))
@@ -159,19 +141,10 @@ void LoadSceneOperation::LoadSharedAssets(PersistentManager& manager, const Scen
     // in slices ahead of the scene; an id queued twice is integrated once, the second pop finds
     // nothing.
     manager.LoadObjectsThreaded(preload.assets.data(), (int)preload.assets.size(), progress);
-    if (preload.preloadDataID != 0)
-        m_TimeSliceQueue.Add(preload.preloadDataID);
-    for (int instanceID : preload.assets)
-        m_TimeSliceQueue.Add(instanceID);
-    if (m_AssetPath.empty() || preload.replacesWholeFile)
-        return;
-    if (!manager.LoadFileCompletelyThreaded(m_AssetPath, nullptr, nullptr, -1, false, progress))
-    {
-        dynamic_array<int64_t> assetIDs(kMemTempAlloc);
-        manager.GetAllFileIDs(m_AssetPath, assetIDs);
-        for (int64_t fileID : assetIDs)
-            m_TimeSliceQueue.Add(manager.GetInstanceIDFromPathAndFileID(m_AssetPath, fileID));
-    }
+    // The rest of the file after what the list names first; the total grows by its object count.
+    if (!m_AssetPath.empty())
+        manager.LoadFileCompletelyThreaded(m_AssetPath, nullptr, nullptr, -1, false, progress);
+    QueueHeldObjectsForSlices(manager);
 }
 
 bool LoadSceneOperation::IntegrateTimeSliced(int budgetMs)

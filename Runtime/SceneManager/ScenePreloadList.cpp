@@ -5,7 +5,6 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/PreloadManager/PreloadData.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -25,55 +24,20 @@ PreloadData* ReadPreloadData(PersistentManager& manager, const std::string& asse
     return dynamic_pptr_cast<PreloadData>(object);
 }
 
-// Why entry `index` (instance id `id`) cannot be loaded. A reference whose external file index
-// is out of range was read as id 0; one into a file that lacks the object keeps its identifier.
-std::string DescribeUnloadableEntry(PersistentManager& manager, int id, size_t index)
+// The entries that can be loaded, in order: an entry whose reference was damaged (read as id 0)
+// or names an object missing from its file has nothing to read. The whole file is loaded after
+// the list, so nothing the file holds is lost by leaving one out.
+void KeepLoadableEntries(PersistentManager& manager, const dynamic_array<int>& ids, dynamic_array<int>& out)
 {
-    SerializedObjectIdentifier identifier;
-    if (id == 0 || !manager.InstanceIDToSerializedObjectIdentifier(id, identifier))
-        return Format("entry %d names no file (its file index is out of range)", (int)index);
-    return Format("entry %d names file id %lld of '%s', which that file lacks", (int)index,
-                  (long long)identifier.localIdentifierInFile,
-                  manager.PathIDToPathNameInternal(identifier.serializedFileIndex).c_str());
-}
-
-// Appends the loadable entries to `out`; false, with one message for all the others, when some
-// entry is not loadable.
-bool KeepLoadableEntries(PersistentManager& manager, const std::string& assetPath, const dynamic_array<int>& ids,
-                         dynamic_array<int>& out, std::vector<std::string>& errors)
-{
-    size_t unloadable = 0;
-    std::string first;
-    for (size_t i = 0; i < ids.size(); ++i)
+    for (int id : ids)
     {
-        if (ids[i] != 0 && manager.IsObjectAvailable(ids[i]))
-        {
-            out.push_back(ids[i]);
-            continue;
-        }
-        if (unloadable++ == 0)
-            first = DescribeUnloadableEntry(manager, ids[i], i);
+        if (id != 0 && manager.IsObjectAvailable(id))
+            out.push_back(id);
     }
-    if (unloadable == 0)
-        return true;
-    errors.push_back(Format("The preload data at file id %d of '%s' names %d object(s) that cannot be loaded (%s%s); "
-                            "the file is loaded whole instead",
-                            (int)kPreloadDataFileID, assetPath.c_str(), (int)unloadable, first.c_str(),
-                            unloadable > 1 ? ", and more" : ""));
-    return false;
-}
-
-std::string JoinNames(const std::vector<std::string>& names)
-{
-    std::string joined;
-    for (const std::string& name : names)
-        joined += (joined.empty() ? "" : " -> ") + name;
-    return joined;
 }
 }
 
-void ReadScenePreloadList(PersistentManager& manager, const std::string& assetPath, ScenePreloadList& out,
-                          std::vector<std::string>& errors)
+void ReadScenePreloadList(PersistentManager& manager, const std::string& assetPath, ScenePreloadList& out)
 {
     // The path names and identifiers looked up below are the manager's to guard.
     manager.Lock();
@@ -82,16 +46,10 @@ void ReadScenePreloadList(PersistentManager& manager, const std::string& assetPa
     {
         dynamic_array<int> ids(kMemTempAlloc);
         preload->GetInstanceIDArray(ids);
-        out.replacesWholeFile = KeepLoadableEntries(manager, assetPath, ids, out.assets, errors);
+        KeepLoadableEntries(manager, ids, out.assets);
+        // Each bundle's preload list is read once, also where bundles depend on each other.
         if (!preload->m_Dependencies.empty())
-        {
-            const std::vector<std::string> cycle = GetAssetBundleManager().FindDependencyCycle(preload->m_Dependencies);
-            if (!cycle.empty())
-                errors.push_back(Format("The preload data at file id %d of '%s' depends on bundles that depend on each "
-                                        "other (%s); each bundle's preload list is read once",
-                                        (int)kPreloadDataFileID, assetPath.c_str(), JoinNames(cycle).c_str()));
             GetAssetBundleManager().CollectPreloadDataDependencies(preload->m_Dependencies, false, out.assets);
-        }
     }
     manager.Unlock();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "Runtime/Containers/dynamic_array.h"
 
@@ -18,17 +17,10 @@ struct ScenePreloadList
     int preloadDataID = 0;
     // The objects to load before the scene's own, in load order.
     dynamic_array<int> assets;
-    // Whether the list stands for the whole file. False for a file without preload data, for
-    // preload data that names nothing (the files written before scenes' lists were gathered) and
-    // for a list naming objects that cannot be loaded: such a list cannot be trusted to be
-    // complete, so the file is loaded whole as before, which costs time but never an object.
-    bool replacesWholeFile = false;
 };
 
-// Fills `out` for the shared-asset file at assetPath. Bad input does not stop the load: entries
-// naming an object the file lacks, or an external file index out of range, and a cycle among the
-// dependency bundles each add one message to `errors`, naming the file and the id.
+// Fills `out` for the shared-asset file at assetPath: nothing when the file holds no preload
+// data at file id 1. Entries that cannot be loaded are left out.
 //
 // Loading thread (a scene load's Perform) or main thread; takes the persistent manager's lock.
-void ReadScenePreloadList(PersistentManager& manager, const std::string& assetPath, ScenePreloadList& out,
-                          std::vector<std::string>& errors);
+void ReadScenePreloadList(PersistentManager& manager, const std::string& assetPath, ScenePreloadList& out);

@@ -197,6 +197,9 @@ public:
     // instance-id map within one hold of the lock, into `queue` to be awakened: another load
     // asking for it between the two would find it in neither and read it a second time.
     bool TryExtractAndRegisterQueuedObject(int instanceID, AwakeFromLoadQueue& queue);
+    // Appends the id of every object read and waiting for activation to `instanceIDs`; the
+    // objects stay queued (a time-sliced integration takes them one at a time).
+    void ExtractTimeSliceAwakeFromLoadQueue(dynamic_array<int>& instanceIDs);
     Object* GetPartiallyLoadedObject(int instanceID);
     Object* GetFromActivationQueue(int instanceID);
     size_t GetActivationQueueSize();

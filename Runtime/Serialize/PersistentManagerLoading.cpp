@@ -136,6 +136,17 @@ Object* PersistentManager::GetFromActivationQueue(int instanceID)
     return found != m_ThreadedObjectActivationQueue.end() ? found->second.object : nullptr;
 }
 
+void PersistentManager::ExtractTimeSliceAwakeFromLoadQueue(dynamic_array<int>& instanceIDs)
+{
+    // An entry still being read or preallocated and not read yet is not the caller's to take.
+    IntegrationLock lock(*this);
+    for (ActivationQueue::const_iterator i = m_ThreadedObjectActivationQueue.begin(); i != m_ThreadedObjectActivationQueue.end(); ++i)
+    {
+        if (i->second.completed)
+            instanceIDs.push_back(i->first);
+    }
+}
+
 size_t PersistentManager::GetActivationQueueSize()
 {
     IntegrationLock lock(*this);

@@ -51,6 +51,14 @@ const MTLClass* MTLTextureDescriptorClass;
 
 namespace
 {
+// A Metal program is made from its source text alone.
+GpuProgram* CreateMetalGpuProgram(ShaderGpuProgramType type, const std::string& code, CreateGpuProgramOutput&)
+{
+    dynamic_array<unsigned char> source;
+    source.assign(reinterpret_cast<const unsigned char*>(code.data()), reinterpret_cast<const unsigned char*>(code.data()) + code.size());
+    return CreateMetalShaderDuvoraDod(type, source);
+}
+
 GfxDeviceMetal* s_Device = nullptr;
 
 const MTLBlendFactor kBlendFactorsMetal[] = {
@@ -247,6 +255,7 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device)
     metal::g_DerudFBO.colorCount = 1;
     metal::g_DerudFBOState = kFBOTargetSet;
     s_Device = this;
+    SetMetalGpuProgramFactory(&CreateMetalGpuProgram);
     m_ConstantBuffers.NewFrame();
     InvalidateState();
     ResetFrameStats();
@@ -741,14 +750,6 @@ VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelsInfo
 
 // --- programs --------------------------------------------------------------------------------
 
-GpuProgram* GfxDeviceMetal::CreateGpuProgram(ShaderGpuProgramType type, const std::string& code, CreateGpuProgramOutput& output)
-{
-    if (type != kShaderGpuProgramMetalVS && type != kShaderGpuProgramMetalFS)
-        return GfxDevice::CreateGpuProgram(type, code, output);
-    dynamic_array<unsigned char> source;
-    source.assign(reinterpret_cast<const unsigned char*>(code.data()), reinterpret_cast<const unsigned char*>(code.data()) + code.size());
-    return CreateMetalShaderDuvoraDod(type, source);
-}
 
 void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
                                           const GpuProgramParameters* const params[kShaderTypeCount],

@@ -107,7 +107,6 @@ public:
                           int anisoLevel, float mipBias, bool hasMipMap, TextureColorSpace colorSpace,
                           ShadowSamplingMode shadowSampling = kShadowSamplingNoCompare) override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet* properties) override;
-    GpuProgram* CreateGpuProgram(ShaderGpuProgramType type, const std::string& code, CreateGpuProgramOutput& output) override;
     void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
                               const GpuProgramParameters* const params[kShaderTypeCount],
                               const uint8_t* const paramsBuffer[kShaderTypeCount]) override;

@@ -57,13 +57,13 @@ void DrawMeshAt(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& ma
     MeshBuffers buffers;
     if (mesh.GetMeshBuffers(buffers, channels.GetSourceMap()))
     {
-        const int count = int(mesh.GetSubMeshCount());
-        if (subMesh < 0)
+        if (subMesh == -1)
         {
+            const int count = int(mesh.GetSubMeshCount());
             for (int i = 0; i < count; ++i)
                 DrawMeshBuffersRaw(buffers, mesh, channels, i);
         }
-        else if (subMesh < count)
+        else
             DrawMeshBuffersRaw(buffers, mesh, channels, subMesh);
     }
     device.SetViewMatrix(view);

@@ -210,3 +210,31 @@ TEST_F(LoadOperationTest, AnIntegrationThatIntegratesItsQueueAgainTakesEachObjec
     EXPECT_TRUE(slices.IsEmpty());
 }
 }
+
+namespace
+{
+// What a listed object pulls in from other files is integrated by the load itself, in its
+// slices: the load is complete when the objects it reached are in the object map and awake.
+TEST_F(LoadOperationTest, ALoadIntegratesWhatItsObjectsReachInOtherFiles)
+{
+    WriteChain();
+    const int a = IDOf("a.assets", 1), b = IDOf("b.assets", 1), c = IDOf("c.assets", 1);
+    LoadOperation* operation = new LoadOperation();
+    operation->GetPreloadAssets().push_back(a);
+    operation->Perform();
+    EXPECT_TRUE(operation->GetPreloadAssets().empty());
+    EXPECT_TRUE(operation->IntegrateTimeSliced(1 << 30));
+    operation->IntegrateMainThread();
+    operation->Release();
+
+    for (int id : {a, b, c})
+    {
+        Object* object = Object::IDToPointer(id);
+        ASSERT_NE(object, nullptr) << id;
+        EXPECT_EQ(Manager().GetFromActivationQueue(id), nullptr) << id;
+        EXPECT_EQ(static_cast<PMNode*>(object)->m_AwakeModes, std::vector<int>{kPersistentManagerAwakeFromLoadMode}) << id;
+    }
+    EXPECT_EQ(static_cast<PMNode*>(Object::IDToPointer(a))->m_Next.GetInstanceID(), b);
+    EXPECT_EQ(Manager().GetActivationQueueSize(), 0u);
+}
+}

@@ -194,6 +194,33 @@ TEST_F(MetalBuffers, ProgramsOfOneSourceGetTheirStageFromTheProgramType)
     EXPECT_TRUE(capture.Contains("Metal: Failed to get shader entry point 'xlatMtlMain'"));
 }
 
+// Shaders are loaded through the free program creation: on the Metal device it makes Metal
+// programs, on another renderer none.
+TEST_F(MetalBuffers, ProgramCreationOnTheMetalDeviceMakesMetalPrograms)
+{
+    const std::string both = std::string(kTintVertexSource) + "\nfragment half4 xlatMtlMain2(VOut in [[stage_in]]) { return half4(in.color); }\n";
+    const struct
+    {
+        ShaderGpuProgramType type;
+        ShaderType stage;
+    } cases[] = {{kShaderGpuProgramMetalVS, kShaderVertex}, {kShaderGpuProgramMetalFS, kShaderFragment}};
+    for (const auto& c : cases)
+    {
+        CreateGpuProgramOutput output;
+        std::unique_ptr<GpuProgram> program(CreateGpuProgram(c.type, both, output));
+        ASSERT_NE(nullptr, program) << c.type;
+        EXPECT_TRUE(program->IsSupported());
+        EXPECT_EQ(c.stage, static_cast<GpuProgramMetal&>(*program).GetShaderType());
+        CreateGpuProgramOutput viaDevice;
+        std::unique_ptr<GpuProgram> same(device->CreateGpuProgram(c.type, both, viaDevice));
+        ASSERT_NE(nullptr, same) << c.type;
+    }
+    SetGfxDevice(nullptr);
+    CreateGpuProgramOutput output;
+    EXPECT_EQ(nullptr, CreateGpuProgram(kShaderGpuProgramMetalVS, both, output)) << "no Metal device current";
+    SetGfxDevice(device.get());
+}
+
 TEST_F(MetalBuffers, ShaderValuesLandAtTheirOffsetsAndTheBuiltInMatricesBeside)
 {
     MetalDrawHelper draw(*device);

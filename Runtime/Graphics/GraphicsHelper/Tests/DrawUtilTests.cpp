@@ -67,12 +67,14 @@ TEST_F(DrawUtilTest, MinusOneDrawsEverySubMeshAndTheMatricesComeBack)
     EXPECT_EQ(7.0f, m_Device.device.GetWorldMatrix().Get(0, 3));
     EXPECT_EQ(-5.0f, m_Device.device.GetViewMatrix().Get(2, 3));
 
-    // One sub-mesh; one past the last draws nothing.
+    // One sub-mesh; an index past the last draws the last one.
     m_Device.device.ClearCalls();
     DrawUtil::DrawMesh(m_Channels, mesh, Vector3f(1, 0, 0), Quaternionf::identity, 1);
     DrawUtil::DrawMesh(m_Channels, mesh, at, 2);
-    ASSERT_EQ(1u, Draws().size());
-    EXPECT_NE(std::string::npos, Draws()[0].find(" r0,6,3,")) << Draws()[0];
+    DrawUtil::DrawMesh(m_Channels, mesh, Vector3f(1, 0, 0), Quaternionf::identity, 7);
+    ASSERT_EQ(3u, Draws().size());
+    for (const std::string& draw : Draws())
+        EXPECT_NE(std::string::npos, draw.find(" r0,6,3,")) << draw;
 }
 
 TEST_F(DrawUtilTest, RawDrawsClampTheSubMeshAndTextMeshesDrawTheirFirst)

@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshDrawing.h"
 
+#include <algorithm>
+
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshRenderingData.h"
@@ -22,12 +24,15 @@ DrawBuffersRange SubMeshDrawRange(const SubMesh& sm, const GfxDevice& device)
 
 void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int subsetIndex, int, Mesh* additional)
 {
-    if (subsetIndex < 0 || (uint32_t)subsetIndex >= mesh.GetSubMeshCount())
+    // A renderer with more materials than sub-meshes draws its last sub-mesh again for each
+    // extra one, as the batched path does.
+    const uint32_t count = mesh.GetSubMeshCount();
+    if (count == 0)
         return;
     MeshBuffers buffers;
     if (!mesh.GetMeshBuffers(buffers, channels.GetSourceMap(), additional))
         return;
-    Draw(buffers, mesh.GetSubMesh((uint32_t)subsetIndex), channels);
+    Draw(buffers, mesh.GetSubMesh(std::min((uint32_t)std::max(subsetIndex, 0), count - 1)), channels);
 }
 
 void DrawMeshRenderingData(const MeshRenderingData& data, const ChannelAssigns& channels, int subsetIndex)

@@ -14,7 +14,8 @@ struct MeshRenderingData;
 DrawBuffersRange SubMeshDrawRange(const SubMesh& sm, const GfxDevice& device);
 
 // Draws one sub-mesh of a mesh (and the extra streams of `additional`) with the device's current
-// state. Nothing when the mesh has no device data or the sub-mesh does not exist.
+// state; an index past the last sub-mesh draws the last one. Nothing when the mesh has no device
+// data or no sub-mesh.
 void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int subsetIndex, int ownerInstanceID, Mesh* additional);
 
 // One sub-mesh of a mesh snapshot (its first stream possibly replaced, as a skinned mesh's is).

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Camera/BaseRenderer/RenderNodeQueue.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshDrawing.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshRenderingData.h"
@@ -117,6 +119,35 @@ TEST_F(MeshRendererTest, TheSameMeshAgainKeepsSubsetsAndBounds)
     // A different mesh clears them.
     renderer.SetSharedMesh(&MakeMesh());
     EXPECT_TRUE(renderer.GetSubsetIndices().empty());
+}
+
+// A renderer with a material more than its mesh has sub-meshes draws the last sub-mesh for it.
+TEST_F(MeshRendererTest, ASubsetPastTheLastSubMeshDrawsTheLast)
+{
+    Mesh& mesh = MakeMesh(2);
+    Derud::GameObject& go = MakeObject();
+    MeshRenderer& renderer = Add<MeshRenderer>(go, CLASS_MeshRenderer);
+    renderer.SetSharedMesh(&mesh);
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    const struct
+    {
+        int subset;
+        const char* range;
+    } cases[] = {{0, " r0,0,6,"}, {1, " r0,12,6,"}, {2, " r0,12,6,"}, {9, " r0,12,6,"}};
+    for (const auto& c : cases)
+    {
+        m_Device.device.ClearCalls();
+        renderer.Render(c.subset, channels);
+        const std::vector<std::string> draws = m_Device.CallArgs("DrawBuffers");
+        ASSERT_EQ(1u, draws.size()) << c.subset;
+        EXPECT_NE(std::string::npos, draws[0].find(c.range)) << c.subset << ": " << draws[0];
+    }
+    // Nothing to draw on a mesh without sub-meshes.
+    Mesh* none = CreateObjectFromCode<Mesh>();
+    m_Device.device.ClearCalls();
+    DrawMeshRaw(channels, *none, 0, 0, nullptr);
+    EXPECT_TRUE(m_Device.CallArgs("DrawBuffers").empty());
 }
 
 TEST_F(MeshRendererTest, StaticBatchBoundsAreTheUnionOfTheSlotsSubMeshes)
