@@ -53,9 +53,8 @@ void BaseRenderer::SetLightmapIndexIntNoDirty(int index, LightmapType type)
 {
     if (index == -1)
         m_LightmapIndex[type] = kNoLightmap;
-    // 65535 is the stored form of "none", not an index: a caller means none with -1, and 65535
-    // from a caller is an index past the last one.
-    else if (index >= 0 && index < 65535)
+    // Every 16-bit value is kept as given; 65535 is also how none is kept, so it reads back as -1.
+    else if (index >= 0 && index <= 65535)
         m_LightmapIndex[type] = (uint16_t)index;
     else
     {

@@ -85,17 +85,17 @@ void SpriteRenderData::GenerateFullMesh(const Rectf& rect, const Vector2f& offse
                           &m_SharedData->indices, outRect, &uvTransform);
 }
 
-void SpriteRenderData::RecalculateUVs(dynamic_array<SpriteVertex>& vertices, const Texture2D& texture,
+bool SpriteRenderData::RecalculateUVs(dynamic_array<SpriteVertex>& vertices, const Texture2D& texture,
                                       const Vector2f& P, const Rectf& R, const Vector4f& T, const Rectf& tr,
                                       const Vector2f& o, std::uint32_t rotation)
 {
     if (rotation > kSPRRotate90)
-        return;
+        return false;
     const float W = static_cast<float>(texture.GetGLWidth());
     const float H = static_cast<float>(texture.GetGLHeight());
     // A texture the device has not sized yet has no texel space to map into.
     if (!(W > 0.0f) || !(H > 0.0f))
-        return;
+        return false;
     const float right = o.x + tr.width + (T.y - R.width * P.x);
     const float top = o.y + tr.height + (T.w - R.height * P.y);
     const float left = right - tr.width;
@@ -116,6 +116,7 @@ void SpriteRenderData::RecalculateUVs(dynamic_array<SpriteVertex>& vertices, con
             case kSPRRotate90: v.uv = Vector2f((T.y + T.x * y) / W, (T.w + T.z * x) / H); break;
         }
     }
+    return true;
 }
 
 void SpriteRenderData::CalculateUVsIfNeeded(bool force, const Vector2f& pivot, const Rectf& rect)
@@ -126,9 +127,10 @@ void SpriteRenderData::CalculateUVsIfNeeded(bool force, const Vector2f& pivot, c
     if (tex == nullptr)
         return;
     UnshareData();
-    RecalculateUVs(m_SharedData->vertices, *tex, pivot, rect, uvTransform, textureRect, textureRectOffset,
-                   GetPackingRotation());
-    uvDirty = false;
+    // Stale UVs stay marked until a texture with a size maps them.
+    if (RecalculateUVs(m_SharedData->vertices, *tex, pivot, rect, uvTransform, textureRect, textureRectOffset,
+                       GetPackingRotation()))
+        uvDirty = false;
 }
 
 void SpriteRenderData::SetVertices(const Vector2f* vertices, std::size_t count, const Sprite& owner)

@@ -81,7 +81,9 @@ struct SpriteRenderData
     void GenerateFullMesh(const Rectf& rect, const Vector2f& offset, float pixelsPerUnit, std::uint32_t extrude,
                           Rectf* outRect);
 
-    static void RecalculateUVs(dynamic_array<SpriteVertex>& vertices, const Texture2D& texture, const Vector2f& pivot,
+    // False when the texture gave nothing to map into (no device size yet) or the rotation is
+    // unknown: the vertices keep their UVs.
+    static bool RecalculateUVs(dynamic_array<SpriteVertex>& vertices, const Texture2D& texture, const Vector2f& pivot,
                                const Rectf& rect, const Vector4f& uvTransform, const Rectf& textureRect,
                                const Vector2f& textureRectOffset, std::uint32_t rotation);
     void CalculateUVsIfNeeded(bool force, const Vector2f& pivot, const Rectf& rect);

@@ -1116,18 +1116,33 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
         const float length = Magnitude(r);
         return length > Vector3f::epsilon ? r / length : Vector3f::zero;
     };
-    if (dst.GetChannel(1).format == kChannelFormatFloat && dst.GetChannel(1).dimension >= 3)
-    {
-        StrideIterator<Vector3f> normal = dst.MakeStrideIterator<Vector3f>(kVertexChannelNormal);
-        for (uint32_t i = 0; !normal.IsNull() && i < n; ++i)
-            normal[i] = transformNormal(normal[i]);
-    }
-    if (dst.GetChannel(7).format == kChannelFormatFloat && dst.GetChannel(7).dimension >= 3)
-    {
-        StrideIterator<Vector3f> tangent = dst.MakeStrideIterator<Vector3f>(kVertexChannelTangent);
-        for (uint32_t i = 0; !tangent.IsNull() && i < n; ++i)
-            tangent[i] = transformNormal(tangent[i]);
-    }
+    // Directions are turned in whatever format they are stored in (a statically batched mesh may
+    // keep half-float normals): read as floats, transformed, stored back in their own format.
+    auto transformDirections = [&](int channel) {
+        const ChannelInfo& info = dst.GetChannel(channel);
+        if (info.dimension < 3)
+            return;
+        if (info.format == kChannelFormatFloat)
+        {
+            StrideIterator<Vector3f> it = dst.MakeStrideIterator<Vector3f>(channel);
+            for (uint32_t i = 0; !it.IsNull() && i < n; ++i)
+                it[i] = transformNormal(it[i]);
+            return;
+        }
+        StrideIterator<uint8_t> it = dst.MakeStrideIterator<uint8_t>(channel);
+        const int size = GetChannelFormatSize(info.format);
+        for (uint32_t i = 0; !it.IsNull() && i < n; ++i)
+        {
+            uint8_t* p = &it[i];
+            const Vector3f v = transformNormal(Vector3f(ReadVertexComponent(p, info.format), ReadVertexComponent(p + size, info.format),
+                                                        ReadVertexComponent(p + 2 * size, info.format)));
+            WriteVertexComponent(v.x, p, info.format);
+            WriteVertexComponent(v.y, p + size, info.format);
+            WriteVertexComponent(v.z, p + 2 * size, info.format);
+        }
+    };
+    transformDirections(kVertexChannelNormal);
+    transformDirections(kVertexChannelTangent);
     if (source.m_SharedData != m_SharedData)
     {
         m_SharedData->m_IndexBuffer = source.m_SharedData->m_IndexBuffer;

@@ -768,7 +768,9 @@ void SkinnedMeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels
     EndSkinningInstance();
     if (!IsGfxDevice())
         return;
-    m_CachedMesh->CreateMesh();
+    // An upload deletes the device's skin copies: only one still pending is made.
+    if (m_CachedMesh->GetVerticesDirty() || m_CachedMesh->GetIndicesDirty())
+        m_CachedMesh->CreateMesh();
     if (m_CustomProperties != nullptr)
         GetGfxDevice().SetShaderPropertiesShared(m_CustomProperties);
     MeshRenderingData data;
@@ -781,7 +783,8 @@ int SkinnedMeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, int callerValue
 {
     if (!m_CachedMesh)
         return -1;
-    m_CachedMesh->CreateMesh();
+    if (m_CachedMesh->GetVerticesDirty() || m_CachedMesh->GetIndicesDirty())
+        m_CachedMesh->CreateMesh();
     if (!(m_Cloth && m_ClothUploaded) && (m_NeedsSkinning || !m_OutputBuffer))
         if (!SkinMeshImmediate())
             return -1;

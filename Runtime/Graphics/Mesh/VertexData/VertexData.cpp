@@ -376,6 +376,12 @@ void FloatToComponent(float x, uint8_t* p, int format)
     switch (format)
     {
         case kChannelFormatFloat: std::memcpy(p, &x, 4); break;
+        case kChannelFormatFloat16:
+        {
+            const uint16_t h = FloatToHalf(x);
+            std::memcpy(p, &h, 2);
+            break;
+        }
         case kChannelFormatColor:
         {
             const float v = std::max(0.0f, x);  // NaN compares false: 0
@@ -396,6 +402,13 @@ void FloatToComponent(float x, uint8_t* p, int format)
     }
 }
 
+} // namespace
+
+float ReadVertexComponent(const uint8_t* p, int format) { return ComponentToFloat(p, format); }
+void WriteVertexComponent(float x, uint8_t* p, int format) { FloatToComponent(x, p, format); }
+
+namespace
+{
 #if defined(__SSE2__)
 // Four float components of one vertex into its four bytes: max(x, 0) (NaN gives 0), then
 // min(.., 1), then x * 255 + 0.5 cut. Clamping to 1 first gives 255 for everything above 1, as

@@ -200,6 +200,10 @@ private:
 inline void swap(VertexData& a, VertexData& b) { a.Swap(b); }
 
 // Channel copies with format conversion between two layouts, vertex 0 onwards.
+// One stored component as a float, and a float stored back in a format: float, half float,
+// normalised colour byte and signed normalised byte (other formats read 0 and write nothing).
+float ReadVertexComponent(const uint8_t* p, int format);
+void WriteVertexComponent(float x, uint8_t* p, int format);
 void CopyVertexDataChannels(uint32_t vertexCount, uint32_t channelMask, const VertexDataInfo& source, VertexDataInfo& destination);
 // Colour bytes become 255, every other channel byte 0.
 void ClearVertexDataChannels(uint32_t firstVertex, uint32_t vertexCount, uint32_t channelMask, VertexDataInfo& info);

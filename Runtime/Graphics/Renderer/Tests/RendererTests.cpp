@@ -189,13 +189,17 @@ TEST_F(RendererTest, LightmapIndexesPastTheLastBecomeNoneWithAnError)
         int readBack;
         bool error;
     };
-    const Case cases[] = {{-1, -1, false}, {0, 0, false}, {65534, 65534, false}, {65535, -1, true}, {65536, -1, true}, {70000, -1, true}, {-2, -1, true}};
+    const Case cases[] = {{-1, -1, false}, {0, 0, false}, {65534, 65534, false}, {65535, -1, false}, {65536, -1, true}, {70000, -1, true}, {-2, -1, true}};
     for (const Case& c : cases)
     {
-        ScopedLogCapture log;
-        renderer.SetLightmapIndexInt(c.index, kStaticLightmap);
-        EXPECT_EQ(c.readBack, renderer.GetLightmapIndexInt(kStaticLightmap)) << c.index;
-        EXPECT_EQ(c.error ? 1 : 0, log.Count("Lightmap index must be less than 65535")) << c.index;
+        for (const LightmapType type : {kStaticLightmap, kDynamicLightmap})
+        {
+            ScopedLogCapture log;
+            renderer.SetLightmapIndexInt(5, type);
+            renderer.SetLightmapIndexInt(c.index, type);
+            EXPECT_EQ(c.readBack, renderer.GetLightmapIndexInt(type)) << c.index;
+            EXPECT_EQ(c.error ? 1 : 0, log.Count("Lightmap index must be less than 65535")) << c.index;
+        }
     }
 }
 

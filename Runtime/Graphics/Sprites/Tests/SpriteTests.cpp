@@ -239,6 +239,26 @@ TEST_F(SpriteAssetTest, MissingTextureLeavesUVsDirtyAndGivesUnitUVRects)
     EXPECT_EQ(sprite.GetInnerUVs(), Vector4f(0, 0, 1, 1));
 }
 
+// A texture the device has not sized yet gives the UVs nothing to map into: they stay marked
+// stale, and the next wake after the texture got its size maps them.
+TEST_F(SpriteAssetTest, ATextureSizedLaterMapsTheUVsAtTheNextWake)
+{
+    Texture2D& texture = *CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+    ASSERT_EQ(0, texture.GetGLWidth());
+    Sprite& sprite = MakeSprite(texture, Rectf(0, 0, 64, 64));
+    EXPECT_TRUE(sprite.GetRenderData().uvDirty);
+    ASSERT_EQ(4u, Vertices(sprite).size());
+    EXPECT_EQ(Vector2f(0, 0), Vertices(sprite)[3].uv);
+
+    ASSERT_TRUE(texture.InitTexture(128, 128, kTexFormatRGBA32, 0, 1, -1, 0));
+    sprite.AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_FALSE(sprite.GetRenderData().uvDirty);
+    EXPECT_NEAR(Vertices(sprite)[0].uv.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(Vertices(sprite)[0].uv.y, 0.5f, 1e-6f);
+    EXPECT_NEAR(Vertices(sprite)[3].uv.x, 0.5f, 1e-6f);
+    EXPECT_NEAR(Vertices(sprite)[3].uv.y, 0.0f, 1e-6f);
+}
+
 // The UVs follow the texture's device size, which reloading every texture may change: each
 // reload of all textures marks every sprite's UVs stale, as a change of the texture limit does.
 TEST_F(SpriteAssetTest, ReloadingEveryTextureMarksTheSpritesUVsStale)

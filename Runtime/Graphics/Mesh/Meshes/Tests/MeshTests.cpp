@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Mesh/Meshes/Tests/MeshTestDevice.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Math/FloatToHalfConverter.h"
 
 namespace
 {
@@ -405,5 +406,92 @@ TEST_F(MeshTest, PositionsWrittenAloneOrBesideOtherChannelsReadBackAsWritten)
                 ASSERT_EQ(0, std::memcmp(&t[i], &uvs[i], sizeof(Vector2f))) << i;
             }
         }
+    }
+}
+
+// Normals and tangents turn with the mesh whatever format they are stored in: float, half float
+// or signed bytes keep their format and hold the turned directions; a tangent keeps its w.
+TEST_F(MeshTest, ACopyTransformedTurnsNormalsAndTangentsInEveryStoredFormat)
+{
+    struct Case
+    {
+        VertexChannelFormat format;
+        float tolerance;
+    } cases[] = {{kChannelFormatFloat, 1e-6f}, {kChannelFormatFloat16, 1e-3f}, {kChannelFormatByte, 1.0f / 127}};
+    const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    const Vector3f normals[3] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    const Vector4f tangents[3] = {Vector4f(0, 1, 0, 1), Vector4f(1, 0, 0, -1), Vector4f(0, 0, 1, 1)};
+    // A quarter turn about z: x goes to y, y to -x.
+    const Vector3f turnedNormals[3] = {Vector3f(0, 1, 0), Vector3f(-1, 0, 0), Vector3f(0, 0, 1)};
+    const Vector4f turnedTangents[3] = {Vector4f(-1, 0, 0, 1), Vector4f(0, 1, 0, -1), Vector4f(0, 0, 1, 1)};
+    Matrix4x4f turn;
+    turn.SetIdentity();
+    turn.Get(0, 0) = 0;
+    turn.Get(0, 1) = -1;
+    turn.Get(1, 0) = 1;
+    turn.Get(1, 1) = 0;
+    auto component = [](const uint8_t* p, VertexChannelFormat format) {
+        if (format == kChannelFormatFloat)
+        {
+            float f;
+            std::memcpy(&f, p, 4);
+            return f;
+        }
+        if (format == kChannelFormatFloat16)
+        {
+            uint16_t h;
+            std::memcpy(&h, p, 2);
+            return HalfToFloat(h);
+        }
+        return float(int8_t(*p)) / 127.0f;
+    };
+    auto store = [](float x, uint8_t* p, VertexChannelFormat format) {
+        if (format == kChannelFormatFloat)
+            std::memcpy(p, &x, 4);
+        else if (format == kChannelFormatFloat16)
+        {
+            const uint16_t h = FloatToHalf(x);
+            std::memcpy(p, &h, 2);
+        }
+        else
+            *p = uint8_t(int8_t(std::lround(x * 127.0f)));
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.format));
+        Mesh& source = NewMesh("Source");
+        source.SetVertices(positions, 3);
+        source.SetNormals(normals, 3);
+        source.SetTangents(tangents, 3);
+        source.CreateCustomFormatChannel(kVertexChannelNormal, c.format, 3);
+        source.CreateCustomFormatChannel(kVertexChannelTangent, c.format, 4);
+        const int size = GetChannelFormatSize(c.format);
+        VertexData& written = source.GetVertexDataForWrite();
+        StrideIterator<uint8_t> n = written.MakeStrideIterator<uint8_t>(kVertexChannelNormal);
+        StrideIterator<uint8_t> t = written.MakeStrideIterator<uint8_t>(kVertexChannelTangent);
+        ASSERT_FALSE(n.IsNull());
+        ASSERT_FALSE(t.IsNull());
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 4; ++k)
+            {
+                if (k < 3)
+                    store(normals[i][k], &n[i] + k * size, c.format);
+                store(tangents[i][k], &t[i] + k * size, c.format);
+            }
+
+        Mesh& copy = NewMesh("Copy");
+        copy.CopyTransformed(source, turn);
+        const VertexData& out = copy.GetVertexData();
+        ASSERT_EQ(c.format, out.GetChannel(kVertexChannelNormal).format);
+        ASSERT_EQ(c.format, out.GetChannel(kVertexChannelTangent).format);
+        StrideIterator<uint8_t> on = out.MakeStrideIterator<uint8_t>(kVertexChannelNormal);
+        StrideIterator<uint8_t> ot = out.MakeStrideIterator<uint8_t>(kVertexChannelTangent);
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 4; ++k)
+            {
+                if (k < 3)
+                    EXPECT_NEAR(turnedNormals[i][k], component(&on[i] + k * size, c.format), c.tolerance) << i << " " << k;
+                EXPECT_NEAR(turnedTangents[i][k], component(&ot[i] + k * size, c.format), c.tolerance) << i << " " << k;
+            }
     }
 }
