@@ -161,6 +161,12 @@ AssetBundle* AssetBundleLoadFromAsyncOperation::GetLoadedBundle() const
     return m_LoadedBundle.Resolve();
 }
 
+int AssetBundleLoadFromAsyncOperation::GetLoadedBundleInstanceID() const
+{
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return m_LoadedBundle.GetInstanceID();
+}
+
 int AssetBundleLoadFromAsyncOperation::InitializeAssetBundleStorage(const std::string& archivePath)
 {
     ArchiveStorageReader* reader = DERUD_NEW(ArchiveStorageReader, kMemFile)();

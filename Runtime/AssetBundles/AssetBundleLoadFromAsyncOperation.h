@@ -62,6 +62,9 @@ public:
     std::string GetResultStr();
     AssetBundleLoadResult GetResultCode() const { return m_ResultCode.load(); }
     AssetBundle* GetLoadedBundle() const;
+    // The instance id the load produced, kept after the bundle object itself is destroyed; 0
+    // until a bundle is made.
+    int GetLoadedBundleInstanceID() const;
     // Main thread: false once nothing will ever finish the operation - not done, its background
     // work over, and not (or no longer) queued on the preload manager, as when Stop dropped it.
     // A waiter that sees false must stop waiting.
