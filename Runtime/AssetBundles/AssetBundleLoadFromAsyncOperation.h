@@ -145,9 +145,16 @@ protected:
     bool MoveFilesToCachePath();
     void CloseLockFile();
 
+    // Deletes the converter, keeping the archive size it parsed for later questions.
+    void DeleteStorageConverter();
+
+    // Made and deleted by the feeding thread, which alone reads it without the mutex; other
+    // threads (progress, sizes) ask it under m_ConverterMutex.
     ArchiveStorageConverter* m_StorageConverter = nullptr;
+    mutable Mutex m_ConverterMutex;
     File m_LockFile;
-    std::atomic<uint64_t> m_ExpectedSize{0};
+    // The archive size of a converter already deleted.
+    uint64_t m_ExpectedSize = 0;
 };
 
 class AssetBundleLoadFromFileAsyncOperation : public AssetBundleLoadFromStreamAsyncOperation
