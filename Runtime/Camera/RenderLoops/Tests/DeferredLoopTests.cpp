@@ -911,6 +911,104 @@ TEST_F(DeferredLoopTest, ReflectionsDrawTheScenesProbesOverTheSky)
         GetReflectionProbes()->SetDefaultTexture(PPtr<Texture>(), 1.0f);
 }
 
+namespace
+{
+// Every surface made fully specular after the G-buffer pass (so a probe's colour reaches the
+// reflections buffer), and the reflections buffer read back once the probes are drawn.
+std::vector<uint8_t> gReflections;
+int gReflectionsWidth = 0;
+void MirrorAndReadReflections(Camera& camera, CameraEvent event, ShaderPassContext&)
+{
+    if (event == kCameraEventAfterGBuffer)
+    {
+        if (RenderTexture* specular = camera.GetBuiltinRenderTexture(11))
+        {
+            RenderTexture::SetActive(specular);
+            GetGfxDevice().Clear(kGfxClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+            // The loop takes its depth texture from the target active after this event.
+            RenderTexture::SetActive(camera.GetCurrentTargetTexture(), 0, kCubeFaceUnknown, 0);
+        }
+    }
+    else if (event == kCameraEventAfterReflections)
+    {
+        if (RenderTexture* reflections = camera.GetBuiltinRenderTexture(14))
+        {
+            RenderTexture::SetActive(reflections);
+            gReflections = ReadTarget(*reflections);
+            gReflectionsWidth = reflections->GetDataWidth();
+        }
+    }
+}
+}
+
+// A small probe that fits between the near and far planes is stencil-marked with its own box,
+// even when the probe drawn before it was a full-screen quad: its colour shows on the surface
+// inside its box, the bigger probe's elsewhere.
+TEST_F(DeferredLoopTest, AMarkedProbeAfterAFullScreenProbeReflectsOnTheSurfacesInsideItsBox)
+{
+    const bool ownManager = GetReflectionProbes() == nullptr;
+    if (ownManager)
+        ReflectionProbes::InitializeClass();
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
+    const Vector3f inside(1.6f, 0, 0), outside(-1.8f, 0, 0);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1), inside);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1), outside);
+    const SharedLightData& sun = DirectionalLight(Vector3f(0.3f, -0.4f, 1), ColorRGBAf(1, 1, 1, 1));
+    GraphicsSettings* settings = CreateObjectFromCode<GraphicsSettings>();
+    settings->m_DeferredReflections.m_Shader = ShaderReference(m_ByName["Hidden/Internal-DeferredReflections"]->GetInstanceID());
+    SetManagerPtrInContext(ManagerContext::kGraphicsSettings, settings);
+    const auto oneColourCube = [](const ColorRGBA32& color) {
+        constexpr int kFace = 4;
+        Cubemap* cube = CreateObjectFromCode<Cubemap>();
+        cube->InitTexture(kFace, kFace, kTexFormatRGBA32, 0, 6, -1, 0);
+        std::vector<ColorRGBA32> pixels((size_t)kFace * kFace, color);
+        for (int face = 0; face < 6; ++face)
+        {
+            ImageReference level;
+            cube->GetWriteImageReference(&level, face, 0);
+            level.BlitImage(ImageReference(kFace, kFace, kFace * 4, kTexFormatRGBA32, pixels.data()), ImageReference::kBlitCopy);
+        }
+        cube->Apply(false, false);
+        return cube;
+    };
+    const auto addProbe = [](const Vector3f& position, const Vector3f& size, Cubemap* texture) {
+        Derud::GameObject& go = CreateGameObject("Probe", "Transform", nullptr);
+        go.QueryComponent<Transform>()->SetPosition(position);
+        ReflectionProbe& probe = *static_cast<ReflectionProbe*>(AddComponent(go, "ReflectionProbe", nullptr));
+        probe.m_BoxSize = size;
+        probe.m_BlendDistance = 0.0f;
+        probe.SetMode(ReflectionProbe::kModeBaked);
+        probe.SetBakedTexture(PPtr<Texture>(texture));
+    };
+    // The big probe holds the camera and reaches past the far plane: one full-screen quad.
+    addProbe(Vector3f(0, 0, 0), Vector3f(200, 200, 200), oneColourCube(ColorRGBA32(255, 0, 0, 255)));
+    addProbe(inside, Vector3f(3, 3, 3), oneColourCube(ColorRGBA32(0, 255, 0, 255)));
+    CameraCommandBufferHooks hooks;
+    hooks.execute = &MirrorAndReadReflections;
+    SetCameraCommandBufferHooks(&hooks);
+    gReflections.clear();
+    RenderWithLights(camera, {Active(sun)});
+    SetManagerPtrInContext(ManagerContext::kGraphicsSettings, nullptr);
+    ASSERT_EQ(2u, DeferredPrivate::LastReflectionProbeOrder().size());
+    ASSERT_FALSE(gReflections.empty());
+    const auto pixel = [&](const Vector3f& world) {
+        const Vector3f v = camera.WorldToViewportPoint(world);
+        const int height = (int)(gReflections.size() / 4 / gReflectionsWidth);
+        const int x = (int)(v.x * gReflectionsWidth), y = (int)(v.y * height);
+        return &gReflections[((size_t)y * gReflectionsWidth + x) * 4];
+    };
+    // The near face centres of the two cubes.
+    const uint8_t* in = pixel(inside - Vector3f(0, 0, 0.6f));
+    const uint8_t* out = pixel(outside - Vector3f(0, 0, 0.6f));
+    EXPECT_GT(in[1], 200) << "the small probe's colour inside its box";
+    EXPECT_LT(in[0], 50);
+    EXPECT_GT(out[0], 200) << "the big probe's colour outside it";
+    EXPECT_LT(out[1], 50);
+
+    if (ownManager)
+        ReflectionProbes::CleanupClass();
+}
+
 TEST_F(DeferredLoopTest, AGBufferThePoolCannotGiveDrawsTheCameraForwardAndSaysSoOnce)
 {
     // An HDR camera: its own target (half floats) is made, the 8-bit G-buffer is not.
