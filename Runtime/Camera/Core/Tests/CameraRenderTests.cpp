@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Input/Tests/InputTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
@@ -290,6 +291,30 @@ TEST_F(ScriptRenderTest, AShaderThatFailedWhileDrawingIsHandledByTheCamerasRende
     EXPECT_FALSE(shader->IsSupported());
     EXPECT_EQ(Shader::GetDefaultDuvoraDodShader(), shader->GetShaderLabShader());
     DestroySingleObject(shader);
+}
+
+namespace
+{
+std::vector<Camera*> gHookCameras;
+void RecordHookCamera(Camera* camera)
+{
+    gHookCameras.push_back(camera);
+}
+}
+
+// The before-render hooks learn which camera is about to draw.
+TEST_F(ScriptRenderTest, TheBeforeRenderHooksGetTheCameraAboutToRender)
+{
+    Camera& first = MakeCamera("First", Vector3f(0, 0, -3));
+    Camera& second = MakeCamera("Second", Vector3f(0, 0, 3));
+    first.SetEnabled(false);
+    second.SetEnabled(false);
+    gHookCameras.clear();
+    ASSERT_TRUE(GlobalCallbacks::Get().cameraRender.Register(&RecordHookCamera));
+    first.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    second.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    GlobalCallbacks::Get().cameraRender.Unregister(&RecordHookCamera);
+    EXPECT_EQ((std::vector<Camera*>{&first, &second}), gHookCameras);
 }
 
 TEST_F(ScriptRenderTest, ARenderOutsideTheFrameIsAFrameOfItsOwnAndOneInsideLeavesTheFrameOpen)
