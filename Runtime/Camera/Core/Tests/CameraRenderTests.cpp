@@ -352,6 +352,48 @@ TEST_F(ScriptRenderTest, TheCallersCameraGetsItsShaderValuesBack)
     m_Device.EndFrame();
 }
 
+// A render that keeps its state keeps its camera current, for the drawing that follows it.
+TEST_F(ScriptRenderTest, ARenderKeepingItsStateLeavesItsCameraCurrent)
+{
+    Camera& caller = MakeCamera("Caller", Vector3f(1, 2, 3));
+    Camera& script = MakeCamera("Script", Vector3f(0, 0, -3));
+    script.SetEnabled(false);
+    GetRenderManager().SetCurrentCamera(&caller);
+    script.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    EXPECT_EQ(&caller, GetRenderManager().GetCurrentCameraPtr());
+    script.StandaloneRender(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreRenderState, nullptr, "");
+    EXPECT_EQ(&script, GetRenderManager().GetCurrentCameraPtr());
+}
+
+namespace
+{
+// A device that can be told it cannot draw (a lost context).
+class LosableDevice : public NullGfxDevice
+{
+public:
+    bool IsValidState() override { return valid; }
+    bool valid = true;
+};
+class LostDeviceRenderTest : public camera_test::DeviceCameraTest<LosableDevice>
+{
+};
+}
+
+// Nothing is drawn on a device that cannot draw: the frame begun for the render is ended, nothing
+// is put back, and the camera asked to render stays current.
+TEST_F(LostDeviceRenderTest, ARenderOnADeviceThatCannotDrawEndsItsFrameAndLeavesItsCameraCurrent)
+{
+    Camera& caller = MakeCamera("Caller", Vector3f(1, 2, 3));
+    Camera& script = MakeCamera("Script", Vector3f(0, 0, -3));
+    script.SetEnabled(false);
+    GetRenderManager().SetCurrentCamera(&caller);
+    m_Device.valid = false;
+    script.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    EXPECT_FALSE(m_Device.IsInsideFrame());
+    EXPECT_EQ(&script, GetRenderManager().GetCurrentCameraPtr());
+    m_Device.valid = true;
+}
+
 namespace
 {
 // The texture the shared pass context names _CameraDepthTexture; 0 when it names none.
