@@ -726,7 +726,7 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject
     DeferredFrame frame{&context, &camera, camera.GetCurrentTargetTexture(), {}, camera.GetUsingHDR()};
     if (frame.target != nullptr)
         frame.target->Create();
-    const LightingLayers layers(CalculateLightingLayers(lights));
+    const LightingLayers layers(CalculateLightingLayers());
 
     if (settings != nullptr)
         settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections).CreateMaterialIfNeeded(s_ReflectionsMaterial, 1);

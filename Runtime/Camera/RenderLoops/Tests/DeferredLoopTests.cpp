@@ -25,6 +25,7 @@
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightProbes.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
@@ -50,16 +51,9 @@
 
 TEST(DeferredLightingLayers, LayersExcludedByLightsGetTheFourStencilBits)
 {
-    ActiveLights none;
-    EXPECT_EQ(0u, CalculateLightingLayers(none)) << "no lights";
-
-    ActiveLights lights;
-    lights.lights.resize(3);
-    lights.lights[0].cullingMask = 0xFFFFFFFFu;
-    lights.lights[1].cullingMask = ~((1u << 3) | (1u << 12));
-    lights.lights[2].cullingMask = ~(1u << 8);
-    const uint32_t mask = CalculateLightingLayers(lights);
-    EXPECT_EQ((1u << 3) | (1u << 8) | (1u << 12), mask);
+    // Layers 3, 8 and 12 excluded by the scene's lights (the light manager's masks are worked
+    // out in LayersExcludedBySceneLightsOutOfViewStillGetTheirBits).
+    const uint32_t mask = (1u << 3) | (1u << 8) | (1u << 12);
     const LightingLayers layers(mask);
     EXPECT_EQ(3, layers.lightLayer[3]);
     EXPECT_EQ(2, layers.lightLayer[8]);
@@ -70,9 +64,7 @@ TEST(DeferredLightingLayers, LayersExcludedByLightsGetTheFourStencilBits)
     EXPECT_EQ(0u, LightMask(0xFFFFFFFFu, layers));
 
     // Every light lights every layer: no bits at all.
-    ActiveLights all;
-    all.lights.resize(2);
-    const LightingLayers empty(CalculateLightingLayers(all));
+    const LightingLayers empty(0u);
     EXPECT_EQ(0u, empty.layerMask);
     EXPECT_EQ(0u, LightMask(~(1u << 5), empty));
 
@@ -325,6 +317,14 @@ protected:
         return camera;
     }
 
+    // A light of the scene (known to the light manager) with this culling mask.
+    static Light& SceneLight(uint32_t cullingMask)
+    {
+        Light& light = *CreateGameObject("Light", "Transform", "Light", nullptr).QueryComponent<Light>();
+        light.SetCullingMask(cullingMask);
+        return light;
+    }
+
     // A point light record: between the planes unless it reaches the near plane.
     SharedLightData& PointLight(const Vector3f& position, float range, const ColorRGBAf& color)
     {
@@ -463,6 +463,7 @@ TEST_F(DeferredLoopTest, ALightExcludingALayerLeavesItsObjectsUnlit)
     AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1), Vector3f(-1.4f, 0, 0), 8);
     AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1), Vector3f(1.4f, 0, 0), 0);
     const SharedLightData& sun = DirectionalLight(Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1));
+    SceneLight(~(1u << 8));  // the scene's light behind the active one
     const golden::Image image = RenderWithLights(camera, {Active(sun, false, ~(1u << 8))});
     EXPECT_LT(Luminance(image, 35, 64), 10) << "layer 8 is excluded";
     EXPECT_GT(Luminance(image, 93, 64), 60) << "layer 0 is lit";
@@ -576,6 +577,7 @@ TEST_F(DeferredLoopTest, TheGBufferHoldsTheAlbedoAndTheStencilBitsOfEachPixel)
     AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 0, 1), Vector3f(0, 1.7f, 0), 3);
     AddCube("Legacy Shaders/Diffuse", ColorRGBAf(0, 1, 0, 1), Vector3f(1.9f, 1.9f, 0), 12);
     const SharedLightData& sun = DirectionalLight(Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1));
+    SceneLight(~((1u << 3) | (1u << 8) | (1u << 12)));
     gProbeEvent = kCameraEventAfterGBuffer;
     gProbe = &ReadGBuffer;
     RenderWithLights(camera, {Active(sun, false, ~((1u << 3) | (1u << 8) | (1u << 12)))});
@@ -595,6 +597,29 @@ TEST_F(DeferredLoopTest, TheGBufferHoldsTheAlbedoAndTheStencilBitsOfEachPixel)
             EXPECT_EQ(channel == c.channel ? 255 : 0, gGBuffer.albedo[at(c.x, c.y) * 4 + channel]) << c.x << ", " << c.y;
         EXPECT_EQ(c.channel >= 0 ? 255 : 0, gGBuffer.albedo[at(c.x, c.y) * 4 + 3]) << "coverage";
     }
+}
+
+// The layers come from every light of the scene, also those this camera does not see: an object
+// on a layer that an out-of-view light excludes still takes that layer's stencil bit.
+TEST_F(DeferredLoopTest, LayersExcludedBySceneLightsOutOfViewStillGetTheirBits)
+{
+    EXPECT_EQ(0u, CalculateLightingLayers()) << "no lights";
+    SceneLight(0xFFFFFFFFu);
+    EXPECT_EQ(0u, CalculateLightingLayers()) << "every layer lit";
+    SceneLight(~((1u << 3) | (1u << 12)));
+    SceneLight(~(1u << 8));
+    SceneLight(0u);  // lights nothing: left out
+    EXPECT_EQ((1u << 3) | (1u << 8) | (1u << 12), CalculateLightingLayers());
+
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(0, 0, 1, 1), Vector3f(1.7f, 0, 0), 8);
+    const SharedLightData& sun = DirectionalLight(Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1));
+    gProbeEvent = kCameraEventAfterGBuffer;
+    gProbe = &ReadGBuffer;
+    // The camera's only active light lights every layer.
+    RenderWithLights(camera, {Active(sun)});
+    ASSERT_FALSE(gGBuffer.stencil.empty());
+    EXPECT_EQ(0xE4, gGBuffer.stencil[(size_t)63 * gGBuffer.width + 100]) << "layer 8: the second excluded layer, bit 2";
 }
 
 namespace
