@@ -173,12 +173,20 @@ TEST_F(SubstanceTest, ConstantSizeAndSeedAreLinkedInAndSettingOneLinksAgain)
     EXPECT_EQ(material->GetFlags() & kProceduralConstSizeAndSeed, 0u);
     EXPECT_EQ(material->GetSubstanceHandle(), nullptr);
     EXPECT_EQ(GetSubstanceSystem().GetOutgoingCount(), 1u);
+    EXPECT_EQ(material->GetPendingGenerationCount(), 1);  // the relink's pass is owed
     material->SetSubstanceVector("$outputsize", Vector4f(3, 3, 0, 0));
     material->RebuildTextures();  // the load queued above takes this request along
-    EXPECT_EQ(material->GetPendingGenerationCount(), 0);
+    EXPECT_EQ(material->GetPendingGenerationCount(), 1);
     Finish();
     EXPECT_NE(material->GetSubstanceHandle(), nullptr);
     EXPECT_EQ(TextureOf(material, 0)->GetDataWidth(), 8);
+    EXPECT_EQ(material->GetPendingGenerationCount(), 0);
+    EXPECT_FALSE(GetSubstanceSystem().IsProcessing());
+    // A wait on the material ends, and a later pass is seen through.
+    material->SetSubstanceVector("$outputsize", Vector4f(2, 2, 0, 0));
+    material->RebuildTexturesImmediately();
+    EXPECT_EQ(TextureOf(material, 0)->GetDataWidth(), 4);
+    EXPECT_EQ(material->GetPendingGenerationCount(), 0);
 }
 
 TEST_F(SubstanceTest, StoredMaterialsReadBackWithEveryInputForcedAndNoCachedHint)
