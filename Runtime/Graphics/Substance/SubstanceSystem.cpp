@@ -94,6 +94,8 @@ SubstanceSystem::~SubstanceSystem()
     }
     m_Thread.WaitForExit(true);
     m_ImageInputUsers.clear();
+    if (SubstanceData* holder = m_BudgetHolder.exchange(nullptr, std::memory_order_seq_cst))
+        holder->Release();
     // What is still queued is dropped unhandled; the data and buffers it owns are freed.
     for (MessageQueue* queue : {&m_Outgoing, &m_WorkerBatch, &m_MainThreadQueue})
         for (SubstanceMessage& message : *queue)
@@ -129,6 +131,12 @@ void* SubstanceSystem::ThreadMain(void* argument)
         int one = 1;
         while (!system.m_Busy.compare_exchange_weak(one, 0, std::memory_order_seq_cst))
             one = 1;
+    }
+    // A batch handed over just before the quit is left unhandled: nothing owns it any more, so
+    // a handle released while the queues are dropped goes at once instead of into a queue.
+    int owned = system.m_Busy.load(std::memory_order_seq_cst);
+    while (!system.m_Busy.compare_exchange_weak(owned, 0, std::memory_order_seq_cst))
+    {
     }
     system.m_WorkerExited.store(1, std::memory_order_seq_cst);
     return nullptr;
@@ -572,6 +580,9 @@ void SubstanceSystem::ApplyMemoryBudget(SubstanceData* data, bool useLevel, bool
 
 void SubstanceSystem::UpdateMemoryBudget(SubstanceData* data)
 {
+    // The holder keeps a reference of its own: the main thread may drop the material's last one
+    // between two passes, and the next pass still sets the holder back to its idle budget.
+    data->AddRef();
     SubstanceData* holder = m_BudgetHolder.exchange(nullptr, std::memory_order_seq_cst);
     if (holder != nullptr && holder->engineHandle != data->engineHandle)
         ApplyMemoryBudget(holder, false, false);
@@ -580,6 +591,10 @@ void SubstanceSystem::UpdateMemoryBudget(SubstanceData* data)
     while (!m_BudgetHolder.compare_exchange_weak(expected, data, std::memory_order_seq_cst))
     {
     }
+    if (expected != nullptr)
+        expected->Release();
+    if (holder != nullptr)
+        holder->Release();
 }
 
 void SubstanceSystem::SubstanceThreadErrorMessage(const char* text, int materialID, unsigned code)

@@ -2,6 +2,7 @@
 // processing system's queues.
 
 #include "Runtime/Graphics/Substance/Tests/SubstanceTestSupport.h"
+#include "External/ProceduralMaterials/SubstanceEngine.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
 namespace
@@ -293,4 +294,36 @@ TEST_F(SubstanceTest, WaitingWithAProgressRecordRunsEveryPassAndReportsItsEnd)
     // output reads as done.
     EXPECT_EQ(0.0f, progress.totalItems);
     EXPECT_EQ(1.0f, value);
+}
+
+TEST_F(SubstanceTest, ShutdownRightAfterAHandOverDropsTheBatchAndStartsCleanAgain)
+{
+    // Each round hands the worker a pass whose data holds the last reference to its substance,
+    // then shuts down at once: the worker may quit before it reads the batch, and dropping the
+    // batch then releases the engine handle. The system made next works as the first did.
+    Finish();
+    const int liveBefore = substanceLiveHandleCount();
+    for (int round = 0; round < 20; ++round)
+    {
+        ProceduralMaterial* material = MakeMaterial();
+        Finish();
+        ASSERT_NE(material->GetSubstanceHandle(), nullptr);
+        std::vector<ProceduralTexture*> textures = {TextureOf(material, 0), TextureOf(material, 1)};
+        material->SetSubstanceFloat("Cells", static_cast<float>(2 + round % 3));
+        material->RebuildTextures();
+        DestroySingleObject(material);
+        GetSubstanceSystem().Update(true);
+        SubstanceSystem::Shutdown();
+        ASSERT_EQ(GetSubstanceSystemPtr(), nullptr);
+        SubstanceSystem::Initialize();
+        EXPECT_FALSE(GetSubstanceSystem().IsWorkerBusy());
+        EXPECT_FALSE(GetSubstanceSystem().IsProcessing());
+        EXPECT_EQ(substanceLiveHandleCount(), liveBefore) << "round " << round;
+        for (ProceduralTexture* texture : textures)
+            DestroySingleObject(texture);
+    }
+    ProceduralMaterial* material = MakeMaterial();
+    Finish();
+    EXPECT_TRUE(TextureOf(material, 0)->HasBeenGenerated());
+    EXPECT_EQ(material->GetPendingGenerationCount(), 0);
 }
