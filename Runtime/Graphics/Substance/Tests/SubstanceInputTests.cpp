@@ -1,6 +1,8 @@
 // Input values: normalising, marking, enumerations, textures, the animation step, and the
 // special size and seed inputs.
 
+#include <algorithm>
+
 #include "Runtime/Graphics/Substance/Tests/SubstanceTestSupport.h"
 #include "Runtime/Serialize/ObjectCopy.h"
 
@@ -154,6 +156,45 @@ TEST_F(SubstanceTest, AnimationStepsAtMostOncePerUpdateRate)
     material->SetLastAnimationTime(1.0f);
     material->UpdateAnimation(5.0f);
     EXPECT_EQ(material->GetLastAnimationTime(), 1.0f);
+}
+
+// An animated material steps with the player's frame while the world plays; its clone steps on
+// its own, and a frozen material no longer steps (nor complains at every frame).
+TEST_F(SubstanceTest, AnimatedMaterialsAndTheirClonesStepWithTheFrameUntilFrozen)
+{
+    MaterialRecipe recipe;
+    recipe.flags |= kProceduralAnimated;
+    ProceduralMaterial* source = MakeMaterial(recipe);
+    Finish();
+    ProceduralMaterial* clone = source->Clone();
+    ASSERT_NE(clone, nullptr);
+    const std::vector<PPtr<ProceduralMaterial>>& animated = GetSubstanceSystem().GetAnimatedList();
+    EXPECT_EQ(animated.size(), 2u);
+    EXPECT_NE(std::find(animated.begin(), animated.end(), PPtr<ProceduralMaterial>(clone)), animated.end());
+
+    SetIsWorldPlaying(true);
+    for (ProceduralMaterial* material : {source, clone})
+        material->SetLastAnimationTime(5.0f);  // ahead of the frame's time: the next frame steps
+    GetSubstanceSystem().Update(false);
+    Finish();
+    for (ProceduralMaterial* material : {source, clone})
+    {
+        EXPECT_NE(material->GetLastAnimationTime(), 5.0f) << material->GetInstanceID();
+        EXPECT_EQ(material->GetPendingGenerationCount(), 0) << material->GetInstanceID();
+    }
+    EXPECT_NE(clone->GetTextures()[0], source->GetTextures()[0]);  // the step rebuilt the clone
+    EXPECT_TRUE(TextureOf(clone, 0)->HasBeenGenerated());
+
+    source->FreezeAndReleaseSourceData();
+    EXPECT_EQ(animated.size(), 1u);
+    source->SetLastAnimationTime(5.0f);
+    log.Clear();
+    GetSubstanceSystem().Update(false);
+    Finish();
+    EXPECT_FALSE(Logged("has been frozen"));
+    EXPECT_EQ(source->GetLastAnimationTime(), 5.0f);
+    EXPECT_EQ(source->GetPendingGenerationCount(), 0);
+    SetIsWorldPlaying(false);
 }
 
 TEST_F(SubstanceTest, ConstantSizeAndSeedAreLinkedInAndSettingOneLinksAgain)
