@@ -71,8 +71,8 @@ SubstanceSystem::SubstanceSystem()
     substanceContextSetCallback(m_Context, kSubstanceCallbackInputImageUnlock, reinterpret_cast<void*>(&OnInputImageUnlock));
     substanceContextSetCallback(m_Context, kSubstanceCallbackOutOfMemory, reinterpret_cast<void*>(&OnOutOfMemory));
     substanceContextSetCallback(m_Context, kSubstanceCallbackOutputCompleted, reinterpret_cast<void*>(&OnOutputCompleted));
-    // The system's 15-character thread name ("DerudSubstanceThread" cut to the system's limit).
-    m_Thread.SetName("DerudSubstanceT");
+    // The system keeps the first 15 characters ("DerudSubstanceT"); the full name stays ours.
+    m_Thread.SetName("DerudSubstanceThread");
     m_Thread.SetPriority(kLowPriority);
     m_Thread.Run(&SubstanceSystem::ThreadMain, this, 0, -1);
     m_ProcessorUsage = 1;

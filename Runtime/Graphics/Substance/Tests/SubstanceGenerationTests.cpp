@@ -1,8 +1,12 @@
 // Materials linked, generated on the worker and uploaded on the main thread, through the
 // processing system's queues.
 
-#include "Runtime/Graphics/Substance/Tests/SubstanceTestSupport.h"
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "External/ProceduralMaterials/SubstanceEngine.h"
+#include "Runtime/Graphics/Substance/Tests/SubstanceTestSupport.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
 namespace
@@ -326,4 +330,23 @@ TEST_F(SubstanceTest, ShutdownRightAfterAHandOverDropsTheBatchAndStartsCleanAgai
     Finish();
     EXPECT_TRUE(TextureOf(material, 0)->HasBeenGenerated());
     EXPECT_EQ(material->GetPendingGenerationCount(), 0);
+}
+
+TEST_F(SubstanceTest, TheWorkerCarriesItsNameAndTheSystemKeepsWhatFits)
+{
+    EXPECT_STREQ(GetSubstanceSystem().GetWorkerName(), "DerudSubstanceThread");
+    // A pass has run on the worker, so it has named itself: the system shows the first 15
+    // characters for one thread of this process.
+    MakeMaterial();
+    Finish();
+    bool shown = false;
+    std::error_code error;
+    for (const std::filesystem::directory_entry& task : std::filesystem::directory_iterator("/proc/self/task", error))
+    {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        shown = shown || name == "DerudSubstanceT";
+    }
+    EXPECT_TRUE(shown);
 }
