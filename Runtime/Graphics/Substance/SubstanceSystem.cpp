@@ -416,10 +416,14 @@ void SubstanceSystem::WaitFinished(const ProceduralMaterial* material)
 
 void SubstanceSystem::QueueSubstance(ProceduralMaterial* material, bool clearCache)
 {
-    if ((material->GetFlags() & kProceduralBroken) != 0)
+    // A broken or frozen material is never generated: a rebuild request gives its count back, or
+    // a wait on the material would never end.
+    if ((material->GetFlags() & kProceduralBroken) != 0 || material->ThrowOrWarnIfMaterialIsFrozen("QueueSubstance"))
+    {
+        if (!clearCache)
+            material->DecrementPendingGenerations();
         return;
-    if (material->ThrowOrWarnIfMaterialIsFrozen("QueueSubstance"))
-        return;
+    }
     if (SubstanceHandle_* handle = material->GetSubstanceHandle())
     {
         SubstanceData* substanceData = material->GetMaterialData().GetSubstanceData();

@@ -228,6 +228,26 @@ TEST_F(SubstanceTest, AnOwnersInstanceOfAProceduralMaterialIsItsClone)
     EXPECT_TRUE(Logged("ProceduralMaterial Tiles has been frozen with FreezeAndReleaseSourceData() and Clone() cannot be used anymore."));
 }
 
+// A rebuild of a material that can never generate ends at once: a wait on it returns.
+TEST_F(SubstanceTest, RebuildingABrokenOrFrozenMaterialLeavesNothingToWaitFor)
+{
+    MaterialRecipe broken;
+    broken.outputs = {};
+    ProceduralMaterial* material = MakeMaterial(broken);
+    ASSERT_NE(material->GetFlags() & kProceduralBroken, 0u);
+    material->RebuildTextures();
+    EXPECT_EQ(material->GetPendingGenerationCount(), 0);
+
+    ProceduralMaterial* frozen = MakeMaterial();
+    frozen->FreezeAndReleaseSourceData();
+    log.Clear();
+    frozen->RebuildTextures();
+    EXPECT_TRUE(Logged("QueueSubstance() cannot be used anymore."));
+    EXPECT_EQ(frozen->GetPendingGenerationCount(), 0);
+    frozen->ClearCache();  // refused too, and takes nothing
+    EXPECT_EQ(frozen->GetPendingGenerationCount(), 0);
+}
+
 TEST_F(SubstanceTest, FrozenMaterialsRefuseWithTheirMessage)
 {
     ProceduralMaterial* material = MakeMaterial();
