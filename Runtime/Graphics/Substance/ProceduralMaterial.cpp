@@ -253,6 +253,9 @@ void ProceduralMaterial::Clean()
 void ProceduralMaterial::MainThreadCleanup()
 {
     Derud::Material::MainThreadCleanup();
+    for (const PPtr<ProceduralTexture>& entry : m_Textures)
+        if (ProceduralTexture* texture = dynamic_pptr_cast<ProceduralTexture>(Object::IDToPointer(entry.GetInstanceID())))
+            texture->ForgetOwner(this);
     Clean();
     if (SubstanceSystem* system = GetSubstanceSystemPtr())
         if ((m_MaterialData.m_Flags & kProceduralAnimated) != 0)
