@@ -470,7 +470,7 @@ void AudioManager::CloseFMOD()
         if (AudioCustomFilter* custom = behaviour->GetAudioCustomFilter())
             if (DSP* dsp = custom->GetDSP())
             {
-                dsp->getBypass(&custom->m_SavedBypassState);
+                AUDIO_CHECK_TEXT(dsp->getBypass(&custom->m_SavedBypassState), "result = dsp->getBypass(&customFilter->m_SavedBypassState)");
                 custom->m_Source = nullptr;
                 custom->m_Listener = nullptr;
                 custom->Cleanup();
@@ -561,6 +561,8 @@ void AudioManager::MainThreadCleanup()
         m_FMODSystem->release();
         m_FMODSystem = nullptr;
     }
+    // After the close, which gives each mixer's units back through this list.
+    m_Mixers.clear();
     // Only now: no engine thread can call back into the arrays any more.
     m_ScriptBufferManager.reset();
     // The engine's release took every unit made from them.
