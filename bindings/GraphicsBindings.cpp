@@ -276,7 +276,11 @@ void QueueMesh(const Matrix4x4f& matrix, int layer, int submeshIndex, int castSh
         renderer->SetProbeAnchor(PPtr<Transform>(probeAnchor));
     }
     if (sheet != nullptr)
+    {
+        // The block's setters leave its hash; the renderer's copy and the shadow batching read it.
+        sheet->ComputeHash();
         renderer->CopyCustomPropertiesFrom(*sheet);
+    }
 }
 }
 

@@ -139,7 +139,11 @@ void Renderer_CUSTOM_SetPropertyBlock(ScriptRenderer self, ScriptingObject* bloc
     if (sheet == nullptr)
         renderer->ClearCustomProperties();
     else
+    {
+        // The block's setters leave its hash; the renderer skips a copy of the hash it holds.
+        sheet->ComputeHash();
         renderer->CopyCustomPropertiesFrom(*sheet);
+    }
 }
 
 void Renderer_CUSTOM_GetPropertyBlock(ScriptRenderer self, ScriptingObject* dest)

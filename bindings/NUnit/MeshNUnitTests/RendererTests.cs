@@ -110,6 +110,9 @@ namespace DerudTests.MeshApi
             MaterialPropertyBlock read = new MaterialPropertyBlock();
             renderer.GetPropertyBlock(read);
             NAssert.AreEqual(2f, read.GetFloat("_Amount"), "later changes of the block do not reach the renderer");
+            renderer.SetPropertyBlock(block);
+            renderer.GetPropertyBlock(read);
+            NAssert.AreEqual(5f, read.GetFloat("_Amount"), "the block set again with its changes");
             renderer.SetPropertyBlock(null);
             renderer.GetPropertyBlock(read);
             NAssert.IsTrue(read.isEmpty);
