@@ -37,12 +37,15 @@ void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int subsetIndex, in
 
 void DrawMeshRenderingData(const MeshRenderingData& data, const ChannelAssigns& channels, int subsetIndex)
 {
-    if (data.meshData == nullptr || subsetIndex < 0 || (size_t)subsetIndex >= data.meshData->m_SubMeshes.size())
+    // Clamped as `DrawMeshRaw` does, so a node draws a renderer's extra material as the
+    // renderer's own draw and the batched path do.
+    if (data.meshData == nullptr || data.meshData->m_SubMeshes.empty())
         return;
     MeshBuffers buffers;
     if (!data.ExtractMeshBuffers(channels.GetSourceMap(), buffers))
         return;
-    Draw(buffers, data.meshData->m_SubMeshes[(size_t)subsetIndex], channels);
+    const size_t count = data.meshData->m_SubMeshes.size();
+    Draw(buffers, data.meshData->m_SubMeshes[std::min((size_t)std::max(subsetIndex, 0), count - 1)], channels);
 }
 
 void DrawMeshRawFromNodeQueue(const RenderNodeQueue& queue, int nodeIndex, const ChannelAssigns* channels, int subsetIndex)

@@ -143,6 +143,20 @@ TEST_F(MeshRendererTest, ASubsetPastTheLastSubMeshDrawsTheLast)
         ASSERT_EQ(1u, draws.size()) << c.subset;
         EXPECT_NE(std::string::npos, draws[0].find(c.range)) << c.subset << ": " << draws[0];
     }
+    // The node a render loop draws (unbatched shadow casters) takes the same sub-mesh.
+    renderer.SetMaterialCount(1);
+    RenderNodeQueue queue;
+    const int node = renderer.AddAsRenderNode(queue, 0, 0, -1);
+    ASSERT_LE(0, node);
+    for (const auto& c : cases)
+    {
+        m_Device.device.ClearCalls();
+        DrawMeshRawFromNodeQueue(queue, node, &channels, c.subset);
+        const std::vector<std::string> draws = m_Device.CallArgs("DrawBuffers");
+        ASSERT_EQ(1u, draws.size()) << "node " << c.subset;
+        EXPECT_NE(std::string::npos, draws[0].find(c.range)) << "node " << c.subset << ": " << draws[0];
+    }
+    queue.Cleanup();
     // Nothing to draw on a mesh without sub-meshes.
     Mesh* none = CreateObjectFromCode<Mesh>();
     m_Device.device.ClearCalls();
