@@ -42,7 +42,8 @@ void ReadScenePreloadList(PersistentManager& manager, const std::string& assetPa
     // The path names and identifiers looked up below are the manager's to guard.
     manager.Lock();
     PreloadData* preload = ReadPreloadData(manager, assetPath, out.preloadDataID);
-    if (preload != nullptr && !preload->m_Assets.empty())
+    // A list of no assets of its own may still name bundles whose preload lists go first.
+    if (preload != nullptr)
     {
         dynamic_array<int> ids(kMemTempAlloc);
         preload->GetInstanceIDArray(ids);
