@@ -389,6 +389,9 @@ private:
     // The stored clips' kernel motion of the last evaluation, in the root's own frame: the root's
     // move takes it on the main thread, where the root's rotation may be read.
     void AddKernelMotion();
+    // A generic avatar's root moves when the avatar has a root motion node or a clip carries
+    // motion channels; otherwise its root's curves only pose it.
+    bool AnimatesGenericRoot() const;
     Vector3f m_KernelShift = Vector3f(0.0f, 0.0f, 0.0f);
     Quaternionf m_KernelTurn = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
     bool m_KernelMotionPending = false;

@@ -415,8 +415,7 @@ void Animator::MoveGenericRoot()
     const Transform& root = *GetGameObject().QueryComponent<Transform>();
     m_GenericRootMove = Vector3f(0.0f, 0.0f, 0.0f);
     AddKernelMotion();
-    const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
-    if ((slots.position < 0 && slots.rotation < 0 && !m_Bindings.MovesRootByKernel()) || m_GenericAvatar == nullptr)
+    if (!AnimatesGenericRoot())
         return;
     // The avatar moves by the whole delta in its own frame where the step began, as the kernel
     // moves an avatar: the curves' change, in the parent's space, brought into that frame.
@@ -450,6 +449,11 @@ void Animator::WriteRootSlots(bool rootMotionMoves)
         root.SetLocalRotation(NormalizeSafe(Quaternionf(v.x, v.y, v.z, v.w)));
     if (slots.scale >= 0 && m_Bindings.ReadTransformSlot(*values, (size_t)slots.scale, v))
         root.SetLocalScale(Vector3f(v.x, v.y, v.z));
+}
+
+bool Animator::AnimatesGenericRoot() const
+{
+    return m_GenericAvatar != nullptr && (m_GenericAvatar->constant->m_RootMotionBoneIndex >= 0 || m_Bindings.MovesRootByKernel());
 }
 
 // A generic root moves only by the kernel's delta of the clips that carry motion: the root's own
@@ -523,8 +527,7 @@ void Animator::ApplyBuiltinRootMotion()
         return;
     }
     Transform& root = *GetGameObject().QueryComponent<Transform>();
-    const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
-    if (slots.position < 0 && slots.rotation < 0 && !m_Bindings.MovesRootByKernel())
+    if (!AnimatesGenericRoot())
         return;
     // A body takes the move the avatar makes in the world, as the transform would.
     if (m_GenericAvatar == nullptr)

@@ -2,6 +2,7 @@ using System;
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
+using VuzerAroved.Experimental.Director;
 using NAssert = NUnit.Framework.Assert;
 using Object = VuzerAroved.Object;
 
@@ -375,6 +376,24 @@ namespace AnimatorNUnitTests
             body.isKinematic = true;
             m_Animator.Update(0.25f);
             NAssert.AreEqual(0.25f, body.position.x, 1e-4f, "a kinematic body is moved by the motion");
+        }
+
+        // A root its clip only poses (stored kept in the pose: no motion) moves nothing, so it
+        // asks the simulation for no gravity, applied or not (applied, the root stays put).
+        [Test]
+        public void ARootItsClipOnlyPosesAsksForNoGravity()
+        {
+            foreach (bool applied in new[] { true, false })
+            {
+                AnimationClipPlayable played = new AnimationClipPlayable(TestClips.Stored(TestClips.Ramp("Pose", 0f, 1f, 1f), true, true));
+                m_Animator.applyRootMotion = applied;
+                m_Animator.Play(played);
+                m_Animator.Update(0f);
+                m_Animator.Update(0.25f);
+                NAssert.AreEqual(applied ? 0f : 0.25f, m_Object.transform.localPosition.x, 1e-4f, "root motion keeps the root, else the clip poses it");
+                NAssert.AreEqual(0f, m_Animator.gravityWeight, applied ? "applied" : "posed");
+                played.Dispose();
+            }
         }
 
         // Below a parent scaled by two, a walk of one unit a second along its own x moves the root
