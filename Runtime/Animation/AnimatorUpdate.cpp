@@ -491,9 +491,10 @@ void Animator::ApplyBuiltinRootMotion()
         return;
     }
     Transform& root = *GetGameObject().QueryComponent<Transform>();
-    if (!AnimatesGenericRoot())
+    if (m_GenericAvatar == nullptr)
         return;
-    // A body takes the move the avatar makes in the world, as the transform would.
+    // A body takes the move the avatar makes in the world, as the transform would; a root that
+    // does not move hands it its zero move all the same, so a body does not drift on.
     const math::trsX& avatar = m_GenericAvatar->memory->m_AvatarX;
     const Vector3f worldDelta = m_DeltaPosition;
     const Quaternionf target = NormalizeSafe(Quaternionf(avatar.q.x, avatar.q.y, avatar.q.z, avatar.q.w));
