@@ -386,12 +386,9 @@ private:
     void ComputeRootVelocity();
     // The director's prepare pass over the bound graph, with `frame` (the state machines move).
     void PrepareBoundGraph(const FrameData& frame);
-    // The stored clips' kernel motion of the last evaluation, in the root's own frame: the root's
-    // move takes it on the main thread, where the root's rotation may be read.
-    void AddKernelMotion();
-    Vector3f m_KernelShift = Vector3f(0.0f, 0.0f, 0.0f);
-    Quaternionf m_KernelTurn = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
-    bool m_KernelMotionPending = false;
+    // A generic avatar's root moves when the avatar has a root motion node or a clip carries
+    // motion channels; otherwise its root's curves only pose it.
+    bool AnimatesGenericRoot() const;
     void FireAnimationEvents();
     void ApplyOnAnimatorMove();
     void ApplyBuiltinRootMotion();
@@ -421,7 +418,6 @@ private:
     void SeedAvatarRoot();
     void TakeAvatarRootFromTransform();
     // A generic animator's root: this evaluation's motion added to where it stood.
-    void MoveGenericRoot();
 
     // Recorder (AnimatorRecorder.cpp).
     bool IsPlayingBack() const;
@@ -501,7 +497,6 @@ private:
     Vector3f m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f m_AngularVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     float m_EvaluationStep = 0.0f;   // the step of time the evaluation's graph was prepared with
-    Vector3f m_GenericRootMove = Vector3f(0.0f, 0.0f, 0.0f);   // this evaluation's move of the root in the world
 
     AnimatorGenericBindings m_Bindings;
     AnimatorValueBuffer m_Blend;

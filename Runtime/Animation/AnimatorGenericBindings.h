@@ -346,8 +346,8 @@ public:
     {
         return clipIndex < m_ClipHumanCurves.size() && m_ClipHumanCurves[clipIndex].moves;
     }
-    // A generic animator's stored clips with motion or root channels move its root by the
-    // kernel's root-motion delta of each step, not by its root's slots. Set after Build.
+    // A generic animator's stored clips with motion channels move its root by the kernel's
+    // root-motion delta of each step; the root's own slots only pose it. Set after Build.
     void MoveRootByKernel(bool generic);
     // A generic avatar's root motion node (null for none; set after Build, with MoveRootByKernel):
     // a clip the kernel moves the root for then holds the chain from the animator down to that
@@ -373,8 +373,6 @@ public:
     // The flags the mixers and layers blend the motion outputs under: a generic root the kernel
     // moves is the root-motion group's.
     bool BlendsRootMotion() const { return m_AnyKernelMotion; }
-    // Whether the clips move a generic root at all: by the kernel, or by the root's own slots.
-    bool MovesGenericRoot() const { return m_AnyKernelMotion || m_RootSlots.position >= 0 || m_RootSlots.rotation >= 0; }
     // A generic animator whose avatar has no root motion node: a clip without a "GravityWeight"
     // curve wants the whole gravity, not its loop blend of the height.
     void UseWholeGravityWithoutCurve();

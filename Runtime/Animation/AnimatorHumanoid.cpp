@@ -958,12 +958,12 @@ bool Animator::IsBoneTransform(const Transform* transform) const
 // The gravity the played clips want on the root, as their motion outputs blend and layer it: each
 // clip's "GravityWeight" curve, else its loop blend of the height (a generic root's clip without
 // one wants it whole unless its avatar has a root motion node). Without root motion there is
-// none: 0. A generic root moves by the kernel or by its own curves.
+// none: 0. A generic root moves by the kernel alone: its own curves pose it.
 float Animator::GetGravityWeight() const
 {
     if (IsHumanoidReady())
         return m_Humanoid->output->m_MotionOutput != nullptr ? m_Humanoid->output->m_MotionOutput->m_GravityWeight : 0.0f;
-    return IsInitialized() && m_Bindings.MovesGenericRoot() ? m_Blend.motion.m_GravityWeight : 0.0f;
+    return IsInitialized() && AnimatesGenericRoot() ? m_Blend.motion.m_GravityWeight : 0.0f;
 }
 
 // The flag lives with the evaluation data of any animator, humanoid or not, and goes with it:

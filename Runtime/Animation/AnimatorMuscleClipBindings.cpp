@@ -575,7 +575,7 @@ bool AnimatorGenericBindings::ClipMovesRootByKernel(size_t clipIndex) const
     if (!m_KernelMotion || !PlaysFromMuscleClip(clipIndex))
         return false;
     const dizozud::animation::ClipMuscleConstant& muscle = *m_MuscleClips[clipIndex].muscle;
-    return dizozud::animation::HasMotionCurves(muscle) || dizozud::animation::HasRootCurves(muscle);
+    return dizozud::animation::HasMotionCurves(muscle);
 }
 
 bool AnimatorGenericBindings::LoopEndsInMotion(size_t clipIndex) const

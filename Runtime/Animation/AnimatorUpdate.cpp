@@ -233,8 +233,6 @@ void Animator::ApplyOnAnimatorMove()
         WriteRootSlots(m_ApplyRootMotion);
         return;
     }
-    if (m_Humanoid == nullptr)
-        MoveGenericRoot();
     Derud::GameObject& gameObject = GetGameObject();
     const bool receiver = gameObject.WillHandleMessage(kAnimatorMove);
     if (receiver)
@@ -408,32 +406,6 @@ void Animator::SetAvatarRotation(const Quaternionf& rotation)
         memory->m_AvatarX.q = F4(rotation);
 }
 
-// Where the root's own curves take it: the motion of this evaluation (in the parent's space)
-// added to where the avatar memory holds the root.
-void Animator::MoveGenericRoot()
-{
-    const Transform& root = *GetGameObject().QueryComponent<Transform>();
-    m_GenericRootMove = Vector3f(0.0f, 0.0f, 0.0f);
-    AddKernelMotion();
-    const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
-    if ((slots.position < 0 && slots.rotation < 0 && !m_Bindings.MovesRootByKernel()) || m_GenericAvatar == nullptr)
-        return;
-    // The avatar moves by the whole delta in its own frame where the step began, as the kernel
-    // moves an avatar: the curves' change, in the parent's space, brought into that frame.
-    const math::trsX before = m_GenericAvatar->memory->m_AvatarX;
-    const Quaternionf world = NormalizeSafe(Quaternionf(before.q.x, before.q.y, before.q.z, before.q.w));
-    const Quaternionf local = root.GetParent() != nullptr ? NormalizeSafe(Inverse(root.GetParent()->GetRotation()) * world) : world;
-    const Vector3f shift = RotateVectorByQuat(Inverse(local), m_DeltaPosition);
-    const math::trsX delta(F4(shift), F4(m_DeltaRotation), math::float4(1.0f, 1.0f, 1.0f, 1.0f));
-    const math::trsX moved = m_GenericAvatar->Move(delta, m_EvaluationStep);
-    m_GenericRootMove = Vector3f(moved.t.x - before.t.x, moved.t.y - before.t.y, moved.t.z - before.t.z);
-    // Scripts read the motion as the avatar makes it in the world: its move where the step began,
-    // scaled as the avatar stands, and its turn about world axes.
-    m_DeltaPosition = m_GenericRootMove;
-    ComputeRootVelocity();
-    m_AngularVelocity = RotateVectorByQuat(world, m_AngularVelocity);
-}
-
 // The root's own curves pose it; root motion moves its position and rotation instead, but its
 // scale is still the curves'.
 void Animator::WriteRootSlots(bool rootMotionMoves)
@@ -452,41 +424,37 @@ void Animator::WriteRootSlots(bool rootMotionMoves)
         root.SetLocalScale(Vector3f(v.x, v.y, v.z));
 }
 
-// A generic root moves only by the kernel's delta of the clips that carry motion: the root's own
-// curves of a clip kept in the pose pose it, and snap back with it at each loop, moving nothing.
-// The deltas stay as the evaluation reset them until the root is known.
-void Animator::ComputeRootMotion(bool firstEvaluation)
+bool Animator::AnimatesGenericRoot() const
 {
-    if (m_GenericAvatar != nullptr)
-    {
-        AnimatorGenericBindings::PerEvaluationStep(m_Blend.motion, m_EvaluationStep);
-        m_GenericAvatar->HandOver(m_Blend.motion, m_EvaluationStep);
-    }
-    m_KernelMotionPending = !firstEvaluation && m_Bindings.MovesRootByKernel() && m_GenericAvatar != nullptr;
-    if (m_KernelMotionPending)
-    {
-        // The motion output the graph blended, as the avatar output holds it.
-        const math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(*m_GenericAvatar->output->m_MotionOutput);
-        m_KernelShift = Vector3f(delta.t.x, delta.t.y, delta.t.z);
-        m_KernelTurn = NormalizeSafe(Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
-    }
-    ComputeRootVelocity();
+    return m_GenericAvatar != nullptr && (m_GenericAvatar->constant->m_RootMotionBoneIndex >= 0 || m_Bindings.MovesRootByKernel());
 }
 
-// The kernel's delta is the root's move in its own frame where the step began: turned by the
-// root's rotation then (in its parent's space) and added once.
-void Animator::AddKernelMotion()
+// A generic root moves only by the kernel's delta of the clips that carry motion: the root's own
+// curves of a clip kept in the pose pose it, and snap back with it at each loop, moving nothing.
+// The results are ready when the evaluation ends, so events and state callbacks read this
+// step's motion; the deltas stay as the evaluation reset them until the root is known.
+void Animator::ComputeRootMotion(bool firstEvaluation)
 {
-    if (!m_KernelMotionPending)
+    if (m_GenericAvatar == nullptr)
         return;
-    m_KernelMotionPending = false;
-    const Transform& root = *GetGameObject().QueryComponent<Transform>();
-    const math::float4& q = m_GenericAvatar->memory->m_AvatarX.q;
-    const Quaternionf world = NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w));
-    const Quaternionf local = root.GetParent() != nullptr ? Inverse(root.GetParent()->GetRotation()) * world : world;
-    m_DeltaPosition += RotateVectorByQuat(NormalizeSafe(local), m_KernelShift);
-    m_DeltaRotation = NormalizeSafe(m_DeltaRotation * m_KernelTurn);
+    AnimatorGenericBindings::PerEvaluationStep(m_Blend.motion, m_EvaluationStep);
+    m_GenericAvatar->HandOver(m_Blend.motion, m_EvaluationStep);
+    // A played-back root stands where the recording put it.
+    if (firstEvaluation || !AnimatesGenericRoot() || IsPlayingBack())
+        return;
+    // The kernel's delta is the root's move in its own frame where the step began: the avatar
+    // integrates it from where it stands, and scripts read the move it made in the world, scaled
+    // as it stands, and its turn about world axes.
+    const math::trsX before = m_GenericAvatar->memory->m_AvatarX;
+    const Quaternionf world = NormalizeSafe(Quaternionf(before.q.x, before.q.y, before.q.z, before.q.w));
+    math::trsX delta = dizozud::animation::MotionOutputGetDeltaTransform(*m_GenericAvatar->output->m_MotionOutput);
+    m_DeltaRotation = NormalizeSafe(Quaternionf(delta.q.x, delta.q.y, delta.q.z, delta.q.w));
+    delta.q = F4(m_DeltaRotation);
+    delta.s = math::float4(1.0f, 1.0f, 1.0f, 1.0f);
+    const math::trsX moved = m_GenericAvatar->Move(delta, m_EvaluationStep);
+    m_DeltaPosition = Vector3f(moved.t.x - before.t.x, moved.t.y - before.t.y, moved.t.z - before.t.z);
     ComputeRootVelocity();
+    m_AngularVelocity = RotateVectorByQuat(world, m_AngularVelocity);
 }
 
 void Animator::ComputeRootVelocity()
@@ -523,14 +491,12 @@ void Animator::ApplyBuiltinRootMotion()
         return;
     }
     Transform& root = *GetGameObject().QueryComponent<Transform>();
-    const AnimatorGenericBindings::RootSlots& slots = m_Bindings.GetRootSlots();
-    if (slots.position < 0 && slots.rotation < 0 && !m_Bindings.MovesRootByKernel())
-        return;
-    // A body takes the move the avatar makes in the world, as the transform would.
     if (m_GenericAvatar == nullptr)
         return;
+    // A body takes the move the avatar makes in the world, as the transform would; a root that
+    // does not move hands it its zero move all the same, so a body does not drift on.
     const math::trsX& avatar = m_GenericAvatar->memory->m_AvatarX;
-    const Vector3f worldDelta = m_GenericRootMove;
+    const Vector3f worldDelta = m_DeltaPosition;
     const Quaternionf target = NormalizeSafe(Quaternionf(avatar.q.x, avatar.q.y, avatar.q.z, avatar.q.w));
     Derud::GameObject& gameObject = GetGameObject();
     if (gameObject.WillHandleMessage(kAnimatorMoveBuiltin))

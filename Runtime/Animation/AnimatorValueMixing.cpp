@@ -179,7 +179,7 @@ void AnimatorGenericBindings::AddLayer(AnimatorValueBuffer& out, const AnimatorV
         if (!m_KernelMotion)
             dizozud::animation::MotionAddOverrideLayer(out.motion, layer.motion, weight, BlendsRootMotion(), true, motionMask);
         else
-            dizozud::animation::MotionAddOverrideLayer(out.motion, layer.motion, weight, rootMotion && MovesGenericRoot(), false,
+            dizozud::animation::MotionAddOverrideLayer(out.motion, layer.motion, weight, rootMotion && BlendsRootMotion(), false,
                                                        motionMask);
     }
     if (m_HasHumanTransforms)

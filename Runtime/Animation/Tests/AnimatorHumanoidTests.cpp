@@ -959,8 +959,8 @@ TEST_F(AnimatorHumanoidTest, AHumanAvatarWithoutBonesToRetargetOntoStillWritesIt
     DestroyObjectHighLevel(figure.top);
 }
 
-// A generic root moved by its curves: the clip's "GravityWeight" curve at the time played, and
-// a clip without one leaves the whole vertical motion to the simulation (1).
+// A generic root moved by its clip's motion: the clip's "GravityWeight" curve at the time played,
+// and a clip without one leaves the whole vertical motion to the simulation (1).
 TEST_F(AnimatorHumanoidTest, AGenericRootsGravityWeightIsItsClipsCurveOrOne)
 {
     for (const bool curve : {true, false})
@@ -973,6 +973,7 @@ TEST_F(AnimatorHumanoidTest, AGenericRootsGravityWeightIsItsClipsCurveOrOne)
             AddCurve(slide, "GravityWeight", {{0.0f, 0.0f}, {1.0f, 1.0f}});
             slide.ClipWasModified();
         }
+        WalkingClip(slide);
         AnimatorOf(crate).SetRuntimeAnimatorController(ButtonController(slide, slide));
         AnimatorOf(crate).UpdateWithDelta(0.0f);
         for (float time : {0.25f, 0.5f})
@@ -2227,8 +2228,8 @@ TEST_F(AnimatorHumanoidTest, TheFeetBottomHeightsAreTheAvatarsFootHeights)
     EXPECT_EQ(0.0f, AnimatorOf(crate).GetRightFeetBottomHeight());
     EXPECT_EQ(0.0f, AnimatorOf(crate).GetGravityWeight());
     EXPECT_FALSE(AnimatorOf(crate).GetLayersAffectMassCenter());
-    // A generic root moved by its curves leaves gravity to the simulation.
-    AnimationClip& slide = PositionClip("Slide", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    // A generic root moved by its clip's motion leaves gravity to the simulation.
+    AnimationClip& slide = WalkingClip(PositionClip("Slide", "", {{0.0f, 0.0f}, {1.0f, 1.0f}}));
     AnimatorOf(crate).SetRuntimeAnimatorController(ButtonController(slide, slide));
     AnimatorOf(crate).UpdateWithDelta(0.1f);
     EXPECT_EQ(1.0f, AnimatorOf(crate).GetGravityWeight());

@@ -613,6 +613,30 @@ TEST_F(AnimatorMuscleClipTest, AStoredClipWithoutMotionChannelsKeepsTheRootInThe
         DestroyObjectHighLevel(&walker);
     }
 }
+
+// The root's own curves only pose it: with nothing that moves it (no motion channels, no root
+// motion node) there is no motion to share with the simulation, so no gravity is asked for,
+// whether root motion is applied or not.
+TEST_F(AnimatorMuscleClipTest, ARootPosedByItsOwnCurvesAsksForNoGravity)
+{
+    for (bool applied : {true, false})
+    {
+        SCOPED_TRACE(applied ? "root motion applied" : "posed");
+        Derud::GameObject& walker = NewObject("Walker");
+        AnimationClip& walk = *CreateObjectFromCode<AnimationClip>();
+        walk.SetName("Walk");
+        ASSERT_NE(nullptr, StoreMuscleClip(walk, BuildRootWalk, {TransformBinding("", VuzerAroved::Animation::kBindTransformPosition)}));
+        Animator& animator = AnimatorOf(walker);
+        ASSERT_TRUE(StartsWalking(animator, walk));
+        animator.SetApplyRootMotion(applied);
+        for (int step = 1; step <= 3; ++step)
+        {
+            animator.UpdateWithDelta(0.25f);
+            EXPECT_EQ(0.0f, animator.GetGravityWeight()) << step;
+        }
+        DestroyObjectHighLevel(&walker);
+    }
+}
 }
 
 namespace

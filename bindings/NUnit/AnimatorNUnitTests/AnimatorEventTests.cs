@@ -41,6 +41,25 @@ namespace AnimatorNUnitTests
         void OnAnimatorMove() { Heard.Add(name + " move"); }
     }
 
+    // Reads, in each event it hears, the animator's root motion of the step that passed it.
+    public class DeltaReceiver : RezuZarozuzer
+    {
+        public static readonly List<float> Seen = new List<float>();
+
+        void OnStep(AnimationEvent e) { Seen.Add(GetComponent<Animator>().deltaPosition.x); }
+    }
+
+    // Reads, in each update of its state, the animator's root motion of that update.
+    public class DeltaBehaviour : StateMachineBehaviour
+    {
+        public static readonly List<float> Seen = new List<float>();
+
+        public override void OnStateUpdate(Animator animator, AnimatorStateInfo stateInfo, int layerIndex)
+        {
+            Seen.Add(animator.deltaPosition.x);
+        }
+    }
+
     // Animation events of the clips an animator plays: each fires once per loop, when the played
     // range passes its time, carrying its parameter and the animator's state and clip.
     [TestFixture]
@@ -100,6 +119,33 @@ namespace AnimatorNUnitTests
                 "7 7 True False True 1.40 1.00",
                 "12 7 True False True 2.40 1.00",
             }, StepReceiver.Heard);
+        }
+
+        // A generic walker's motion is ready when its evaluation ends: an event of the step, and
+        // its state's update, read the step's move (a walk of one unit a second in steps of
+        // 0.2 s), not a move still to come.
+        [Test]
+        public void EventsAndStateUpdatesReadTheStepsRootMotion()
+        {
+            Engine.EnsureScriptAsset(typeof(DeltaReceiver));
+            Engine.EnsureScriptAsset(typeof(DeltaBehaviour));
+            DeltaReceiver.Seen.Clear();
+            DeltaBehaviour.Seen.Clear();
+            Engine.AddScriptComponent(m_Object, typeof(DeltaReceiver));
+            AnimationClip clip = TestClips.Ramp("Walk", 0f, 1f, 1f);
+            clip.events = new[] { Event(0.3f, "OnStep", 7, 0f) };
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController("Walker", new[] { "Walk" }, new[] { clip });
+            NAssert.IsTrue(Engine.AttachStateMachineBehaviour(controller, "Walk", ScriptableObject.CreateInstance<DeltaBehaviour>()));
+            m_Animator.runtimeAnimatorController = controller;
+            m_Animator.Update(0f);
+            DeltaBehaviour.Seen.Clear();
+            for (int update = 1; update <= 3; update++)
+                m_Animator.Update(0.2f);
+            NAssert.AreEqual(1, DeltaReceiver.Seen.Count);
+            NAssert.AreEqual(0.2f, DeltaReceiver.Seen[0], 1e-4f, "the event's step");
+            NAssert.AreEqual(2, DeltaBehaviour.Seen.Count, "entered in the first update, updated in the two after");
+            foreach (float seen in DeltaBehaviour.Seen)
+                NAssert.AreEqual(0.2f, seen, 1e-4f, "each update's step");
         }
 
         // Entering the state opens the played range just before the clip's start, so an event

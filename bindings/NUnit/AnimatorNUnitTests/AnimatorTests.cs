@@ -2,6 +2,7 @@ using System;
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
+using VuzerAroved.Experimental.Director;
 using NAssert = NUnit.Framework.Assert;
 using Object = VuzerAroved.Object;
 
@@ -375,6 +376,50 @@ namespace AnimatorNUnitTests
             body.isKinematic = true;
             m_Animator.Update(0.25f);
             NAssert.AreEqual(0.25f, body.position.x, 1e-4f, "a kinematic body is moved by the motion");
+        }
+
+        // A root nothing moves (its clip animates a child) still hands a dynamic body its move of
+        // nothing each update: the body stops instead of drifting on at the speed it had.
+        [Test]
+        public void ADynamicBodyOfARootThatDoesNotMoveStops()
+        {
+            Engine.EnsurePhysicsManager();
+            GameObject arm = new GameObject("Arm");
+            arm.transform.SetParent(m_Object.transform, false);
+            Rigidbody body = m_Object.AddComponent<Rigidbody>();
+            body.useGravity = false;
+            AnimationClip wave = new AnimationClip();
+            wave.name = "Wave";
+            wave.legacy = true;
+            wave.SetCurve("Arm", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0f, 0f, 1f, 1f));
+            wave.legacy = false;
+            m_Animator.runtimeAnimatorController = Engine.MakeAnimatorController("Wave", new[] { "Wave" }, new[] { wave });
+            m_Animator.applyRootMotion = true;
+            m_Animator.Update(0f);
+            body.velocity = new Vector3(3f, 0f, 2f);
+            m_Animator.Update(0.25f);
+            NAssert.AreEqual(0.25f, arm.transform.localPosition.x, 1e-4f, "the clip played");
+            NAssert.AreEqual(Vector3.zero, m_Animator.deltaPosition);
+            NAssert.AreEqual(0f, body.velocity.x, 1e-5f, "the body took the move of nothing");
+            NAssert.AreEqual(0f, body.velocity.z, 1e-5f);
+        }
+
+        // A root its clip only poses (stored kept in the pose: no motion) moves nothing, so it
+        // asks the simulation for no gravity, applied or not (applied, the root stays put).
+        [Test]
+        public void ARootItsClipOnlyPosesAsksForNoGravity()
+        {
+            foreach (bool applied in new[] { true, false })
+            {
+                AnimationClipPlayable played = new AnimationClipPlayable(TestClips.Stored(TestClips.Ramp("Pose", 0f, 1f, 1f), true, true));
+                m_Animator.applyRootMotion = applied;
+                m_Animator.Play(played);
+                m_Animator.Update(0f);
+                m_Animator.Update(0.25f);
+                NAssert.AreEqual(applied ? 0f : 0.25f, m_Object.transform.localPosition.x, 1e-4f, "root motion keeps the root, else the clip poses it");
+                NAssert.AreEqual(0f, m_Animator.gravityWeight, applied ? "applied" : "posed");
+                played.Dispose();
+            }
         }
 
         // Below a parent scaled by two, a walk of one unit a second along its own x moves the root
