@@ -94,9 +94,10 @@ void ComputeShader_CUSTOM_SetTexture(ScriptComputeShader self, int kernelIndex, 
     ComputeShader* shader = self.GetReference();
     if (shader == nullptr)
         return;
-    Texture* t = texture.GetPtr();
-    shader->SetTextureParam(static_cast<unsigned>(kernelIndex), ScriptingStringToProperty(name), t ? t->GetTextureID() : TextureID(),
-                            t ? t->GetDimension() : kTexDim2D);
+    Texture* t = texture.GetReference();
+    if (t == nullptr)
+        return;
+    shader->SetTextureParam(static_cast<unsigned>(kernelIndex), ScriptingStringToProperty(name), t->GetTextureID(), t->GetDimension());
 }
 
 void ComputeShader_CUSTOM_SetBuffer(ScriptComputeShader self, int kernelIndex, ICallString name, ScriptComputeBuffer buffer)

@@ -200,10 +200,11 @@ ScriptingString* NetworkPlayer_CUSTOM_Internal_GetLocalGUID()
 
 // ---- NetworkMessageInfo -----------------------------------------------------------------------
 
-// The null object of the NetworkView class.
+// A NetworkView wrapper tied to no engine object: its type is NetworkView and it compares equal
+// to null, as the view of a message that names none must.
 ScriptingObject* NetworkMessageInfo_CUSTOM_NullNetworkView()
 {
-    return nullptr;
+    return Scripting::InstantiateScriptingWrapperForClassID(ClassID(NetworkView));
 }
 
 #define DERUD_NETWORK_ICALL(name, function) \

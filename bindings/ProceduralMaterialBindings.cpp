@@ -361,13 +361,13 @@ int ProceduralTexture_CUSTOM_GetProceduralOutputType(ScriptProceduralTexture sel
 ScriptingObject* ProceduralTexture_CUSTOM_GetProceduralMaterial(ScriptProceduralTexture self)
 {
     ProceduralTexture* texture = self.GetReference();
-    return texture != nullptr ? Scripting::ScriptingWrapperFor(texture->GetSubstanceMaterialPPtr().Resolve()) : nullptr;
+    return texture != nullptr ? Scripting::ScriptingWrapperFor(texture->GetOwner()) : nullptr;
 }
 
 bool ProceduralTexture_Get_Custom_PropHasAlpha(ScriptProceduralTexture self)
 {
     ProceduralTexture* texture = self.GetReference();
-    return texture != nullptr && texture->GetTextureData().alphaSource < 2;
+    return texture != nullptr && texture->HasAlpha();
 }
 
 bool ProceduralTexture_CUSTOM_HasBeenGenerated(ScriptProceduralTexture self)

@@ -407,20 +407,21 @@ bool RenderTexture_CUSTOM_INTERNAL_CALL_IsCreated(ScriptRenderTexture self)
     return texture != nullptr && texture->IsCreated();
 }
 
+// A destroyed texture raises and leaves the screen alone: the back buffer's contents are kept.
 void RenderTexture_CUSTOM_INTERNAL_CALL_DiscardContents(ScriptRenderTexture self)
 {
-    if (RenderTexture* texture = self.GetReference())
-        texture->DiscardContents();
-    else
-        RenderTexture::DiscardBackBufferContents(true, true);
+    RenderTexture* texture = self.GetReference();
+    if (texture == nullptr)
+        return;
+    texture->DiscardContents();
 }
 
 void RenderTexture_CUSTOM_DiscardContents(ScriptRenderTexture self, unsigned char color, unsigned char depth)
 {
-    if (RenderTexture* texture = self.GetReference())
-        texture->DiscardContents(color != 0, depth != 0);
-    else
-        RenderTexture::DiscardBackBufferContents(color != 0, depth != 0);
+    RenderTexture* texture = self.GetReference();
+    if (texture == nullptr)
+        return;
+    texture->DiscardContents(color != 0, depth != 0);
 }
 
 void RenderTexture_CUSTOM_INTERNAL_CALL_MarkRestoreExpected(ScriptRenderTexture self)

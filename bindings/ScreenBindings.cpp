@@ -65,7 +65,10 @@ int Screen_Get_Custom_PropOrientation()
     return manager != nullptr ? (int)manager->GetScreenOrientation() : (int)kScreenOrientationUnknown;
 }
 
-// ---- The members that steer the screen manager (none yet: nothing stored, neutral answers)
+// ---- The members that steer the screen manager: full screen, the orientations autorotation may
+// turn to, the orientation asked for, the sleep timeout and the resolution. Setters hand their
+// value to the screen manager (full screen, orientation and resolution as requests it applies
+// later); without a screen manager the getters answer false or 0 and the setters do nothing.
 
 bool Screen_Get_Custom_PropFullScreen()
 {

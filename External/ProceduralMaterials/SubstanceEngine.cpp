@@ -841,6 +841,16 @@ unsigned substanceContextRelease(SubstanceContext_* context)
     return kSubstanceOk;
 }
 
+namespace
+{
+std::atomic<int> g_LiveHandles{0};
+}
+
+int substanceLiveHandleCount()
+{
+    return g_LiveHandles.load(std::memory_order_relaxed);
+}
+
 unsigned substanceHandleInit(SubstanceHandle_** handle, SubstanceContext_* context, const unsigned char* data, size_t size, void*)
 {
     if (handle == nullptr || context == nullptr || data == nullptr)
@@ -867,6 +877,7 @@ unsigned substanceHandleInit(SubstanceHandle_** handle, SubstanceContext_* conte
             h->inputs.push_back(i);
     h->images.assign(h->linked.inputs.size(), nullptr);
     *handle = h;
+    g_LiveHandles.fetch_add(1, std::memory_order_relaxed);
     return kSubstanceOk;
 }
 
@@ -876,6 +887,7 @@ unsigned substanceHandleRelease(SubstanceHandle_* handle)
         return kSubstanceErrorInvalidArgument;
     DropComputed(*handle);
     delete handle;
+    g_LiveHandles.fetch_sub(1, std::memory_order_relaxed);
     return kSubstanceOk;
 }
 

@@ -65,6 +65,8 @@ unsigned substanceHandleSwitchHard(SubstanceHandle_* handle, unsigned flags, con
 // For tests: the thread count and memory budget the handle runs with now.
 int substanceHandleThreadCount(const SubstanceHandle_* handle);
 uint32_t substanceHandleMemoryBudget(const SubstanceHandle_* handle);
+// For tests: the handles made and not yet released, over every context.
+int substanceLiveHandleCount();
 // Fills `bytes` RGBA8 pixels of one graph output without a handle (the benchmark's unit).
 void substanceFillPattern(uint8_t* pixels, int width, int height, unsigned kind, unsigned param, const uint8_t colorA[4],
                           const uint8_t colorB[4], uint32_t seed);

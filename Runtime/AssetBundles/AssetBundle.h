@@ -51,7 +51,7 @@ public:
 
     // The sweep of unused assets does not follow the bundle's references: a loaded bundle keeps
     // none of its assets alive.
-    bool ShouldIgnoreInGarbageDependencyTracking() const { return true; }
+    bool ShouldIgnoreInGarbageDependencyTracking() override { return true; }
 
     // Entries matching a path, a file name or a file name without extension (see the .cpp).
     range GetPathRange(const std::string& path) const;

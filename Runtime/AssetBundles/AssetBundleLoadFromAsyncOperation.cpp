@@ -161,6 +161,12 @@ AssetBundle* AssetBundleLoadFromAsyncOperation::GetLoadedBundle() const
     return m_LoadedBundle.Resolve();
 }
 
+int AssetBundleLoadFromAsyncOperation::GetLoadedBundleInstanceID() const
+{
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return m_LoadedBundle.GetInstanceID();
+}
+
 int AssetBundleLoadFromAsyncOperation::InitializeAssetBundleStorage(const std::string& archivePath)
 {
     ArchiveStorageReader* reader = DERUD_NEW(ArchiveStorageReader, kMemFile)();
@@ -329,9 +335,18 @@ AssetBundleLoadFromStreamAsyncOperation::AssetBundleLoadFromStreamAsyncOperation
 
 AssetBundleLoadFromStreamAsyncOperation::~AssetBundleLoadFromStreamAsyncOperation()
 {
+    DeleteStorageConverter();
+    CloseLockFile();
+}
+
+void AssetBundleLoadFromStreamAsyncOperation::DeleteStorageConverter()
+{
+    Mutex::AutoLock lock(m_ConverterMutex);
+    if (m_StorageConverter == nullptr)
+        return;
+    m_ExpectedSize = m_StorageConverter->GetOriginalArchiveSize();
     DERUD_DELETE(m_StorageConverter, kMemFile);
     m_StorageConverter = nullptr;
-    CloseLockFile();
 }
 
 void AssetBundleLoadFromStreamAsyncOperation::CloseLockFile()
@@ -346,24 +361,29 @@ float AssetBundleLoadFromStreamAsyncOperation::GetProgress() const
 {
     if (IsDone())
         return 1.0f;
+    Mutex::AutoLock lock(m_ConverterMutex);
     return m_StorageConverter != nullptr ? m_StorageConverter->GetProgress() : 0.0f;
 }
 
 void AssetBundleLoadFromStreamAsyncOperation::SetPriority(int priority)
 {
     AssetBundleLoadFromAsyncOperation::SetPriority(priority);
+    Mutex::AutoLock lock(m_ConverterMutex);
     if (m_StorageConverter != nullptr)
         m_StorageConverter->SetPriority((ThreadPriority)priority);
 }
 
+// Asked of the converter itself: converting on its own thread, it parses the header after
+// ProcessData has returned, possibly after the last piece.
 uint64_t AssetBundleLoadFromStreamAsyncOperation::GetDownloadedBytes() const
 {
-    return m_ExpectedSize.load();
+    Mutex::AutoLock lock(m_ConverterMutex);
+    return m_StorageConverter != nullptr ? m_StorageConverter->GetOriginalArchiveSize() : m_ExpectedSize;
 }
 
 uint64_t AssetBundleLoadFromStreamAsyncOperation::GetExpectedStreamSize() const
 {
-    return m_ExpectedSize.load();
+    return GetDownloadedBytes();
 }
 
 bool AssetBundleLoadFromStreamAsyncOperation::FeedStream(const void* data, size_t size)
@@ -373,8 +393,10 @@ bool AssetBundleLoadFromStreamAsyncOperation::FeedStream(const void* data, size_
         return false;
     if (m_StorageConverter == nullptr)
     {
-        m_StorageConverter = DERUD_NEW(ArchiveStorageConverter, kMemFile)(this, m_ConvertOnThread);
-        m_StorageConverter->SetPriority((ThreadPriority)GetPriority());
+        ArchiveStorageConverter* converter = DERUD_NEW(ArchiveStorageConverter, kMemFile)(this, m_ConvertOnThread);
+        converter->SetPriority((ThreadPriority)GetPriority());
+        Mutex::AutoLock lock(m_ConverterMutex);
+        m_StorageConverter = converter;
     }
     if (data == nullptr || size == 0)
         return true;
@@ -383,7 +405,6 @@ bool AssetBundleLoadFromStreamAsyncOperation::FeedStream(const void* data, size_
         SetResult(kAssetBundleResultDecompressFailed);
         return false;
     }
-    m_ExpectedSize.store(m_StorageConverter->GetOriginalArchiveSize());
     return true;
 }
 
@@ -500,8 +521,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinalizeArchiveCreator()
         return false;
     uint32_t crc = 0;
     const bool finished = m_StorageConverter->FinalizeTargetArchive(&crc);
-    DERUD_DELETE(m_StorageConverter, kMemFile);
-    m_StorageConverter = nullptr;
+    DeleteStorageConverter();
     if (!finished || m_DataFolder.empty())
         return false;
     if (m_ExpectedCrc != 0)

@@ -62,6 +62,9 @@ public:
     std::string GetResultStr();
     AssetBundleLoadResult GetResultCode() const { return m_ResultCode.load(); }
     AssetBundle* GetLoadedBundle() const;
+    // The instance id the load produced, kept after the bundle object itself is destroyed; 0
+    // until a bundle is made.
+    int GetLoadedBundleInstanceID() const;
     // Main thread: false once nothing will ever finish the operation - not done, its background
     // work over, and not (or no longer) queued on the preload manager, as when Stop dropped it.
     // A waiter that sees false must stop waiting.
@@ -142,9 +145,16 @@ protected:
     bool MoveFilesToCachePath();
     void CloseLockFile();
 
+    // Deletes the converter, keeping the archive size it parsed for later questions.
+    void DeleteStorageConverter();
+
+    // Made and deleted by the feeding thread, which alone reads it without the mutex; other
+    // threads (progress, sizes) ask it under m_ConverterMutex.
     ArchiveStorageConverter* m_StorageConverter = nullptr;
+    mutable Mutex m_ConverterMutex;
     File m_LockFile;
-    std::atomic<uint64_t> m_ExpectedSize{0};
+    // The archive size of a converter already deleted.
+    uint64_t m_ExpectedSize = 0;
 };
 
 class AssetBundleLoadFromFileAsyncOperation : public AssetBundleLoadFromStreamAsyncOperation

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
@@ -16,6 +17,7 @@
 
 void AssetBundleManager::RegisterAssetBundle(AssetBundle* bundle)
 {
+    std::unique_lock<std::shared_mutex> write(m_RegistryLock);
     if (!bundle->m_AssetBundleName.empty())
         m_BundlesByName[bundle->m_AssetBundleName] = bundle;
     std::vector<std::string> scenes;
@@ -29,6 +31,7 @@ void AssetBundleManager::RegisterAssetBundle(AssetBundle* bundle)
 
 void AssetBundleManager::UnloadAssetBundle(AssetBundle* bundle)
 {
+    std::unique_lock<std::shared_mutex> write(m_RegistryLock);
     if (!bundle->m_AssetBundleName.empty())
         m_BundlesByName.erase(bundle->m_AssetBundleName);
     std::vector<std::string> scenes;
@@ -43,21 +46,36 @@ void AssetBundleManager::UnloadAssetBundle(AssetBundle* bundle)
 
 AssetBundle* AssetBundleManager::FindAssetBundleByName(const std::string& name) const
 {
+    std::shared_lock<std::shared_mutex> read(m_RegistryLock);
+    return FindByNameLocked(name);
+}
+
+AssetBundle* AssetBundleManager::FindByNameLocked(const std::string& name) const
+{
     auto found = m_BundlesByName.find(name);
     return found != m_BundlesByName.end() ? found->second : nullptr;
 }
 
+size_t AssetBundleManager::GetRegisteredCount() const
+{
+    std::shared_lock<std::shared_mutex> read(m_RegistryLock);
+    return m_BundlesByName.size();
+}
+
 AssetBundle* AssetBundleManager::FindAssetBundleWithScene(const std::string& sceneName) const
 {
+    std::shared_lock<std::shared_mutex> read(m_RegistryLock);
     auto found = m_BundlesBySceneName.find(sceneName);
     return found != m_BundlesBySceneName.end() ? found->second : nullptr;
 }
 
 std::string AssetBundleManager::GetAssetBundleScenePath(const std::string& sceneName) const
 {
-    AssetBundle* bundle = FindAssetBundleWithScene(sceneName);
-    if (bundle == nullptr)
+    std::shared_lock<std::shared_mutex> read(m_RegistryLock);
+    auto found = m_BundlesBySceneName.find(sceneName);
+    if (found == m_BundlesBySceneName.end())
         return std::string();
+    AssetBundle* bundle = found->second;
     ArchiveStorageReader* reader = bundle->m_ArchiveReader;
     if (reader == nullptr || !reader->m_DirectoryRead.load() || reader->m_DirectoryInfo.nodes.empty())
         return std::string();
@@ -90,7 +108,7 @@ AssetBundle* AssetBundleManager::CollectPreloadData(int instanceID, const std::v
 {
     for (const std::string& name : dependencies)
     {
-        AssetBundle* bundle = FindAssetBundleByName(name);
+        AssetBundle* bundle = FindByNameLocked(name);
         if (bundle != nullptr && bundle->GetPreloadData(instanceID, out))
             return bundle;
     }
@@ -131,7 +149,12 @@ void AssetBundleManager::CollectPreloadDataDependencies(const std::vector<std::s
     else
     {
         std::set<int> visited;
-        CollectPreloadDataRecursively(dependencies, ids, visited);
+        {
+            // Only the walk over the registry: reading the records below takes the persistent
+            // manager's lock, which the main thread may hold while it unloads a bundle.
+            std::shared_lock<std::shared_mutex> read(m_RegistryLock);
+            CollectPreloadDataRecursively(dependencies, ids, visited);
+        }
         for (int id : visited)
             AddPreloadData(id, records, scriptsOnly);
     }
@@ -150,7 +173,7 @@ bool AssetBundleManager::FindDependencyCycleFrom(const std::string& name, std::v
         path.push_back(name);
         return true;
     }
-    AssetBundle* bundle = FindAssetBundleByName(name);
+    AssetBundle* bundle = FindByNameLocked(name);
     if (bundle == nullptr || !done.insert(name).second)
         return false;
     path.push_back(name);
@@ -166,6 +189,7 @@ bool AssetBundleManager::FindDependencyCycleFrom(const std::string& name, std::v
 std::vector<std::string> AssetBundleManager::FindDependencyCycle(const std::vector<std::string>& dependencies) const
 {
     // Bundles finished without a cycle are not walked again, so a wide graph costs each edge once.
+    std::shared_lock<std::shared_mutex> read(m_RegistryLock);
     std::set<std::string> done;
     std::vector<std::string> path;
     for (const std::string& name : dependencies)

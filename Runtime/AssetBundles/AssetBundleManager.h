@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,11 @@ class AssetBundle;
 // Also collects the objects to load for a list of objects and the bundles they depend on, in
 // file order (scripts first).
 //
-// Takes no lock: registration and removal run on the main thread while no asynchronous bundle
-// load reads the registry (the preload manager runs one operation at a time and loads and
-// unloads of bundles integrate on the main thread between them); the collection may run on the
-// loading thread and only reads.
+// Registration and removal run on the main thread, where script code may unload or load a
+// bundle while an asynchronous asset load collects its objects on the loading thread: the
+// registry is guarded by a read-write lock. The collection holds it shared while it walks the
+// registered bundles' containers, so a bundle removed here (before it is destroyed) is never
+// read by a collection that is still running.
 class AssetBundleManager
 {
 public:
@@ -51,9 +53,11 @@ public:
     // cycle too; this only names it for the caller's error.
     std::vector<std::string> FindDependencyCycle(const std::vector<std::string>& dependencies) const;
 
-    size_t GetRegisteredCount() const { return m_BundlesByName.size(); }
+    size_t GetRegisteredCount() const;
 
 private:
+    // The lookups below expect m_RegistryLock held.
+    AssetBundle* FindByNameLocked(const std::string& name) const;
     void AddPreloadData(int instanceID, dynamic_array<PreloadData>& list, bool scriptsOnly) const;
     void CollectPreloadDataRecursively(const std::vector<std::string>& dependencies, const dynamic_array<int>& ids,
                                        std::set<int>& visited) const;
@@ -64,6 +68,7 @@ private:
     // Ordered byte-wise (std::string's order is strcmp's for these names).
     std::map<std::string, AssetBundle*> m_BundlesByName;
     std::map<std::string, AssetBundle*> m_BundlesBySceneName;
+    mutable std::shared_mutex m_RegistryLock;
 };
 
 bool SortPreloadDataByIdentifier(const AssetBundleManager::PreloadData& a, const AssetBundleManager::PreloadData& b);

@@ -78,7 +78,7 @@ void WWWCached::ReleaseCacheOperation()
 bool WWWCached::CacheOperationSucceeded() const
 {
     return m_CacheOperation != nullptr && m_CacheOperation->IsDone() &&
-           m_CacheOperation->GetResultCode() == kAssetBundleResultNone && m_CacheOperation->GetLoadedBundle() != nullptr;
+           m_CacheOperation->GetResultCode() == kAssetBundleResultNone && m_CacheOperation->GetLoadedBundleInstanceID() != 0;
 }
 
 bool WWWCached::IsDoneImpl()
@@ -128,9 +128,14 @@ bool WWWCached::IsDoneImpl()
             m_Done = true;
             return true;
         }
-        AssetBundle* bundle = m_CacheOperation->GetLoadedBundle();
-        if (m_CacheOperation->GetResultCode() == kAssetBundleResultNone && bundle != nullptr)
+        if (CacheOperationSucceeded())
         {
+            // Success is the load having made a bundle, not the bundle still existing: one
+            // destroyed since (unloaded by script code) leaves nothing to check, and is no reason
+            // to download it again.
+            AssetBundle* bundle = m_CacheOperation->GetLoadedBundle();
+            if (bundle == nullptr)
+                return true;
             std::string error;
             if (TestAssetBundleCompatibility(*bundle, m_Url, error))
                 return true;

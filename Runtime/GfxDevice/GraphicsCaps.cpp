@@ -95,6 +95,7 @@ void GraphicsCaps::Reset()
     needsToSwizzleVertexColors = false;
     noCubeRenderTextureMipMaps = noVolumeRenderTextureMipMaps = false;
     noDepthTextureSampling = false;
+    preferFullClear = false;
     hasMultiSampleSampling = false;
     hasHalfRTFilter = hasFloatRTFilter = hasDepthRTFilter = true;
     renderTexturesNeedNoInversion = false;

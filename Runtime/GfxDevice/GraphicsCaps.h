@@ -98,6 +98,9 @@ struct GraphicsCaps
     uint32_t renderTextureSampleCountsSRGB[kRTFormatCount];
     // Depth surfaces are not to be sampled, although the device has depth textures.
     bool noDepthTextureSampling;
+    // Clearing colour with depth costs nothing over depth alone and spares the GPU loading the old
+    // image (tile-based GPUs): the OpenGL ES device sets it, so a sky camera clears everything.
+    bool preferFullClear;
 
     void SharedCapsPostInitialize();
     // Every colour format the device renders (linear and sRGB) and every depth format take 1,

@@ -171,7 +171,7 @@ public:
     VoidCallbackArray reserved20;                                              // 20
     VoidCallbackArray reserved21;                                              // 21
     VoidCallbackArray exitPlayMode;                                            // 22
-    VoidCallbackArray cameraRender;                                            // 23
+    CallbackArrayBase<void(Camera*)> cameraRender;                             // 23: the camera
     CallbackArrayBase<void(Camera*)> cameraStandaloneRender;                   // 24
     CallbackArrayBase<void(IndexList*, RendererCullData*)> sceneAfterCullingOutputReady; // 25
     RendererCullingCallbackArray rendererCullingOutputReady[kRendererTypeCount]; // 26 .. 36

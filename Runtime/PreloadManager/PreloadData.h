@@ -21,7 +21,7 @@ public:
     PreloadData(MemLabelIdentifier label, ObjectCreationMode mode);
 
     // The garbage sweep marks it but never follows its references.
-    bool ShouldIgnoreInGarbageDependencyTracking() const { return true; }
+    bool ShouldIgnoreInGarbageDependencyTracking() override { return true; }
 
     // Resized to the number of assets, their instance ids in stored order.
     void GetInstanceIDArray(dynamic_array<int>& out) const;

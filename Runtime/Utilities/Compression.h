@@ -63,19 +63,20 @@ public:
                                   size_t* destinationSize) const = 0;
     // Makes *state ready for a new stream, reusing a state that is already there.
     virtual bool DecompressStreamInit(void** state) const = 0;
-    // The same for a stream known to produce at most `outputSize` bytes: a decoder with a window
-    // (LZMA) sizes it to what the output can refer back to, however large its header asks.
-    virtual bool DecompressStreamInitForOutput(void** state, uint64_t outputSize) const
-    {
-        (void)outputSize;
-        return DecompressStreamInit(state);
-    }
     // Frees a state made by DecompressStreamInit; nothing for null.
     virtual void DecompressStreamDeinit(void* state) const = 0;
     // Consumes what it can of the input and produces at most the room. The next call gets the
     // input that was not consumed; `finish` tells that no input follows this call's.
     virtual bool DecompressStream(void* state, const void* source, size_t* sourceSize, void* destination,
                                   size_t* destinationSize, bool finish) const = 0;
+    // DecompressStreamInit for a stream known to produce at most `outputSize` bytes: a decoder
+    // with a window (LZMA) sizes it to what the output can refer back to, however large its
+    // header asks.
+    virtual bool DecompressStreamInitForOutput(void** state, uint64_t outputSize) const
+    {
+        (void)outputSize;
+        return DecompressStreamInit(state);
+    }
 };
 
 // An LZ4 compressor for kCompressionLz4, null for every other type (nothing else is written).

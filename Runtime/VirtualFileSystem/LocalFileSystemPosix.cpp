@@ -505,8 +505,9 @@ bool LocalFileSystemPosix::CopyLink(FileEntryData& from, FileEntryData& to)
 
 bool LocalFileSystemPosix::Copy(FileEntryData& from, FileEntryData& to)
 {
-    // A link is copied as a link: following one to a directory could lead back into the tree.
-    if (IsLinkPath(from.path))
+    // A link to a file is copied as the bytes it leads to. A link to a directory has no bytes,
+    // and following it could lead back into the tree being copied: it stays a link.
+    if (IsLinkPath(from.path) && IsDir(from))
         return CopyLink(from, to);
 
     FileEntryData source = EntryFor(this, from.path);

@@ -89,6 +89,23 @@ bool ReadBackBuffer(int x, int y, int width, int height, ScriptingArray* pixels)
     return ReadBackBufferPixels(x, y, width, height, data);
 }
 
+// Whether the colour or depth surface of the back buffer was told its contents need not be kept
+// since the last call; the surfaces load their contents again afterwards.
+bool TakeBackBufferDiscard()
+{
+    if (!gStarted)
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    bool discarded = false;
+    for (RenderSurfaceHandle surface : {device.GetBackBufferColorSurface(), device.GetBackBufferDepthSurface()})
+        if (surface.IsValid() && surface.object->loadAction == kLoadActionDontCare)
+        {
+            discarded = true;
+            surface.object->loadAction = kLoadActionLoad;
+        }
+    return discarded;
+}
+
 ScriptingString* CompareWithGolden(ScriptingArray* pixels, int width, int height, ICallString name, int tolerance)
 {
     golden::Image image;
@@ -138,6 +155,7 @@ void RegisterGraphicsHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::GraphicsStarted", (const void*)&GraphicsStarted);
     scripting_add_internal_call("DerudTesting.Engine::ClearBackBuffer", (const void*)&ClearBackBuffer);
     scripting_add_internal_call("DerudTesting.Engine::ReadBackBuffer", (const void*)&ReadBackBuffer);
+    scripting_add_internal_call("DerudTesting.Engine::TakeBackBufferDiscard", (const void*)&TakeBackBufferDiscard);
     scripting_add_internal_call("DerudTesting.Engine::CompareWithGolden", (const void*)&CompareWithGolden);
     scripting_add_internal_call("DerudTesting.Engine::WritePixelsPNG", (const void*)&WritePixelsPNG);
     scripting_add_internal_call("DerudTesting.Engine::PresentFrame", (const void*)&PresentFrame);

@@ -8,6 +8,8 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Shaders/Compute/ComputeShader.h"
 #include "Runtime/Shaders/Compute/ComputeBuffer.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -70,8 +72,16 @@ void EnsureGraphicsSettings()
         settings->GetBuiltinShaderSettings(type) = BuiltinShaderSettings();
 }
 
+// A compute shader with no kernels, as a loaded one whose programs this device cannot run; script
+// code cannot make one.
+ScriptingObject* CreateComputeShader()
+{
+    return Scripting::ScriptingWrapperFor(CreateObjectFromCode<ComputeShader>());
+}
+
 void RegisterShaderHostCalls()
 {
+    scripting_add_internal_call("DerudTesting.Engine::CreateComputeShader", (const void*)&CreateComputeShader);
     scripting_add_internal_call("DerudTesting.Engine::EnsureGraphicsSettings", (const void*)&EnsureGraphicsSettings);
     scripting_add_internal_call("DerudTesting.Engine::GlobalShaderFloat", (const void*)&GlobalShaderFloat);
     scripting_add_internal_call("DerudTesting.Engine::GlobalShaderVector", (const void*)&GlobalShaderVector);

@@ -125,9 +125,13 @@ protected:
             texture->SetName(names[i]);
             texture->GetTextureData().substanceTextureUID = static_cast<uint64_t>(outputs[i]) << 32;
             texture->GetTextureData().type = i + 1;
+            // Whether a texture has alpha is its format's, not its alpha source's: the two differ.
             texture->GetTextureData().format = i == 0 ? kSubstanceRAWWithAlpha : kSubstanceRAWNoAlpha;
-            texture->GetTextureData().alphaSource = i == 0 ? 0 : 5;
-            texture->SetSubstanceMaterialPPtr(PPtr<ProceduralMaterial>(material));
+            texture->GetTextureData().alphaSource = i == 0 ? 5 : 0;
+            // The second texture's stored material reference is empty: its owner is the material
+            // that awakes it.
+            if (i == 0)
+                texture->SetSubstanceMaterialPPtr(PPtr<ProceduralMaterial>(material));
             material->GetTextures().push_back(PPtr<ProceduralTexture>(texture));
             textures.push_back(texture);
         }
@@ -154,7 +158,7 @@ TEST_F(ProceduralScriptTest, DescriptionsListEveryInputWithItsRangeOptionsAndLab
 
 TEST_F(ProceduralScriptTest, StateAndGeneratedTexturesReadThroughTheScriptClasses)
 {
-    EXPECT_EQ("BakeAndDiscard True False 42 True | Tiles_Checker:Diffuse:True Tiles_Gradient:Normal:False | found Tiles_Checker",
+    EXPECT_EQ("BakeAndDiscard True False 42 True | Tiles_Checker:Diffuse:True:Tiles Tiles_Gradient:Normal:False:Tiles | found Tiles_Checker",
               CallProbe("State", Scripting::ScriptingWrapperFor(material)));
 }
 

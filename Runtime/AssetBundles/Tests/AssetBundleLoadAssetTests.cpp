@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleLoadAssetOperation.h"
+#include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/AssetBundles/Tests/AssetBundleTestSupport.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 
@@ -111,5 +113,55 @@ TEST_F(AssetBundleLoadAssetTest, NamedAndSubAssetLoads)
     EXPECT_TRUE(none->IsDone());
     EXPECT_EQ(none->GetLoadedAsset(), nullptr);
     none->Release();
+}
+
+// Script code may unload a dependency bundle, or load another, while an asynchronous asset load
+// collects its objects on the loading thread: the collection sees each bundle whole or not at
+// all, and never one being destroyed.
+TEST_F(AssetBundleLoadAssetTest, CollectingOnTheLoadingThreadWhileBundlesComeAndGo)
+{
+    const int asset = 900001;
+    const int needed = 900002;
+    const std::vector<std::string> dependencies = {"dep", "other"};
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::atomic<int> collections{0};
+    std::thread loading([&] {
+        while (!stop.load() || collections.load() == 0)
+        {
+            dynamic_array<int> ids(kMemDynamicArray);
+            ids.push_back(asset);
+            GetAssetBundleManager().CollectPreloadDataDependencies(dependencies, false, ids);
+            const bool alone = ids.size() == 1 && ids[0] == asset;
+            const bool widened = ids.size() == 2 && ((ids[0] == asset && ids[1] == needed) || (ids[0] == needed && ids[1] == asset));
+            if (!alone && !widened)
+                ++wrong;
+            ++collections;
+        }
+    });
+    for (int round = 0; round < 2000; ++round)
+    {
+        AssetBundle* dep = CreateObjectFromCode<AssetBundle>();
+        dep->m_AssetBundleName = "dep";
+        dep->m_PreloadTable.push_back(PPtr<Object>());
+        dep->m_PreloadTable.back().SetInstanceID(needed);
+        AssetBundle::AssetInfo info;
+        info.asset.SetInstanceID(asset);
+        info.preloadIndex = 0;
+        info.preloadSize = 1;
+        dep->m_Container.insert({"assets/a.asset", info});
+        AssetBundle* filler = CreateObjectFromCode<AssetBundle>();
+        filler->m_AssetBundleName = "filler" + std::to_string(round % 7);
+        GetAssetBundleManager().RegisterAssetBundle(filler);
+        GetAssetBundleManager().RegisterAssetBundle(dep);
+        GetAssetBundleManager().UnloadAssetBundle(dep);
+        DestroySingleObject(dep);
+        GetAssetBundleManager().UnloadAssetBundle(filler);
+        DestroySingleObject(filler);
+    }
+    stop = true;
+    loading.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(GetAssetBundleManager().GetRegisteredCount(), 0u);
 }
 }

@@ -422,6 +422,30 @@ private:
 
 // A load from the cache that is reading the bundle folder's info file when another cache becomes
 // the current one finishes with the cache it began with, which outlives the swap until then.
+// A download's progress reads the archive size declared in its header, converted here or on the
+// converter's own thread, once it has come in one piece.
+TEST_F(AssetBundleLoadTest, StreamSizesAreTheDeclaredArchiveSizeOnceParsed)
+{
+    const BuiltBundle built = BuildBundle("a.bundle", kCab, kCompressionLz4, true, 4, false);
+    for (bool onThread : {false, true})
+    {
+        auto* stream = new AssetBundleLoadFromStreamAsyncOperation("http://host/size.bundle");
+        stream->m_ConvertOnThread = onThread;
+        EXPECT_EQ(stream->GetExpectedStreamSize(), 0u) << onThread;
+        ASSERT_TRUE(stream->FeedStream(built.bytes.data(), built.bytes.size()));
+        PumpUntil([&] { return stream->GetExpectedStreamSize() == built.bytes.size(); });
+        EXPECT_EQ(stream->GetDownloadedBytes(), built.bytes.size()) << onThread;
+        ASSERT_TRUE(stream->FinalizeStream());
+        EXPECT_EQ(stream->GetExpectedStreamSize(), built.bytes.size()) << onThread;
+        stream->IntegrateImmediately();
+        AssetBundle* bundle = stream->GetLoadedBundle();
+        ASSERT_NE(bundle, nullptr);
+        EXPECT_EQ(ValueOf(bundle, CLASS_BTSpecialAsset), 11);
+        stream->Release();
+        UnloadAssetBundle(bundle, true);
+    }
+}
+
 TEST_F(AssetBundleLoadTest, ACacheSwappedDuringALoadFromItStaysUntilTheLoadEnds)
 {
     const BuiltBundle built = BuildBundle("a.bundle", kCab, kCompressionLz4, true, 4, false);

@@ -6,6 +6,7 @@
 #include "Runtime/AssetBundles/Tests/AssetBundleTestSupport.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/PreloadManager/PreloadData.h"
 
 namespace
 {
@@ -131,6 +132,17 @@ TEST(AssetBundlePaths, PrefixesAndSerializedFileNames)
         EXPECT_TRUE(IsSerializedFileAssetFilePath(name)) << name;
     for (const char* name : {"b.sharedassets", "c.resource", "d.resS"})
         EXPECT_FALSE(IsSerializedFileAssetFilePath(name)) << name;
+}
+
+// The unused-asset sweep asks through the base class: a bundle or a preload list that kept its
+// assets alive there would keep every asset of every loaded bundle in memory.
+TEST_F(AssetBundleLookupTest, BundlesAndPreloadListsAreSkippedByDependencyTracking)
+{
+    PreloadData* preload = CreateObjectFromCode<PreloadData>();
+    Object* const objects[] = {m_Bundle, preload};
+    for (Object* object : objects)
+        EXPECT_TRUE(object->ShouldIgnoreInGarbageDependencyTracking()) << object->GetClassName();
+    DestroySingleObject(preload);
 }
 
 TEST_F(AssetBundleLookupTest, RuntimeVersionTest)

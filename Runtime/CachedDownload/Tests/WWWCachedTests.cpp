@@ -243,6 +243,33 @@ TEST_F(WWWCachedTest, MissThenDownloadThenHitWithoutDownloading)
     UnloadAssetBundle(bundle, true);
 }
 
+TEST_F(WWWCachedTest, ACacheHitStaysDoneAfterItsBundleIsUnloaded)
+{
+    const Hash128 version(7, 8);
+    auto* first = new WWWCached(kUrl, version, 0);
+    WaitFor([&] { return first->IsDone(); });
+    AssetBundle* bundle = first->GetAssetBundle();
+    ASSERT_NE(bundle, nullptr);
+    first->Release();
+    UnloadAssetBundle(bundle, true);
+    ASSERT_EQ(DownloadsStarted(), 1);
+
+    auto* hit = new WWWCached(kUrl, version, 0);
+    WaitFor([&] { return hit->IsDone(); });
+    bundle = hit->GetAssetBundle();
+    ASSERT_NE(bundle, nullptr);
+    UnloadAssetBundle(bundle, true);
+
+    // The script dropped the bundle it was handed: the request stays finished, fetches nothing.
+    EXPECT_TRUE(hit->IsDone());
+    EXPECT_FALSE(hit->HasDownload());
+    EXPECT_EQ(DownloadsStarted(), 1);
+    EXPECT_EQ(hit->GetProgress(), 1.0f);
+    EXPECT_EQ(hit->GetError(), nullptr);
+    EXPECT_EQ(hit->GetAssetBundle(), nullptr);
+    hit->Release();
+}
+
 TEST_F(WWWCachedTest, DownloadErrorsAndRefusedData)
 {
     auto* www = new WWWCached("http://host/missing.bundle", Hash128(), 0);

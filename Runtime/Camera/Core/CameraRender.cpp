@@ -335,7 +335,8 @@ void Camera::Clear()
         flags = kGfxClearDepthStencil;
     else if (m_ClearFlags == kCameraClearNothing)
         flags = 0;
-    // Clear flags 1 clear everything too: the sky then covers what the scene leaves.
+    else if (m_ClearFlags == kCameraClearSkybox && GetCameraSkyboxMaterial(*this) != nullptr && !GetGraphicsCaps().preferFullClear)
+        flags = kGfxClearDepthStencil;  // the sky covers every colour pixel
     if (flags != 0)
         ClearFramebuffer(flags, GetRenderRectangle(), m_BackGroundColor);
     RenderSkybox();
@@ -427,7 +428,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
         m_Velocity = (position - m_LastPosition) * time->GetInvDeltaTime();
     m_LastPosition = position;
     GetRenderManager().SetCurrentCamera(this);
-    GlobalCallbacks::Get().cameraRender.Invoke();
+    GlobalCallbacks::Get().cameraRender.Invoke(this);
     if ((flags & kRenderFlagExplicitShaderReplace) == 0)
     {
         SendMessageToGameObject(*this, kPreRender);

@@ -32,20 +32,21 @@ void Camera::StandaloneRender(int flags, Shader* replacement, const std::string&
         CullResults results;
         StandaloneCull(replacement, tag, results);
         bool beganFrame = false;
+        // A device that cannot draw now leaves nothing drawn to put back: this camera stays
+        // current, as after a render that keeps its state.
         if (!BeginFrameIfOutsideOne(device, beganFrame))
         {
-            // The current camera stays the caller's.
-            manager.SetCurrentCamera(previous.Resolve());
+            SyncFenceCullResults(results);
             return;
         }
         int renderFlags = flags | kRenderFlagStandalone | kRenderFlagSetRenderTarget;
         if (replacement != nullptr)
             renderFlags |= kRenderFlagExplicitShaderReplace;
         Render(results, *g_SharedPassContext, renderFlags);
+        // Kept state means this camera's: it stays current for the drawing that follows.
         if ((flags & kRenderFlagDontRestoreRenderState) == 0)
             RestoreCallerRenderState(saved, previous.Resolve(), *g_SharedPassContext);
-        else
-            manager.SetCurrentCamera(previous.Resolve());
+        SyncFenceCullResults(results);
         if (beganFrame)
             device.EndFrame();
     }

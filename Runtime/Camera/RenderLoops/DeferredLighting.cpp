@@ -12,6 +12,8 @@
 #include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/Camera/Core/RenderLoopInterface.h"
 #include "Runtime/Camera/Lighting/ForwardLightSetup.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/Lighting/RendererProbes.h"
@@ -73,17 +75,23 @@ LightingLayers::LightingLayers(uint32_t mask) : layerMask(mask), count(0)
     }
 }
 
-uint32_t CalculateLightingLayers(const ActiveLights& lights)
+uint32_t CalculateLightingLayers()
 {
-    if (lights.lights.empty())
+    // Every light of the scene, not only those this camera sees: the layers then keep their
+    // stencil bits from camera to camera and as lights come into view.
+    LightManager* manager = GetLightManagerPtr();
+    if (manager == nullptr)
         return 0;
+    bool any = false;
     uint32_t lit = 0xFFFFFFFFu;
-    for (const ActiveLight& light : lights.lights)
+    for (ListElement& element : manager->GetAllLights())
     {
-        if (light.cullingMask != 0)
-            lit &= light.cullingMask;
+        any = true;
+        const uint32_t mask = LightManager::LightOf(element).GetCullingMask();
+        if (mask != 0)
+            lit &= mask;
     }
-    return ~lit;
+    return any ? ~lit : 0;
 }
 
 uint32_t LightMask(uint32_t cullingMask, const LightingLayers& layers)

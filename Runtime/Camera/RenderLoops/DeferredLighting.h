@@ -51,9 +51,9 @@ struct LightingLayers
     int count;           // set bits of the mask (may exceed 4)
 };
 
-// The complement of the AND of every light's non-zero culling mask (0 without lights). The
-// lights are the camera's active lights: this system has no light manager beside them.
-uint32_t CalculateLightingLayers(const ActiveLights& lights);
+// The complement of the AND of the non-zero culling masks of every light the light manager
+// knows (0 without lights): the layers some light does not light.
+uint32_t CalculateLightingLayers();
 // The light-layer bits a light with this culling mask must find clear.
 uint32_t LightMask(uint32_t cullingMask, const LightingLayers& layers);
 

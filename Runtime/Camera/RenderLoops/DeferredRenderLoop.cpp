@@ -457,8 +457,11 @@ public:
         const bool asQuad = farEnd >= m_Far * 0.999f && nearEnd <= m_Near * 1.001f;
         m_PassContext.properties.SetFloat(LightAsQuadProp(), asQuad ? 1.0f : 0.0f, false);
         const bool marked = nearEnd > m_Near * 1.001f && farEnd < m_Far * 0.999f && m_Cube != nullptr;
+        // The marking and the volume share the grown box; a quad drawn before leaves identity.
+        const Matrix4x4f volume = VolumeMatrix(c, grown);
         if (marked)
         {
+            m_Device.SetWorldMatrix(volume);
             if (const ChannelAssigns* marking = SetRenderStateForStencilMarking(m_Device, m_PassContext, 0, 0x80))
                 DrawMeshRaw(*marking, *m_Cube, 0, m_Cube->GetInstanceID(), nullptr);
             RestoreDefaultBlend(m_Device);
@@ -476,7 +479,7 @@ public:
         else
             SetRasterAndDepth(m_Device, kCullBack, kFuncLEqual, false);
         SetDeviceStencil(m_Device, ProbeStencilState(marked), marked ? 0x90 : 0x80);
-        m_Device.SetWorldMatrix(VolumeMatrix(c, grown));
+        m_Device.SetWorldMatrix(volume);
         if (channels != nullptr)
             DrawMeshRaw(*channels, *m_Cube, 0, m_Cube->GetInstanceID(), nullptr);
     }
@@ -723,7 +726,7 @@ bool DoDeferredRenderLoop(RenderLoopContext& context, dynamic_array<RenderObject
     DeferredFrame frame{&context, &camera, camera.GetCurrentTargetTexture(), {}, camera.GetUsingHDR()};
     if (frame.target != nullptr)
         frame.target->Create();
-    const LightingLayers layers(CalculateLightingLayers(lights));
+    const LightingLayers layers(CalculateLightingLayers());
 
     if (settings != nullptr)
         settings->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections).CreateMaterialIfNeeded(s_ReflectionsMaterial, 1);

@@ -385,7 +385,7 @@ bool DoPrePassRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectD
     PrePassFrame frame{&context, &camera, camera.GetCurrentTargetTexture(), camera.GetUsingHDR()};
     if (frame.target != nullptr)
         frame.target->Create();
-    const LightingLayers layers(CalculateLightingLayers(lights));
+    const LightingLayers layers(CalculateLightingLayers());
     g_SharedPassContext->stencilStateAllowed = false;
 
     MinMaxAABB bounds;

@@ -172,6 +172,8 @@ void RenderImageFilters(RenderLoop& loop, RenderTexture* target, bool afterOpaqu
     if (usesScreen)
         GrabScreenForFilters(camera, filters, needsRT, afterOpaque);
     filters.DoRender(target, needsRT, afterOpaque, usesScreen, camera.GetUsingHDR());
+    // Only a filtered image replaces the target: without after-opaque filters the chain may have
+    // no texture at all, and a camera drawing into its own texture would lose it to the screen.
     if (afterOpaque && any && !usesScreen)
         camera.SetCurrentTargetTexture(filters.GetTargetAfterOpaque(needsRT, false));
     ExecuteCameraCommandBuffers(camera, afterOpaque ? kCameraEventAfterImageEffectsOpaque : kCameraEventAfterImageEffects,

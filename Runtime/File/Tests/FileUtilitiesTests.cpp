@@ -263,7 +263,8 @@ TEST_F(FileUtilitiesTest, MoveAcrossFileSystemsCopiesWholeTreesAndRemovesTheSour
     struct stat info;
     ASSERT_EQ(0, stat((other + "/tree/empty").c_str(), &info));
     EXPECT_EQ(0640u, info.st_mode & 0777);
-    EXPECT_TRUE(IsLink(other + "/tree/link"));
+    // Copied across, a link to a file arrives as the bytes it led to.
+    EXPECT_FALSE(IsLink(other + "/tree/link"));
     EXPECT_EQ(std::string(200000, 'z'), ReadFile(other + "/tree/link"));
 
     WriteFile(Path("file"), "moved");

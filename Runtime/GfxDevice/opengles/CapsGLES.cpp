@@ -452,6 +452,7 @@ void CapsProbe::ProbeDepthAndStencil()
     // A depth texture can always be read as plain values; comparison needs the samplers above.
     caps->hasRawShadowDepthSampling = caps->hasDepthTexture;
     caps->hasHiddenSurfaceRemovalGPU = true;
+    caps->preferFullClear = true;
 }
 
 // Invalidation, blits, draw buffers, read-back and clears.

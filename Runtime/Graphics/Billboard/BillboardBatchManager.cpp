@@ -12,7 +12,6 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Core/Camera.h"
-#include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -76,9 +75,8 @@ const PropertyNames& Names()
 }
 
 // Every camera render sets the camera's billboard values (its facing and angle) before drawing.
-void SetCameraBillboardProps()
+void SetCameraBillboardProps(Camera* camera)
 {
-    Camera* camera = GetRenderManager().GetCurrentCameraPtr();
     if (camera == nullptr || !IsGfxDevice() || s_BillboardManager == nullptr)
         return;
     const QualitySettings* quality = GetQualitySettingsPtr();

@@ -213,6 +213,10 @@ ProceduralMaterial* ProceduralMaterial::Clone()
     clone->m_MaterialData.m_Hash = m_MaterialData.m_Hash;
     clone->m_MaterialData.materialID = clone->GetInstanceID();
     clone->AwakeDependencies(false);
+    // Its own awakening saw none of the flags copied above: an animated source's clone is
+    // listed only now.
+    if (SubstanceSystem* system = GetSubstanceSystemPtr())
+        system->NotifySubstanceCreation(clone);
     return clone;
 }
 
@@ -249,6 +253,9 @@ void ProceduralMaterial::Clean()
 void ProceduralMaterial::MainThreadCleanup()
 {
     Derud::Material::MainThreadCleanup();
+    for (const PPtr<ProceduralTexture>& entry : m_Textures)
+        if (ProceduralTexture* texture = dynamic_pptr_cast<ProceduralTexture>(Object::IDToPointer(entry.GetInstanceID())))
+            texture->ForgetOwner(this);
     Clean();
     if (SubstanceSystem* system = GetSubstanceSystemPtr())
         if ((m_MaterialData.m_Flags & kProceduralAnimated) != 0)
@@ -268,6 +275,10 @@ void ProceduralMaterial::FreezeAndReleaseSourceData()
         if (input.internalType == kSubstanceInternalImage)
             input.value.texture = PPtr<Texture2D>();
     m_MaterialData.m_Flags |= kProceduralFrozen;
+    // A frozen material can never be generated again: an animation step would only be refused.
+    if (SubstanceSystem* system = GetSubstanceSystemPtr())
+        if ((m_MaterialData.m_Flags & kProceduralAnimated) != 0)
+            system->RemoveFromAnimatedSubstanceList(GetInstanceID());
 }
 
 bool ProceduralMaterial::ThrowOrWarnIfMaterialIsFrozen(const char* operation) const

@@ -206,9 +206,11 @@ void ProceduralMaterial::Callback_SetSubstanceInput(SubstanceInput* input, Subst
         Clean();
         GiveArchiveDataFromPackage();
         const int behavior = m_MaterialData.m_LoadingBehavior;
+        // The load queued here ends in a generation pass, which gives one back: it is owed.
         if (behavior != kProceduralDoNothing && behavior != kProceduralDoNothingAndCache)
             if (SubstanceSystem* system = GetSubstanceSystemPtr())
-                system->IsAlreadyLoadingOrQueueIfNot(this);
+                if (!system->IsAlreadyLoadingOrQueueIfNot(this) && (m_MaterialData.m_Flags & kProceduralBroken) == 0)
+                    ++m_PendingGenerations;
     }
 }
 

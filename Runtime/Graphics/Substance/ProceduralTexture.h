@@ -133,6 +133,13 @@ public:
             m_Owner = owner;
     }
     ProceduralMaterial* GetOwner() const { return m_Owner; }
+    // A texture can outlive its material (script code keeps it): the material's clean-up lets go
+    // of it, so no query reads a destroyed owner.
+    void ForgetOwner(const ProceduralMaterial* owner)
+    {
+        if (m_Owner == owner)
+            m_Owner = nullptr;
+    }
     void OnSyncMaterial(ProceduralTextureData& data);
 
     // The region is not used: the whole top level goes to `out`, which must hold `outCount`

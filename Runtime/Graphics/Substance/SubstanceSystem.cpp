@@ -71,8 +71,8 @@ SubstanceSystem::SubstanceSystem()
     substanceContextSetCallback(m_Context, kSubstanceCallbackInputImageUnlock, reinterpret_cast<void*>(&OnInputImageUnlock));
     substanceContextSetCallback(m_Context, kSubstanceCallbackOutOfMemory, reinterpret_cast<void*>(&OnOutOfMemory));
     substanceContextSetCallback(m_Context, kSubstanceCallbackOutputCompleted, reinterpret_cast<void*>(&OnOutputCompleted));
-    // The system's 15-character thread name ("DerudSubstanceThread" cut to the system's limit).
-    m_Thread.SetName("DerudSubstanceT");
+    // The system keeps the first 15 characters ("DerudSubstanceT"); the full name stays ours.
+    m_Thread.SetName("DerudSubstanceThread");
     m_Thread.SetPriority(kLowPriority);
     m_Thread.Run(&SubstanceSystem::ThreadMain, this, 0, -1);
     m_ProcessorUsage = 1;
@@ -94,6 +94,8 @@ SubstanceSystem::~SubstanceSystem()
     }
     m_Thread.WaitForExit(true);
     m_ImageInputUsers.clear();
+    if (SubstanceData* holder = m_BudgetHolder.exchange(nullptr, std::memory_order_seq_cst))
+        holder->Release();
     // What is still queued is dropped unhandled; the data and buffers it owns are freed.
     for (MessageQueue* queue : {&m_Outgoing, &m_WorkerBatch, &m_MainThreadQueue})
         for (SubstanceMessage& message : *queue)
@@ -129,6 +131,12 @@ void* SubstanceSystem::ThreadMain(void* argument)
         int one = 1;
         while (!system.m_Busy.compare_exchange_weak(one, 0, std::memory_order_seq_cst))
             one = 1;
+    }
+    // A batch handed over just before the quit is left unhandled: nothing owns it any more, so
+    // a handle released while the queues are dropped goes at once instead of into a queue.
+    int owned = system.m_Busy.load(std::memory_order_seq_cst);
+    while (!system.m_Busy.compare_exchange_weak(owned, 0, std::memory_order_seq_cst))
+    {
     }
     system.m_WorkerExited.store(1, std::memory_order_seq_cst);
     return nullptr;
@@ -408,10 +416,14 @@ void SubstanceSystem::WaitFinished(const ProceduralMaterial* material)
 
 void SubstanceSystem::QueueSubstance(ProceduralMaterial* material, bool clearCache)
 {
-    if ((material->GetFlags() & kProceduralBroken) != 0)
+    // A broken or frozen material is never generated: a rebuild request gives its count back, or
+    // a wait on the material would never end.
+    if ((material->GetFlags() & kProceduralBroken) != 0 || material->ThrowOrWarnIfMaterialIsFrozen("QueueSubstance"))
+    {
+        if (!clearCache)
+            material->DecrementPendingGenerations();
         return;
-    if (material->ThrowOrWarnIfMaterialIsFrozen("QueueSubstance"))
-        return;
+    }
     if (SubstanceHandle_* handle = material->GetSubstanceHandle())
     {
         SubstanceData* substanceData = material->GetMaterialData().GetSubstanceData();
@@ -572,6 +584,9 @@ void SubstanceSystem::ApplyMemoryBudget(SubstanceData* data, bool useLevel, bool
 
 void SubstanceSystem::UpdateMemoryBudget(SubstanceData* data)
 {
+    // The holder keeps a reference of its own: the main thread may drop the material's last one
+    // between two passes, and the next pass still sets the holder back to its idle budget.
+    data->AddRef();
     SubstanceData* holder = m_BudgetHolder.exchange(nullptr, std::memory_order_seq_cst);
     if (holder != nullptr && holder->engineHandle != data->engineHandle)
         ApplyMemoryBudget(holder, false, false);
@@ -580,6 +595,10 @@ void SubstanceSystem::UpdateMemoryBudget(SubstanceData* data)
     while (!m_BudgetHolder.compare_exchange_weak(expected, data, std::memory_order_seq_cst))
     {
     }
+    if (expected != nullptr)
+        expected->Release();
+    if (holder != nullptr)
+        holder->Release();
 }
 
 void SubstanceSystem::SubstanceThreadErrorMessage(const char* text, int materialID, unsigned code)

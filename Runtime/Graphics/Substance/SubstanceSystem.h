@@ -138,6 +138,7 @@ public:
     int GetPendingFenceCount() { return m_PendingFences.fetch_add(0); }
     bool IsAccepting() { return m_Accepting.fetch_add(0) >= 1; }
     bool IsWorkerBusy() { return m_Busy.fetch_add(0) >= 1; }
+    const char* GetWorkerName() const { return m_Thread.GetName(); }
 
     static SubstanceSystem* g_SubstanceSystem;
 

@@ -105,7 +105,11 @@ void ConfigureShaderParserForCurrentDevice()
     case kGfxRendererMetal: caps.shaderNames = {"metal "}; break;
     default: return;
     }
-    caps.hasNativeShadowMap = GetGraphicsCaps().hasNativeShadowMap;
+    const GraphicsCaps& device = GetGraphicsCaps();
+    caps.hasNativeShadowMap = device.hasNativeShadowMap;
+    caps.maxTexUnits = device.maxTexUnits;
+    // The capability the cameras test before they take the deferred shading path.
+    caps.hasDeferred = device.hasRenderingPath3;
 }
 
 // --- the program block ---------------------------------------------------------------------------

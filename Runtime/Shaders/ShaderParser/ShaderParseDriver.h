@@ -11,8 +11,8 @@ class ShaderErrors;
 namespace DuvoraDod
 {
 // What the parser needs to know of the graphics device: the renderer number is passed in; the
-// rest is filled from the device's capabilities by whoever sets the device up (tests set it
-// directly).
+// rest is filled from the device's capabilities by ConfigureShaderParserForCurrentDevice once the
+// device is up (tests may set it directly).
 struct ParserDeviceCaps
 {
     // Tags a sub-program name must contain to serve renderers 8, 11 and 17 ("gles3 " ...).

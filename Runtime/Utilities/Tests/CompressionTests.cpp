@@ -217,3 +217,29 @@ TEST(CompressionLz4, StreamsAreNotSupported)
     decompressor.DecompressStreamDeinit(state);
 }
 }
+
+namespace
+{
+// The vtable slot of a virtual member function under the Itanium C++ ABI (the one this build
+// uses): its pointer holds 1 + the slot's byte offset in the vtable.
+template <typename Method>
+ptrdiff_t VirtualSlotOf(Method method)
+{
+    ptrdiff_t encoded = 0;
+    static_assert(sizeof(Method) >= sizeof(encoded), "member pointer holds an offset");
+    std::memcpy(&encoded, &method, sizeof(encoded));
+    return (encoded - 1) / static_cast<ptrdiff_t>(sizeof(void*));
+}
+
+// The slot order is a binary interface, called by position: the destructor's two entries,
+// then the operations in this order, the output-sized stream start last.
+TEST(CompressionDecompressorSlots, FollowTheDecoderInterfaceOrder)
+{
+    EXPECT_EQ(VirtualSlotOf(&IDecompressor::GetType), 2);
+    EXPECT_EQ(VirtualSlotOf(&IDecompressor::DecompressMemory), 3);
+    EXPECT_EQ(VirtualSlotOf(&IDecompressor::DecompressStreamInit), 4);
+    EXPECT_EQ(VirtualSlotOf(&IDecompressor::DecompressStreamDeinit), 5);
+    EXPECT_EQ(VirtualSlotOf(&IDecompressor::DecompressStream), 6);
+    EXPECT_EQ(VirtualSlotOf(&IDecompressor::DecompressStreamInitForOutput), 7);
+}
+}

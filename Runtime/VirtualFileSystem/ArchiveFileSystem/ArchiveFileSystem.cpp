@@ -191,7 +191,12 @@ bool ArchiveFileSystem::Open(FileEntryData& entry, FilePermission permission, Fi
     const ArchiveItem item = FindItemLocked(entry.path);
     if (item.reader == nullptr)
         return false;
-    entry.openFile = DERUD_NEW(ArchiveReadFile, kMemFile)(item.reader, item.node);
+    ArchiveReadFile* opened = DERUD_NEW(ArchiveReadFile, kMemFile)(item.reader, item.node);
+    // Opening an entry that is still open replaces its file; the old one must end its use of
+    // its archive, or that archive's file would stay open for ever.
+    if (entry.openFile != nullptr && entry.ioHandler == this)
+        DERUD_DELETE(OpenFileOf(entry), kMemFile);
+    entry.openFile = opened;
     entry.handler = this;
     entry.ioHandler = this;
     return true;

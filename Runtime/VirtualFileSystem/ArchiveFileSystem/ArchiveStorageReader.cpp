@@ -34,6 +34,14 @@ constexpr uint32_t kMinLegacyLzmaBlockSize = 9;
 // parseable directory the search stops (a hostile stream must not make it hold everything).
 constexpr uint64_t kMaxDirectoryAccumulation = 64u << 20;
 
+// Whole seconds since the first use in this process: the recency a released block is stamped
+// with.
+uint32_t WholeSecondsSinceStartup()
+{
+    static const uint64_t s_OriginTicks = GetMonotonicTicks();
+    return static_cast<uint32_t>(TimeToNanoseconds(GetMonotonicTicks() - s_OriginTicks) / 1000000000u);
+}
+
 }
 
 ArchiveStorageReader::ArchiveStorageReader()
@@ -55,6 +63,7 @@ ArchiveStorageReader::~ArchiveStorageReader()
             DERUD_DELETE(decompressor, kMemFile);
         decompressor = nullptr;
     }
+    m_Entry.Lock(kFileLockUnlock, nullptr);
     if (m_StorageOpen)
         m_Accessor.Close();
 }
@@ -368,6 +377,9 @@ bool ArchiveStorageReader::Read(uint64_t offset, uint64_t size, void* buffer, ui
     }
     if (total != 0 && !m_DirectoryRead)
         TryToReadDirectoryFromBlockData(offset, buffer, total);
+    // A directory naming bytes outside the stream makes the whole archive unusable.
+    if (m_DirectoryDamaged)
+        return false;
     *bytesRead = total;
     return true;
 }
@@ -445,14 +457,10 @@ ArchiveStorageReader::CachedBlock* ArchiveStorageReader::AcquireCachedBlockLocke
 ArchiveStorageReader::CachedBlock* ArchiveStorageReader::AcquireAndPrefillUnusedBlockLocked(uint32_t blockIndex)
 {
     CachedBlock* chosen = nullptr;
-    // Up to kMinCachedBlocks decoded blocks are kept before one is refilled: a serialized file's
-    // reads move between neighbouring blocks, and a single cached block was decoded again at
-    // every move (a bundle's 3 blocks about 180 times per load).
-    const bool mayGrow = m_CachedBlocks.size() < kMinCachedBlocks;
+    // A free block is always refilled rather than a new one added: the cache holds no more
+    // decoded blocks than there are readers at once.
     for (CachedBlock* block : m_CachedBlocks)
     {
-        if (mayGrow)
-            break;
         if (block->refCount.load() != 0)
             continue;
         int unlocked = 0;
@@ -545,9 +553,7 @@ void ArchiveStorageReader::ReleaseCachedBlock(CachedBlock* block)
     const bool streamed = block->blockIndex != kNoBlock && IsStreamed(block->blockIndex);
     {
         Mutex::AutoLock lock(m_CacheMutex);
-        // The same clock as every other use: a time stamp here made the block just used look
-        // the oldest, so it was the first to be refilled.
-        block->stamp = m_NextStamp++;
+        block->stamp = WholeSecondsSinceStartup();
     }
     block->refCount.fetch_sub(1);
     if (streamed || block->blockIndex == kNoBlock)
@@ -771,9 +777,13 @@ bool ArchiveStorageReader::TryReadDirectoryInfoFromFile(IFile* file)
     accessor.Close();
     if (!parsed)
         return false;
-    // A directory naming bytes outside the stream is refused as a whole: no member at all.
     if (!NodesInsideStream(directory))
-        directory.nodes.clear();
+    {
+        // Complete but naming bytes the stream does not hold: no later data can mend it.
+        m_DirectoryDamaged = true;
+        ErrorString(Format("Archive directory names data outside the archive: %s", m_Entry.Path()));
+        return false;
+    }
     m_DirectoryInfo.nodes = std::move(directory.nodes);
     m_DirectoryRead = true;
     return true;
@@ -782,7 +792,7 @@ bool ArchiveStorageReader::TryReadDirectoryInfoFromFile(IFile* file)
 void ArchiveStorageReader::TryToReadDirectoryFromBlockData(uint64_t offset, const void* data, uint64_t size)
 {
     Mutex::AutoLock lock(m_DirectoryMutex);
-    if (m_DirectoryRead)
+    if (m_DirectoryRead || m_DirectoryDamaged)
         return;
     if (offset == 0 && m_DirectoryAccumulator == nullptr)
     {
@@ -790,7 +800,7 @@ void ArchiveStorageReader::TryToReadDirectoryFromBlockData(uint64_t offset, cons
             DERUD_NEW(SingleBlockMemoryFileData, kMemFile)(kMemFile, const_cast<void*>(data), size, false);
         MemoryFile file(kMemFile, bytes, kReadPermission);
         bytes->Release(kMemFile);
-        if (TryReadDirectoryInfoFromFile(&file))
+        if (TryReadDirectoryInfoFromFile(&file) || m_DirectoryDamaged)
             return;
     }
     if (m_DirectoryAccumulator == nullptr)
@@ -802,7 +812,7 @@ void ArchiveStorageReader::TryToReadDirectoryFromBlockData(uint64_t offset, cons
     const uint64_t skip = held - offset;
     uint64_t written = 0;
     m_DirectoryAccumulator->Write(held, size - skip, static_cast<const uint8_t*>(data) + skip, &written);
-    if (TryReadDirectoryInfoFromFile(m_DirectoryAccumulator))
+    if (TryReadDirectoryInfoFromFile(m_DirectoryAccumulator) || m_DirectoryDamaged)
     {
         DERUD_DELETE(m_DirectoryAccumulator, kMemFile);
         m_DirectoryAccumulator = nullptr;

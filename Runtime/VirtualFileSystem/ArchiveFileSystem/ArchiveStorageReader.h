@@ -44,8 +44,6 @@ public:
     // Window of a streamed block and the piece of its input fetched at a time.
     static constexpr uint32_t kStreamWindowSize = 0x20000;
     static constexpr int kDecompressorSlots = 5;
-    // Decoded blocks kept while the storage is in use before the least recently used is refilled.
-    static constexpr size_t kMinCachedBlocks = 4;
 
     struct CachedBlock
     {
@@ -152,6 +150,8 @@ private:
     uint32_t m_NextStamp;
     IDecompressor* m_Decompressors[kDecompressorSlots];
     Mutex m_DirectoryMutex;
+    // The legacy directory found in the data names bytes outside it: every read fails.
+    std::atomic<bool> m_DirectoryDamaged{false};
 
     std::atomic<int> m_ChunkDecompressions{0};
     FillHook m_FillHook = nullptr;

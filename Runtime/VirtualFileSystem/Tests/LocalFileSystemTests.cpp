@@ -476,7 +476,9 @@ TEST_F(LocalFileSystemTest, SymlinkLoopsAreListedButNotFollowed)
         EXPECT_EQ(item.isDirectory, name == "loop/inner" || name == "loop/inner/back-to-top" || name == "loop/inner/up") << name;
     }
 
-    // Delete, in-use test and copy finish too (copy keeps links as links).
+    // Delete, in-use test and copy finish too (copy keeps links to directories as links); a
+    // link that leads nowhere has nothing to copy.
+    ASSERT_EQ(unlink(Temp("loop/dangling").c_str()), 0);
     EXPECT_FALSE(FileSystemEntry(Temp("loop")).IsLocked());
     FileSystemEntry source(Temp("loop"));
     FileSystemEntry copy(Temp("copy"));
@@ -489,6 +491,29 @@ TEST_F(LocalFileSystemTest, SymlinkLoopsAreListedButNotFollowed)
     EXPECT_TRUE(FileSystemEntry(Temp("copy")).Delete(true));
     EXPECT_TRUE(FileSystemEntry(Temp("loop")).Delete(true));
     EXPECT_FALSE(vfstest::LocalExists(Temp("loop")));
+}
+
+// A link to a file copies as a file of its own holding the bytes the link leads to; a link that
+// leads nowhere fails to copy and leaves nothing behind.
+TEST_F(LocalFileSystemTest, CopyingALinkToAFileCopiesItsBytes)
+{
+    MakeFile("original", "linked bytes");
+    MakeLink(Temp("original"), "link");
+    FileSystemEntry link(Temp("link"));
+    FileSystemEntry copy(Temp("copy"));
+    ASSERT_TRUE(link.CopyTo(copy, 0));
+    EXPECT_FALSE(copy.IsSymLink());
+    EXPECT_EQ(vfstest::ReadLocalFile(Temp("copy")), "linked bytes");
+    MakeFile("original", "changed");
+    EXPECT_EQ(vfstest::ReadLocalFile(Temp("copy")), "linked bytes") << "the copy does not follow the original";
+
+    MakeLink(Temp("nowhere"), "dangling");
+    FileSystemEntry dangling(Temp("dangling"));
+    FileSystemEntry target(Temp("dangling-copy"));
+    EXPECT_FALSE(dangling.CopyTo(target, 0));
+    EXPECT_FALSE(vfstest::LocalExists(Temp("dangling-copy")));
+    struct stat info;
+    EXPECT_NE(lstat(Temp("dangling-copy").c_str(), &info), 0) << "no link made either";
 }
 
 TEST_F(LocalFileSystemTest, ItemsWhosePathWouldBeCutAreLeftOutAndReported)

@@ -31,6 +31,11 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool ReadBackBuffer(int x, int y, int width, int height, Color32[] pixels);
 
+        // Whether the device was told the back buffer's colour or depth contents need not be
+        // kept since the last call (false without a device); the buffer keeps its contents again.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool TakeBackBufferDiscard();
+
         // "" when pixels match the reference PNG `name` (relative to the suite's Goldens folder)
         // within tolerance, else what differs. A missing reference fails, unless DERUD_WRITE_GOLDENS
         // is set: then it is written from these pixels (look at it before committing it).

@@ -24,6 +24,10 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int ComputeBufferDeviceID(ComputeBuffer buffer);
 
+        // A compute shader with no kernels (script code cannot make one).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern ComputeShader CreateComputeShader();
+
         // The graphics settings a player loads with its data, made on first use; each call
         // gives every built-in shader slot its fresh values (mode 1, no custom shader).
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -35,7 +35,7 @@ namespace DerudTests.LegacyNetwork
 
                 // The message names no view.
                 Engine.BeginLogCapture();
-                Assert.IsNull(Calls.LastInfo.networkView);
+                Assert.IsTrue(Calls.LastInfo.networkView == null);
                 Engine.EndLogCapture();
                 Assert.AreEqual(1, Engine.LogEntryCount());
 

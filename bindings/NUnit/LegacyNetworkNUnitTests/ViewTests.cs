@@ -45,7 +45,11 @@ namespace DerudTests.LegacyNetwork
             Engine.BeginLogCapture();
             NetworkView view = info.networkView;
             Engine.EndLogCapture();
-            Assert.IsNull(view);
+            // A view object that stands for none: typed, yet equal to null.
+            Assert.IsNotNull((object)view);
+            Assert.AreEqual(typeof(NetworkView), view.GetType());
+            Assert.IsTrue(view == null);
+            Assert.IsFalse(view);
             Assert.AreEqual(1, Engine.LogEntryCount());
         }
 

@@ -32,6 +32,27 @@ namespace DerudTests.MaterialApi
             NAssert.AreEqual(2001, shader.renderQueue);
         }
 
+        // The texture argument of a compute shader is an engine object like the shader itself: null
+        // or destroyed raises.
+        [Test]
+        public void ComputeShaderTextureMustBeALiveTexture()
+        {
+            ComputeShader compute = Engine.CreateComputeShader();
+            Texture2D texture = new Texture2D(4, 4);
+            try
+            {
+                compute.SetTexture(0, "_Source", texture);
+                NAssert.Throws<System.NullReferenceException>(() => compute.SetTexture(0, "_Source", null), "null");
+                Engine.DestroyImmediate(texture.GetInstanceID());
+                NAssert.Throws<System.NullReferenceException>(() => compute.SetTexture(0, "_Source", texture), "destroyed");
+            }
+            finally
+            {
+                Engine.DestroyImmediate(texture.GetInstanceID());
+                Engine.DestroyImmediate(compute.GetInstanceID());
+            }
+        }
+
         [Test]
         public void FindWithoutTheShaderAnswersNull()
         {

@@ -122,6 +122,23 @@ namespace DerudTests.TextureApi
             NAssert.Throws<NullReferenceException>(() => texture.Create());
         }
 
+        // A destroyed texture raises and leaves the screen's contents alone.
+        [TestCase(true, true)]
+        [TestCase(true, false)]
+        [TestCase(false, true)]
+        [TestCase(false, false)]
+        public void DiscardingADestroyedTextureRaisesAndKeepsTheBackBuffer(bool color, bool depth)
+        {
+            RenderTexture texture = new RenderTexture(16, 16, 16);
+            NAssert.IsTrue(texture.Create());
+            Engine.TakeBackBufferDiscard();
+            Engine.DestroyImmediate(texture.GetInstanceID());
+            NAssert.Throws<NullReferenceException>(() => texture.DiscardContents(color, depth));
+            NAssert.IsFalse(Engine.TakeBackBufferDiscard(), "after the two-flag form");
+            NAssert.Throws<NullReferenceException>(() => texture.DiscardContents());
+            NAssert.IsFalse(Engine.TakeBackBufferDiscard(), "after the no-argument form");
+        }
+
         [Test]
         public void LoadActionIsSeenThroughEveryCopy()
         {

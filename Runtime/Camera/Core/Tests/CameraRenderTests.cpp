@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Input/Tests/InputTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
@@ -294,6 +295,30 @@ TEST_F(ScriptRenderTest, AShaderThatFailedWhileDrawingIsHandledByTheCamerasRende
     DestroySingleObject(shader);
 }
 
+namespace
+{
+std::vector<Camera*> gHookCameras;
+void RecordHookCamera(Camera* camera)
+{
+    gHookCameras.push_back(camera);
+}
+}
+
+// The before-render hooks learn which camera is about to draw.
+TEST_F(ScriptRenderTest, TheBeforeRenderHooksGetTheCameraAboutToRender)
+{
+    Camera& first = MakeCamera("First", Vector3f(0, 0, -3));
+    Camera& second = MakeCamera("Second", Vector3f(0, 0, 3));
+    first.SetEnabled(false);
+    second.SetEnabled(false);
+    gHookCameras.clear();
+    ASSERT_TRUE(GlobalCallbacks::Get().cameraRender.Register(&RecordHookCamera));
+    first.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    second.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    GlobalCallbacks::Get().cameraRender.Unregister(&RecordHookCamera);
+    EXPECT_EQ((std::vector<Camera*>{&first, &second}), gHookCameras);
+}
+
 TEST_F(ScriptRenderTest, ARenderOutsideTheFrameIsAFrameOfItsOwnAndOneInsideLeavesTheFrameOpen)
 {
     Camera& camera = MakeCamera("Script", Vector3f(0, 0, -3));
@@ -327,6 +352,48 @@ TEST_F(ScriptRenderTest, TheCallersCameraGetsItsShaderValuesBack)
     script.StandaloneRender(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreRenderState, nullptr, "");
     EXPECT_EQ(Vector4f(0, 0, -3, 0), m_Device.GetBuiltinParamValues().GetVectorParam(kShaderVecWorldSpaceCameraPos));
     m_Device.EndFrame();
+}
+
+// A render that keeps its state keeps its camera current, for the drawing that follows it.
+TEST_F(ScriptRenderTest, ARenderKeepingItsStateLeavesItsCameraCurrent)
+{
+    Camera& caller = MakeCamera("Caller", Vector3f(1, 2, 3));
+    Camera& script = MakeCamera("Script", Vector3f(0, 0, -3));
+    script.SetEnabled(false);
+    GetRenderManager().SetCurrentCamera(&caller);
+    script.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    EXPECT_EQ(&caller, GetRenderManager().GetCurrentCameraPtr());
+    script.StandaloneRender(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreRenderState, nullptr, "");
+    EXPECT_EQ(&script, GetRenderManager().GetCurrentCameraPtr());
+}
+
+namespace
+{
+// A device that can be told it cannot draw (a lost context).
+class LosableDevice : public NullGfxDevice
+{
+public:
+    bool IsValidState() override { return valid; }
+    bool valid = true;
+};
+class LostDeviceRenderTest : public camera_test::DeviceCameraTest<LosableDevice>
+{
+};
+}
+
+// Nothing is drawn on a device that cannot draw: the frame begun for the render is ended, nothing
+// is put back, and the camera asked to render stays current.
+TEST_F(LostDeviceRenderTest, ARenderOnADeviceThatCannotDrawEndsItsFrameAndLeavesItsCameraCurrent)
+{
+    Camera& caller = MakeCamera("Caller", Vector3f(1, 2, 3));
+    Camera& script = MakeCamera("Script", Vector3f(0, 0, -3));
+    script.SetEnabled(false);
+    GetRenderManager().SetCurrentCamera(&caller);
+    m_Device.valid = false;
+    script.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    EXPECT_FALSE(m_Device.IsInsideFrame());
+    EXPECT_EQ(&script, GetRenderManager().GetCurrentCameraPtr());
+    m_Device.valid = true;
 }
 
 namespace

@@ -97,9 +97,9 @@ TEST_F(CameraTest, CameraRenderablesKeepInsertionOrderWithinAQueue)
 namespace
 {
 std::vector<Camera*> gRendered;
-void RecordRenderedCamera()
+void RecordRenderedCamera(Camera* camera)
 {
-    gRendered.push_back(GetRenderManager().GetCurrentCameraPtr());
+    gRendered.push_back(camera);
 }
 
 // Displays 0 and 2 are connected, display 1 is not.

@@ -25,6 +25,7 @@
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightProbes.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
@@ -50,16 +51,9 @@
 
 TEST(DeferredLightingLayers, LayersExcludedByLightsGetTheFourStencilBits)
 {
-    ActiveLights none;
-    EXPECT_EQ(0u, CalculateLightingLayers(none)) << "no lights";
-
-    ActiveLights lights;
-    lights.lights.resize(3);
-    lights.lights[0].cullingMask = 0xFFFFFFFFu;
-    lights.lights[1].cullingMask = ~((1u << 3) | (1u << 12));
-    lights.lights[2].cullingMask = ~(1u << 8);
-    const uint32_t mask = CalculateLightingLayers(lights);
-    EXPECT_EQ((1u << 3) | (1u << 8) | (1u << 12), mask);
+    // Layers 3, 8 and 12 excluded by the scene's lights (the light manager's masks are worked
+    // out in LayersExcludedBySceneLightsOutOfViewStillGetTheirBits).
+    const uint32_t mask = (1u << 3) | (1u << 8) | (1u << 12);
     const LightingLayers layers(mask);
     EXPECT_EQ(3, layers.lightLayer[3]);
     EXPECT_EQ(2, layers.lightLayer[8]);
@@ -70,9 +64,7 @@ TEST(DeferredLightingLayers, LayersExcludedByLightsGetTheFourStencilBits)
     EXPECT_EQ(0u, LightMask(0xFFFFFFFFu, layers));
 
     // Every light lights every layer: no bits at all.
-    ActiveLights all;
-    all.lights.resize(2);
-    const LightingLayers empty(CalculateLightingLayers(all));
+    const LightingLayers empty(0u);
     EXPECT_EQ(0u, empty.layerMask);
     EXPECT_EQ(0u, LightMask(~(1u << 5), empty));
 
@@ -325,6 +317,14 @@ protected:
         return camera;
     }
 
+    // A light of the scene (known to the light manager) with this culling mask.
+    static Light& SceneLight(uint32_t cullingMask)
+    {
+        Light& light = *CreateGameObject("Light", "Transform", "Light", nullptr).QueryComponent<Light>();
+        light.SetCullingMask(cullingMask);
+        return light;
+    }
+
     // A point light record: between the planes unless it reaches the near plane.
     SharedLightData& PointLight(const Vector3f& position, float range, const ColorRGBAf& color)
     {
@@ -463,6 +463,7 @@ TEST_F(DeferredLoopTest, ALightExcludingALayerLeavesItsObjectsUnlit)
     AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1), Vector3f(-1.4f, 0, 0), 8);
     AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1), Vector3f(1.4f, 0, 0), 0);
     const SharedLightData& sun = DirectionalLight(Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1));
+    SceneLight(~(1u << 8));  // the scene's light behind the active one
     const golden::Image image = RenderWithLights(camera, {Active(sun, false, ~(1u << 8))});
     EXPECT_LT(Luminance(image, 35, 64), 10) << "layer 8 is excluded";
     EXPECT_GT(Luminance(image, 93, 64), 60) << "layer 0 is lit";
@@ -576,6 +577,7 @@ TEST_F(DeferredLoopTest, TheGBufferHoldsTheAlbedoAndTheStencilBitsOfEachPixel)
     AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 0, 1), Vector3f(0, 1.7f, 0), 3);
     AddCube("Legacy Shaders/Diffuse", ColorRGBAf(0, 1, 0, 1), Vector3f(1.9f, 1.9f, 0), 12);
     const SharedLightData& sun = DirectionalLight(Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1));
+    SceneLight(~((1u << 3) | (1u << 8) | (1u << 12)));
     gProbeEvent = kCameraEventAfterGBuffer;
     gProbe = &ReadGBuffer;
     RenderWithLights(camera, {Active(sun, false, ~((1u << 3) | (1u << 8) | (1u << 12)))});
@@ -595,6 +597,29 @@ TEST_F(DeferredLoopTest, TheGBufferHoldsTheAlbedoAndTheStencilBitsOfEachPixel)
             EXPECT_EQ(channel == c.channel ? 255 : 0, gGBuffer.albedo[at(c.x, c.y) * 4 + channel]) << c.x << ", " << c.y;
         EXPECT_EQ(c.channel >= 0 ? 255 : 0, gGBuffer.albedo[at(c.x, c.y) * 4 + 3]) << "coverage";
     }
+}
+
+// The layers come from every light of the scene, also those this camera does not see: an object
+// on a layer that an out-of-view light excludes still takes that layer's stencil bit.
+TEST_F(DeferredLoopTest, LayersExcludedBySceneLightsOutOfViewStillGetTheirBits)
+{
+    EXPECT_EQ(0u, CalculateLightingLayers()) << "no lights";
+    SceneLight(0xFFFFFFFFu);
+    EXPECT_EQ(0u, CalculateLightingLayers()) << "every layer lit";
+    SceneLight(~((1u << 3) | (1u << 12)));
+    SceneLight(~(1u << 8));
+    SceneLight(0u);  // lights nothing: left out
+    EXPECT_EQ((1u << 3) | (1u << 8) | (1u << 12), CalculateLightingLayers());
+
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(0, 0, 1, 1), Vector3f(1.7f, 0, 0), 8);
+    const SharedLightData& sun = DirectionalLight(Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1));
+    gProbeEvent = kCameraEventAfterGBuffer;
+    gProbe = &ReadGBuffer;
+    // The camera's only active light lights every layer.
+    RenderWithLights(camera, {Active(sun)});
+    ASSERT_FALSE(gGBuffer.stencil.empty());
+    EXPECT_EQ(0xE4, gGBuffer.stencil[(size_t)63 * gGBuffer.width + 100]) << "layer 8: the second excluded layer, bit 2";
 }
 
 namespace
@@ -909,6 +934,104 @@ TEST_F(DeferredLoopTest, ReflectionsDrawTheScenesProbesOverTheSky)
         ReflectionProbes::CleanupClass();
     else
         GetReflectionProbes()->SetDefaultTexture(PPtr<Texture>(), 1.0f);
+}
+
+namespace
+{
+// Every surface made fully specular after the G-buffer pass (so a probe's colour reaches the
+// reflections buffer), and the reflections buffer read back once the probes are drawn.
+std::vector<uint8_t> gReflections;
+int gReflectionsWidth = 0;
+void MirrorAndReadReflections(Camera& camera, CameraEvent event, ShaderPassContext&)
+{
+    if (event == kCameraEventAfterGBuffer)
+    {
+        if (RenderTexture* specular = camera.GetBuiltinRenderTexture(11))
+        {
+            RenderTexture::SetActive(specular);
+            GetGfxDevice().Clear(kGfxClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+            // The loop takes its depth texture from the target active after this event.
+            RenderTexture::SetActive(camera.GetCurrentTargetTexture(), 0, kCubeFaceUnknown, 0);
+        }
+    }
+    else if (event == kCameraEventAfterReflections)
+    {
+        if (RenderTexture* reflections = camera.GetBuiltinRenderTexture(14))
+        {
+            RenderTexture::SetActive(reflections);
+            gReflections = ReadTarget(*reflections);
+            gReflectionsWidth = reflections->GetDataWidth();
+        }
+    }
+}
+}
+
+// A small probe that fits between the near and far planes is stencil-marked with its own box,
+// even when the probe drawn before it was a full-screen quad: its colour shows on the surface
+// inside its box, the bigger probe's elsewhere.
+TEST_F(DeferredLoopTest, AMarkedProbeAfterAFullScreenProbeReflectsOnTheSurfacesInsideItsBox)
+{
+    const bool ownManager = GetReflectionProbes() == nullptr;
+    if (ownManager)
+        ReflectionProbes::InitializeClass();
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
+    const Vector3f inside(1.6f, 0, 0), outside(-1.8f, 0, 0);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1), inside);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1), outside);
+    const SharedLightData& sun = DirectionalLight(Vector3f(0.3f, -0.4f, 1), ColorRGBAf(1, 1, 1, 1));
+    GraphicsSettings* settings = CreateObjectFromCode<GraphicsSettings>();
+    settings->m_DeferredReflections.m_Shader = ShaderReference(m_ByName["Hidden/Internal-DeferredReflections"]->GetInstanceID());
+    SetManagerPtrInContext(ManagerContext::kGraphicsSettings, settings);
+    const auto oneColourCube = [](const ColorRGBA32& color) {
+        constexpr int kFace = 4;
+        Cubemap* cube = CreateObjectFromCode<Cubemap>();
+        cube->InitTexture(kFace, kFace, kTexFormatRGBA32, 0, 6, -1, 0);
+        std::vector<ColorRGBA32> pixels((size_t)kFace * kFace, color);
+        for (int face = 0; face < 6; ++face)
+        {
+            ImageReference level;
+            cube->GetWriteImageReference(&level, face, 0);
+            level.BlitImage(ImageReference(kFace, kFace, kFace * 4, kTexFormatRGBA32, pixels.data()), ImageReference::kBlitCopy);
+        }
+        cube->Apply(false, false);
+        return cube;
+    };
+    const auto addProbe = [](const Vector3f& position, const Vector3f& size, Cubemap* texture) {
+        Derud::GameObject& go = CreateGameObject("Probe", "Transform", nullptr);
+        go.QueryComponent<Transform>()->SetPosition(position);
+        ReflectionProbe& probe = *static_cast<ReflectionProbe*>(AddComponent(go, "ReflectionProbe", nullptr));
+        probe.m_BoxSize = size;
+        probe.m_BlendDistance = 0.0f;
+        probe.SetMode(ReflectionProbe::kModeBaked);
+        probe.SetBakedTexture(PPtr<Texture>(texture));
+    };
+    // The big probe holds the camera and reaches past the far plane: one full-screen quad.
+    addProbe(Vector3f(0, 0, 0), Vector3f(200, 200, 200), oneColourCube(ColorRGBA32(255, 0, 0, 255)));
+    addProbe(inside, Vector3f(3, 3, 3), oneColourCube(ColorRGBA32(0, 255, 0, 255)));
+    CameraCommandBufferHooks hooks;
+    hooks.execute = &MirrorAndReadReflections;
+    SetCameraCommandBufferHooks(&hooks);
+    gReflections.clear();
+    RenderWithLights(camera, {Active(sun)});
+    SetManagerPtrInContext(ManagerContext::kGraphicsSettings, nullptr);
+    ASSERT_EQ(2u, DeferredPrivate::LastReflectionProbeOrder().size());
+    ASSERT_FALSE(gReflections.empty());
+    const auto pixel = [&](const Vector3f& world) {
+        const Vector3f v = camera.WorldToViewportPoint(world);
+        const int height = (int)(gReflections.size() / 4 / gReflectionsWidth);
+        const int x = (int)(v.x * gReflectionsWidth), y = (int)(v.y * height);
+        return &gReflections[((size_t)y * gReflectionsWidth + x) * 4];
+    };
+    // The near face centres of the two cubes.
+    const uint8_t* in = pixel(inside - Vector3f(0, 0, 0.6f));
+    const uint8_t* out = pixel(outside - Vector3f(0, 0, 0.6f));
+    EXPECT_GT(in[1], 200) << "the small probe's colour inside its box";
+    EXPECT_LT(in[0], 50);
+    EXPECT_GT(out[0], 200) << "the big probe's colour outside it";
+    EXPECT_LT(out[1], 50);
+
+    if (ownManager)
+        ReflectionProbes::CleanupClass();
 }
 
 TEST_F(DeferredLoopTest, AGBufferThePoolCannotGiveDrawsTheCameraForwardAndSaysSoOnce)

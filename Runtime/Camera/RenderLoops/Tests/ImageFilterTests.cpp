@@ -10,6 +10,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
+#include "Runtime/Camera/Core/CameraSeams.h"
 #include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Camera/RenderLoops/Tests/SceneTestObjects.h"
@@ -349,6 +350,50 @@ TEST_F(MultisampledScreenFilterTest, AFilterOfACameraOnTheScreenStartsFromTheScr
 // one reads a spare without depth, not the texture the scene's depth belongs to; a middle one
 // may write into that very texture). A tile-based GPU would otherwise start the transparent
 // pass from an undefined or cleared depth.
+namespace
+{
+// A command buffer after the opaque filters that fills what it knows as the camera's target.
+void FillCameraTargetAfterOpaqueFilters(Camera& camera, CameraEvent event, ShaderPassContext&)
+{
+    if (event != kCameraEventAfterImageEffectsOpaque)
+        return;
+    RenderTexture::SetActive(camera.GetBuiltinRenderTexture(2));
+    GetGfxDevice().Clear(kGfxClearColor, ColorRGBAf(1, 0, 1, 1), 1.0f, 0);
+}
+}
+
+// Without after-opaque filters there is no filtered image to switch to: a camera drawing into a
+// texture keeps that texture as its target for the rest of the frame, so what draws into the
+// camera's target after the opaque stage lands in the texture, not on the screen.
+TEST_F(ImageFilterTest, WithoutOpaqueFiltersACameraKeepsItsTextureAsItsTargetAfterTheOpaqueStage)
+{
+    Camera& camera = MakeScene();
+    RenderTexture* texture = CreateObjectFromCode<RenderTexture>();
+    texture->SetWidth(64);
+    texture->SetHeight(64);
+    texture->SetDepthFormat(kDepthFormat24);
+    ASSERT_TRUE(texture->Create());
+    camera.SetTargetTexture(texture);
+    CameraCommandBufferHooks hooks;
+    hooks.execute = &FillCameraTargetAfterOpaqueFilters;
+    SetCameraCommandBufferHooks(&hooks);
+    const golden::Image screen = RenderFrame();
+    SetCameraCommandBufferHooks(nullptr);
+    RenderTexture::SetActive(texture);
+    std::vector<uint8_t> pixels(64 * 64 * 4);
+    ImageReference image(64, 64, 64 * 4, kTexFormatRGBA32, pixels.data());
+    GetGfxDevice().ReadbackImage(image, 0, 0, 64, 64, 0, 0);
+    RenderTexture::SetActive(nullptr);
+    size_t magentaInTexture = 0, magentaOnScreen = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        magentaInTexture += pixels[i] > 200 && pixels[i + 1] < 50 && pixels[i + 2] > 200 ? 1 : 0;
+    for (size_t i = 0; i < screen.rgba.size(); i += 4)
+        magentaOnScreen += screen.rgba[i] > 200 && screen.rgba[i + 1] < 50 && screen.rgba[i + 2] > 200 ? 1 : 0;
+    EXPECT_EQ((size_t)64 * 64, magentaInTexture);
+    EXPECT_EQ(0u, magentaOnScreen);
+    camera.SetTargetTexture(nullptr);
+}
+
 TEST_F(ImageFilterTest, TransparentObjectsAfterOpaqueFiltersStillDepthTestAgainstTheScene)
 {
     Camera& camera = MakeDepthScene();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Camera/Skybox/Skybox.h"
 #include "Runtime/Camera/Skybox/SkyboxGenerator.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Shaders/Material/Tests/MaterialTestSupport.h"
 
@@ -234,4 +236,38 @@ TEST_F(SkyboxTest, TheSkyboxClassIsRegisteredAsABehaviour)
     ASSERT_NE(nullptr, object);
     EXPECT_EQ(CLASS_Skybox, object->GetClassID());
     DestroySingleObject(object);
+}
+
+// A sky camera leaves the colour to the sky and clears depth and stencil alone, unless the device
+// prefers full clears; without a sky material it clears everything, and so does a colour camera.
+TEST_F(SkyboxTest, TheCameraClearLeavesTheColourToTheSkyUnlessTheDevicePrefersFullClears)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool preferred = caps.preferFullClear;
+    Skybox* skybox = static_cast<Skybox*>(AddComponent(m_Camera->GetGameObject(), "Skybox", nullptr));
+    ASSERT_NE(nullptr, skybox);
+    Derud::Material* sky = Material(Pass(nullptr));
+    struct Case
+    {
+        int clearFlags;
+        bool withSky, prefersFull;
+        unsigned deviceFlags;
+    };
+    const Case cases[] = {{kCameraClearSkybox, true, false, 6},  {kCameraClearSkybox, true, true, 7},
+                          {kCameraClearSkybox, false, false, 7}, {kCameraClearSolidColor, true, false, 7},
+                          {kCameraClearDepth, true, false, 6}};
+    for (const Case& c : cases)
+    {
+        caps.preferFullClear = c.prefersFull;
+        skybox->SetMaterial(c.withSky ? sky : nullptr);
+        m_Camera->SetClearFlags(c.clearFlags);
+        m_Device.ClearCalls();
+        m_Camera->Clear();
+        std::vector<unsigned> clears;
+        for (const RecordingGfxDevice::Call& call : m_Device.GetCalls())
+            if (call.name == "Clear")
+                clears.push_back((unsigned)std::stoul(call.args));
+        EXPECT_EQ(std::vector<unsigned>{c.deviceFlags}, clears) << c.clearFlags << " " << c.withSky << " " << c.prefersFull;
+    }
+    caps.preferFullClear = preferred;
 }

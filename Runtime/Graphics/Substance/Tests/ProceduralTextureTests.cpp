@@ -192,6 +192,19 @@ TEST_F(ProceduralTextureTest, OutputsOfAnUnreadableMaterialAreNotReadBack)
     EXPECT_TRUE(Logged("The isReadable property of Substance Tiles should be set to true"));
 }
 
+TEST_F(ProceduralTextureTest, ATextureOutlivingItsMaterialHasNoOwner)
+{
+    ProceduralMaterial* material = MakeMaterial();
+    Finish();
+    ProceduralTexture* texture = TextureOf(material, 0);
+    ASSERT_NE(nullptr, texture);
+    ASSERT_EQ(material, texture->GetOwner());
+    DestroySingleObject(material);
+    EXPECT_EQ(nullptr, texture->GetOwner());
+    std::vector<ColorRGBA32> out(1);
+    texture->GetPixels32(0, 0, 1, 1, out.data(), out.size());
+}
+
 TEST_F(ProceduralTextureTest, ReloadingAllTexturesRegeneratesProceduralOnes)
 {
     ProceduralMaterial* material = MakeMaterial();

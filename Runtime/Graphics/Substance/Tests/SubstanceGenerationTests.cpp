@@ -1,6 +1,11 @@
 // Materials linked, generated on the worker and uploaded on the main thread, through the
 // processing system's queues.
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "External/ProceduralMaterials/SubstanceEngine.h"
 #include "Runtime/Graphics/Substance/Tests/SubstanceTestSupport.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
@@ -223,6 +228,26 @@ TEST_F(SubstanceTest, AnOwnersInstanceOfAProceduralMaterialIsItsClone)
     EXPECT_TRUE(Logged("ProceduralMaterial Tiles has been frozen with FreezeAndReleaseSourceData() and Clone() cannot be used anymore."));
 }
 
+// A rebuild of a material that can never generate ends at once: a wait on it returns.
+TEST_F(SubstanceTest, RebuildingABrokenOrFrozenMaterialLeavesNothingToWaitFor)
+{
+    MaterialRecipe broken;
+    broken.outputs = {};
+    ProceduralMaterial* material = MakeMaterial(broken);
+    ASSERT_NE(material->GetFlags() & kProceduralBroken, 0u);
+    material->RebuildTextures();
+    EXPECT_EQ(material->GetPendingGenerationCount(), 0);
+
+    ProceduralMaterial* frozen = MakeMaterial();
+    frozen->FreezeAndReleaseSourceData();
+    log.Clear();
+    frozen->RebuildTextures();
+    EXPECT_TRUE(Logged("QueueSubstance() cannot be used anymore."));
+    EXPECT_EQ(frozen->GetPendingGenerationCount(), 0);
+    frozen->ClearCache();  // refused too, and takes nothing
+    EXPECT_EQ(frozen->GetPendingGenerationCount(), 0);
+}
+
 TEST_F(SubstanceTest, FrozenMaterialsRefuseWithTheirMessage)
 {
     ProceduralMaterial* material = MakeMaterial();
@@ -293,4 +318,55 @@ TEST_F(SubstanceTest, WaitingWithAProgressRecordRunsEveryPassAndReportsItsEnd)
     // output reads as done.
     EXPECT_EQ(0.0f, progress.totalItems);
     EXPECT_EQ(1.0f, value);
+}
+
+TEST_F(SubstanceTest, ShutdownRightAfterAHandOverDropsTheBatchAndStartsCleanAgain)
+{
+    // Each round hands the worker a pass whose data holds the last reference to its substance,
+    // then shuts down at once: the worker may quit before it reads the batch, and dropping the
+    // batch then releases the engine handle. The system made next works as the first did.
+    Finish();
+    const int liveBefore = substanceLiveHandleCount();
+    for (int round = 0; round < 20; ++round)
+    {
+        ProceduralMaterial* material = MakeMaterial();
+        Finish();
+        ASSERT_NE(material->GetSubstanceHandle(), nullptr);
+        std::vector<ProceduralTexture*> textures = {TextureOf(material, 0), TextureOf(material, 1)};
+        material->SetSubstanceFloat("Cells", static_cast<float>(2 + round % 3));
+        material->RebuildTextures();
+        DestroySingleObject(material);
+        GetSubstanceSystem().Update(true);
+        SubstanceSystem::Shutdown();
+        ASSERT_EQ(GetSubstanceSystemPtr(), nullptr);
+        SubstanceSystem::Initialize();
+        EXPECT_FALSE(GetSubstanceSystem().IsWorkerBusy());
+        EXPECT_FALSE(GetSubstanceSystem().IsProcessing());
+        EXPECT_EQ(substanceLiveHandleCount(), liveBefore) << "round " << round;
+        for (ProceduralTexture* texture : textures)
+            DestroySingleObject(texture);
+    }
+    ProceduralMaterial* material = MakeMaterial();
+    Finish();
+    EXPECT_TRUE(TextureOf(material, 0)->HasBeenGenerated());
+    EXPECT_EQ(material->GetPendingGenerationCount(), 0);
+}
+
+TEST_F(SubstanceTest, TheWorkerCarriesItsNameAndTheSystemKeepsWhatFits)
+{
+    EXPECT_STREQ(GetSubstanceSystem().GetWorkerName(), "DerudSubstanceThread");
+    // A pass has run on the worker, so it has named itself: the system shows the first 15
+    // characters for one thread of this process.
+    MakeMaterial();
+    Finish();
+    bool shown = false;
+    std::error_code error;
+    for (const std::filesystem::directory_entry& task : std::filesystem::directory_iterator("/proc/self/task", error))
+    {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        shown = shown || name == "DerudSubstanceT";
+    }
+    EXPECT_TRUE(shown);
 }

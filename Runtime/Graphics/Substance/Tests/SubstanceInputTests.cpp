@@ -1,6 +1,8 @@
 // Input values: normalising, marking, enumerations, textures, the animation step, and the
 // special size and seed inputs.
 
+#include <algorithm>
+
 #include "Runtime/Graphics/Substance/Tests/SubstanceTestSupport.h"
 #include "Runtime/Serialize/ObjectCopy.h"
 
@@ -156,6 +158,45 @@ TEST_F(SubstanceTest, AnimationStepsAtMostOncePerUpdateRate)
     EXPECT_EQ(material->GetLastAnimationTime(), 1.0f);
 }
 
+// An animated material steps with the player's frame while the world plays; its clone steps on
+// its own, and a frozen material no longer steps (nor complains at every frame).
+TEST_F(SubstanceTest, AnimatedMaterialsAndTheirClonesStepWithTheFrameUntilFrozen)
+{
+    MaterialRecipe recipe;
+    recipe.flags |= kProceduralAnimated;
+    ProceduralMaterial* source = MakeMaterial(recipe);
+    Finish();
+    ProceduralMaterial* clone = source->Clone();
+    ASSERT_NE(clone, nullptr);
+    const std::vector<PPtr<ProceduralMaterial>>& animated = GetSubstanceSystem().GetAnimatedList();
+    EXPECT_EQ(animated.size(), 2u);
+    EXPECT_NE(std::find(animated.begin(), animated.end(), PPtr<ProceduralMaterial>(clone)), animated.end());
+
+    SetIsWorldPlaying(true);
+    for (ProceduralMaterial* material : {source, clone})
+        material->SetLastAnimationTime(5.0f);  // ahead of the frame's time: the next frame steps
+    GetSubstanceSystem().Update(false);
+    Finish();
+    for (ProceduralMaterial* material : {source, clone})
+    {
+        EXPECT_NE(material->GetLastAnimationTime(), 5.0f) << material->GetInstanceID();
+        EXPECT_EQ(material->GetPendingGenerationCount(), 0) << material->GetInstanceID();
+    }
+    EXPECT_NE(clone->GetTextures()[0], source->GetTextures()[0]);  // the step rebuilt the clone
+    EXPECT_TRUE(TextureOf(clone, 0)->HasBeenGenerated());
+
+    source->FreezeAndReleaseSourceData();
+    EXPECT_EQ(animated.size(), 1u);
+    source->SetLastAnimationTime(5.0f);
+    log.Clear();
+    GetSubstanceSystem().Update(false);
+    Finish();
+    EXPECT_FALSE(Logged("has been frozen"));
+    EXPECT_EQ(source->GetLastAnimationTime(), 5.0f);
+    EXPECT_EQ(source->GetPendingGenerationCount(), 0);
+    SetIsWorldPlaying(false);
+}
+
 TEST_F(SubstanceTest, ConstantSizeAndSeedAreLinkedInAndSettingOneLinksAgain)
 {
     MaterialRecipe recipe;
@@ -173,12 +214,20 @@ TEST_F(SubstanceTest, ConstantSizeAndSeedAreLinkedInAndSettingOneLinksAgain)
     EXPECT_EQ(material->GetFlags() & kProceduralConstSizeAndSeed, 0u);
     EXPECT_EQ(material->GetSubstanceHandle(), nullptr);
     EXPECT_EQ(GetSubstanceSystem().GetOutgoingCount(), 1u);
+    EXPECT_EQ(material->GetPendingGenerationCount(), 1);  // the relink's pass is owed
     material->SetSubstanceVector("$outputsize", Vector4f(3, 3, 0, 0));
     material->RebuildTextures();  // the load queued above takes this request along
-    EXPECT_EQ(material->GetPendingGenerationCount(), 0);
+    EXPECT_EQ(material->GetPendingGenerationCount(), 1);
     Finish();
     EXPECT_NE(material->GetSubstanceHandle(), nullptr);
     EXPECT_EQ(TextureOf(material, 0)->GetDataWidth(), 8);
+    EXPECT_EQ(material->GetPendingGenerationCount(), 0);
+    EXPECT_FALSE(GetSubstanceSystem().IsProcessing());
+    // A wait on the material ends, and a later pass is seen through.
+    material->SetSubstanceVector("$outputsize", Vector4f(2, 2, 0, 0));
+    material->RebuildTexturesImmediately();
+    EXPECT_EQ(TextureOf(material, 0)->GetDataWidth(), 4);
+    EXPECT_EQ(material->GetPendingGenerationCount(), 0);
 }
 
 TEST_F(SubstanceTest, StoredMaterialsReadBackWithEveryInputForcedAndNoCachedHint)

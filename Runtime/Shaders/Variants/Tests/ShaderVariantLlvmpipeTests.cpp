@@ -130,3 +130,42 @@ TEST_F(ShaderVariantLlvmpipeTest, WarmedVariantsHaveTheirProgramsBeforeTheFirstR
         EXPECT_EQ(built[i], vp->GetSubProgram(i).GetGpuProgram()) << i;
 }
 } // namespace
+
+namespace
+{
+// The parser takes the device's texture units and its deferred shading capability from the
+// graphics caps: a pass for the deferred path is kept exactly when the device can take that path.
+TEST_F(ShaderVariantLlvmpipeTest, TheParserFollowsTheDevicesUnitsAndDeferredPath)
+{
+    const std::string programs = "Program \"vp\" { SubProgram \"gles3 \" { GpuProgramIndex 0 } } "
+                                 "Program \"fp\" { SubProgram \"gles3 \" { GpuProgramIndex 1 } } ";
+    const std::string text = "Shader \"Test/Caps\" { SubShader { "
+                             "Pass { Tags { \"LightMode\" = \"ForwardBase\" } Cull Off " + programs + "} "
+                             "Pass { Tags { \"LightMode\" = \"Deferred\" } Cull Off " + programs + "} } }";
+    const struct
+    {
+        int units;
+        bool deferred;
+        int passes;
+    } cases[] = {{16, true, 2}, {16, false, 1}, {4, true, 2}};
+    const GraphicsCaps saved = GetGraphicsCaps();
+    for (const auto& c : cases)
+    {
+        GetGraphicsCaps().maxTexUnits = c.units;
+        GetGraphicsCaps().hasRenderingPath3 = c.deferred;
+        ConfigureShaderParserForCurrentDevice();
+        EXPECT_EQ(c.units, DuvoraDod::GetParserDeviceCaps().maxTexUnits);
+        Shader* shader = CreateObjectFromCode<Shader>();
+        uint32_t decodedSize = 0;
+        std::vector<uint8_t> block = warmuptest::CompressedBlock({{"", "1.0, 0.0, 0.0, 1.0"}}, decodedSize);
+        shader->SetBuildProgramBlock(std::move(block), decodedSize);
+        ASSERT_TRUE(shader->PrepareParseOfBuildBlock());
+        shader->SetScript(TextAsset::ScriptString(text.c_str()), false);
+        ASSERT_NE(nullptr, shader->GetShaderLabShader()) << c.units << " units, deferred " << c.deferred;
+        EXPECT_EQ(c.passes, shader->GetShaderLabShader()->GetSubShader(0).GetPassCount())
+            << c.units << " units, deferred " << c.deferred;
+        DestroySingleObject(shader);
+    }
+    GetGraphicsCaps() = saved;
+}
+}

@@ -154,6 +154,28 @@ TEST_F(ArchiveFileSystemTest, OpenKeepsTheArchiveFileOpenUntilClose)
     EXPECT_FALSE(item.reader->IsStorageOpen());
 }
 
+TEST_F(ArchiveFileSystemTest, OpeningAnOpenEntryAgainStillClosesTheArchive)
+{
+    const std::string path = WriteArchive("reopen", {{"a", "payload", 4}, {"b", "other", 0}});
+    ArchiveFileSystem fs("archive:");
+    ASSERT_TRUE(fs.MountArchive(path, nullptr));
+    const ArchiveFileSystem::ArchiveItem item = fs.FindItemByPath("a");
+    ASSERT_NE(item.reader, nullptr);
+    FileEntryData entry;
+    strcpy(entry.path, "archive:/a");
+    ASSERT_TRUE(fs.Open(entry, kReadPermission, kNormalBehavior));
+    ASSERT_TRUE(fs.Open(entry, kReadPermission, kNormalBehavior));
+    strcpy(entry.path, "archive:/b");
+    ASSERT_TRUE(fs.Open(entry, kReadPermission, kNormalBehavior));
+    char buffer[16];
+    uint64_t got = 0;
+    ASSERT_TRUE(fs.Read(entry, 0, sizeof(buffer), buffer, &got));
+    EXPECT_EQ(std::string(buffer, got), "other") << "the entry reads the member opened last";
+    ASSERT_TRUE(fs.Close(entry));
+    EXPECT_FALSE(fs.Close(entry));
+    EXPECT_FALSE(item.reader->IsStorageOpen()) << "no earlier opening keeps the archive file open";
+}
+
 TEST_F(ArchiveFileSystemTest, Enumerate)
 {
     const std::string path = WriteArchive("tree", {{"dir", "", 1},

@@ -280,6 +280,29 @@ TEST_F(ArchiveConverterTest, ADirectoryRefusedOnTheThreadFailsTheFinalisation)
     }
 }
 
+// A downloaded legacy archive whose directory names bytes beyond its data is refused: the
+// conversion fails instead of finishing an archive without members.
+TEST_F(ArchiveConverterTest, LegacyWebStreamWithADirectoryOutsideItsDataFails)
+{
+    std::vector<Node> nodes = {{0, 0, 0, "CAB-damaged"}};
+    const std::string body = archivetest::CompressibleBytes(3000, 9);
+    nodes[0].offset = archivetest::LegacyDirectory(nodes).size();
+    nodes[0].size = body.size() + 100;
+    const std::string data = archivetest::LegacyDirectory(nodes) + body;
+    const std::string stream = archivetest::BuildLegacy("DerudWeb", 3, archivetest::LzmaAlone(data), uint32_t(data.size()));
+    ScopedLogCapture log;
+    TargetListener listener(Temp("damaged-target"), kCompressionLz4, 0x20000);
+    ArchiveStorageConverter converter(&listener, false);
+    const int fed = Feed(converter, stream, 4096);
+    EXPECT_TRUE(fed < 0 || !converter.FinalizeTargetArchive(nullptr));
+    EXPECT_EQ(listener.directoryCalls, 0);
+    EXPECT_EQ(converter.GetDirectoryInfo(), nullptr);
+    bool reported = false;
+    for (const std::string& line : log.Lines())
+        reported = reported || line.find("Archive directory names data outside the archive") != std::string::npos;
+    EXPECT_TRUE(reported);
+}
+
 // Whatever arrives, the converter answers with a result and never crashes.
 TEST_F(ArchiveConverterTest, EveryPrefixAndRandomFlipsOfASmallArchive)
 {

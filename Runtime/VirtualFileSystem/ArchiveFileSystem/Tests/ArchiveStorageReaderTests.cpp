@@ -255,9 +255,9 @@ TEST_F(ArchiveReaderTest, TwoThreadsReadingOneLz4BlockDecompressItOnce)
     EXPECT_EQ(second, payload.substr(50000));
 }
 
-// Reads moving back and forth between neighbouring blocks (as a serialized file's reads do)
-// decode each block once; past the kept count the least recently used block is the one refilled.
-TEST_F(ArchiveReaderTest, ReadsMovingBetweenBlocksDecodeEachOnce)
+// One reader at a time never needs more than one decoded block: the free block is refilled
+// for whichever block is read next, and reading the same block again uses it as it is.
+TEST_F(ArchiveReaderTest, ReadsFromOneThreadRefillTheOneFreeBlock)
 {
     std::string data;
     std::vector<Block> blocks;
@@ -271,13 +271,51 @@ TEST_F(ArchiveReaderTest, ReadsMovingBetweenBlocksDecodeEachOnce)
     for (int round = 0; round < 10; ++round)
         for (uint64_t block : {0u, 1u, 2u, 1u, 3u, 0u})
             ASSERT_EQ(ReadAll(*reader, block * 20000 + 100, 50), data.substr(block * 20000 + 100, 50));
-    EXPECT_EQ(reader->GetChunkDecompressionCount(), 4);
-    EXPECT_EQ(reader->GetCachedBlockCount(), (int)ArchiveStorageReader::kMinCachedBlocks);
-    // Block 4 takes the place of the least recently used (2); 3, 0 and 1 stay.
-    ASSERT_EQ(ReadAll(*reader, 4 * 20000, 10), data.substr(4 * 20000, 10));
-    for (uint64_t block : {3u, 0u, 1u, 4u})
-        ASSERT_EQ(ReadAll(*reader, block * 20000 + 7, 10), data.substr(block * 20000 + 7, 10));
-    EXPECT_EQ(reader->GetChunkDecompressionCount(), 5);
+    // Six moves in the first round, five in each later one (it starts on the block just read).
+    EXPECT_EQ(reader->GetChunkDecompressionCount(), 6 + 9 * 5);
+    EXPECT_EQ(reader->GetCachedBlockCount(), 1);
+    ASSERT_EQ(ReadAll(*reader, 0, 20), data.substr(0, 20));
+    EXPECT_EQ(reader->GetChunkDecompressionCount(), 6 + 9 * 5) << "the block held is read again as it is";
+}
+
+struct HeldFill
+{
+    std::atomic<bool> release{false};
+};
+
+void HoldFillOfBlockZero(void* context, uint32_t blockIndex)
+{
+    HeldFill* held = static_cast<HeldFill*>(context);
+    while (blockIndex == 0 && !held->release.load())
+        std::this_thread::yield();
+}
+
+// A second block is decoded beside the first only while the first is in use.
+TEST_F(ArchiveReaderTest, CacheGrowsOnlyWhileEveryBlockIsInUse)
+{
+    std::string data;
+    std::vector<Block> blocks;
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string payload = archivetest::CompressibleBytes(20000, (unsigned)i + 7);
+        blocks.push_back({archivetest::Lz4Block(payload), 20000, 2});
+        data += payload;
+    }
+    ReaderPtr reader = OpenOk(archivetest::BuildDerudFS(blocks, {}));
+    HeldFill held;
+    reader->SetFillHookForTests(&HoldFillOfBlockZero, &held);
+    std::string first;
+    std::thread filling([&] { first = ReadAll(*reader, 0, 20000); });
+    while (reader->GetCachedBlockUsers(0) < 1)
+        std::this_thread::yield();
+    EXPECT_EQ(ReadAll(*reader, 20000, 20000), data.substr(20000, 20000));
+    EXPECT_EQ(reader->GetCachedBlockCount(), 2);
+    held.release = true;
+    filling.join();
+    EXPECT_EQ(first, data.substr(0, 20000));
+    EXPECT_EQ(ReadAll(*reader, 40000, 20000), data.substr(40000, 20000));
+    EXPECT_EQ(reader->GetCachedBlockCount(), 2) << "a free block is refilled, none added";
+    EXPECT_EQ(reader->GetChunkDecompressionCount(), 3);
 }
 
 TEST_F(ArchiveReaderTest, EightRandomReadersAgree)
@@ -394,6 +432,26 @@ TEST_F(ArchiveReaderTest, LegacyWebDirectoryIsFoundFromSeveralReads)
     ReaderPtr reader = OpenOk(archivetest::BuildLegacy("DerudWeb", 3, archivetest::LzmaAlone(stream), uint32_t(stream.size())));
     EXPECT_EQ(ReadAll(*reader, 0, 100), stream.substr(0, 100));
     EXPECT_TRUE(reader->m_DirectoryRead);
+}
+
+// A legacy directory that names bytes beyond the data stream is damaged: reads fail with a
+// clear message instead of serving an archive without members.
+TEST_F(ArchiveReaderTest, LegacyWebDirectoryOutsideTheStreamFailsTheReads)
+{
+    std::vector<Node> nodes = {{0, 0, 0, "CAB-damaged"}};
+    const std::string body = archivetest::CompressibleBytes(2000, 3);
+    nodes[0].offset = archivetest::LegacyDirectory(nodes).size();
+    nodes[0].size = body.size() + 1;
+    const std::string stream = archivetest::LegacyDirectory(nodes) + body;
+    ReaderPtr reader = OpenOk(archivetest::BuildLegacy("DerudWeb", 3, archivetest::LzmaAlone(stream), uint32_t(stream.size())));
+    ScopedLogCapture log;
+    EXPECT_EQ(ReadAll(*reader, 0, stream.size()), "<failed>");
+    EXPECT_FALSE(reader->m_DirectoryRead);
+    bool reported = false;
+    for (const std::string& line : log.Lines())
+        reported = reported || line.find("Archive directory names data outside the archive") != std::string::npos;
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(ReadAll(*reader, 0, 10), "<failed>") << "the archive stays refused";
 }
 
 TEST_F(ArchiveReaderTest, LegacyRawAndArchiveFixtures)

@@ -1,3 +1,4 @@
+using System.Reflection;
 using System.Text;
 using VuzerAroved;
 
@@ -22,7 +23,7 @@ namespace DerudTests
             return text.ToString();
         }
 
-        // The material's state, then its textures: "behaviour readable frozen rate | name:type:alpha ...".
+        // The material's state, then its textures: "behaviour readable frozen rate | name:type:alpha:owner ...".
         public static string State(ProceduralMaterial material)
         {
             StringBuilder text = new StringBuilder();
@@ -32,6 +33,10 @@ namespace DerudTests
             {
                 ProceduralTexture output = (ProceduralTexture)texture;
                 text.Append(' ').Append(output.name).Append(':').Append(output.GetProceduralOutputType()).Append(':').Append(output.hasAlpha);
+                // The owner query is internal to the script classes: reached as they reach it.
+                MethodInfo ownerOf = typeof(ProceduralTexture).GetMethod("GetProceduralMaterial", BindingFlags.Instance | BindingFlags.NonPublic);
+                ProceduralMaterial owner = (ProceduralMaterial)ownerOf.Invoke(output, null);
+                text.Append(':').Append(owner != null ? owner.name : "none");
             }
             ProceduralTexture found = material.GetGeneratedTexture("Tiles_Checker");
             text.Append(" | found ").Append(found != null ? found.name : "none");
