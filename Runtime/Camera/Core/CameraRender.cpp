@@ -318,6 +318,10 @@ void Camera::SetupRender(ShaderPassContext& context, const CameraRenderingParams
     device.SetProjectionMatrix(params.projection);
     device.SetViewMatrix(params.worldToCamera);
     SetCameraShaderProps(context, params);
+    const QualitySettings::QualitySetting* quality = CurrentQualityLevel();
+    SetCameraBillboardProps(context.keywords, device.GetBuiltinParamValues(),
+                            quality != nullptr && quality->billboardsFaceCameraPosition, params.worldToCamera,
+                            params.position);
 }
 
 void Camera::ClearFramebuffer(uint32_t flags, const Rectf& rect, const ColorRGBAf& color)
@@ -478,7 +482,8 @@ void Camera::DoRender(CullResults& results, int flags)
         SendMessageToGameObject(*this, kPostRender);
         FireCameraOnPostRender(*this);
     }
-    RenderCameraGIDebugOverlays();
+    if ((flags & kRenderFlagStandalone) != 0 || GetEnabled())
+        RenderCameraGIDebugOverlays();
     GetGfxDevice().SetBackfaceMode(false);
     // A shader whose programs or states failed in this camera's draws draws as the error shader
     // in the next camera already, not only from the next frame on.

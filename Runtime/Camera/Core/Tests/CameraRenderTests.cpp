@@ -598,6 +598,46 @@ TEST_F(DepthTextureChoiceTest, AShadowedMainLightOnTheForwardPathGetsTheDepthTex
     DestroySingleObject(unlit);
 }
 
+namespace
+{
+int gOverlayDraws = 0;
+void CountOverlayDraw()
+{
+    ++gOverlayDraws;
+}
+}
+
+// The debug overlays belong to what a camera shows: an enabled camera's render and any render on
+// request draw them, a disabled camera rendered by its frame does not.
+TEST_F(ScriptRenderTest, OverlaysFollowTheCameraOrARenderOnRequest)
+{
+    SetCameraGIDebugOverlayRenderer(&CountOverlayDraw);
+    Camera& camera = MakeCamera("Overlays", Vector3f(0, 0, -3));
+    struct Row
+    {
+        bool enabled;
+        int flags;
+        int draws;
+    };
+    const Row rows[] = {
+        {true, kRenderFlagSetRenderTarget, 1},
+        {false, kRenderFlagSetRenderTarget, 0},
+        {false, kRenderFlagSetRenderTarget | kRenderFlagStandalone, 1},
+    };
+    for (const Row& row : rows)
+    {
+        camera.SetEnabled(true);
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_TRUE(results.isValid);
+        camera.SetEnabled(row.enabled);
+        gOverlayDraws = 0;
+        camera.Render(results, *g_SharedPassContext, row.flags);
+        EXPECT_EQ(row.draws, gOverlayDraws) << "enabled " << row.enabled << " flags " << row.flags;
+    }
+    SetCameraGIDebugOverlayRenderer(nullptr);
+}
+
 // Without a camera of its own the caller's clip planes are those of its restored matrices.
 TEST_F(ScriptRenderTest, TheClipPlanesFollowTheRestoredMatrices)
 {
