@@ -390,7 +390,8 @@ void Camera::UpdateDepthTextures(CullResults& results, ShaderPassContext& contex
     const bool deferred = IsDeferred(path);
     if (deferred)
     {
-        // The deferred loops fill the depth texture themselves, so soft particles can always read it.
+        // A deferred path always has the scene's depth for soft particles, whatever becomes of
+        // the depth texture below.
         if (softParticles)
             context.keywords.Enable(kKeywordSoftParticles);
         mode = (mode | 1) & ~2;
