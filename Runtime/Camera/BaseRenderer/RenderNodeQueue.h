@@ -10,6 +10,7 @@
 
 class BaseRenderer;
 class RenderNodeQueue;
+class Renderable;
 class ShaderPropertySheet;
 struct ChannelAssigns;
 struct RenderMultipleMeshData;
@@ -65,6 +66,8 @@ struct RenderNode
     uint8_t rendererType = 0;
     uint8_t customRender = 0;
     BaseRenderer* renderer = nullptr;
+    // The object a node with customRender set stands for; it draws itself at the node's queue.
+    Renderable* renderable = nullptr;
     ShaderPropertySheet* customProperties = nullptr;
 };
 

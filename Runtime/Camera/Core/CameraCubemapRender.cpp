@@ -98,7 +98,7 @@ bool Camera::StandaloneRenderToCubemap(Texture* texture, int faceMask, CustomCul
     RenderTextureFormat format = kRTFormatARGB32;
     if (!CheckCubeTarget(cubemap, cubeRT, devicePtr, GetInstanceID(), format))
         return false;
-    if (devicePtr == nullptr || !GetGraphicsCaps().hasRenderToTexture)
+    if (devicePtr == nullptr || !GetGraphicsCaps().hasRenderToTexture || !GetGraphicsCaps().hasRenderToCubemap)
         return false;
     GfxDevice& device = *devicePtr;
     bool beganFrame = false;

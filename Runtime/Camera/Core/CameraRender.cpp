@@ -29,6 +29,7 @@
 #include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/IntShader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertyLookups.h"
 
@@ -38,10 +39,15 @@ const char* const kRenderWhileRenderingMessage =
 
 namespace
 {
-int QualityAntiAliasing()
+const QualitySettings::QualitySetting* CurrentQualityLevel()
 {
     QualitySettings* quality = GetQualitySettingsPtr();
-    const QualitySettings::QualitySetting* current = quality != nullptr ? quality->GetCurrentPtr() : nullptr;
+    return quality != nullptr ? quality->GetCurrentPtr() : nullptr;
+}
+
+int QualityAntiAliasing()
+{
+    const QualitySettings::QualitySetting* current = CurrentQualityLevel();
     return current != nullptr ? current->antiAliasing : 0;
 }
 
@@ -54,6 +60,21 @@ bool IsLinearColorSpace()
 bool IsDeferred(int path)
 {
     return path == kRenderPathPrePass || path == kRenderPathDeferred;
+}
+
+// The screen-space collect of a shadowed main light rebuilds each pixel's position from depth.
+// A replacement shader without lit passes draws no lighting, so it collects nothing.
+bool WantsScreenSpaceShadowDepth(const CullResults& results)
+{
+    const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    if (graphics == nullptr || !graphics->m_ShaderSettings.useScreenSpaceShadows)
+        return false;
+    const Shader* replacement = results.shaderReplaceData.replacementShader;
+    if (replacement != nullptr && replacement->GetShaderLabShader() != nullptr &&
+        !replacement->GetShaderLabShader()->m_HasLitPasses)
+        return false;
+    const ActiveLights& lights = results.activeLights;
+    return lights.hasMainLight && !lights.lights.empty() && lights.lights[0].shadowedLight != nullptr;
 }
 
 // Shaders animate on the time since the scene finished loading, with the frame's deltas; with no
@@ -297,6 +318,10 @@ void Camera::SetupRender(ShaderPassContext& context, const CameraRenderingParams
     device.SetProjectionMatrix(params.projection);
     device.SetViewMatrix(params.worldToCamera);
     SetCameraShaderProps(context, params);
+    const QualitySettings::QualitySetting* quality = CurrentQualityLevel();
+    SetCameraBillboardProps(context.keywords, device.GetBuiltinParamValues(),
+                            quality != nullptr && quality->billboardsFaceCameraPosition, params.worldToCamera,
+                            params.position);
 }
 
 void Camera::ClearFramebuffer(uint32_t flags, const Rectf& rect, const ColorRGBAf& color)
@@ -358,18 +383,26 @@ void Camera::RenderSkybox()
 void Camera::UpdateDepthTextures(CullResults& results, ShaderPassContext& context)
 {
     context.keywords.Disable(kKeywordSoftParticles);
+    const QualitySettings::QualitySetting* quality = CurrentQualityLevel();
+    const bool softParticles = !GetOrthographic() && quality != nullptr && quality->softParticles;
     int mode = m_DepthTextureMode;
     const int path = results.renderPath;
-    if (IsDeferred(path))
+    const bool deferred = IsDeferred(path);
+    if (deferred)
+    {
+        // A deferred path always has the scene's depth for soft particles, whatever becomes of
+        // the depth texture below.
+        if (softParticles)
+            context.keywords.Enable(kKeywordSoftParticles);
         mode = (mode | 1) & ~2;
-    // The screen-space collect of a shadowed sun rebuilds each pixel's position from depth.
-    const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
-    if (results.activeLights.hasShadowedDirectionalLight && !results.shadowedLights.empty() && graphics != nullptr &&
-        graphics->m_ShaderSettings.useScreenSpaceShadows && CalculateCanDoShadows())
+    }
+    else if (WantsScreenSpaceShadowDepth(results) && CalculateCanDoShadows())
         mode |= 1;
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (mode == 0 || !caps.supportsRenderTextureFormat[kRTFormatDepth] || !IsValidToRender() || !caps.hasRenderToTexture)
         return;
+    if ((mode & 1) && softParticles)
+        context.keywords.Enable(kKeywordSoftParticles);
     if (mode & 1)
         RenderDepthTexture(results, context);
     if (mode & 2)
@@ -450,7 +483,8 @@ void Camera::DoRender(CullResults& results, int flags)
         SendMessageToGameObject(*this, kPostRender);
         FireCameraOnPostRender(*this);
     }
-    RenderCameraGIDebugOverlays();
+    if ((flags & kRenderFlagStandalone) != 0 || GetEnabled())
+        RenderCameraGIDebugOverlays();
     GetGfxDevice().SetBackfaceMode(false);
     // A shader whose programs or states failed in this camera's draws draws as the error shader
     // in the next camera already, not only from the next frame on.

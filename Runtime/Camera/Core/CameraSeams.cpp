@@ -90,3 +90,20 @@ void SetCameraShadowsQuery(bool (*query)(bool requireDistance))
 {
     gShadowsQuery = query;
 }
+
+namespace
+{
+CameraBillboardPropsFunction gBillboardProps = nullptr;
+}
+
+void SetCameraBillboardProps(ShaderKeywordSet& keywords, BuiltinShaderParamValues& values, bool faceCameraPosition,
+                             const Matrix4x4f& worldToCamera, const Vector3f& cameraPosition)
+{
+    if (gBillboardProps != nullptr)
+        gBillboardProps(keywords, values, faceCameraPosition, worldToCamera, cameraPosition);
+}
+
+void SetCameraBillboardPropsFunction(CameraBillboardPropsFunction function)
+{
+    gBillboardProps = function;
+}

@@ -3,8 +3,12 @@
 // Seams for the rendering periphery that stands above the camera (command buffers of camera
 // events, the GUI layer): each does nothing until its module fills it. Main thread.
 
+class BuiltinShaderParamValues;
 class Camera;
+class Matrix4x4f;
+struct ShaderKeywordSet;
 struct ShaderPassContext;
+struct Vector3f;
 
 enum CameraEvent : int
 {
@@ -64,3 +68,11 @@ void SetCameraGIDebugOverlayRenderer(void (*render)());
 // the light's class installs; false while none is installed.
 bool CameraShadowsPossible(bool requireDistance);
 void SetCameraShadowsQuery(bool (*query)(bool requireDistance));
+// The billboards' values for the view a camera render has just set up (each eye, each depth
+// texture): their facing and angle, written by the billboard module once it is up (nothing before).
+typedef void (*CameraBillboardPropsFunction)(ShaderKeywordSet& keywords, BuiltinShaderParamValues& values,
+                                             bool faceCameraPosition, const Matrix4x4f& worldToCamera,
+                                             const Vector3f& cameraPosition);
+void SetCameraBillboardProps(ShaderKeywordSet& keywords, BuiltinShaderParamValues& values, bool faceCameraPosition,
+                             const Matrix4x4f& worldToCamera, const Vector3f& cameraPosition);
+void SetCameraBillboardPropsFunction(CameraBillboardPropsFunction function);

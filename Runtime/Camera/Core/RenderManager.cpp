@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Runtime/Camera/BaseRenderer/RenderNodeQueue.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/GrabPass.h"
 #include "Runtime/Camera/Core/ImageFilters.h"
@@ -12,6 +13,16 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Interfaces/IRenderCallbacks.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
+
+int Renderable::AddAsRenderNode(RenderNodeQueue& queue, int firstValue)
+{
+    const int index = queue.AddNode();
+    RenderNode& node = queue.GetNode(index);
+    node.callerValue1 = firstValue;
+    node.customRender = 1;
+    node.renderable = this;
+    return index;
+}
 
 namespace
 {

@@ -23,8 +23,9 @@ public:
     virtual ~Renderable() = default;
     // Draws for the camera rendering now (inside the forward loop, at the renderable's queue).
     virtual void RenderRenderable(const CullResults& cullResults, ShaderPassContext& context) = 0;
-    // Adds the object's render nodes to queue; the index of the first, -1 when nothing.
-    virtual int AddAsRenderNode(RenderNodeQueue& queue, int firstValue) = 0;
+    // Adds the object's render nodes to queue; the index of the first, -1 when nothing. By
+    // default one node that stands for the object, carrying firstValue.
+    virtual int AddAsRenderNode(RenderNodeQueue& queue, int firstValue);
 };
 
 // Keeps the cameras in rendering order (off-screen ones first, then on-screen, each by ascending

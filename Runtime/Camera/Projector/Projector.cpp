@@ -167,15 +167,6 @@ void Projector::RemoveFromManager()
         manager->RemoveCameraRenderable(this);
 }
 
-int Projector::AddAsRenderNode(RenderNodeQueue& queue, int firstValue)
-{
-    const int index = queue.AddNode();
-    RenderNode& node = queue.GetNode(index);
-    node.callerValue1 = firstValue;
-    node.customRender = 1;
-    return index;
-}
-
 Matrix4x4f Projector::CalculateProjectionMatrix() const
 {
     Matrix4x4f projection;

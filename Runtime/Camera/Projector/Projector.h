@@ -45,7 +45,6 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
     void RenderRenderable(const CullResults& cullResults, ShaderPassContext& context) override;
-    int AddAsRenderNode(RenderNodeQueue& queue, int firstValue) override;
 
     // The queue the projector registers at for a material (null: 2501).
     static int RenderQueueFor(const Derud::Material* material);

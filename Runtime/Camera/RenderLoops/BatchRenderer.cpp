@@ -320,7 +320,9 @@ void LightmapSTCache::ApplyIdentity()
 
 void LightmapSTCache::Apply(const BaseRenderer& renderer, bool useIdentity)
 {
-    const bool none = renderer.GetLightmapIndexInt(kStaticLightmap) < 0 && renderer.GetLightmapIndexInt(kDynamicLightmap) < 0;
+    // 0xFFFE is reserved as well as the stored none (0xFFFF, read as -1).
+    auto absent = [](int index) { return index < 0 || index >= 0xFFFE; };
+    const bool none = absent(renderer.GetLightmapIndexInt(kStaticLightmap)) && absent(renderer.GetLightmapIndexInt(kDynamicLightmap));
     if (useIdentity || none)
     {
         if (m_IdentityApplied)

@@ -12,6 +12,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/Core/CameraSeams.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -19,11 +20,8 @@
 #include "Runtime/Graphics/Billboard/SharedBillboardData.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexData/VertexData.h"
-#include "Runtime/Graphics/QualitySettings.h"
-#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/RuntimeStatic.h"
 #include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 const char* const kBillboardImageTexCoordNames[BillboardBatchManager::kMaxImages] = {
@@ -74,16 +72,12 @@ const PropertyNames& Names()
     return names;
 }
 
-// Every camera render sets the camera's billboard values (its facing and angle) before drawing.
-void SetCameraBillboardProps(Camera* camera)
+// Every view a camera render sets up gets the billboard values (their facing and angle) of that view.
+void SetCameraViewBillboardProps(ShaderKeywordSet& keywords, BuiltinShaderParamValues& values, bool faceCameraPosition,
+                                 const Matrix4x4f& worldToCamera, const Vector3f& cameraPosition)
 {
-    if (camera == nullptr || !IsGfxDevice() || s_BillboardManager == nullptr)
-        return;
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    const QualitySettings::QualitySetting* current = quality != nullptr ? quality->GetCurrentPtr() : nullptr;
-    s_BillboardManager->SetBillboardShaderProps(g_SharedPassContext->keywords, GetGfxDevice().GetBuiltinParamValues(),
-                                                current != nullptr && current->billboardsFaceCameraPosition,
-                                                camera->GetWorldToCameraMatrix(), camera->GetPosition());
+    if (s_BillboardManager != nullptr)
+        s_BillboardManager->SetBillboardShaderProps(keywords, values, faceCameraPosition, worldToCamera, cameraPosition);
 }
 
 // The shadow maps' scope: billboards face the light's views while casters are drawn.
@@ -104,7 +98,7 @@ void EndShadowBillboards(void* scope)
 void StaticInitializeManager(void*)
 {
     BillboardBatchManager::StaticInitialize();
-    GlobalCallbacks::Get().cameraRender.Register(&SetCameraBillboardProps);
+    SetCameraBillboardPropsFunction(&SetCameraViewBillboardProps);
     ShadowBillboardHooks hooks;
     hooks.begin = &BeginShadowBillboards;
     hooks.apply = &ApplyShadowBillboards;
@@ -114,7 +108,7 @@ void StaticInitializeManager(void*)
 void StaticCleanupManager(void*)
 {
     SetShadowBillboardHooks(nullptr);
-    GlobalCallbacks::Get().cameraRender.Unregister(&SetCameraBillboardProps);
+    SetCameraBillboardPropsFunction(nullptr);
     BillboardBatchManager::StaticCleanup();
 }
 RegisterRuntimeInitializeAndCleanup s_BillboardManagerRegistration(&StaticInitializeManager, &StaticCleanupManager);

@@ -28,7 +28,9 @@
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Culling/CullingGroup.h"
 #include "Runtime/Camera/Culling/CullingGroupManager.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/IntShader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 using camera_test::CameraTest;
@@ -449,6 +451,191 @@ TEST_F(ScriptRenderTest, TheContextNamesTheCallersDepthTextureAgainAfterARender)
 
     script.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
     EXPECT_EQ(0, ContextDepthTextureID()) << "the released depth texture is no longer named";
+}
+
+namespace
+{
+void ForgetShadowRecord(void*) {}
+
+// Depth textures decided for one camera render, with quality and graphics settings of its own.
+class DepthTextureChoiceTest : public HDRChoiceTest
+{
+protected:
+    void SetUp() override
+    {
+        HDRChoiceTest::SetUp();
+        m_Graphics = CreateObjectFromCode<GraphicsSettings>();
+        SetManagerPtrInContext(ManagerContext::kGraphicsSettings, m_Graphics);
+        SetCameraShadowsQuery(&ShadowsAlwaysPossible);
+        m_NpotRT = GetGraphicsCaps().npotRT;
+        GetGraphicsCaps().npotRT = 2;
+    }
+    void TearDown() override
+    {
+        // The pool would otherwise hand the next test textures of an object model that is gone.
+        GetRenderBufferManager().Cleanup();
+        GetRenderManager().SetCurrentCamera(nullptr);
+        GetGraphicsCaps().npotRT = m_NpotRT;
+        SetCameraShadowsQuery(nullptr);
+        SetManagerPtrInContext(ManagerContext::kGraphicsSettings, nullptr);
+        HDRChoiceTest::TearDown();
+    }
+    // A cull's lights: a main directional light and a second one, either casting shadows.
+    static void AddSuns(CullResults& results, bool mainCasts, bool secondCasts)
+    {
+        static int records[2];
+        ActiveLights& lights = results.activeLights;
+        lights.hasMainLight = true;
+        for (int i = 0; i < 2; ++i)
+        {
+            ActiveLight& light = lights.lights.emplace_back();
+            light.lightType = kLightDirectional;
+            if (i == 0 ? mainCasts : secondCasts)
+            {
+                light.shadowedLight = &records[i];
+                results.shadowedLights.push_back(&records[i]);
+                lights.hasShadowedDirectionalLight = true;
+            }
+        }
+        lights.numDirLights = 2;
+        results.destroyShadowedLight = &ForgetShadowRecord;
+    }
+    static Shader* MakeShader(const char* text)
+    {
+        Shader* shader = CreateObjectFromCode<Shader>();
+        EXPECT_TRUE(shader->SetScript(TextAsset::ScriptString(text), false));
+        return shader;
+    }
+
+    GraphicsSettings* m_Graphics = nullptr;
+    int m_NpotRT = 0;
+};
+}
+
+TEST_F(DepthTextureChoiceTest, SoftParticlesNeedAPerspectiveCameraAndTheDepthTexture)
+{
+    DepthTextureCaps caps;
+    struct Row
+    {
+        bool softParticles, orthographic;
+        int path, depthMode;
+        bool depthFormat, expected;
+        const char* what;
+    };
+    const Row rows[] = {
+        {true, false, kRenderPathForward, 1, true, true, "forward with a depth texture"},
+        {true, false, kRenderPathForward, 0, true, false, "forward without a depth texture"},
+        {true, false, kRenderPathForward, 1, false, false, "the depth texture cannot be made"},
+        {true, true, kRenderPathForward, 1, true, false, "orthographic"},
+        {false, false, kRenderPathForward, 1, true, false, "the quality level has no soft particles"},
+        {true, false, kRenderPathDeferred, 0, false, true, "deferred shading fills depth itself"},
+        {true, false, kRenderPathPrePass, 0, true, true, "deferred lighting"},
+        {true, true, kRenderPathDeferred, 0, true, false, "orthographic deferred"},
+        {false, false, kRenderPathDeferred, 0, true, false, "deferred without soft particles"},
+    };
+    Camera& camera = MakeCamera("Soft", Vector3f(0, 0, -3));
+    GetRenderManager().SetCurrentCamera(&camera);
+    for (const Row& row : rows)
+    {
+        m_Quality->GetLevelsForEditing()[0].softParticles = row.softParticles;
+        camera.SetOrthographic(row.orthographic);
+        camera.SetDepthTextureMode(row.depthMode);
+        GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth] = row.depthFormat;
+        CullResults results;
+        results.renderPath = row.path;
+        g_SharedPassContext->keywords.Enable(kKeywordSoftParticles);
+        camera.UpdateDepthTextures(results, *g_SharedPassContext);
+        EXPECT_EQ(row.expected, g_SharedPassContext->keywords.IsEnabled(kKeywordSoftParticles)) << row.what;
+        camera.CleanupDepthTextures();
+    }
+    g_SharedPassContext->keywords.Disable(kKeywordSoftParticles);
+}
+
+// The screen-space shadows of a forward camera's main light read the camera's depth texture.
+TEST_F(DepthTextureChoiceTest, AShadowedMainLightOnTheForwardPathGetsTheDepthTexture)
+{
+    DepthTextureCaps caps;
+    Shader* lit = MakeShader("Shader \"Test/LitReplacement\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } "
+                             "Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }");
+    Shader* unlit = MakeShader("Shader \"Test/UnlitReplacement\" { SubShader { Pass { "
+                               "Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } } }");
+    ASSERT_NE(nullptr, lit->GetShaderLabShader());
+    ASSERT_NE(nullptr, unlit->GetShaderLabShader());
+    ASSERT_TRUE(lit->GetShaderLabShader()->m_HasLitPasses);
+    ASSERT_FALSE(unlit->GetShaderLabShader()->m_HasLitPasses);
+    struct Row
+    {
+        bool screenSpace;
+        Shader* replacement;
+        bool mainCasts, secondCasts, expected;
+        const char* what;
+    };
+    const Row rows[] = {
+        {true, nullptr, true, false, true, "a shadowed main light"},
+        {false, nullptr, true, false, false, "shadows sampled without the screen-space collect"},
+        {true, nullptr, false, true, false, "only a second light casts shadows"},
+        {true, nullptr, false, false, false, "no light casts shadows"},
+        {true, lit, true, false, true, "a replacement with lit passes"},
+        {true, unlit, true, false, false, "a replacement without lit passes"},
+    };
+    Camera& camera = MakeCamera("Shadowed", Vector3f(0, 0, -3));
+    camera.SetDepthTextureMode(0);
+    // The depth texture takes the size of the camera being rendered.
+    GetRenderManager().SetCurrentCamera(&camera);
+    for (const Row& row : rows)
+    {
+        m_Graphics->m_ShaderSettings.useScreenSpaceShadows = row.screenSpace;
+        CullResults results;
+        results.renderPath = kRenderPathForward;
+        results.shaderReplaceData.replacementShader = row.replacement;
+        AddSuns(results, row.mainCasts, row.secondCasts);
+        g_SharedPassContext->properties.SetTextureWithNoAuxiliaryProperties(kSLPropCameraDepthTexture, TextureID(), kTexDim2D);
+        camera.UpdateDepthTextures(results, *g_SharedPassContext);
+        EXPECT_EQ(row.expected, ContextDepthTextureID() != 0) << row.what;
+        camera.CleanupDepthTextures();
+    }
+    DestroySingleObject(lit);
+    DestroySingleObject(unlit);
+}
+
+namespace
+{
+int gOverlayDraws = 0;
+void CountOverlayDraw()
+{
+    ++gOverlayDraws;
+}
+}
+
+// The debug overlays belong to what a camera shows: an enabled camera's render and any render on
+// request draw them, a disabled camera rendered by its frame does not.
+TEST_F(ScriptRenderTest, OverlaysFollowTheCameraOrARenderOnRequest)
+{
+    SetCameraGIDebugOverlayRenderer(&CountOverlayDraw);
+    Camera& camera = MakeCamera("Overlays", Vector3f(0, 0, -3));
+    struct Row
+    {
+        bool enabled;
+        int flags;
+        int draws;
+    };
+    const Row rows[] = {
+        {true, kRenderFlagSetRenderTarget, 1},
+        {false, kRenderFlagSetRenderTarget, 0},
+        {false, kRenderFlagSetRenderTarget | kRenderFlagStandalone, 1},
+    };
+    for (const Row& row : rows)
+    {
+        camera.SetEnabled(true);
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_TRUE(results.isValid);
+        camera.SetEnabled(row.enabled);
+        gOverlayDraws = 0;
+        camera.Render(results, *g_SharedPassContext, row.flags);
+        EXPECT_EQ(row.draws, gOverlayDraws) << "enabled " << row.enabled << " flags " << row.flags;
+    }
+    SetCameraGIDebugOverlayRenderer(nullptr);
 }
 
 // Without a camera of its own the caller's clip planes are those of its restored matrices.

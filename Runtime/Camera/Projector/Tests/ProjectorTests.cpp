@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/Camera/BaseRenderer/RenderNodeQueue.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Projector/Projector.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -177,4 +178,38 @@ TEST_F(ProjectorTest, RestoresTheDeviceMatricesAndSkipsReplacementRenders)
     EXPECT_EQ(1, cube.renders) << "no projectors in a replacement render";
     m_Device->EndFrame();
 }
+}
+
+// The node a projector adds for a camera stands for the projector: drawing the node draws the
+// projection over the camera's visible renderers.
+TEST_F(ProjectorTest, ItsRenderNodeDrawsTheProjection)
+{
+    m_Cube = MakeCube();
+    Camera& camera = MakeCamera("Main", Vector3f(0, 0, -6), ColorRGBAf(0, 0, 0, 1));
+    TestMeshRenderer& cube = AddCube(MakeMaterial("Unlit/Color", ColorRGBAf(1, 1, 1, 1)), Vector3f(0, 0, 0));
+    Projector& projector = MakeProjector(MakeMaterial("Projector/Tint", ColorRGBAf(1, 0.5f, 0, 0.6f)));
+    projector.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -6));
+
+    RenderNodeQueue queue;
+    queue.AddNode();
+    Renderable& renderable = projector;
+    const int index = renderable.AddAsRenderNode(queue, 7);
+    ASSERT_EQ(1, index);
+    ASSERT_EQ(2u, queue.GetNodeCount());
+    const RenderNode& node = queue.GetNode(index);
+    EXPECT_EQ(7, node.callerValue1);
+    EXPECT_EQ(0, node.callerValue2);
+    EXPECT_EQ(1, node.customRender);
+    EXPECT_EQ(nullptr, node.renderer);
+    ASSERT_EQ(&renderable, node.renderable);
+
+    CullResults results;
+    camera.Cull(results);
+    ASSERT_EQ(1u, results.nodes.size());
+    m_Device->BeginFrame();
+    GetRenderManager().SetCurrentCamera(&camera);
+    ShaderPassContext context;
+    node.renderable->RenderRenderable(results, context);
+    m_Device->EndFrame();
+    EXPECT_EQ(1, cube.renders) << "the cube drawn with the projector's material";
 }

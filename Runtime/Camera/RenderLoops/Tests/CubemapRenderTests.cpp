@@ -157,3 +157,30 @@ TEST_F(CubemapRenderTest, ACubeRenderTextureGetsEveryFaceThroughTheBlit)
     RenderTexture::SetActive(nullptr);
     m_Device->EndFrame();
 }
+
+// A device without cube render targets renders no face, into either kind of cube, and says
+// nothing: the caller sees the refusal in the result.
+TEST_F(CubemapRenderTest, ADeviceWithoutCubeTargetsRefusesSilently)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool hadCubeTargets = caps.hasRenderToCubemap;
+    caps.hasRenderToCubemap = false;
+    Cubemap* cubemap = MakeCubemap();
+    const ColorRGBAf before = cubemap->GetPixel(0, kFaceSize / 2, kFaceSize / 2);
+    RenderTexture* cube = CreateObjectFromCode<RenderTexture>();
+    cube->SetWidth(kFaceSize);
+    cube->SetHeight(kFaceSize);
+    cube->SetDimension(kTexDimCUBE);
+    ScopedLogCapture log;
+    EXPECT_FALSE(m_Camera->StandaloneRenderToCubemap(cubemap, 0x3F, nullptr, nullptr));
+    EXPECT_FALSE(m_Camera->StandaloneRenderToCubemap(cube, 0x3F, nullptr, nullptr));
+    caps.hasRenderToCubemap = hadCubeTargets;
+    EXPECT_TRUE(log.Entries().empty()) << log.Entries()[0].text;
+    const ColorRGBAf after = cubemap->GetPixel(0, kFaceSize / 2, kFaceSize / 2);
+    EXPECT_EQ(before.r, after.r);
+    EXPECT_EQ(before.g, after.g);
+    EXPECT_EQ(before.b, after.b);
+    for (const auto& renderer : m_Renderers)
+        EXPECT_EQ(0, renderer->renders);
+    EXPECT_EQ(nullptr, m_Camera->GetTargetTexture());
+}

@@ -519,6 +519,42 @@ TEST(ConstantCaches, UploadOnlyOnChangeAndFlushTheBatchFirst)
     batch.Flush();
 }
 
+// 0xFFFE is reserved, like 0xFFFF: an object whose lightmap indices are both one or the other
+// draws with the identity scale-offsets, whatever vectors it carries.
+TEST(ConstantCaches, ReservedLightmapIndicesTakeTheIdentity)
+{
+    PropertyCountingDevice device;
+    CurrentDevice current(device);
+    std::vector<int> log;
+    CountingRenderer plain(true, log, 1);
+    BatchRenderer batch;
+    LightmapSTCache cache(batch);
+    struct Case
+    {
+        int staticIndex, dynamicIndex;
+        bool identity;
+    };
+    const Case cases[] = {
+        {0xFFFE, -1, true}, {-1, 0xFFFE, true}, {0xFFFE, 0xFFFE, true}, {0xFFFF, 0xFFFE, true},
+        {0xFFFD, -1, false}, {-1, 0, false},  {0, 0xFFFE, false},
+    };
+    const BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    for (const Case& c : cases)
+    {
+        CountingRenderer renderer(true, log, 2);
+        renderer.SetLightmapIndexIntNoDirty(c.staticIndex, kStaticLightmap);
+        renderer.SetLightmapIndexIntNoDirty(c.dynamicIndex, kDynamicLightmap);
+        renderer.SetLightmapSTNoDirty(Vector4f(0.5f, 0.5f, 0.25f, 0), kStaticLightmap);
+        renderer.SetLightmapSTNoDirty(Vector4f(0.25f, 0.25f, 0.5f, 0), kDynamicLightmap);
+        cache.Apply(plain, false);
+        cache.Apply(renderer, false);
+        const Vector4f st = values.GetVectorParam(61);  // derud_LightmapST
+        EXPECT_EQ(c.identity ? Vector4f(1, 1, 0, 0) : Vector4f(0.5f, 0.5f, 0.25f, 0), st)
+            << std::hex << c.staticIndex << " " << c.dynamicIndex;
+    }
+    batch.Flush();
+}
+
 TEST(ConstantCaches, RealtimeLightmappedObjectsBindTheirAtlasTextures)
 {
     ScopedObjectModel::Options options;

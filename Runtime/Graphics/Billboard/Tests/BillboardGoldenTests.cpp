@@ -8,10 +8,12 @@
 
 #include "Runtime/Camera/RenderLoops/Tests/GLESSceneTest.h"
 #include "Runtime/Graphics/Billboard/BillboardAsset.h"
+#include "Runtime/Graphics/Billboard/BillboardBatchManager.h"
 #include "Runtime/Graphics/Billboard/BillboardRenderer.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Tests/ShaderTestEnvironment.h"
 
 namespace
@@ -106,4 +108,29 @@ TEST_F(BillboardGoldenTest, TenBillboardsFromOneAtlas)
     }
     Renderer::UpdateAllRenderersInternal(true);
     EXPECT_EQ("", Compare(RenderFrame(), DERUD_BILLBOARD_GOLDEN_DIR, "billboards-atlas"));
+}
+
+// Billboards face the view a camera render sets up, not the camera's own transform: each eye of
+// a stereo render and each depth texture view gets the values of its own matrix and position.
+TEST_F(BillboardGoldenTest, EachViewACameraSetsUpGetsItsOwnBillboardValues)
+{
+    Camera& camera = MakeCamera("Main", Vector3f(0, 1, -7), ColorRGBAf(0, 0, 0, 1));
+    BillboardBatchManager& manager = BillboardBatchManager::Get();
+    // derud_BillboardNormal, derud_BillboardTangent, derud_BillboardCameraParams
+    const int vectors[3] = {115, 116, 117};
+    m_Device->BeginFrame();
+    for (float yaw : {0.4f, -0.9f})
+    {
+        CameraRenderingParams params = camera.ExtractCameraRenderingParams();
+        params.worldToCamera.SetTRS(Vector3f(yaw, 0, 0), EulerToQuaternion(Vector3f(0, yaw, 0)), Vector3f(1, 1, 1));
+        params.position = Vector3f(yaw, 2, 3);
+        camera.SetupRender(*g_SharedPassContext, params, 0);
+        ShaderKeywordSet keywords;
+        BuiltinShaderParamValues expected;
+        manager.SetBillboardShaderProps(keywords, expected, false, params.worldToCamera, params.position);
+        const BuiltinShaderParamValues& values = m_Device->GetBuiltinParamValues();
+        for (int v : vectors)
+            EXPECT_EQ(expected.GetVectorParam(v), values.GetVectorParam(v)) << "vector " << v << " for yaw " << yaw;
+    }
+    m_Device->EndFrame();
 }
