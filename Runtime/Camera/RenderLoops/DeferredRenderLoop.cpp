@@ -242,7 +242,9 @@ public:
         ApplyObjectValues(object, renderer, usesLightProbes);
 
         DuvoraDod::SubShader& subShader = form->GetSubShader(sub);
-        const ChannelAssigns* channels = nullptr;
+        // An object of the same state and pass as the one before draws with the channels that
+        // pass set up then: the pass is not applied again.
+        const ChannelAssigns*& channels = m_Channels;
         for (int p = 0; p < subShader.GetPassCount(); ++p)
         {
             DuvoraDod::Pass& pass = subShader.GetPass(p);
@@ -311,6 +313,7 @@ private:
     const LightmapSettings* m_LightmapSettings;
     BasicShaderRenderState m_Previous;
     int m_LastPass = -1, m_LastReference = -1;
+    const ChannelAssigns* m_Channels = nullptr;
 };
 
 bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& objects, const LightingLayers& layers,

@@ -105,6 +105,8 @@ RenderTexture* RenderBasePass(PrePassFrame& frame, dynamic_array<RenderObjectDat
     forwardShadowReceivers = false;
     BasicShaderRenderState previous;
     int lastPass = -1, lastReference = -1;
+    // Kept across objects: one of the same state and pass as the one before reuses them.
+    const ChannelAssigns* channels = nullptr;
     for (RenderObjectData& object : objects)
     {
         const bool within = IsWithinShadowDistance(object, context.worldToCamera, shadowDistance);
@@ -124,7 +126,6 @@ RenderTexture* RenderBasePass(PrePassFrame& frame, dynamic_array<RenderObjectDat
         bool changed = ChangeRenderState(device, batch, previous, object);
         reflectionCache.ApplyObject(renderer, object.visibleNode->worldAABB, defaultReflection);
         const bool usesLightProbes = probes.UsesLightProbes(renderer);
-        const ChannelAssigns* channels = nullptr;
         for (int p = 0; p < sub->GetPassCount(); ++p)
         {
             DuvoraDod::Pass& pass = sub->GetPass(p);

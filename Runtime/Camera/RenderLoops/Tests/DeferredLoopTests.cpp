@@ -306,9 +306,13 @@ protected:
 
     TestMeshRenderer& AddCube(const char* shader, const ColorRGBAf& color, const Vector3f& position, int layer = 0)
     {
+        return AddCube(MakeMaterial(shader, color), position, layer);
+    }
+    TestMeshRenderer& AddCube(Derud::Material* material, const Vector3f& position, int layer = 0)
+    {
         Matrix4x4f world;
         world.SetTRS(position, Normalize(Quaternionf(0.3f, 0.4f, 0.1f, 1.0f)), Vector3f(1.3f, 1.3f, 1.3f));
-        m_Renderers.push_back(std::make_unique<LayeredRenderer>(m_Cube, MakeMaterial(shader, color), world, layer));
+        m_Renderers.push_back(std::make_unique<LayeredRenderer>(m_Cube, material, world, layer));
         TestMeshRenderer& renderer = *m_Renderers.back();
         AABB bounds;
         renderer.GetWorldAABB(bounds);
@@ -595,6 +599,81 @@ TEST_F(DeferredLoopTest, TheGBufferHoldsTheAlbedoAndTheStencilBitsOfEachPixel)
             EXPECT_EQ(channel == c.channel ? 255 : 0, gGBuffer.albedo[at(c.x, c.y) * 4 + channel]) << c.x << ", " << c.y;
         EXPECT_EQ(c.channel >= 0 ? 255 : 0, gGBuffer.albedo[at(c.x, c.y) * 4 + 3]) << "coverage";
     }
+}
+
+namespace
+{
+// One of the loop's registered buffers as the after-G-buffer event sees it (RGBA per pixel,
+// rows bottom-up).
+int gSlot = -1;
+std::vector<uint8_t> gSlotPixels;
+int gSlotWidth = 0;
+void ReadSlot(int)
+{
+    Camera& camera = *GetRenderManager().GetCurrentCameraPtr();
+    RenderTexture* buffer = camera.GetBuiltinRenderTexture(gSlot);
+    if (buffer == nullptr)
+        return;
+    RenderTexture::SetActive(buffer);
+    gSlotPixels = ReadTarget(*buffer);
+    gSlotWidth = buffer->GetDataWidth();
+    RenderTexture::SetActive(camera.GetCurrentTargetTexture(), 0, kCubeFaceUnknown, 0);
+}
+}
+
+// Objects of one material follow each other with the same state and pass: the pass is set up for
+// the first alone, and every one of them still draws into the buffers.
+class SharedMaterialTest : public DeferredLoopTest
+{
+protected:
+    // The buffer registered at `slot` after the object passes, at the centre of each of two cubes
+    // of one material and between them.
+    void RenderTwoCubesOfOneMaterial(int path, int slot, const uint8_t* (&centres)[2], const uint8_t*& between)
+    {
+        m_Camera = &MakeDeferredCamera(path, false);
+        Derud::Material* shared = MakeMaterial("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 1, 1));
+        AddCube(shared, Vector3f(-1.4f, 0, 0));
+        AddCube(shared, Vector3f(1.4f, 0, 0));
+        gProbeEvent = kCameraEventAfterGBuffer;
+        gProbe = &ReadSlot;
+        gSlot = slot;
+        gSlotPixels.clear();
+        RenderWithLights(*m_Camera, {});
+        ASSERT_EQ(path, m_LastPath);
+        ASSERT_FALSE(gSlotPixels.empty());
+        for (int i = 0; i < 2; ++i)
+        {
+            const Vector3f centre = m_Camera->WorldToScreenPoint(Vector3f(i == 0 ? -1.4f : 1.4f, 0, 0));
+            centres[i] = &gSlotPixels[((size_t)centre.y * gSlotWidth + (size_t)centre.x) * 4];
+        }
+        between = &gSlotPixels[((size_t)64 * gSlotWidth + 64) * 4];
+    }
+    Camera* m_Camera = nullptr;
+};
+
+TEST_F(SharedMaterialTest, EachCubeOfOneMaterialHasItsAlbedoInTheGBuffer)
+{
+    const uint8_t* centres[2];
+    const uint8_t* between;
+    RenderTwoCubesOfOneMaterial(kRenderPathDeferred, 10, centres, between);
+    if (HasFatalFailure())
+        return;
+    for (const uint8_t* p : centres)
+        EXPECT_EQ((std::vector<int>{255, 0, 255, 255}), (std::vector<int>{p[0], p[1], p[2], p[3]}));
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), (std::vector<int>{between[0], between[1], between[2], between[3]}));
+}
+
+TEST_F(SharedMaterialTest, EachCubeOfOneMaterialHasItsNormalInThePrePassNormalsBuffer)
+{
+    const uint8_t* centres[2];
+    const uint8_t* between;
+    RenderTwoCubesOfOneMaterial(kRenderPathPrePass, 7, centres, between);
+    if (HasFatalFailure())
+        return;
+    // The buffer is cleared to zero; a drawn pixel holds an encoded unit normal.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_GT(centres[i][0] + centres[i][1] + centres[i][2], 100) << "cube " << i;
+    EXPECT_EQ(0, between[0] + between[1] + between[2] + between[3]);
 }
 
 namespace
