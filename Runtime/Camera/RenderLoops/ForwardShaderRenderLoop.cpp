@@ -922,6 +922,7 @@ public:
     void Finish()
     {
         m_Batch.Flush();
+        SetNoShadowsKeywords(*g_SharedPassContext);
         m_Scissor.End();
         SetupObjectLightmaps(m_LightmapSettings, 0xFFFFFFFFu, *g_SharedPassContext);
         DrawRenderables(m_Context, m_NextRenderable, m_Renderables.end(), m_Context.renderQueueEnd, false, m_Batch);
@@ -1013,6 +1014,10 @@ private:
         SetupObjectLightmaps(m_LightmapSettings, object.lightmapIndices, *g_SharedPassContext);
         m_Previous.channels =
             object.material->SetPassFast(passData.pass, *g_SharedPassContext, object.shader, (int)(passData.flags & 0xFF));
+        // The pass has taken its shadow variant: what draws next with a pass of its own (another
+        // object's, a renderable's, the sky) must not find the receiver's shadows on.
+        if (lightMode == DuvoraDod::kPassForwardBase || lightMode == DuvoraDod::kPassForwardAdd)
+            SetNoShadowsKeywords(*g_SharedPassContext);
         m_Previous.pass = passData.pass;
         m_Previous.lights = &lights;
         m_Previous.addLight = addLight;

@@ -18,6 +18,7 @@
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/Camera/Core/LightCullingInterface.h"
 #include "Runtime/Camera/Core/CameraSeams.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -42,6 +43,7 @@
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tools/MeshBuilder/BuiltinMeshes.h"
 
@@ -758,6 +760,54 @@ TEST_F(ForwardShadowTest, SoftSunShadowsTakeTheFilteredCollect)
 {
     const golden::Image image = Sun(2, 1, true, kShadowSoft);
     EXPECT_EQ("", Compare(image, "forward-shadow-sun-soft"));
+}
+
+namespace
+{
+// A camera renderable that notes the shadow keywords it is drawn with.
+class ShadowKeywordsRenderable : public Renderable
+{
+public:
+    void RenderRenderable(const CullResults&, ShaderPassContext& context) override
+    {
+        const int depth = keywords::Create("SHADOWS_DEPTH");
+        const int off = keywords::Create("SHADOWS_OFF");
+        drawn = true;
+        shadowsOn = context.keywords.IsEnabled(depth) || !context.keywords.IsEnabled(off);
+    }
+    int AddAsRenderNode(RenderNodeQueue&, int) override { return -1; }
+    bool drawn = false;
+    bool shadowsOn = true;
+};
+}
+
+// The receivers draw with the sun's shadow keywords; whatever draws after them with its own
+// shaders (camera renderables between the queues, after the opaque objects, in the transparent
+// queues; the sky) finds them off.
+TEST_F(ForwardShadowTest, TheReceiversShadowKeywordsDoNotOutliveTheirDraws)
+{
+    Camera& camera = MakeForwardCamera();
+    CastersBeforeAWall();
+    // A receiver in a later queue puts a queue change after the first receivers.
+    TestMeshRenderer& late = AddCube(ColorRGBAf(1, 1, 1, 1), Vector3f(0, -1.6f, -0.5f), 0.8f);
+    late.GetMaterial(0)->SetCustomRenderQueue(2200);
+    SharedLightData& sun = Shadowed(
+        NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10), kShadowHard);
+    const int queues[] = {2100, 2450, 2600};
+    ShadowKeywordsRenderable renderables[3];
+    for (int i = 0; i < 3; ++i)
+        GetRenderManager().AddCameraRenderable(&renderables[i], queues[i]);
+    RenderWithLights(camera, {&sun}, true, &m_ShadowedLights);
+    for (ShadowKeywordsRenderable& renderable : renderables)
+        GetRenderManager().RemoveCameraRenderable(&renderable);
+    ASSERT_EQ(1, m_ShadowedLights);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(renderables[i].drawn) << "queue " << queues[i];
+        EXPECT_FALSE(renderables[i].shadowsOn) << "queue " << queues[i];
+    }
+    EXPECT_TRUE(g_SharedPassContext->keywords.IsEnabled(keywords::Create("SHADOWS_OFF"))) << "after the camera";
+    EXPECT_FALSE(g_SharedPassContext->keywords.IsEnabled(keywords::Create("SHADOWS_DEPTH"))) << "after the camera";
 }
 
 // A build made without shadows draws the soft sun as a quality level without shadows does; one
