@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/Camera/Shadows/ShadowMapCache.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Interfaces/IVRDevice.h"
@@ -539,6 +541,58 @@ public:
     ~ScopedRenderSettings() { SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr); }
     RenderSettings& settings;
 };
+}
+
+namespace
+{
+// Notes, at its first draw, the ambient harmonics and vertex lights its pass finds on the device.
+class LightValuesRenderer : public TestMeshRenderer
+{
+public:
+    using TestMeshRenderer::TestMeshRenderer;
+    void Render(int subset, const ChannelAssigns& channels) override
+    {
+        if (renders == 0)
+        {
+            const BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+            for (int i = 0; i < kShaderVecCount; ++i)
+                if (const char* name = GetBuiltinVectorParamName(i); name != nullptr && std::strcmp(name, "derud_SHAr") == 0)
+                    redAmbient = values.GetVectorParam(i);
+            vertexLightCount = values.GetVectorParam(kShaderVecVertexLightParams).x;
+            firstVertexLight = values.GetVectorParam(kShaderVecLightColor0);
+        }
+        TestMeshRenderer::Render(subset, channels);
+    }
+    Vector4f redAmbient = Vector4f(-1, -1, -1, -1);
+    float vertexLightCount = -1.0f;
+    Vector4f firstVertexLight = Vector4f(-1, -1, -1, -1);
+};
+}
+
+// An unlit pass after a lit object's base pass finds neither that object's ambient nor its
+// vertex lights.
+TEST_F(ForwardLightingTest, APassOfNoLightModeFindsNoAmbientAndNoVertexLights)
+{
+    ScopedRenderSettings scene;
+    scene.settings.SetAmbientMode(RenderSettings::kAmbientFlat);
+    scene.settings.SetAmbientSkyColor(ColorRGBAf(0.5f, 0.25f, 0.125f, 1));
+    Camera& camera = MakeForwardCamera();
+    const std::vector<const SharedLightData*> lights = FourVertexLightsScene();
+    Matrix4x4f world;
+    world.SetTRS(Vector3f(0, 1.8f, -1), Quaternionf::identity, Vector3f(0.5f, 0.5f, 0.5f));
+    Derud::Material* unlit = MakeMaterial("Unlit/Color", ColorRGBAf(1, 1, 1, 1));
+    unlit->SetCustomRenderQueue(2100);
+    m_Renderers.push_back(std::make_unique<LightValuesRenderer>(m_Cube, unlit, world));
+    LightValuesRenderer& watched = static_cast<LightValuesRenderer&>(*m_Renderers.back());
+    AABB bounds;
+    watched.GetWorldAABB(bounds);
+    GetRendererScene().AddRenderer(&watched, bounds, 0);
+    RenderWithLights(camera, lights);
+    ASSERT_GT(m_Renderers[0]->renders, 0);
+    ASSERT_GT(watched.renders, 0);
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), watched.redAmbient);
+    EXPECT_EQ(0.0f, watched.vertexLightCount);
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), watched.firstVertexLight);
 }
 
 TEST_F(ForwardLightingTest, GradientAmbientLightsEachFaceByWhereItLooks)
