@@ -624,8 +624,13 @@ void SortObjects(dynamic_array<RenderObjectData>& objects, bool distanceBucketin
 bool UseDistanceBucketing(const Camera& camera)
 {
     const int mode = camera.GetOpaqueSortMode();
-    // The OpenGL ES device reports hidden surface removal, so the default mode does not bucket.
-    return mode == 1 || (mode == 0 && !GetGraphicsCaps().isOpenGLES);
+    // A GPU that removes hidden surfaces itself gains nothing from drawing near groups first.
+    return mode == 1 || (mode == 0 && !GetGraphicsCaps().hasHiddenSurfaceRemovalGPU);
+}
+
+float CullingShadowDistance(const RenderLoopContext& context)
+{
+    return context.cullResults != nullptr ? context.cullResults->shadowCullData.shadowDistance : 0.0f;
 }
 
 void SetInverseViewProjection(GfxDevice& device, ShaderPassContext& context)

@@ -206,7 +206,7 @@ class GBufferObjectPass
 public:
     GBufferObjectPass(RenderLoopContext& context, const LightingLayers& layers, bool deferredReflections)
         : m_Context(context), m_Device(GetGfxDevice()), m_Layers(layers), m_DeferredReflections(deferredReflections),
-          m_ShadowDistance(QualitySettings::GetShadowDistanceForRendering()), m_Stencil(GBufferStencilState()),
+          m_ShadowDistance(CullingShadowDistance(context)), m_Stencil(GBufferStencilState()),
           m_AmbientCache(m_Batch), m_LightmapCache(m_Batch),
           // Reflections drawn in their own pass leave the object passes the black cube map;
           // otherwise each object draws with its own reflection sample.

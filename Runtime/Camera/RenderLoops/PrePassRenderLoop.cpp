@@ -15,7 +15,6 @@
 #include "Runtime/Camera/Shadows/ShadowShaderState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -81,7 +80,7 @@ RenderTexture* RenderBasePass(PrePassFrame& frame, dynamic_array<RenderObjectDat
     RenderLoopContext& context = *frame.context;
     Camera& camera = *frame.camera;
     GfxDevice& device = GetGfxDevice();
-    const float shadowDistance = QualitySettings::GetShadowDistanceForRendering();
+    const float shadowDistance = CullingShadowDistance(context);
     device.SetBackfaceMode(false);
     const GfxStencilState stencil = GBufferStencilState();
     RenderTexture* normals = GetTempTarget(-1, -1, kDepthFormatNone, kRTFormatARGB32, kRTReadWriteLinear, "Deferred NormalsSpec");

@@ -211,6 +211,9 @@ struct GBufferProbe
     int width = 0;
 };
 GBufferProbe gGBuffer;
+// The buffers the probe reads the colour from and draws its stencil tests into: G-buffers 0 and
+// 1, or the pre-pass normals buffer for both.
+int gAlbedoSlot = 10, gScratchSlot = 11;
 std::vector<uint8_t> ReadTarget(RenderTexture& rt)
 {
     std::vector<uint8_t> pixels((size_t)rt.GetDataWidth() * rt.GetDataHeight() * 4);
@@ -221,8 +224,8 @@ std::vector<uint8_t> ReadTarget(RenderTexture& rt)
 void ReadGBuffer(int)
 {
     Camera& camera = *GetRenderManager().GetCurrentCameraPtr();
-    RenderTexture* albedo = camera.GetBuiltinRenderTexture(10);
-    RenderTexture* scratch = camera.GetBuiltinRenderTexture(11);
+    RenderTexture* albedo = camera.GetBuiltinRenderTexture(gAlbedoSlot);
+    RenderTexture* scratch = camera.GetBuiltinRenderTexture(gScratchSlot);
     RenderTexture* target = camera.GetCurrentTargetTexture();
     ScriptMapper* mapper = GetScriptMapperPtr();
     if (albedo == nullptr || scratch == nullptr || target == nullptr || mapper == nullptr)
@@ -287,6 +290,8 @@ protected:
         gProbe = nullptr;
         gLightBuffer = LightBufferProbe();
         gGBuffer = GBufferProbe();
+        gAlbedoSlot = 10;
+        gScratchSlot = 11;
         CameraCommandBufferHooks hooks;
         hooks.execute = &RecordEvent;
         SetCameraCommandBufferHooks(&hooks);
@@ -371,12 +376,16 @@ protected:
     }
 
     // Culls and renders the camera with these lights as its active lights.
-    golden::Image RenderWithLights(Camera& camera, const std::vector<ActiveLight>& lights, bool mainLight = false)
+    // shadowDistance >= 0: the culling's shadow distance, in place of the one the culling took.
+    golden::Image RenderWithLights(Camera& camera, const std::vector<ActiveLight>& lights, bool mainLight = false,
+                                   float shadowDistance = -1.0f)
     {
         m_Device->BeginFrame();
         {
             CullResults results;
             camera.Cull(results);
+            if (shadowDistance >= 0.0f)
+                results.shadowCullData.shadowDistance = shadowDistance;
             // The cull results release one reference per listed light.
             for (const ActiveLight& light : lights)
             {
@@ -674,6 +683,64 @@ TEST_F(SharedMaterialTest, EachCubeOfOneMaterialHasItsNormalInThePrePassNormalsB
     for (int i = 0; i < 2; ++i)
         EXPECT_GT(centres[i][0] + centres[i][1] + centres[i][2], 100) << "cube " << i;
     EXPECT_EQ(0, between[0] + between[1] + between[2] + between[3]);
+}
+
+// Whether an object lies beyond the shadow distance (stencil bit 5) is decided by the distance
+// the culling took, in both paths.
+TEST_F(DeferredLoopTest, BothPathsMarkObjectsBeyondTheCullingsShadowDistance)
+{
+    const struct
+    {
+        int path;
+        int albedoSlot, scratchSlot;
+    } paths[] = {{kRenderPathDeferred, 10, 11}, {kRenderPathPrePass, 7, 7}};
+    // No quality settings: their shadow distance would be 0.
+    const struct
+    {
+        float distance;
+        int stencil;
+    } distances[] = {{0.0f, 0xE0}, {100.0f, 0xC0}};
+    Camera* cameras[2];
+    for (int i = 0; i < 2; ++i)
+        cameras[i] = &MakeDeferredCamera(paths[i].path, false);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1), Vector3f(0, 0, 0));
+    gProbeEvent = kCameraEventAfterGBuffer;
+    gProbe = &ReadGBuffer;
+    for (int i = 0; i < 2; ++i)
+        for (const auto& d : distances)
+        {
+            gAlbedoSlot = paths[i].albedoSlot;
+            gScratchSlot = paths[i].scratchSlot;
+            gGBuffer = GBufferProbe();
+            RenderWithLights(*cameras[i], {}, false, d.distance);
+            ASSERT_EQ(paths[i].path, m_LastPath);
+            ASSERT_FALSE(gGBuffer.stencil.empty());
+            EXPECT_EQ(d.stencil, gGBuffer.stencil[(size_t)64 * gGBuffer.width + 64]) << "path " << paths[i].path << ", distance " << d.distance;
+        }
+}
+
+// The default sort mode groups objects by coarse distance only for a GPU that does not remove
+// hidden surfaces itself, whatever its graphics API.
+TEST_F(DeferredLoopTest, TheDefaultSortModeBucketsByDistanceOnlyWithoutHiddenSurfaceRemoval)
+{
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const struct
+    {
+        bool gles, removes;
+        int mode;
+        bool buckets;
+    } cases[] = {{true, false, 0, true}, {false, true, 0, false}, {true, true, 0, false}, {false, false, 0, true},
+                 {true, true, 1, true},  {false, false, 2, false}};
+    for (const auto& c : cases)
+    {
+        caps.isOpenGLES = c.gles;
+        caps.hasHiddenSurfaceRemovalGPU = c.removes;
+        camera.SetOpaqueSortMode(c.mode);
+        EXPECT_EQ(c.buckets, deferred_detail::UseDistanceBucketing(camera)) << "gles " << c.gles << ", removes " << c.removes << ", mode " << c.mode;
+    }
+    caps.isOpenGLES = m_SavedCaps.isOpenGLES;
+    caps.hasHiddenSurfaceRemovalGPU = m_SavedCaps.hasHiddenSurfaceRemovalGPU;
 }
 
 namespace
