@@ -196,6 +196,22 @@ Mesh* LightMeshOrLog(int which)
     return mesh;
 }
 
+// A light volume is drawn from its mesh's positions and normals alone, whatever else the light
+// pass's program takes: the first two generic attributes where the device binds those.
+ChannelAssigns MakeLightMeshChannels(bool generic)
+{
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, generic ? kVertexCompAttrib0 : kVertexCompVertex);
+    channels.Bind(kShaderChannelNormal, generic ? VertexComponent(kVertexCompAttrib0 + 1) : kVertexCompNormal);
+    return channels;
+}
+
+const ChannelAssigns& LightMeshChannels()
+{
+    static const ChannelAssigns fixed = MakeLightMeshChannels(false), generic = MakeLightMeshChannels(true);
+    return GetGraphicsCaps().usesGenericVertexAttribs ? generic : fixed;
+}
+
 void DrawWholeMesh(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix)
 {
     GetGfxDevice().SetWorldMatrix(matrix);
@@ -239,7 +255,7 @@ void RenderLightGeom(const RenderLoopContext& context, const ActiveLight& active
     }
     if (mesh != nullptr)
     {
-        DrawWholeMesh(*channels, *mesh, matrix);
+        DrawWholeMesh(LightMeshChannels(), *mesh, matrix);
         return;
     }
     const Rectf& r = active.screenRect;

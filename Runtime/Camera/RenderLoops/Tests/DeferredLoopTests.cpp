@@ -743,6 +743,40 @@ TEST_F(DeferredLoopTest, TheDefaultSortModeBucketsByDistanceOnlyWithoutHiddenSur
     caps.hasHiddenSurfaceRemovalGPU = m_SavedCaps.hasHiddenSurfaceRemovalGPU;
 }
 
+// A light volume is drawn from its mesh's positions (and normals), not from what the light
+// pass's program happens to take: a pass whose channels hold no position still covers the
+// light's sphere.
+TEST_F(DeferredLoopTest, ALightVolumeIsDrawnFromItsMeshsPositionsWhateverThePassTakes)
+{
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
+    GfxDevice& device = GetGfxDevice();
+    m_Device->BeginFrame();
+    GetRenderManager().SetCurrentCamera(&camera);
+    RenderTexture::SetActive(nullptr);
+    camera.SetupRender(*g_SharedPassContext, kRenderFlagSetRenderTarget);
+    device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    RenderLoopContext context;
+    context.camera = &camera;
+    context.worldToCamera = device.GetViewMatrix();
+    // A position-only program drawing magenta.
+    ASSERT_NE(nullptr, MakeMaterial("Hidden/InternalErrorShader", ColorRGBAf(1, 1, 1, 1))->SetPassSlow(0, *g_SharedPassContext, 0));
+    ChannelAssigns colourOnly;
+    colourOnly.Bind(kShaderChannelColor, kVertexCompColor);
+    SharedLightData& point = PointLight(Vector3f(0, 0, 0), 1.5f, ColorRGBAf(1, 1, 1, 1));
+    ActiveLight active = Active(point);
+    active.screenRect = Rectf(0.3f, 0.3f, 0.4f, 0.4f);
+    RenderLightGeom(context, active, Vector3f(0, 0, 0), point.m_LocalToWorld, false, &colourOnly);
+    GetRenderManager().SetCurrentCamera(nullptr);
+    m_Device->EndFrame();
+    const golden::Image image = Capture();
+    auto at = [&image](int x, int y) {
+        const uint8_t* p = &image.rgba[((size_t)y * image.width + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ((std::vector<int>{255, 0, 255}), at(64, 64)) << "the sphere's centre";
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), at(4, 4)) << "outside its reach";
+}
+
 namespace
 {
 // The harmonics' red constant term as the object passes left it for the last object drawn.
