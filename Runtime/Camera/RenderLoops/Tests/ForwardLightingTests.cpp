@@ -864,6 +864,56 @@ TEST_F(ForwardShadowTest, TheReceiversShadowKeywordsDoNotOutliveTheirDraws)
     EXPECT_FALSE(g_SharedPassContext->keywords.IsEnabled(keywords::Create("SHADOWS_DEPTH"))) << "after the camera";
 }
 
+namespace
+{
+// Notes the camera's world clip planes its last draw (the camera's, after its shadow caster
+// draws) finds on the device.
+class ClipPlanesRenderer : public TestMeshRenderer
+{
+public:
+    using TestMeshRenderer::TestMeshRenderer;
+    void Render(int subset, const ChannelAssigns& channels) override
+    {
+        planes.clear();
+        for (int i = 0; i < 6; ++i)
+            planes.push_back(GetGfxDevice().GetBuiltinParamValues().GetVectorParam(kShaderVecCameraWorldClipPlanes0 + i));
+        TestMeshRenderer::Render(subset, channels);
+    }
+    std::vector<Vector4f> planes;
+};
+}
+
+// The shadow maps are drawn from the light's views: the objects drawn after them find the
+// camera's own clip planes again.
+TEST_F(ForwardShadowTest, ObjectsDrawnAfterTheShadowMapsFindTheCamerasClipPlanes)
+{
+    Camera& camera = MakeForwardCamera();
+    CastersBeforeAWall();
+    Matrix4x4f world;
+    world.SetTRS(Vector3f(0, -1.6f, -0.5f), Quaternionf::identity, Vector3f(0.8f, 0.8f, 0.8f));
+    m_Renderers.push_back(std::make_unique<ClipPlanesRenderer>(m_Cube, MakeMaterial("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1)), world));
+    ClipPlanesRenderer& watched = static_cast<ClipPlanesRenderer&>(*m_Renderers.back());
+    AABB bounds;
+    watched.GetWorldAABB(bounds);
+    GetRendererScene().AddRenderer(&watched, bounds, 0);
+    SharedLightData& sun = Shadowed(
+        NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10), kShadowHard);
+    RenderWithLights(camera, {&sun}, true, &m_ShadowedLights);
+    ASSERT_EQ(1, m_ShadowedLights);
+    ASSERT_GT(watched.renders, 1) << "a caster and a receiver";
+    ASSERT_EQ(6u, watched.planes.size());
+    // The planes of the camera's own view and projection, as its set-up gives them.
+    m_Device->BeginFrame();
+    camera.SetupRender(*g_SharedPassContext, kRenderFlagSetRenderTarget);
+    for (int i = 0; i < 6; ++i)
+    {
+        const Vector4f want = GetGfxDevice().GetBuiltinParamValues().GetVectorParam(kShaderVecCameraWorldClipPlanes0 + i);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(want[c], watched.planes[(size_t)i][c], 1e-4f) << "plane " << i << ", component " << c;
+    }
+    m_Device->EndFrame();
+}
+
 // A build made without shadows draws the soft sun as a quality level without shadows does; one
 // without soft shadows draws it as a hard-shadowed sun.
 TEST_F(ForwardShadowTest, TheBuildsShadowSwitchesTurnTheSunsShadowsOffOrHard)
