@@ -204,6 +204,22 @@ Mesh* LightMeshOrLog(int which)
     return mesh;
 }
 
+// A light volume is drawn from its mesh's positions and normals alone, whatever else the light
+// pass's program takes: the first two generic attributes where the device binds those.
+ChannelAssigns MakeLightMeshChannels(bool generic)
+{
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, generic ? kVertexCompAttrib0 : kVertexCompVertex);
+    channels.Bind(kShaderChannelNormal, generic ? VertexComponent(kVertexCompAttrib0 + 1) : kVertexCompNormal);
+    return channels;
+}
+
+const ChannelAssigns& LightMeshChannels()
+{
+    static const ChannelAssigns fixed = MakeLightMeshChannels(false), generic = MakeLightMeshChannels(true);
+    return GetGraphicsCaps().usesGenericVertexAttribs ? generic : fixed;
+}
+
 void DrawWholeMesh(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix)
 {
     GetGfxDevice().SetWorldMatrix(matrix);
@@ -247,7 +263,7 @@ void RenderLightGeom(const RenderLoopContext& context, const ActiveLight& active
     }
     if (mesh != nullptr)
     {
-        DrawWholeMesh(*channels, *mesh, matrix);
+        DrawWholeMesh(LightMeshChannels(), *mesh, matrix);
         return;
     }
     const Rectf& r = active.screenRect;
@@ -632,8 +648,13 @@ void SortObjects(dynamic_array<RenderObjectData>& objects, bool distanceBucketin
 bool UseDistanceBucketing(const Camera& camera)
 {
     const int mode = camera.GetOpaqueSortMode();
-    // The OpenGL ES device reports hidden surface removal, so the default mode does not bucket.
-    return mode == 1 || (mode == 0 && !GetGraphicsCaps().isOpenGLES);
+    // A GPU that removes hidden surfaces itself gains nothing from drawing near groups first.
+    return mode == 1 || (mode == 0 && !GetGraphicsCaps().hasHiddenSurfaceRemovalGPU);
+}
+
+float CullingShadowDistance(const RenderLoopContext& context)
+{
+    return context.cullResults != nullptr ? context.cullResults->shadowCullData.shadowDistance : 0.0f;
 }
 
 void SetInverseViewProjection(GfxDevice& device, ShaderPassContext& context)

@@ -183,6 +183,8 @@ RenderTexture* GetTempTarget(int width, int height, DepthBufferFormat depth, Ren
 // Sorts the objects in a job (by the comparison of the path) and returns when it is done.
 void SortObjects(dynamic_array<RenderObjectData>& objects, bool distanceBucketing, bool prePass);
 bool UseDistanceBucketing(const Camera& camera);
+// The shadow distance the camera's culling took (0 without culling results).
+float CullingShadowDistance(const RenderLoopContext& context);
 // "_CameraInvViewProjection" from the device's current view and projection: the light and
 // reflection shaders rebuild world positions from the depth texture with it.
 void SetInverseViewProjection(GfxDevice& device, ShaderPassContext& context);

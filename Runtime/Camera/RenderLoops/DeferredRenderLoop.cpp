@@ -206,7 +206,7 @@ class GBufferObjectPass
 public:
     GBufferObjectPass(RenderLoopContext& context, const LightingLayers& layers, bool deferredReflections)
         : m_Context(context), m_Device(GetGfxDevice()), m_Layers(layers), m_DeferredReflections(deferredReflections),
-          m_ShadowDistance(QualitySettings::GetShadowDistanceForRendering()), m_Stencil(GBufferStencilState()),
+          m_ShadowDistance(CullingShadowDistance(context)), m_Stencil(GBufferStencilState()),
           m_AmbientCache(m_Batch), m_LightmapCache(m_Batch),
           // Reflections drawn in their own pass leave the object passes the black cube map;
           // otherwise each object draws with its own reflection sample.
@@ -242,7 +242,9 @@ public:
         ApplyObjectValues(object, renderer, usesLightProbes);
 
         DuvoraDod::SubShader& subShader = form->GetSubShader(sub);
-        const ChannelAssigns* channels = nullptr;
+        // An object of the same state and pass as the one before draws with the channels that
+        // pass set up then: the pass is not applied again.
+        const ChannelAssigns*& channels = m_Channels;
         for (int p = 0; p < subShader.GetPassCount(); ++p)
         {
             DuvoraDod::Pass& pass = subShader.GetPass(p);
@@ -311,6 +313,7 @@ private:
     const LightmapSettings* m_LightmapSettings;
     BasicShaderRenderState m_Previous;
     int m_LastPass = -1, m_LastReference = -1;
+    const ChannelAssigns* m_Channels = nullptr;
 };
 
 bool RenderGBuffer(DeferredFrame& frame, dynamic_array<RenderObjectData>& objects, const LightingLayers& layers,

@@ -705,14 +705,21 @@ void FindObjectLights(const RenderLoopContext& context, dynamic_array<RenderObje
         addLightCounts[i] = GetForwardLightsBlock(buffer, offsets[i]).addLightCount;
 }
 
+const SphericalHarmonicsL2 kNoAmbient;
+
+// The passes of the vertex-lit sub-shaders, each lit by the object's vertex lights.
+bool IsVertexLitMode(int lightMode)
+{
+    return lightMode == DuvoraDod::kPassVertex || lightMode == DuvoraDod::kPassVertexLM || lightMode == DuvoraDod::kPassVertexLMRGBM;
+}
+
 // What a pass's light set-up depends on, so passes of equal state share it: the object's light
 // block and the pass's light (none, the base lights, or one additive light), and whether the
 // object receives shadows (a receiver and a non-receiver of one light differ in shadow keywords).
 uint64_t PassLightState(int lightMode, size_t lightOffset, int addLight, bool receives)
 {
     uint64_t lightState = 0;
-    if (lightMode == DuvoraDod::kPassForwardBase || lightMode == DuvoraDod::kPassVertex ||
-        lightMode == DuvoraDod::kPassVertexLM)
+    if (lightMode == DuvoraDod::kPassForwardBase || IsVertexLitMode(lightMode))
         lightState = (uint64_t)lightOffset << 9 | 1;
     else if (lightMode == DuvoraDod::kPassForwardAdd)
         lightState = (uint64_t)lightOffset << 9 | (uint64_t)addLight << 1;
@@ -730,7 +737,7 @@ bool SameLightSetup(int lightMode, const ForwardLightsBlock& a, int addA, bool r
                     bool receivesB)
 {
     const bool base = lightMode == DuvoraDod::kPassForwardBase;
-    const bool vertex = lightMode == DuvoraDod::kPassVertex || lightMode == DuvoraDod::kPassVertexLM;
+    const bool vertex = IsVertexLitMode(lightMode);
     const bool add = lightMode == DuvoraDod::kPassForwardAdd;
     if (!base && !vertex && !add)
         return true;  // the pass reads no lights
@@ -783,8 +790,10 @@ void SetupPassLights(RenderLoopContext& context, int lightMode, const ForwardLig
     else
     {
         SetNoShadowsKeywords(*g_SharedPassContext);
-        if (lightMode == DuvoraDod::kPassVertex || lightMode == DuvoraDod::kPassVertexLM)
+        if (IsVertexLitMode(lightMode))
             SetupVertexLights(lights.vertexLightCount, lights.GetVertexLights(), *g_SharedPassContext);
+        else
+            SetupVertexLightShaderParams(0, nullptr, *g_SharedPassContext);  // none left by a lit pass before
     }
 }
 }
@@ -922,6 +931,7 @@ public:
     void Finish()
     {
         m_Batch.Flush();
+        SetNoShadowsKeywords(*g_SharedPassContext);
         m_Scissor.End();
         SetupObjectLightmaps(m_LightmapSettings, 0xFFFFFFFFu, *g_SharedPassContext);
         DrawRenderables(m_Context, m_NextRenderable, m_Renderables.end(), m_Context.renderQueueEnd, false, m_Batch);
@@ -982,8 +992,11 @@ private:
             SetupLODFade(device, *g_SharedPassContext, object.visibleNode->lodFade);
             SetupOddNegativeScale(device, (object.subShaderIndex & 0x8000) != 0);
         }
+        // Only the base pass takes the object's ambient; every other pass finds none.
         if (lightMode == DuvoraDod::kPassForwardBase)
             m_AmbientCache.Apply(lights.sh);
+        else
+            m_AmbientCache.Apply(kNoAmbient);
         if (!sameSetup)
             SetupPass(passData, object, lightMode, lights, addLight, receives);
         m_Previous.object = &object;
@@ -1013,6 +1026,10 @@ private:
         SetupObjectLightmaps(m_LightmapSettings, object.lightmapIndices, *g_SharedPassContext);
         m_Previous.channels =
             object.material->SetPassFast(passData.pass, *g_SharedPassContext, object.shader, (int)(passData.flags & 0xFF));
+        // The pass has taken its shadow variant: what draws next with a pass of its own (another
+        // object's, a renderable's, the sky) must not find the receiver's shadows on.
+        if (lightMode == DuvoraDod::kPassForwardBase || lightMode == DuvoraDod::kPassForwardAdd)
+            SetNoShadowsKeywords(*g_SharedPassContext);
         m_Previous.pass = passData.pass;
         m_Previous.lights = &lights;
         m_Previous.addLight = addLight;

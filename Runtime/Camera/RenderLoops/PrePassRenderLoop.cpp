@@ -15,7 +15,6 @@
 #include "Runtime/Camera/Shadows/ShadowShaderState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -81,7 +80,7 @@ RenderTexture* RenderBasePass(PrePassFrame& frame, dynamic_array<RenderObjectDat
     RenderLoopContext& context = *frame.context;
     Camera& camera = *frame.camera;
     GfxDevice& device = GetGfxDevice();
-    const float shadowDistance = QualitySettings::GetShadowDistanceForRendering();
+    const float shadowDistance = CullingShadowDistance(context);
     device.SetBackfaceMode(false);
     const GfxStencilState stencil = GBufferStencilState();
     RenderTexture* normals = GetTempTarget(-1, -1, kDepthFormatNone, kRTFormatARGB32, kRTReadWriteLinear, "Deferred NormalsSpec");
@@ -105,6 +104,8 @@ RenderTexture* RenderBasePass(PrePassFrame& frame, dynamic_array<RenderObjectDat
     forwardShadowReceivers = false;
     BasicShaderRenderState previous;
     int lastPass = -1, lastReference = -1;
+    // Kept across objects: one of the same state and pass as the one before reuses them.
+    const ChannelAssigns* channels = nullptr;
     for (RenderObjectData& object : objects)
     {
         const bool within = IsWithinShadowDistance(object, context.worldToCamera, shadowDistance);
@@ -124,7 +125,6 @@ RenderTexture* RenderBasePass(PrePassFrame& frame, dynamic_array<RenderObjectDat
         bool changed = ChangeRenderState(device, batch, previous, object);
         reflectionCache.ApplyObject(renderer, object.visibleNode->worldAABB, defaultReflection);
         const bool usesLightProbes = probes.UsesLightProbes(renderer);
-        const ChannelAssigns* channels = nullptr;
         for (int p = 0; p < sub->GetPassCount(); ++p)
         {
             DuvoraDod::Pass& pass = sub->GetPass(p);

@@ -763,6 +763,8 @@ void RenderForwardShadowMaps(RenderLoop& loop, CullResults& results, ShaderPassC
     device.SetProjectionMatrix(projection);
     device.SetViewMatrix(view);
     device.SetWorldMatrix(world);
+    // The maps were drawn with the lights' clip planes; the camera's objects clip by its own.
+    SetClippingPlaneShaderProps(device);
     SetNoShadowsKeywords(context);
 }
 

@@ -203,6 +203,9 @@ struct GBufferProbe
     int width = 0;
 };
 GBufferProbe gGBuffer;
+// The buffers the probe reads the colour from and draws its stencil tests into: G-buffers 0 and
+// 1, or the pre-pass normals buffer for both.
+int gAlbedoSlot = 10, gScratchSlot = 11;
 std::vector<uint8_t> ReadTarget(RenderTexture& rt)
 {
     std::vector<uint8_t> pixels((size_t)rt.GetDataWidth() * rt.GetDataHeight() * 4);
@@ -213,8 +216,8 @@ std::vector<uint8_t> ReadTarget(RenderTexture& rt)
 void ReadGBuffer(int)
 {
     Camera& camera = *GetRenderManager().GetCurrentCameraPtr();
-    RenderTexture* albedo = camera.GetBuiltinRenderTexture(10);
-    RenderTexture* scratch = camera.GetBuiltinRenderTexture(11);
+    RenderTexture* albedo = camera.GetBuiltinRenderTexture(gAlbedoSlot);
+    RenderTexture* scratch = camera.GetBuiltinRenderTexture(gScratchSlot);
     RenderTexture* target = camera.GetCurrentTargetTexture();
     ScriptMapper* mapper = GetScriptMapperPtr();
     if (albedo == nullptr || scratch == nullptr || target == nullptr || mapper == nullptr)
@@ -279,6 +282,8 @@ protected:
         gProbe = nullptr;
         gLightBuffer = LightBufferProbe();
         gGBuffer = GBufferProbe();
+        gAlbedoSlot = 10;
+        gScratchSlot = 11;
         CameraCommandBufferHooks hooks;
         hooks.execute = &RecordEvent;
         SetCameraCommandBufferHooks(&hooks);
@@ -298,9 +303,13 @@ protected:
 
     TestMeshRenderer& AddCube(const char* shader, const ColorRGBAf& color, const Vector3f& position, int layer = 0)
     {
+        return AddCube(MakeMaterial(shader, color), position, layer);
+    }
+    TestMeshRenderer& AddCube(Derud::Material* material, const Vector3f& position, int layer = 0)
+    {
         Matrix4x4f world;
         world.SetTRS(position, Normalize(Quaternionf(0.3f, 0.4f, 0.1f, 1.0f)), Vector3f(1.3f, 1.3f, 1.3f));
-        m_Renderers.push_back(std::make_unique<LayeredRenderer>(m_Cube, MakeMaterial(shader, color), world, layer));
+        m_Renderers.push_back(std::make_unique<LayeredRenderer>(m_Cube, material, world, layer));
         TestMeshRenderer& renderer = *m_Renderers.back();
         AABB bounds;
         renderer.GetWorldAABB(bounds);
@@ -367,12 +376,16 @@ protected:
     }
 
     // Culls and renders the camera with these lights as its active lights.
-    golden::Image RenderWithLights(Camera& camera, const std::vector<ActiveLight>& lights, bool mainLight = false)
+    // shadowDistance >= 0: the culling's shadow distance, in place of the one the culling took.
+    golden::Image RenderWithLights(Camera& camera, const std::vector<ActiveLight>& lights, bool mainLight = false,
+                                   float shadowDistance = -1.0f)
     {
         m_Device->BeginFrame();
         {
             CullResults results;
             camera.Cull(results);
+            if (shadowDistance >= 0.0f)
+                results.shadowCullData.shadowDistance = shadowDistance;
             // The cull results release one reference per listed light.
             for (const ActiveLight& light : lights)
             {
@@ -620,6 +633,173 @@ TEST_F(DeferredLoopTest, LayersExcludedBySceneLightsOutOfViewStillGetTheirBits)
     RenderWithLights(camera, {Active(sun)});
     ASSERT_FALSE(gGBuffer.stencil.empty());
     EXPECT_EQ(0xE4, gGBuffer.stencil[(size_t)63 * gGBuffer.width + 100]) << "layer 8: the second excluded layer, bit 2";
+}
+
+namespace
+{
+// One of the loop's registered buffers as the after-G-buffer event sees it (RGBA per pixel,
+// rows bottom-up).
+int gSlot = -1;
+std::vector<uint8_t> gSlotPixels;
+int gSlotWidth = 0;
+void ReadSlot(int)
+{
+    Camera& camera = *GetRenderManager().GetCurrentCameraPtr();
+    RenderTexture* buffer = camera.GetBuiltinRenderTexture(gSlot);
+    if (buffer == nullptr)
+        return;
+    RenderTexture::SetActive(buffer);
+    gSlotPixels = ReadTarget(*buffer);
+    gSlotWidth = buffer->GetDataWidth();
+    RenderTexture::SetActive(camera.GetCurrentTargetTexture(), 0, kCubeFaceUnknown, 0);
+}
+}
+
+// Objects of one material follow each other with the same state and pass: the pass is set up for
+// the first alone, and every one of them still draws into the buffers.
+class SharedMaterialTest : public DeferredLoopTest
+{
+protected:
+    // The buffer registered at `slot` after the object passes, at the centre of each of two cubes
+    // of one material and between them.
+    void RenderTwoCubesOfOneMaterial(int path, int slot, const uint8_t* (&centres)[2], const uint8_t*& between)
+    {
+        m_Camera = &MakeDeferredCamera(path, false);
+        Derud::Material* shared = MakeMaterial("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 1, 1));
+        AddCube(shared, Vector3f(-1.4f, 0, 0));
+        AddCube(shared, Vector3f(1.4f, 0, 0));
+        gProbeEvent = kCameraEventAfterGBuffer;
+        gProbe = &ReadSlot;
+        gSlot = slot;
+        gSlotPixels.clear();
+        RenderWithLights(*m_Camera, {});
+        ASSERT_EQ(path, m_LastPath);
+        ASSERT_FALSE(gSlotPixels.empty());
+        for (int i = 0; i < 2; ++i)
+        {
+            const Vector3f centre = m_Camera->WorldToScreenPoint(Vector3f(i == 0 ? -1.4f : 1.4f, 0, 0));
+            centres[i] = &gSlotPixels[((size_t)centre.y * gSlotWidth + (size_t)centre.x) * 4];
+        }
+        between = &gSlotPixels[((size_t)64 * gSlotWidth + 64) * 4];
+    }
+    Camera* m_Camera = nullptr;
+};
+
+TEST_F(SharedMaterialTest, EachCubeOfOneMaterialHasItsAlbedoInTheGBuffer)
+{
+    const uint8_t* centres[2];
+    const uint8_t* between;
+    RenderTwoCubesOfOneMaterial(kRenderPathDeferred, 10, centres, between);
+    if (HasFatalFailure())
+        return;
+    for (const uint8_t* p : centres)
+        EXPECT_EQ((std::vector<int>{255, 0, 255, 255}), (std::vector<int>{p[0], p[1], p[2], p[3]}));
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), (std::vector<int>{between[0], between[1], between[2], between[3]}));
+}
+
+TEST_F(SharedMaterialTest, EachCubeOfOneMaterialHasItsNormalInThePrePassNormalsBuffer)
+{
+    const uint8_t* centres[2];
+    const uint8_t* between;
+    RenderTwoCubesOfOneMaterial(kRenderPathPrePass, 7, centres, between);
+    if (HasFatalFailure())
+        return;
+    // The buffer is cleared to zero; a drawn pixel holds an encoded unit normal.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_GT(centres[i][0] + centres[i][1] + centres[i][2], 100) << "cube " << i;
+    EXPECT_EQ(0, between[0] + between[1] + between[2] + between[3]);
+}
+
+// Whether an object lies beyond the shadow distance (stencil bit 5) is decided by the distance
+// the culling took, in both paths.
+TEST_F(DeferredLoopTest, BothPathsMarkObjectsBeyondTheCullingsShadowDistance)
+{
+    const struct
+    {
+        int path;
+        int albedoSlot, scratchSlot;
+    } paths[] = {{kRenderPathDeferred, 10, 11}, {kRenderPathPrePass, 7, 7}};
+    // No quality settings: their shadow distance would be 0.
+    const struct
+    {
+        float distance;
+        int stencil;
+    } distances[] = {{0.0f, 0xE0}, {100.0f, 0xC0}};
+    Camera* cameras[2];
+    for (int i = 0; i < 2; ++i)
+        cameras[i] = &MakeDeferredCamera(paths[i].path, false);
+    AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1), Vector3f(0, 0, 0));
+    gProbeEvent = kCameraEventAfterGBuffer;
+    gProbe = &ReadGBuffer;
+    for (int i = 0; i < 2; ++i)
+        for (const auto& d : distances)
+        {
+            gAlbedoSlot = paths[i].albedoSlot;
+            gScratchSlot = paths[i].scratchSlot;
+            gGBuffer = GBufferProbe();
+            RenderWithLights(*cameras[i], {}, false, d.distance);
+            ASSERT_EQ(paths[i].path, m_LastPath);
+            ASSERT_FALSE(gGBuffer.stencil.empty());
+            EXPECT_EQ(d.stencil, gGBuffer.stencil[(size_t)64 * gGBuffer.width + 64]) << "path " << paths[i].path << ", distance " << d.distance;
+        }
+}
+
+// The default sort mode groups objects by coarse distance only for a GPU that does not remove
+// hidden surfaces itself, whatever its graphics API.
+TEST_F(DeferredLoopTest, TheDefaultSortModeBucketsByDistanceOnlyWithoutHiddenSurfaceRemoval)
+{
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const struct
+    {
+        bool gles, removes;
+        int mode;
+        bool buckets;
+    } cases[] = {{true, false, 0, true}, {false, true, 0, false}, {true, true, 0, false}, {false, false, 0, true},
+                 {true, true, 1, true},  {false, false, 2, false}};
+    for (const auto& c : cases)
+    {
+        caps.isOpenGLES = c.gles;
+        caps.hasHiddenSurfaceRemovalGPU = c.removes;
+        camera.SetOpaqueSortMode(c.mode);
+        EXPECT_EQ(c.buckets, deferred_detail::UseDistanceBucketing(camera)) << "gles " << c.gles << ", removes " << c.removes << ", mode " << c.mode;
+    }
+    caps.isOpenGLES = m_SavedCaps.isOpenGLES;
+    caps.hasHiddenSurfaceRemovalGPU = m_SavedCaps.hasHiddenSurfaceRemovalGPU;
+}
+
+// A light volume is drawn from its mesh's positions (and normals), not from what the light
+// pass's program happens to take: a pass whose channels hold no position still covers the
+// light's sphere.
+TEST_F(DeferredLoopTest, ALightVolumeIsDrawnFromItsMeshsPositionsWhateverThePassTakes)
+{
+    Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
+    GfxDevice& device = GetGfxDevice();
+    m_Device->BeginFrame();
+    GetRenderManager().SetCurrentCamera(&camera);
+    RenderTexture::SetActive(nullptr);
+    camera.SetupRender(*g_SharedPassContext, kRenderFlagSetRenderTarget);
+    device.Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    RenderLoopContext context;
+    context.camera = &camera;
+    context.worldToCamera = device.GetViewMatrix();
+    // A position-only program drawing magenta.
+    ASSERT_NE(nullptr, MakeMaterial("Hidden/InternalErrorShader", ColorRGBAf(1, 1, 1, 1))->SetPassSlow(0, *g_SharedPassContext, 0));
+    ChannelAssigns colourOnly;
+    colourOnly.Bind(kShaderChannelColor, kVertexCompColor);
+    SharedLightData& point = PointLight(Vector3f(0, 0, 0), 1.5f, ColorRGBAf(1, 1, 1, 1));
+    ActiveLight active = Active(point);
+    active.screenRect = Rectf(0.3f, 0.3f, 0.4f, 0.4f);
+    RenderLightGeom(context, active, Vector3f(0, 0, 0), point.m_LocalToWorld, false, &colourOnly);
+    GetRenderManager().SetCurrentCamera(nullptr);
+    m_Device->EndFrame();
+    const golden::Image image = Capture();
+    auto at = [&image](int x, int y) {
+        const uint8_t* p = &image.rgba[((size_t)y * image.width + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ((std::vector<int>{255, 0, 255}), at(64, 64)) << "the sphere's centre";
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), at(4, 4)) << "outside its reach";
 }
 
 namespace

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CullResults.h"
+#include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/Camera/Core/LightCullingInterface.h"
 #include "Runtime/Camera/Core/CameraSeams.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -27,6 +29,7 @@
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/Camera/Shadows/ShadowMapCache.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Interfaces/IVRDevice.h"
@@ -42,6 +45,7 @@
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderImpl/IntShader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tools/MeshBuilder/BuiltinMeshes.h"
 
@@ -539,6 +543,58 @@ public:
 };
 }
 
+namespace
+{
+// Notes, at its first draw, the ambient harmonics and vertex lights its pass finds on the device.
+class LightValuesRenderer : public TestMeshRenderer
+{
+public:
+    using TestMeshRenderer::TestMeshRenderer;
+    void Render(int subset, const ChannelAssigns& channels) override
+    {
+        if (renders == 0)
+        {
+            const BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+            for (int i = 0; i < kShaderVecCount; ++i)
+                if (const char* name = GetBuiltinVectorParamName(i); name != nullptr && std::strcmp(name, "derud_SHAr") == 0)
+                    redAmbient = values.GetVectorParam(i);
+            vertexLightCount = values.GetVectorParam(kShaderVecVertexLightParams).x;
+            firstVertexLight = values.GetVectorParam(kShaderVecLightColor0);
+        }
+        TestMeshRenderer::Render(subset, channels);
+    }
+    Vector4f redAmbient = Vector4f(-1, -1, -1, -1);
+    float vertexLightCount = -1.0f;
+    Vector4f firstVertexLight = Vector4f(-1, -1, -1, -1);
+};
+}
+
+// An unlit pass after a lit object's base pass finds neither that object's ambient nor its
+// vertex lights.
+TEST_F(ForwardLightingTest, APassOfNoLightModeFindsNoAmbientAndNoVertexLights)
+{
+    ScopedRenderSettings scene;
+    scene.settings.SetAmbientMode(RenderSettings::kAmbientFlat);
+    scene.settings.SetAmbientSkyColor(ColorRGBAf(0.5f, 0.25f, 0.125f, 1));
+    Camera& camera = MakeForwardCamera();
+    const std::vector<const SharedLightData*> lights = FourVertexLightsScene();
+    Matrix4x4f world;
+    world.SetTRS(Vector3f(0, 1.8f, -1), Quaternionf::identity, Vector3f(0.5f, 0.5f, 0.5f));
+    Derud::Material* unlit = MakeMaterial("Unlit/Color", ColorRGBAf(1, 1, 1, 1));
+    unlit->SetCustomRenderQueue(2100);
+    m_Renderers.push_back(std::make_unique<LightValuesRenderer>(m_Cube, unlit, world));
+    LightValuesRenderer& watched = static_cast<LightValuesRenderer&>(*m_Renderers.back());
+    AABB bounds;
+    watched.GetWorldAABB(bounds);
+    GetRendererScene().AddRenderer(&watched, bounds, 0);
+    RenderWithLights(camera, lights);
+    ASSERT_GT(m_Renderers[0]->renders, 0);
+    ASSERT_GT(watched.renders, 0);
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), watched.redAmbient);
+    EXPECT_EQ(0.0f, watched.vertexLightCount);
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), watched.firstVertexLight);
+}
+
 TEST_F(ForwardLightingTest, GradientAmbientLightsEachFaceByWhereItLooks)
 {
     ScopedRenderSettings scoped;
@@ -758,6 +814,104 @@ TEST_F(ForwardShadowTest, SoftSunShadowsTakeTheFilteredCollect)
 {
     const golden::Image image = Sun(2, 1, true, kShadowSoft);
     EXPECT_EQ("", Compare(image, "forward-shadow-sun-soft"));
+}
+
+namespace
+{
+// A camera renderable that notes the shadow keywords it is drawn with.
+class ShadowKeywordsRenderable : public Renderable
+{
+public:
+    void RenderRenderable(const CullResults&, ShaderPassContext& context) override
+    {
+        const int depth = keywords::Create("SHADOWS_DEPTH");
+        const int off = keywords::Create("SHADOWS_OFF");
+        drawn = true;
+        shadowsOn = context.keywords.IsEnabled(depth) || !context.keywords.IsEnabled(off);
+    }
+    int AddAsRenderNode(RenderNodeQueue&, int) override { return -1; }
+    bool drawn = false;
+    bool shadowsOn = true;
+};
+}
+
+// The receivers draw with the sun's shadow keywords; whatever draws after them with its own
+// shaders (camera renderables between the queues, after the opaque objects, in the transparent
+// queues; the sky) finds them off.
+TEST_F(ForwardShadowTest, TheReceiversShadowKeywordsDoNotOutliveTheirDraws)
+{
+    Camera& camera = MakeForwardCamera();
+    CastersBeforeAWall();
+    // A receiver in a later queue puts a queue change after the first receivers.
+    TestMeshRenderer& late = AddCube(ColorRGBAf(1, 1, 1, 1), Vector3f(0, -1.6f, -0.5f), 0.8f);
+    late.GetMaterial(0)->SetCustomRenderQueue(2200);
+    SharedLightData& sun = Shadowed(
+        NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10), kShadowHard);
+    const int queues[] = {2100, 2450, 2600};
+    ShadowKeywordsRenderable renderables[3];
+    for (int i = 0; i < 3; ++i)
+        GetRenderManager().AddCameraRenderable(&renderables[i], queues[i]);
+    RenderWithLights(camera, {&sun}, true, &m_ShadowedLights);
+    for (ShadowKeywordsRenderable& renderable : renderables)
+        GetRenderManager().RemoveCameraRenderable(&renderable);
+    ASSERT_EQ(1, m_ShadowedLights);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(renderables[i].drawn) << "queue " << queues[i];
+        EXPECT_FALSE(renderables[i].shadowsOn) << "queue " << queues[i];
+    }
+    EXPECT_TRUE(g_SharedPassContext->keywords.IsEnabled(keywords::Create("SHADOWS_OFF"))) << "after the camera";
+    EXPECT_FALSE(g_SharedPassContext->keywords.IsEnabled(keywords::Create("SHADOWS_DEPTH"))) << "after the camera";
+}
+
+namespace
+{
+// Notes the camera's world clip planes its last draw (the camera's, after its shadow caster
+// draws) finds on the device.
+class ClipPlanesRenderer : public TestMeshRenderer
+{
+public:
+    using TestMeshRenderer::TestMeshRenderer;
+    void Render(int subset, const ChannelAssigns& channels) override
+    {
+        planes.clear();
+        for (int i = 0; i < 6; ++i)
+            planes.push_back(GetGfxDevice().GetBuiltinParamValues().GetVectorParam(kShaderVecCameraWorldClipPlanes0 + i));
+        TestMeshRenderer::Render(subset, channels);
+    }
+    std::vector<Vector4f> planes;
+};
+}
+
+// The shadow maps are drawn from the light's views: the objects drawn after them find the
+// camera's own clip planes again.
+TEST_F(ForwardShadowTest, ObjectsDrawnAfterTheShadowMapsFindTheCamerasClipPlanes)
+{
+    Camera& camera = MakeForwardCamera();
+    CastersBeforeAWall();
+    Matrix4x4f world;
+    world.SetTRS(Vector3f(0, -1.6f, -0.5f), Quaternionf::identity, Vector3f(0.8f, 0.8f, 0.8f));
+    m_Renderers.push_back(std::make_unique<ClipPlanesRenderer>(m_Cube, MakeMaterial("Legacy Shaders/Diffuse", ColorRGBAf(1, 1, 1, 1)), world));
+    ClipPlanesRenderer& watched = static_cast<ClipPlanesRenderer&>(*m_Renderers.back());
+    AABB bounds;
+    watched.GetWorldAABB(bounds);
+    GetRendererScene().AddRenderer(&watched, bounds, 0);
+    SharedLightData& sun = Shadowed(
+        NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10), kShadowHard);
+    RenderWithLights(camera, {&sun}, true, &m_ShadowedLights);
+    ASSERT_EQ(1, m_ShadowedLights);
+    ASSERT_GT(watched.renders, 1) << "a caster and a receiver";
+    ASSERT_EQ(6u, watched.planes.size());
+    // The planes of the camera's own view and projection, as its set-up gives them.
+    m_Device->BeginFrame();
+    camera.SetupRender(*g_SharedPassContext, kRenderFlagSetRenderTarget);
+    for (int i = 0; i < 6; ++i)
+    {
+        const Vector4f want = GetGfxDevice().GetBuiltinParamValues().GetVectorParam(kShaderVecCameraWorldClipPlanes0 + i);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(want[c], watched.planes[(size_t)i][c], 1e-4f) << "plane " << i << ", component " << c;
+    }
+    m_Device->EndFrame();
 }
 
 // A build made without shadows draws the soft sun as a quality level without shadows does; one
