@@ -427,7 +427,8 @@ TextureFormat ResampleWorkingFormat(TextureFormat a, TextureFormat b)
 
 void ImageReference::BlitImage(const ImageReference& source, ColorSpace space, BlitMode mode)
 {
-    if (!m_Image || !source.m_Image)
+    // A mode past the four blits names none: nothing is written.
+    if (!m_Image || !source.m_Image || mode < kBlitCopy || mode > kBlitHighQualityScale)
         return;
     if (mode != kBlitHighQualityScale)
     {

@@ -168,6 +168,18 @@ TEST(ImageBlitter, CopyBetweenSizesTouchesOnlyTheOverlap)
     EXPECT_EQ((std::vector<uint8_t>{1, 1, 1, 2, 2, 2, 9, 9, 9}), Bytes(dst));
 }
 
+TEST(ImageBlitter, AModePastTheFourBlitsWritesNothing)
+{
+    Image src = MakeImage(1, 1, kTexFormatRGB24, {1, 2, 3});
+    for (int mode : {-1, 4})
+    {
+        Image dst(1, 1, kTexFormatRGBA32);
+        std::memset(dst.GetImageData(), 9, 4);
+        dst.BlitImage(src, static_cast<ImageReference::BlitMode>(mode));
+        EXPECT_EQ((std::vector<uint8_t>{9, 9, 9, 9}), Bytes(dst)) << mode;
+    }
+}
+
 TEST(ImageBlitter, BilinearHalvingAveragesEach2x2BlockTruncatingTwice)
 {
     // Columns 0 and 1 of row 0: 10 and 13 -> 11; row 1: 20 and 25 -> 22; vertically (11 + 22) / 2 = 16.
