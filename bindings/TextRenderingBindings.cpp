@@ -65,7 +65,8 @@ TextRenderingScriptingClasses& GetTextRenderingScriptingClasses()
 
 void InvokeFontTextureRebuilt(Font& font)
 {
-    ScriptingObject* wrapper = font.GetCachedScriptingObject();
+    // A font no script has touched yet is announced too: its wrapper is made here.
+    ScriptingObject* wrapper = Scripting::ScriptingWrapperFor(&font);
     if (wrapper == nullptr)
         return;
     ScriptingMethod method = GetTextRenderingScriptingClasses().invokeTextureRebuilt;

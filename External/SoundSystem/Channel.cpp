@@ -107,7 +107,8 @@ void SystemImpl::update3D(uint32_t index)
 {
     ChannelSlot& c = slots[index];
     c.changed3D = false;
-    bool is3D = c.sound ? (c.mode & MODE_3D) != 0 : false;
+    // The channel's own mode: a channel playing a unit has no sound but may be placed in 3D.
+    bool is3D = (c.mode & MODE_3D) != 0;
     if (!is3D) {
         c.rolloffGain = 1;
         c.dopplerFactor = 1;

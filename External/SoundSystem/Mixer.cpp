@@ -632,10 +632,12 @@ unsigned SystemImpl::produceSource(ChannelSlot& c, unsigned begin, unsigned n, u
 void SystemImpl::mixIntoGroup(ChannelSlot& c, int srcCh, unsigned begin, unsigned frames, const float* src, unsigned produced)
 {
     float pan = c.pan;
-    if (c.sound && (c.mode & MODE_3D))
+    const bool is3D = (c.mode & MODE_3D) != 0;
+    if (is3D)
         pan = c.pan * (1.0f - c.panLevel) + c.pan3D * c.panLevel;
     float m[kMaxChannels][kMaxChannels];
-    if (c.dspSource) {
+    // A unit's output already has the output's layout: it passes as it is unless placed in 3D.
+    if (c.dspSource && !is3D) {
         for (int o = 0; o < kMaxChannels; ++o)
             for (int i = 0; i < kMaxChannels; ++i)
                 m[o][i] = o == i ? 1.0f : 0.0f;

@@ -46,7 +46,11 @@ void AudioLowPassFilter::AwakeFromLoad(AwakeFromLoadMode mode)
     Derud::GameObject* go = GetGameObjectPtr();
     AudioSource* source = go != nullptr ? go->QueryComponent<AudioSource>() : nullptr;
     if (source != nullptr && source->GetMaxDistance() > 0.0f)
+    {
         ScaleCurveTime(m_LowpassLevelCustomCurve, 1.0f / source->GetMaxDistance());
+        // The keys are fractions now: a later awake must not divide them again.
+        m_OlderVersion = false;
+    }
 }
 
 void AudioLowPassFilter::Update()

@@ -33,7 +33,7 @@ public:
     void SetCustomLowpassLevelCurve(const AnimationCurve& curve);
 
     // Data of version 2 or older kept key times in distance units: the awake divides them by
-    // the source's MaxDistance. The flag is not stored.
+    // the source's MaxDistance once, then clear the flag. The flag is not stored.
     bool IsFromOlderVersion() const { return m_OlderVersion; }
     void SetFromOlderVersion(bool older) { m_OlderVersion = older; }
 

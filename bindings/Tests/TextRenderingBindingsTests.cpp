@@ -164,6 +164,40 @@ TEST_F(ScriptText, TextureRebuiltCallsTheStaticHandlersBeforeTheFontsOwn)
     EXPECT_EQ("static;own;", Text("RebuiltLog"));
 }
 
+// A font loaded and never touched by script has no wrapper yet: its load and its atlas rebuild
+// make one and still announce the font, so labels drawn with it rebuild their geometry.
+TEST_F(ScriptText, ARebuiltFontWithoutAWrapperIsAnnouncedToo)
+{
+    using TextRenderingPrivate::Font;
+    const int savedMaxTexture = GetGraphicsCaps().maxTextureSize;
+    GetGraphicsCaps().maxTextureSize = 4096;
+    Font* font = CreateObjectFromCode<Font>();
+    font->SetName("Unwrapped");
+    font->SetConvertCase(TextRenderingPrivate::kDynamicFontMarker);
+    font->GetFontNamesForWriting() = {"Arial"};
+    const std::vector<char> data = texttest::ReadTestFont("LiberationSans-Regular.ttf");
+    font->SetFontData(data.data(), data.size());
+    font->SetFontSize(16);
+    font->SetTexture(CreateObjectFromCode<Texture2D>());
+    ASSERT_EQ(nullptr, font->GetCachedScriptingObject());
+    Text("RebuiltNamesSetup");
+    font->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_NE(nullptr, font->GetCachedScriptingObject());
+    // Latin, Greek and Cyrillic glyphs overflow the four blocks of the first atlas: it is rebuilt
+    // (and grows) once.
+    for (unsigned c = 0x21; c < 0x500 && font->GetAtlasHeight() == 256u; ++c)
+    {
+        if (c >= 0x7F && c < 0xA1)
+            continue;
+        const uint16_t ch = (uint16_t)c;
+        ASSERT_TRUE(font->CacheFontForText(&ch, 1, 0, 1.0f, 0, {}));
+    }
+    EXPECT_EQ(512u, font->GetAtlasHeight());
+    EXPECT_EQ("Unwrapped;Unwrapped;", Text("RebuiltNamesLog")) << "the load, then the rebuild";
+    GetGraphicsCaps().maxTextureSize = savedMaxTexture;
+    DestroySingleObject(font);
+}
+
 TEST_F(ScriptText, TextMeshPropertiesReachTheComponent)
 {
     EXPECT_EQ("True 1 4 1 UpperLeft 1|Hello True MiddleCenter Right 20 Bold 0.5 1 128", Text("TextMesh", "Hello"));

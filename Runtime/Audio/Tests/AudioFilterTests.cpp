@@ -368,6 +368,10 @@ TEST_F(AudioFilterTest, CurveSettersEndAtTimeOneAndOlderLowPassCurvesAreRescaled
     lowPass->SetFromOlderVersion(true);
     lowPass->AwakeFromLoad(kDefaultAwakeFromLoad);
     EXPECT_FLOAT_EQ(0.5f, lowPass->GetCustomLowpassLevelCurve().GetKey(1).time);
+    // A second awake (the object woken again) keeps the converted times.
+    EXPECT_FALSE(lowPass->IsFromOlderVersion());
+    lowPass->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_FLOAT_EQ(0.5f, lowPass->GetCustomLowpassLevelCurve().GetKey(1).time);
     std::unique_ptr<AnimationCurve> copy(lowPass->GetCustomLowpassLevelCurveCopy());
     EXPECT_EQ(2, copy->GetKeyCount());
 }

@@ -144,6 +144,42 @@ namespace DerudTests.AudioApi
             NAssert.LessOrEqual(generator.calls - after, 2);
         }
 
+        // A generator is placed like a clip: a fully spatial one 100 units from the listener, on
+        // the logarithmic roll-off from a minimum distance of 1, is heard at a hundredth of its
+        // level beside the listener.
+        [Test]
+        public void AGeneratorFarFromTheListenerIsAttenuatedByDistance()
+        {
+            GameObject ears = new GameObject("Ears");
+            ears.AddComponent<AudioListener>();
+            try
+            {
+                Func<Vector3, double> level = position =>
+                {
+                    AudioSource source = NewSource(null);
+                    source.transform.position = position;
+                    source.spatialBlend = 1.0f;
+                    source.rolloffMode = AudioRolloffMode.Logarithmic;
+                    source.minDistance = 1.0f;
+                    ConstantGenerator generator = source.gameObject.AddComponent<ConstantGenerator>();
+                    source.Play();
+                    double rms = Rms(Render(20), 2000, 4000);
+                    NAssert.Greater(generator.calls, 0);
+                    Object.DestroyImmediate(source.gameObject);
+                    Render(2);
+                    return rms;
+                };
+                double beside = level(Vector3.zero);
+                NAssert.AreEqual(0.25, beside, 0.01);
+                double far = level(new Vector3(0, 0, 100));
+                NAssert.AreEqual(0.01, far / beside, 0.001);
+            }
+            finally
+            {
+                Object.DestroyImmediate(ears);
+            }
+        }
+
         // The generator is the source's own sound, not one of its effects: it stays on its channel
         // whether the effects are bypassed or not, and a second script filter on the object
         // processes what it makes (half of the generator's level heard alone).

@@ -341,6 +341,18 @@ namespace DerudTests
 #pragma warning restore 618
                     return s_RebuiltFont.GetInstanceID().ToString();
                 }
+                // Every announced font by name, whichever font it is.
+                case "RebuiltNamesSetup":
+                {
+                    s_RebuiltLog = "";
+                    Font.textureRebuilt += OnRebuiltName;
+                    return "";
+                }
+                case "RebuiltNamesLog":
+                {
+                    Font.textureRebuilt -= OnRebuiltName;
+                    return s_RebuiltLog;
+                }
                 case "RebuiltLog":
                 {
                     Font.textureRebuilt -= OnRebuilt;
@@ -408,6 +420,10 @@ namespace DerudTests
         static void OnRebuilt(Font font)
         {
             s_RebuiltLog += (font == s_RebuiltFont ? "static" : "other") + ";";
+        }
+        static void OnRebuiltName(Font font)
+        {
+            s_RebuiltLog += font.name + ";";
         }
     }
 }
