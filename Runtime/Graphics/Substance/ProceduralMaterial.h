@@ -109,7 +109,13 @@ public:
     void SetSubstancePackageID(int id) { m_SubstancePackage.SetInstanceID(id); }
     int GetPendingGenerationCount() const { return m_PendingGenerations; }
     void IncrementPendingGenerations() { ++m_PendingGenerations; }
-    void DecrementPendingGenerations() { --m_PendingGenerations; }
+    // Never below none: a refused request of a material loaded frozen (its count already 0)
+    // gives back what it never took, and a wait on -1 would never end.
+    void DecrementPendingGenerations()
+    {
+        if (m_PendingGenerations > 0)
+            --m_PendingGenerations;
+    }
     void ClearPendingGenerations() { m_PendingGenerations = 0; }
     int GetAnimationUpdateRate() const { return m_AnimationUpdateRate; }
     void SetAnimationUpdateRate(int rate) { m_AnimationUpdateRate = rate; }

@@ -246,6 +246,10 @@ TEST_F(SubstanceTest, RebuildingABrokenOrFrozenMaterialLeavesNothingToWaitFor)
     EXPECT_EQ(frozen->GetPendingGenerationCount(), 0);
     frozen->ClearCache();  // refused too, and takes nothing
     EXPECT_EQ(frozen->GetPendingGenerationCount(), 0);
+    // A request that took nothing (a frozen material as it is loaded) leaves none to wait for.
+    GetSubstanceSystem().QueueSubstance(frozen, false);
+    EXPECT_EQ(frozen->GetPendingGenerationCount(), 0);
+    GetSubstanceSystem().WaitFinished(frozen);
 }
 
 TEST_F(SubstanceTest, FrozenMaterialsRefuseWithTheirMessage)
