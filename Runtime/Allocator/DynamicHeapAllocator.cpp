@@ -303,9 +303,9 @@ bool DynamicHeapAllocator<LLAlloc>::TryDeallocate(void* ptr)
             {
                 m_TotalAllocatedBytes.Subtract(size);
                 m_NumAllocations.Subtract(1);
-                // An emptied pool is released unless it is the only one of the list: a process
-                // that frees its last block and allocates again must not pay for a new pool.
-                if (--pool->allocationCount == 0 && !(pool->prev == nullptr && pool->next == nullptr))
+                // An emptied pool goes back to the system, the last one of its list too: the
+                // reserved size then counts only memory that holds blocks.
+                if (--pool->allocationCount == 0)
                     ReleasePool(pool);
                 return true;
             }

@@ -38,13 +38,39 @@ public:
     size_t WriteValueType(const T& value, size_t align = alignof(T))
     {
         static_assert(std::is_trivially_copyable_v<T>, "GrowableBuffer holds trivially copyable values");
+        const size_t padded = AlignUp(sizeof(T), align);
+        size_t offset = ReserveBytes(padded, align);
+        if (offset == kWriteFailed)
+            return kWriteFailed;
+        std::memcpy(m_Data + offset, &value, sizeof(T));
+        if (padded > sizeof(T))
+            std::memset(m_Data + offset + sizeof(T), 0, padded - sizeof(T));
+        return offset;
+    }
+
+    // Room for byteCount bytes at the write position rounded up to align, for data the caller
+    // writes in place (its storage may move with the next write, so it keeps the offset, not a
+    // pointer); the write position ends right after them. The alignment gap reads as zeros, so
+    // equal writes give equal bytes. Returns the offset, or kWriteFailed with nothing changed.
+    size_t ReserveBytes(size_t byteCount, size_t align)
+    {
         size_t offset = AlignUp(m_Size, align);
-        size_t end = AlignUp(offset + sizeof(T), align);
+        if (byteCount > SIZE_MAX - offset)
+            return kWriteFailed;
+        size_t end = offset + byteCount;
         if (m_Capacity < end && !EnlargeBuffer(offset, end))
             return kWriteFailed;
+        if (offset > m_Size)
+            std::memset(m_Data + m_Size, 0, offset - m_Size);
         m_Size = end;
-        std::memcpy(m_Data + offset, &value, sizeof(T));
         return offset;
+    }
+
+    // Takes the write position back to an earlier one (a writer undoing a partial write).
+    void RewindTo(size_t position)
+    {
+        if (position < m_Size)
+            m_Size = position;
     }
 
     // Reads a value written at offset (the caller keeps offset + sizeof(T) within the size).

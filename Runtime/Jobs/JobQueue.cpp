@@ -583,8 +583,18 @@ bool JobQueue::ExecuteJobFromMainQueue()
     group->node = node;
     JobInfo* job = group->mainThreadJobs;
     group->mainThreadJobs = nullptr;
-    job->SetNext(nullptr);
-    Exec(job, kReleaseJobAndReference);
+    // Every job of the chain runs here; the last one to finish completes (and may recycle) the
+    // group, so each link is read before its job runs, and only the first drops the scheduler's
+    // reference: the group cannot complete while a later job is still counted.
+    uint32_t release = kReleaseJobAndReference;
+    while (job != nullptr)
+    {
+        JobInfo* next = static_cast<JobInfo*>(job->Next());
+        job->SetNext(nullptr);
+        Exec(job, release);
+        release = kReleaseJob;
+        job = next;
+    }
     return true;
 }
 

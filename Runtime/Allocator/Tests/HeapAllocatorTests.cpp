@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -201,10 +202,25 @@ TEST(DynamicHeapAllocator, RequestsBelowAQuarterIncrementSearchAllPoolsLargerOne
     for (void* p : fill)
         allocator.Deallocate(p);
     allocator.Deallocate(a);
-    EXPECT_EQ(1, allocator.GetPoolCount());  // the last pool is kept for the next request
-    EXPECT_EQ(1048576u, allocator.GetReservedMemorySize());
+    EXPECT_EQ(0, allocator.GetPoolCount());  // the last pool emptied and was released as well
+    EXPECT_EQ(0u, allocator.GetReservedMemorySize());
     EXPECT_EQ(0, allocator.GetNumberOfAllocations());
     EXPECT_TRUE(allocator.CheckIntegrity());
+
+    // The next request makes a pool again, and its block holds what is written to it.
+    uint8_t* again = static_cast<uint8_t*>(allocator.Allocate(100000, 16));
+    ASSERT_NE(nullptr, again);
+    std::memset(again, 0x5C, 100000);
+    EXPECT_EQ(1, allocator.GetPoolCount());
+    EXPECT_EQ(1048576u, allocator.GetReservedMemorySize());
+    EXPECT_TRUE(allocator.Contains(again));
+    EXPECT_EQ(0x5C, again[0]);
+    EXPECT_EQ(0x5C, again[99999]);
+    EXPECT_TRUE(allocator.CheckIntegrity());
+    allocator.Deallocate(again);
+    EXPECT_EQ(0, allocator.GetPoolCount());
+    EXPECT_EQ(0u, allocator.GetReservedMemorySize());
+    EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
 }
 
 TEST(DynamicHeapAllocator, PoolSizedRequestsAndHugeBlocksBecomeLargeBlocksWithFullSizes)

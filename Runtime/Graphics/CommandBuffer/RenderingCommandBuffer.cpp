@@ -172,9 +172,10 @@ struct CommandRun
 
 // Where the stream's next kind word, record or property sheet starts after `offset` bytes: the
 // one alignment rule of the stream, used by the writer and the reader alike.
+constexpr size_t kStreamAlignment = 4;
 constexpr size_t RecordOffset(size_t offset)
 {
-    return (offset + 3) & ~size_t(3);
+    return (offset + kStreamAlignment - 1) & ~(kStreamAlignment - 1);
 }
 
 // The reading side of the stream: each read starts at RecordOffset of where the last ended.
@@ -581,24 +582,16 @@ using Commands = CommandTable<DrawRendererRecord, DrawMeshRecord, DrawProcedural
 
 RenderingCommandBuffer::RenderingCommandBuffer() : m_TempRTs(kMemRenderer)
 {
-    m_Data = static_cast<uint8_t*>(DERUD_MALLOC_ALIGNED(kMemRenderer, kInitialCapacity, 64));
-    m_Capacity = kInitialCapacity;
 }
 
 RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& other)
-    : ThreadSharedObject(), m_TempRTs(other.m_TempRTs), m_Name(other.m_Name)
+    : ThreadSharedObject(), m_Commands(other.m_Commands), m_TempRTs(other.m_TempRTs), m_Name(other.m_Name)
 {
-    m_Capacity = std::max(other.m_Capacity, kInitialCapacity);
-    m_Data = static_cast<uint8_t*>(DERUD_MALLOC_ALIGNED(kMemRenderer, m_Capacity, 64));
-    m_Size = other.m_Size;
-    if (m_Size != 0)
-        std::memcpy(m_Data, other.m_Data, m_Size);
 }
 
 RenderingCommandBuffer::~RenderingCommandBuffer()
 {
     ReleaseTempRTs();
-    DERUD_FREE(kMemRenderer, m_Data);
 }
 
 RenderingCommandBuffer* RenderingCommandBuffer::Create()
@@ -611,40 +604,28 @@ void RenderingCommandBuffer::Release() const
     ThreadSharedObject::Release(kMemRenderer);
 }
 
-size_t RenderingCommandBuffer::Reserve(size_t n)
-{
-    const size_t offset = RecordOffset(m_Size);
-    const size_t needed = offset + n;
-    if (needed > m_Capacity)
-    {
-        const size_t capacity = m_Capacity + std::max(kMinimumGrowth, needed - m_Capacity);
-        m_Data = static_cast<uint8_t*>(DERUD_REALLOC_ALIGNED(kMemRenderer, m_Data, capacity, 64));
-        m_Capacity = capacity;
-    }
-    if (offset > m_Size)
-        std::memset(m_Data + m_Size, 0, offset - m_Size);
-    m_Size = needed;
-    return offset;
-}
-
 template<class Record>
 void RenderingCommandBuffer::Append(const Record& record, const ShaderPropertySheet* properties)
 {
     static_assert(std::is_trivially_copyable_v<Record>, "a record is copied whole into the stream");
-    // Reserve may move the storage: the offset is taken before the data pointer is read.
+    const size_t start = m_Commands.GetSize();
     const uint32_t kindWord = Record::kKind;
-    const size_t kindOffset = Reserve(sizeof(kindWord));
-    std::memcpy(m_Data + kindOffset, &kindWord, sizeof(kindWord));
-    const size_t recordOffset = Reserve(sizeof(Record));
-    std::memcpy(m_Data + recordOffset, &record, sizeof(Record));
+    bool written = m_Commands.WriteValueType(kindWord, kStreamAlignment) != GrowableBuffer::kWriteFailed &&
+                   m_Commands.WriteValueType(record, kStreamAlignment) != GrowableBuffer::kWriteFailed;
     if constexpr (Record::kHasSheet)
     {
-        if (properties != nullptr)
+        if (written && properties != nullptr)
         {
-            const size_t sheetOffset = Reserve(properties->GetSerializeSize());
-            properties->SerializeTo(m_Data + sheetOffset);
+            // The storage may move while growing: the offset is taken before the data pointer.
+            const size_t sheetOffset = m_Commands.ReserveBytes(properties->GetSerializeSize(), kStreamAlignment);
+            written = sheetOffset != GrowableBuffer::kWriteFailed;
+            if (written)
+                properties->SerializeTo(m_Commands.GetData() + sheetOffset);
         }
     }
+    // A command cut short would make the reader misread every later one.
+    if (!written)
+        m_Commands.RewindTo(start);
 }
 
 namespace
@@ -800,7 +781,7 @@ bool RenderingCommandBuffer::GetAndCheckRT(int builtinType, int nameID, const ch
 
 void RenderingCommandBuffer::ExecuteCommandBuffer(ShaderPassContext& context)
 {
-    if (m_Size == 0)
+    if (m_Commands.GetSize() == 0)
         return;
     GfxDevice& device = GetGfxDevice();
     const Matrix4x4f savedWorld = device.GetWorldMatrix();

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "Runtime/Containers/GrowableBuffer.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/TextureFormat.h"
@@ -128,7 +129,7 @@ public:
     void AddIssuePluginEvent(RenderPluginEventCallback callback, int eventID);
 
     // Empties the stream; the temporaries stay.
-    void ClearCommands() { m_Size = 0; }
+    void ClearCommands() { m_Commands.ResetWritePosition(); }
     // Every held temporary goes back to the render buffer manager.
     void ReleaseTempRTs();
 
@@ -141,24 +142,21 @@ public:
     // *texture to the texture of the identifier's instance id.
     bool GetAndCheckRT(int builtinType, int nameID, const char* operation, RenderTexture*& texture);
 
-    size_t GetCommandBytes() const { return m_Size; }
-    const uint8_t* GetCommandData() const { return m_Data; }
-    size_t GetCapacity() const { return m_Capacity; }
+    size_t GetCommandBytes() const { return m_Commands.GetSize(); }
+    const uint8_t* GetCommandData() const { return m_Commands.GetData(); }
+    size_t GetCapacity() const { return m_Commands.GetCapacity(); }
     size_t GetTempRTCount() const { return m_TempRTs.size(); }
     RenderTexture* GetTempRT(size_t index) const { return m_TempRTs[index].second; }
 
 private:
     RenderingCommandBuffer& operator=(const RenderingCommandBuffer&) = delete;
 
-    // Room for n more bytes at the next 4-byte aligned offset; returns that offset.
-    size_t Reserve(size_t n);
-    // The record's kind word, the record, and for a draw its property sheet when it has one.
+    // The record's kind word, the record, and for a draw its property sheet when it has one;
+    // all of it or, when the stream cannot grow, none of it (the stream stays as it was).
     template<class Record>
     void Append(const Record& record, const ShaderPropertySheet* properties = nullptr);
 
-    uint8_t* m_Data = nullptr;  // 64-byte aligned
-    size_t m_Size = 0;
-    size_t m_Capacity = 0;
+    GrowableBuffer m_Commands{kInitialCapacity, kMinimumGrowth};
     dynamic_array<std::pair<int, RenderTexture*>> m_TempRTs;
     std::string m_Name = "Unnamed command buffer";
 };

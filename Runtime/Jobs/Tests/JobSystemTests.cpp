@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <pthread.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "Runtime/Jobs/JobBatchDispatcher.h"
@@ -494,6 +496,29 @@ TEST_P(JobSystemTest, WaitingForAMainThreadGroupOnTheMainThreadRunsIt)
     CompleteFenceInternal(mainFence);
     EXPECT_EQ(mainWork.runs.load(), 1);
     EXPECT_EQ(mainWork.onMainThread.load(), 1);
+}
+
+// Runs in a child process of its own: a wait that never ends must fail the test, not hang the
+// suite, so the child is killed by its alarm when the group does not complete.
+int RunMainThreadForEachOfThree(int workers)
+{
+    alarm(30);
+    CreateJobQueue("Derud Job System", "Worker Thread", workers);
+    Counter counter;
+    JobFence fence;
+    ScheduleJobForEachInternal(fence, &CountForEach, &counter, 3, nullptr, kJobPriorityMainThread);
+    CompleteFenceInternal(fence);
+    bool whole = counter.runs.load() == 3 && counter.onMainThread.load() == 3 && IsFenceDone(fence);
+    DestroyJobQueue();
+    return whole ? 0 : 1;
+}
+
+TEST(JobSystem, MainThreadGroupOfSeveralJobsRunsEveryJobOnTheMainThread)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int workers : {0, 1, 3})
+        EXPECT_EXIT(std::_Exit(RunMainThreadForEachOfThree(workers)), testing::ExitedWithCode(0), "")
+            << workers << " workers";
 }
 
 TEST_P(JobSystemTest, WorkDependingOnAMainThreadGroupWaitsForItAndNeverMovesIt)

@@ -576,6 +576,27 @@ TEST_F(CommandBufferTest, EveryCommandIsWrittenAsItWasWhenTheHashWasMade)
     EXPECT_EQ(0xca44f8bdce5d0d1aull, stream) << "the stream hashes to " << hex << " (" << buffer->GetCommandBytes() << " bytes)";
 }
 
+// A command larger than the growth step grows the stream by its own size, counted from where
+// it starts, and lands whole behind the commands before it.
+TEST_F(CommandBufferTest, ADrawWithASheetLargerThanTheGrowthStepGrowsByTheSheet)
+{
+    ShaderPropertySheet properties(kMemTempAlloc);
+    for (int i = 0; i < 1024; ++i)
+        properties.SetVector(NameFromIndex(910000 + i), Vector4f((float)i, 1, 2, 3), false);
+    const size_t sheetBytes = properties.GetSerializeSize();
+    ASSERT_GT(sheetBytes, size_t(RenderingCommandBuffer::kMinimumGrowth));
+    std::vector<uint8_t> expected(sheetBytes);
+    properties.SerializeTo(expected.data());
+
+    BufferRef buffer;
+    buffer->AddSetGlobalFloat(Name("_A").index, 1.0f);
+    buffer->AddDrawMesh(nullptr, Matrix4x4f::identity, nullptr, 0, -1, &properties);
+    EXPECT_EQ(256u + sheetBytes, buffer->GetCapacity());
+    ASSERT_GE(buffer->GetCommandBytes(), sheetBytes);
+    const uint8_t* tail = buffer->GetCommandData() + buffer->GetCommandBytes() - sheetBytes;
+    EXPECT_EQ(0, std::memcmp(expected.data(), tail, sheetBytes));
+}
+
 // One of every command run on the device: the image it leaves on screen, the plug-in events and
 // the pass context's values, hashed against the hash the reader gave when the table was made.
 TEST_F(CommandBufferTest, EveryCommandRunsAsItDidWhenTheHashWasMade)
