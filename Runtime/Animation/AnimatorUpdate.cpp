@@ -485,6 +485,10 @@ void Animator::ApplyBuiltinRootMotionFromScript()
 // animator moves the transform itself.
 void Animator::ApplyBuiltinRootMotion()
 {
+    // A played-back root stands where the recording put it, also when a script's move callback
+    // starts the playback and asks for the built-in motion.
+    if (IsPlayingBack())
+        return;
     if (m_Humanoid != nullptr)
     {
         ApplyHumanoidRootMotion();
