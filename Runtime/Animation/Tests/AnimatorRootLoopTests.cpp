@@ -137,8 +137,8 @@ TEST_F(AnimatorRootLoopTest, TheRootMovesOnAcrossEveryLoopOfItsClips)
     {
         SCOPED_TRACE(c.name);
         std::vector<AnimationClip*> clips;
-        for (const std::vector<float>& spec : c.clips)
-            clips.push_back(&Walk("Clip", spec[0], spec[1], spec[2], c.loop));
+        for (const std::vector<float>& walk : c.clips)
+            clips.push_back(&Walk("Clip", walk[0], walk[1], walk[2], c.loop));
         Derud::GameObject& root = NewObject("Walker");
         TransformOf(root).SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
         Animator& animator = AnimatorOf(root);
