@@ -155,7 +155,9 @@ void ToScript(const SplatPrototype& p, ScriptingObject* o, ScriptingClass* k)
 
 void FromScript(ScriptingObject* o, ScriptingClass* k, TreePrototype& p)
 {
-    p.prefab = PPtr<Derud::GameObject>(GetReferenceID(o, k, "m_Prefab"));
+    // Only a live game object is kept: a destroyed one's id would otherwise stay in the data.
+    const PPtr<Derud::GameObject> prefab(GetReferenceID(o, k, "m_Prefab"));
+    p.prefab = prefab.Resolve() != nullptr ? prefab : PPtr<Derud::GameObject>();
     p.bendFactor = GetValue<float>(o, k, "m_BendFactor");
 }
 

@@ -144,6 +144,9 @@ private:
 // the manager's queries.
 struct SpeedTreeWindAsset
 {
+    // The class name references to wind assets are stored and looked up under.
+    static const char* GetClassStringStatic() { return "SpeedTreeWindAsset"; }
+
     SpeedTreeWind wind;
 };
 

@@ -337,6 +337,7 @@ AABB TerrainManager::GetWorldAABB(const Terrain& terrain) const
 Derud::GameObject* TerrainManager::CreateTerrainGameObject(TerrainData* data)
 {
     Derud::GameObject& go = CreateGameObject("Terrain", "Transform", "Terrain", nullptr);
+    go.SetIsStaticDeprecated(true);
     if (Terrain* terrain = go.QueryComponent<Terrain>())
         terrain->SetTerrainData(PPtr<TerrainData>(data));
     if (ITerrainPhysics* physics = GetITerrainPhysics())

@@ -33,6 +33,16 @@ void Tree::InitializeClass()
     Derud::GameObject::RegisterMessageHandler(CLASS_Tree, kOnWillRenderObject, &OnWillRenderObjectMessage, kMessageParameterNone);
 }
 
+bool Tree::HasSpeedTreeWind() const
+{
+    // The class is looked up by its registered name: an object of any other class that the
+    // stored reference names is no wind asset.
+    const int classID = Object::StringToClassID(SpeedTreeWindAsset::GetClassStringStatic());
+    if (classID < 0 || m_SpeedTreeWindAsset.GetInstanceID() == 0)
+        return false;
+    return InstanceIDToObjectChecked(m_SpeedTreeWindAsset.GetInstanceID(), classID) != nullptr;
+}
+
 uint32_t Tree::CalculateSupportedMessages()
 {
     return kSupportsOnWillRenderObject;

@@ -6,8 +6,8 @@
 
 // The component on tree prefabs (class 193). When its game object is about to be rendered it
 // fills the renderer's per-object "_Wind" with the wind zones' wind on the renderer's box, in
-// the object's own space. A SpeedTree wind asset reference is kept as stored; this system has no
-// such asset class, so trees always take the wind zones' wind.
+// the object's own space. The SpeedTree wind asset reference is kept as stored and counts only
+// when it names a wind asset; trees without one take the wind zones' wind.
 //
 // Threads: main thread.
 class Tree : public Derud::Component
@@ -29,14 +29,15 @@ public:
     // The script property Tree.data: no data in this system.
     Object* GetTreeData() const { return nullptr; }
     void SetTreeData(Object*) {}
-    // The script property Tree.hasSpeedTreeWind: the stored wind asset reference resolves.
-    bool HasSpeedTreeWind() const { return m_SpeedTreeWindAsset.Resolve() != nullptr; }
+    // The script property Tree.hasSpeedTreeWind: the stored wind asset reference resolves to
+    // an object of the wind asset class.
+    bool HasSpeedTreeWind() const;
 
 protected:
     ~Tree() override;
 
 private:
-    PPtr<Object> m_SpeedTreeWindAsset;
+    PPtr<SpeedTreeWindAsset> m_SpeedTreeWindAsset;
     float m_LastWindTime = -1.0f;
     SpeedTreeLocalWind* m_LocalWind = nullptr;
     SpeedTreeWindTimes m_WindTimes;

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsHelper/DrawUtil.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
@@ -147,8 +148,13 @@ void ImposterRenderTexture::UpdateImposter(Camera& camera, const Rectf& area, si
         if (material == nullptr)
             continue;
         for (int pass = 0, passes = material->GetPassCount(); pass < passes; ++pass)
+        {
+            // A pass the quality level leaves out (soft vegetation) stays out of the atlas too.
+            if (!CheckShouldRenderPass(pass, *material))
+                continue;
             if (const ChannelAssigns* channels = material->SetPassSlow(pass, *g_SharedPassContext, 0))
                 DrawUtil::DrawMesh(*channels, *mesh, Matrix4x4f::identity, (int)j);
+        }
     }
 }
 

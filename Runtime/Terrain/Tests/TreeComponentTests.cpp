@@ -70,7 +70,7 @@ TEST_F(TreeComponentTest, WindReachesTheRendererInTheTreesOwnSpace)
 }
 }
 
-TEST_F(TreeComponentTest, SpeedTreeWindIsThereWhileTheStoredWindAssetResolves)
+TEST_F(TreeComponentTest, SpeedTreeWindNeedsAStoredReferenceToAWindAsset)
 {
     Derud::GameObject& tree = MakeMeshTree("Palm");
     Tree& component = *static_cast<Tree*>(AddComponent(tree, "Tree", nullptr));
@@ -78,18 +78,48 @@ TEST_F(TreeComponentTest, SpeedTreeWindIsThereWhileTheStoredWindAssetResolves)
     EXPECT_EQ(nullptr, component.GetTreeData());
 
     // The stored reference ends the record ("m_FileID" then "m_PathID", 12 bytes): point it at
-    // an object that stands in for the wind asset, then read the record back.
-    Derud::GameObject& asset = CreateGameObject("Wind asset", nullptr);
+    // an object of another class, then read the record back.
+    Derud::GameObject& other = CreateGameObject("Not a wind asset", nullptr);
     sertest::Bytes bytes = sertest::WriteToBytes(component);
     ASSERT_GE(bytes.size(), 12u);
     const size_t at = bytes.size() - 12;
     for (size_t i = at; i < bytes.size(); ++i)
         ASSERT_EQ(0, bytes[i]) << "a null reference ends the record";
-    const int32_t id = asset.GetInstanceID();
+    const int32_t id = other.GetInstanceID();
     std::memcpy(&bytes[at], &id, sizeof(id));
     sertest::ReadFromBytes(bytes, component);
-    EXPECT_TRUE(component.HasSpeedTreeWind());
+    EXPECT_FALSE(component.HasSpeedTreeWind()) << "a game object is no wind asset";
+    int32_t kept = 0;
+    const sertest::Bytes again = sertest::WriteToBytes(component);
+    std::memcpy(&kept, &again[again.size() - 12], sizeof(kept));
+    EXPECT_EQ(id, kept) << "the reference is kept as stored";
 
-    DestroyObjectHighLevel(&asset);
-    EXPECT_FALSE(component.HasSpeedTreeWind()) << "a reference to a destroyed object resolves to nothing";
+    DestroyObjectHighLevel(&other);
+    EXPECT_FALSE(component.HasSpeedTreeWind());
+}
+
+// Stored trees name their wind asset as "PPtr<SpeedTreeWindAsset>"; a record stored so keeps its
+// reference through the tolerant reader.
+TEST_F(TreeComponentTest, TheWindAssetReferenceIsStoredUnderItsClass)
+{
+    Derud::GameObject& tree = MakeMeshTree("Palm");
+    Tree& component = *static_cast<Tree*>(AddComponent(tree, "Tree", nullptr));
+    TypeTree types(kMemTempAlloc);
+    GenerateTypeTree(component, types, kNoTransferInstructionFlags);
+    const TypeTreeIterator node = FindAttributeInTypeTreeNoArrays(types.Root(), "m_SpeedTreeWindAsset");
+    ASSERT_FALSE(node.IsNull());
+    EXPECT_STREQ("PPtr<SpeedTreeWindAsset>", node.Type());
+
+    // A record stored under that type, its reference naming object 7 (outside files the
+    // reference's "m_FileID" carries the id itself).
+    types.AssignTypeString(node, "PPtr<SpeedTreeWindAsset>");
+    sertest::Bytes bytes = sertest::WriteToBytes(component);
+    const int32_t stored = 7;
+    std::memcpy(&bytes[bytes.size() - 12], &stored, sizeof(stored));
+    Tree& loaded = *static_cast<Tree*>(AddComponent(CreateGameObject("Loaded", "Transform", nullptr), "Tree", nullptr));
+    sertest::ReadSafe(types, bytes, loaded, "Tree");
+    const sertest::Bytes again = sertest::WriteToBytes(loaded);
+    int32_t kept = 0;
+    std::memcpy(&kept, &again[again.size() - 12], sizeof(kept));
+    EXPECT_EQ(stored, kept) << "the stored reference was read";
 }

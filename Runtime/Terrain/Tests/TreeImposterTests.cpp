@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
 #include "Runtime/Terrain/Tests/TreeTestSupport.h"
 #include "Runtime/Terrain/TreeImposter.h"
 
@@ -89,5 +95,46 @@ TEST_F(TreeImposterAtlasTest, BillboardParametersFollowThePitch)
     // Without render textures the atlas is inert.
     ImposterRenderTexture inert(Trees({&MakeMeshTree("Oak")}), false, false);
     EXPECT_TRUE(inert.GetAreas().empty());
+}
+
+// The atlas draws a billboard pass that asks for soft vegetation only while the quality level
+// has it, like the cameras' own passes.
+TEST_F(TreeImposterAtlasTest, TheAtlasLeavesOutPassesTheQualityLevelTurnsOff)
+{
+    ScriptMapper* mapper = CreateObjectFromCode<ScriptMapper>();
+    SetManagerPtrInContext(ManagerContext::kScriptMapper, mapper);
+    const std::string programs = "Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } }";
+    auto addShader = [&](const std::string& text) {
+        Shader* shader = CreateObjectFromCode<Shader>();
+        shader->SetScript(TextAsset::ScriptString(text.c_str()), false);
+        mapper->AddShader(shader, shader->GetScriptClassName().c_str());
+        return shader;
+    };
+    addShader("Shader \"Test/TreeBillboard\" { SubShader { Pass { " + programs + " } Pass { Tags { \"RequireOptions\" = "
+              "\"SoftVegetation\" } " + programs + " } } }");
+    Shader* treeShader = addShader("Shader \"Test/Tree\" { SubShader { Pass { " + programs +
+                                   " } } Dependency \"BillboardShader\" = \"Test/TreeBillboard\" }");
+    Derud::GameObject& oak = MakeMeshTree("Oak");
+    oak.QueryComponent<MeshRenderer>()->SetMaterial(Derud::Material::CreateMaterial(*treeShader, 0, false), 0);
+    TreeDatabase& trees = Trees({&oak});
+    ASSERT_EQ(1u, trees.GetPrototypes()[0].billboardMaterials.size());
+    ASSERT_EQ(2, trees.GetPrototypes()[0].billboardMaterials[0]->GetPassCount());
+
+    Camera& view = *CreateGameObject("View", "Transform", "Camera", nullptr).QueryComponent<Camera>();
+    QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+    quality->SetCurrentIndex(0, false);
+    // The draws of one atlas render, each time from a fresh atlas (the first update always renders).
+    auto atlasDraws = [&] {
+        ImposterRenderTexture atlas(trees, true, true);
+        device.ClearCalls();
+        atlas.UpdateImposters(view);
+        return device.CountCalls("DrawBuffers");
+    };
+    EXPECT_EQ(1u, atlasDraws()) << "soft vegetation off: the plain pass only";
+    quality->SetSoftVegetation(true);
+    EXPECT_EQ(2u, atlasDraws()) << "soft vegetation on: both passes";
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+    SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
 }
 }

@@ -195,7 +195,7 @@ TEST_F(TreeInstanceRendererTest, AStoredWindReferenceGivesLevelOfDetailTreesNoWi
             const int32_t id = standIn.GetInstanceID();
             std::memcpy(&bytes[bytes.size() - 12], &id, sizeof(id));
             sertest::ReadFromBytes(bytes, tree);
-            ASSERT_TRUE(tree.HasSpeedTreeWind()) << "the reference resolves to an object";
+            ASSERT_FALSE(tree.HasSpeedTreeWind()) << "the reference names an object that is no wind asset";
         }
     TreeDatabase& trees = Trees({&prefab}, kSize);
     Plant(trees, 100.0f, 100.0f);
