@@ -149,10 +149,11 @@ void CharacterJoint::WriteTwist(bool low)
     const SoftJointLimit& limit = low ? m_LowTwistLimit : m_HighTwistLimit;
     JointAngularLimitPair pair = D6()->getTwistLimit();
     pair.restitution = limit.bounciness;
-    (low ? pair.lower : pair.upper) = Radians(limit.limit);
-    // The SDK keeps the pair ordered; the stored pair is ordered by the twist rule already.
-    if (pair.lower > pair.upper)
-        std::swap(pair.lower, pair.upper);
+    // Both bounds come from the stored limits, which the twist rule keeps ordered: the pair a new
+    // joint starts with (a quarter turn each way) would otherwise leave a low limit above it
+    // facing an upper bound below it.
+    pair.lower = Radians(m_LowTwistLimit.limit);
+    pair.upper = Radians(m_HighTwistLimit.limit);
     pair.contactDistance = joint_rules::LimitContactDistance(limit.contactDistance, Radians(limit.contactDistance),
                                                              std::min(0.1f, 0.49f * (pair.upper - pair.lower)),
                                                              limit.bounciness);

@@ -61,11 +61,26 @@ void JSONForm(TF& transfer, script_serialization::AnimationCurveValue& curve)
 }
 
 // An engine-object reference: the instance id as "m_FileID" (ids are valid only within the
-// running process); "m_PathID" is written 0 and not read.
+// running process); "m_PathID" is written 0 and not read. A transfer for a serialized file
+// writes the file-local pair instead and reads it back, a member left out counting as 0.
 template<class TF>
 void JSONForm(TF& transfer, PPtr<Object>& reference)
 {
     int instanceID = reference.GetInstanceID();
+    if ((transfer.GetFlags() & kReadWriteFromSerializedFile) != 0)
+    {
+        LocalSerializedObjectIdentifier local;
+        if constexpr (!TF::IsReading())
+            InstanceIDToLocalSerializedObjectIdentifier(instanceID, local);
+        transfer.Transfer(local.localSerializedFileIndex, "m_FileID");
+        transfer.Transfer(local.localIdentifierInFile, "m_PathID");
+        if constexpr (TF::IsReading())
+        {
+            LocalSerializedObjectIdentifierToInstanceID(local, instanceID);
+            reference.SetInstanceID(instanceID);
+        }
+        return;
+    }
     long long pathID = 0;
     transfer.Transfer(instanceID, "m_FileID");
     transfer.Transfer(pathID, "m_PathID");

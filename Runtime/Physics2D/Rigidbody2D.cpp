@@ -776,12 +776,13 @@ void Rigidbody2D::ApplyRootMotionBuiltin(RootMotionData* data)
 
 // --- forces ---------------------------------------------------------------------------------------
 
+// Any mode but a force (a value cast from outside the enum too) changes the velocity at once.
 void Rigidbody2D::AddForce(const Vector2f& force, int mode)
 {
     if (m_Body == nullptr || m_Body->GetType() != b2_dynamicBody)
         return;
     m_Body->SetAwake(true);
-    if (mode == kImpulse)
+    if (mode != kForce)
         m_Body->ApplyLinearImpulseToCenter(ToB2(force), true);
     else
         m_Body->ApplyForceToCenter(ToB2(force), true);
@@ -799,7 +800,7 @@ void Rigidbody2D::AddForceAtPosition(const Vector2f& force, const Vector2f& posi
     if (m_Body == nullptr || m_Body->GetType() != b2_dynamicBody)
         return;
     m_Body->SetAwake(true);
-    if (mode == kImpulse)
+    if (mode != kForce)
         m_Body->ApplyLinearImpulse(ToB2(force), ToB2(position), true);
     else
         m_Body->ApplyForce(ToB2(force), ToB2(position), true);
@@ -810,7 +811,7 @@ void Rigidbody2D::AddTorque(float torque, int mode)
     if (m_Body == nullptr || m_Body->GetType() != b2_dynamicBody)
         return;
     m_Body->SetAwake(true);
-    if (mode == kImpulse)
+    if (mode != kForce)
         m_Body->ApplyAngularImpulse(torque, true);
     else
         m_Body->ApplyTorque(torque, true);

@@ -119,13 +119,14 @@ void LinearCollectionField::SetArray(const ArrayInfo& info)
 
 // ---- reference type names ---------------------------------------------------------------------
 
-// "PPtr<$Name>" for a referenced class, kept for the life of the process (command lists hold
-// the pointer). Any length fits: the name is not assembled in a fixed buffer.
+// "PPtr<$Name>" for a referenced class, "PPtr<$>" for a reference of no class, kept for the life
+// of the process (command lists hold the pointer). Any length fits: the name is not assembled in
+// a fixed buffer.
 const char* script_serialization::ReferenceTypeName(ScriptingClass* klass)
 {
     static std::mutex mutex;
     static std::set<std::string>* names = new std::set<std::string>();
-    const std::string name = std::string("PPtr<$") + (klass != nullptr ? scripting_class_get_name(klass) : "Object") + ">";
+    const std::string name = std::string("PPtr<$") + (klass != nullptr ? scripting_class_get_name(klass) : "") + ">";
     std::lock_guard<std::mutex> lock(mutex);
     return names->insert(name).first->c_str();
 }

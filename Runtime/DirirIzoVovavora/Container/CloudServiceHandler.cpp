@@ -182,8 +182,10 @@ bool CloudServiceHandler::SaveFile(const std::string& fileName, const void* byte
     if (!writer.Initialize(path))
         return false;
     bool written = writer.OnReceiveData(bytes, length) == length;
+    // The bytes reach the file only when the finished part is moved over it: a failed move
+    // leaves the earlier content, which is not a save.
     writer.OnCompleteContent();
-    return written;
+    return written && !writer.HasWriteFailed();
 }
 
 bool CloudServiceHandler::RestoreDataFile(const std::string& fileName, std::string& text)

@@ -462,6 +462,14 @@ TEST_F(JointTest, CharacterLimitsPassTheirRules)
     EXPECT_EQ(D6(joint).getMotion(PhysicsSDK::D6Axis::eTWIST), PhysicsSDK::D6Motion::eLOCKED) << "equal limits lock";
     joint.SetHighTwistLimit(SoftJointLimit{400, 0, 0});
     EXPECT_EQ(joint.GetHighTwistLimit().limit, 177.0f);
+
+    // Made again with both limits beyond a quarter turn, the new joint takes both as they are.
+    joint.SetHighTwistLimit(SoftJointLimit{150, 0, 0});
+    joint.SetLowTwistLimit(SoftJointLimit{100, 0, 0});
+    joint.Cleanup();
+    joint.Create();
+    EXPECT_NEAR(D6(joint).getTwistLimit().lower, 100 * kDegToRad, 1e-5f);
+    EXPECT_NEAR(D6(joint).getTwistLimit().upper, 150 * kDegToRad, 1e-5f);
 }
 
 TEST_F(JointTest, ConfigurableRecordsPassTheirRules)

@@ -8,9 +8,9 @@
 
 // Writes through a fresh writer and answers the text.
 template<class Fill>
-std::string WriteJSON(Fill fill, bool pretty = false)
+std::string WriteJSON(Fill fill, bool pretty = false, TransferInstructionFlags flags = kSerializeInMemoryCopy)
 {
-    JSONWrite writer(kSerializeInMemoryCopy);
+    JSONWrite writer(flags);
     fill(writer);
     DerudStr text;
     writer.OutputToString(text, pretty);
@@ -20,10 +20,10 @@ std::string WriteJSON(Fill fill, bool pretty = false)
 // Reads through a fresh reader over a private, writable copy of the text (parsed in place, as
 // the entry points do).
 template<class Read>
-void ReadJSON(const std::string& text, Read read)
+void ReadJSON(const std::string& text, Read read, TransferInstructionFlags flags = kSerializeInMemoryCopy)
 {
     std::vector<char> copy(text.begin(), text.end());
     copy.push_back('\0');
-    JSONRead reader(copy.data(), kSerializeInMemoryCopy, kMemDefault, true);
+    JSONRead reader(copy.data(), flags, kMemDefault, true);
     read(reader);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/ObjectPersistence.h"
 #include "Runtime/JSONSerialize/Tests/JSONTestSupport.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 
@@ -88,6 +89,33 @@ TEST(JSONWriteTests, MembersFollowTheOrderOfTheCallsAndIgnoredFieldsAreLeftOut)
         writer.Transfer(none, "d");
     });
     EXPECT_EQ("{\"b\":2,\"a\":1,\"c\":[1,2],\"d\":[]}", text);
+}
+
+// Written for a serialized file, a reference is the file-local pair the persistent manager
+// gives, and reads back to the same object; a member left out counts as 0.
+TEST(JSONWriteTests, ReferencesForASerializedFileTakeTheFileLocalPair)
+{
+    PersistentObjectCallbacks callbacks{};
+    callbacks.instanceIDToLocalSerializedObjectIdentifier = [](int id, LocalSerializedObjectIdentifier& out) {
+        out.localSerializedFileIndex = id == 4 ? 1 : 0;
+        out.localIdentifierInFile = (int64_t)id * 1000;
+    };
+    callbacks.localSerializedObjectIdentifierToInstanceID = [](const LocalSerializedObjectIdentifier& local, int& id) {
+        id = (int)(local.localIdentifierInFile / 1000) + local.localSerializedFileIndex * 100;
+    };
+    SetPersistentObjectCallbacks(&callbacks);
+    PPtr<Object> reference(4);
+    const std::string text = WriteJSON([&](JSONWrite& writer) { writer.Transfer(reference, "v"); }, false,
+                                       kReadWriteFromSerializedFile);
+    EXPECT_EQ("{\"v\":{\"m_FileID\":1,\"m_PathID\":4000}}", text);
+    PPtr<Object> read(9);
+    ReadJSON("{\"v\":{\"m_FileID\":1,\"m_PathID\":3000}}", [&](JSONRead& reader) { reader.Transfer(read, "v"); },
+             kReadWriteFromSerializedFile);
+    EXPECT_EQ(103, read.GetInstanceID());
+    ReadJSON("{\"v\":{\"m_PathID\":7000}}", [&](JSONRead& reader) { reader.Transfer(read, "v"); },
+             kReadWriteFromSerializedFile);
+    EXPECT_EQ(7, read.GetInstanceID());
+    SetPersistentObjectCallbacks(nullptr);
 }
 
 TEST(JSONWriteTests, StructuresTakeTheirMemberLists)

@@ -41,6 +41,9 @@ namespace Physics2DNUnitTests
             body.AddForce(new Vector2(1, 0), ForceMode2D.Impulse);
             NAssert.AreEqual(1.0f, body.velocity.x, 1e-5f, "an impulse over unit mass");
             body.velocity = Vector2.zero;
+            body.AddForce(new Vector2(1, 0), (ForceMode2D)2);
+            NAssert.AreEqual(1.0f, body.velocity.x, 1e-5f, "any mode but a force acts as an impulse");
+            body.velocity = Vector2.zero;
             body.AddForce(new Vector2(1, 0));
             NAssert.AreEqual(0.0f, body.velocity.x, "a force waits for the step");
             NAssert.AreEqual(body.IsTouchingLayers(), body.IsTouchingLayers(-1));

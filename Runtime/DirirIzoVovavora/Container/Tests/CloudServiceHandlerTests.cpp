@@ -139,6 +139,17 @@ TEST_F(CloudServiceHandlerTest, SaveAndRestoreFiles)
     EXPECT_FALSE(m_Handler->SaveFile("no/such/folder", "x"));
 }
 
+// A save whose finished bytes cannot be moved into place is no save: the caller is told so.
+TEST_F(CloudServiceHandlerTest, ASaveThatCannotReplaceItsFileFails)
+{
+    ASSERT_TRUE(m_Handler->Initialize("proj"));
+    const std::string taken = m_Handler->GetServiceFolder() + "/taken";
+    ASSERT_TRUE(CreateDirectoryRecursive(taken));
+    WriteAll(taken + "/inside", "kept");
+    EXPECT_FALSE(m_Handler->SaveFile("taken", "new text"));
+    EXPECT_EQ(ReadAll(taken + "/inside"), "kept");
+}
+
 // Every file the service saves stays out of device backups, an emptied one too.
 TEST_F(CloudServiceHandlerTest, SavedFilesAreKeptOutOfBackups)
 {
