@@ -93,11 +93,6 @@ void HaloManager::DeleteHalo(int handle)
         m_Halos.erase(it);
 }
 
-int HaloManager::AddAsRenderNode(RenderNodeQueue&, int)
-{
-    return -1;
-}
-
 void HaloManager::RenderRenderable(const CullResults& cullResults, ShaderPassContext& context)
 {
     if (m_Halos.empty() || cullResults.shaderReplaceData.replacementShader != nullptr)

@@ -48,7 +48,6 @@ public:
     const std::vector<Halo>& GetHalos() const { return m_Halos; }
 
     void RenderRenderable(const CullResults& cullResults, ShaderPassContext& context) override;
-    int AddAsRenderNode(RenderNodeQueue& queue, int firstValue) override;
 
     static void RenderGeometryJob(void* job);
     // The 21 vertices of one halo at its camera-space centre.

@@ -74,8 +74,6 @@ struct InstanceVectors
     int boxMin[2] = {BuiltinVector("derud_SpecCube0_BoxMin"), BuiltinVector("derud_SpecCube1_BoxMin")};
     int position[2] = {BuiltinVector("derud_SpecCube0_ProbePosition"), BuiltinVector("derud_SpecCube1_ProbePosition")};
     int specCube[2] = {BuiltinTexEnv("derud_SpecCube0"), BuiltinTexEnv("derud_SpecCube1")};
-    int dynamicLightmap[3] = {BuiltinTexEnv("derud_DynamicLightmap"), BuiltinTexEnv("derud_DynamicDirectionality"),
-                              BuiltinTexEnv("derud_DynamicNormal")};
 };
 
 const InstanceVectors& Vectors()
@@ -334,23 +332,6 @@ void LightmapSTCache::Apply(const BaseRenderer& renderer, bool useIdentity)
     m_Batch.Flush();
     m_Batch.SetBuiltinVector(Vectors().lightmapST, renderer.GetLightmapST(kStaticLightmap));
     m_Batch.SetBuiltinVector(Vectors().dynamicLightmapST, renderer.GetLightmapST(kDynamicLightmap));
-    // The realtime GI's textures of the renderer's atlas, as the lightmap settings hold them
-    // (zero ids past them).
-    const int realtime = renderer.GetLightmapIndexInt(kDynamicLightmap);
-    const LightmapSettings* settings = GetLightmapSettingsPtr();
-    if (realtime >= 0 && settings != nullptr)
-    {
-        const RealtimeLightmapIDData textures = settings->GetDynamicGILightmapTexture(realtime);
-        m_Batch.SetBuiltinTexture(Vectors().dynamicLightmap[0], textures.irradiance, kTexDim2D);
-        m_Batch.SetBuiltinTexture(Vectors().dynamicLightmap[1], textures.directional, kTexDim2D);
-        m_Batch.SetBuiltinTexture(Vectors().dynamicLightmap[2], textures.directionality, kTexDim2D);
-        // Binding the atlas gave "derud_DynamicLightmap_HDR" a plain texture's decode values:
-        // the atlas is RGBM of the realtime range.
-        static DuvoraDod::FastPropertyName decode;
-        if (!decode.IsValid())
-            decode.Init("derud_DynamicLightmap_HDR");
-        m_Batch.SetInstanceVector(decode, settings->GetRealtimeLightmapDecodeValues());
-    }
     m_IdentityApplied = false;
 }
 
@@ -366,12 +347,24 @@ struct LightmapKeywords
     int dynamicOff = Keyword("DYNAMICLIGHTMAP_OFF");
     int dynamicOn = Keyword("DYNAMICLIGHTMAP_ON");
     int bakedTextures[2] = {BuiltinTexEnv("derud_Lightmap"), BuiltinTexEnv("derud_LightmapInd")};
+    int realtimeTextures[3] = {BuiltinTexEnv("derud_DynamicLightmap"), BuiltinTexEnv("derud_DynamicDirectionality"),
+                               BuiltinTexEnv("derud_DynamicNormal")};
 };
 
 const LightmapKeywords& LightmapKeywordIds()
 {
     static const LightmapKeywords ids;
     return ids;
+}
+
+void Bind2D(BuiltinShaderParamValues& values, int param, TextureID texture)
+{
+    if (param < 0)
+        return;
+    DuvoraDod::TexEnv env = values.GetTexEnvParam(param);
+    env.textureID = texture;
+    env.texDim = kTexDim2D;
+    values.SetTexEnvParam(param, env);
 }
 
 void Choose(ShaderKeywordSet& keywords, int on, std::initializer_list<int> group)
@@ -396,22 +389,27 @@ void SetupObjectLightmaps(const LightmapSettings* settings, uint32_t lightmapInd
     Choose(context.keywords, dir, {k.dirOff, k.dirCombined, k.dirSeparate});
     Choose(context.keywords, hasBaked ? k.staticOn : k.staticOff, {k.staticOn, k.staticOff});
     Choose(context.keywords, hasRealtime ? k.dynamicOn : k.dynamicOff, {k.dynamicOn, k.dynamicOff});
-    if (hasBaked && IsGfxDevice())
+    if (!IsGfxDevice())
+        return;
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    if (hasBaked)
     {
         // Past the list: the settings' zero pair.
         const std::vector<std::pair<TextureID, TextureID>>& list = settings->GetLightmapTextures();
         const std::pair<TextureID, TextureID> pair = baked < list.size() ? list[baked] : std::pair<TextureID, TextureID>();
-        BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
-        const TextureID ids[2] = {pair.first, pair.second};
-        for (int i = 0; i < 2; ++i)
-        {
-            if (k.bakedTextures[i] < 0)
-                continue;
-            DuvoraDod::TexEnv env = values.GetTexEnvParam(k.bakedTextures[i]);
-            env.textureID = ids[i];
-            env.texDim = kTexDim2D;
-            values.SetTexEnvParam(k.bakedTextures[i], env);
-        }
+        Bind2D(values, k.bakedTextures[0], pair.first);
+        Bind2D(values, k.bakedTextures[1], pair.second);
+    }
+    if (hasRealtime)
+    {
+        // Past the atlases: the zero triple. Only the textures the mode's variants sample are
+        // bound; the others keep what they held.
+        const RealtimeLightmapIDData textures = settings->GetDynamicGILightmapTexture((int)realtime);
+        Bind2D(values, k.realtimeTextures[0], textures.irradiance);
+        if (mode != 0)
+            Bind2D(values, k.realtimeTextures[1], textures.directional);
+        if (mode == 2)
+            Bind2D(values, k.realtimeTextures[2], textures.directionality);
     }
 }
 

@@ -110,7 +110,6 @@ void SetSHConstants(BatchRenderer& batch, const SphericalHarmonicsL2& sh);
 
 // The lightmap scale-and-offset of the objects drawn one after another: the identity is
 // uploaded once while objects without lightmaps (or statically batched ones) follow each other.
-// An object with a realtime lightmap also binds its atlas's textures from the lightmap settings.
 class LightmapSTCache
 {
 public:
@@ -127,8 +126,9 @@ private:
 // the low half, realtime in the high half, 0xFFFF none): exactly one of "DIRLIGHTMAP_OFF",
 // "DIRLIGHTMAP_COMBINED" and "DIRLIGHTMAP_SEPARATE" (the settings' mode, for objects with any
 // lightmap), "LIGHTMAP_ON" or "LIGHTMAP_OFF", "DYNAMICLIGHTMAP_ON" or "DYNAMICLIGHTMAP_OFF"; a
-// baked lightmap also binds its pair of textures. No settings: every lightmap keyword is off.
-// The realtime atlas's textures travel with the object's scale-offset (LightmapSTCache).
+// baked lightmap also binds its pair of textures, a realtime one its atlas's textures from the
+// lightmap settings: the irradiance always, the directionality with a directional mode, the
+// normal with the separate mode. No settings: every lightmap keyword is off.
 void SetupObjectLightmaps(const LightmapSettings* settings, uint32_t lightmapIndices, ShaderPassContext& context);
 // Once per loop: the decode values of the baked and realtime lightmaps ("derud_Lightmap_HDR",
 // "derud_DynamicLightmap_HDR") in the pass context, and the keywords of an object without

@@ -106,8 +106,7 @@ SubProgram* CreateSubProgram(const ParserSubProgram& parsed, PropertyNamesSet* n
     params.MakeReady();
     for (const ParserSubProgram::TextureParameter& t : parsed.m_TextureParams)
         params.AddTextureParam(t.m_Index, t.m_SamplerIndex, t.m_Name.c_str(), (TextureDimension)t.m_Dim, names);
-    if (sub->GetGpuProgram() != nullptr && (int)parsed.m_TextureParams.size() > GetParserDeviceCaps().maxTexUnits)
-        sub->GetGpuProgram()->SetNotSupported(true);
+    sub->SetTextureUnitCount((int)parsed.m_TextureParams.size());
     for (const ParserSubProgram::BufferBinding& b : parsed.m_BufferParams)
         params.AddBufferParam(b.m_Index, b.m_Name.c_str(), names, -1, -1);
     return sub;

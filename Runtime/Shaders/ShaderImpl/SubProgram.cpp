@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
 #include "Runtime/Shaders/ShaderParserState.h"
 
 namespace DuvoraDod
@@ -45,6 +46,8 @@ void SubProgram::EnsureCompiled()
     output.SetShaderName(m_ShaderName);
     std::string code(reinterpret_cast<const char*>(m_Code.data()), m_Code.size());
     m_GpuProgram = device->CreateGpuProgram(m_ProgramType, code, output);
+    if (m_GpuProgram != nullptr && m_TextureUnitCount > GetParserDeviceCaps().maxTexUnits)
+        m_GpuProgram->SetNotSupported(true);
     if (m_GpuProgram != nullptr && m_GpuProgram->IsSupported())
         device->SetGpuProgramName(m_GpuProgram, m_ShaderName.c_str());
     if (output.GetParams() != nullptr)

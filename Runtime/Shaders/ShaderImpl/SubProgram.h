@@ -21,7 +21,8 @@ public:
     SubProgram& operator=(const SubProgram&) = delete;
 
     // Creates the device program when none exists yet. The code is dropped once a device program
-    // object exists (supported or not); with none made, the next call tries again.
+    // object exists (supported or not); with none made, the next call tries again. A program
+    // sampling more textures than the device has units is made unsupported.
     void EnsureCompiled();
     void DestroyGpuProgram();
 
@@ -33,6 +34,8 @@ public:
     void SetKeywords(const ShaderKeywordSet& keywords) { m_Keywords = keywords; }
     ShaderGpuProgramType GetProgramType() const { return m_ProgramType; }
     size_t GetCodeSize() const { return m_Code.size(); }
+    // The texture units the program's record declares.
+    void SetTextureUnitCount(int count) { m_TextureUnitCount = count; }
 
 private:
     GpuProgramParameters* m_Params;
@@ -43,5 +46,6 @@ private:
     dynamic_array<uint8_t, 1> m_Code;
     std::string m_ShaderName;
     PropertyNamesSet* m_PropertyNames;
+    int m_TextureUnitCount = 0;
 };
 } // namespace DuvoraDod

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/Camera/BaseRenderer/RenderNodeQueue.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Lighting/HaloManager.h"
 #include "Runtime/Camera/Lighting/Light.h"
@@ -184,6 +185,27 @@ TEST_F(HaloDrawTest, TheManagerLivesWithTheRenderManagerAtQueue3000)
         if (entry.second == halos)
             queue = entry.first;
     EXPECT_EQ(3000, queue);
+}
+
+// As a render node the manager stands for itself: the node's renderable draws the halos.
+TEST_F(HaloDrawTest, ItsRenderNodeDrawsTheHalos)
+{
+    AddHalos(2);
+    RenderNodeQueue queue;
+    queue.AddNode();
+    Renderable& renderable = m_Manager;
+    const int index = renderable.AddAsRenderNode(queue, 3000);
+    ASSERT_EQ(1, index);
+    const RenderNode& node = queue.GetNode(index);
+    EXPECT_EQ(3000, node.callerValue1);
+    EXPECT_EQ(1, node.customRender);
+    EXPECT_EQ(nullptr, node.renderer);
+    ASSERT_EQ(&renderable, node.renderable);
+    CullResults results;
+    ShaderPassContext context;
+    node.renderable->RenderRenderable(results, context);
+    ASSERT_EQ(1u, DrawCount());
+    EXPECT_EQ(42u, m_Device.vbo->draws[0].vertexCount);
 }
 
 TEST_F(HaloDrawTest, LightsHandTheirHaloOverWhileEnabledAndActive)

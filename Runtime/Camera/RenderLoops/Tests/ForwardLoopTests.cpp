@@ -555,6 +555,9 @@ TEST(ConstantCaches, ReservedLightmapIndicesTakeTheIdentity)
     batch.Flush();
 }
 
+// An object with a realtime lightmap binds its atlas's textures as its passes are set up, the
+// directional ones only for the modes whose variants sample them; a statically batched object
+// (whose scale-offsets are the identity) binds them the same.
 TEST(ConstantCaches, RealtimeLightmappedObjectsBindTheirAtlasTextures)
 {
     ScopedObjectModel::Options options;
@@ -567,20 +570,50 @@ TEST(ConstantCaches, RealtimeLightmappedObjectsBindTheirAtlasTextures)
 
     NullGfxDevice device;
     CurrentDevice current(device);
+    const BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    // derud_DynamicLightmap, derud_DynamicDirectionality, derud_DynamicNormal
+    const int slots[3] = {12, 13, 14};
+    struct Case
+    {
+        int mode;
+        uint32_t indices;   // baked low, realtime high
+        int expected[3];    // the ids the three slots hold afterwards; 99 is what they held before
+    };
+    const Case cases[] = {
+        {0, 0x0001FFFFu, {31, 99, 99}},
+        {1, 0x0001FFFFu, {31, 32, 99}},
+        {2, 0x0001FFFFu, {31, 32, 33}},
+        {2, 0x00000003u, {21, 22, 23}},
+        {2, 0x0005FFFFu, {0, 0, 0}},      // past the atlases: the zero ids
+        {2, 0xFFFF0000u, {99, 99, 99}},   // no realtime lightmap: nothing is bound
+    };
+    ShaderPassContext context;
+    for (const Case& c : cases)
+    {
+        for (int slot : slots)
+        {
+            DuvoraDod::TexEnv env = values.GetTexEnvParam(slot);
+            env.textureID = TextureID(99);
+            device.GetBuiltinParamValues().SetTexEnvParam(slot, env);
+        }
+        settings->SetLightmapsMode(c.mode);
+        SetupObjectLightmaps(settings, c.indices, context);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(TextureID(c.expected[i]), values.GetTexEnvParam(slots[i]).textureID)
+                << "slot " << slots[i] << " mode " << c.mode << " indices " << std::hex << c.indices;
+    }
+
+    // The scale-offsets of a statically batched object leave the bound atlas alone.
     std::vector<int> log;
-    CountingRenderer second(true, log, 1), beyond(true, log, 2);
-    second.SetLightmapIndexIntNoDirty(1, kDynamicLightmap);
-    beyond.SetLightmapIndexIntNoDirty(5, kDynamicLightmap);
+    CountingRenderer batched(true, log, 1);
+    batched.SetLightmapIndexIntNoDirty(1, kDynamicLightmap);
     BatchRenderer batch;
     LightmapSTCache cache(batch);
-    const BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
-    cache.Apply(second, false);
-    // derud_DynamicLightmap, derud_DynamicDirectionality, derud_DynamicNormal
+    settings->SetLightmapsMode(2);
+    SetupObjectLightmaps(settings, 0x0001FFFFu, context);
+    cache.Apply(batched, true);
     EXPECT_EQ(TextureID(31), values.GetTexEnvParam(12).textureID);
-    EXPECT_EQ(TextureID(32), values.GetTexEnvParam(13).textureID);
-    EXPECT_EQ(TextureID(33), values.GetTexEnvParam(14).textureID);
-    cache.Apply(beyond, false);
-    EXPECT_EQ(TextureID(), values.GetTexEnvParam(12).textureID) << "an index past the atlases binds the zero id";
+    EXPECT_EQ(Vector4f(1, 1, 0, 0), values.GetVectorParam(62));  // derud_DynamicLightmapST
     batch.Flush();
     SetManagerPtrInContext(ManagerContext::kLightmapSettings, nullptr);
 }

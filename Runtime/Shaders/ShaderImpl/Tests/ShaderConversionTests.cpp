@@ -228,6 +228,45 @@ TEST_F(ConversionTest, Queues)
     EXPECT_EQ(4005, m_Shader->GetRenderQueue(0));
 }
 
+// A program sampling more textures than the device has units is refused: its sub-shader goes and
+// the shader draws with the next one (its first left), or is not supported at all without one.
+TEST_F(ConversionTest, ProgramsSamplingMoreTexturesThanTheUnitsAreRefused)
+{
+    auto pass = [](int textures) {
+        std::string set;
+        for (int i = 0; i < textures; ++i)
+            set += "SetTexture " + std::to_string(i) + " [_Tex" + std::to_string(i) + "] 2D " + std::to_string(i) + " ";
+        return "Pass { Name \"T" + std::to_string(textures) + "\" Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { " + set +
+               "\"f\" } } }";
+    };
+    struct Case
+    {
+        int units;
+        int first, second;       // the textures each sub-shader's program samples
+        const char* drawnPass;   // the pass the shader draws with; null: the shader is refused
+    };
+    const Case cases[] = {
+        {8, 8, 2, "T8"},
+        {8, 9, 2, "T2"},
+        {16, 9, 2, "T9"},
+        {4, 9, 5, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        GetParserDeviceCaps().maxTexUnits = c.units;
+        ScopedLogCapture log;
+        IntShader* shader = Parse(Shader("SubShader { " + pass(c.first) + " } SubShader { " + pass(c.second) + " }"));
+        if (c.drawnPass == nullptr)
+        {
+            EXPECT_EQ(nullptr, shader) << c.units << " units";
+            continue;
+        }
+        ASSERT_NE(nullptr, shader) << c.units << " units " << Messages(m_Errors);
+        ASSERT_LE(1, shader->GetSubShaderCount()) << c.units << " units";
+        EXPECT_EQ(std::string(c.drawnPass), std::string(shader->GetSubShader(0).GetPass(0).GetName().c_str())) << c.units << " units";
+    }
+}
+
 TEST_F(ConversionTest, PassWithoutFragmentProgramIsRemoved)
 {
     ScopedLogCapture log;
