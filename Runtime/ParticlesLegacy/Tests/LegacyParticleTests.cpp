@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
@@ -884,6 +885,54 @@ TEST_F(LegacyParticleTest, TheRendererShowsItsEmitterAndBoundsWithThePadding)
     renderer.GetWorldAABB(box);
     EXPECT_TRUE(renderer.GetVisible());
     EXPECT_NEAR(0.1f * 0.70710677f, box.GetExtent().y, 1e-5f);
+}
+
+namespace
+{
+std::vector<BaseRenderer*> gCulledLegacyRenderers;
+void CollectCulled(BaseRenderer** renderers, int count, const Camera*)
+{
+    gCulledLegacyRenderers.insert(gCulledLegacyRenderers.end(), renderers, renderers + count);
+}
+}
+
+// Seen by a camera, the renderer is handed to the culling hooks of the particle renderer's type
+// and of no other.
+TEST_F(LegacyParticleTest, ACulledRendererReachesTheParticleRendererTypesHooks)
+{
+    EllipsoidParticleEmitter& emitter = MakeEmitter("ParticleRenderer");
+    ParticleRenderer& renderer = *emitter.QueryComponent<ParticleRenderer>();
+    emitter.m_Ellipsoid = Vector3f::zero;
+    emitter.Emit(Vector3f(0, 0, 5), Vector3f::zero, 1.0f, 1.0f, ColorRGBA32(), 0.0f, 0.0f);
+    emitter.UpdateParticleSystem(0.0001f);
+    renderer.UpdateRenderer();
+    ASSERT_TRUE(renderer.GetVisible());
+    Camera& camera = MakeCamera();
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    struct Case
+    {
+        int type;
+        bool hears;
+    } const cases[] = {{5, true}, {3, false}, {4, false}};
+    for (const Case& c : cases)
+    {
+        gCulledLegacyRenderers.clear();
+        callbacks.rendererCullingOutputReady[c.type].Register(&CollectCulled);
+        {
+            CullResults results;
+            camera.Cull(results);
+        }
+        callbacks.rendererCullingOutputReady[c.type].Unregister(&CollectCulled);
+        if (c.hears)
+        {
+            ASSERT_EQ(1u, gCulledLegacyRenderers.size()) << c.type;
+            EXPECT_EQ(static_cast<BaseRenderer*>(&renderer), gCulledLegacyRenderers[0]);
+        }
+        else
+        {
+            EXPECT_TRUE(gCulledLegacyRenderers.empty()) << c.type;
+        }
+    }
 }
 
 TEST_F(LegacyParticleTest, StoredRendererRoundTripsAndVersionOneReadsTheTextureCount)
