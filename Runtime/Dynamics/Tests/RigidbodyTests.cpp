@@ -156,9 +156,17 @@ TEST_F(RigidbodyTest, ForcesAreIgnoredWhenZeroOnKinematicBodiesAndWhenNotFinite)
     body.AddForce(Vector3f(std::numeric_limits<float>::infinity(), 0, 0), 1);
     body.SetVelocity(Vector3f(std::nanf(""), 0, 0));
     body.SetPosition(Vector3f(0, std::nanf(""), 0));
-    EXPECT_EQ(log.Count("must be finite"), 3u);
+    body.MovePosition(Vector3f(std::nanf(""), 0, 0));
+    body.AddForceAtPosition(Vector3f(0, 10, 0), Vector3f(std::nanf(""), 0, 0), 1);
+    // The SDK refuses each value with its own error; the point of application is refused whole.
+    EXPECT_EQ(log.Count("RigidBody::addForce: the vector is not valid."), 1u);
+    EXPECT_EQ(log.Count("RigidBody::setLinearVelocity: the vector is not valid."), 1u);
+    EXPECT_EQ(log.Count("RigidActor::setGlobalPose: pose is not valid."), 2u);
+    EXPECT_EQ(log.Count("point of application must be finite"), 1u);
+    EXPECT_EQ(log.Count(""), 5u);
     Step();
     ExpectVector(body.GetPosition(), Vector3f(0, 0, 0), 0, "the body is unchanged");
+    ExpectVector(body.GetVelocity(), Vector3f(0, 0, 0), 0, "and still");
 
     body.SetIsKinematic(true);
     body.AddForce(Vector3f(0, 100, 0), 1);
