@@ -174,6 +174,25 @@ TEST_F(RigidbodyTest, ForcesAreIgnoredWhenZeroOnKinematicBodiesAndWhenNotFinite)
     ExpectVector(body.GetPosition(), Vector3f(0, 0, 0), 0, "a kinematic body takes no force");
 }
 
+// A count the solver cannot run is refused by it with its error, and the body keeps its own.
+TEST_F(RigidbodyTest, SolverIterationCountsOutsideTheSolversRangeAreRefused)
+{
+    Rigidbody& body = FreeBody("Body");
+    const int initial = body.GetSolverIterationCount();
+    ASSERT_GE(initial, 1);
+    const struct
+    {
+        int set, stored;
+    } cases[] = {{12, 12}, {0, 12}, {-3, 12}, {256, 12}, {255, 255}, {1, 1}};
+    for (const auto& c : cases)
+    {
+        ScopedLogCapture log;
+        body.SetSolverIterationCount(c.set);
+        EXPECT_EQ(c.stored, body.GetSolverIterationCount()) << c.set;
+        EXPECT_EQ(c.set == c.stored ? 0 : 1, log.Count("counts must be between 1 and 255")) << c.set;
+    }
+}
+
 TEST_F(RigidbodyTest, RelativeForcesAndTorquesUseTheBodysOwnAxes)
 {
     Rigidbody& body = FreeBody("Body");
