@@ -386,11 +386,6 @@ int CharacterController::Move(const Vector3f& motion)
     CapsuleController* controller = GetController();
     if (!controller)
         return 0;
-    if (!std::isfinite(motion.x) || !std::isfinite(motion.y) || !std::isfinite(motion.z))
-    {
-        ErrorStringObject("CharacterController.Move: the motion is not a finite vector.", GetInstanceID());
-        return 0;
-    }
     const ExtendedVec3 before = controller->getPosition();
     controller->invalidateCache();
     const FilterData data = GetShape()->getQueryFilterData();

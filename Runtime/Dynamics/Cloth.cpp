@@ -296,8 +296,10 @@ void Cloth::Create()
     m_Cloth = CreateCloth(*sdk, PhysicsSDK::Transform(), *fabric, particles.data(), 0);
     if (!m_Cloth)
     {
+        // The SDK refuses particles the fabric has already taken only on a fault of its own; the
+        // message names the step that failed, not the fabric.
         fabric->release();
-        ErrorStringObject("Cannot initialize Cloth: Could not create PhysX PxClothFabric", GetInstanceID());
+        ErrorStringObject("Cannot initialize Cloth: Could not create PhysX PxCloth", GetInstanceID());
         return;
     }
     SetupColliders();

@@ -662,7 +662,7 @@ void Rigidbody::SetDensity(float density)
 void Rigidbody::SetSolverIterationCount(int count)
 {
     if (m_Actor)
-        m_Actor->setSolverIterationCounts(uint32_t(std::max(count, 1)), 1);
+        m_Actor->setSolverIterationCounts(uint32_t(count), 1);
 }
 
 int Rigidbody::GetSolverIterationCount() const

@@ -23,7 +23,7 @@ using namespace PhysicsSDK;
 namespace
 {
 constexpr const char* kRotationNotUnitMessage = "Rotation quaternions must be unit length.";
-constexpr const char* kNotFiniteMessage = "Rigidbody: a position, velocity or force must be finite; the value is ignored.";
+constexpr const char* kNotFiniteMessage = "Rigidbody: a force's point of application must be finite; the force is ignored.";
 
 bool IsZero(const Vector3f& v)
 {
@@ -42,8 +42,10 @@ Vector3f ClearFrozen(Vector3f v, int constraints, int firstBit)
 }
 }
 
-// A non-finite value from script would poison the body's pose in the SDK: it is refused here with
-// an error and the body stays as it was.
+// Forces, velocities and poses that are not finite are refused by the SDK itself, with its own
+// error. A point of application is not handed to it as such: from a point that is not finite the
+// SDK would take the force and refuse only the torque made from it, pushing the body with half a
+// call. Such a point is refused here, before anything is applied.
 #define REFUSE_NOT_FINITE(vector)                              \
     do                                                         \
     {                                                          \
@@ -56,14 +58,7 @@ Vector3f ClearFrozen(Vector3f v, int constraints, int firstBit)
 
 bool Rigidbody::AcceptsForce(const Vector3f& vector) const
 {
-    if (!m_Actor || !m_ActorInScene || IsZero(vector) || m_Actor->isKinematic())
-        return false;
-    if (!IsFinite(vector))
-    {
-        ErrorStringObject(kNotFiniteMessage, GetInstanceID());
-        return false;
-    }
-    return true;
+    return m_Actor && m_ActorInScene && !IsZero(vector) && !m_Actor->isKinematic();
 }
 
 bool Rigidbody::CheckRotation(const Quaternionf& rotation) const
@@ -159,7 +154,6 @@ Vector3f Rigidbody::GetVelocity() const
 
 void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
-    REFUSE_NOT_FINITE(velocity);
     if (m_Actor)
         m_Actor->setLinearVelocity(ToPx(ClearFrozen(velocity, m_Constraints, kFreezePositionX)), true);
 }
@@ -171,7 +165,6 @@ Vector3f Rigidbody::GetAngularVelocity() const
 
 void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
-    REFUSE_NOT_FINITE(velocity);
     if (m_Actor)
         m_Actor->setAngularVelocity(ToPx(ClearFrozen(velocity, m_Constraints, kFreezeRotationX)), true);
 }
@@ -202,7 +195,6 @@ Quaternionf Rigidbody::GetRotation() const
 
 void Rigidbody::SetPosition(const Vector3f& position)
 {
-    REFUSE_NOT_FINITE(position);
     if (!m_Actor)
         return;
     PhysicsSDK::Transform pose = m_Actor->getGlobalPose();
@@ -235,7 +227,6 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
 
 void Rigidbody::MovePosition(const Vector3f& position)
 {
-    REFUSE_NOT_FINITE(position);
     if (!m_Actor)
         return;
     if (m_Actor->isKinematic())

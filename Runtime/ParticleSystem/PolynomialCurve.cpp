@@ -337,10 +337,12 @@ int CubicPolynomialRootsGeneric(float roots[3], double a, double b, double c, do
     }
     else
     {
+        // Either of -R +- s gives the root; the one of larger size keeps m away from 0, where
+        // Q / m would be 0 / 0 (x^3 + 1 = 0, for one) or swamped by cancellation.
         const double s = std::sqrt(discriminant);
-        const double u = s - R;
-        const double m = u > 0.0 ? std::pow(u, 1.0 / 3.0) : -std::pow(-u, 1.0 / 3.0);
-        x0 = m - Q / m - A;
+        const double u = R > 0.0 ? -s - R : s - R;
+        const double m = std::cbrt(u);
+        x0 = m != 0.0 ? m - Q / m - A : -A;
     }
     roots[0] = (float)x0;
     const double r = roots[0];

@@ -66,8 +66,10 @@ void MeshParticleEmitter::SetupParticles(ParticleArray& particles, const Vector3
     source.normalMatrix.InvertTranspose();
 
     const Mesh* mesh = m_Mesh.Resolve();
+    // A block without vertices is still a mesh to spawn on: the modes below leave its particles
+    // unshaped. Only a mesh without a block (or without positions) takes the vertex-0 fallback.
     bool usable = mesh != nullptr && mesh->GetSubMeshCount() >= 1 && mesh->GetSubMesh(0).indexCount != 0 &&
-                  mesh->GetVertexCount() > 0;
+                  mesh->GetVertexData().GetDataPtr() != nullptr;
     if (usable)
     {
         const SubMesh& sub = mesh->GetSubMesh(0);
@@ -112,10 +114,9 @@ void MeshParticleEmitter::SetupParticles(ParticleArray& particles, const Vector3
         {
             if (source.vertexCount == 0)
                 return;
-            InitParticleEnergy(gMeshEmitterRand, *it, dt);
+            // The vertex is drawn before the particle's own draws (its energy first).
             const int vertex = (int)(gMeshEmitterRand.Get() % source.vertexCount);
-            const Vector3f normal = source.normals.IsNull() ? Vector3f::zero : source.normals[vertex];
-            SetupSurfacePoint(*it, velocityOffset, source, source.positions[vertex], normal, dt);
+            SetupParticle(vertex, *it, velocityOffset, source, dt);
         }
         else if (source.topology == kPrimitiveTriangles)
             SetupParticleTri(*it, velocityOffset, source, dt);

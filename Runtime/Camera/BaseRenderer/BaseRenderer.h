@@ -23,12 +23,14 @@ enum RendererType : uint8_t
     kRendererUnknown = 0,
     kRendererMesh = 1,
     kRendererSkinnedMesh = 2,
-    kRendererParticle = 3,
-    kRendererBillboard = 4,
-    kRendererSprite = 5,
+    // The values index the per-type culling hook lists and bound the shadow pass's range of
+    // camera-facing renderers (particle to particle system); 3 names no renderer.
+    kRendererSprite = 4,
+    kRendererParticle = 5,
     kRendererTrail = 6,
     kRendererLine = 7,
     kRendererParticleSystem = 8,
+    kRendererBillboard = 9,
     kRendererIntermediate = 10,
     kRendererTypeCount
 };

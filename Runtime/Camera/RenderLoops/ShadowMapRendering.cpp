@@ -44,7 +44,7 @@ constexpr int kFormatShadowMap = 3;
 constexpr int kShaderVecLightShadowBias = 50;
 // Particle, trail, line and particle-system renderers: their quads face the camera, so a normal
 // bias would push them sideways.
-constexpr int kFirstBillboardRendererType = 5, kLastBillboardRendererType = 8;
+constexpr int kFirstBillboardRendererType = kRendererParticle, kLastBillboardRendererType = kRendererParticleSystem;
 constexpr int kCubeFaceCount = 6;
 // The four side planes of a frustum's six (left, right, bottom, top).
 constexpr unsigned kSidePlanesMask = 0xF;

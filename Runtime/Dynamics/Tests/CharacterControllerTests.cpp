@@ -213,6 +213,28 @@ TEST_F(CharacterControllerTest, SettersKeepTheirRulesAndBadMovesAreRefused)
     EXPECT_EQ(c.Move(Vector3f(1, 0, 0)), 0);
 }
 
+// The capsule refuses a motion that is not finite with its own error: the character stays where
+// it was, with no speed and no contacts from that move.
+TEST_F(CharacterControllerTest, ANonFiniteMoveLeavesTheCharacterStillAndUntouched)
+{
+    CharacterController& c = Controller("Walker", Vector3f(0, 1.1f, 0));
+    c.Move(Vector3f(0.5f, -0.2f, 0));
+    ASSERT_GT(c.GetVelocity().x, 1.0f);
+    ASSERT_NE(0, c.GetCollisionFlags());
+    const Vector3f before = TransformOf(c.GetGameObject()).GetPosition();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const Vector3f& motion : {Vector3f(nan, 0, 0), Vector3f(0, -inf, 0)})
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(0, c.Move(motion));
+        EXPECT_EQ(before, TransformOf(c.GetGameObject()).GetPosition());
+        EXPECT_EQ(Vector3f::zero, c.GetVelocity());
+        EXPECT_EQ(0, c.GetCollisionFlags());
+        EXPECT_EQ(1, log.Count("CapsuleController::move: displacement is not valid."));
+        EXPECT_EQ(1, log.Count(""));
+    }
+}
+
 // The controller's own fields as a given version stored them; version 1 allowed steeper slope
 // limits.
 struct OldController

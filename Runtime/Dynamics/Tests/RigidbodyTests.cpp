@@ -156,14 +156,41 @@ TEST_F(RigidbodyTest, ForcesAreIgnoredWhenZeroOnKinematicBodiesAndWhenNotFinite)
     body.AddForce(Vector3f(std::numeric_limits<float>::infinity(), 0, 0), 1);
     body.SetVelocity(Vector3f(std::nanf(""), 0, 0));
     body.SetPosition(Vector3f(0, std::nanf(""), 0));
-    EXPECT_EQ(log.Count("must be finite"), 3u);
+    body.MovePosition(Vector3f(std::nanf(""), 0, 0));
+    body.AddForceAtPosition(Vector3f(0, 10, 0), Vector3f(std::nanf(""), 0, 0), 1);
+    // The SDK refuses each value with its own error; the point of application is refused whole.
+    EXPECT_EQ(log.Count("RigidBody::addForce: the vector is not valid."), 1u);
+    EXPECT_EQ(log.Count("RigidBody::setLinearVelocity: the vector is not valid."), 1u);
+    EXPECT_EQ(log.Count("RigidActor::setGlobalPose: pose is not valid."), 2u);
+    EXPECT_EQ(log.Count("point of application must be finite"), 1u);
+    EXPECT_EQ(log.Count(""), 5u);
     Step();
     ExpectVector(body.GetPosition(), Vector3f(0, 0, 0), 0, "the body is unchanged");
+    ExpectVector(body.GetVelocity(), Vector3f(0, 0, 0), 0, "and still");
 
     body.SetIsKinematic(true);
     body.AddForce(Vector3f(0, 100, 0), 1);
     Step();
     ExpectVector(body.GetPosition(), Vector3f(0, 0, 0), 0, "a kinematic body takes no force");
+}
+
+// A count the solver cannot run is refused by it with its error, and the body keeps its own.
+TEST_F(RigidbodyTest, SolverIterationCountsOutsideTheSolversRangeAreRefused)
+{
+    Rigidbody& body = FreeBody("Body");
+    const int initial = body.GetSolverIterationCount();
+    ASSERT_GE(initial, 1);
+    const struct
+    {
+        int set, stored;
+    } cases[] = {{12, 12}, {0, 12}, {-3, 12}, {256, 12}, {255, 255}, {1, 1}};
+    for (const auto& c : cases)
+    {
+        ScopedLogCapture log;
+        body.SetSolverIterationCount(c.set);
+        EXPECT_EQ(c.stored, body.GetSolverIterationCount()) << c.set;
+        EXPECT_EQ(c.set == c.stored ? 0 : 1, log.Count("counts must be between 1 and 255")) << c.set;
+    }
 }
 
 TEST_F(RigidbodyTest, RelativeForcesAndTorquesUseTheBodysOwnAxes)

@@ -13,7 +13,7 @@ class BillboardRenderer : public Renderer
 {
 public:
     // The renderer type of billboard renderers (the culling lists are numbered by it).
-    static constexpr RendererType kRendererType = (RendererType)9;
+    static constexpr RendererType kRendererType = kRendererBillboard;
 
 private:
     REGISTER_DERIVED_CLASS(BillboardRenderer, Renderer)

@@ -299,6 +299,31 @@ TEST_P(JobSystemTest, DifferentJobsEachRunOnceAndZeroSchedulesNothing)
     EXPECT_EQ(c.runs.load(), 1);
 }
 
+void PoisonJob(void*)
+{
+    ADD_FAILURE() << "a job ran from a description rewritten after it was scheduled";
+}
+
+// Callers schedule from temporary arrays and free them before the jobs run (without workers
+// nothing runs until the fence is completed): each job keeps the description it was given.
+TEST_P(JobSystemTest, DifferentJobsKeepTheirDescriptionsAfterTheCallersArrayIsGone)
+{
+    Counter a, b;
+    JobDesc* jobs = static_cast<JobDesc*>(std::malloc(3 * sizeof(JobDesc)));
+    ASSERT_NE(nullptr, jobs);
+    jobs[0] = JobDesc{&CountJob, &a};
+    jobs[1] = JobDesc{&CountJob, &b};
+    jobs[2] = JobDesc{&CountJob, &a};
+    JobFence fence;
+    ScheduleDifferentJobsConcurrent(fence, jobs, 3);
+    for (int i = 0; i < 3; ++i)
+        jobs[i] = JobDesc{&PoisonJob, nullptr};
+    std::free(jobs);
+    CompleteFenceInternal(fence);
+    EXPECT_EQ(2, a.runs.load());
+    EXPECT_EQ(1, b.runs.load());
+}
+
 // ---- Dependencies ----
 
 TEST_P(JobSystemTest, ChainOfDependenciesRunsInOrder)

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
@@ -469,6 +470,63 @@ TEST_F(LegacyMeshEmitterTest, StripsAvoidDegenerateJointsAndAnAllDegenerateStrip
     }
 }
 
+TEST_F(LegacyMeshEmitterTest, ARandomVertexIsDrawnBeforeTheParticlesEnergy)
+{
+    MeshParticleEmitter& emitter = MakeEmitter<MeshParticleEmitter>();
+    Mesh& mesh = MakeMesh({0, 1, 2, 1, 3, 2}, kPrimitiveTriangles);
+    emitter.SetMesh(&mesh);
+    emitter.m_MinEnergy = 1.0f;
+    emitter.m_MaxEnergy = 3.0f;
+    Rand replay(4);
+    const uint32_t vertex = replay.Get() % 4;
+    const float r = replay.GetFloat();
+    emitter.Emit(1u, 0.0f);
+    ASSERT_EQ(1, emitter.GetParticleCount());
+    const Particle& p = emitter.GetParticles()[0];
+    EXPECT_NEAR(0.0f, Magnitude(p.position - mesh.GetVertexData().MakeStrideIterator<Vector3f>(kVertexChannelPosition)[vertex]),
+                1e-5f);
+    EXPECT_FLOAT_EQ(1.0f * r + 3.0f * (1.0f - r), p.startEnergy);
+}
+
+TEST_F(LegacyMeshEmitterTest, AStoredMeshWithoutVerticesLeavesParticlesUnshaped)
+{
+    // Vertex data read back with its vertex count cleared keeps its block: a mesh the player
+    // can load, whose indices name no vertex.
+    Mesh& mesh = MakeMesh({0, 1, 2}, kPrimitiveTriangles);
+    sertest::Bytes stored = sertest::WriteToBytes(mesh.GetVertexDataForWrite());
+    for (int i = 4; i < 8; ++i)
+        stored[i] = 0;  // "m_VertexCount"
+    sertest::ReadFromBytes(stored, mesh.GetVertexDataForWrite());
+    ASSERT_EQ(0u, mesh.GetVertexCount());
+    ASSERT_NE(nullptr, mesh.GetVertexData().GetDataPtr());
+    for (bool systematic : {true, false})
+    {
+        MeshParticleEmitter& emitter = MakeEmitter<MeshParticleEmitter>();
+        emitter.SetMesh(&mesh);
+        emitter.m_Systematic = systematic;
+        emitter.Emit(3u, 0.0f);
+        ASSERT_EQ(3, emitter.GetParticleCount());
+        for (const Particle& p : emitter.GetParticles())
+        {
+            EXPECT_EQ(0.0f, p.startEnergy) << systematic;
+            EXPECT_EQ(0.0f, p.energy) << systematic;
+            EXPECT_EQ(0.0f, p.size) << systematic;
+        }
+    }
+}
+
+TEST_F(LegacyMeshEmitterTest, WithoutAMeshParticlesAreBornAtTheEmitter)
+{
+    MeshParticleEmitter& emitter = MakeEmitter<MeshParticleEmitter>();
+    emitter.Emit(3u, 0.0f);
+    ASSERT_EQ(3, emitter.GetParticleCount());
+    for (const Particle& p : emitter.GetParticles())
+    {
+        EXPECT_GT(p.startEnergy, 0.0f);
+        EXPECT_NEAR(0.0f, Magnitude(p.position), 1e-5f);
+    }
+}
+
 TEST_F(LegacyMeshEmitterTest, UnsupportedTopologyLeavesParticlesUnshapedAndTheAnimatorRemovesThem)
 {
     MeshParticleEmitter& emitter = MakeEmitter<MeshParticleEmitter>("ParticleAnimator");
@@ -827,6 +885,54 @@ TEST_F(LegacyParticleTest, TheRendererShowsItsEmitterAndBoundsWithThePadding)
     renderer.GetWorldAABB(box);
     EXPECT_TRUE(renderer.GetVisible());
     EXPECT_NEAR(0.1f * 0.70710677f, box.GetExtent().y, 1e-5f);
+}
+
+namespace
+{
+std::vector<BaseRenderer*> gCulledLegacyRenderers;
+void CollectCulled(BaseRenderer** renderers, int count, const Camera*)
+{
+    gCulledLegacyRenderers.insert(gCulledLegacyRenderers.end(), renderers, renderers + count);
+}
+}
+
+// Seen by a camera, the renderer is handed to the culling hooks of the particle renderer's type
+// and of no other.
+TEST_F(LegacyParticleTest, ACulledRendererReachesTheParticleRendererTypesHooks)
+{
+    EllipsoidParticleEmitter& emitter = MakeEmitter("ParticleRenderer");
+    ParticleRenderer& renderer = *emitter.QueryComponent<ParticleRenderer>();
+    emitter.m_Ellipsoid = Vector3f::zero;
+    emitter.Emit(Vector3f(0, 0, 5), Vector3f::zero, 1.0f, 1.0f, ColorRGBA32(), 0.0f, 0.0f);
+    emitter.UpdateParticleSystem(0.0001f);
+    renderer.UpdateRenderer();
+    ASSERT_TRUE(renderer.GetVisible());
+    Camera& camera = MakeCamera();
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    struct Case
+    {
+        int type;
+        bool hears;
+    } const cases[] = {{5, true}, {3, false}, {4, false}};
+    for (const Case& c : cases)
+    {
+        gCulledLegacyRenderers.clear();
+        callbacks.rendererCullingOutputReady[c.type].Register(&CollectCulled);
+        {
+            CullResults results;
+            camera.Cull(results);
+        }
+        callbacks.rendererCullingOutputReady[c.type].Unregister(&CollectCulled);
+        if (c.hears)
+        {
+            ASSERT_EQ(1u, gCulledLegacyRenderers.size()) << c.type;
+            EXPECT_EQ(static_cast<BaseRenderer*>(&renderer), gCulledLegacyRenderers[0]);
+        }
+        else
+        {
+            EXPECT_TRUE(gCulledLegacyRenderers.empty()) << c.type;
+        }
+    }
 }
 
 TEST_F(LegacyParticleTest, StoredRendererRoundTripsAndVersionOneReadsTheTextureCount)

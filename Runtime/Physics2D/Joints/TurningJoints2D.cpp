@@ -160,9 +160,10 @@ void WheelJoint2D::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     if ((mode & kAnimatedProperty) == 0)
         return;
+    // The wheel's motor setter keeps what it is given, so an animated motor reaches the joint as
+    // the curves wrote it, as a script's would; the next consistency check clamps it.
     const bool useMotor = m_UseMotor;
-    JointMotor2D motor = m_Motor;
-    motor.Clamp();
+    const JointMotor2D motor = m_Motor;
     SetMotor(motor);
     SetUseMotor(useMotor);
 }

@@ -729,6 +729,9 @@ TEST_F(Joint2DTest, AnimatedValuesAreClampedAndPushedIntoTheLiveJoint)
     AwakeAnimated(wheel);
     EXPECT_EQ(wheelJoint, wheel.GetJoint());
     EXPECT_FALSE(wheel.GetUseMotor());
+    // Unlike the hinge's, the wheel's motor is kept as written until the next consistency check;
+    // the joint never takes a negative torque.
+    EXPECT_EQ(-5.0f, wheel.GetMotor().m_MaximumMotorForce);
     EXPECT_EQ(0.0f, static_cast<b2WheelJoint*>(wheelJoint)->GetMaxMotorTorque());
     EXPECT_NEAR(3.1415927f / 2.0f, static_cast<b2WheelJoint*>(wheelJoint)->GetMotorSpeed(), 1e-5f);
     EXPECT_EQ(frequencyBefore, static_cast<b2WheelJoint*>(wheelJoint)->GetStiffness()) << "the suspension is not pushed";
