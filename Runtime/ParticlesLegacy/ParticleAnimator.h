@@ -59,7 +59,7 @@ void ParticleAnimator::Transfer(TransferFunction& transfer)
     static const char* const kColorNames[5] = {"colorAnimation[0]", "colorAnimation[1]", "colorAnimation[2]",
                                                "colorAnimation[3]", "colorAnimation[4]"};
     for (int i = 0; i < 5; ++i)
-        transfer.Transfer(m_ColorAnimation[i], kColorNames[i]);
+        transfer.Transfer(m_ColorAnimation[i], kColorNames[i], kLegacyParticleFieldFlag);
     transfer.Transfer(m_WorldRotationAxis, "worldRotationAxis");
     transfer.Transfer(m_LocalRotationAxis, "localRotationAxis");
     transfer.Transfer(m_SizeGrow, "sizeGrow", kLegacyParticleFieldFlag);

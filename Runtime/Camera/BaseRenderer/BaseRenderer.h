@@ -109,6 +109,8 @@ public:
     int GetTransformType() const { return m_TransformInfo.transformType; }
 
     int GetLightmapIndexInt(LightmapType type) const { return m_LightmapIndex[type] == kNoLightmap ? -1 : (int)m_LightmapIndex[type]; }
+    // 0xFFFE is reserved, and 0xFFFF stores none: neither names a lightmap.
+    bool IsLightmapped(LightmapType type) const { return m_LightmapIndex[type] < 0xFFFE; }
     // -1 stores none; 0 to 65535 are stored; anything else stores none with an error. Marks
     // nothing dirty.
     void SetLightmapIndexIntNoDirty(int index, LightmapType type);

@@ -73,6 +73,7 @@ void LensFlare::Reset()
     m_FadeSpeed = 3.0f;
     m_IgnoreLayers = 6;
     m_Directional = false;
+    m_Flare = PPtr<Flare>();
 }
 
 void LensFlare::AwakeFromLoad(AwakeFromLoadMode mode)

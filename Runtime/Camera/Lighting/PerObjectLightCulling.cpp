@@ -29,11 +29,6 @@ constexpr int kExpectedLightsPerNode = 5;
 // The queue above which objects are drawn forward on the deferred paths.
 constexpr int kLastDeferredQueue = 2500;
 
-bool IsLightmapped(const BaseRenderer& renderer)
-{
-    const int index = renderer.GetLightmapIndexInt(kStaticLightmap);
-    return index >= 0 && index < 0xFFFE;
-}
 
 // Deferred paths light opaque deferred-capable objects themselves; the others need lights.
 bool NeedsPerObjectLights(const BaseRenderer& renderer, int renderPath)
@@ -211,7 +206,7 @@ void CullAllPerObjectLightsJob(CullAllPerObjectLightsJobData* data, unsigned int
         }
         const BaseRenderer& renderer = *node.renderer;
         const uint32_t layerMask = 1u << renderer.GetLayer();
-        const bool baked = IsLightmapped(renderer) ||
+        const bool baked = renderer.IsLightmapped(kStaticLightmap) ||
                            (IsUsingLightProbesForRendering(&renderer, data->hasProbeTetrahedra, data->probesBaked) && data->renderPath != 0);
         const Vector3f center = node.worldAABB.GetCenter();
         const size_t first = out.size();

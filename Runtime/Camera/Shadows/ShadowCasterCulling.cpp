@@ -308,7 +308,7 @@ bool IsShadowCasterCandidate(const SceneNode& node, const AABB& bounds, const Sh
     const BaseRenderer* renderer = node.renderer;
     if (renderer == nullptr || renderer->GetCastShadows() == 0)
         return false;
-    if (context.excludeLightmapped && renderer->GetLightmapIndexInt(kStaticLightmap) >= 0)
+    if (context.excludeLightmapped && renderer->IsLightmapped(kStaticLightmap))
         return false;
     if ((context.cullingMask & (1u << (node.layer & 31))) == 0)
         return false;

@@ -27,7 +27,9 @@
 #include "Runtime/ParticlesLegacy/WorldParticleCollider.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 // Only the tests make world colliders.
@@ -139,6 +141,25 @@ TEST_F(LegacyParticleTest, TheModuleStepsEmittersInItsPlayerLoopSlotAndAfterALoa
     EXPECT_EQ(nullptr, gPlayerLoopCallbacks.ParticlesLegacyUpdateAllParticleSystems);
     GlobalCallbacks::Get().cleanupAfterLoad.Invoke();
     EXPECT_EQ(10, emitter.GetParticleCount());
+}
+
+// The animator's colours are legacy fields like its forces: their type-tree nodes say so.
+TEST_F(LegacyParticleTest, TheAnimatorsColoursAreMarkedLegacyFieldsInItsTypeTree)
+{
+    EllipsoidParticleEmitter& emitter = MakeEmitter("ParticleAnimator");
+    TypeTree tree(kMemTempAlloc);
+    GenerateTypeTree(*emitter.QueryComponent<ParticleAnimator>(), tree, kNoTransferInstructionFlags);
+    int colours = 0;
+    for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
+    {
+        const std::string name = child.Name();
+        if (name.rfind("colorAnimation[", 0) == 0 || name == "sizeGrow")
+        {
+            EXPECT_EQ(0x800u, child->m_MetaFlag & 0x800u) << name;
+            colours += name != "sizeGrow";
+        }
+    }
+    EXPECT_EQ(5, colours);
 }
 
 TEST_F(LegacyParticleTest, AContinuousEmitterReservesItsSteadyPopulationAndCarriesTheFraction)

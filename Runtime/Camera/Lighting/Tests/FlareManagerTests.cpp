@@ -247,6 +247,12 @@ TEST_F(FlareTest, LensFlareComponentPushesItsState)
     EXPECT_NEAR(1.0f, turned.position.x, 1e-5f);
     EXPECT_NEAR(0.0f, turned.position.z, 1e-5f);
 
+    // A reset component takes the defaults, its flare asset gone too.
+    lens.Reset();
+    EXPECT_EQ(nullptr, lens.GetFlare());
+    EXPECT_EQ(1.0f, lens.GetBrightness());
+    lens.SetFlare(&asset);
+
     const int handle = lens.GetHandle();
     lens.SetEnabled(false);
     EXPECT_EQ(-1, lens.GetHandle());

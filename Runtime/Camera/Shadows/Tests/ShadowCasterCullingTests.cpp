@@ -346,6 +346,8 @@ TEST(ShadowCasterCull, CasterTestRules)
     EXPECT_TRUE(IsShadowCasterCandidate(node, nearBox, context));
     context.excludeLightmapped = true;
     EXPECT_FALSE(IsShadowCasterCandidate(node, nearBox, context));
+    renderer.SetLightmapIndexIntNoDirty(0xFFFE, kStaticLightmap);
+    EXPECT_TRUE(IsShadowCasterCandidate(node, nearBox, context)) << "the reserved index is no lightmap";
     renderer.SetLightmapIndexIntNoDirty(-1, kStaticLightmap);
     renderer.SetCastShadows(0);
     EXPECT_FALSE(IsShadowCasterCandidate(node, nearBox, context));
