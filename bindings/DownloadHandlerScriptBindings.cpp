@@ -56,22 +56,22 @@ public:
         m_BufferLength = buffer != nullptr ? uint32_t(scripting_array_length(buffer)) : 0;
     }
 
-    bool ReceiveContentLength(int32_t length) override
+    Answer ReceiveContentLength(int32_t length) override
     {
         ScriptingInvocation call = Call("ReceiveContentLength", 1);
         if (call.object == nullptr)
-            return false;
+            return kStop;
         call.arguments.AddInt(length);
         ScriptingException* exception = nullptr;
         call.Invoke(&exception);
-        return exception == nullptr;
+        return exception == nullptr ? kContinue : kThrew;
     }
 
-    bool ReceiveData(const uint8_t* bytes, uint32_t count) override
+    Answer ReceiveData(const uint8_t* bytes, uint32_t count) override
     {
         ScriptingInvocation call = Call("ReceiveData", 2);
         if (call.object == nullptr)
-            return false;
+            return kStop;
         ScriptingArray* array = m_Buffer != 0 ? (ScriptingArray*)scripting_gchandle_get_target(m_Buffer)
                                               : scripting_array_new(GetMonoManager().GetCommonClasses().byte, 1, count);
         if (count != 0)
@@ -80,7 +80,9 @@ public:
         call.arguments.AddInt(int(count));
         ScriptingException* exception = nullptr;
         const bool keepGoing = call.Invoke<bool>(&exception);
-        return exception == nullptr && keepGoing;
+        if (exception != nullptr)
+            return kThrew;
+        return keepGoing ? kContinue : kStop;
     }
 
     void CompleteContent() override

@@ -301,6 +301,10 @@ public:
 
     // A view ID from this peer's stock, asking the server for more batches before it runs low.
     NetworkViewID AllocateViewID();
+    // While a scene is edited: the next scene ID, one above the highest of every view's.
+    NetworkViewID AllocateSceneViewID();
+    // id when it is a scene ID with a number that no other live view has; otherwise a new one.
+    NetworkViewID ValidateSceneViewID(const NetworkView* view, const NetworkViewID& id);
 
     // Prefabs that may be instantiated over the network, by asset GUID.
     std::map<DerudGUID, PPtr<Derud::GameObject>>& GetAssetToPrefab() { return m_AssetToPrefab; }

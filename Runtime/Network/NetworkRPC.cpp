@@ -321,6 +321,33 @@ void NetworkManager::MsgRemoveRPCs(const Packet& packet)
     RemoveRPCs(player, viewID, mask);
 }
 
+NetworkViewID NetworkManager::AllocateSceneViewID()
+{
+    std::uint32_t highest = 0;
+    for (ListNode<NetworkView>& node : m_AllViews)
+    {
+        const NetworkViewID& id = node->GetViewID();
+        if (id.IsSceneID() && id.m_ID > highest)
+            highest = id.m_ID;
+    }
+    NetworkViewID next;
+    next.SetSceneID(highest + 1);
+    return next;
+}
+
+NetworkViewID NetworkManager::ValidateSceneViewID(const NetworkView* view, const NetworkViewID& id)
+{
+    bool valid = id.IsSceneID() && id.m_ID != 0;
+    for (ViewList* list : {&m_SyncViews, &m_NonSyncViews})
+        for (ListNode<NetworkView>& node : *list)
+            if (valid && &*node != view && node->GetViewID() == id)
+                valid = false;
+    if (valid)
+        return id;
+    AlwaysLog("Fixing invalid scene view ID %s", id.ToString().c_str());
+    return AllocateSceneViewID();
+}
+
 NetworkViewID NetworkManager::AllocateViewID()
 {
     const int batches = m_NetworkViewIDAllocator.ShouldRequestMoreBatches();

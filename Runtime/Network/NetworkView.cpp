@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationStateForNetwork.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Interfaces/IAnimationStateNetworkProvider.h"
 #include "Runtime/Interfaces/IPhysics.h"
@@ -63,10 +64,28 @@ void NetworkView::AwakeFromLoad(AwakeFromLoadMode mode)
     if (NetworkManager* manager = Manager())
     {
         manager->AddAllNetworkView(m_AllNode);
+        if (GetGameObjectPtr() != nullptr && GetGameObject().IsActive())
+            SetupSceneViewID();
         // Scene IDs loaded with a level are qualified by the level the session is on.
         if ((mode & kInstantiateOrCreateFromCodeAwakeFromLoad) == 0 && m_ViewID.IsSceneID())
             m_ViewID.ReplaceLevelPrefix(static_cast<std::uint32_t>(manager->GetLevelPrefix()));
     }
+}
+
+// Scene IDs are handed out while a scene is edited, so that each view of it has its own; the
+// running player keeps the stored ones, which every peer loading the scene shares.
+void NetworkView::SetupSceneViewID()
+{
+    NetworkManager* manager = Manager();
+    if (IsWorldPlaying() || manager == nullptr)
+        return;
+    if (m_ViewID == NetworkViewID::Unassigned())
+    {
+        NetworkInfoAt(manager->GetDebugLevel(), "Allocating scene view ID to new object");
+        m_ViewID = manager->AllocateSceneViewID();
+    }
+    else
+        m_ViewID = manager->ValidateSceneViewID(this, m_ViewID);
 }
 
 void NetworkView::MainThreadCleanup()

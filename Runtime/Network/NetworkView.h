@@ -53,6 +53,9 @@ public:
 
     const NetworkViewID& GetViewID() const { return m_ViewID; }
     void SetViewID(const NetworkViewID& id);
+    // Gives a new view a scene ID, and one that repeats another view's a fresh one, while a
+    // scene is edited; nothing in the running player.
+    void SetupSceneViewID();
     void SetObserved(Derud::Component* component) { m_Observed = component; }
     Derud::Component* GetObserved() const { return m_Observed; }
     int GetStateSynchronization() const { return m_StateSynchronization; }

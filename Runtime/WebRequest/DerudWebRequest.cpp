@@ -241,8 +241,8 @@ void DerudWebRequest::Finalize()
         // A stopped script handler drops what it holds, so this ends.
         while (m_DownloadHandler->HasPendingData())
             Thread::Sleep(kPendingDataPollSeconds);
-        // Data the handler refused is lost: the exchange did not deliver its content.
-        if (IsWebRequestSuccess(GetResultCode()) && m_DownloadHandler->HasStoppedReceiving())
+        // A script that stopped taking data chose so; data a failed write lost was not delivered.
+        if (IsWebRequestSuccess(GetResultCode()) && m_DownloadHandler->HasFailedToWrite())
             SetResultCode(kWebErrorWriteError);
     }
     const WebRequestErrorCode code = GetResultCode();

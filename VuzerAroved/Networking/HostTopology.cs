@@ -61,9 +61,8 @@ namespace VuzerAroved.Networking
 
         public int AddSpecialConnectionConfig(ConnectionConfig config)
         {
-            // Checked as the default one is: a fragment size the packets cannot carry would leave
-            // that connection's fragmented messages unsent for ever.
-            ConnectionConfig.Validate(config);
+            // Stored as given: the transport checks every configuration of a topology when a host
+            // is opened with it and refuses one whose fragments cannot fit its packets.
             m_SpecialConnections.Add(new ConnectionConfig(config));
             return m_SpecialConnections.Count;
         }

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationStateForNetwork.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/WorldPlaying.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/IAnimationStateNetworkProvider.h"
@@ -406,4 +407,66 @@ TEST_F(NetworkManagerTest, ReusedInitIndexGetsTheInitialStateAgain)
     ASSERT_TRUE(PumpUntil(s.All(), [&] { return Near(TransformOf(onB).GetLocalPosition(), Vector3f(1, 1, 1)); }));
     EXPECT_TRUE(onB.HasReceivedInitialState());
     EXPECT_FALSE(log.Contains("but no initial state has ever been sent"));
+}
+
+namespace
+{
+// While a scene is edited rather than played.
+struct ScopedEditing
+{
+    ScopedEditing() { SetIsWorldPlaying(false); }
+    ~ScopedEditing() { SetIsWorldPlaying(true); }
+};
+
+// A view on a new, active object, as a scene's author adds one.
+NetworkView& AddView(Node& node)
+{
+    node.Use();
+    Derud::GameObject& go = CreateGameObject("Box", "Transform", nullptr);
+    std::string error;
+    auto* view = static_cast<NetworkView*>(AddComponent(go, "NetworkView", &error));
+    EXPECT_NE(view, nullptr) << error;
+    return *view;
+}
+} // namespace
+
+TEST_F(NetworkManagerTest, ViewsAddedWhileEditingGetSceneIDsOfTheirOwn)
+{
+    Node node;
+    {
+        ScopedEditing editing;
+        ScopedLogCapture log;
+        NetworkView& first = AddView(node);
+        NetworkView& second = AddView(node);
+        EXPECT_EQ(first.GetViewID(), SceneID(1));
+        EXPECT_EQ(second.GetViewID(), SceneID(2));
+        EXPECT_FALSE(log.Contains("Fixing invalid scene view ID"));
+
+        NetworkView& own = AddView(node);
+        EXPECT_EQ(own.GetViewID(), SceneID(3));
+        own.SetViewID(SceneID(7));
+        own.SetupSceneViewID();
+        EXPECT_EQ(own.GetViewID(), SceneID(7));
+        EXPECT_FALSE(log.Contains("Fixing invalid scene view ID"));
+
+        // Each is replaced by one above the highest scene ID in use (7).
+        NetworkView& copy = AddView(node);
+        NetworkViewID allocated;
+        allocated.SetAllocatedID(9);
+        for (const NetworkViewID& id : {SceneID(1), allocated, SceneID(0)})
+        {
+            SCOPED_TRACE(id.ToString());
+            copy.SetViewID(id);
+            ScopedLogCapture fixing;
+            copy.SetupSceneViewID();
+            EXPECT_EQ(copy.GetViewID(), SceneID(8));
+            EXPECT_TRUE(fixing.Contains("Fixing invalid scene view ID " + id.ToString())) << fixing.Text();
+        }
+    }
+    // The running player keeps what the scene stored.
+    NetworkView& played = AddView(node);
+    EXPECT_EQ(played.GetViewID(), NetworkViewID::Unassigned());
+    played.SetViewID(SceneID(1));
+    played.SetupSceneViewID();
+    EXPECT_EQ(played.GetViewID(), SceneID(1));
 }

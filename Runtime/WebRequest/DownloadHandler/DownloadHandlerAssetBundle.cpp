@@ -15,7 +15,8 @@ DownloadHandlerAssetBundle::DownloadHandlerAssetBundle(const std::string& url, u
 DownloadHandlerAssetBundle::DownloadHandlerAssetBundle(const std::string& url, const Hash128& hash, uint32_t crc)
 {
     CreateLoader(url, crc);
-    GetCachingManager().GetCurrentCache();
+    // The bundle's folder within the caching manager's current cache; the loader resolves it
+    // against the cache that is current when it loads, and holds that cache for the whole load.
     m_Loader->m_CacheKey = Cache::URLToPath(url, hash);
 }
 

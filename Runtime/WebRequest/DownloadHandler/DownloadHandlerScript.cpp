@@ -88,21 +88,15 @@ bool DownloadHandlerScript::InvokeScript()
         return true;
     }
     int32_t length = m_ContentLength.exchange(0, std::memory_order_seq_cst);
-    if (length != 0 && !m_Receiver->ReceiveContentLength(length))
-    {
-        Stop();
+    if (length != 0 && StopUnlessContinuing(m_Receiver->ReceiveContentLength(length)))
         return true;
-    }
     // The completion is looked at before the records: the connection thread marks it only
     // after submitting its last record, so every record is read before CompleteContent. Looked
     // at after, a record submitted between the last read and the mark would never be delivered.
     bool completeBeforeReading = m_Complete.load(std::memory_order_seq_cst) == 1;
     while (m_Stream.HasDataToRead())
-        if (!DeliverRecord())
-        {
-            Stop();
+        if (StopUnlessContinuing(DeliverRecord()))
             return true;
-        }
     int32_t complete = 1;
     if (completeBeforeReading && m_Complete.compare_exchange_strong(complete, 0, std::memory_order_seq_cst))
     {
@@ -112,23 +106,34 @@ bool DownloadHandlerScript::InvokeScript()
     return false;
 }
 
-bool DownloadHandlerScript::DeliverRecord()
+DownloadHandlerScriptReceiver::Answer DownloadHandlerScript::DeliverRecord()
 {
     uint32_t remaining = static_cast<uint32_t>(m_Stream.ReadValueType<int32_t>());
     const uint8_t* bytes = static_cast<const uint8_t*>(m_Stream.GetReadDataPointer(remaining, kRecordAlignment));
     uint32_t pieceLength = m_Receiver->GetPreallocatedLength();
-    bool keepReceiving = true;
-    while (remaining > 0 && keepReceiving)
+    DownloadHandlerScriptReceiver::Answer answer = DownloadHandlerScriptReceiver::kContinue;
+    while (remaining > 0 && answer == DownloadHandlerScriptReceiver::kContinue)
     {
         uint32_t k = pieceLength != 0 ? std::min(pieceLength, remaining) : remaining;
         AddReceivedBytes(k);
-        keepReceiving = m_Receiver->ReceiveData(bytes, k);
+        answer = m_Receiver->ReceiveData(bytes, k);
         bytes += k;
         remaining -= k;
     }
     m_Stream.ReadReleaseData();
     m_PendingRecords.fetch_sub(1, std::memory_order_seq_cst);
-    return keepReceiving;
+    return answer;
+}
+
+bool DownloadHandlerScript::StopUnlessContinuing(DownloadHandlerScriptReceiver::Answer answer)
+{
+    if (answer == DownloadHandlerScriptReceiver::kContinue)
+        return false;
+    // Marked before the stop: the request's worker, released by the stop, reads it next.
+    if (answer == DownloadHandlerScriptReceiver::kThrew)
+        m_Failed.store(1, std::memory_order_seq_cst);
+    Stop();
+    return true;
 }
 
 void DownloadHandlerScript::Stop()

@@ -8,14 +8,22 @@
 class DownloadHandlerScriptReceiver
 {
 public:
+    // What a callback that takes data answers. Any answer but kContinue stops the handler; only
+    // kThrew counts as a failed write (returning false is the script's own way to stop, and an
+    // object that went away has nobody left to miss the data).
+    enum Answer
+    {
+        kContinue,
+        kStop,
+        kThrew,
+    };
+
     virtual ~DownloadHandlerScriptReceiver() = default;
 
-    // false when the callback threw: the handler stops.
-    virtual bool ReceiveContentLength(int32_t length) = 0;
+    virtual Answer ReceiveContentLength(int32_t length) = 0;
     // Hands count bytes to the script, in its preallocated array when it has one (count is then
-    // at most that array's length), else in a new array of count bytes. false when the script
-    // returned false or threw: the handler stops.
-    virtual bool ReceiveData(const uint8_t* bytes, uint32_t count) = 0;
+    // at most that array's length), else in a new array of count bytes.
+    virtual Answer ReceiveData(const uint8_t* bytes, uint32_t count) = 0;
     virtual void CompleteContent() = 0;
     // The script's value; none when it threw or gave no result.
     virtual std::optional<float> GetProgress() = 0;

@@ -516,16 +516,17 @@ TEST_F(DerudWebRequestTest, NoRedirectLimitStillEndsALoop)
 
 namespace
 {
-// Stands for the script object of a script handler: takes what it is given until told to stop.
+// Stands for the script object of a script handler: takes what it is given, then answers its
+// first piece of data as told.
 class StoppingReceiver : public DownloadHandlerScriptReceiver
 {
 public:
-    explicit StoppingReceiver(bool refuse) : m_Refuse(refuse) {}
-    bool ReceiveContentLength(int32_t) override { return true; }
-    bool ReceiveData(const uint8_t* bytes, uint32_t count) override
+    explicit StoppingReceiver(Answer answer) : m_Answer(answer) {}
+    Answer ReceiveContentLength(int32_t) override { return kContinue; }
+    Answer ReceiveData(const uint8_t* bytes, uint32_t count) override
     {
         data.append(reinterpret_cast<const char*>(bytes), count);
-        return !m_Refuse;
+        return m_Answer;
     }
     void CompleteContent() override { completed = true; }
     std::optional<float> GetProgress() override { return 0.0f; }
@@ -534,13 +535,14 @@ public:
     bool completed = false;
 
 private:
-    bool m_Refuse;
+    Answer m_Answer;
 };
 }
 
-// A script handler that stopped taking data (it returned false, threw, or its object went away)
-// leaves the download incomplete: the request fails instead of reporting success.
-TEST_F(DerudWebRequestTest, AScriptHandlerThatStopsReceivingFailsTheRequest)
+// A script handler whose callback threw lost data of the download: the request fails instead of
+// reporting success. One that returned false, or whose object went away, stopped by the
+// script's own choice: the request completes and only the rest of the body goes undelivered.
+TEST_F(DerudWebRequestTest, OnlyAScriptHandlerThatThrowsFailsTheRequest)
 {
     const std::string body(200000, 'x');
     LoopbackServer server([&](const HttpRequest&, LoopbackConnection& connection) {
@@ -550,19 +552,21 @@ TEST_F(DerudWebRequestTest, AScriptHandlerThatStopsReceivingFailsTheRequest)
     struct Case
     {
         const char* name;
-        bool refuse;  // ReceiveData answers false
+        DownloadHandlerScriptReceiver::Answer answer;  // to ReceiveData
         bool unbind;  // the script object goes away before anything is read
+        bool whole;   // the script receives the whole body
         bool success;
     };
     const Case cases[] = {
-        {"takes everything", false, false, true},
-        {"returns false", true, false, false},
-        {"object collected", false, true, false},
+        {"takes everything", DownloadHandlerScriptReceiver::kContinue, false, true, true},
+        {"returns false", DownloadHandlerScriptReceiver::kStop, false, false, true},
+        {"object collected", DownloadHandlerScriptReceiver::kContinue, true, false, true},
+        {"throws", DownloadHandlerScriptReceiver::kThrew, false, false, false},
     };
     for (const Case& entry : cases)
     {
         SCOPED_TRACE(entry.name);
-        StoppingReceiver receiver(entry.refuse);
+        StoppingReceiver receiver(entry.answer);
         auto* handler = DERUD_NEW(DownloadHandlerScript, kMemWebRequest)();
         handler->Bind(&receiver);
         handler->Retain();
@@ -578,13 +582,21 @@ TEST_F(DerudWebRequestTest, AScriptHandlerThatStopsReceivingFailsTheRequest)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_TRUE(request->IsDone());
-        if (entry.success)
+        if (entry.whole)
         {
             EXPECT_EQ(request->GetState(), DerudWebRequest::kStateDone);
             EXPECT_EQ(request->GetResultCode(), kWebErrorOK);
             while (!receiver.completed && std::chrono::steady_clock::now() < deadline)
                 handler->InvokeScript();
             EXPECT_EQ(receiver.data, body);
+        }
+        else if (entry.success)
+        {
+            EXPECT_EQ(request->GetState(), DerudWebRequest::kStateDone);
+            EXPECT_EQ(request->GetResultCode(), kWebErrorOK);
+            EXPECT_EQ(request->GetError(), nullptr);
+            EXPECT_LT(receiver.data.size(), body.size());
+            EXPECT_FALSE(receiver.completed);
         }
         else
         {

@@ -160,16 +160,31 @@ namespace DerudTests.Networking
             Assert.AreEqual(128, topology.ReceivedMessagePoolSize);
         }
 
+        // A special configuration is stored as given; the transport refuses a host whose special
+        // configuration cannot carry its fragments, and takes the same topology once it can.
         [Test]
-        public void ASpecialConfigurationIsCheckedAsTheDefaultOne()
+        public void ASpecialConfigurationIsCheckedWhenTheHostOpens()
         {
             var topology = new HostTopology(new ConnectionConfig(), 4);
-            ConnectionConfig tooLarge = Config(1500, 1372);
+            ConnectionConfig tooLarge = Config(600, 590);
             tooLarge.AddChannel(QosType.ReliableFragmented);
-            var e = Assert.Throws<ArgumentOutOfRangeException>(() => topology.AddSpecialConnectionConfig(tooLarge));
-            StringAssert.Contains("FragmentSize should be < PacketSize - 128", e.Message);
-            Assert.AreEqual(0, topology.SpecialConnectionConfigsCount);
-            Assert.AreEqual(1, topology.AddSpecialConnectionConfig(Config(1500, 1371)));
+            Assert.Throws<ArgumentOutOfRangeException>(() => ConnectionConfig.Validate(tooLarge));
+            Assert.AreEqual(1, topology.AddSpecialConnectionConfig(tooLarge));
+            Assert.AreEqual(1, topology.SpecialConnectionConfigsCount);
+            Assert.AreEqual((ushort)590, topology.GetSpecialConnectionConfig(1).FragmentSize);
+            NetworkTransport.Init();
+            try
+            {
+                Assert.AreEqual(-1, NetworkTransport.AddHost(topology, 0, "127.0.0.1"));
+                topology.GetSpecialConnectionConfig(1).FragmentSize = 400;
+                int host = NetworkTransport.AddHost(topology, 0, "127.0.0.1");
+                Assert.That(host >= 0);
+                Assert.IsTrue(NetworkTransport.RemoveHost(host));
+            }
+            finally
+            {
+                NetworkTransport.Shutdown();
+            }
         }
 
         [Test]

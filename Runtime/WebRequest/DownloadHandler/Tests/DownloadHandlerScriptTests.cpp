@@ -21,17 +21,18 @@ namespace
 class RecordingReceiver : public DownloadHandlerScriptReceiver
 {
 public:
-    bool ReceiveContentLength(int32_t length) override
+    Answer ReceiveContentLength(int32_t length) override
     {
         events.push_back("length " + std::to_string(length));
-        return !lengthThrows;
+        return lengthThrows ? kThrew : kContinue;
     }
-    bool ReceiveData(const uint8_t* bytes, uint32_t count) override
+    Answer ReceiveData(const uint8_t* bytes, uint32_t count) override
     {
         events.push_back("data " + std::to_string(count));
         dataCounts.push_back(count);
         data.insert(data.end(), bytes, bytes + count);
-        return dataCallsBeforeFalse < 0 || static_cast<int>(dataCounts.size()) < dataCallsBeforeFalse;
+        const bool goOn = dataCallsBeforeFalse < 0 || static_cast<int>(dataCounts.size()) < dataCallsBeforeFalse;
+        return goOn ? kContinue : kStop;
     }
     void CompleteContent() override { events.push_back("complete"); }
     std::optional<float> GetProgress() override { return progress; }
