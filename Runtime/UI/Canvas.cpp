@@ -161,7 +161,7 @@ void UnloadAllCanvases()
 
 bool Canvas::IsActiveAndEnabledCanvas() const
 {
-    return IsActiveAndEnabledBehaviour(this);
+    return !m_LeftManager && IsActiveAndEnabledBehaviour(this);
 }
 
 void Canvas::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -216,6 +216,7 @@ void Canvas::CheckConsistency()
 
 void Canvas::AddToManager()
 {
+    m_LeftManager = false;
     GetCanvasManager().AddCanvas(this);
     Broadcast(*this, kCanvasHierarchyChanged);
     UpdateCanvasInvMatrix();
@@ -226,6 +227,11 @@ void Canvas::AddToManager()
 
 void Canvas::RemoveFromManager()
 {
+    // Destroying the component alone removes it while its object stays active and it stays
+    // enabled: without this mark its own hierarchy message would put it back into its parent's
+    // list (where it would be reached once freed), and the canvases and renderers below would
+    // find it again as theirs.
+    m_LeftManager = true;
     if (m_ParentCanvas != nullptr && !m_OverrideSorting)
         m_ParentCanvas->RemoveNestedCanvas(*this);
     // Also for a nested canvas: one whose override flag was read from stored data is still in the
