@@ -714,3 +714,33 @@ TEST_F(CanvasTreeTest, DestroyingANestedCanvasComponentHandsItsContentToTheCanva
     EXPECT_TRUE(batches.batches[1].nestedCanvas) << "the grandchild is drawn from the root";
 }
 }
+
+namespace
+{
+// A plane distance that is not finite is taken as loading takes it: the default, so that the
+// camera canvases still sort farthest first.
+TEST_F(CanvasTreeTest, APlaneDistanceThatIsNotFiniteBecomesTheDefault)
+{
+    Derud::GameObject& cameraObject = CreateGameObject("Camera", "Transform", "Camera", nullptr);
+    Camera* camera = cameraObject.QueryComponent<Camera>();
+    const float cases[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity()};
+    for (float given : cases)
+    {
+        UI::Canvas& near = MakeCanvas("Near", kScreenSpaceCamera);
+        UI::Canvas& middle = MakeCanvas("Middle", kScreenSpaceCamera);
+        UI::Canvas& odd = MakeCanvas("Odd", kScreenSpaceCamera);
+        UI::Canvas& far = MakeCanvas("Far", kScreenSpaceCamera);
+        for (UI::Canvas* c : {&near, &middle, &odd, &far})
+            c->SetCamera(camera);
+        near.SetPlaneDistance(10.0f);
+        middle.SetPlaneDistance(50.0f);
+        far.SetPlaneDistance(200.0f);
+        odd.SetPlaneDistance(given);
+        EXPECT_EQ(100.0f, odd.GetPlaneDistance()) << given;
+        EXPECT_EQ((std::vector<UI::Canvas*>{&far, &odd, &middle, &near}), GetCanvasManager().GetCanvases()) << given;
+        for (UI::Canvas* c : {&near, &middle, &odd, &far})
+            DestroyObjectHighLevel(&c->GetGameObject());
+    }
+}
+}
