@@ -40,14 +40,26 @@ namespace VuzerAroved.UI
                 exists.Add(t);
         }
 
-        // The walk re-reads the count: a destroyed text removes itself on the way.
+        // The walk goes over a copy, in the order the texts were tracked: a text destroyed or
+        // disabled on the way (by another text's rebuild) removes itself from the list, which
+        // would move the next live text into the slot already passed and leave it with glyphs
+        // of the old atlas.
         static void RebuildForFont(Font f)
         {
             List<Text> texts;
             if (!m_Tracked.TryGetValue(f, out texts))
                 return;
-            for (int i = 0; i < texts.Count; i++)
-                texts[i].FontTextureChanged();
+            List<Text> walk = ListPool<Text>.Get();
+            walk.AddRange(texts);
+            try
+            {
+                for (int i = 0; i < walk.Count; i++)
+                    walk[i].FontTextureChanged();
+            }
+            finally
+            {
+                ListPool<Text>.Release(walk);
+            }
         }
 
         // A text may outlive its font (scene teardown destroys in any order): it still leaves

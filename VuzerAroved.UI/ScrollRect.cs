@@ -512,13 +512,13 @@ namespace VuzerAroved.UI
                 viewRect.anchorMax = Vector2.one;
                 viewRect.sizeDelta = Vector2.zero;
                 viewRect.anchoredPosition = Vector2.zero;
-                LayoutRebuilder.ForceRebuildLayoutImmediate(content);
+                RebuildContentLayout();
                 RefreshViewAndContentBounds();
             }
             if (m_VSliderExpand && vScrollingNeeded)
             {
                 viewRect.sizeDelta = new Vector2(-(m_VSliderWidth + m_VerticalScrollbarSpacing), viewRect.sizeDelta.y);
-                LayoutRebuilder.ForceRebuildLayoutImmediate(content);
+                RebuildContentLayout();
                 RefreshViewAndContentBounds();
             }
             if (m_HSliderExpand && hScrollingNeeded)
@@ -534,6 +534,13 @@ namespace VuzerAroved.UI
         {
             UpdateScrollbarLayout();
             RefreshViewAndContentBounds();
+        }
+
+        // A view without content (never set, or set to null) has no layout of its own to run.
+        void RebuildContentLayout()
+        {
+            if (m_Content != null)
+                LayoutRebuilder.ForceRebuildLayoutImmediate(m_Content);
         }
 
         void RefreshViewAndContentBounds()

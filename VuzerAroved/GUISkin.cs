@@ -182,8 +182,9 @@ namespace VuzerAroved
             }
             if (m_Styles == null)
                 BuildStyleCache();
+            // No style has a null name: it is not found, like any name the skin lacks.
             GUIStyle style;
-            return m_Styles.TryGetValue(styleName, out style) ? style : null;
+            return styleName != null && m_Styles.TryGetValue(styleName, out style) ? style : null;
         }
 
         internal void MakeCurrent()

@@ -101,8 +101,17 @@ ScriptingString* GUI_CUSTOM_Internal_GetMouseTooltip()
     return settings != nullptr ? NewString(settings->m_MouseTooltip) : nullptr;
 }
 
-// Tooltips come from the controls' contents only.
-void GUI_CUSTOM_Internal_SetTooltip(ScriptingString*) {}
+// A script's tooltip (the button grids' among them) is the mouse tooltip until the call ends;
+// null is stored as the empty text, so that what was set is what is read back.
+void GUI_CUSTOM_Internal_SetTooltip(ScriptingString* value)
+{
+    OnGUIState* settings = Settings();
+    if (settings == nullptr)
+        return;
+    UTF16String borrowed;
+    borrowed.BorrowString(value);
+    settings->SetMouseTooltip(borrowed);
+}
 
 void GUI_CUSTOM_SetNextControlName(ScriptingString* name)
 {

@@ -88,6 +88,13 @@ int ScreenHeight()
     const ScreenManager* screen = GetScreenManagerPtr();
     return screen != nullptr ? screen->GetHeight() : 0;
 }
+
+// The camera-mode canvases sort by their plane distance: a value that is not finite would
+// break that order, so it becomes the default, from stored data and from script alike.
+float UsablePlaneDistance(float distance)
+{
+    return std::isfinite(distance) ? distance : 100.0f;
+}
 }
 
 Canvas::Canvas(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
@@ -134,8 +141,7 @@ void Canvas::ApplyReadLimits()
     if (std::isnan(m_SortingBucketNormalizedSize))
         m_SortingBucketNormalizedSize = 0.0f;
     m_SortingBucketNormalizedSize = std::clamp(m_SortingBucketNormalizedSize, 0.0f, 1.0f);
-    if (!std::isfinite(m_PlaneDistance))
-        m_PlaneDistance = 100.0f;
+    m_PlaneDistance = UsablePlaneDistance(m_PlaneDistance);
 }
 
 void Canvas::MainThreadCleanup()
@@ -161,7 +167,7 @@ void UnloadAllCanvases()
 
 bool Canvas::IsActiveAndEnabledCanvas() const
 {
-    return IsActiveAndEnabledBehaviour(this);
+    return !m_LeftManager && IsActiveAndEnabledBehaviour(this);
 }
 
 void Canvas::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -216,6 +222,7 @@ void Canvas::CheckConsistency()
 
 void Canvas::AddToManager()
 {
+    m_LeftManager = false;
     GetCanvasManager().AddCanvas(this);
     Broadcast(*this, kCanvasHierarchyChanged);
     UpdateCanvasInvMatrix();
@@ -226,6 +233,11 @@ void Canvas::AddToManager()
 
 void Canvas::RemoveFromManager()
 {
+    // Destroying the component alone removes it while its object stays active and it stays
+    // enabled: without this mark its own hierarchy message would put it back into its parent's
+    // list (where it would be reached once freed), and the canvases and renderers below would
+    // find it again as theirs.
+    m_LeftManager = true;
     if (m_ParentCanvas != nullptr && !m_OverrideSorting)
         m_ParentCanvas->RemoveNestedCanvas(*this);
     // Also for a nested canvas: one whose override flag was read from stored data is still in the
@@ -460,7 +472,7 @@ void Canvas::SetCamera(Camera* camera)
 
 void Canvas::SetPlaneDistance(float distance)
 {
-    m_PlaneDistance = distance;
+    m_PlaneDistance = UsablePlaneDistance(distance);
     if (m_ParentCanvas == nullptr)
     {
         if (CanvasManager* manager = GetCanvasManagerPtr())

@@ -140,6 +140,9 @@ public:
     // Whether `canvas` is a canvas that exists (renderers keep a plain pointer to theirs, which
     // may have been destroyed before them).
     static bool IsLive(const Canvas* canvas);
+    // From leaving the manager (disabled, deactivated or being destroyed) until it is added
+    // again: no canvas or renderer below takes it as theirs then.
+    bool HasLeftManager() const { return m_LeftManager; }
 
     // For tests: the bucket size the next generations use, whatever the settings say (0: the
     // settings).
@@ -180,6 +183,7 @@ private:
     MinMaxAABB m_ChildrenBounds;
     bool m_ChildrenBoundsDirty = true;
     bool m_RectTransformDirty = false;
+    bool m_LeftManager = false;
     int16_t m_CachedSortingLayerValue = 0;
     std::vector<Canvas*> m_NestedCanvases;
 };

@@ -68,7 +68,7 @@ Canvas* FindNearestCanvas(Transform* transform)
     for (Transform* t = transform; t != nullptr; t = t->GetParent())
     {
         Canvas* canvas = t->GetGameObject().QueryComponentExactType<Canvas>();
-        if (canvas != nullptr && canvas->GetEnabled() && canvas->IsActive())
+        if (canvas != nullptr && canvas->GetEnabled() && canvas->IsActive() && !canvas->HasLeftManager())
             return canvas;
     }
     return nullptr;

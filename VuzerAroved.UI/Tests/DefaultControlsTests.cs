@@ -108,6 +108,23 @@ namespace VuzerArovedUITests
             NAssert.AreEqual(200 - 20 + 3, scroll.viewport.rect.width, 1e-3f, "the vertical scrollbar's room, less the spacing");
         }
 
+        // The layout walk treats the scroll view as a controller with or without content.
+        [Test]
+        public void AScrollViewWithoutContentLaysOutItsViewportAlone()
+        {
+            Canvas canvas = MakeObject("canvas").AddComponent<Canvas>();
+            canvas.renderMode = RenderMode.ScreenSpaceOverlay;
+            GameObject view = Keep(DefaultControls.CreateScrollView(m_Resources));
+            view.transform.SetParent(canvas.transform, false);
+            ScrollRect scroll = view.GetComponent<ScrollRect>();
+            Canvas.ForceUpdateCanvases();
+            scroll.content = null;
+            LayoutElement element = scroll.viewport.gameObject.AddComponent<LayoutElement>();
+            element.preferredWidth = 50;
+            CollectionAssert.IsEmpty(Logged(Canvas.ForceUpdateCanvases), "no error is logged from the layout stage");
+            NAssert.AreEqual(200, scroll.viewport.rect.width, 1e-3f, "nothing to scroll: the viewport fills the view");
+        }
+
         [Test]
         public void NullSpritesLeaveImagesWithoutSprite()
         {

@@ -169,6 +169,46 @@ namespace VuzerArovedUITests
             }
         }
 
+        // The first text's object is destroyed by a listener of its rebuild (the last thing it
+        // does on hearing of the new atlas): the second, moved into its place in the font's
+        // list, still lays its glyphs out again over the new atlas.
+        [Test]
+        public void EveryLiveTextRegeneratesWhenAnEarlierOneIsDestroyedDuringTheRebuild()
+        {
+            ProbeText first = MakeText("first");
+            ProbeText second = MakeText("second");
+            Canvas.ForceUpdateCanvases();
+            List<UIVertex> before = second.Geometry();
+            int rebuilds = 0;
+            first.RegisterDirtyMaterialCallback(() => Object.DestroyImmediate(first.gameObject));
+            System.Action<Font> counter = font => { if (font == m_Font) rebuilds++; };
+            Font.textureRebuilt += counter;
+            try
+            {
+                string many = "";
+                for (char c = '!'; c <= '~'; c++)
+                    many += c;
+                for (int size = 60; size <= 300 && rebuilds == 0; size += 60)
+                    m_Font.RequestCharactersInTexture(many, size);
+            }
+            finally
+            {
+                Font.textureRebuilt -= counter;
+            }
+            NAssert.AreEqual(1, rebuilds, "the atlas was rebuilt once");
+            NAssert.IsTrue(first == null, "the first text was destroyed in its rebuild");
+            List<UIVertex> after = second.Geometry();
+            List<UIVertex> fresh = MakeText("second").Geometry();
+            NAssert.AreEqual(fresh.Count, after.Count);
+            bool moved = false;
+            for (int i = 0; i < after.Count; i++)
+            {
+                NAssert.AreEqual(fresh[i].uv0, after[i].uv0, "vertex " + i + " reads the new atlas");
+                moved |= before[i].uv0 != after[i].uv0;
+            }
+            NAssert.IsTrue(moved, "the glyphs moved in the rebuilt atlas");
+        }
+
         [Test]
         public void DisabledTextsAreNotTracked()
         {

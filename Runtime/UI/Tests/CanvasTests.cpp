@@ -676,3 +676,71 @@ TEST_F(CanvasTreeTest, TolerantReadsInBothByteOrders)
     }
 }
 }
+
+namespace
+{
+// Destroying only a nested canvas component: the canvases and elements below it move to the
+// canvas above, and nothing keeps the destroyed one.
+TEST_F(CanvasTreeTest, DestroyingANestedCanvasComponentHandsItsContentToTheCanvasAbove)
+{
+    UI::Canvas& root = Root();
+    Derud::Material* material = MakeMaterial();
+    UI::Canvas& child = MakeCanvas("Child", kScreenSpaceOverlay, &TransformOf(root));
+    UI::CanvasRenderer& childElement = MakeElement("Child element", &TransformOf(child), Rectf(0, 0, 10, 10), material);
+    UI::Canvas& grandchild = MakeCanvas("Grandchild", kScreenSpaceOverlay, &TransformOf(child));
+    MakeElement("Grandchild element", &TransformOf(grandchild), Rectf(20, 0, 10, 10), material);
+    Frame();
+    ASSERT_EQ(&child, grandchild.GetParentCanvas());
+    ASSERT_EQ((std::vector<UI::Canvas*>{&child}), root.GetNestedCanvases());
+
+    const UI::Canvas* destroyed = &child;
+    DestroyObjectHighLevel(&child);
+    ASSERT_FALSE(UI::Canvas::IsLive(destroyed));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Frame();
+        m_Device.ClearCalls();
+        GetCanvasManager().RenderOverlays(0);
+    }
+
+    EXPECT_EQ((std::vector<UI::Canvas*>{&grandchild}), root.GetNestedCanvases());
+    EXPECT_EQ(&root, grandchild.GetParentCanvas());
+    EXPECT_EQ(&root.GetCanvasData(), childElement.GetMainHandle().canvasData) << "the element joins the root";
+    ASSERT_EQ(1u, grandchild.GetBatches().subBatches.size());
+    EXPECT_EQ(1u, grandchild.GetBatches().subBatches[0].range.vertexCount / 4) << "the grandchild's element is batched";
+    const Batches& batches = root.GetBatches();
+    ASSERT_EQ(2u, batches.batches.size());
+    EXPECT_FALSE(batches.batches[0].nestedCanvas);
+    EXPECT_TRUE(batches.batches[1].nestedCanvas) << "the grandchild is drawn from the root";
+}
+}
+
+namespace
+{
+// A plane distance that is not finite is taken as loading takes it: the default, so that the
+// camera canvases still sort farthest first.
+TEST_F(CanvasTreeTest, APlaneDistanceThatIsNotFiniteBecomesTheDefault)
+{
+    Derud::GameObject& cameraObject = CreateGameObject("Camera", "Transform", "Camera", nullptr);
+    Camera* camera = cameraObject.QueryComponent<Camera>();
+    const float cases[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity()};
+    for (float given : cases)
+    {
+        UI::Canvas& near = MakeCanvas("Near", kScreenSpaceCamera);
+        UI::Canvas& middle = MakeCanvas("Middle", kScreenSpaceCamera);
+        UI::Canvas& odd = MakeCanvas("Odd", kScreenSpaceCamera);
+        UI::Canvas& far = MakeCanvas("Far", kScreenSpaceCamera);
+        for (UI::Canvas* c : {&near, &middle, &odd, &far})
+            c->SetCamera(camera);
+        near.SetPlaneDistance(10.0f);
+        middle.SetPlaneDistance(50.0f);
+        far.SetPlaneDistance(200.0f);
+        odd.SetPlaneDistance(given);
+        EXPECT_EQ(100.0f, odd.GetPlaneDistance()) << given;
+        EXPECT_EQ((std::vector<UI::Canvas*>{&far, &odd, &middle, &near}), GetCanvasManager().GetCanvases()) << given;
+        for (UI::Canvas* c : {&near, &middle, &odd, &far})
+            DestroyObjectHighLevel(&c->GetGameObject());
+    }
+}
+}

@@ -142,6 +142,44 @@ namespace DerudTests.IMGUIApi
         }
 
         [Test]
+        public void AScriptsTooltipIsReadBackUntilTheCallEnds()
+        {
+            Pass(EventType.Layout, kOutside);
+            NAssert.AreEqual("", GUI.tooltip);
+            foreach (var c in new[] { new { set = "set by script", read = "set by script" }, new { set = "", read = "" },
+                                      new { set = (string)null, read = "" } })
+            {
+                GUI.tooltip = "before";
+                GUI.tooltip = c.set;
+                NAssert.AreEqual(c.read, GUI.tooltip, "set " + (c.set ?? "null"));
+            }
+            GUI.tooltip = "kept in the call only";
+            Pass(EventType.Layout, kOutside);
+            NAssert.AreEqual("", GUI.tooltip, "cleared at the end of the call");
+        }
+
+        [Test]
+        public void AGridsHoveredButtonGivesItsTooltip()
+        {
+            Pass(EventType.Layout, kOutside);
+            GUI.skin = null; // the toolbar looks its end styles up in the default skin
+            GUIStyle style = new GUIStyle();
+            Rect position = new Rect(0, 0, 100, 20);
+            GUIContent[] contents = { new GUIContent("a", "first tip"), new GUIContent("b", "second tip") };
+            var cases = new[] { new { mouse = new Vector2(75, 10), tip = "second tip" }, new { mouse = new Vector2(25, 10), tip = "first tip" },
+                                new { mouse = kOutside, tip = "" } };
+            foreach (var c in cases)
+            {
+                Pass(EventType.Repaint, c.mouse);
+                GUI.Toolbar(position, 0, contents, style);
+                NAssert.AreEqual(c.tip, GUI.tooltip, "toolbar, mouse at " + c.mouse);
+                Pass(EventType.Repaint, c.mouse);
+                GUI.SelectionGrid(position, 0, contents, 2, style);
+                NAssert.AreEqual(c.tip, GUI.tooltip, "selection grid, mouse at " + c.mouse);
+            }
+        }
+
+        [Test]
         public void TheSkinIsNeverNullAndTintsStartWhite()
         {
             Pass(EventType.Layout, kOutside);

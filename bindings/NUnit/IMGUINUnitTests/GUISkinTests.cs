@@ -108,6 +108,37 @@ namespace DerudTests.IMGUIApi
             NAssert.IsNull(skin.FindStyle("nowhere"));
         }
 
+        // A null name is a name the skin lacks: not found, or the error style with one warning.
+        [Test]
+        public void ANullNameIsAStyleNotFound()
+        {
+            FieldInfo current = typeof(GUISkin).GetField("current", BindingFlags.Static | BindingFlags.NonPublic);
+            object before = current.GetValue(null);
+            GUISkin skin = MakeSkin();
+            current.SetValue(null, skin);
+            GUIStyle error = skin.GetStyle("missing");
+            Engine.BeginLogCapture();
+            GUIStyle found, got, converted;
+            int logged;
+            try
+            {
+                found = skin.FindStyle(null);
+                got = skin.GetStyle(null);
+                converted = (string)null;
+                logged = Engine.LogEntryCount();
+            }
+            finally
+            {
+                Engine.EndLogCapture();
+                current.SetValue(null, before);
+            }
+            NAssert.IsNull(found);
+            NAssert.AreSame(error, got);
+            NAssert.AreSame(error, converted);
+            NAssert.AreEqual(Color.red, got.normal.textColor);
+            NAssert.AreEqual(2, logged, "a warning for each style asked for");
+        }
+
         [Test]
         public void TheBlinkRateFallsBackToThePlatformsOnlyWhenNegative()
         {
