@@ -74,7 +74,8 @@ bool DetailDatabase::ForEachPatchInRange(int xBase, int yBase, int width, int he
 
 void DetailDatabase::SetLayer(int xBase, int yBase, int width, int height, int layer, const int* map)
 {
-    if (layer < 0 || layer >= static_cast<int>(m_DetailPrototypes.size()))
+    // A patch names its layers in bytes: a layer past 255 would write into another's counts.
+    if (layer < 0 || layer >= static_cast<int>(m_DetailPrototypes.size()) || layer > 255)
     {
         ErrorString("Detail index out of bounds in DetailDatabase.SetLayers");
         return;

@@ -228,6 +228,13 @@ TEST_F(TerrainAssetTest, DetailGridsAndLayers)
     EXPECT_TRUE(details.GetPatches()[0].layerIndices.empty());
     details.SetLayer(0, 0, 1, 1, 2, &value);
     EXPECT_EQ(1, Count("Detail index out of bounds in DetailDatabase.SetLayers"));
+
+    // Patches name layers in bytes: with 257 prototypes, layer 256 is refused rather than
+    // written over layer 0's counts.
+    details.SetDetailPrototypes(std::vector<DetailPrototype>(257));
+    details.SetLayer(0, 0, 1, 1, 256, &value);
+    EXPECT_EQ(2, Count("Detail index out of bounds in DetailDatabase.SetLayers"));
+    EXPECT_EQ(0, details.GetSupportedLayers(0, 0, 64, 64, nullptr));
 }
 
 // A rectangle partly or wholly past the grid (as script code may pass it) touches only the
