@@ -1813,10 +1813,17 @@ bool ParticleSystem::ComputePrewarmStartParameters(float& simulateTime, float t)
     }
     const float sign = start < 0.0f ? -1.0f : 1.0f;
     const float a = std::fabs(start);
-    while (start < 0.0f)
-        start += length;
+    // Wrapped at once: a duration below the float step at `start` would never move it.
+    if (start < 0.0f)
+    {
+        start = std::fmod(start, length) + length;
+        if (start >= length)
+            start = 0.0f;
+    }
     state.t = std::fmod(start, length);
     const float end = a + start;
+    // The replay below takes a step per fixed delta time: where a step no longer moves the time
+    // it would never end.
     if (!(end + fixedDt > end) || !(start + fixedDt > start))
     {
         ErrorStringObject(kParticlePrewarmPrecisionError, GetInstanceID());

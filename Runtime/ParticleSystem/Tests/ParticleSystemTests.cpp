@@ -494,6 +494,23 @@ TEST_F(ParticleSystemTest, APrewarmBeyondTheFloatPrecisionReportsItAndStops)
     EXPECT_EQ(0u, system.GetParticleCount());
 }
 
+// A loop far shorter than the float step at the start of the prewarm window: the window is
+// wrapped into the loop at once and the lost precision is reported, so Play returns.
+TEST_F(ParticleSystemTest, APrewarmWithALoopBelowTheFloatStepOfItsWindowReportsItAndPlaysOn)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetReadOnlyState().prewarm = true;
+    system.GetReadOnlyState().looping = true;
+    system.GetReadOnlyState().lengthInSec = 0.1f;
+    system.GetInitialModule().startLifetime.SetScalar(3e6f);
+    ScopedLogCapture log;
+    system.Play(true);
+    EXPECT_EQ(1, log.Count(kParticlePrewarmPrecisionError));
+    EXPECT_TRUE(system.IsPlaying());
+    EXPECT_EQ(0.0f, system.GetState().t);
+    EXPECT_EQ(0u, system.GetParticleCount());
+}
+
 TEST_F(ParticleSystemTest, ScriptEmissionIntoAPlayingSystemKeepsItEmittingAndOneNotPlayingAgesOut)
 {
     ParticleSystem& playing = MakeSystem();
