@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -1813,10 +1815,17 @@ bool ParticleSystem::ComputePrewarmStartParameters(float& simulateTime, float t)
     }
     const float sign = start < 0.0f ? -1.0f : 1.0f;
     const float a = std::fabs(start);
-    while (start < 0.0f)
-        start += length;
+    // Wrapped at once: a duration below the float step at `start` would never move it.
+    if (start < 0.0f)
+    {
+        start = std::fmod(start, length) + length;
+        if (start >= length)
+            start = 0.0f;
+    }
     state.t = std::fmod(start, length);
     const float end = a + start;
+    // The replay below takes a step per fixed delta time: where a step no longer moves the time
+    // it would never end.
     if (!(end + fixedDt > end) || !(start + fixedDt > start))
     {
         ErrorStringObject(kParticlePrewarmPrecisionError, GetInstanceID());
@@ -1875,29 +1884,44 @@ float ParticleSystem::GetMaximumLifetime() const
     return m_InitialModule->startLifetime.FindMinMax().y;
 }
 
-float ParticleSystem::CalculateSubEmitterMaximumLifeTime(float lifetime) const
+// The systems on the chain being followed, and what each system's chains add at a depth, so that
+// a system named from several slots or by several parents is followed once.
+struct SubEmitterLifetimeWalk
 {
     const ParticleSystem* path[kMaxSubEmitterDepth];
-    return CalculateSubEmitterMaximumLifeTime(lifetime, path, 0);
+    std::map<std::pair<const ParticleSystem*, int>, float> longest;
+};
+
+float ParticleSystem::CalculateSubEmitterMaximumLifeTime(float lifetime) const
+{
+    SubEmitterLifetimeWalk walk;
+    const float chain = LongestSubEmitterChain(walk, 0);
+    return chain == -std::numeric_limits<float>::infinity() ? 0.0f : std::max(0.0f, lifetime + chain);
 }
 
-float ParticleSystem::CalculateSubEmitterMaximumLifeTime(float lifetime, const ParticleSystem** path, int depth) const
+// What the longest chain below this system adds to the lifetime before it; minus infinity when
+// no chain goes on from here. A chain may stop at any system, so below one it adds at least 0.
+float ParticleSystem::LongestSubEmitterChain(SubEmitterLifetimeWalk& walk, int depth) const
 {
+    const float none = -std::numeric_limits<float>::infinity();
     if (depth >= kMaxSubEmitterDepth)
-        return 0.0f;
-    path[depth] = this;
+        return none;
+    const auto known = walk.longest.find({this, depth});
+    if (known != walk.longest.end())
+        return known->second;
+    walk.path[depth] = this;
     ParticleSystem* systems[SubModule::kSlotCount];
     const int count = m_SubModule.GetSubEmitterPtrs(systems);
-    float longest = 0.0f;
+    float longest = none;
     for (int i = 0; i < count; ++i)
     {
         const ParticleSystem* sub = systems[i];
         // A system already on the chain (itself included) would lead round for ever.
-        if (std::find(path, path + depth + 1, sub) != path + depth + 1)
+        if (std::find(walk.path, walk.path + depth + 1, sub) != walk.path + depth + 1)
             continue;
-        const float c = lifetime + sub->GetMaximumLifetime();
-        longest = std::max(longest, std::max(c, sub->CalculateSubEmitterMaximumLifeTime(c, path, depth + 1)));
+        longest = std::max(longest, sub->GetMaximumLifetime() + std::max(0.0f, sub->LongestSubEmitterChain(walk, depth + 1)));
     }
+    walk.longest[{this, depth}] = longest;
     return longest;
 }
 

@@ -25,6 +25,7 @@
 class BaseRenderer;
 class Camera;
 struct JobDesc;
+struct SubEmitterLifetimeWalk;
 
 // The exact error text of a prewarm whose times exhausted the float precision.
 extern const char* const kParticlePrewarmPrecisionError;
@@ -304,7 +305,7 @@ private:
                         float frameOffset);
     void StartVelocity(ParticleSystemParticles& particles, size_t first, const Vector3f& emitterVelocity, float t,
                        bool applyStartSpeed);
-    float CalculateSubEmitterMaximumLifeTime(float lifetime, const ParticleSystem** path, int depth) const;
+    float LongestSubEmitterChain(SubEmitterLifetimeWalk& walk, int depth) const;
     void FinishSubEmitters();
     // The frame the system simulates in: its own transform, or with a shape on a mesh renderer
     // that renderer's, on a skinned one its root bone.

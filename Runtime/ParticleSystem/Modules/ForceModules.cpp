@@ -202,7 +202,10 @@ void ApplyRadialForce(ParticleSystemParticles& particles, size_t from, size_t to
     {
         const Vector3f d = centre - particles.position[q];
         const float distance = Magnitude(d);
-        const Vector3f unit = distance > Vector3f::epsilon ? d / distance : Vector3f::zero;
+        // At the centre there is no way to pull; a zone of radius 0 would give 0/0 below.
+        if (!(distance > Vector3f::epsilon))
+            continue;
+        const Vector3f unit = d / distance;
         const float x = std::clamp(distance / radius, 0.0f, 1.0f);
         particles.velocity[q] += unit * (strength * (1.0f - x * x) * dt);
     }

@@ -118,6 +118,13 @@ TEST(ExternalForces, WindZones)
     EXPECT_NEAR(-2.0f * 0.75f * 0.5f, p.velocity[0].x, 1e-6f);
     EXPECT_EQ(Vector3f::zero, p.velocity[1]);
     EXPECT_EQ(Vector3f::zero, p.velocity[2]);
+    // A sphere of radius 0 has no way to pull a particle at its very centre; one beside it
+    // is beyond its reach.
+    ParticleSystemParticles centre;
+    Particles(centre, {Vector3f(1, 2, 3), Vector3f(2, 2, 3)});
+    ApplyRadialForce(centre, 0, 2, Vector3f(1, 2, 3), 0.0f, 2.0f, 0.5f);
+    EXPECT_EQ(Vector3f::zero, centre.velocity[0]);
+    EXPECT_EQ(Vector3f::zero, centre.velocity[1]);
 
     ParticleSystemReadOnlyState ro;
     ro.moveWithTransform = false;

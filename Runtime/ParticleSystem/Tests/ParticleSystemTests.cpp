@@ -494,6 +494,23 @@ TEST_F(ParticleSystemTest, APrewarmBeyondTheFloatPrecisionReportsItAndStops)
     EXPECT_EQ(0u, system.GetParticleCount());
 }
 
+// A loop far shorter than the float step at the start of the prewarm window: the window is
+// wrapped into the loop at once and the lost precision is reported, so Play returns.
+TEST_F(ParticleSystemTest, APrewarmWithALoopBelowTheFloatStepOfItsWindowReportsItAndPlaysOn)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetReadOnlyState().prewarm = true;
+    system.GetReadOnlyState().looping = true;
+    system.GetReadOnlyState().lengthInSec = 0.1f;
+    system.GetInitialModule().startLifetime.SetScalar(3e6f);
+    ScopedLogCapture log;
+    system.Play(true);
+    EXPECT_EQ(1, log.Count(kParticlePrewarmPrecisionError));
+    EXPECT_TRUE(system.IsPlaying());
+    EXPECT_EQ(0.0f, system.GetState().t);
+    EXPECT_EQ(0u, system.GetParticleCount());
+}
+
 TEST_F(ParticleSystemTest, ScriptEmissionIntoAPlayingSystemKeepsItEmittingAndOneNotPlayingAgesOut)
 {
     ParticleSystem& playing = MakeSystem();
@@ -1292,6 +1309,54 @@ TEST_F(ParticleSystemTest, SubEmitterChainsThatLeadBackEndThere)
     float simulateTime = 0.0f;
     EXPECT_TRUE(a.ComputePrewarmStartParameters(simulateTime, 10.0f));
     EXPECT_NEAR(7.0f, simulateTime, 0.03f);
+}
+
+TEST_F(ParticleSystemTest, SubEmitterChainsNamedFromSeveralSlotsAreFollowedOnce)
+{
+    // 32 systems, each naming the next from two slots: 2^31 ways down the same chain.
+    std::vector<ParticleSystem*> chain;
+    float below = 0.0f;
+    for (int i = 0; i < 32; ++i)
+    {
+        ParticleSystem& system = MakeSystem();
+        const float lifetime = 1.0f + 0.5f * (float)(i % 2);
+        system.GetInitialModule().startLifetime.SetScalar(lifetime);
+        if (i > 0)
+            below += lifetime;
+        if (!chain.empty())
+        {
+            chain.back()->GetSubModule().Slot(kParticleSystemSubTypeBirth, 0) = &system;
+            chain.back()->GetSubModule().Slot(kParticleSystemSubTypeDeath, 1) = &system;
+        }
+        chain.push_back(&system);
+    }
+    // A shorter way to the last one does not shorten the longest.
+    chain[0]->GetSubModule().Slot(kParticleSystemSubTypeCollision, 0) = chain.back();
+    EXPECT_FLOAT_EQ(1.0f + below, chain[0]->CalculateSubEmitterMaximumLifeTime(1.0f));
+    EXPECT_FLOAT_EQ(1.5f, chain[30]->CalculateSubEmitterMaximumLifeTime(0.0f));
+    chain[0]->GetSubModule().SetEnabled(true);
+    chain[0]->GetReadOnlyState().prewarm = true;
+    float simulateTime = 0.0f;
+    EXPECT_TRUE(chain[0]->ComputePrewarmStartParameters(simulateTime, 100.0f));
+    EXPECT_NEAR(1.0f + below, simulateTime, 0.03f);
+
+    // A system reached first by a short way and then by a long one adds what lies below it to
+    // each: a -> b (1) -> d (2) -> e (3) and a -> c (5) -> d.
+    ParticleSystem& a = MakeSystem();
+    ParticleSystem& b = MakeSystem();
+    ParticleSystem& c = MakeSystem();
+    ParticleSystem& d = MakeSystem();
+    ParticleSystem& e = MakeSystem();
+    b.GetInitialModule().startLifetime.SetScalar(1.0f);
+    c.GetInitialModule().startLifetime.SetScalar(5.0f);
+    d.GetInitialModule().startLifetime.SetScalar(2.0f);
+    e.GetInitialModule().startLifetime.SetScalar(3.0f);
+    a.GetSubModule().Slot(kParticleSystemSubTypeBirth, 0) = &b;
+    a.GetSubModule().Slot(kParticleSystemSubTypeBirth, 1) = &c;
+    b.GetSubModule().Slot(kParticleSystemSubTypeDeath, 0) = &d;
+    c.GetSubModule().Slot(kParticleSystemSubTypeDeath, 0) = &d;
+    d.GetSubModule().Slot(kParticleSystemSubTypeBirth, 0) = &e;
+    EXPECT_FLOAT_EQ(10.5f, a.CalculateSubEmitterMaximumLifeTime(0.5f));
 }
 
 TEST_F(ParticleSystemTest, FiftyParentsSharingSubEmittersGiveTheSameStoresOnNoneOneOrFourWorkers)
