@@ -275,3 +275,33 @@ TEST_F(Rigidbody2DTest, RootMotionDrivesADynamicBodyByVelocity)
         EXPECT_EQ(0.0f, body.GetBody()->GetAngularVelocity()) << "the turn lasted one step";
     }
 }
+
+TEST_F(Rigidbody2DTest, ABodyUnderAnInterpolatedOneStaysWhereTheStepLeftIt)
+{
+    Settings().SetGravity(Vector2f(0.0f, -10.0f));
+    Rigidbody2D& parent = BodyWithBox(Vector3f(0, 10, 0), 1.0f, false);
+    parent.SetInterpolation(Rigidbody2D::kInterpolate);
+    Derud::GameObject& childObject = CreateGameObject("Child", "Transform", nullptr);
+    childObject.QueryComponent<::Transform>()->SetPosition(Vector3f(3, 10, 0));
+    childObject.QueryComponent<::Transform>()->SetParent(&TransformOf(parent));
+    std::string error;
+    Rigidbody2D& child = *static_cast<Rigidbody2D*>(AddComponent(childObject, "Rigidbody2D", &error));
+    child.SetIsKinematic(true);
+
+    // The first step lists the parent for smoothing, the second makes its smoothing valid.
+    Step(2);
+    const Vector2f stepped = child.GetPosition();
+    EXPECT_LT(stepped.y, 10.0f) << "the kinematic child follows its parent's step";
+    EXPECT_NEAR(stepped.y, TransformOf(child).GetPosition().y, 1e-5f);
+
+    // No time has passed since the step: the parent is drawn at the pose before it.
+    GetPhysicsManager2D()->DynamicUpdate();
+    const float drawn = TransformOf(child).GetPosition().y;
+    EXPECT_GT(drawn, stepped.y + 1e-4f) << "the child's transform goes with the smoothed parent";
+    EXPECT_EQ(stepped, child.GetPosition()) << "the in-between pose does not move the child's body";
+    EXPECT_NEAR(parent.GetPosition().y, stepped.y, 1e-5f);
+
+    // After the smoothing, moving the child's transform moves its body again.
+    TransformOf(child).SetPosition(Vector3f(5, 2, 0));
+    EXPECT_EQ(Vector2f(5, 2), child.GetPosition());
+}
