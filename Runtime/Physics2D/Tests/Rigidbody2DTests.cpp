@@ -8,6 +8,7 @@
 #include "Runtime/Interfaces/RootMotionData.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/Joints/TurningJoints2D.h"
 #include "Runtime/Physics2D/Physics2DPose.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
@@ -304,4 +305,29 @@ TEST_F(Rigidbody2DTest, ABodyUnderAnInterpolatedOneStaysWhereTheStepLeftIt)
     // After the smoothing, moving the child's transform moves its body again.
     TransformOf(child).SetPosition(Vector3f(5, 2, 0));
     EXPECT_EQ(Vector2f(5, 2), child.GetPosition());
+}
+
+// A change of the transform's pose rebuilds the body's joints from that pose, even one too small
+// to teleport an interpolated body: the rebuilt joint carries nothing over from the last step.
+TEST_F(Rigidbody2DTest, ATransformWriteTooSmallToTeleportStillRebuildsTheJoints)
+{
+    Settings().SetGravity(Vector2f(0.0f, -10.0f));
+    Rigidbody2D& body = BodyWithBox(Vector3f(0, 0, 0), 1.0f, false);
+    body.SetInterpolation(Rigidbody2D::kInterpolate);
+    std::string error;
+    HingeJoint2D& hinge = *static_cast<HingeJoint2D*>(AddComponent(body.GetGameObject(), "HingeJoint2D", &error));
+    hinge.SetAnchor(Vector2f(0.0f, 1.0f));
+    Step(3);
+    const float dt = m_Time->GetFixedDeltaTime();
+    ASSERT_NEAR(10.0f, Magnitude(hinge.GetReactionForce(dt)), 0.5f) << "the hinge holds the hanging body up";
+    const Vector2f hanging = body.GetPosition();
+
+    const Vector3f at = TransformOf(body).GetPosition();
+    TransformOf(body).SetPosition(Vector3f(at.x + 0.00005f, at.y, at.z));
+    EXPECT_EQ(hanging, body.GetPosition()) << "too small a move to teleport an interpolated body";
+    ASSERT_NE(nullptr, hinge.GetJoint());
+    EXPECT_EQ(Vector2f(0.0f, 0.0f), hinge.GetReactionForce(dt)) << "the joint was rebuilt";
+    Step();
+    EXPECT_NEAR(10.0f, Magnitude(hinge.GetReactionForce(dt)), 0.5f);
+    EXPECT_NEAR(hanging.y, body.GetPosition().y, 1e-3f);
 }
