@@ -4,6 +4,7 @@
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageData.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Effectors/Effector2D.h"
@@ -62,9 +63,29 @@ void Physics2DManager::DynamicUpdate()
     if (!m_BodyUpdates.HasInterpolation() || time == nullptr)
         return;
     SetTransformMessageEnabled(false);
+    SetBodiesHandleTransformChanges(false);
     const float sinceFixedStep = float(time->GetCurTime()) - float(time->GetFixedTime());
     m_BodyUpdates.Interpolate(sinceFixedStep, time->GetFixedDeltaTime());
+    SetBodiesHandleTransformChanges(true);
     SetTransformMessageEnabled(true);
+}
+
+void Physics2DManager::SetTransformMessageEnabled(bool enabled)
+{
+    m_TransformMessagesEnabled = enabled;
+    MessageHandler* handler = Derud::GameObject::GetMessageHandlerPtr();
+    if (handler == nullptr)
+        return;
+    if (m_ColliderClasses.empty())
+        Object::FindAllDerivedClasses(CLASS_Collider2D, m_ColliderClasses, true);
+    for (const ClassIDType classID : m_ColliderClasses)
+        handler->SetMessageCallbackEnabled(classID, kTransformChanged.messageID, enabled);
+}
+
+void Physics2DManager::SetBodiesHandleTransformChanges(bool enabled)
+{
+    if (MessageHandler* handler = Derud::GameObject::GetMessageHandlerPtr())
+        handler->SetMessageCallbackEnabled(CLASS_Rigidbody2D, kTransformChanged.messageID, enabled);
 }
 
 void Physics2DManager::AddJointBreakLimitUpdates(Joint2D* joint)

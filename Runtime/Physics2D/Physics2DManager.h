@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Physics2D/Physics2DBodyUpdates.h"
@@ -51,10 +53,11 @@ public:
     void AddRigidbodyUpdates(Rigidbody2D* body);
     void RemoveRigidbodyUpdates(Rigidbody2D* body);
     const Physics2DBodyUpdates& GetBodyUpdates() const { return m_BodyUpdates; }
-    // False while the world writes poses: colliders and bodies then ignore their transforms'
-    // change messages.
+    // False while the world writes poses: the collider classes' handling of transform changes is
+    // switched off in the engine's message table (a sender skips them at the bit test), and
+    // bodies not being written tell the world's writes apart by this flag.
     bool IsTransformMessageEnabled() const { return m_TransformMessagesEnabled; }
-    void SetTransformMessageEnabled(bool enabled) { m_TransformMessagesEnabled = enabled; }
+    void SetTransformMessageEnabled(bool enabled);
 
     // Pairs of colliders that never collide (the order of the two does not matter). A change
     // re-filters both colliders' contacts; a pair set again to what it was changes nothing. A
@@ -115,7 +118,13 @@ public:
                        std::vector<Collider2D*>& colliders);
 
 private:
+    // While the frame's smoothing writes poses no body reacts either: a kinematic or sleeping
+    // body under an interpolated one would otherwise follow the in-between poses.
+    static void SetBodiesHandleTransformChanges(bool enabled);
+
     Physics2DBodyUpdates m_BodyUpdates;
+    // Every concrete collider class; class ids are fixed once the classes are registered.
+    dynamic_array<ClassIDType> m_ColliderClasses = dynamic_array<ClassIDType>(kMemPermanent);
     std::vector<Collider2D*> m_QueryScratch;
     bool m_TransformMessagesEnabled = true;
     // Keyed by instance ids, the lower first: ids outlive a destroyed collider's address.

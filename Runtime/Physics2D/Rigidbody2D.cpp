@@ -903,15 +903,18 @@ void Rigidbody2D::TransformChanged(int mask)
         PlaceBody(target, angle);
         RecalculateContacts();
         UpdateConstraints(false);
-        // Joints start satisfied in the new pose; outside play the pose is the new reference.
-        RecreateJoints();
     }
-    if (!messagesEnabled)
-        return;
-    if (moved)
-        m_Movement.ResetInterpolationState(true);
-    if (position)
-        ResetLinearMoveState();
-    if (rotation)
-        ResetAngularMoveState();
+    if (messagesEnabled)
+    {
+        if (moved)
+            m_Movement.ResetInterpolationState(true);
+        if (position)
+            ResetLinearMoveState();
+        if (rotation)
+            ResetAngularMoveState();
+    }
+    // Every pose change others make rebuilds the joints, a move too small to teleport the body
+    // included: they start satisfied in the transform's pose, and outside play that pose is the
+    // new reference.
+    RecreateJoints();
 }

@@ -220,10 +220,15 @@ void ReflectionProbe::SetCustomBakedTexture(PPtr<Texture> texture)
 
 void ReflectionProbe::SetProbeDirty()
 {
+    ScheduleImmediateRender(PPtr<RenderTexture>());
+}
+
+void ReflectionProbe::ScheduleImmediateRender(PPtr<RenderTexture> target)
+{
     if (m_Mode != kModeRealtime || !IsAddedToManager())
         return;
     if (ReflectionProbes* manager = GetReflectionProbes())
-        manager->Schedule(ReflectionProbeJob::kRenderImmediately, this, 63);
+        manager->Schedule(ReflectionProbeJob::kRenderImmediately, this, 63, target);
 }
 
 int ReflectionProbe::ScheduleRender(TimeSlicingMode mode, PPtr<RenderTexture> target, bool force)
@@ -232,10 +237,9 @@ int ReflectionProbe::ScheduleRender(TimeSlicingMode mode, PPtr<RenderTexture> ta
         return m_ScheduledRenderID;
     m_RenderInProgress = false;
     ReleaseRenderer();
-    m_RenderTarget = target;
     ReflectionProbes* manager = GetReflectionProbes();
     if (mode == kNoTimeSlicing)
-        SetProbeDirty();
+        ScheduleImmediateRender(target);
     else if (manager != nullptr && IsAddedToManager())
     {
         if (mode == kIndividualFaces)
@@ -244,7 +248,7 @@ int ReflectionProbe::ScheduleRender(TimeSlicingMode mode, PPtr<RenderTexture> ta
         else
             manager->Schedule(ReflectionProbeJob::kRenderFaces, this, 63);
         manager->Schedule(ReflectionProbeJob::kBlurFaces, this, 63);
-        manager->Schedule(ReflectionProbeJob::kBlurMipmapsAndPresent, this, 63);
+        manager->Schedule(ReflectionProbeJob::kBlurMipmapsAndPresent, this, 63, target);
         m_RenderInProgress = true;
     }
     const TimeManager* time = GetTimeManagerPtr();
@@ -287,12 +291,11 @@ void CopyRendererResult(RenderTexture* source, RenderTexture* target)
 }
 }
 
-void ReflectionProbe::UseRendererResult(ProbeRenderer* renderer)
+void ReflectionProbe::UseRendererResult(ProbeRenderer* renderer, PPtr<RenderTexture> target)
 {
-    RenderTexture* target = m_RenderTarget.Resolve();
-    if (target != nullptr)
+    if (RenderTexture* texture = target.Resolve())
     {
-        CopyRendererResult(renderer->texture, target);
+        CopyRendererResult(renderer->texture, texture);
         if (m_RealtimeTexture != nullptr)
             DestroySingleObject(m_RealtimeTexture);
         m_RealtimeTexture = nullptr;

@@ -63,9 +63,9 @@ public:
 
     void SetProbeDirty();
     int ScheduleRender(TimeSlicingMode mode, PPtr<RenderTexture> target, bool force);
-    // Presents a finished render: into the script's target when there is one, else into the
-    // probe's own realtime texture (made at the first presented render).
-    void UseRendererResult(ProbeRenderer* renderer);
+    // Presents a finished render: into the target its request named when that still resolves,
+    // else into the probe's own realtime texture (made at the first presented render).
+    void UseRendererResult(ProbeRenderer* renderer, PPtr<RenderTexture> target);
 
     int m_Type;
     int m_Mode;
@@ -97,7 +97,6 @@ public:
     int m_LookupIndex = -1;
     RenderTexture* m_RealtimeTexture = nullptr;
     ProbeRenderer* m_CurrentRenderer = nullptr;  // borrowed from the manager's pool while a render is in progress
-    PPtr<RenderTexture> m_RenderTarget;
     bool m_RealtimeTextureValid = false;
 
 protected:
@@ -105,6 +104,8 @@ protected:
 
 private:
     void ReleaseRenderer();
+    // One immediate full render, presented into `target` (none: the probe's own texture).
+    void ScheduleImmediateRender(PPtr<RenderTexture> target);
 };
 
 template<class TransferFunction>

@@ -167,7 +167,7 @@ void ReflectionProbes::RemoveProbe(ReflectionProbe& probe)
     m_TimeSlicedJobs.erase(std::remove_if(m_TimeSlicedJobs.begin(), m_TimeSlicedJobs.end(), ofProbe), m_TimeSlicedJobs.end());
 }
 
-void ReflectionProbes::Schedule(ReflectionProbeJob::JobType type, ReflectionProbe* probe, int faceMask)
+void ReflectionProbes::Schedule(ReflectionProbeJob::JobType type, ReflectionProbe* probe, int faceMask, PPtr<RenderTexture> target)
 {
     if (std::find(m_Probes.begin(), m_Probes.end(), probe) == m_Probes.end())
         return;
@@ -177,10 +177,10 @@ void ReflectionProbes::Schedule(ReflectionProbeJob::JobType type, ReflectionProb
             if (job.probe == probe && job.type == ReflectionProbeJob::kRenderImmediately)
                 return;
         probe->m_RenderInProgress = true;
-        m_ImmediateJobs.push_back(ReflectionProbeJob{probe, faceMask, type});
+        m_ImmediateJobs.push_back(ReflectionProbeJob{probe, faceMask, type, target});
     }
     else
-        m_TimeSlicedJobs.push_back(ReflectionProbeJob{probe, faceMask, type});
+        m_TimeSlicedJobs.push_back(ReflectionProbeJob{probe, faceMask, type, target});
 }
 
 void ReflectionProbes::Update()
@@ -234,7 +234,7 @@ void ReflectionProbeJob::Run() const
             break;
         case kBlurMipmapsAndPresent:
             manager->BlurMipmapLevelsFrom(probe, 2);
-            manager->PresentProbe(probe);
+            manager->PresentProbe(probe, target);
             break;
         case kRenderImmediately:
             for (int bounce = 0; bounce < manager->GetReflectionBounces(); ++bounce)
@@ -242,7 +242,7 @@ void ReflectionProbeJob::Run() const
                 manager->RenderProbeFaces(probe, 63);
                 manager->BlurProbeFaces(probe, 63);
                 manager->BlurMipmapLevelsFrom(probe, 2);
-                manager->PresentProbe(probe);
+                manager->PresentProbe(probe, target);
             }
             break;
     }
@@ -279,10 +279,10 @@ void ReflectionProbes::BlurMipmapLevelsFrom(ReflectionProbe* probe, int firstMip
     RendererOf(*this, probe).Convolve(true, 63, (unsigned int)firstMip, 4294967295u, true);
 }
 
-void ReflectionProbes::PresentProbe(ReflectionProbe* probe)
+void ReflectionProbes::PresentProbe(ReflectionProbe* probe, PPtr<RenderTexture> target)
 {
     ProbeRenderer& renderer = RendererOf(*this, probe);
-    probe->UseRendererResult(&renderer);
+    probe->UseRendererResult(&renderer, target);
     UpdateProbe(*probe, (unsigned long)(long)probe->m_LookupIndex);
     renderer.available = true;
     probe->m_CurrentRenderer = nullptr;

@@ -63,6 +63,10 @@ struct ReflectionProbeJob
     ReflectionProbe* probe;
     int faceMask;  // bit i selects cube face i
     JobType type;
+    // The render texture a script's request named for its result, on the steps that present;
+    // none: the probe's own texture. It goes with the request, so a later render of the probe
+    // asked by nobody in particular (a mode change) presents into the probe's own texture.
+    PPtr<RenderTexture> target;
 
     void Run() const;
 };
@@ -104,9 +108,11 @@ public:
     void RemoveProbe(ReflectionProbe& probe);
     const dynamic_array<ReflectionProbe*>& GetProbes() const { return m_Probes; }
 
-    // Queues a step for a registered probe: immediate renders once per probe, every other step
-    // at the back of the one time-sliced queue all probes share.
-    void Schedule(ReflectionProbeJob::JobType type, ReflectionProbe* probe, int faceMask);
+    // Queues a step for a registered probe: immediate renders once per probe (a second request
+    // while one waits is dropped, target and all), every other step at the back of the one
+    // time-sliced queue all probes share.
+    void Schedule(ReflectionProbeJob::JobType type, ReflectionProbe* probe, int faceMask,
+                  PPtr<RenderTexture> target = PPtr<RenderTexture>());
     const dynamic_array<ReflectionProbeJob>& GetImmediateJobs() const { return m_ImmediateJobs; }
     const std::deque<ReflectionProbeJob>& GetTimeSlicedJobs() const { return m_TimeSlicedJobs; }
 
@@ -122,7 +128,7 @@ public:
     void RenderProbeFaces(ReflectionProbe* probe, int faceMask);
     void BlurProbeFaces(ReflectionProbe* probe, int faceMask);
     void BlurMipmapLevelsFrom(ReflectionProbe* probe, int firstMip);
-    void PresentProbe(ReflectionProbe* probe);
+    void PresentProbe(ReflectionProbe* probe, PPtr<RenderTexture> target);
 
     ProbeRenderer* AcquireRenderer(const ReflectionProbe* probe);
     static RenderTexture* AllocateRenderTexture(const ReflectionProbe& probe, bool mipmaps);

@@ -8,6 +8,7 @@
 #include "Runtime/Interfaces/RootMotionData.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/Joints/TurningJoints2D.h"
 #include "Runtime/Physics2D/Physics2DPose.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
@@ -274,4 +275,59 @@ TEST_F(Rigidbody2DTest, RootMotionDrivesADynamicBodyByVelocity)
         EXPECT_NEAR(0.5f, body.GetBody()->GetAngle(), 1e-4f);
         EXPECT_EQ(0.0f, body.GetBody()->GetAngularVelocity()) << "the turn lasted one step";
     }
+}
+
+TEST_F(Rigidbody2DTest, ABodyUnderAnInterpolatedOneStaysWhereTheStepLeftIt)
+{
+    Settings().SetGravity(Vector2f(0.0f, -10.0f));
+    Rigidbody2D& parent = BodyWithBox(Vector3f(0, 10, 0), 1.0f, false);
+    parent.SetInterpolation(Rigidbody2D::kInterpolate);
+    Derud::GameObject& childObject = CreateGameObject("Child", "Transform", nullptr);
+    childObject.QueryComponent<::Transform>()->SetPosition(Vector3f(3, 10, 0));
+    childObject.QueryComponent<::Transform>()->SetParent(&TransformOf(parent));
+    std::string error;
+    Rigidbody2D& child = *static_cast<Rigidbody2D*>(AddComponent(childObject, "Rigidbody2D", &error));
+    child.SetIsKinematic(true);
+
+    // The first step lists the parent for smoothing, the second makes its smoothing valid.
+    Step(2);
+    const Vector2f stepped = child.GetPosition();
+    EXPECT_LT(stepped.y, 10.0f) << "the kinematic child follows its parent's step";
+    EXPECT_NEAR(stepped.y, TransformOf(child).GetPosition().y, 1e-5f);
+
+    // No time has passed since the step: the parent is drawn at the pose before it.
+    GetPhysicsManager2D()->DynamicUpdate();
+    const float drawn = TransformOf(child).GetPosition().y;
+    EXPECT_GT(drawn, stepped.y + 1e-4f) << "the child's transform goes with the smoothed parent";
+    EXPECT_EQ(stepped, child.GetPosition()) << "the in-between pose does not move the child's body";
+    EXPECT_NEAR(parent.GetPosition().y, stepped.y, 1e-5f);
+
+    // After the smoothing, moving the child's transform moves its body again.
+    TransformOf(child).SetPosition(Vector3f(5, 2, 0));
+    EXPECT_EQ(Vector2f(5, 2), child.GetPosition());
+}
+
+// A change of the transform's pose rebuilds the body's joints from that pose, even one too small
+// to teleport an interpolated body: the rebuilt joint carries nothing over from the last step.
+TEST_F(Rigidbody2DTest, ATransformWriteTooSmallToTeleportStillRebuildsTheJoints)
+{
+    Settings().SetGravity(Vector2f(0.0f, -10.0f));
+    Rigidbody2D& body = BodyWithBox(Vector3f(0, 0, 0), 1.0f, false);
+    body.SetInterpolation(Rigidbody2D::kInterpolate);
+    std::string error;
+    HingeJoint2D& hinge = *static_cast<HingeJoint2D*>(AddComponent(body.GetGameObject(), "HingeJoint2D", &error));
+    hinge.SetAnchor(Vector2f(0.0f, 1.0f));
+    Step(3);
+    const float dt = m_Time->GetFixedDeltaTime();
+    ASSERT_NEAR(10.0f, Magnitude(hinge.GetReactionForce(dt)), 0.5f) << "the hinge holds the hanging body up";
+    const Vector2f hanging = body.GetPosition();
+
+    const Vector3f at = TransformOf(body).GetPosition();
+    TransformOf(body).SetPosition(Vector3f(at.x + 0.00005f, at.y, at.z));
+    EXPECT_EQ(hanging, body.GetPosition()) << "too small a move to teleport an interpolated body";
+    ASSERT_NE(nullptr, hinge.GetJoint());
+    EXPECT_EQ(Vector2f(0.0f, 0.0f), hinge.GetReactionForce(dt)) << "the joint was rebuilt";
+    Step();
+    EXPECT_NEAR(10.0f, Magnitude(hinge.GetReactionForce(dt)), 0.5f);
+    EXPECT_NEAR(hanging.y, body.GetPosition().y, 1e-3f);
 }

@@ -566,6 +566,42 @@ TEST_F(RealtimeProbeTest, RenderProbeIntoATargetLeavesTheProbeOnTheBlackCube)
         }
 }
 
+// A script's target belongs to the request that named it: a later render nobody asked into a
+// target (a mode change) presents into the probe's own texture and leaves the target alone.
+TEST_F(RealtimeProbeTest, AModeChangeAfterRenderingIntoATargetRendersIntoTheProbesOwnTexture)
+{
+    AddAxisCubes();
+    ReflectionProbe& probe = RealtimeProbe(Vector3f(0, 0, 0));
+    RenderTexture* target = CubeTarget(16);
+    probe.ScheduleRender(ReflectionProbe::kAllFacesAtOnce, PPtr<RenderTexture>(target), false);
+    ASSERT_EQ(3, UpdatesUntilPresented(probe));
+    ASSERT_TRUE(Shows(Texel(target, 0, 0), kAxisColours[0]));
+    // The target is painted over so that a second presentation into it would show.
+    m_Device->BeginFrame();
+    RenderTexture::SetActive(target, 0, (CubemapFace)0);
+    GetGfxDevice().Clear(kGfxClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
+    RenderTexture::SetActive(nullptr);
+    m_Device->EndFrame();
+
+    probe.SetMode(ReflectionProbe::kModeBaked);
+    probe.SetMode(ReflectionProbe::kModeRealtime);
+    ASSERT_TRUE(probe.m_RenderInProgress) << "back to realtime, the probe renders at once";
+    Update();
+    EXPECT_FALSE(probe.m_RenderInProgress);
+    ASSERT_NE(nullptr, probe.m_RealtimeTexture) << "the probe has a texture of its own again";
+    EXPECT_EQ(PPtr<Texture>(probe.m_RealtimeTexture), probe.GetTexture());
+    for (int face = 0; face < 6; ++face)
+        EXPECT_TRUE(Shows(Texel(probe.m_RealtimeTexture, face, 0), kAxisColours[face])) << "face " << face;
+    EXPECT_TRUE(Shows(Texel(target, 0, 0), ColorRGBAf(1, 1, 1, 1))) << "the script's target is not written again";
+
+    // A script render straight into the target still lands there.
+    const int id = probe.ScheduleRender(ReflectionProbe::kNoTimeSlicing, PPtr<RenderTexture>(target), false);
+    Update();
+    EXPECT_TRUE(probe.IsFinishedRendering(id));
+    EXPECT_TRUE(Shows(Texel(target, 0, 0), kAxisColours[0]));
+    EXPECT_EQ(nullptr, probe.m_RealtimeTexture);
+}
+
 TEST_F(RealtimeProbeTest, OneBounceSeesProbesBlackAndTwoSeeTheFirstBounce)
 {
     // A reflecting cube in front of the probe on +Z, inside the probe's box; the probe's
