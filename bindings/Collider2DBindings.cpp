@@ -190,8 +190,8 @@ void EdgeCollider2D_Reset(ScriptEdgeCollider2D self)
     EdgeCollider2D* edge = self.GetReference();
     if (edge == nullptr)
         return;
+    // The stored points go back to the default pair; the live shape waits for the next rebuild.
     edge->Reset();
-    edge->RecreateCollider(true, nullptr);
 }
 
 int EdgeCollider2D_Get_EdgeCount(ScriptEdgeCollider2D self)
