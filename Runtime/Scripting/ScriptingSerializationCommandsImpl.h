@@ -20,8 +20,8 @@
 
 namespace script_serialization
 {
-// "PPtr<$Name>" for a referenced class, kept for the life of the process (command lists hold
-// the pointer). Any thread.
+// "PPtr<$Name>" for a referenced class, "PPtr<$>" for none, kept for the life of the process
+// (command lists hold the pointer). Any thread.
 const char* ReferenceTypeName(ScriptingClass* klass);
 }
 
