@@ -95,14 +95,20 @@ namespace VuzerArovedUITests
             NAssert.AreSame(m_Resources.standard, ((Image)toggle.targetGraphic).sprite);
         }
 
-        [Test]
-        public void AScrollViewsViewportShrinksForItsScrollbar()
+        // A default scroll view under an overlay canvas.
+        ScrollRect MakeScrollViewOnACanvas()
         {
             Canvas canvas = MakeObject("canvas").AddComponent<Canvas>();
             canvas.renderMode = RenderMode.ScreenSpaceOverlay;
             GameObject view = Keep(DefaultControls.CreateScrollView(m_Resources));
             view.transform.SetParent(canvas.transform, false);
-            ScrollRect scroll = view.GetComponent<ScrollRect>();
+            return view.GetComponent<ScrollRect>();
+        }
+
+        [Test]
+        public void AScrollViewsViewportShrinksForItsScrollbar()
+        {
+            ScrollRect scroll = MakeScrollViewOnACanvas();
             Canvas.ForceUpdateCanvases();
             NAssert.AreEqual(300, scroll.content.rect.height, 1e-3f, "taller than the view");
             NAssert.AreEqual(200 - 20 + 3, scroll.viewport.rect.width, 1e-3f, "the vertical scrollbar's room, less the spacing");
@@ -112,11 +118,7 @@ namespace VuzerArovedUITests
         [Test]
         public void AScrollViewWithoutContentLaysOutItsViewportAlone()
         {
-            Canvas canvas = MakeObject("canvas").AddComponent<Canvas>();
-            canvas.renderMode = RenderMode.ScreenSpaceOverlay;
-            GameObject view = Keep(DefaultControls.CreateScrollView(m_Resources));
-            view.transform.SetParent(canvas.transform, false);
-            ScrollRect scroll = view.GetComponent<ScrollRect>();
+            ScrollRect scroll = MakeScrollViewOnACanvas();
             Canvas.ForceUpdateCanvases();
             scroll.content = null;
             LayoutElement element = scroll.viewport.gameObject.AddComponent<LayoutElement>();

@@ -236,23 +236,9 @@ namespace VuzerArovedUITests
         {
             Text text = CentredText();
             Compare("text-pixel-perfect.png");
-            int rebuilds = 0, dirtied = 0;
+            int dirtied = 0;
             text.RegisterDirtyVerticesCallback(() => dirtied++);
-            System.Action<Font> counter = font => { if (font == text.font) rebuilds++; };
-            Font.textureRebuilt += counter;
-            try
-            {
-                string many = "";
-                for (char c = '!'; c <= '~'; c++)
-                    many += c;
-                for (int size = 60; size <= 300 && rebuilds == 0; size += 60)
-                    text.font.RequestCharactersInTexture(many, size);
-            }
-            finally
-            {
-                Font.textureRebuilt -= counter;
-            }
-            NAssert.Greater(rebuilds, 0, "the atlas was rebuilt");
+            NAssert.Greater(ForceAtlasRebuild(text.font), 0, "the atlas was rebuilt");
             NAssert.Greater(dirtied, 0, "the text heard of it");
             Compare("text-pixel-perfect.png");
         }

@@ -179,23 +179,8 @@ namespace VuzerArovedUITests
             ProbeText second = MakeText("second");
             Canvas.ForceUpdateCanvases();
             List<UIVertex> before = second.Geometry();
-            int rebuilds = 0;
             first.RegisterDirtyMaterialCallback(() => Object.DestroyImmediate(first.gameObject));
-            System.Action<Font> counter = font => { if (font == m_Font) rebuilds++; };
-            Font.textureRebuilt += counter;
-            try
-            {
-                string many = "";
-                for (char c = '!'; c <= '~'; c++)
-                    many += c;
-                for (int size = 60; size <= 300 && rebuilds == 0; size += 60)
-                    m_Font.RequestCharactersInTexture(many, size);
-            }
-            finally
-            {
-                Font.textureRebuilt -= counter;
-            }
-            NAssert.AreEqual(1, rebuilds, "the atlas was rebuilt once");
+            NAssert.AreEqual(1, ForceAtlasRebuild(m_Font), "the atlas was rebuilt once");
             NAssert.IsTrue(first == null, "the first text was destroyed in its rebuild");
             List<UIVertex> after = second.Geometry();
             List<UIVertex> fresh = MakeText("second").Geometry();

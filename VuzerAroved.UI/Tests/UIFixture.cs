@@ -83,6 +83,28 @@ namespace VuzerArovedUITests
             Engine.RunScriptFrames(1, seconds);
         }
 
+        // Asks the font for every printable character at growing sizes until its atlas is
+        // rebuilt; answers how many rebuilds it announced.
+        protected static int ForceAtlasRebuild(Font font)
+        {
+            int rebuilds = 0;
+            System.Action<Font> counter = rebuilt => { if (rebuilt == font) rebuilds++; };
+            Font.textureRebuilt += counter;
+            try
+            {
+                string many = "";
+                for (char c = '!'; c <= '~'; c++)
+                    many += c;
+                for (int size = 60; size <= 300 && rebuilds == 0; size += 60)
+                    font.RequestCharactersInTexture(many, size);
+            }
+            finally
+            {
+                Font.textureRebuilt -= counter;
+            }
+            return rebuilds;
+        }
+
         // The messages logged while the action ran.
         protected static string[] Logged(System.Action action)
         {
