@@ -133,6 +133,59 @@ namespace TolvarEngineLoggingTests
             Assert.AreEqual(Level.Warn, hierarchy.Root.Level);
         }
 
+        // An empty reference is looked up like any name: it finds a record with an empty name,
+        // and without one it is reported as not found, on a logger, the root and a holding
+        // appender alike.
+        [TestCase(true)]
+        [TestCase(false)]
+        public void AnEmptyReferenceIsLookedUpLikeAnyName(bool recordWithEmptyName)
+        {
+            DerudEditorConfigurator asset = Asset();
+            if (recordWithEmptyName)
+                asset.appenders.Add(Appender(""));
+            AppenderConfig holder = Appender("holder", typeof(ForwardingAppender).FullName);
+            holder.appenderRefs.Add("");
+            asset.appenders.Add(holder);
+            asset.loggers.Add(Logger("l", ""));
+            asset.root.level = LevelValues.Warn;
+            asset.root.appenderRefs.AddRange(new[] { "", "holder" });
+            ICollection messages = asset.Configure(hierarchy);
+            string[] notFound = Texts(messages, LoggingTexts.InternalErrorPrefix).Where(e => e.StartsWith(string.Format(ConfigurationTexts.AppenderNotFound, "", "").Split('[')[0] + "[]")).ToArray();
+            IAppender[] rootAppenders = hierarchy.Root.Appenders;
+            ForwardingAppender builtHolder = (ForwardingAppender)rootAppenders.Last();
+            if (recordWithEmptyName)
+            {
+                IAppender unnamed = hierarchy.GetLogger("l").Appenders.Single();
+                Assert.IsInstanceOf<CountingAppender>(unnamed);
+                Assert.AreEqual(new[] { unnamed, builtHolder }, rootAppenders, "one instance for the pass");
+                Assert.AreSame(unnamed, builtHolder.Appenders.Single());
+                Assert.AreEqual(0, notFound.Length, string.Join("\n", notFound));
+            }
+            else
+            {
+                Assert.AreEqual(0, hierarchy.GetLogger("l").Appenders.Length);
+                Assert.AreEqual(1, rootAppenders.Length);
+                Assert.AreEqual(0, builtHolder.Appenders.Length);
+                // Each reference is reported by the lookup and by the logger or appender holding it.
+                Assert.AreEqual(6, notFound.Length, string.Join("\n", notFound));
+            }
+        }
+
+        // A null reference (a list filled by code, not by the serializer) names no record, not
+        // even one whose name is empty.
+        [Test]
+        public void ANullReferenceIsReportedAsNotFound()
+        {
+            DerudEditorConfigurator asset = Asset();
+            asset.appenders.Add(Appender(""));
+            asset.loggers.Add(Logger("l", new string[] { null }));
+            ICollection messages = asset.Configure(hierarchy);
+            Assert.AreEqual(0, hierarchy.GetLogger("l").Appenders.Length);
+            Assert.AreEqual(0, CountingAppender.Made);
+            CollectionAssert.Contains(Texts(messages, LoggingTexts.InternalErrorPrefix), string.Format(ConfigurationTexts.AppenderNotFound, "", "l"));
+            Assert.IsTrue(hierarchy.Configured);
+        }
+
         [TestCase(ConfigUpdateMode.Overwrite, true)]
         [TestCase(ConfigUpdateMode.Merge, false)]
         [TestCase(ConfigUpdateMode.Undefined, false)]
