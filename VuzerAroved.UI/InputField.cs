@@ -602,15 +602,13 @@ namespace VuzerAroved.UI
         {
             if (readOnly || input == null || editsThroughKeyboard)
                 return;
-            // Only the character limit (0: none) bounds what goes in.
+            // Every character reaches the overridable Append(char), past the limit too: a
+            // validator or an override sees the whole paste, and Insert alone applies the limit.
             for (int i = 0; i < input.Length; ++i)
             {
                 char c = input[i];
                 if (c >= ' ' || c == '\t' || c == '\r' || c == '\n')
                     Append(c);
-                // Past the limit every further character is dropped anyway.
-                if (characterLimit > 0 && text.Length >= characterLimit && !hasSelection)
-                    break;
             }
         }
 

@@ -30,7 +30,8 @@ namespace GestureKitScripts
             for (int i = 0; i < s_SwipeDirections.Length; ++i)
             {
                 float centre = i * 45f;
-                if (centre + SectorHalfWidth < angle)
+                // Written as "not at least" so that a not-a-number angle matches no sector.
+                if (!(centre + SectorHalfWidth >= angle))
                     continue;
                 if (angle < centre - halfWidth || angle > centre + halfWidth)
                     return SwipeDirection.None;

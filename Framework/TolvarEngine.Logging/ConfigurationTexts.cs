@@ -47,8 +47,8 @@ namespace TolvarEngine
         public const string SubtypeNotAccepted = "Type [{0}] does not fit parameter [{1}] of type [{2}].";
         public const string UnknownSubtype = "Type [{0}] could not be found.";
         public const string SecondConversion = "Converting [{0}] to [{1}].";
-        // {0}: value, {1}: name, {2}: type.
-        public const string BadValue = "Value [{0}] of parameter [{1}] cannot be converted to [{2}]; the parameter is skipped.";
+        // {0}: value, {1}: name, {2}: type, {3}: the conversion's message.
+        public const string BadValue = "Value [{0}] of parameter [{1}] cannot be converted to [{2}]: {3}";
         // {0}: name, {1}: target, {2}: value.
         public const string NoValue = "Parameter [{0}] on [{1}]: no value for [{2}].";
         public const string NoObject = "Parameter [{0}]: no object could be created.";

@@ -208,8 +208,6 @@ namespace TolvarEngine
             string holderName = holder is Logger ? ((Logger)holder).Name : ((IAppender)holder).Name;
             foreach (string reference in references)
             {
-                if (string.IsNullOrEmpty(reference))
-                    continue;
                 IAppender appender = FindAppenderByReference(reference, repository);
                 if (appender == null)
                 {
@@ -221,8 +219,15 @@ namespace TolvarEngine
             }
         }
 
+        // An empty name is a name like any other: it finds a record whose name is empty too. A
+        // missing (null) one names no record.
         public IAppender FindAppenderByReference(string appenderName, ILoggerRepository repository)
         {
+            if (appenderName == null)
+            {
+                LogLog.Error(declaringType, string.Format(ConfigurationTexts.AppenderNotFound, appenderName, repository.Name));
+                return null;
+            }
             IAppender found;
             if (instantiatedAppenders.TryGetValue(appenderName, out found))
                 return found;

@@ -8,8 +8,9 @@ namespace TolvarEngine
 {
     // Setting one Param on a live object by reflection: a writable property of the name (case
     // ignored), else a one-argument adder (the name or "Add" + the name). Every problem is an
-    // internal diagnostic and the parameter is skipped; a text the conversion refuses is
-    // reported and skipped too, so one bad value never ends a configuration half-applied.
+    // internal diagnostic and the parameter is skipped, except a text the conversion refuses by
+    // raising: that raises on, naming the parameter, and ends the configuration pass the way an
+    // appender type that cannot be made does (a layout or filter still catches it and is left out).
     public partial class Param
     {
         static readonly Type declaringType = typeof(Param);
@@ -91,8 +92,7 @@ namespace TolvarEngine
                 }
                 catch (Exception e)
                 {
-                    LogLog.Error(declaringType, string.Format(ConfigurationTexts.BadValue, value, name, convertTo.FullName), e);
-                    return;
+                    throw new LogException(string.Format(ConfigurationTexts.BadValue, value, name, convertTo.FullName, e.Message), e);
                 }
                 if (converted != null)
                     Assign(target, property, adder, converted);

@@ -164,7 +164,10 @@ namespace TolvarEngine
                     HideItem(record);
                     yield break;
                 }
-                GameObject instance = Instantiate(key.target) as GameObject;
+                // A reference that gives nothing, or no GameObject, is never instantiated: the
+                // engine would raise before the load is released and the record hidden.
+                GameObject prefab = key.target as GameObject;
+                GameObject instance = prefab != null ? Instantiate(prefab) as GameObject : null;
                 if (instance == null)
                 {
                     key.Dispose();

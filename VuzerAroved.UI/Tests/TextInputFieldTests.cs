@@ -18,6 +18,15 @@ namespace VuzerArovedUITests
         public TextGenerator inputGenerator { get { return cachedInputTextGenerator; } }
 
         public void Paste(string input) { Append(input); }
+
+        // Each character the one-character append is handed, when a test asks to see them.
+        public List<char> appended;
+        protected override void Append(char input)
+        {
+            if (appended != null)
+                appended.Add(input);
+            base.Append(input);
+        }
         public string Selected() { return GetSelectedString(); }
         public string Press(string key) { return KeyPressed(Event.KeyboardEvent(key)).ToString(); }
 
@@ -273,6 +282,26 @@ namespace VuzerArovedUITests
             NAssert.AreEqual("abcdef", field.text, "the setter stores the text whole");
             field.characterLimit = -4;
             NAssert.AreEqual(0, field.characterLimit);
+        }
+
+        // A full field still hands every pasted character to the one-character append and so to
+        // the validator; only the insert drops what goes past the limit.
+        [TestCase(0, "abcdef", "abcdef")]
+        [TestCase(3, "abcdef", "abc")]
+        [TestCase(2, "a\u0001b\tc\rd", "ab")]
+        public void APasteHandsEveryCharacterToTheAppendAndTheValidator(int limit, string pasted, string kept)
+        {
+            ProbeInputField field = Make();
+            field.characterLimit = limit;
+            field.appended = new List<char>();
+            List<char> validated = new List<char>();
+            field.onValidateInput = (current, index, added) => { validated.Add(added); return added; };
+            Activate(field);
+            field.Paste(pasted);
+            string handed = pasted.Replace("\u0001", "");
+            NAssert.AreEqual(handed, new string(field.appended.ToArray()), "handed to the append");
+            NAssert.AreEqual(handed, new string(validated.ToArray()), "seen by the validator");
+            NAssert.AreEqual(kept, field.text);
         }
 
         [Test]

@@ -69,6 +69,9 @@ namespace GestureKitTests
         [TestCase(1f, 0.5f, 0.5f, SwipeDirection.None)]
         [TestCase(1f, 0.1f, 0.5f, SwipeDirection.Right)]
         [TestCase(1f, 0.5f, 0f, SwipeDirection.None)]
+        [TestCase(float.NaN, 0f, 1f, SwipeDirection.None)]
+        [TestCase(1f, float.NaN, 1f, SwipeDirection.None)]
+        [TestCase(float.NaN, float.NaN, 0.5f, SwipeDirection.None)]
         public void SwipeDirections(float x, float y, float forgiveness, SwipeDirection expected)
         {
             Assert.AreEqual(expected, GestureKit.GetSwipeDirection(new Vector2(x, y), forgiveness));

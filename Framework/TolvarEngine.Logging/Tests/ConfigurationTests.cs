@@ -133,6 +133,59 @@ namespace TolvarEngineLoggingTests
             Assert.AreEqual(Level.Warn, hierarchy.Root.Level);
         }
 
+        // An empty reference is looked up like any name: it finds a record with an empty name,
+        // and without one it is reported as not found, on a logger, the root and a holding
+        // appender alike.
+        [TestCase(true)]
+        [TestCase(false)]
+        public void AnEmptyReferenceIsLookedUpLikeAnyName(bool recordWithEmptyName)
+        {
+            DerudEditorConfigurator asset = Asset();
+            if (recordWithEmptyName)
+                asset.appenders.Add(Appender(""));
+            AppenderConfig holder = Appender("holder", typeof(ForwardingAppender).FullName);
+            holder.appenderRefs.Add("");
+            asset.appenders.Add(holder);
+            asset.loggers.Add(Logger("l", ""));
+            asset.root.level = LevelValues.Warn;
+            asset.root.appenderRefs.AddRange(new[] { "", "holder" });
+            ICollection messages = asset.Configure(hierarchy);
+            string[] notFound = Texts(messages, LoggingTexts.InternalErrorPrefix).Where(e => e.StartsWith(string.Format(ConfigurationTexts.AppenderNotFound, "", "").Split('[')[0] + "[]")).ToArray();
+            IAppender[] rootAppenders = hierarchy.Root.Appenders;
+            ForwardingAppender builtHolder = (ForwardingAppender)rootAppenders.Last();
+            if (recordWithEmptyName)
+            {
+                IAppender unnamed = hierarchy.GetLogger("l").Appenders.Single();
+                Assert.IsInstanceOf<CountingAppender>(unnamed);
+                Assert.AreEqual(new[] { unnamed, builtHolder }, rootAppenders, "one instance for the pass");
+                Assert.AreSame(unnamed, builtHolder.Appenders.Single());
+                Assert.AreEqual(0, notFound.Length, string.Join("\n", notFound));
+            }
+            else
+            {
+                Assert.AreEqual(0, hierarchy.GetLogger("l").Appenders.Length);
+                Assert.AreEqual(1, rootAppenders.Length);
+                Assert.AreEqual(0, builtHolder.Appenders.Length);
+                // Each reference is reported by the lookup and by the logger or appender holding it.
+                Assert.AreEqual(6, notFound.Length, string.Join("\n", notFound));
+            }
+        }
+
+        // A null reference (a list filled by code, not by the serializer) names no record, not
+        // even one whose name is empty.
+        [Test]
+        public void ANullReferenceIsReportedAsNotFound()
+        {
+            DerudEditorConfigurator asset = Asset();
+            asset.appenders.Add(Appender(""));
+            asset.loggers.Add(Logger("l", new string[] { null }));
+            ICollection messages = asset.Configure(hierarchy);
+            Assert.AreEqual(0, hierarchy.GetLogger("l").Appenders.Length);
+            Assert.AreEqual(0, CountingAppender.Made);
+            CollectionAssert.Contains(Texts(messages, LoggingTexts.InternalErrorPrefix), string.Format(ConfigurationTexts.AppenderNotFound, "", "l"));
+            Assert.IsTrue(hierarchy.Configured);
+        }
+
         [TestCase(ConfigUpdateMode.Overwrite, true)]
         [TestCase(ConfigUpdateMode.Merge, false)]
         [TestCase(ConfigUpdateMode.Undefined, false)]
@@ -153,6 +206,7 @@ namespace TolvarEngineLoggingTests
             record.layout = new LayoutConfig { type = "No.Such.Layout" };
             record.filters.Add(new FilterConfig { type = "No.Such.Filter" });
             record.filters.Add(new FilterConfig { type = typeof(PatternLayout).FullName });
+            record.filters.Add(new FilterConfig { type = typeof(LevelMatchFilter).FullName, @params = { new Param("AcceptOnMatch", "", "maybe") } });
             record.filters.Add(new FilterConfig { type = typeof(LevelMatchFilter).FullName, @params = { new Param("LevelToMatch", "", "WARN") } });
             asset.appenders.Add(record);
             asset.root.appenderRefs.Add("a");
@@ -166,6 +220,7 @@ namespace TolvarEngineLoggingTests
             CollectionAssert.Contains(errors, string.Format(ConfigurationTexts.PartFailed, "No.Such.Layout"));
             CollectionAssert.Contains(errors, string.Format(ConfigurationTexts.PartFailed, "No.Such.Filter"));
             CollectionAssert.Contains(errors, string.Format(ConfigurationTexts.PartFailed, typeof(PatternLayout).FullName), "a layout is no filter");
+            CollectionAssert.Contains(errors, string.Format(ConfigurationTexts.PartFailed, typeof(LevelMatchFilter).FullName), "a value the conversion refuses leaves only the filter out");
         }
 
         [Test]
@@ -218,44 +273,58 @@ namespace TolvarEngineLoggingTests
         }
 
         [Test]
-        public void BadRecordValuesAreReportedAndSkipped()
+        public void AnUnknownLevelIsReportedAndSkipped()
         {
             DerudEditorConfigurator asset = Asset();
             AppenderConfig record = Appender("a");
-            record.@params.Add(new Param("Number", "", "not a number"));
             record.@params.Add(new Param("Label", "", "kept"));
             asset.appenders.Add(record);
             asset.loggers.Add(new LoggerConfig { name = "levels", level = (LevelValues)12345, appenderRefs = { "a" } });
             asset.threshold = LevelValues.Error;
             ICollection messages = asset.Configure(hierarchy);
             CountingAppender built = (CountingAppender)hierarchy.GetLogger("levels").Appenders.Single();
-            Assert.AreEqual(0, built.Number);
             Assert.AreEqual("kept", built.Label);
             Assert.IsNull(hierarchy.GetLogger("levels").Level);
             Assert.AreEqual(Level.Error, hierarchy.Threshold);
-            Assert.AreEqual(2, Texts(messages, LoggingTexts.InternalErrorPrefix).Length, string.Join("\n", Texts(messages, LoggingTexts.InternalErrorPrefix)));
+            Assert.AreEqual(1, Texts(messages, LoggingTexts.InternalErrorPrefix).Length, string.Join("\n", Texts(messages, LoggingTexts.InternalErrorPrefix)));
         }
 
-        // The root gives up its appenders before its params are set: a param whose text the
-        // conversion refuses is reported and skipped, so the root still gets its appenders, the
-        // records after it apply and the pass ends configured, rather than leaving the
-        // application logging nowhere.
-        [Test]
-        public void ARootParamThatCannotBeConvertedLeavesTheRootItsAppenders()
+        // A parameter whose text the conversion refuses ends the pass wherever it stands, as an
+        // appender type that cannot be made does: the error names the parameter and its text and
+        // reaches the caller, what came before stays applied, what comes after (the threshold, last
+        // of all) is not, and the repository is not marked configured. The root gives up its
+        // appenders before its params and an appender is attached only once built, so in those
+        // two cases the root is left with none.
+        [TestCase("root", "Additivity", "maybe", 0)]
+        [TestCase("logger", "Additivity", "perhaps", 1)]
+        [TestCase("appender", "Number", "not a number", 0)]
+        [TestCase("repository", "Configured", "sometimes", 1)]
+        public void AParamThatCannotBeConvertedEndsThePass(string where, string name, string value, int rootAppenders)
         {
             hierarchy.Root.AddAppender(new MemoryAppender());
             DerudEditorConfigurator asset = Asset();
-            asset.appenders.Add(Appender("a"));
-            asset.root.@params.Add(new Param("Additivity", "", "maybe"));
+            AppenderConfig record = Appender("a");
+            asset.appenders.Add(record);
             asset.root.appenderRefs.Add("a");
-            asset.loggers.Add(Logger("after", "a"));
-            ICollection messages = asset.Configure(hierarchy);
-            Assert.IsInstanceOf<CountingAppender>(hierarchy.Root.Appenders.Single());
-            Assert.AreSame(hierarchy.Root.Appenders.Single(), hierarchy.GetLogger("after").Appenders.Single());
-            Assert.IsTrue(hierarchy.Configured);
-            string[] errors = Texts(messages, LoggingTexts.InternalErrorPrefix);
-            Assert.AreEqual(1, errors.Length, string.Join("\n", errors));
-            StringAssert.Contains("maybe", errors[0]);
+            LoggerConfig logger = Logger("l");
+            asset.loggers.Add(logger);
+            asset.threshold = LevelValues.Error;
+            Param bad = new Param(name, "", value);
+            switch (where)
+            {
+                case "root": asset.root.@params.Add(bad); break;
+                case "logger": logger.@params.Add(bad); break;
+                case "appender": record.@params.Add(bad); break;
+                default: asset.repositoryParams.Add(bad); break;
+            }
+            LogException e = Assert.Throws<LogException>(() => asset.Configure(hierarchy));
+            StringAssert.Contains("[" + name + "]", e.Message);
+            StringAssert.Contains("[" + value + "]", e.Message);
+            Assert.IsNotNull(e.InnerException, "the conversion's own failure");
+            Assert.IsFalse(hierarchy.Configured);
+            Assert.AreEqual(Level.All, hierarchy.Threshold);
+            Assert.AreEqual(rootAppenders, hierarchy.Root.Appenders.Count(x => x is CountingAppender));
+            Assert.AreEqual(rootAppenders, hierarchy.Root.Appenders.Length);
         }
 
         [Test]

@@ -19,6 +19,8 @@ namespace TolvarEngineLoggingTests
     public class Target
     {
         public int Count { get; set; }
+        public bool Flag { get; set; }
+        public FilterDecision Mode { get; set; }
         public string Text { get; set; }
         public Level Threshold { get; set; }
         public object Anything { get; set; }
@@ -110,12 +112,30 @@ namespace TolvarEngineLoggingTests
         }
 
         [Test]
-        public void AnUnknownNameOrABadValueIsReportedAndSkipped()
+        public void AnUnknownNameIsReportedAndSkipped()
         {
             Set("Nothing", "", "1");
-            Target target = Set("Count", "", "lots");
+            Assert.AreEqual(1, Errors().Length);
+        }
+
+        // A text the conversion refuses raises on, naming the parameter, its text and the type,
+        // and sets nothing.
+        [TestCase("Count", "", "lots", typeof(int))]
+        [TestCase("Flag", "", "maybe", typeof(bool))]
+        [TestCase("Mode", "", "Sideways", typeof(FilterDecision))]
+        [TestCase("Anything", "System.Int32", "many", typeof(int))]
+        public void AValueTheConversionRefusesRaisesNamingIt(string name, string type, string value, Type convertTo)
+        {
+            Target target = new Target();
+            LogException e = Assert.Throws<LogException>(() => new Param(name, type, value).SetOnTarget(target, hierarchy));
+            StringAssert.Contains("[" + name + "]", e.Message);
+            StringAssert.Contains("[" + value + "]", e.Message);
+            StringAssert.Contains("[" + convertTo.FullName + "]", e.Message);
+            Assert.IsNotNull(e.InnerException);
             Assert.AreEqual(0, target.Count);
-            Assert.AreEqual(2, Errors().Length);
+            Assert.IsFalse(target.Flag);
+            Assert.AreEqual(FilterDecision.Neutral, target.Mode);
+            Assert.IsNull(target.Anything);
         }
 
         [TestCase(typeof(Target), true)]

@@ -1,4 +1,5 @@
 using System.Collections.Generic;
+using System.Linq;
 using NUnit.Framework;
 using TolvarEngine;
 using VuzerAroved;
@@ -91,6 +92,29 @@ namespace TolvarEngineVirtualScrollListTests
             Assert.IsNotNull(Controller[0].Target);
             Assert.AreEqual(1, instances.Count);
             Assert.IsFalse(prefab.IsLoaded, "released once the instance was made");
+        }
+
+        // A prefab measured once and gone by the time a record is shown: the unpooling fails
+        // naming the prefab, but only after releasing its load and hiding the record, so the
+        // reference holds no use and the record is left neither shown nor half attached.
+        [Test]
+        public void APrefabThatLoadsAsNothingReleasesItsLoadAndHidesTheRecord()
+        {
+            loader.Assets.Remove(prefab.GUID);
+            IVirtualScrollItemMetaData record = Controller[0];
+            List<IVirtualScrollItemMetaData> pooled = new List<IVirtualScrollItemMetaData>();
+            Controller.ItemPooled += pooled.Add;
+            string[] errors = Logged(LogType.Exception, () =>
+            {
+                record.ChangeState(1);
+                Frames(3);
+            });
+            Assert.IsTrue(System.Array.Exists(errors, e => e.Contains(string.Format(VirtualScrollListTexts.PrefabNotGameObject, prefab))), string.Join("\n", errors));
+            Assert.IsFalse(RDataDictionary.IsCached(prefab), "the load is released");
+            Assert.AreEqual(new[] { record }, pooled.ToArray(), "the record is hidden");
+            Assert.IsFalse(((VirtualScrollListItemContainer)Container).Attached.Contains(record));
+            Assert.IsNull(record.Target);
+            Assert.AreEqual(0, instances.Count);
         }
 
         // Hidden between the instantiation and the attachment: the item made for it is pooled

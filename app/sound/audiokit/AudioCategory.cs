@@ -106,7 +106,11 @@ namespace AudioKit
                 item._Initialize(this);
                 if (audioItemsDict == null)
                     continue;
-                if (audioItemsDict.ContainsKey(item.Name))
+                // No audio ID can ask for an item without one; a null key would end the whole
+                // check and leave the controller's other items out of reach as well.
+                if (item.Name == null)
+                    AudioKitLog.Warn(AudioKitTexts.ItemWithoutAudioID, Name);
+                else if (audioItemsDict.ContainsKey(item.Name))
                     AudioKitLog.Warn(AudioKitTexts.DuplicateAudioID, item.Name, Name);
                 else
                     audioItemsDict.Add(item.Name, item);

@@ -35,6 +35,8 @@ namespace AudioKit
         public const string UnknownCategory = "AudioKit: no category is named {0}.";
         // {0}: the audio ID, {1}: the category.
         public const string DuplicateAudioID = "AudioKit: the audio ID {0} of {1} is taken already; the first item stays.";
+        // {0}: the category.
+        public const string ItemWithoutAudioID = "AudioKit: an item of {0} has no audio ID; it cannot be played and is left out.";
         // {0}: the audio ID.
         public const string UnknownAudioID = "AudioKit: no item has the audio ID {0}.";
         public const string EmptyReference = "AudioKit: a sub-item of {0} refers to no audio ID.";

@@ -26,6 +26,25 @@ namespace AudioKitTests
             CollectionAssert.DoesNotContain(RegisteredComponentController.GetAllOfType<AudioObject>(), played);
         }
 
+        // An authored item without an audio ID can never be asked for: it is left out of the
+        // lookup with a warning naming its category, and the controller's other items still play.
+        [Test]
+        public void AnAuthoredItemWithoutAudioIDIsLeftOutAndTheOthersStillPlay()
+        {
+            AudioItem unnamed = new AudioItem { Name = null, subItems = new[] { new AudioSubItem { Clip = ConstantClip("unnamed", 0.1f, 0.5f) } } };
+            AudioItem beep = new AudioItem { Name = "beep", subItems = new[] { new AudioSubItem { Clip = ConstantClip("beep", 0.1f, 0.5f) } } };
+            category.AudioItems = new[] { unnamed, beep };
+            controller._InvalidateCategories();
+            AudioObject played = null;
+            string[] warnings = Logged(LogType.Warning, () => played = PlayHere("beep", 1));
+            Assert.IsNotNull(played);
+            Assert.AreEqual("beep", played.audioID);
+            Assert.AreSame(beep, AudioController.GetAudioItem("beep"));
+            Assert.AreSame(category, unnamed.category, "still made part of its category");
+            Assert.AreEqual(1, warnings.Length, string.Join("\n", warnings));
+            StringAssert.Contains("Effects", warnings[0]);
+        }
+
         // An audio object that also counts as playing while something of its own goes on.
         class HeldAudioObject : AudioObject
         {
