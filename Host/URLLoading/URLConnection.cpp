@@ -321,6 +321,44 @@ void URLConnection::Wait()
 
 namespace
 {
+// What a synchronous send hands back. The connection's worker writes it; the caller reads it
+// only after Wait, once the worker has left the connection.
+class SynchronousCollector : public URLConnectionDelegate
+{
+public:
+    void WillRedirect(const URLResponse& redirect, const std::string&) override { response = redirect; }
+    void DidReceiveResponse(const URLResponse& r) override { response = r; }
+    void DidReceiveData(const uint8_t* bytes, size_t count) override { body.insert(body.end(), bytes, bytes + count); }
+    void DidFail(int code, const std::string& description) override { error = URLError{code, description}; }
+    void DidFinishLoading() override {}
+
+    std::optional<URLResponse> response;
+    std::vector<uint8_t> body;
+    std::optional<URLError> error;
+};
+}
+
+std::optional<std::vector<uint8_t>> URLConnection::SendSynchronousRequest(const URLRequest& request,
+                                                                          std::optional<URLResponse>* response,
+                                                                          std::optional<URLError>* error)
+{
+    SynchronousCollector collector;
+    {
+        URLConnection connection(request, &collector);
+        connection.Start();
+        connection.Wait();
+    }
+    if (response != nullptr)
+        *response = collector.response;
+    if (error != nullptr)
+        *error = collector.error;
+    if (collector.error)
+        return std::nullopt;
+    return std::move(collector.body);
+}
+
+namespace
+{
 constexpr long kMaxRedirects = 16;
 constexpr long kDefaultTimeoutSeconds = 60;
 // The peer's name must match its certificate (curl's 1 only checks that a name is there).

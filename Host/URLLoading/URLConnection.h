@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,13 @@ struct URLResponse
     HeaderFields headerFields;
 };
 
+// A failed request: its URL-loading error number and the description.
+struct URLError
+{
+    int code = 0;
+    std::string description;
+};
+
 class URLConnectionDelegate
 {
 public:
@@ -107,6 +115,15 @@ public:
     // Until the worker has left the connection (at once when never started).
     void Wait();
     bool IsCancelled() const { return m_Cancelled.load(); }
+
+    // Runs the request on a connection of its own and blocks the calling thread until it ends
+    // (its time-outs bound the wait). The body, or none when the request failed; into the
+    // outputs (either may be null): the response when one came (a redirect not followed is
+    // one, with no body), the error when it failed. An HTTP error status is an answer, not a
+    // failure. Not from a worker of the global queue: the connection needs one of its own.
+    static std::optional<std::vector<uint8_t>> SendSynchronousRequest(const URLRequest& request,
+                                                                      std::optional<URLResponse>* response,
+                                                                      std::optional<URLError>* error);
 
 private:
     void Run();

@@ -133,9 +133,18 @@ float iPhoneWWW::GetUploadProgress()
 
 const char* iPhoneWWW::GetError()
 {
-    // The system error is written on the connection's thread before the download ends.
-    if (IsDownloadingDone() && !m_Transport.GetSystemError().empty())
-        return m_Transport.GetSystemError().c_str();
+    // The connection reports a failure (an error status, a lost connection) as soon as it knows
+    // it, the body perhaps still arriving. The copy changes only with the text, so a text
+    // handed out stays valid while the connection's stays the same.
+    std::string transportError = m_Transport.GetSystemError();
+    if (!transportError.empty())
+    {
+        if (transportError != m_TransportError)
+            m_TransportError = std::move(transportError);
+        return m_TransportError.c_str();
+    }
+    // Failures the connection never sees: a body length refused before any request, a streamed
+    // bundle that cannot be built.
     if (!m_Error.empty())
         return m_Error.c_str();
     DerudWebStream* stream = m_DerudWebStream.load();

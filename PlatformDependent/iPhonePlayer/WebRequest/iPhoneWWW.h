@@ -44,8 +44,9 @@ public:
     bool IsDownloadingDone() override;
     float GetProgress() const override;
     float GetUploadProgress() override;
-    // The connection's error text (an HTTP error status's reason, a failure's description), else
-    // the web stream's failure with the url; null for none.
+    // The connection's error text (an HTTP error status's reason, a failure's description) from
+    // the moment it is reported, else the download's own failure (a refused body length, the web
+    // stream's failure with the url); null for none.
     const char* GetError() override;
     const char* GetUrl() const override { return m_Response.GetUrl().c_str(); }
     const char* GetResponseHeaders() override;
@@ -94,4 +95,6 @@ private:
     bool m_ArchiveChecked = false;
     size_t m_StreamFedBytes = 0;
     std::string m_ResponseHeaderText;
+    // The text GetError last handed out of the connection's (main thread).
+    std::string m_TransportError;
 };

@@ -225,6 +225,42 @@ TEST(iPhoneWWW, FailuresEndTheDownloadWithAnError)
     }
 }
 
+// An error status is the connection's failure as soon as its answer came: a script polling the
+// download sees it while the error page still arrives, and the same text once it has ended.
+TEST(iPhoneWWW, AnErrorStatusIsReportedWhileItsBodyStillArrives)
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool release = false;
+    LoopbackServer server([&](const HttpRequest&, LoopbackConnection& connection) {
+        connection.Write("HTTP/1.1 404 Not Found\r\nContent-Length: 2000\r\n\r\n");
+        connection.Write(std::string(1000, 'e'));
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait_for(guard, std::chrono::seconds(60), [&] { return release; });
+        guard.unlock();
+        connection.Write(std::string(1000, 'e'));
+    });
+    ASSERT_TRUE(server.IsRunning());
+    WWW* www = Start(server.BaseURL() + "/missing");
+    ASSERT_NE(www, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((www->GetError() == nullptr || www->GetPartialSize() == 0) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(www->IsDone()) << "the server still holds half of the error page";
+    ASSERT_NE(www->GetError(), nullptr) << "no error while the error page arrives";
+    EXPECT_STREQ(www->GetError(), "Not Found");
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        release = true;
+    }
+    changed.notify_all();
+    WaitDone(*www);
+    ASSERT_NE(www->GetError(), nullptr);
+    EXPECT_STREQ(www->GetError(), "Not Found");
+    EXPECT_EQ(www->GetSize(), 2000u);
+    www->Release();
+}
+
 TEST(iPhoneWWW, AFileURLReadsALocalFile)
 {
     const char* base = getenv("TMPDIR");

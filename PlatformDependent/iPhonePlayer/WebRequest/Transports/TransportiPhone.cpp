@@ -209,7 +209,16 @@ void TransportiPhone::StatusError(int code, const char* message)
     if (m_Response != nullptr)
         m_Response->GetStatus().SetStatusCode(code);
     if (message != nullptr)
+    {
+        Mutex::AutoLock lock(m_SystemErrorMutex);
         m_SystemError = message;
+    }
+}
+
+std::string TransportiPhone::GetSystemError() const
+{
+    Mutex::AutoLock lock(m_SystemErrorMutex);
+    return m_SystemError;
 }
 
 void TransportiPhone::SentData(uint32_t totalWritten, uint32_t /*totalExpected*/)

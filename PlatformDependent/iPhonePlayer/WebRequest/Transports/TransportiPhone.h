@@ -54,7 +54,9 @@ public:
     bool IsDone() const;
     // The status the shell left in the current response, -1 without one.
     int32_t GetStatus() const;
-    const std::string& GetSystemError() const { return m_SystemError; }
+    // The connection's error text, "" for none. A copy: the connection's thread may write it
+    // at any time, the download still running.
+    std::string GetSystemError() const;
     bool IsAborted() const { return m_Aborted.load(); }
     // Cancels a running connection and refuses every later attempt and byte. False (and nothing
     // changes) when no connection exists yet.
@@ -77,6 +79,7 @@ private:
     UploadHandler* m_UploadHandler = nullptr;
     DownloadHandler* m_DownloadHandler = nullptr;
     ResponseHelper* m_Response = nullptr;
+    mutable Mutex m_SystemErrorMutex;
     std::string m_SystemError;
     // Changed on the worker, read by Abort on another thread: held while the connection is
     // cancelled, so Cleanup never destroys it under a cancel.

@@ -33,11 +33,14 @@ uint32_t ParseStatusNumber(const char* text, size_t length)
     return negative ? 0 : static_cast<uint32_t>(value);
 }
 
-// A line that begins with "HTTP" and has at least two parts between spaces: the status is the
-// second part's number (0 when garbled).
+// A line that begins with the protocol and its version, "HTTP/", and has at least two parts
+// between spaces: the status is the second part's number (0 when garbled). A field whose name
+// only starts with "HTTP" ("HTTP-Cache: 200 hit", "HTTPS: on") is no status line: the shell's
+// header lines come sorted by name, so such a field can stand first, before the reply's own
+// status line.
 bool ParseStatusLine(const char* line, size_t length, uint32_t& status)
 {
-    if (length < 4 || std::memcmp(line, "HTTP", 4) != 0)
+    if (length < 5 || std::memcmp(line, "HTTP/", 5) != 0)
         return false;
     std::vector<std::pair<const char*, size_t>> parts;
     for (size_t i = 0; i < length;)

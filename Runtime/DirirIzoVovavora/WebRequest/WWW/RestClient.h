@@ -125,7 +125,8 @@ protected:
 std::string ToUpperAscii(const std::string& text);
 
 // Status and headers (names in upper case) of a response's header text; an error text, when
-// given, decides the status. No status line and no error: 200.
+// given, decides the status. The status line starts "HTTP/" (before any field), or comes as the
+// shell's "Status" field; neither and no error: 200.
 void ParseHTTPHeaderString(const char* headerText, WWWRestHeaderMap& headers, uint32_t& status, const char* errorText);
 
 template<typename HeaderMap>

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Host/URLLoading/Tests/LoopbackServer.h"
+#include "PlatformDependent/iPhonePlayer/WebRequest/iPhoneWWW.h"
 #include "Runtime/DirirIzoVovavora/WebRequest/WWW/RestFileDownloader.h"
 #include "Runtime/DirirIzoVovavora/WebRequest/WWW/Tests/ScriptedDownload.h"
 #include "Runtime/Export/WWW.h"
@@ -14,6 +18,10 @@
 
 namespace
 {
+using host::test::HttpRequest;
+using host::test::LoopbackConnection;
+using host::test::LoopbackServer;
+
 class CountingListener : public IRestDownloaderListener
 {
 public:
@@ -65,6 +73,10 @@ TEST(ParseHTTPHeaderString, StatusAndHeaders)
         {"Status: HTTP/1.1 404 Not Found\r\n", "Not Found", 0},
         {"Status: HTTP/1.1 abc\r\n", nullptr, 0},
         {"Status: later\r\n", nullptr, 200},
+        // A field named like a status line, sorted before the shell's: the reply's status holds.
+        {"HTTP-Cache: 200 hit\r\nServer: x\r\nStatus: HTTP/1.1 304 Not Modified\r\n", nullptr, 304},
+        {"HTTPS: on\r\nServer: x\r\nStatus: HTTP/1.1 200 OK\r\n", nullptr, 200},
+        {"HTTP 404 Not Found\n", nullptr, 200},  // no version: no status line
     };
     for (const Case& c : cases)
     {
@@ -310,3 +322,78 @@ TEST_F(FileDownloaderTest, ABodyThatCannotBeWrittenKeepsTheOldFile)
     ASSERT_EQ(capture.Lines().size(), 1u);
     EXPECT_NE(capture.Lines()[0].find("could not be written"), std::string::npos);
 }
+
+namespace
+{
+// The platform's download over a real connection to a loopback server of the test's own: the
+// status reaches the client the way the shell hands it on, among header lines sorted by name.
+class LoopbackFileDownloaderTest : public FileDownloaderTest
+{
+protected:
+    void SetUp() override
+    {
+        FileDownloaderTest::SetUp();
+        WWW::SetFactory(&iPhoneWWW::Create);
+    }
+};
+
+// Polls the client as the player loop does until its downloader is told the end.
+bool PollUntilDone(WebFileDownloader& downloader)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!downloader.IsDone() && std::chrono::steady_clock::now() < deadline)
+    {
+        downloader.GetClient().PlayerLoopHandler();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return downloader.IsDone();
+}
+
+// A field whose name starts with "HTTP" is a field like any other: the status is the reply's
+// own, so a not-modified answer leaves the file alone and a good body is written. (No field of
+// these replies sorts before the "HTTP" ones: a 304 states no length, the body comes chunked.)
+TEST_F(LoopbackFileDownloaderTest, FieldsNamedLikeAStatusLineLeaveTheRepliesStatus)
+{
+    struct Case
+    {
+        const char* target;
+        const char* reply;
+        uint32_t status;
+        std::vector<std::pair<std::string, std::string>> fields;
+        const char* content;  // the file afterwards
+    };
+    const Case cases[] = {
+        {"/not-modified", "HTTP/1.1 304 Not Modified\r\nHTTP-Cache: 200 hit\r\nServer: x\r\n\r\n", 304,
+         {{"HTTP-Cache", "200 hit"}, {"Server", "x"}}, "kept"},
+        {"/fresh", "HTTP/1.1 200 OK\r\nHTTPS: on\r\nServer: x\r\nTransfer-Encoding: chunked\r\n\r\na\r\nfresh body\r\n0\r\n\r\n",
+         200, {{"HTTPS", "on"}, {"Server", "x"}}, "fresh body"},
+        {"/plain-not-modified", "HTTP/1.1 304 Not Modified\r\nServer: x\r\n\r\n", 304, {{"Server", "x"}}, "kept"},
+    };
+    LoopbackServer server([&](const HttpRequest& request, LoopbackConnection& connection) {
+        for (const Case& c : cases)
+            if (request.target == c.target)
+                connection.Write(c.reply);
+    });
+    ASSERT_TRUE(server.IsRunning());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.target);
+        ASSERT_TRUE(WriteBytesToFile("kept", 4, m_Root + "/config.json"));
+        WebFileDownloader downloader;
+        ASSERT_TRUE(downloader.Initialize(m_Root, "config.json", server.BaseURL() + c.target));
+        ASSERT_TRUE(downloader.GetClient().PerformGet());
+        ASSERT_TRUE(PollUntilDone(downloader)) << "the download did not end within 60 seconds";
+        EXPECT_EQ(downloader.GetClient().GetResponseStatus(), c.status);
+        EXPECT_EQ(downloader.IsAborted(), c.status != 200);
+        EXPECT_EQ(ReadAll(m_Root + "/config.json"), c.content);
+        // The fields stay fields, under their names.
+        for (const auto& field : c.fields)
+        {
+            const std::string* value = downloader.GetClient().GetResponseHeader(field.first);
+            EXPECT_NE(value, nullptr) << field.first;
+            if (value != nullptr)
+                EXPECT_EQ(*value, field.second + "\r") << field.first;
+        }
+    }
+}
+}  // namespace
