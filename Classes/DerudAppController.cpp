@@ -550,18 +550,22 @@ void DerudAppController::willStartWithViewController(host::ViewController*)
     }
 }
 
+void DerudAppController::willTransitionToViewController(host::ViewController* toController, host::ViewController* fromController)
+{
+    if (fromController)
+        fromController->SetView(nullptr);
+    toController->SetView(m_RootView);
+}
+
+// The window lays the new root out and tells its controller; the view is laid out once more at
+// once so that its surface follows before the next frame, without a second notification.
 void DerudAppController::transitionToViewController(host::ViewController* controller)
 {
-    if (m_RootController)
-        m_RootController->SetView(nullptr);
-    controller->SetView(m_RootView);
+    willTransitionToViewController(controller, m_RootController);
     m_RootController = controller;
     m_Window->SetRootViewController(controller);
     if (m_RootView)
-    {
         m_RootView->LayoutSubviews();
-        controller->ViewDidLayoutSubviews();
-    }
 }
 
 void DerudAppController::interfaceWillChangeOrientationTo(int orientation)

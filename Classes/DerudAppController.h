@@ -104,6 +104,9 @@ public:
     host::ViewController* createRootViewControllerForOrientation(int orientation);
     host::ViewController* createRootViewController();
     void willStartWithViewController(host::ViewController* controller);
+    // The old controller gives up the rendering view and the new one takes it; a subclass that
+    // moves views of its own between controllers does it here.
+    virtual void willTransitionToViewController(host::ViewController* toController, host::ViewController* fromController);
     void transitionToViewController(host::ViewController* controller);
     void interfaceWillChangeOrientationTo(int orientation);
     void interfaceDidChangeOrientationFrom(int orientation);

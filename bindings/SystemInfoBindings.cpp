@@ -99,9 +99,7 @@ bool SystemInfo_Get_Custom_PropGraphicsMultiThreaded()
 
 bool SystemInfo_Get_Custom_PropSupportsRenderToCubemap()
 {
-    // Render targets of any kind first: a cube map is one.
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    return caps.hasRenderToTexture && caps.maxCubeMapSize > 0;
+    return GetGraphicsCaps().SupportsRenderToCubemap();
 }
 
 // The build must carry shadows too: a build without them has no shadow shaders.

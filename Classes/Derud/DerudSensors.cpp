@@ -220,6 +220,12 @@ void SetSensorsOrientationSource(int (*source)()) { s_OrientationSource = source
 void SetGyroscopeFeatureEnabled(bool enabled) { gEnableGyroscope = enabled; }
 bool IsGyroscopeFeatureEnabled() { return gEnableGyroscope; }
 
+void SetGyroRotationRate(int index, float x, float y, float z) { DerudSensorsSetGyroRotationRate(index, x, y, z); }
+void SetGyroRotationRateUnbiased(int index, float x, float y, float z) { DerudSensorsSetGyroRotationRateUnbiased(index, x, y, z); }
+void SetGravity(int index, float x, float y, float z) { DerudSensorsSetGravity(index, x, y, z); }
+void SetUserAcceleration(int index, float x, float y, float z) { DerudSensorsSetUserAcceleration(index, x, y, z); }
+void SetAttitude(int index, float x, float y, float z, float w) { DerudSensorsSetAttitude(index, x, y, z, w); }
+
 Vector3f GetGyroRotationRate(int) { return sRotationRate; }
 Vector3f GetGyroRotationRateUnbiased(int) { return sRotationRateUnbiased; }
 Vector3f GetGravity(int) { return sGravity; }

@@ -60,7 +60,13 @@ Quaternionf DerudReorientQuaternion(const Quaternionf& q, int orientation, bool 
 // fmodf(h + 360 + d, 360), d by orientation, when compensating.
 float AdjustHeading(float heading, int orientation, bool compensate);
 
-// The engine's store of the latest motion values.
+// The engine's store of the latest motion values; the writers are the engine's names for the
+// shell's (the index is ignored: gyroscope 0 is the only one).
+void SetGyroRotationRate(int index, float x, float y, float z);
+void SetGyroRotationRateUnbiased(int index, float x, float y, float z);
+void SetGravity(int index, float x, float y, float z);
+void SetUserAcceleration(int index, float x, float y, float z);
+void SetAttitude(int index, float x, float y, float z, float w);
 Vector3f GetGyroRotationRate(int index);
 Vector3f GetGyroRotationRateUnbiased(int index);
 Vector3f GetGravity(int index);

@@ -94,13 +94,19 @@ int DeviceGenerationForModel(const char* model)
 {
     if (model == nullptr)
         return 0;
-    // The digits right after the comma, and only those: a sign or a blank ends the number at 0,
-    // and a long run saturates instead of overflowing.
+    // The number after the comma as the C library reads one (leading blanks, then a sign, then
+    // digits), except that a long run saturates instead of overflowing.
     auto after = [model](size_t at) {
+        const char* c = model + at;
+        while (std::isspace((unsigned char)*c))
+            ++c;
+        const bool negative = *c == '-';
+        if (*c == '+' || *c == '-')
+            ++c;
         int minor = 0;
-        for (const char* c = model + at; *c >= '0' && *c <= '9'; ++c)
+        for (; *c >= '0' && *c <= '9'; ++c)
             minor = minor < 100000 ? minor * 10 + (*c - '0') : minor;
-        return minor;
+        return negative ? -minor : minor;
     };
     if (std::strcmp(model, "iPhone2,1") == 0) return 3;
     if (StartsWith(model, "iPhone3,")) return 8;
@@ -292,7 +298,8 @@ const LanguageRow gLanguageMap[] = {
     {"it", 21}, {"ja", 22}, {"ko", 23}, {"lv", 24}, {"lt", 25}, {"no", 26}, {"nb", 26}, {"pl", 27}, {"pt", 28},
     {"ro", 29}, {"ru", 30}, {"sr", 31}, {"sk", 32}, {"sl", 33}, {"es", 34}, {"sv", 35}, {"th", 36}, {"tr", 37},
     {"uk", 38}, {"vi", 39}};
-static_assert(sizeof(gLanguageMap) / sizeof(gLanguageMap[0]) == 47, "the language table has 47 rows");
+constexpr int gLanguageMapCount = sizeof(gLanguageMap) / sizeof(gLanguageMap[0]);
+static_assert(gLanguageMapCount == 47, "the language table has 47 rows");
 constexpr int kUnknownLanguage = 42;
 
 int s_Language = -1;
@@ -303,17 +310,17 @@ int GetLanguageIdByName(const char* name)
 {
     if (name == nullptr)
         return kUnknownLanguage;
-    for (const LanguageRow& row : gLanguageMap)
+    for (int i = 0; i < gLanguageMapCount; ++i)
     {
-        if (std::strcmp(row.code, name) == 0)
-            return row.id;
+        if (std::strcmp(gLanguageMap[i].code, name) == 0)
+            return gLanguageMap[i].id;
     }
     if (std::strlen(name) >= 2)
     {
-        for (const LanguageRow& row : gLanguageMap)
+        for (int i = 0; i < gLanguageMapCount; ++i)
         {
-            if (std::strncmp(row.code, name, 2) == 0)
-                return row.id;
+            if (std::strncmp(gLanguageMap[i].code, name, 2) == 0)
+                return gLanguageMap[i].id;
         }
     }
     return kUnknownLanguage;

@@ -122,6 +122,8 @@ void DisplayConnection::createView(bool useForRendering, bool showRightAway)
     if (showRightAway)
     {
         m_OwnWindow->AddSubview(m_OwnView.get());
+        // Shown but not made key: the key window takes the keyboard, sheets and web pages, and
+        // an external screen has no touch to answer them with.
         m_OwnWindow->SetHidden(false);
     }
 }
@@ -318,8 +320,12 @@ void DisplayManager::registerScreen(host::Screen* screen)
     m_Connections.push_back(Entry{screen, std::make_unique<DisplayConnection>(screen)});
 }
 
+// The engine hands screens back as plain handles; one that names no screen is a caller's fault.
+// A null handle (the script's display before the first list) simply finds nothing.
 DisplayConnection* DisplayManager::display(const void* screen) const
 {
+    if (screen && !host::ScreenList::Get().IsScreen(screen))
+        HostReportAssertion("DisplayManager allows only UIScreen as subscript", __FILE__, __LINE__);
     for (const Entry& e : m_Connections)
         if (e.screen == screen)
             return e.connection.get();

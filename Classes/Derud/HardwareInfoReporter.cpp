@@ -156,7 +156,7 @@ HardwareReport CollectHardwareReport()
     const bool features[] = {caps.npot == 2,
                              caps.hasComputeShaders,
                              caps.hasInstancing,
-                             caps.hasRenderToTexture,   // cube faces are render targets wherever textures are
+                             caps.SupportsRenderToCubemap(),
                              caps.hasShadowSamplers,
                              caps.hasSparseTextures != 0,
                              caps.hasVertexHalfFloat,
@@ -216,15 +216,21 @@ void HardwareInfoReporter::SetSender(Sender sender)
     m_Sender = sender ? std::move(sender) : Sender(&SendHardwareReportWithWWW);
 }
 
-void HardwareInfoReporter::Report(const HardwareReport& report)
+void HardwareInfoReporter::ReportHardwareInfo()
 {
-    if (!report.humanControlling || !report.submitAnalytics || GetGlobalBoolPreference(kHardwareReportDoneKey, false))
+    const PlayerSettings* player = Manager<PlayerSettings>(ManagerContext::kPlayerSettings);
+    Report(IsHumanControllingUs(), player && player->GetSubmitAnalytics(), &CollectHardwareReport);
+}
+
+void HardwareInfoReporter::Report(bool humanControlling, bool submitAnalytics, const std::function<HardwareReport()>& collect)
+{
+    if (!humanControlling || !submitAnalytics || GetGlobalBoolPreference(kHardwareReportDoneKey, false))
         return;
     // No statistics address: as if the report was never due.
     if (m_URL.empty())
         return;
     SetGlobalBoolPreference(kHardwareReportDoneKey, true);
-    const std::string body = BuildHardwareReportBody(report);
+    const std::string body = BuildHardwareReportBody(collect());
     PlatformDictionary headers;
     headers["Content-Type"] = "application/x-www-form-urlencoded";
     m_Request = m_Sender(m_URL, body, headers);

@@ -62,8 +62,14 @@ public:
 
     static HardwareInfoReporter& Instance();
 
-    void ReportHardwareInfo() { Report(CollectHardwareReport()); }
-    void Report(const HardwareReport& report);
+    void ReportHardwareInfo();
+    // The gate first, then "StatsDone", then `collect` and the send: nothing is collected for a
+    // report that is not due, and an interrupted one is not tried again.
+    void Report(bool humanControlling, bool submitAnalytics, const std::function<HardwareReport()>& collect);
+    void Report(const HardwareReport& report)
+    {
+        Report(report.humanControlling, report.submitAnalytics, [&report] { return report; });
+    }
     void Shutdown() { m_Request.reset(); }
 
     // "https://<host>/HWStats.cgi" of the build setting, or "" (nothing is sent).

@@ -38,9 +38,10 @@ TEST(DeviceSettings, GenerationAndDensityOfEveryModelRow)
         EXPECT_EQ(r.dpi, DeviceDPIForGeneration(r.generation)) << r.model;
     }
     EXPECT_EQ(0, DeviceGenerationForModel(nullptr));
-    // The minor is the run of digits right after the comma: nothing else counts as part of it.
+    // The minor is read as the C library reads a number: leading blanks and a sign are part of
+    // it, anything after the digits is not, and a long run saturates.
     const Row minors[] = {
-        {"iPad4, 7", 19, 264}, {"iPad2,+7", 10, 132}, {"iPad4,-9", 19, 264}, {"iPad2,", 10, 132},
+        {"iPad4, 7", 23, 326}, {"iPad2,+7", 15, 163}, {"iPhone5, 5", 17, 326}, {"iPad4,-9", 19, 264}, {"iPad2,", 10, 132},
         {"iPad5,x3", 10002, 264}, {"iPad2,99999999999999", 15, 163}, {"iPad4,7b", 23, 326},
     };
     for (const Row& r : minors)

@@ -431,6 +431,16 @@ TEST_F(DisplaySurfaceTest, ExternalDisplaysAreMadeOnDemandResizedAfterTheirPrese
     EXPECT_EQ(300u, h);
     EXPECT_FALSE(c->needRecreateSurface());
 
+    // A handle that names no screen is the caller's fault and finds nothing; a null one finds
+    // nothing silently.
+    AssertionReports().clear();
+    int notAScreen = 0;
+    EXPECT_EQ(nullptr, DisplayManager::Instance().display(&notAScreen));
+    EXPECT_FALSE(DerudDisplayManager_DisplayAvailable(nullptr));
+    EXPECT_EQ((std::vector<std::string>{"DisplayManager allows only UIScreen as subscript"}), AssertionReports());
+    EXPECT_EQ(c, DisplayManager::Instance().display(external));
+    EXPECT_EQ(1u, AssertionReports().size());
+
     host::ScreenList::Get().Disconnect(external);
     EXPECT_EQ(1, DerudDisplayManager_DisplayCount());
     EXPECT_FALSE(DerudDisplayManager_DisplayAvailable(external));

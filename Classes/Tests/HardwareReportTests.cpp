@@ -142,6 +142,30 @@ TEST_F(HardwareReportTest, SentOnceAndRememberedBeforeTheSend)
     EXPECT_FALSE(reporter.HasRequest());
 }
 
+// The report is remembered before its values are collected, so a start that dies while
+// collecting does not report again; a report that is not due collects nothing.
+TEST_F(HardwareReportTest, RememberedBeforeAnythingIsCollectedAndNothingCollectedWhenNotDue)
+{
+    int collected = 0;
+    bool doneWhenCollected = false;
+    const auto collect = [&] {
+        ++collected;
+        doneWhenCollected = Done();
+        return Sample();
+    };
+    reporter.Report(false, true, collect);
+    reporter.Report(true, false, collect);
+    EXPECT_EQ(0, collected);
+    reporter.Report(true, true, collect);
+    EXPECT_EQ(1, collected);
+    EXPECT_TRUE(doneWhenCollected);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(0u, sent[0].body.find("os=iPhone+OS+9.3&cpu="));
+    reporter.Report(true, true, collect);
+    EXPECT_EQ(1, collected);
+    reporter.Shutdown();
+}
+
 TEST_F(HardwareReportTest, NothingIsSentOrRememberedWithoutAnalyticsAPersonOrAnAddress)
 {
     HardwareReport noAnalytics = Sample();

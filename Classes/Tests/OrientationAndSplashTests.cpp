@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "Classes/Tests/ShellTestSupport.h"
 #include "Classes/UI/DerudView.h"
@@ -174,9 +176,15 @@ TEST_F(ShellTest, RootControllerTransitionsFollowTheEngine)
     EXPECT_NE(landscape, controller.rootViewController());
     EXPECT_EQ(controller.derudView(), controller.rootViewController()->GetView());
     EXPECT_EQ(nullptr, landscape->GetView());
-    // Auto-rotation: the auto-rotating controller, made once and reused.
+    // Auto-rotation: the auto-rotating controller, made once and reused. Taking it in the
+    // orientation already shown turns nothing, and the layout listeners hear the new root's
+    // layout once.
+    int layouts = 0;
+    host::NotificationCenter::Default().AddObserver(&layouts, "kDerudViewDidLayoutSubviews", nullptr,
+                                                    [&](const host::Notification&) { ++layouts; });
     engine.autorotate = true;
     controller.checkOrientationRequest();
+    EXPECT_EQ(1, layouts);
     host::ViewController* autorotating = controller.rootViewController();
     EXPECT_NE(nullptr, dynamic_cast<DerudDefaultViewController*>(autorotating));
     engine.autorotate = false;
@@ -191,6 +199,36 @@ TEST_F(ShellTest, RootControllerTransitionsFollowTheEngine)
     EXPECT_EQ(nullptr, controller.createDerudViewControllerForOrientation(6));
     EXPECT_EQ((std::vector<std::string>{"Bad UIInterfaceOrientation provided", "bad UIInterfaceOrientation provided"}),
               AssertionReports());
+}
+
+// A subclass takes part in each swap of the root controller: it is told the new controller and
+// the one leaving, before the new one becomes the root.
+TEST_F(ShellTest, ASubclassSeesEachRootControllerSwapBeforeItHappens)
+{
+    struct Recording : DerudAppController
+    {
+        std::vector<std::pair<host::ViewController*, host::ViewController*>> swaps;
+        std::vector<host::ViewController*> rootsThen;
+        void willTransitionToViewController(host::ViewController* to, host::ViewController* from) override
+        {
+            swaps.emplace_back(to, from);
+            rootsThen.push_back(rootViewController());
+            DerudAppController::willTransitionToViewController(to, from);
+        }
+    } controller;
+    engine.requestedOrientation = 3;
+    Start(controller);
+    host::ViewController* landscape = controller.rootViewController();
+    controller.swaps.clear();
+    controller.rootsThen.clear();
+    engine.requestedOrientation = 1;
+    controller.checkOrientationRequest();
+    ASSERT_EQ(1u, controller.swaps.size());
+    EXPECT_EQ(controller.rootViewController(), controller.swaps[0].first);
+    EXPECT_EQ(landscape, controller.swaps[0].second);
+    EXPECT_EQ(landscape, controller.rootsThen[0]);
+    EXPECT_EQ(controller.derudView(), controller.rootViewController()->GetView());
+    EXPECT_EQ(nullptr, landscape->GetView());
 }
 
 // An auto-rotating start takes the way the device is held, as the platform launches an
@@ -306,6 +344,16 @@ TEST_F(ShellTest, TheSpinnerIsCentredAgainWhenItsViewIsLaidOut)
     EXPECT_EQ(240.0f, spinner->GetFrame().origin.x);
     EXPECT_EQ(160.0f, spinner->GetFrame().origin.y);
     HideActivityIndicator();
+}
+
+// A rendering view made from a frame alone draws at scale 1, its surface the frame's size.
+TEST_F(ShellTest, AViewMadeFromAFrameAloneHasScaleOne)
+{
+    DerudView view(host::MakeRect(0, 0, 320, 480));
+    EXPECT_EQ(1.0f, view.GetContentScaleFactor());
+    EXPECT_EQ(320.0f, view.GetFrame().size.width);
+    EXPECT_EQ(480.0f, view.GetFrame().size.height);
+    EXPECT_TRUE(view.IsMultipleTouchEnabled());
 }
 }
 

@@ -113,6 +113,29 @@ TEST_F(SensorsTest, NoGyroscopeGivesZerosAndTheRemappedIdentity)
     EXPECT_EQ(0.0f, GetGyroRotationRate(0).x);
 }
 
+// The engine's writers and the shell's fill the same store, whatever index they are given.
+TEST_F(SensorsTest, TheEnginesWritersFillTheStoreTheReadersRead)
+{
+    SetGyroRotationRate(3, 1, 2, 3);
+    SetGyroRotationRateUnbiased(1, 4, 5, 6);
+    SetGravity(2, 0, -1, 0);
+    SetUserAcceleration(5, 0.5f, 0, 0);
+    SetAttitude(9, 0, 0, 1, 0);
+    EXPECT_EQ(2.0f, GetGyroRotationRate(0).y);
+    EXPECT_EQ(6.0f, GetGyroRotationRateUnbiased(0).z);
+    EXPECT_EQ(-1.0f, GetGravity(0).y);
+    EXPECT_EQ(0.5f, GetUserAcceleration(0).x);
+    EXPECT_EQ(1.0f, GetAttitude(0).z);
+    DerudSensorsSetGravity(0, 0, 0, -1);
+    EXPECT_EQ(-1.0f, GetGravity(4).z);
+    // The store outlives the test: leave it as a device without a gyroscope reads.
+    SetGyroRotationRate(0, 0, 0, 0);
+    SetGyroRotationRateUnbiased(0, 0, 0, 0);
+    SetGravity(0, 0, 0, 0);
+    SetUserAcceleration(0, 0, 0, 0);
+    SetAttitude(0, 0, 0, 0, 1);
+}
+
 TEST(SensorRemaps, VectorsQuaternionsAndHeadings)
 {
     const Vector3f v(1, 2, 3);

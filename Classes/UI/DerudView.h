@@ -27,6 +27,7 @@ public:
     // Bounds of the main screen at its scale.
     DerudView();
     DerudView(const host::Rect& frame, float scale);
+    explicit DerudView(const host::Rect& frame) : DerudView(frame, 1.0f) {}
 
     void onUpdateSurfaceSize(host::Size size);
     void LayoutSubviews() override;

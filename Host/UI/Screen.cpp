@@ -41,6 +41,14 @@ std::vector<Screen*> ScreenList::Screens() const
     return out;
 }
 
+bool ScreenList::IsScreen(const void* object) const
+{
+    for (const auto& s : m_All)
+        if (s.get() == object)
+            return true;
+    return false;
+}
+
 Screen* ScreenList::Connect(int pixelWidth, int pixelHeight, float scale)
 {
     m_All.push_back(std::make_unique<Screen>(pixelWidth, pixelHeight, scale));

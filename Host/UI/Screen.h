@@ -53,6 +53,8 @@ public:
     std::vector<Screen*> Screens() const;
     Screen* Connect(int pixelWidth, int pixelHeight, float scale);
     void Disconnect(Screen* screen);
+    // Whether an address is one of the screens ever made, connected or not.
+    bool IsScreen(const void* object) const;
 
 private:
     std::vector<std::unique_ptr<Screen>> m_All;

@@ -13,6 +13,9 @@ struct GraphicsCaps
 {
     GraphicsCaps();
     void Reset();  // back to the constructed defaults (tests and device re-creation)
+    // What scripts and the hardware report call cube map rendering: render targets of any kind
+    // (a cube map is one) and cube maps at all.
+    bool SupportsRenderToCubemap() const { return hasRenderToTexture && maxCubeMapSize > 0; }
 
     std::string rendererString, vendorString, driverVersionString, fixedVersionString, driverLibraryString;
     int32_t vendorID, rendererID;

@@ -118,8 +118,9 @@ void TouchMouseSimulation::GenerateAndSendInputDownUpEvent(int displayIndex, Inp
     if (down)
         return;
 
+    // A fresh event: only its place, far off, so that nothing stays under the pointer.
     InputEvent away;
-    CaptureEventMousePosition(displayIndex, away);
+    away.Init(displayIndex);
     away.type = InputEvent::kMouseUp;
     away.button = InputEvent::kLeftButton;
     away.mousePosition = Vector2f(kReleasedPointerPosition, kReleasedPointerPosition);

@@ -115,6 +115,14 @@ TEST_F(TouchMouseSimulationTest, LiftingTheFingerQueuesUpAndAnUpAtTheLargestFloa
     EXPECT_EQ(3.40282347e+38f, events[1].mousePosition.x);
     EXPECT_EQ(3.40282347e+38f, events[1].mousePosition.y);
     EXPECT_EQ(TouchMouseSimulation::kReleasedPointerPosition, events[1].mousePosition.x);
+    // The second is a fresh event: none of the finger's pressure, taps or movement.
+    EXPECT_EQ(1.0f, events[0].pressure);
+    EXPECT_EQ(1, events[0].clickCount);
+    EXPECT_EQ(0.0f, events[1].pressure);
+    EXPECT_EQ(0, events[1].clickCount);
+    EXPECT_EQ(0.0f, events[1].delta.x);
+    EXPECT_EQ(0.0f, events[1].delta.y);
+    EXPECT_EQ(events[0].displayIndex, events[1].displayIndex);
     // With nothing published the input manager is left alone.
     Touches({});
     EXPECT_EQ(10.0f, Input().GetMousePosition().x);
