@@ -37,6 +37,17 @@ unsigned StreamOf(enet_uint8 channel, enet_uint32 flags)
     return channel * 2u + ((flags & ENET_PACKET_FLAG_RELIABLE) != 0 ? 1u : 0u);
 }
 
+// ENet sends a packet longer than one fragment as reliable fragments whatever its flags, and the
+// receiver gets it as reliable. Such a packet is marked reliable here, so that it is sealed on the
+// stream the receiver opens it on. The length is ENet's own fragment size for this peer.
+enet_uint32 FlagsAsDelivered(const ENetPeer* peer, enet_uint32 flags, std::size_t length)
+{
+    std::size_t fragment = peer->mtu - sizeof(ENetProtocolHeader) - sizeof(ENetProtocolSendFragment);
+    if (peer->host->checksum != nullptr)
+        fragment -= sizeof(enet_uint32);
+    return length > fragment ? flags | ENET_PACKET_FLAG_RELIABLE : flags;
+}
+
 void WriteSecurity(BitStream& stream, const SecureSession* session)
 {
     stream.Write(static_cast<std::uint8_t>(session != nullptr ? kSecured : 0));
@@ -501,9 +512,12 @@ bool Peer::Send(const BitStream& stream, Reliability reliability, int orderingCh
         ENetPacket* packet = nullptr;
         if (connection.session)
         {
+            const enet_uint32 delivered =
+                FlagsAsDelivered(peer, flags, stream.GetNumberOfBytesUsed() + SecureSession::kOverhead);
             std::vector<std::uint8_t> sealed;
-            if (connection.session->Seal(StreamOf(channel, flags), stream.GetData(), stream.GetNumberOfBytesUsed(), sealed))
-                packet = enet_packet_create(sealed.data(), sealed.size(), flags);
+            if (connection.session->Seal(StreamOf(channel, delivered), stream.GetData(), stream.GetNumberOfBytesUsed(),
+                                         sealed))
+                packet = enet_packet_create(sealed.data(), sealed.size(), delivered);
         }
         else
             packet = enet_packet_create(stream.GetData(), stream.GetNumberOfBytesUsed(), flags);

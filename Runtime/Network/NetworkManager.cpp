@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -1119,6 +1120,16 @@ void NetworkManager::MsgConnectionEnded(const Packet& packet, std::uint8_t id)
     }
     else if (IsClient())
     {
+        // The client's peer holds other connections too (the facilitator's, for one): their end
+        // is their own, and only the server's ends the session.
+        const bool fromServer = sender == m_ServerAddress ||
+                                std::any_of(m_Players.begin(), m_Players.end(),
+                                            [&](const PlayerTable& player) { return player.playerAddress == sender; });
+        if (!fromServer)
+        {
+            NetworkLog("Connection to %s ended; the session with the server goes on.", sender.ToString().c_str());
+            return;
+        }
         AlwaysLog("The server has disconnected from the client. Most likely the server has shut down.");
         SendScriptMessage("OnDisconnectedFromServer", true, id);
         m_PeerType = kDisconnected;

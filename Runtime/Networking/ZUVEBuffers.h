@@ -31,7 +31,10 @@ struct ZuveMemoryBuffer
     std::atomic<int32_t> refCount;
     uint32_t capacity;
     uint16_t length;
-    alignas(8) uint8_t data[8]; // the rest of the pool element follows
+    // The rest of the pool element: a packet runs far past any fixed size here (its header alone
+    // takes up to 16 bytes), so the data is declared as the element's open tail, and the pool
+    // sizes elements by its offset.
+    alignas(8) uint8_t data[];
 
     static size_t ElementSizeFor(size_t dataBytes) { return offsetof(ZuveMemoryBuffer, data) + dataBytes; }
 };

@@ -109,6 +109,32 @@ std::string TextOf(const Packet& packet)
 }
 
 const std::string kSecretText(200, 'Q');
+
+// A server and a client, both secured or both not, the client reaching the server through the
+// relay; pumped with the relay until a condition holds.
+struct RelayedPair
+{
+    Loopback net;
+    Server server;
+    std::unique_ptr<Peer> client = StartClient();
+    Relay relay{server.peer.GetBoundPort()};
+    const SystemAddress relayAddress{htonl(INADDR_LOOPBACK), relay.Port()};
+
+    RelayedPair(bool secured, const std::string& password) : server(2, password)
+    {
+        if (!secured)
+            return;
+        server.peer.InitializeSecurity();
+        client->InitializeSecurity();
+    }
+    bool Pump(const std::function<bool()>& done)
+    {
+        return net.PumpUntil({&server.peer, client.get()}, [&] {
+            relay.Pump();
+            return done();
+        });
+    }
+};
 } // namespace
 
 TEST(PeerSecurity, BothSidesSecuredTalkAndATamperedPacketIsReportedAndDropped)
@@ -116,22 +142,9 @@ TEST(PeerSecurity, BothSidesSecuredTalkAndATamperedPacketIsReportedAndDropped)
     for (bool secured : {false, true})
     {
         SCOPED_TRACE(secured ? "secured" : "in the clear");
-        Loopback net;
-        Server server(2, "pw");
-        auto client = StartClient();
-        if (secured)
-        {
-            server.peer.InitializeSecurity();
-            client->InitializeSecurity();
-        }
-        Relay relay(server.peer.GetBoundPort());
-        auto pump = [&](const std::function<bool()>& done) {
-            return net.PumpUntil({&server.peer, client.get()}, [&] {
-                relay.Pump();
-                return done();
-            });
-        };
-        const SystemAddress relayAddress{htonl(INADDR_LOOPBACK), relay.Port()};
+        RelayedPair pair(secured, "pw");
+        auto& [net, server, client, relay, relayAddress] = pair;
+        const auto pump = [&](const std::function<bool()>& done) { return pair.Pump(done); };
         ASSERT_TRUE(client->Connect("127.0.0.1", relay.Port(), "pw"));
         ASSERT_TRUE(pump([&] { return net.Got(client.get(), kConnectionRequestAccepted); }));
 
@@ -156,6 +169,85 @@ TEST(PeerSecurity, BothSidesSecuredTalkAndATamperedPacketIsReportedAndDropped)
         ASSERT_TRUE(pump([&] { return net.Got(&server.peer, kFirstUserMessage + 3); }));
         EXPECT_EQ(net.Got(&server.peer, kModifiedPacket), secured);
         EXPECT_EQ(net.Got(&server.peer, kFirstUserMessage + 2), !secured);
+        EXPECT_EQ(server.peer.NumberOfConnections(), 1);
+    }
+}
+
+// An unreliable message too large for one datagram goes out in fragments that the transport
+// delivers as reliable; a secured one must still open on the other side, in both directions and
+// in order with the reliable messages of its channel, and a changed fragment must still be caught.
+TEST(PeerSecurity, UnreliableMessagesOfEverySizeArriveBetweenSecuredPeers)
+{
+    for (bool secured : {false, true})
+    {
+        SCOPED_TRACE(secured ? "secured" : "in the clear");
+        RelayedPair pair(secured, "");
+        auto& [net, server, client, relay, relayAddress] = pair;
+        const auto pump = [&](const std::function<bool()>& done) { return pair.Pump(done); };
+        ASSERT_TRUE(client->Connect("127.0.0.1", relay.Port(), ""));
+        ASSERT_TRUE(pump([&] {
+            return net.Got(client.get(), kConnectionRequestAccepted) && net.Got(&server.peer, kNewIncomingConnection);
+        }));
+
+        // Each message its own identifier, clear of those that pass for the peer's own events.
+        std::uint8_t id = 150;
+        for (std::size_t size : {std::size_t{100}, std::size_t{1000}, std::size_t{1400}, std::size_t{2000},
+                                 std::size_t{8000}})
+        {
+            for (bool fromClient : {true, false})
+            {
+                SCOPED_TRACE(std::to_string(size) + (fromClient ? " bytes to the server" : " bytes to the client"));
+                Peer& sender = fromClient ? *client : server.peer;
+                Peer* receiver = fromClient ? &server.peer : client.get();
+                const SystemAddress target = fromClient ? relayAddress : SystemAddress{};
+                std::string text(size - 1, '\0');
+                for (std::size_t i = 0; i < text.size(); ++i)
+                    text[i] = static_cast<char>('a' + (i * 7 + size) % 26);
+                const std::uint8_t unreliable = id++;
+                const std::uint8_t reliable = id++;
+                const auto send = [&] {
+                    return sender.Send(Message(unreliable, text), Reliability::Unreliable, 1, target, !fromClient);
+                };
+                ASSERT_TRUE(send());
+                ASSERT_TRUE(sender.Send(Message(reliable, "after"), Reliability::ReliableOrdered, 1, target, !fromClient));
+                // An unreliable datagram may be lost even on loopback: send again until one arrives,
+                // unless the receiver reports a dropped packet.
+                int rounds = 0;
+                ASSERT_TRUE(pump([&] {
+                    if (net.Got(receiver, kModifiedPacket))
+                        return true;
+                    if (net.Got(receiver, unreliable) && net.Got(receiver, reliable))
+                        return true;
+                    if (++rounds % 200 == 0 && !net.Got(receiver, unreliable))
+                        send();
+                    return false;
+                }));
+                ASSERT_FALSE(net.Got(receiver, kModifiedPacket));
+                for (const Packet& packet : net.received[receiver])
+                {
+                    if (packet.data[0] == unreliable)
+                    {
+                        EXPECT_EQ(TextOf(packet), text);
+                    }
+                    else if (packet.data[0] == reliable)
+                    {
+                        EXPECT_EQ(TextOf(packet), "after");
+                    }
+                }
+            }
+        }
+        if (secured)
+        {
+            // One bit flipped in a fragment of a large unreliable message: reported and dropped,
+            // and the connection goes on.
+            relay.flipInDatagramsOver = 1000;
+            ASSERT_TRUE(client->Send(Message(id, std::string(4000, 'Z')), Reliability::Unreliable, 1, relayAddress,
+                                     false));
+            ASSERT_TRUE(client->Send(Message(id + 1, "after"), Reliability::ReliableOrdered, 1, relayAddress, false));
+            ASSERT_TRUE(pump([&] { return net.Got(&server.peer, id + 1); }));
+            EXPECT_TRUE(net.Got(&server.peer, kModifiedPacket));
+            EXPECT_FALSE(net.Got(&server.peer, id));
+        }
         EXPECT_EQ(server.peer.NumberOfConnections(), 1);
     }
 }

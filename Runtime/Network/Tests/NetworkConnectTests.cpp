@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,40 @@ TEST_F(NetworkConnectTest, AGuidIsReachedThroughTheFacilitator)
     EXPECT_TRUE(server.Got("OnPlayerConnected", 1));
     EXPECT_TRUE(Logged(log, "Doing NAT punch through to " + std::to_string(server.manager.GetPeer().GetGuid())));
     EXPECT_TRUE(Logged(log, "Successfully performed NAT punchthrough to"));
+}
+
+// A client reached through the facilitator keeps that connection beside the server's. Only the
+// end of the server's connection ends its session; the facilitator's end is that connection's own.
+TEST_F(NetworkConnectTest, AClientThatLosesItsFacilitatorKeepsItsSession)
+{
+    ScopedLogCapture log;
+    auto facilitator = std::make_unique<FakeFacilitator>();
+    const SystemAddress facilitatorAddress = facilitator->Address();
+    Node server, client;
+    server.manager.SetFacilitatorAddress(facilitatorAddress);
+    client.manager.SetFacilitatorAddress(facilitatorAddress);
+    ASSERT_EQ(server.manager.InitializeServer(4, 0, true), 0);
+    ASSERT_TRUE(PumpWith({&server}, [&] { facilitator->Pump(); }, [&] { return facilitator->connections == 1; }));
+    ASSERT_EQ(client.manager.Connect(server.manager.GetPeer().GetGuid(), 0, ""), 0);
+    ASSERT_TRUE(PumpWith({&server, &client}, [&] { facilitator->Pump(); }, [&] {
+        return client.manager.IsClient() && server.manager.GetConnectionCount() == 1;
+    }));
+    ASSERT_TRUE(client.manager.GetPeer().IsConnectedTo(facilitatorAddress));
+
+    facilitator.reset(); // it goes away, telling its peers
+    ASSERT_TRUE(PumpUntil({&server, &client}, [&] { return !client.manager.GetPeer().IsConnectedTo(facilitatorAddress); }));
+    Pump({&server, &client}, 20); // handled in the frame that took it; later frames add nothing
+    EXPECT_TRUE(client.manager.IsClient());
+    EXPECT_FALSE(client.Got("OnDisconnectedFromServer"));
+    EXPECT_EQ(client.manager.GetConnectionCount(), 1);
+    EXPECT_EQ(server.manager.GetConnectionCount(), 1);
+    EXPECT_FALSE(server.Got("OnPlayerDisconnected"));
+
+    // The server's end still ends it.
+    server.manager.Disconnect(200);
+    ASSERT_TRUE(PumpUntil({&client}, [&] { return !client.manager.IsClient(); }));
+    EXPECT_TRUE(client.Got("OnDisconnectedFromServer", 19));
+    EXPECT_EQ(client.manager.GetConnectionCount(), 0);
 }
 
 TEST_F(NetworkConnectTest, AGuidTheFacilitatorDoesNotKnowFailsWithItsReason)
