@@ -36,6 +36,9 @@ constexpr size_t kPermanentStorage = StorageFor<MemoryManager>() + StorageFor<Fa
 constexpr size_t kPreallocatedStorage = kPermanentStorage + StorageFor<DefaultAllocator>(4) +
                                         StorageFor<ThreadsafeLinearAllocator>() + StorageFor<TempAllocator>();
 
+// Plain thread-local storage, usable from the first allocation of a thread to its last.
+constinit thread_local uint64_t t_AllocationCount __attribute__((tls_model("initial-exec"))) = 0;
+
 alignas(64) unsigned char s_PreallocatedBlock[kPreallocatedStorage];
 constinit size_t s_PreallocatedUsed = 0;
 
@@ -167,6 +170,7 @@ BaseAllocator* MemoryManager::GetAllocator(MemLabelIdentifier label)
 
 void* MemoryManager::Allocate(size_t size, int align, MemLabelIdentifier label, int options, const char* file, int line)
 {
+    ++t_AllocationCount;
     if (size == 0)
         size = 1;
     int raised = CheckRequest(size, align);
@@ -291,6 +295,11 @@ BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* ptr)
     if (m_RetiredBlocks->Contains(ptr))
         return m_RetiredBlocks;
     return nullptr;
+}
+
+uint64_t MemoryManager::GetThreadAllocationCount()
+{
+    return t_AllocationCount;
 }
 
 void* MemoryManager::ReallocateFailed(size_t size, int align, MemLabelIdentifier label, int options, const char* file, int line)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <pthread.h>
 
 #include "Runtime/Allocator/BaseAllocator.h"
@@ -91,6 +92,11 @@ public:
     // every slot is taken or the pointer is not a valid allocator address.
     int AddCustomAllocator(BaseAllocator* allocator);
     bool RemoveCustomAllocator(int label);
+
+    // How many blocks the calling thread has asked the manager for so far, whichever allocator
+    // served them: every Allocate, operator new's included (a reallocation counts only when it
+    // goes through Allocate). Benchmarks read it around an operation to count its allocations.
+    static uint64_t GetThreadAllocationCount();
 
     // Markers for callers that want a stretch without allocations; they do nothing.
     static void DisallowAllocationsOnThisThread() {}

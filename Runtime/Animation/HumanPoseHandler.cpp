@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/dizozud/Float4Math.h"
 #include "Runtime/dizozud/animation/AvatarConstant.h"
+#include "Runtime/dizozud/animation/AvatarEvaluation.h"
 #include "Runtime/dizozud/human/HumanMeasure.h"
 #include "Runtime/dizozud/human/HumanRetarget.h"
 #include "Runtime/dizozud/human/HumanIK.h"
@@ -108,7 +109,6 @@ bool HumanPoseHandler::SetHumanPose(const Vector3f& bodyPosition, const Quaterni
     const animation::AvatarConstant& c = *m_AvatarConstant;
     const skeleton::Skeleton& avatarSkeleton = *c.m_AvatarSkeleton;
     const human::Human& human = *c.m_Human;
-    const skeleton::Skeleton& humanSkeleton = *human.m_Skeleton;
 
     const Vector3f p = m_Root->GetPosition();
     const Quaternionf r = m_Root->GetRotation();
@@ -134,16 +134,7 @@ bool HumanPoseHandler::SetHumanPose(const Vector3f& bodyPosition, const Quaterni
     skeleton::SkeletonPoseCopy(*m_HumanLocalPose, *m_HumanGlobalPose);
     human::TwistSolve(human, *m_HumanGlobalPose, *m_HumanWorkPose1);
 
-    skeleton::SkeletonPoseCopy(*c.m_AvatarSkeletonPose, *m_AvatarPose);
-    m_AvatarPose->m_X[0] = x;
-    const int32_t h = c.m_HumanSkeletonIndexArray[0];
-    skeleton::SkeletonPoseComputeGlobal(avatarSkeleton, *m_AvatarPose, *m_AvatarPose, h, 0);
-    skeleton::SkeletonPoseComputeGlobal(humanSkeleton, *m_HumanGlobalPose, *m_HumanGlobalPose, 1, 0);
-    m_HumanGlobalPose->m_X[0] = m_AvatarPose->m_X[h];
-    skeleton::SkeletonPoseComputeLocal(avatarSkeleton, *m_AvatarPose, *m_AvatarPose, h, 0);
-    skeleton::SkeletonPoseComputeLocal(humanSkeleton, *m_HumanGlobalPose, *m_HumanGlobalPose, 1, 1);
-    m_HumanGlobalPose->m_X[0] = m_AvatarPose->m_X[h];
-    skeleton::SkeletonPoseCopy(*m_HumanGlobalPose, *m_AvatarPose, c.m_HumanSkeletonIndexCount, c.m_HumanSkeletonIndexArray.Get());
+    animation::WriteSkeletonPose(c, x, *m_HumanGlobalPose, *m_AvatarPose);
 
     for (uint32_t i = 1; i < avatarSkeleton.m_Count; ++i)
     {

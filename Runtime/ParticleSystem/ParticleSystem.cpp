@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Allocator/TempArray.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -1455,22 +1456,23 @@ void ParticleSystem::EmitParticleExternal(ParticleSystemParticle record)
 
 void ParticleSystem::EmitParticlesExternal(const ParticleSystemEmitParams& params, int count)
 {
-    if (count < 1)
+    // A negative count is no request at all; a count of 0 still wakes the system and switches
+    // its channels like any other call.
+    if (count < 0)
         return;
     ParticleSystemState& state = *m_State;
     state.invalidateProcedural = true;
     KeepUpdating();
     SwitchChannelsFor(*m_Particles, params.particle);
-    dynamic_array<ParticleSystemParticle> records(kMemTempAlloc);
-    records.resize_uninitialized((size_t)count);
+    TempArray<ParticleSystemParticle> records((size_t)count);
     for (int i = 0; i < count; ++i)
-        records[i] = params.particle;
+        records.data[i] = params.particle;
     const Matrix4x4f matrix = m_ReadOnlyState->moveWithTransform ? Matrix4x4f::identity : state.localToWorld;
-    m_InitialModule->StartExternal(*m_Particles, params, matrix, records.data(), (size_t)count);
+    m_InitialModule->StartExternal(*m_Particles, params, matrix, records.data, (size_t)count);
     for (int i = 0; i < count; ++i)
-        CapRecordLifetime(records.data()[i], state.maxSize);
+        CapRecordLifetime(records.data[i], state.maxSize);
     const size_t first = m_Particles->array_size();
-    m_Particles->AddParticles(records.data(), (size_t)count, state.emitterVelocity);
+    m_Particles->AddParticles(records.data, (size_t)count, state.emitterVelocity);
     // Without a position the particles leave from the shape, which turns them its way.
     if (!params.positionSet && m_ShapeModule.GetEnabled())
     {

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Allocator/TempArray.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -18,28 +19,6 @@
 namespace
 {
 constexpr uint32_t kVertexStride = sizeof(ParticleSystemVertex);
-constexpr size_t kStackLimit = 2000;
-
-// Stack memory up to the limit, the temporary heap above it; freed by the destructor.
-template<class T>
-struct TempArray
-{
-    alignas(16) unsigned char stack[kStackLimit - 16];
-    T* data;
-    bool heap;
-
-    explicit TempArray(size_t count)
-    {
-        heap = (count * sizeof(T) + 15) / 16 > 124;
-        data = heap ? static_cast<T*>(malloc_internal(count * sizeof(T), 16, kMemTempAlloc, 0, __FILE__, __LINE__))
-                    : reinterpret_cast<T*>(stack);
-    }
-    ~TempArray()
-    {
-        if (heap)
-            free_alloc_internal(data, kMemTempAlloc);
-    }
-};
 
 ParticleSystemGeometryJob* NewBlock()
 {

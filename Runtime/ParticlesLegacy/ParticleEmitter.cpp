@@ -36,6 +36,12 @@ float FiniteRate(float rate)
     return std::isnan(rate) ? 0.0f : std::clamp(rate, -1e30f, 1e30f);
 }
 
+// A stored life with its sign, as the reserve takes it; NaN counts as 0.
+float FiniteLife(float e)
+{
+    return std::isnan(e) ? 0.0f : std::clamp(e, -kMaxParticleEnergy, kMaxParticleEnergy);
+}
+
 void OnSceneLoaded(int, AwakeFromLoadQueue&, int)
 {
     ParticleEmitter::ResetRandSeedForEmitter();
@@ -167,19 +173,20 @@ void ParticleEmitter::TimedEmit(float dt)
 {
     // Stored values reach the float-to-unsigned conversions below: NaN counts as 0 and every
     // value is clamped before it is converted.
-    // The reserve takes a negative maximum as none; the rate takes both ends as stored, so a
-    // negative rate emits nothing and its remainder keeps the negative amount.
-    const float maxEmission = ClampLegacyCount(m_MaxEmission, 1e30f);
+    // The reserve and the rate take negative values as stored: a negative reserve reserves
+    // nothing and pulls the rate below zero, so such an emitter emits nothing and its remainder
+    // keeps the negative amount.
+    const float maxEmission = FiniteRate(m_MaxEmission);
     const float minEmission = FiniteRate(m_MinEmission);
-    const float maxRate = FiniteRate(m_MaxEmission);
-    const float maxEnergy = ClampEnergy(m_MaxEnergy);
+    const float maxEnergy = FiniteLife(m_MaxEnergy);
     float reserve;
     if (m_OneShot)
         reserve = maxEmission > (float)kMaxLegacyParticles ? 16250.5f : maxEmission + 0.5f;
     else
     {
+        // The product of two extremes overflows; the rate must stay finite below it.
         const float product = maxEmission * maxEnergy;
-        reserve = product > (float)kMaxLegacyParticles ? 16251.0f : product + 0.99999994f;
+        reserve = product > (float)kMaxLegacyParticles ? 16251.0f : std::max(product, -1e30f) + 0.99999994f;
     }
     const unsigned int reserveCount = ToCount(reserve);
     if (m_Particles.capacity() < reserveCount)
@@ -188,7 +195,7 @@ void ParticleEmitter::TimedEmit(float dt)
     // The rate stops at the reserve itself (12.5 a second of life gives 13.5); what the storage
     // has no room for waits in the remainder, as the count below never passes the capacity.
     const float r = gEmitterRand.GetFloat();
-    float rate = minEmission * r + maxRate * (1.0f - r);
+    float rate = minEmission * r + maxEmission * (1.0f - r);
     if (rate > reserve)
         rate = reserve;
 

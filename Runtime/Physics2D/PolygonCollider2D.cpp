@@ -1,6 +1,7 @@
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 
 #include "External/Tess2/Tess2.h"
+#include "Runtime/Allocator/TempArray.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Geometry/GameObjectLocalBounds.h"
@@ -28,42 +29,42 @@ bool Finite(const Vector3f& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// The element's corners, each near-duplicate of the last kept one skipped.
-std::vector<b2Vec2> ElementCorners(const TESSindex* element, const TESSreal* vertices)
+// The element's corners into `corners` (room for a whole element), each near-duplicate of the
+// last kept one skipped; the number kept.
+int ElementCorners(const TESSindex* element, const TESSreal* vertices, b2Vec2* corners)
 {
-    std::vector<b2Vec2> corners;
+    int count = 0;
     for (int k = 0; k < PolygonCollider2D::kMaximumPieceVertices && element[k] != TESS_UNDEF; ++k)
     {
         const b2Vec2 p(vertices[2 * element[k]], vertices[2 * element[k] + 1]);
-        if (!corners.empty() && b2DistanceSquared(corners.back(), p) <= PolygonCollider2D::kSquaredWeldDistance)
+        if (count > 0 && b2DistanceSquared(corners[count - 1], p) <= PolygonCollider2D::kSquaredWeldDistance)
             continue;
-        corners.push_back(p);
+        corners[count++] = p;
     }
-    return corners;
+    return count;
 }
 }
 
-std::vector<Vector2f> TransformPolygonPath(const Polygon2D::Path& path, const Matrix4x4f& matrix, const Vector2f& offset)
+int TransformPolygonPath(const Polygon2D::Path& path, const Matrix4x4f& matrix, const Vector2f& offset, Vector2f* out)
 {
-    std::vector<Vector2f> out;
-    out.reserve(path.size());
+    int count = 0;
     const double limit = PolygonCollider2D::kMaximumPointDistance;
     for (const Vector2f& p : path)
     {
         const Vector3f v = matrix.MultiplyPoint3(Vector3f(p.x + offset.x, p.y + offset.y, 0.0f));
         if (!Finite(v))
-            return out;
+            return count;
         if (double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z > limit * limit)
-            return {};
-        if (!out.empty())
+            return 0;
+        if (count > 0)
         {
-            const float dx = v.x - out.back().x, dy = v.y - out.back().y;
+            const float dx = v.x - out[count - 1].x, dy = v.y - out[count - 1].y;
             if (dx * dx + dy * dy <= PolygonCollider2D::kSquaredWeldDistance)
                 continue;
         }
-        out.push_back(Vector2f(v.x, v.y));
+        out[count++] = Vector2f(v.x, v.y);
     }
-    return out;
+    return count;
 }
 
 PolygonCollider2D::PolygonCollider2D(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
@@ -164,10 +165,12 @@ std::vector<b2PolygonShape> PolygonCollider2D::ExtractConvexShapes(const Matrix4
     {
         if (path.size() < 3)
             continue;
-        const std::vector<Vector2f> points = TransformPolygonPath(path, matrix, m_Offset);
-        if (points.size() < 3)
+        // The tessellator copies the contour, so the buffer serves this path only.
+        TempArray<Vector2f> points(path.size());
+        const int count = TransformPolygonPath(path, matrix, m_Offset, points.data);
+        if (count < 3)
             continue;
-        tessAddContour(tess.get(), 2, points.data(), int(sizeof(Vector2f)), int(points.size()));
+        tessAddContour(tess.get(), 2, points.data, int(sizeof(Vector2f)), count);
         ++contours;
     }
     if (contours == 0 || !tessTesselate(tess.get(), TESS_WINDING_ODD, TESS_POLYGONS, kMaximumPieceVertices, 2, nullptr))
@@ -179,9 +182,10 @@ std::vector<b2PolygonShape> PolygonCollider2D::ExtractConvexShapes(const Matrix4
     pieces.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
     {
-        const std::vector<b2Vec2> corners = ElementCorners(elements + i * kMaximumPieceVertices, vertices);
+        b2Vec2 corners[kMaximumPieceVertices];
+        const int cornerCount = ElementCorners(elements + i * kMaximumPieceVertices, vertices, corners);
         b2PolygonShape piece;
-        if (corners.size() < 3 || !box2d_adapter::SetPolygon(piece, corners.data(), int(corners.size())))
+        if (cornerCount < 3 || !box2d_adapter::SetPolygon(piece, corners, cornerCount))
         {
             SetErrorState(kErrorPartsDropped);
             continue;

@@ -52,10 +52,10 @@ private:
     Polygon2D m_Poly;
 };
 
-// The path's points mapped through `matrix` (with `offset` added first), near-duplicates of the
-// previous point skipped; the points before a non-finite one; nothing when a point lies beyond
-// the maximum distance.
-std::vector<Vector2f> TransformPolygonPath(const Polygon2D::Path& path, const Matrix4x4f& matrix, const Vector2f& offset);
+// The path's points mapped through `matrix` (with `offset` added first) into `out`, which has
+// room for the whole path; near-duplicates of the previous point skipped; the points before a
+// non-finite one; nothing when a point lies beyond the maximum distance. The number written.
+int TransformPolygonPath(const Polygon2D::Path& path, const Matrix4x4f& matrix, const Vector2f& offset, Vector2f* out);
 
 // The paths as stored: "Polygon2D" holding "m_Paths", a vector of paths of Vector2f.
 struct Polygon2DFields

@@ -608,3 +608,38 @@ TEST(MemoryManagerSystemAllocatorModeDeathTest, AnOverflowPastAnEngineBlockIsRep
     }
 }
 #endif
+
+namespace
+{
+// The count is the calling thread's own: every labelled request and every operator new of this
+// thread adds one, stack or system memory alike, freeing adds nothing, and another thread's
+// requests add nothing here.
+TEST_F(MemoryManagerActive, EachThreadCountsTheBlocksItAsksFor)
+{
+    std::atomic<int> step{0};
+    uint64_t otherBefore = 0, otherAfter = 0;
+    std::thread other([&] {
+        while (step.load() != 1)
+            std::this_thread::yield();
+        otherBefore = MemoryManager::GetThreadAllocationCount();
+        for (int i = 0; i < 5; ++i)
+            free_alloc_internal(malloc_internal(32, 16, kMemDefault, 0, __FILE__, __LINE__), kMemDefault);
+        otherAfter = MemoryManager::GetThreadAllocationCount();
+        step.store(2);
+    });
+    const uint64_t start = MemoryManager::GetThreadAllocationCount();
+    void* temp = malloc_internal(64, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
+    void* heap = malloc_internal(64, 16, kMemDefault, 0, __FILE__, __LINE__);
+    int* newed = new int(3);
+    EXPECT_EQ(start + 3, MemoryManager::GetThreadAllocationCount());
+    step.store(1);
+    while (step.load() != 2)
+        std::this_thread::yield();
+    EXPECT_EQ(otherBefore + 5, otherAfter);
+    delete newed;
+    free_alloc_internal(heap, kMemDefault);
+    free_alloc_internal(temp, kMemTempAlloc);
+    EXPECT_EQ(start + 3, MemoryManager::GetThreadAllocationCount());
+    other.join();
+}
+}

@@ -335,3 +335,70 @@ TEST_F(HumanPoseHandlerTest, AHandlerOpenDuringALimitOrParameterChangeFollowsIt)
         << "the wider limit turns the arm further for the same muscle value";
 }
 }
+
+namespace
+{
+// The hips' parent two levels under the root: writing a pose keeps the nodes between the root
+// and the hips where the avatar stores them, and places the body as on a rig whose hips hang
+// straight from the root, however the root stands.
+TEST_F(HumanPoseHandlerTest, APoseOnARigWithTheHipsDeepUnderAMovedRootKeepsTheChain)
+{
+    struct RootCase
+    {
+        const char* name;
+        Vector3f position;
+        Quaternionf rotation;
+        Vector3f scale;
+    };
+    const RootCase cases[] = {
+        {"moved", Vector3f(5, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1)},
+        {"turned", Vector3f(0, 0, 0), Turn(Vector3f(0, 1, 0), 90.0f), Vector3f(1, 1, 1)},
+        {"scaled", Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(2, 2, 2)},
+        {"all three", Vector3f(5, -1, 2), Turn(Vector3f(0, 1, 0), 30.0f) * Turn(Vector3f(1, 0, 0), 20.0f), Vector3f(1.5f, 1.5f, 1.5f)},
+    };
+    float muscles[HumanPoseHandler::kMuscleCount] = {};
+    for (int i = 0; i < human::kLastDoF; ++i)
+        muscles[i] = 0.2f * std::sin((float)i);
+    for (const RootCase& rootCase : cases)
+    {
+        SCOPED_TRACE(rootCase.name);
+        m_Desc = HumanDescription();
+        Derud::GameObject& flat = Rig();
+        Avatar& flatAvatar = BuiltAvatar(flat);
+
+        m_Desc = HumanDescription();
+        Derud::GameObject& deep = Rig();
+        Transform& root = TransformOf(deep);
+        Transform& hips = *FindTransformWithName(&root, NameOfBone(human::kHips).c_str());
+        Transform& a = TransformOf(NewObject("A", &root, false));
+        Transform& b = TransformOf(NewObject("B", &a, false));
+        a.SetLocalPosition(Vector3f(1, 0, 0));
+        b.SetLocalPosition(Vector3f(1, 0, 0));
+        ASSERT_TRUE(hips.SetParent(&b));
+        hips.SetLocalPosition(Vector3f(-2, 1, 0));   // the hips where the flat rig has them
+        Avatar& deepAvatar = BuiltAvatar(deep);
+
+        for (Transform* top : {&TransformOf(flat), &root})
+        {
+            top->SetLocalPosition(rootCase.position);
+            top->SetLocalRotation(rootCase.rotation);
+            top->SetLocalScale(rootCase.scale);
+        }
+        HumanPoseHandler flatHandler(&flatAvatar, &TransformOf(flat));
+        HumanPoseHandler deepHandler(&deepAvatar, &root);
+        ASSERT_TRUE(flatHandler.SetHumanPose(Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), muscles));
+        ASSERT_TRUE(deepHandler.SetHumanPose(Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), muscles));
+
+        for (Transform* link : {&a, &b})
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(link->GetLocalPosition()[axis], axis == 0 ? 1.0f : 0.0f, 1e-4f) << link->GetGameObject().GetName();
+        for (int bone = 0; bone < human::kLastBone; ++bone)
+        {
+            const Vector3f want = FindTransformWithName(&TransformOf(flat), NameOfBone(bone).c_str())->GetPosition();
+            const Vector3f got = FindTransformWithName(&root, NameOfBone(bone).c_str())->GetPosition();
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(got[axis], want[axis], 1e-3f) << NameOfBone(bone);
+        }
+    }
+}
+}

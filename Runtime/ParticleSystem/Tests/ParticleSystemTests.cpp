@@ -815,6 +815,38 @@ TEST_F(ParticleSystemTest, EmittedParametersTakeWhatTheyDoNotGiveFromTheInitialM
     EXPECT_EQ(Vector3f(1, 0, 0), p.velocity[4]);
 }
 
+// Emitting no parameters still wakes an idle system and switches on the record's channels, as
+// any emission does; a negative count is no request and leaves the system as it was.
+TEST_F(ParticleSystemTest, EmittingNoParametersWakesTheSystemAndANegativeCountDoesNothing)
+{
+    struct Case
+    {
+        int count;
+        bool wakes;
+    };
+    for (const Case c : {Case{0, true}, Case{-3, false}})
+    {
+        SCOPED_TRACE(c.count);
+        ParticleSystem& system = MakeSystem();
+        system.Stop();
+        system.Pause();
+        system.GetState().invalidateProcedural = false;
+        ASSERT_FALSE(system.IsPlaying());
+        ASSERT_EQ(-1, system.GetManagerIndex());
+        ParticleSystemEmitParams params;
+        std::memset(&params, 0, sizeof(params));
+        params.particle = Record(2.0f, 2.0f);
+        params.particle.angularVelocity = Vector3f(1, 0, 0);
+        system.EmitParticlesExternal(params, c.count);
+        EXPECT_EQ(0u, system.GetParticleCount());
+        EXPECT_EQ(c.wakes, system.GetState().invalidateProcedural);
+        EXPECT_EQ(c.wakes, system.IsPlaying());
+        EXPECT_EQ(c.wakes, system.GetManagerIndex() != -1);
+        EXPECT_EQ(c.wakes, system.GetParticles().usesRotationalSpeed);
+        EXPECT_EQ(c.wakes, system.GetParticles().uses3DRotation);
+    }
+}
+
 TEST_F(ParticleSystemTest, EmittedParametersWithoutAPositionLeaveFromTheShape)
 {
     ParticleSystem& system = MakeSystem();

@@ -198,7 +198,9 @@ TEST_F(LegacyParticleTest, TheRateIsCutToTheReserveCountAndANegativeOneIsCarried
         {20.0f, 0.625f, 0.1f, 1, 0.35f},    // 12.5 reserves 13.5
         {20.0f, 0.55f, 0.25f, 3, 0.0f},     // 11 reserves 11.99999994 = 12, rate 12
         {5.0f, 3.0f, 0.1f, 0, 0.5f},        // below the reserve: the rate is kept
-        {-10.0f, 3.0f, 0.1f, 0, -1.0f},     // negative, as stored data may hold: the remainder keeps it
+        // Negative, as stored data may hold: the reserve -30 + 0.99999994 lowers the rate to
+        // itself, and the remainder keeps the negative amount.
+        {-10.0f, 3.0f, 0.1f, 0, -2.9f},
     };
     for (const Case& c : cases)
     {
@@ -208,6 +210,44 @@ TEST_F(LegacyParticleTest, TheRateIsCutToTheReserveCountAndANegativeOneIsCarried
         emitter.UpdateParticleSystem(c.dt);
         EXPECT_EQ(c.count, emitter.GetParticleCount()) << c.emission << " x " << c.energy;
         EXPECT_NEAR(c.remainder, emitter.GetEmissionRemainder(), 1e-5f) << c.emission << " x " << c.energy;
+    }
+}
+
+// Stored data may hold a negative life or rate; the reserve takes them as they are, so a
+// negative product reserves nothing and holds the rate below zero: nothing comes out, however
+// much room the array already has.
+TEST_F(LegacyParticleTest, ANegativeStoredLifeOrRateReservesNothingAndEmitsNothing)
+{
+    struct Case
+    {
+        float emission, energy;
+        bool oneShot;
+    };
+    const Case cases[] = {
+        {50.0f, -1.0f, false},
+        {-50.0f, 3.0f, false},
+        {-50.0f, -1.0f, false},   // a positive product reserves room, but the rate stays negative
+        {-50.0f, 1.0f, true},
+        {-1e30f, 1e20f, false},   // the product overflows; the remainder stays a number
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.emission << " x " << c.energy << (c.oneShot ? " one shot" : ""));
+        EllipsoidParticleEmitter& emitter = MakeEmitter();
+        emitter.m_MinEmission = emitter.m_MaxEmission = c.emission;
+        emitter.m_MinEnergy = emitter.m_MaxEnergy = c.energy;
+        emitter.m_OneShot = c.oneShot;
+        // Room in the array: script particles grow it past what they fill. Without an animator
+        // nothing ages, so every birth stays to be counted.
+        for (int i = 0; i < 5; ++i)
+            emitter.Emit(Vector3f::zero, Vector3f::zero, 1.0f, 1.0f, ColorRGBA32(), 0.0f, 0.0f);
+        ASSERT_EQ(5, emitter.GetParticleCount());
+        ASSERT_GT(emitter.GetParticles().capacity(), 5u);
+        for (int i = 0; i < 30; ++i)
+            emitter.UpdateParticleSystem(0.1f);
+        EXPECT_EQ(5, emitter.GetParticleCount());
+        EXPECT_LE(emitter.GetEmissionRemainder(), 0.0f);
+        EXPECT_TRUE(std::isfinite(emitter.GetEmissionRemainder()));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Physics2D/Benchmarks/ScopedPhysics2DWorld.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Effectors/BuoyancyEffector2D.h"
 #include "Runtime/Physics2D/Joints/TurningJoints2D.h"
@@ -38,32 +39,6 @@ constexpr float kFixedStep = 0.02f;
 constexpr float kPlankWidth = 0.5f;
 constexpr float kBreakForce = 1000000.0f;
 constexpr int kBoxLayer = 8;
-
-ScopedObjectModel::Options ModelOptions()
-{
-    ScopedObjectModel::Options options;
-    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
-    return options;
-}
-
-// The module, settings and time manager as the player has them, for one benchmark's life.
-struct ScopedPhysics2DWorld
-{
-    ScopedObjectModel model{ModelOptions()};
-    ScopedPhysics2DWorld()
-    {
-        Derud::GameObject::InitializeMessageHandlers();
-        InitializeModule_Physics2D();
-        SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, CreateObjectFromCode<Physics2DSettings>(kDefaultAwakeFromLoad));
-        SetManagerPtrInContext(ManagerContext::kTimeManager, CreateObjectFromCode<TimeManager>(kDefaultAwakeFromLoad));
-    }
-    ~ScopedPhysics2DWorld()
-    {
-        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-        SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, nullptr);
-        CleanupModule_Physics2D();
-    }
-};
 
 template<class T>
 T& Add(Derud::GameObject& go, const char* className)

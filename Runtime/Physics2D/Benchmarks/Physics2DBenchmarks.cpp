@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Physics2D/Benchmarks/ScopedPhysics2DWorld.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -30,22 +31,9 @@ Vector2f WidgetPlace(int index, float scroll)
     return Vector2f(float(index % kColumns) * 1.2f, float(index / kColumns) * 1.2f + scroll);
 }
 
-ScopedObjectModel::Options ModelOptions()
-{
-    ScopedObjectModel::Options options;
-    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
-    return options;
-}
-
 void BM_ScrollFrameOf400TriggerBoxes(benchmark::State& state)
 {
-    ScopedObjectModel model(ModelOptions());
-    Derud::GameObject::InitializeMessageHandlers();
-    InitializeModule_Physics2D();
-    Physics2DSettings* settings = CreateObjectFromCode<Physics2DSettings>(kDefaultAwakeFromLoad);
-    SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, settings);
-    TimeManager* time = CreateObjectFromCode<TimeManager>(kDefaultAwakeFromLoad);
-    SetManagerPtrInContext(ManagerContext::kTimeManager, time);
+    ScopedPhysics2DWorld world;
     std::vector<::Transform*> widgets;
     for (int i = 0; i < kWidgetCount; ++i)
     {
@@ -65,9 +53,6 @@ void BM_ScrollFrameOf400TriggerBoxes(benchmark::State& state)
         GetPhysicsManager2D()->FixedUpdate();
     }
     state.SetItemsProcessed(state.iterations());
-    SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-    SetManagerPtrInContext(ManagerContext::kPhysics2DSettings, nullptr);
-    CleanupModule_Physics2D();
 }
 BENCHMARK(BM_ScrollFrameOf400TriggerBoxes);
 

@@ -87,20 +87,6 @@ trsX Affine(const affineX& m)
     return skeleton::FromAffine(m);
 }
 
-// The global transform of `node` along its chain from node 0, without touching the pose.
-template<class T>
-T ChainGlobal(const skeleton::Skeleton& skeleton, const SkeletonPoseT<T>& pose, int32_t node)
-{
-    int32_t chain[1024];
-    int depth = 0;
-    for (int32_t n = node; n >= 0 && depth < 1024; n = skeleton.m_Node[n].m_ParentId < n ? skeleton.m_Node[n].m_ParentId : -1)
-        chain[depth++] = n;
-    T global = pose.m_X[chain[depth - 1]];
-    for (int k = depth - 2; k >= 0; --k)
-        global = skeleton::GlobalFromLocal(global, pose.m_X[chain[k]]);
-    return global;
-}
-
 // The human's hips (node 1) brought from the human root's frame into the frame of the avatar
 // node that holds the human root: B[0] is that node's global transform on entry, its local
 // one on exit.
@@ -116,27 +102,30 @@ void RebaseBody(const skeleton::Skeleton& body, SkeletonPose& B, const trsX& roo
     }
     B.m_X[0] = rootLocal;
 }
+}
 
-void WriteSkeletonPose(const AvatarConstant& constant, const AvatarMemory& memory, SkeletonPose& B, SkeletonPoseT<trsX>& O)
+void WriteSkeletonPose(const AvatarConstant& constant, const trsX& avatarX, SkeletonPose& B, SkeletonPoseT<trsX>& O)
 {
     const skeleton::Skeleton& avatar = *constant.m_AvatarSkeleton;
     skeleton::SkeletonPoseCopy(*constant.m_AvatarSkeletonPose, O);
-    O.m_X[0] = memory.m_AvatarX;
+    O.m_X[0] = avatarX;
     const int32_t r = constant.m_HumanSkeletonIndexArray[0];
-    RebaseBody(*constant.m_Human->m_Skeleton, B, ChainGlobal(avatar, O, r), O.m_X[r]);
+    RebaseBody(*constant.m_Human->m_Skeleton, B, skeleton::SkeletonPoseChainGlobal(avatar, O, r), O.m_X[r]);
     skeleton::SkeletonPoseCopy(B, O, constant.m_HumanSkeletonIndexCount, constant.m_HumanSkeletonIndexArray.Get());
 }
 
-void WriteSkeletonPose(const AvatarConstant& constant, const AvatarMemory& memory, SkeletonPose& B, SkeletonPoseT<affineX>& O)
+void WriteSkeletonPose(const AvatarConstant& constant, const trsX& avatarX, SkeletonPose& B, SkeletonPoseT<affineX>& O)
 {
     const skeleton::Skeleton& avatar = *constant.m_AvatarSkeleton;
     skeleton::SkeletonPoseCopy(*constant.m_AvatarSkeletonPose, O);
-    O.m_X[0] = Affine(memory.m_AvatarX);
+    O.m_X[0] = Affine(avatarX);
     const int32_t r = constant.m_HumanSkeletonIndexArray[0];
-    RebaseBody(*constant.m_Human->m_Skeleton, B, Affine(ChainGlobal(avatar, O, r)), Affine(O.m_X[r]));
+    RebaseBody(*constant.m_Human->m_Skeleton, B, Affine(skeleton::SkeletonPoseChainGlobal(avatar, O, r)), Affine(O.m_X[r]));
     skeleton::SkeletonPoseCopy(B, O, constant.m_HumanSkeletonIndexCount, constant.m_HumanSkeletonIndexArray.Get());
 }
 
+namespace
+{
 // The rotation vector of a quaternion (each component 2·atan of its ratio to w), and back.
 float4 RotationVector(float4 d)
 {
@@ -422,9 +411,9 @@ void EvaluateAvatarEnd(const AvatarConstant& constant, const AvatarInput&, Avata
     if (constant.m_HumanSkeletonIndexCount == 0 || constant.m_HumanSkeletonIndexArray[0] < 0)
         return;
     if (output.m_SkeletonPoseOutput != nullptr)
-        WriteSkeletonPose(constant, memory, B, *output.m_SkeletonPoseOutput);
+        WriteSkeletonPose(constant, memory.m_AvatarX, B, *output.m_SkeletonPoseOutput);
     else if (output.m_SkeletonPoseOutputAffine != nullptr)
-        WriteSkeletonPose(constant, memory, B, *output.m_SkeletonPoseOutputAffine);
+        WriteSkeletonPose(constant, memory.m_AvatarX, B, *output.m_SkeletonPoseOutputAffine);
 }
 
 void SetIKOnFeet(bool left, const AvatarConstant& constant, const AvatarInput& input, AvatarMemory& memory, const AvatarWorkspace& workspace,

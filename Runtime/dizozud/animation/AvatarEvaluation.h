@@ -137,6 +137,13 @@ void EvaluateAvatarIK(const AvatarConstant& constant, const AvatarInput& input, 
                       AvatarWorkspace& workspace, bool computeHints);
 void EvaluateAvatarEnd(const AvatarConstant& constant, const AvatarInput& input, AvatarOutput& output, AvatarMemory& memory,
                        AvatarWorkspace& workspace);
+// The avatar's stored skeleton pose with its root at avatarX and the human skeleton pose laid
+// over it: human holds local values with node 0 the human root's global transform, which is
+// turned local to the avatar node holding it (the chain above keeps its stored values).
+void WriteSkeletonPose(const AvatarConstant& constant, const math::trsX& avatarX, skeleton::SkeletonPose& human,
+                       skeleton::SkeletonPoseT<math::trsX>& out);
+void WriteSkeletonPose(const AvatarConstant& constant, const math::trsX& avatarX, skeleton::SkeletonPose& human,
+                       skeleton::SkeletonPoseT<math::affineX>& out);
 
 // Turns a foot of the retargeted pose into a full-weight IK goal pushed out by the feet
 // spacing; with stabilisation the foot may move and turn only as fast as the avatar plus the

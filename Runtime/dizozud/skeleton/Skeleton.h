@@ -137,6 +137,11 @@ void SkeletonPoseComputeLocal(const Skeleton& skeleton, const SkeletonPoseT<math
 template<class T>
 void SkeletonPoseComputeLocal(const Skeleton& skeleton, const SkeletonPoseT<T>& globalPose, SkeletonPoseT<T>& localPose,
                               int32_t index, int32_t stopIndex);
+// The global transform of one node along its chain from node 0, leaving the pose local: a chain
+// made global and then local again in place would measure each node against a parent already
+// turned back.
+template<class T>
+T SkeletonPoseChainGlobal(const Skeleton& skeleton, const SkeletonPoseT<T>& localPose, int32_t index);
 void SkeletonPoseComputeGlobalQ(const Skeleton& skeleton, const SkeletonPoseT<math::trsX>& localPose,
                                 SkeletonPoseT<math::trsX>& globalPose, int32_t index, int32_t stopIndex);
 void SkeletonPoseComputeLocalQ(const Skeleton& skeleton, const SkeletonPoseT<math::trsX>& globalPose,

@@ -254,6 +254,19 @@ void SkeletonPoseComputeLocal(const Skeleton& skeleton, const SkeletonPoseT<T>& 
     });
 }
 
+template<class T>
+T SkeletonPoseChainGlobal(const Skeleton& skeleton, const SkeletonPoseT<T>& localPose, int32_t index)
+{
+    int32_t chain[1024];
+    int depth = 0;
+    for (int32_t n = index; n >= 0 && depth < 1024; n = skeleton.m_Node[n].m_ParentId < n ? skeleton.m_Node[n].m_ParentId : -1)
+        chain[depth++] = n;
+    T global = localPose.m_X[chain[depth - 1]];
+    for (int k = depth - 2; k >= 0; --k)
+        global = GlobalFromLocal(global, localPose.m_X[chain[k]]);
+    return global;
+}
+
 void SkeletonPoseComputeGlobalQ(const Skeleton& skeleton, const SkeletonPoseT<trsX>& localPose, SkeletonPoseT<trsX>& globalPose,
                                 int32_t index, int32_t stopIndex)
 {
@@ -291,5 +304,7 @@ template void SkeletonPoseComputeGlobal<trsX>(const Skeleton&, const SkeletonPos
 template void SkeletonPoseComputeGlobal<affineX>(const Skeleton&, const SkeletonPoseT<affineX>&, SkeletonPoseT<affineX>&, int32_t, int32_t);
 template void SkeletonPoseComputeLocal<trsX>(const Skeleton&, const SkeletonPoseT<trsX>&, SkeletonPoseT<trsX>&, int32_t, int32_t);
 template void SkeletonPoseComputeLocal<affineX>(const Skeleton&, const SkeletonPoseT<affineX>&, SkeletonPoseT<affineX>&, int32_t, int32_t);
+template trsX SkeletonPoseChainGlobal<trsX>(const Skeleton&, const SkeletonPoseT<trsX>&, int32_t);
+template affineX SkeletonPoseChainGlobal<affineX>(const Skeleton&, const SkeletonPoseT<affineX>&, int32_t);
 }
 }
