@@ -166,7 +166,12 @@ void Renderer_CUSTOM_GetPropertyBlock(ScriptRenderer self, ScriptingObject* dest
 void Renderer_CUSTOM_INTERNAL_get_bounds(ScriptRenderer self, AABB* bounds)
 {
     if (Renderer* renderer = self.GetReference())
-        renderer->GetWorldAABB(*bounds);
+    {
+        if (Derud::GameObject* gameObject = renderer->GetGameObjectPtr())
+            CalculateWorldAABB(*gameObject, *bounds);
+        else
+            renderer->GetWorldAABB(*bounds);
+    }
 }
 
 void Renderer_CUSTOM_INTERNAL_get_localToWorldMatrix(ScriptRenderer self, Matrix4x4f* matrix)

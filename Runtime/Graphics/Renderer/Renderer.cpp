@@ -73,6 +73,12 @@ bool GameObjectLocalBounds(Derud::GameObject& gameObject, AABB& result)
 }
 }
 
+bool CalculateWorldAABB(Derud::GameObject& gameObject, AABB& result)
+{
+    GameObjectBoundsView view{gameObject};
+    return CalculateWorldAABB<Renderer>(view, result);
+}
+
 void Renderer::InitializeClass()
 {
     gRenderersToUpdate = DERUD_NEW(RendererList, kMemRenderer)();

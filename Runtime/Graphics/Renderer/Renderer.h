@@ -153,6 +153,10 @@ private:
     int16_t m_SortingLayerValue = 0;
 };
 
+// The world bounds of a game object's renderer: false and AABB::zero when it has none or its
+// world box has no extent (Geometry/ObjectBounds.h).
+bool CalculateWorldAABB(Derud::GameObject& gameObject, AABB& result);
+
 template<class TransferFunction>
 void Renderer::Transfer(TransferFunction& transfer)
 {

@@ -143,6 +143,19 @@ namespace DerudTests.MeshApi
             NAssert.AreEqual(new Vector4(10, 0, 0, 1), renderer.localToWorldMatrix.GetColumn(3));
         }
 
+        // A renderer with nothing to draw has no place in the world: its bounds are the empty box
+        // at the origin, not a point where its object stands.
+        [Test]
+        public void ARendererWithoutAMeshHasTheEmptyBoundsAtTheOrigin()
+        {
+            GameObject gameObject = Keep(new GameObject("Empty"));
+            gameObject.AddComponent<MeshFilter>();
+            MeshRenderer renderer = gameObject.AddComponent<MeshRenderer>();
+            renderer.transform.position = new Vector3(3, 4, 5);
+            NAssert.AreEqual(Vector3.zero, renderer.bounds.center);
+            NAssert.AreEqual(Vector3.zero, renderer.bounds.extents);
+        }
+
         [Test]
         public void SkinnedRenderersKeepTheirMeshBonesAndWeights()
         {

@@ -423,7 +423,10 @@ bool SkinnedMeshRenderer::CalculateAnimatedPosesWithRoot(const Matrix4x4f& root,
 
 bool SkinnedMeshRenderer::CalculateSkinningMatrices(const Matrix4x4f& root, Matrix4x4f* out, size_t count)
 {
-    const dynamic_array<Matrix4x4f>& bind = m_CachedMesh ? m_CachedMesh->GetBindposes() : dynamic_array<Matrix4x4f>();
+    // Named apart from the mesh's: a conditional with a temporary on one side would copy the
+    // mesh's poses on every call.
+    static const dynamic_array<Matrix4x4f> kNoBindposes;
+    const dynamic_array<Matrix4x4f>& bind = m_CachedMesh ? m_CachedMesh->GetBindposes() : kNoBindposes;
     if (count == 0 || bind.size() < count)
         return CalculateAnimatedPosesWithRoot(root, out, count);
     if (!CalculateAnimatedPoses(out, count))
