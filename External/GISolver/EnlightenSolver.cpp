@@ -212,15 +212,33 @@ bool SetClusterEmission(EmissiveBuffer* buffer, int cluster, const Geo::v128& co
     return true;
 }
 
+bool GetClusterEmission(const EmissiveBuffer* buffer, int cluster, Geo::v128& colour)
+{
+    if (buffer == nullptr || buffer->magic != kEmissiveMagic || cluster < 0 || static_cast<uint32_t>(cluster) >= buffer->clusterCount)
+        return false;
+    colour = buffer->Colours()[cluster];
+    return true;
+}
+
 namespace
 {
+float ExactChannel(float value)
+{
+    return std::isfinite(value) && value > 0.0f ? value : 0.0f;
+}
+
+// `exact` (null for none) overrides the texels it gives a colour.
 bool AverageTexels(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materialData, const TextureSampler& sampler,
-                   float decodeRange, AlbedoBuffer* buffer)
+                   const LinearTextureSampler* exact, float decodeRange, AlbedoBuffer* buffer)
 {
     int32_t w, h, n;
     if (workspace == nullptr || buffer == nullptr || workspace->magic != kWorkspaceMagic || !MaterialDataSize(materialData, w, h, n) ||
         workspace->clusterCount != static_cast<uint32_t>(n) || buffer->clusterCount != static_cast<uint32_t>(n) || sampler.m_Texels == nullptr ||
         sampler.m_Width != w || sampler.m_Height != h || sampler.m_RowPitch < 4 * w)
+        return false;
+    if (exact != nullptr &&
+        (exact->m_Texels == nullptr || exact->m_Width != w || exact->m_Height != h || exact->m_RowPitch < static_cast<int>(sizeof(Geo::v128)) * w ||
+         exact->m_RowPitch % static_cast<int>(alignof(Geo::v128)) != 0))
         return false;
     const int32_t* clusters = static_cast<const int32_t*>(materialData->m_Blocks[2].m_Data);
     Geo::v128* sums = workspace->Sums();
@@ -228,11 +246,22 @@ bool AverageTexels(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorks
     for (int y = 0; y < h; ++y)
     {
         const uint8_t* row = reinterpret_cast<const uint8_t*>(sampler.m_Texels) + static_cast<size_t>(y) * sampler.m_RowPitch;
+        const Geo::v128* exactRow =
+            exact != nullptr ? reinterpret_cast<const Geo::v128*>(reinterpret_cast<const uint8_t*>(exact->m_Texels) + static_cast<size_t>(y) * exact->m_RowPitch)
+                             : nullptr;
         for (int x = 0; x < w; ++x)
         {
             const int32_t c = clusters[y * w + x];
             if (c < 0 || c >= n)
                 continue;
+            if (exactRow != nullptr && exactRow[x].w > 0.0f)
+            {
+                sums[c].x += ExactChannel(exactRow[x].x);
+                sums[c].y += ExactChannel(exactRow[x].y);
+                sums[c].z += ExactChannel(exactRow[x].z);
+                sums[c].w += 1.0f;
+                continue;
+            }
             const uint8_t* t = row + 4 * x;
             float scale = 1.0f / 255.0f;
             if (decodeRange > 0.0f)
@@ -255,14 +284,22 @@ bool AverageTexels(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorks
 bool InitialiseAlbedoBufferFromTexture(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materialData,
                                        const TextureSampler& sampler, int, AlbedoBuffer* buffer)
 {
-    return buffer != nullptr && buffer->magic == kAlbedoMagic && AverageTexels(workspace, materialData, sampler, 0.0f, buffer);
+    return buffer != nullptr && buffer->magic == kAlbedoMagic && AverageTexels(workspace, materialData, sampler, nullptr, 0.0f, buffer);
 }
 
 bool InitialiseEmissiveBufferFromTexture(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materialData,
                                          const TextureSampler& sampler, float decodeRange, int, EmissiveBuffer* buffer)
 {
     return buffer != nullptr && buffer->magic == kEmissiveMagic && decodeRange > 0.0f &&
-           AverageTexels(workspace, materialData, sampler, decodeRange, buffer);
+           AverageTexels(workspace, materialData, sampler, nullptr, decodeRange, buffer);
+}
+
+bool InitialiseEmissiveBufferFromTexture(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materialData,
+                                         const TextureSampler& sampler, const LinearTextureSampler& exact, float decodeRange, int,
+                                         EmissiveBuffer* buffer)
+{
+    return buffer != nullptr && buffer->magic == kEmissiveMagic && decodeRange > 0.0f &&
+           AverageTexels(workspace, materialData, sampler, &exact, decodeRange, buffer);
 }
 
 void TaskProcessor::operator()()

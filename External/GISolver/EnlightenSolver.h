@@ -129,6 +129,8 @@ DynamicMaterialWorkspace* CreateDynamicMaterialWorkspace(const ClusterAlbedoWork
 int GetClusterCount(const AlbedoBuffer* buffer);
 bool SetClusterAlbedo(AlbedoBuffer* buffer, int cluster, const Geo::v128& colour);
 bool SetClusterEmission(EmissiveBuffer* buffer, int cluster, const Geo::v128& colour);
+// The cluster's emission as the solve takes it; false (colour untouched) for a bad cluster.
+bool GetClusterEmission(const EmissiveBuffer* buffer, int cluster, Geo::v128& colour);
 
 // 8-bit RGBA texels of the albedo image, row by row.
 struct TextureSampler
@@ -144,6 +146,23 @@ bool InitialiseAlbedoBufferFromTexture(DynamicMaterialWorkspace* workspace, cons
                                        const TextureSampler& sampler, int mode, AlbedoBuffer* buffer);
 bool InitialiseEmissiveBufferFromTexture(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materialData,
                                          const TextureSampler& sampler, float decodeRange, int mode, EmissiveBuffer* buffer);
+
+// Linear colours, one Geo::v128 per texel, row by row; w is the texel's weight: 0 where the
+// texel holds no colour.
+struct LinearTextureSampler
+{
+    const Geo::v128* m_Texels = nullptr;
+    int m_Width = 0;
+    int m_Height = 0;
+    int m_RowPitch = 0;  // bytes, a multiple of 16
+};
+// As above, but a texel with a colour in `exact` (w above 0) counts in its cluster's mean with
+// that colour instead of the image's 8-bit texel, so an emission given as a number reaches the
+// solve without the image's quantisation. Negative or non-finite channels count as 0. `exact`
+// has the image's size.
+bool InitialiseEmissiveBufferFromTexture(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materialData,
+                                         const TextureSampler& sampler, const LinearTextureSampler& exact, float decodeRange, int mode,
+                                         EmissiveBuffer* buffer);
 
 struct SystemAlbedoData
 {

@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioMixer.h"
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Audio/AudioBodyVelocity.h"
 #include "Runtime/Audio/AudioErrors.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
@@ -77,10 +78,10 @@ private:
     System* m_System = nullptr;
 };
 
-// Plain new, as the low-pass filter's copy: the script side frees either with delete.
+// Charged to the audio label, so the copies a caller keeps show in the audio account.
 AnimationCurve* StrippedCurveCopy(const AnimationCurve& curve)
 {
-    AnimationCurve* copy = new AnimationCurve();
+    AnimationCurve* copy = DERUD_NEW(AnimationCurve, kMemAudio)();
     copy->Assign(curve.GetKeys().begin(), curve.GetKeys().end());
     copy->StripInvalidKeys();
     copy->InvalidateCache();

@@ -167,6 +167,7 @@ public:
     const AnimationCurve& GetCustomSpreadCurve() const { return m_SpreadCustomCurve; }
     const AnimationCurve& GetCustomReverbZoneMixCurve() const { return m_ReverbZoneMixCustomCurve; }
     // New curves the caller owns: the stored keys without the invalid ones, default wrap modes.
+    // They are charged to the audio label; free them with DERUD_DELETE(copy, kMemAudio).
     AnimationCurve* GetCustomRolloffCurveCopy() const;
     AnimationCurve* GetCustomSpatialBlendCurveCopy() const;
     AnimationCurve* GetCustomSpreadCurveCopy() const;

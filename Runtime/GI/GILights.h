@@ -65,6 +65,7 @@ Hash128 ComputeAllPropsHash(const Derud::Material* material);
 Object* GetObjectFromInstanceId(int instanceID);
 // The object only when its class is exactly MeshRenderer (a derived class does not count).
 Renderer* GetRendererFromInstanceId(int instanceID);
-// The object only when its class is exactly Terrain (no terrain class is built yet).
+// The object only when its class is exactly Terrain. Handed back as an Object: GI stands below
+// the terrain module and reaches a terrain through the terrain manager's ToTerrain.
 Object* GetTerrainFromInstanceId(int instanceID);
 Light* GetLightFromInstanceId(int instanceID);

@@ -28,6 +28,7 @@
 #include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
@@ -411,6 +412,10 @@ bool PlayerInitEngineGraphics(bool flag)
         printf_console("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    // The assembly manager has opened the build's assemblies: an extern method without a native
+    // body is named now, not when a script first calls it and fails deep inside a scene.
+    if (IsScriptingRuntimeInitialized())
+        ReportInternalCallsWithoutNativeBody();
     // Without a device (batch mode) there are no built-in values to write.
     RunProvidedPlayerStep("DuvoraDod::UpdateGlobalShaderProperties");
     return true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -478,6 +479,100 @@ TEST(GISolver, MaterialBuffersReplaceTheDefaultsPerCluster)
     EXPECT_EQ(lit.x, 0.0f);
     manager.reset();
     Geo::AlignedFree(albedoMemory);
+    Geo::AlignedFree(emissiveMemory);
+    Geo::AlignedFree(workspaceMemory);
+}
+
+// Emission given as numbers reaches the clusters as they are: each cluster's emission is the mean
+// of its texels, a texel with an exact colour counting with that colour and the others with the
+// 8-bit image's decoded value.
+TEST(GISolver, ExactEmissionColoursCountInTheirClustersUnquantised)
+{
+    Enlighten::SystemDescription room = MakeBoxRoom(Guid(1), 2);
+    BuiltSystem built(room);
+    void* emissiveMemory = Geo::AlignedMalloc(Enlighten::CalcEmissiveBufferSize(built.workspace), 16);
+    void* workspaceMemory = Geo::AlignedMalloc(Enlighten::CalcDynamicMaterialWorkspaceSize(built.materials), 16);
+    Enlighten::EmissiveBuffer* emissive = Enlighten::CreateEmissiveBuffer(built.workspace, emissiveMemory);
+    Enlighten::DynamicMaterialWorkspace* workspace = Enlighten::CreateDynamicMaterialWorkspace(built.materials, workspaceMemory);
+    ASSERT_TRUE(emissive && workspace);
+    int w = 0, h = 0;
+    ASSERT_TRUE(Enlighten::GetTextureSize(built.core, 0.5f, w, h));
+    const int clusters = static_cast<int>(room.clusters.size());
+    const int32_t* texelCluster = static_cast<const int32_t*>(built.materials->m_Blocks[2].m_Data);
+    ASSERT_NE(texelCluster, nullptr);
+
+    constexpr float kRange = 97.0f;
+    // RGBM bytes (10, 20, 30, 255) of range 97 everywhere the exact colours leave the image.
+    std::vector<uint32_t> image(static_cast<size_t>(w) * h, 0xff1e140au);
+    const float decoded[3] = {10.0f / 255.0f * kRange, 20.0f / 255.0f * kRange, 30.0f / 255.0f * kRange};
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char* name;
+        Geo::v128 colour;  // laid on every other texel (all of them when `every`)
+        bool every;
+        float expected[3];  // what an exact texel counts as
+    } cases[] = {
+        {"dim, every texel", Geo::v128{0.01f, 0.1f, 0.0001f, 1.0f}, true, {0.01f, 0.1f, 0.0001f}},
+        {"bright, every texel", Geo::v128{150.0f, 0.5f, 3.0f, 1.0f}, true, {150.0f, 0.5f, 3.0f}},
+        {"dim, every other texel", Geo::v128{0.01f, 0.1f, 0.0f, 1.0f}, false, {0.01f, 0.1f, 0.0f}},
+        {"negative and not finite count as nothing", Geo::v128{-1.0f, nan, inf, 1.0f}, true, {0.0f, 0.0f, 0.0f}},
+        {"weight 0 leaves the image", Geo::v128{5.0f, 5.0f, 5.0f, 0.0f}, true, {decoded[0], decoded[1], decoded[2]}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<Geo::v128> exact(static_cast<size_t>(w) * h);
+        std::vector<double> sums(static_cast<size_t>(clusters) * 3, 0.0);
+        std::vector<int> counts(static_cast<size_t>(clusters), 0);
+        for (int i = 0; i < w * h; ++i)
+        {
+            const bool laid = c.every || i % 2 == 0;
+            if (laid)
+                exact[static_cast<size_t>(i)] = c.colour;
+            const int32_t k = texelCluster[i];
+            if (k < 0 || k >= clusters)
+                continue;
+            for (int ch = 0; ch < 3; ++ch)
+                sums[static_cast<size_t>(k) * 3 + ch] += laid ? c.expected[ch] : decoded[ch];
+            ++counts[static_cast<size_t>(k)];
+        }
+        const Enlighten::TextureSampler sampler{image.data(), w, h, 4 * w};
+        const Enlighten::LinearTextureSampler colours{exact.data(), w, h, w * 16};
+        ASSERT_TRUE(Enlighten::InitialiseEmissiveBufferFromTexture(workspace, built.materials, sampler, colours, kRange, 1, emissive));
+        int checked = 0;
+        for (int k = 0; k < clusters; ++k)
+        {
+            if (counts[static_cast<size_t>(k)] == 0)
+                continue;
+            Geo::v128 got;
+            ASSERT_TRUE(Enlighten::GetClusterEmission(emissive, k, got));
+            const float* channels = &got.x;
+            for (int ch = 0; ch < 3; ++ch)
+            {
+                const float want = static_cast<float>(sums[static_cast<size_t>(k) * 3 + ch] / counts[static_cast<size_t>(k)]);
+                EXPECT_NEAR(channels[ch], want, want * 1e-5f + 1e-9f) << "cluster " << k << " channel " << ch;
+            }
+            ++checked;
+        }
+        EXPECT_GT(checked, 0);
+    }
+
+    // Exact colours of another size than the image are refused and change nothing.
+    Geo::v128 before;
+    ASSERT_TRUE(Enlighten::GetClusterEmission(emissive, 0, before));
+    std::vector<Geo::v128> wide(static_cast<size_t>(w + 1) * h, Geo::v128{9.0f, 9.0f, 9.0f, 1.0f});
+    const Enlighten::TextureSampler sampler{image.data(), w, h, 4 * w};
+    EXPECT_FALSE(Enlighten::InitialiseEmissiveBufferFromTexture(workspace, built.materials, sampler,
+                                                                Enlighten::LinearTextureSampler{wide.data(), w + 1, h, (w + 1) * 16}, kRange, 1,
+                                                                emissive));
+    EXPECT_FALSE(Enlighten::InitialiseEmissiveBufferFromTexture(workspace, built.materials, sampler, Enlighten::LinearTextureSampler{}, kRange, 1,
+                                                                emissive));
+    Geo::v128 after;
+    ASSERT_TRUE(Enlighten::GetClusterEmission(emissive, 0, after));
+    EXPECT_EQ(before.x, after.x);
+    EXPECT_FALSE(Enlighten::GetClusterEmission(emissive, clusters, after));
+    EXPECT_FALSE(Enlighten::GetClusterEmission(nullptr, 0, after));
     Geo::AlignedFree(emissiveMemory);
     Geo::AlignedFree(workspaceMemory);
 }

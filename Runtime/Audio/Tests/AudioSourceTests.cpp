@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/Tests/AllocatorTestSupport.h"
 #include "Runtime/Audio/AudioEffectInternal.h"
 #include "Runtime/Audio/Tests/AudioManagerFixture.h"
 #include "Runtime/Audio/Tests/PublishedEffects.h"
@@ -82,6 +84,38 @@ void ReadOlder(Old& old, AudioSource& source)
 
 class AudioSourceTest : public AudioManagerTest
 {
+};
+
+// The curve copies are the caller's, charged to the audio label.
+struct AudioCurveDelete
+{
+    void operator()(AnimationCurve* curve) const { DERUD_DELETE(curve, kMemAudio); }
+};
+using AudioCurveCopy = std::unique_ptr<AnimationCurve, AudioCurveDelete>;
+
+// The engine's allocators active from the start, as in the player, so a block's label shows in
+// which allocator holds it.
+class AudioSourceAllocatorTest : public AudioSourceTest
+{
+protected:
+    void SetUp() override
+    {
+        SKIP_IN_SYSTEM_ALLOCATOR_MODE();
+        ASSERT_FALSE(GetMemoryManager().IsActive()) << "an earlier test left the memory manager active";
+        MemoryManager::StaticInitialize();
+        m_Started = true;
+        AudioSourceTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (!m_Started)
+            return;
+        AudioSourceTest::TearDown();
+        MemoryManager::StaticDestroy();
+    }
+
+private:
+    bool m_Started = false;
 };
 }  // namespace
 
@@ -353,12 +387,42 @@ TEST_F(AudioSourceTest, CurveCopiesHoldTheValidKeysOnly)
     curve.SetPreInfinityInternal(kWrapPingPong);
     source->SetCustomRolloffCurve(curve);
     const_cast<AnimationCurve&>(source->GetCustomRolloffCurve()).GetKey(1).value = std::nanf("");
-    std::unique_ptr<AnimationCurve> copy(source->GetCustomRolloffCurveCopy());
+    AudioCurveCopy copy(source->GetCustomRolloffCurveCopy());
     ASSERT_EQ(1, copy->GetKeyCount());
     EXPECT_EQ(1.0f, copy->GetKey(0).value);
     EXPECT_EQ(kWrapClamp, copy->GetPreInfinityInternal());
-    std::unique_ptr<AnimationCurve> blend(source->GetCustomSpatialBlendCurveCopy());
+    AudioCurveCopy blend(source->GetCustomSpatialBlendCurveCopy());
     EXPECT_EQ(1, blend->GetKeyCount());
+}
+
+TEST_F(AudioSourceAllocatorTest, CurveCopiesAreChargedToTheAudioLabel)
+{
+    Start([](AudioManager& m) { m.m_DisableAudio = true; });
+    AudioSource* source = MakeSource(nullptr);
+    source->SetCustomSpreadCurve(Curve({{0.0f, 0.0f}, {2.0f, 1.0f}}));
+    MemoryManager& memory = GetMemoryManager();
+    BaseAllocator* audio = memory.GetAllocator(kMemAudio);
+    ASSERT_NE(nullptr, audio);
+    ASSERT_NE(memory.GetNewDeleteAllocator(), audio);
+    const struct
+    {
+        const char* name;
+        AnimationCurve* (AudioSource::*copy)() const;
+        const AnimationCurve& (AudioSource::*stored)() const;
+    } cases[] = {
+        {"roll-off", &AudioSource::GetCustomRolloffCurveCopy, &AudioSource::GetCustomRolloffCurve},
+        {"spatial blend", &AudioSource::GetCustomSpatialBlendCurveCopy, &AudioSource::GetCustomSpatialBlendCurve},
+        {"spread", &AudioSource::GetCustomSpreadCurveCopy, &AudioSource::GetCustomSpreadCurve},
+        {"reverb zone mix", &AudioSource::GetCustomReverbZoneMixCurveCopy, &AudioSource::GetCustomReverbZoneMixCurve},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AudioCurveCopy copy((source->*c.copy)());
+        ASSERT_NE(nullptr, copy);
+        EXPECT_EQ(audio, memory.GetAllocatorContainingPtr(copy.get()));
+        EXPECT_EQ((source->*c.stored)().GetKeyCount(), copy->GetKeyCount());
+    }
 }
 
 // A constructed source is 3D with full reverb send; Reset makes it 2D and fills the empty curves.

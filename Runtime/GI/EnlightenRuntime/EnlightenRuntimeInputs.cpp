@@ -18,11 +18,6 @@ const EnlightenSceneMapping* CurrentMapping()
     return settings != nullptr ? &settings->GetEnlightenSceneMapping() : nullptr;
 }
 
-uint8_t EncodeSqrt(float value, float range)
-{
-    const float v = value > 0.0f ? std::sqrt(value / range) : 0.0f;
-    return static_cast<uint8_t>(std::clamp(v * 255.0f + 0.5f, 0.0f, 255.0f));
-}
 }
 
 void EnlightenRuntimeInputs::ExtractLights(dynamic_array<LightData>& out)
@@ -209,20 +204,29 @@ bool EnlightenRuntimeInputs::InitialiseEmissive(const GIAlbedoInputs& inputs)
     uint32_t* image = data->GetEmissiveTextureData();
     if (image == nullptr)
         return false;
-    const std::vector<uint8_t> emissive = EmissiveWithDynamicColours(inputs);
-    EncodeEmissiveAsRgbm(emissive.data(), width * height, inputs.emissiveRange, image);
+    EncodeEmissiveAsRgbm(inputs.emissive, width * height, inputs.emissiveRange, image);
     Enlighten::TextureSampler sampler;
     sampler.m_Texels = image;
     sampler.m_Width = width;
     sampler.m_Height = height;
     sampler.m_RowPitch = width * 4;
-    return Enlighten::InitialiseEmissiveBufferFromTexture(data->GetDynamicMaterialWorkspace(), data->materialData, sampler, inputs.emissiveRange,
-                                                           0, data->GetEmissiveBuffer());
+    const std::vector<Geo::v128> exact = DynamicEmissionTexels(inputs);
+    if (exact.empty())
+        return Enlighten::InitialiseEmissiveBufferFromTexture(data->GetDynamicMaterialWorkspace(), data->materialData, sampler, inputs.emissiveRange,
+                                                               0, data->GetEmissiveBuffer());
+    Enlighten::LinearTextureSampler colours;
+    colours.m_Texels = exact.data();
+    colours.m_Width = width;
+    colours.m_Height = height;
+    colours.m_RowPitch = width * static_cast<int>(sizeof(Geo::v128));
+    return Enlighten::InitialiseEmissiveBufferFromTexture(data->GetDynamicMaterialWorkspace(), data->materialData, sampler, colours,
+                                                           inputs.emissiveRange, 0, data->GetEmissiveBuffer());
 }
 
 // The solver knows clusters, not renderers: a renderer's emission is the colour of the texels it
 // covers in its rectangle of the system's lightmap (its placement in the mapping). The colour is
-// kept apart and laid over the rendered image each time the solver's emission is made from it.
+// kept apart and handed to the solver, as the number it is, beside the rendered image each time
+// the solver's emission is made from it.
 bool EnlightenRuntimeInputs::SetMaterialEmissiveColour(const Hash128& system, const Hash128& instance, const ColorRGBAf& linearColor)
 {
     auto found = m_AlbedoSystems.find(system);
@@ -242,31 +246,30 @@ bool EnlightenRuntimeInputs::SetMaterialEmissiveColour(const Hash128& system, co
     return false;
 }
 
-std::vector<uint8_t> EnlightenRuntimeInputs::EmissiveWithDynamicColours(const GIAlbedoInputs& inputs) const
+std::vector<Geo::v128> EnlightenRuntimeInputs::DynamicEmissionTexels(const GIAlbedoInputs& inputs) const
 {
     const int w = inputs.width, h = inputs.height;
-    std::vector<uint8_t> out(inputs.emissive, inputs.emissive + static_cast<size_t>(w) * h * 4);
     auto colours = m_DynamicEmission.find(inputs.system);
     const EnlightenSceneMapping* mapping = CurrentMapping();
-    if (colours == m_DynamicEmission.end() || mapping == nullptr || inputs.albedo == nullptr)
-        return out;
+    if (colours == m_DynamicEmission.end() || colours->second.empty() || mapping == nullptr || inputs.albedo == nullptr || w <= 0 || h <= 0)
+        return {};
+    std::vector<Geo::v128> out(static_cast<size_t>(w) * h);
     for (const EnlightenRendererInformation& info : mapping->m_Renderers)
     {
         auto colour = colours->second.find(info.instanceHash.hash);
         if (colour == colours->second.end())
             continue;
         const ColorRGBAf& c = colour->second;
-        const uint8_t texel[4] = {EncodeSqrt(c.r, inputs.emissiveRange), EncodeSqrt(c.g, inputs.emissiveRange),
-                                  EncodeSqrt(c.b, inputs.emissiveRange), 255};
+        const Geo::v128 texel{c.r, c.g, c.b, 1.0f};
         const Vector4f st = info.dynamicLightmapSTInSystem;
         const int x0 = std::clamp(static_cast<int>(std::floor(st.z * w)), 0, w), x1 = std::clamp(static_cast<int>(std::ceil((st.z + st.x) * w)), 0, w);
         const int y0 = std::clamp(static_cast<int>(std::floor(st.w * h)), 0, h), y1 = std::clamp(static_cast<int>(std::ceil((st.w + st.y) * h)), 0, h);
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
             {
-                const size_t at = (static_cast<size_t>(y) * w + x) * 4;
-                if (inputs.albedo[at + 3] != 0)
-                    std::memcpy(&out[at], texel, 4);
+                const size_t at = static_cast<size_t>(y) * w + x;
+                if (inputs.albedo[at * 4 + 3] != 0)
+                    out[at] = texel;
             }
     }
     return out;

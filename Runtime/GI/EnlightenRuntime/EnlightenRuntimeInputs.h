@@ -52,9 +52,10 @@ public:
 
 private:
     SystemCoreData* DataOfInputSystem(const Hash128& inputSystemHash);
-    // The system's emissive image with each dynamic emission colour over the texels its
-    // renderer covers (those its albedo render drew: alpha above 0) inside its lightmap rectangle.
-    std::vector<uint8_t> EmissiveWithDynamicColours(const GIAlbedoInputs& inputs) const;
+    // Per texel of the system's emissive image, each dynamic emission colour over the texels its
+    // renderer covers (those its albedo render drew: alpha above 0) inside its lightmap
+    // rectangle, weight 1; weight 0 elsewhere. Empty when the system has no such colour.
+    std::vector<Geo::v128> DynamicEmissionTexels(const GIAlbedoInputs& inputs) const;
     // The system's albedo texture data when the inputs fit it (its data in `data`), else null.
     uint32_t* AlbedoTextureDataFor(const GIAlbedoInputs& inputs, SystemCoreData*& data);
 

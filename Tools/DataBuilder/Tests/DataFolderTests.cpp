@@ -1031,8 +1031,8 @@ void BuildScriptSceneAndExit(const std::string& folder, const std::string& scene
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder + "/Managed");
     std::filesystem::copy_file(std::string(DERUD_MANAGED_DIR) + "/VuzerAroved.dll", folder + "/Managed/VuzerAroved.dll");
-    std::filesystem::copy_file(std::string(DERUD_TEST_ASSEMBLY_DIR) + "/DataBuilderTestScripts.dll",
-                               folder + "/Managed/DataBuilderTestScripts.dll");
+    for (const char* assembly : {"DataBuilderTestScripts.dll", "DataBuilderUnboundCall.dll"})
+        std::filesystem::copy_file(std::string(DERUD_TEST_ASSEMBLY_DIR) + "/" + assembly, folder + "/Managed/" + assembly);
     DataDescription description;
     std::string error;
     SceneDescription scene;
@@ -1626,6 +1626,21 @@ TEST_F(DataFolderDeathTest, ScriptsReadThePlayersCommandLine)
             RunAndExit(folder, 2);
         },
         ::testing::ExitedWithCode(0), ::testing::HasSubstr("CommandLineProbe: [derud-player|-batchmode|--level|Kitchen table]"));
+}
+
+// The player names each extern method of the build's assemblies that has no native body once
+// they are open, before the first scene's scripts start; the fully bound ones give no such line.
+TEST_F(DataFolderDeathTest, TheStartUpNamesEveryExternMethodWithoutANativeBody)
+{
+    const std::string folder = TestFolder("unbound-call");
+    EXPECT_EXIT(BuildScriptSceneAndExit(folder, R"({"path": "Assets/Scenes/Scripts.derud", "gameObjects": [
+                    {"name": "Probe", "scripts": [{"class": "DerudTests.Unbound.UnboundCallProbe", "assembly": "DataBuilderUnboundCall.dll"},
+                                                  {"class": "DerudTests.Built.CommandLineProbe", "assembly": "DataBuilderTestScripts.dll"}]}]})"),
+                ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunAndExit(folder, 2), ::testing::ExitedWithCode(0),
+                ::testing::AllOf(::testing::ContainsRegex("Internal call without native body: DerudTests\\.Unbound\\.UnboundCallProbe::NeverBound\\(int\\) "
+                                                          "in DataBuilderUnboundCall.*UnboundCallProbe start"),
+                                 ::testing::Not(::testing::ContainsRegex("without native body: [^\n]* in (VuzerAroved|DataBuilderTestScripts)"))));
 }
 
 // Script code the audio engine runs on its own threads, in a player whose engine mixes on its

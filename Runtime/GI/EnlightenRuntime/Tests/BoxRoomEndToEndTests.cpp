@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/Tests/ShaderTestEnvironment.h"
 #include "Runtime/VirtualFileSystem/Tests/FileSystemTestSupport.h"
 
@@ -230,6 +231,37 @@ TEST_F(BoxRoomGI, AnEmissionChangeLightsTheRoomWithoutANewRender)
     const ColorRGBAf before = FloorIrradiance(plain.irradiance, 1), after = FloorIrradiance(glowing.irradiance, 1);
     EXPECT_GT(after.b, before.b * 1.2f) << before.b << " -> " << after.b;
     EXPECT_NEAR(after.r, before.r, 0.05f);
+}
+
+// A script's emission colour reaches the solver as the linear number it is, also when it is dim:
+// every cluster of the back wall emits exactly the colour, nothing of an 8-bit encoding's steps.
+TEST_F(BoxRoomGI, AnEmissionColourReachesTheSolverExactly)
+{
+    ScopedLogCapture log;
+    const float levels[] = {0.01f, 0.1f};
+    Solve(1, [&](EnlightenRuntimeManager& runtime) {
+        SystemCoreData* data = runtime.GetDataManager().GetSystemData(m_Scene.system);
+        ASSERT_NE(data, nullptr);
+        for (float level : levels)
+        {
+            SCOPED_TRACE(level);
+            // A blue a tenth of the level beside it, so the channels are told apart.
+            const ColorRGBAf gamma(LinearToGammaSpace(level), LinearToGammaSpace(level), LinearToGammaSpace(level * 0.1f), 1.0f);
+            const float linear[3] = {GammaToLinearSpace(gamma.r), GammaToLinearSpace(gamma.g), GammaToLinearSpace(gamma.b)};
+            ASSERT_NEAR(linear[0], level, level * 1e-4f);
+            ASSERT_TRUE(runtime.FastUpdateEmissive(m_Scene.walls[4], gamma));
+            for (int a = 0; a < boxroom::kClusters; ++a)
+                for (int b = 0; b < boxroom::kClusters; ++b)
+                {
+                    const int cluster = (4 * boxroom::kClusters + a) * boxroom::kClusters + b;
+                    Geo::v128 emission;
+                    ASSERT_TRUE(Enlighten::GetClusterEmission(data->GetEmissiveBuffer(), cluster, emission));
+                    const float got[3] = {emission.x, emission.y, emission.z};
+                    for (int c = 0; c < 3; ++c)
+                        EXPECT_NEAR(got[c], linear[c], linear[c] * 1e-4f) << "cluster " << cluster << " channel " << c;
+                }
+        }
+    });
 }
 
 namespace
