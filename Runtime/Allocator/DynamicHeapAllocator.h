@@ -9,7 +9,7 @@
 // every test executable that never starts the manager.
 //
 // Pools of `poolIncrementSize` bytes are created on demand and released when their last block
-// is freed, except the last pool of a list, which is kept for the next request. Requests below the split limit use the small-pool list, the others the large-pool
+// is freed, the last pool of a list too. Requests below the split limit use the small-pool list, the others the large-pool
 // list. Requests below a quarter of the pool increment are tried in every pool of their list
 // (the pool that serves one moves to the front); larger ones only in the first pool, then as a
 // large block.

@@ -233,6 +233,14 @@ void MemoryManager::Deallocate(void* ptr, MemLabelIdentifier label)
         // The label must be right here; a wrong one still never reaches a foreign heap.
         if (MapEntry(label)->TryDeallocate(ptr))
             return;
+        // Temporary memory is never a library's malloc block: one that no allocator owns was
+        // freed already (its overflow block's header went with it), and the system's free
+        // would end the process on it.
+        if (BaseAllocator* owner = GetAllocatorContainingPtr(ptr))
+            owner->Deallocate(ptr);
+        else
+            ErrorString("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!");
+        return;
     }
     else if (BaseAllocator* allocator = GetAllocator(label))
     {

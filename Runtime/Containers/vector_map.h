@@ -126,9 +126,8 @@ public:
     iterator erase(const_iterator position) { return m_Data.erase(position); }
     iterator erase(const_iterator first, const_iterator last) { return m_Data.erase(first, last); }
 
-    // Stable sort by key, then removal of every element whose key equals its predecessor's.
-    // Orders what push_unsorted appended, keeping equal keys in the order they came: a look-up
-    // finds the first of them.
+    // Stable sort by key, every element kept. Orders what push_unsorted appended, equal keys in
+    // the order they came: a look-up finds the first of them.
     void sort_keep_duplicates()
     {
         Compare compare = m_Compare;

@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/DerudGUID.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
 
@@ -55,14 +56,15 @@ bool RetryTransientFailures(Operation operation)
 std::mutex s_ApplicationFolderMutex;
 std::string s_ApplicationFolder;
 
-std::string ExecutableFolder()
+}
+
+std::string GetExecutableFolder()
 {
     char buffer[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
     if (length <= 0)
         return std::string();
     return DeleteLastPathNameComponent(std::string(buffer, static_cast<size_t>(length)));
-}
 }
 
 bool CreateAsDirectoryIfNotExists(const std::string& path)
@@ -136,7 +138,11 @@ std::string GetApplicationFolder()
         if (!s_ApplicationFolder.empty())
             return s_ApplicationFolder;
     }
-    return ExecutableFolder();
+    // The file system's folder is the player's bundle, which need not be where the executable
+    // lives (a bundle named on the command line).
+    if (FileSystem* fileSystem = GetFileSystem())
+        return fileSystem->GetApplicationFolder();
+    return GetExecutableFolder();
 }
 
 void SetApplicationFolder(const std::string& path)

@@ -22,8 +22,11 @@ bool MoveFileOrDirectory(const std::string& from, const std::string& to);
 // Creates path and every missing parent. True for an empty path or an existing directory.
 bool CreateDirectoryRecursive(const std::string& path);
 
-// The folder the running executable lives in, or the folder set with SetApplicationFolder.
+// The file system's application folder (the executable's before there is a file system), or
+// the folder set with SetApplicationFolder.
 std::string GetApplicationFolder();
+// The folder the running executable lives in.
+std::string GetExecutableFolder();
 // Overrides GetApplicationFolder (the host layer and tests set it at start-up, on the main
 // thread, before other threads read it); an empty path restores the default.
 void SetApplicationFolder(const std::string& path);

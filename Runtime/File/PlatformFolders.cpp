@@ -75,7 +75,8 @@ std::string GetDataFolder()
     const std::string set = Read(&Overrides::dataFolder);
     if (!set.empty())
         return set;
-    return AppendPathName(::GetApplicationFolder(), "Data");
+    // The executable's folder, not the file system's: the file system asks these two.
+    return AppendPathName(GetExecutableFolder(), "Data");
 }
 
 std::string GetApplicationDirectory()
@@ -83,7 +84,7 @@ std::string GetApplicationDirectory()
     const std::string set = Read(&Overrides::dataFolder);
     if (!set.empty())
         return DeleteLastPathNameComponent(set);
-    return ::GetApplicationFolder();
+    return GetExecutableFolder();
 }
 
 void SetDocumentsDirectory(const std::string& folder)

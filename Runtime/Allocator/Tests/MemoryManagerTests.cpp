@@ -205,6 +205,25 @@ TEST_F(MemoryManagerActive, RequestsBeyond4GiBAreServedWithTheirFullSize)
     }
 }
 
+// A temporary block freed twice is reported the second time and the process goes on, also for
+// a block too large for the linear allocator's blocks, whose header is gone with it.
+TEST_F(MemoryManagerActive, FreeingATemporaryBlockTwiceIsReportedAndChangesNothing)
+{
+    SKIP_IN_SYSTEM_ALLOCATOR_MODE();
+    for (size_t size : {size_t(100), size_t(300000)})
+    {
+        void* p = malloc_internal(size, 16, kMemTempJobAlloc, 0, __FILE__, __LINE__);
+        ASSERT_NE(nullptr, p) << size;
+        free_alloc_internal(p, kMemTempJobAlloc);
+        ConsoleCapture console;
+        free_alloc_internal(p, kMemTempJobAlloc);
+        EXPECT_TRUE(Contains(console.Stop(), "Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!")) << size;
+        void* next = malloc_internal(size, 16, kMemTempJobAlloc, 0, __FILE__, __LINE__);
+        ASSERT_NE(nullptr, next) << size;
+        free_alloc_internal(next, kMemTempJobAlloc);
+    }
+}
+
 TEST_F(MemoryManagerActive, OutOfMemoryReportText)
 {
     RefusingAllocator refusing;

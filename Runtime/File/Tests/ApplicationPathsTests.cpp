@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 
 #include "Runtime/File/ApplicationPaths.h"
+#include "Runtime/File/FileUtilities.h"
 #include "Runtime/File/PlatformFolders.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystemHandler.h"
@@ -68,6 +69,8 @@ TEST_F(ApplicationPathsTest, TheDataFolderIsBesideTheExecutableUnlessSet)
     EXPECT_EQ(GetStreamingAssetsPath(), "/srv/player/MyData/Raw");
     EXPECT_EQ(local->GetApplicationPath(), "/srv/player");
     EXPECT_EQ(GetFileSystem()->GetApplicationFolder(), "/srv/player");
+    // The engine's application folder is the file system's: the bundle, wherever the executable is.
+    EXPECT_EQ(GetApplicationFolder(), "/srv/player");
     EXPECT_EQ(local->GetApplicationManagedPath(), "/srv/player/MyData/Managed");
 }
 
