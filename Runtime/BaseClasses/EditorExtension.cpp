@@ -10,4 +10,3 @@ EditorExtension::EditorExtension(MemLabelIdentifier label, ObjectCreationMode mo
 EditorExtension::~EditorExtension() = default;
 
 IMPLEMENT_CLASS(EditorExtension)
-IMPLEMENT_OBJECT_SERIALIZE(EditorExtension)

@@ -7,9 +7,12 @@
 class EditorExtension : public Object
 {
     REGISTER_DERIVED_CLASS(EditorExtension, Object)
-    DECLARE_OBJECT_SERIALIZE()
-
 public:
+    // No stored fields of its own: it keeps Object's empty redirects, and its subclasses' own
+    // redirects reach this through Super.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     EditorExtension(MemLabelIdentifier label, ObjectCreationMode mode);
 
 protected:

@@ -60,7 +60,6 @@ LevelGameManager::LevelGameManager(MemLabelIdentifier label, ObjectCreationMode 
 LevelGameManager::~LevelGameManager() = default;
 
 IMPLEMENT_CLASS(GameManager)
-IMPLEMENT_OBJECT_SERIALIZE(GameManager)
 IMPLEMENT_CLASS(GlobalGameManager)
 IMPLEMENT_OBJECT_SERIALIZE(GlobalGameManager)
 IMPLEMENT_CLASS(LevelGameManager)

@@ -7,9 +7,12 @@
 class GameManager : public Object
 {
     REGISTER_DERIVED_ABSTRACT_CLASS(GameManager, Object)
-    DECLARE_OBJECT_SERIALIZE()
-
 public:
+    // No stored fields of its own: it keeps Object's empty redirects, and its subclasses' own
+    // redirects reach this through Super.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     GameManager(MemLabelIdentifier label, ObjectCreationMode mode);
 
     // Empties every context slot that holds this manager.

@@ -15,6 +15,9 @@ struct SortingLayerEntry
     DerudStr name;
     unsigned int uniqueID = 0;
 
+    // Stored trees name the element type: the tolerant reader matches fields by it.
+    static const char* GetTypeString() { return "SortingLayerEntry"; }
+
     // "name" (string, then a stream alignment), "uniqueID" (unsigned int), then an alignment.
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

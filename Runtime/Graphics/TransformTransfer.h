@@ -23,7 +23,7 @@
 namespace transform_transfer
 {
 // Meta flags recorded in the type tree exactly as listed; no transfer function acts on them.
-// ProxyTransfer additionally ORs 0x200000 into the nodes of the TRS and RectTransform fields.
+// The nodes of the TRS and RectTransform fields also carry 0x200000.
 inline constexpr TransferMetaFlags kValueFieldMetaFlags = (TransferMetaFlags)0x800;
 inline constexpr TransferMetaFlags kProxyValueNodeMetaFlag = (TransferMetaFlags)0x200000;
 inline constexpr TransferMetaFlags kChildrenMetaFlags = (TransferMetaFlags)0x10041;
@@ -40,9 +40,9 @@ void Transform::Transfer(TransferFunction& transfer)
 {
     using namespace transform_transfer;
     Super::Transfer(transfer);
-    transfer.Transfer(m_LocalRotation, "m_LocalRotation", kValueFieldMetaFlags);
-    transfer.Transfer(m_LocalPosition, "m_LocalPosition", kValueFieldMetaFlags);
-    transfer.Transfer(m_LocalScale, "m_LocalScale", kValueFieldMetaFlags);
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", kValueFieldMetaFlags | kProxyValueNodeMetaFlag);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", kValueFieldMetaFlags | kProxyValueNodeMetaFlag);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", kValueFieldMetaFlags | kProxyValueNodeMetaFlag);
     // The scale class must match the values before anything reads the links.
     if (transfer.IsReading())
         RecalculateTransformType();
@@ -57,9 +57,9 @@ void UI::RectTransform::Transfer(TransferFunction& transfer)
 {
     using namespace transform_transfer;
     Super::Transfer(transfer);
-    transfer.Transfer(m_AnchorMin, "m_AnchorMin", kRectFieldMetaFlags);
-    transfer.Transfer(m_AnchorMax, "m_AnchorMax", kRectFieldMetaFlags);
-    transfer.Transfer(m_AnchoredPosition, "m_AnchoredPosition", kRectFieldMetaFlags);
-    transfer.Transfer(m_SizeDelta, "m_SizeDelta", kRectFieldMetaFlags);
-    transfer.Transfer(m_Pivot, "m_Pivot", kRectFieldMetaFlags);
+    transfer.Transfer(m_AnchorMin, "m_AnchorMin", kRectFieldMetaFlags | kProxyValueNodeMetaFlag);
+    transfer.Transfer(m_AnchorMax, "m_AnchorMax", kRectFieldMetaFlags | kProxyValueNodeMetaFlag);
+    transfer.Transfer(m_AnchoredPosition, "m_AnchoredPosition", kRectFieldMetaFlags | kProxyValueNodeMetaFlag);
+    transfer.Transfer(m_SizeDelta, "m_SizeDelta", kRectFieldMetaFlags | kProxyValueNodeMetaFlag);
+    transfer.Transfer(m_Pivot, "m_Pivot", kRectFieldMetaFlags | kProxyValueNodeMetaFlag);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -167,6 +169,43 @@ TEST_F(ClassTransferTest, TypeTreesNameTheFieldsOfTheObjectModelClasses)
     TagManager& tags = *CreateObjectFromCode<TagManager>();
     GenerateTypeTree(tags, tree, kNoTransferInstructionFlags);
     EXPECT_EQ((std::vector<std::string>{"tags:vector", "layers:vector", "m_SortingLayers:vector"}), ChildrenOf(tree.Root()));
+    // The sorting layers' elements carry their own type name, which the tolerant reader matches.
+    const TypeTreeIterator sortingLayers = tree.Root().Children().Next().Next();
+    EXPECT_EQ((std::vector<std::string>{"size:int", "data:SortingLayerEntry"}), ChildrenOf(sortingLayers.Children()));
+}
+
+// The value fields of a transform and a rect transform carry 0x200000 beside their own flags in
+// type trees; their components inherit them.
+TEST_F(ClassTransferTest, TypeTreesMarkTheTransformsValueFields)
+{
+    Derud::GameObject& go = MakeGameObject("Hero", true);
+    TypeTree tree(kMemTempAlloc);
+    GenerateTypeTree(TransformOf(go), tree, kNoTransferInstructionFlags);
+    std::vector<std::string> flags;
+    for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
+    {
+        char text[16];
+        std::snprintf(text, sizeof(text), "%x", child->m_MetaFlag & 0x200800u);
+        flags.push_back(std::string(child.Name()) + ":" + text);
+    }
+    EXPECT_EQ((std::vector<std::string>{"m_GameObject:0", "m_LocalRotation:200800", "m_LocalPosition:200800",
+                                        "m_LocalScale:200800", "m_Children:0", "m_Father:0", "m_AnchorMin:200000",
+                                        "m_AnchorMax:200000", "m_AnchoredPosition:200000", "m_SizeDelta:200000",
+                                        "m_Pivot:200000"}),
+              flags);
+}
+
+// The two bases below Object that store nothing of their own keep Object's empty redirects: a
+// bare EditorExtension has no type tree root of its own.
+TEST_F(ClassTransferTest, ABareEditorExtensionHasNoStoredFields)
+{
+    Object* bare = Object::Produce(CLASS_EditorExtension);
+    ASSERT_NE(nullptr, bare);
+    TypeTree tree(kMemTempAlloc);
+    GenerateTypeTree(*bare, tree, kNoTransferInstructionFlags);
+    EXPECT_STRNE("EditorExtension", tree.Root().Type());
+    EXPECT_TRUE(tree.Root().Children().IsNull());
+    DestroySingleObject(bare);
 }
 
 // What the serialized-file reader does for an object stored in an older layout: Reset, then the
