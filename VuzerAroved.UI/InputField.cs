@@ -1206,20 +1206,29 @@ namespace VuzerAroved.UI
 
         // The keyboard's text, each character validated against the text built so far and cut
         // to the limit. `submitted`: a line break on a field where return submits ended it.
+        // Every character is walked, past the limit too: a full field is still submitted by the
+        // return typed after it. What lies past the limit is cut anyway, so the text built so far
+        // stops growing there and the walk stays linear however long the keyboard's text is.
         string TakeKeyboardText(string val, out bool submitted)
         {
             submitted = false;
             int limit = m_CharacterLimit > 0 ? m_CharacterLimit : int.MaxValue;
             StringBuilder result = new StringBuilder(Math.Min(val.Length, limit));
             bool validates = onValidateInput != null || characterValidation != CharacterValidation.None;
-            for (int i = 0; i < val.Length && result.Length < limit; ++i)
+            string current = string.Empty;
+            bool currentIsStale = false;
+            for (int i = 0; i < val.Length; ++i)
             {
                 char c = val[i];
                 if (c == '\r' || (int)c == 3)
                     c = '\n';
                 if (validates)
                 {
-                    string current = result.ToString();
+                    if (currentIsStale)
+                    {
+                        current = result.ToString();
+                        currentIsStale = false;
+                    }
                     c = ValidateTyped(current, current.Length, c);
                 }
                 if (lineType == LineType.MultiLineSubmit && c == '\n')
@@ -1227,8 +1236,11 @@ namespace VuzerAroved.UI
                     submitted = true;
                     break;
                 }
-                if (c != 0)
+                if (c != 0 && result.Length < limit)
+                {
                     result.Append(c);
+                    currentIsStale = true;
+                }
             }
             return result.ToString();
         }

@@ -628,6 +628,29 @@ namespace VuzerArovedUITests
             CollectionAssert.AreEqual(new[] { "ab" }, m_Ended);
         }
 
+        // A return on the keyboard submits the field also when it is full: the return is typed
+        // past the limit, in a later frame or in the same one as the text.
+        [TestCase(0, new[] { "ab\ncd" }, "ab")]
+        [TestCase(3, new[] { "abc", "abc\n" }, "abc")]
+        [TestCase(3, new[] { "abc", "abc\r" }, "abc")]
+        [TestCase(3, new[] { "abcd\n" }, "abc")]
+        public void AReturnOnTheKeyboardSubmitsAFullField(int limit, string[] frames, string submitted)
+        {
+            Engine.UseRecordingKeyboard();
+            ProbeInputField field = Make(100, InputField.LineType.MultiLineSubmit, 60);
+            field.characterLimit = limit;
+            Activate(field);
+            for (int i = 0; i < frames.Length; ++i)
+            {
+                NAssert.IsTrue(field.isFocused, "still editing before frame " + i);
+                field.keyboard.text = frames[i];
+                Step();
+            }
+            NAssert.IsFalse(field.isFocused);
+            NAssert.AreEqual(submitted, field.text);
+            CollectionAssert.AreEqual(new[] { submitted }, m_Ended);
+        }
+
         [Test]
         public void AReadOnlyFieldHandsItsTextBackToTheKeyboard()
         {
