@@ -844,11 +844,14 @@ namespace VuzerAroved.UI
 
         // ---- caret movement ----
 
+        // A pending composition puts the caret past the end of the stored text: the search then
+        // starts at the text's last character.
         int FindPreviousWordStart()
         {
-            if (caretSelectPositionInternal - 2 < 0)
+            int start = Math.Min(caretSelectPositionInternal - 2, text.Length - 1);
+            if (start < 0)
                 return 0;
-            int spaceLoc = text.LastIndexOfAny(s_WordSeparators, caretSelectPositionInternal - 2);
+            int spaceLoc = text.LastIndexOfAny(s_WordSeparators, start);
             return spaceLoc == -1 ? 0 : spaceLoc + 1;
         }
 

@@ -651,6 +651,30 @@ namespace VuzerArovedUITests
             CollectionAssert.AreEqual(new[] { submitted }, m_Ended);
         }
 
+        // Word-wise left while an input method composes: the caret then lies past the stored
+        // text, and the word start is still found in it.
+        [TestCase("ab", 2, 0)]
+        [TestCase("one two", 7, 4)]
+        public void WordLeftDuringACompositionFindsTheWordStart(string before, int caret, int wordStart)
+        {
+            ProbeInputField field = Make();
+            field.text = before;
+            Activate(field);
+            field.caretPosition = caret;
+            Engine.SetCompositionString("xyz");
+            try
+            {
+                NAssert.AreEqual("xyz", Input.compositionString, "the composition is pending");
+                NAssert.AreEqual("Continue", field.Press("^left"));
+                NAssert.AreEqual(before, field.text);
+            }
+            finally
+            {
+                Engine.SetCompositionString("");
+            }
+            NAssert.AreEqual(wordStart, field.selectionFocusPosition);
+        }
+
         [Test]
         public void AReadOnlyFieldHandsItsTextBackToTheKeyboard()
         {
