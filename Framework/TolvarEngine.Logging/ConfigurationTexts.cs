@@ -16,7 +16,7 @@ namespace TolvarEngine
         public const string LoggerLevel = "Logger [{0}] level set to [{1}].";
         public const string LoggerAdditivity = "Logger [{0}] additivity set to [{1}].";
         public const string ConfiguringLogger = "Configuring logger [{0}].";
-        public const string EmptyLoggerName = "A logger record without a name is skipped.";
+        public const string MissingLoggerName = "A logger record whose name is missing (null) is skipped.";
         // {0}: reference, {1}: holder.
         public const string AppenderNotFound = "Appender [{0}] referenced by [{1}] was not found.";
         public const string AppenderAttached = "Appender [{0}] attached to [{1}].";

@@ -168,9 +168,11 @@ namespace TolvarEngine
 
         void ConfigureLogger(LoggerConfig config, ILoggerRepository repository)
         {
-            if (string.IsNullOrEmpty(config.name))
+            // An empty name is a name: it gets the logger of that name. A missing (null) one,
+            // from a record filled by code, names none.
+            if (config.name == null)
             {
-                LogLog.Error(declaringType, ConfigurationTexts.EmptyLoggerName);
+                LogLog.Error(declaringType, ConfigurationTexts.MissingLoggerName);
                 return;
             }
             LogLog.Debug(declaringType, string.Format(ConfigurationTexts.ConfiguringLogger, config.name));

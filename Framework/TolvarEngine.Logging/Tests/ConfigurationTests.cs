@@ -108,12 +108,13 @@ namespace TolvarEngineLoggingTests
             asset.appenders.Add(Appender("one"));
             asset.appenders.Add(Appender("one", typeof(MemoryAppender).FullName));
             asset.loggers.Add(Logger("l", "missing", "one"));
-            asset.loggers.Add(new LoggerConfig { name = "" });
+            asset.loggers.Add(new LoggerConfig { name = "", appenderRefs = { "one" } });
             ICollection messages = asset.Configure(hierarchy);
             Assert.AreEqual(typeof(CountingAppender), hierarchy.GetLogger("l").Appenders.Single().GetType(), "the first record of a name wins");
+            Assert.AreSame(hierarchy.GetLogger("l").Appenders.Single(), hierarchy.GetLogger("").Appenders.Single(), "an empty name is a logger's name");
             string[] errors = Texts(messages, LoggingTexts.InternalErrorPrefix);
             Assert.IsTrue(errors.Any(e => e.Contains("[missing]")), string.Join("\n", errors));
-            CollectionAssert.Contains(errors, ConfigurationTexts.EmptyLoggerName);
+            Assert.AreEqual(2, errors.Length, string.Join("\n", errors));
             CollectionAssert.Contains(Texts(messages, LoggingTexts.InternalWarnPrefix), string.Format(ConfigurationTexts.DuplicateAppenderName, "one"));
         }
 
@@ -183,6 +184,26 @@ namespace TolvarEngineLoggingTests
             Assert.AreEqual(0, hierarchy.GetLogger("l").Appenders.Length);
             Assert.AreEqual(0, CountingAppender.Made);
             CollectionAssert.Contains(Texts(messages, LoggingTexts.InternalErrorPrefix), string.Format(ConfigurationTexts.AppenderNotFound, "", "l"));
+            Assert.IsTrue(hierarchy.Configured);
+        }
+
+        // A record with an empty name configures the logger of that name; a null name (a record
+        // filled by code) names no logger and is reported, and the pass goes on.
+        [Test]
+        public void AnEmptyLoggerNameIsConfiguredAndANullOneReported()
+        {
+            DerudEditorConfigurator asset = Asset();
+            asset.loggers.Add(new LoggerConfig { name = "", level = LevelValues.Error, additivity = TriStateBool.False });
+            asset.loggers.Add(new LoggerConfig { name = null, level = LevelValues.Fatal });
+            asset.loggers.Add(new LoggerConfig { name = "after", level = LevelValues.Warn });
+            ICollection messages = asset.Configure(hierarchy);
+            Logger unnamed = hierarchy.GetLogger("");
+            Assert.AreEqual(Level.Error, unnamed.Level);
+            Assert.IsFalse(unnamed.Additivity);
+            Assert.AreNotSame(hierarchy.Root, unnamed);
+            Assert.AreEqual(Level.Warn, hierarchy.GetLogger("after").Level);
+            CollectionAssert.Contains(Texts(messages, LoggingTexts.InternalPrefix), string.Format(ConfigurationTexts.ConfiguringLogger, ""));
+            Assert.AreEqual(new[] { ConfigurationTexts.MissingLoggerName }, Texts(messages, LoggingTexts.InternalErrorPrefix));
             Assert.IsTrue(hierarchy.Configured);
         }
 
