@@ -20,6 +20,7 @@ namespace TolvarEngine
         // {0}: reference, {1}: holder.
         public const string AppenderNotFound = "Appender [{0}] referenced by [{1}] was not found.";
         public const string AppenderAttached = "Appender [{0}] attached to [{1}].";
+        public const string AttachingAppender = "Attaching appender [{0}] to appender [{1}].";
         public const string AppenderCycle = "Appender [{0}] refers back to itself through [{1}]; the reference is left out.";
         public const string CannotHoldAppenders = "Appender [{1}] cannot hold appenders; the reference to [{0}] is left out.";
         // {0}: name, {1}: type.

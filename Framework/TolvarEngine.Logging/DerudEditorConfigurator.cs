@@ -205,19 +205,18 @@ namespace TolvarEngine
                 logger.Level = level;
         }
 
-        void AttachAppenders(IAppenderAttachable holder, List<string> references, ILoggerRepository repository)
+        void AttachAppenders(Logger logger, List<string> references, ILoggerRepository repository)
         {
-            string holderName = holder is Logger ? ((Logger)holder).Name : ((IAppender)holder).Name;
             foreach (string reference in references)
             {
                 IAppender appender = FindAppenderByReference(reference, repository);
                 if (appender == null)
                 {
-                    LogLog.Error(declaringType, string.Format(ConfigurationTexts.AppenderNotFound, reference, holderName));
+                    LogLog.Error(declaringType, string.Format(ConfigurationTexts.AppenderNotFound, reference, logger.Name));
                     continue;
                 }
-                LogLog.Debug(declaringType, string.Format(ConfigurationTexts.AppenderAttached, appender.Name, holderName));
-                holder.AddAppender(appender);
+                LogLog.Debug(declaringType, string.Format(ConfigurationTexts.AppenderAttached, appender.Name, logger.Name));
+                logger.AddAppender(appender);
             }
         }
 
@@ -292,7 +291,14 @@ namespace TolvarEngine
             IAppenderAttachable holder = appender as IAppenderAttachable;
             if (holder != null)
             {
-                AttachAppenders(holder, config.appenderRefs, repository);
+                // The lookup reports a reference it cannot resolve; the holder adds nothing to that.
+                foreach (string reference in config.appenderRefs)
+                {
+                    LogLog.Debug(declaringType, string.Format(ConfigurationTexts.AttachingAppender, reference, config.name));
+                    IAppender referenced = FindAppenderByReference(reference, repository);
+                    if (referenced != null)
+                        holder.AddAppender(referenced);
+                }
             }
             else
             {

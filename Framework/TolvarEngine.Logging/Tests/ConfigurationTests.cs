@@ -167,8 +167,8 @@ namespace TolvarEngineLoggingTests
                 Assert.AreEqual(0, hierarchy.GetLogger("l").Appenders.Length);
                 Assert.AreEqual(1, rootAppenders.Length);
                 Assert.AreEqual(0, builtHolder.Appenders.Length);
-                // Each reference is reported by the lookup and by the logger or appender holding it.
-                Assert.AreEqual(6, notFound.Length, string.Join("\n", notFound));
+                // Each reference is reported by the lookup, and one a logger holds by the logger too.
+                Assert.AreEqual(5, notFound.Length, string.Join("\n", notFound));
             }
         }
 
@@ -260,6 +260,31 @@ namespace TolvarEngineLoggingTests
             ForwardingAppender builtB = (ForwardingAppender)builtA.Appenders.Single();
             Assert.AreEqual(new[] { "leaf" }, builtB.Appenders.Select(x => x.Name).ToArray());
             Assert.IsTrue(Texts(messages, LoggingTexts.InternalErrorPrefix).Any(e => e.StartsWith(string.Format(ConfigurationTexts.AppenderCycle, "A", "").Split('[')[0] + "[A]")));
+        }
+
+        // A holding appender names each reference before it is looked up (so the referenced
+        // appender's own construction follows), attaches what is found, and leaves a reference the
+        // lookup cannot resolve to the lookup's one report.
+        [Test]
+        public void AHoldingAppenderNamesEachReferenceThenResolvesIt()
+        {
+            DerudEditorConfigurator asset = Asset();
+            AppenderConfig holder = Appender("holder", typeof(ForwardingAppender).FullName);
+            holder.appenderRefs.AddRange(new[] { "leaf", "missing" });
+            asset.appenders.AddRange(new[] { holder, Appender("leaf") });
+            asset.root.appenderRefs.Add("holder");
+            ICollection messages = asset.Configure(hierarchy);
+            ForwardingAppender built = (ForwardingAppender)hierarchy.Root.Appenders.Single();
+            Assert.AreEqual(new[] { "leaf" }, built.Appenders.Select(x => x.Name).ToArray());
+            List<string> debug = Texts(messages, LoggingTexts.InternalPrefix).ToList();
+            int namingLeaf = debug.IndexOf(string.Format(ConfigurationTexts.AttachingAppender, "leaf", "holder"));
+            int creatingLeaf = debug.IndexOf(string.Format(ConfigurationTexts.CreatingAppender, "leaf", typeof(CountingAppender).FullName));
+            Assert.That(namingLeaf, Is.GreaterThanOrEqualTo(0), string.Join("\n", debug.ToArray()));
+            Assert.That(namingLeaf, Is.LessThan(creatingLeaf), "named before it is resolved");
+            CollectionAssert.Contains(debug, string.Format(ConfigurationTexts.AttachingAppender, "missing", "holder"));
+            string[] errors = Texts(messages, LoggingTexts.InternalErrorPrefix);
+            Assert.AreEqual(1, errors.Count(e => e.Contains("[missing]")), string.Join("\n", errors));
+            Assert.AreEqual(1, errors.Length, string.Join("\n", errors));
         }
 
         [Test]
