@@ -40,6 +40,10 @@ namespace TolvarEngine
         public const string RenderedTypeFailed = "Rendered type [{0}] could not be registered.";
         // {0}: level display name.
         public const string Threshold = "Repository threshold [{0}].";
+        // {0}: the value, {1}: what it was given for (one of the two owners below).
+        public const string UnknownLevelValue = "No level has the value [{0}]; {1} keeps its level.";
+        public const string LoggerOwner = "logger [{0}]";
+        public const string ThresholdOwner = "the threshold of repository [{0}]";
 
         // Parameters. {0}: name, {1}: target.
         public const string NoSuchMember = "No writable property or adder [{0}] on [{1}].";

@@ -108,7 +108,7 @@ namespace TolvarEngine
                 if (param != null)
                     param.SetOnTarget(repository, repository);
             }
-            Level level = (threshold.IsDefined() ? threshold : LevelValues.All).ToLevel();
+            Level level = LevelOf(threshold, string.Format(ConfigurationTexts.ThresholdOwner, repository.Name));
             if (level != null)
             {
                 LogLog.Debug(declaringType, string.Format(ConfigurationTexts.Threshold, level.DisplayName));
@@ -127,8 +127,9 @@ namespace TolvarEngine
             appendersUnderConstruction.Clear();
         }
 
-        // Unknown levels are reported and leave the level as it was.
-        static Level LevelOf(LevelValues value)
+        // A value outside the levels (authored data) is reported naming its owner and leaves the
+        // owner's level as it was; the pass goes on, for the root, a logger and the threshold alike.
+        static Level LevelOf(LevelValues value, string owner)
         {
             LevelValues given = value.IsDefined() ? value : LevelValues.All;
             Level level;
@@ -138,7 +139,7 @@ namespace TolvarEngine
             }
             catch (KeyNotFoundException)
             {
-                LogLog.Error(declaringType, string.Format(ConfigurationTexts.UnknownLevel, ((int)value).ToString(CultureInfo.InvariantCulture)));
+                LogLog.Error(declaringType, string.Format(ConfigurationTexts.UnknownLevelValue, ((int)value).ToString(CultureInfo.InvariantCulture), owner));
                 return null;
             }
             return level;
@@ -197,7 +198,7 @@ namespace TolvarEngine
 
         static void SetLevel(Logger logger, LevelValues value)
         {
-            Level level = LevelOf(value);
+            Level level = LevelOf(value, string.Format(ConfigurationTexts.LoggerOwner, logger.Name));
             if (level == null)
                 return;
             LogLog.Debug(declaringType, string.Format(ConfigurationTexts.LoggerLevel, logger.Name, level.DisplayName));

@@ -335,6 +335,39 @@ namespace TolvarEngineLoggingTests
             Assert.AreEqual(1, Texts(messages, LoggingTexts.InternalErrorPrefix).Length, string.Join("\n", Texts(messages, LoggingTexts.InternalErrorPrefix)));
         }
 
+        // A level value outside the levels is reported, naming the value and what it was for,
+        // and leaves that level as it was; the rest of the pass still applies and the repository
+        // is marked configured.
+        [TestCase("root", "logger [{1}]")]
+        [TestCase("logger", "logger [l]")]
+        [TestCase("threshold", "the threshold of repository [{0}]")]
+        public void AnUnknownLevelValueIsReportedWhereverItStands(string where, string owner)
+        {
+            hierarchy.Threshold = Level.Warn;
+            hierarchy.Root.Level = Level.Warn;
+            hierarchy.GetLogger("l").Level = Level.Warn;
+            DerudEditorConfigurator asset = Asset();
+            asset.root.level = LevelValues.Error;
+            asset.loggers.Add(new LoggerConfig { name = "l", level = LevelValues.Error });
+            asset.loggers.Add(new LoggerConfig { name = "after", level = LevelValues.Fatal });
+            asset.threshold = LevelValues.Error;
+            const LevelValues unknown = (LevelValues)50000;
+            switch (where)
+            {
+                case "root": asset.root.level = unknown; break;
+                case "logger": asset.loggers[0].level = unknown; break;
+                default: asset.threshold = unknown; break;
+            }
+            ICollection messages = asset.Configure(hierarchy);
+            string expected = string.Format(ConfigurationTexts.UnknownLevelValue, "50000", string.Format(owner, hierarchy.Name, LoggingTexts.RootLoggerName));
+            Assert.AreEqual(new[] { expected }, Texts(messages, LoggingTexts.InternalErrorPrefix));
+            Assert.AreEqual(where == "root" ? Level.Warn : Level.Error, hierarchy.Root.Level);
+            Assert.AreEqual(where == "logger" ? Level.Warn : Level.Error, hierarchy.GetLogger("l").Level);
+            Assert.AreEqual(where == "threshold" ? Level.Warn : Level.Error, hierarchy.Threshold);
+            Assert.AreEqual(Level.Fatal, hierarchy.GetLogger("after").Level);
+            Assert.IsTrue(hierarchy.Configured);
+        }
+
         // A parameter whose text the conversion refuses ends the pass wherever it stands, as an
         // appender type that cannot be made does: the error names the parameter and its text and
         // reaches the caller, what came before stays applied, what comes after (the threshold, last
