@@ -844,11 +844,14 @@ namespace VuzerAroved.UI
 
         // ---- caret movement ----
 
+        // A pending composition puts the caret past the end of the stored text: the search then
+        // starts at the text's last character.
         int FindPreviousWordStart()
         {
-            if (caretSelectPositionInternal - 2 < 0)
+            int start = Math.Min(caretSelectPositionInternal - 2, text.Length - 1);
+            if (start < 0)
                 return 0;
-            int spaceLoc = text.LastIndexOfAny(s_WordSeparators, caretSelectPositionInternal - 2);
+            int spaceLoc = text.LastIndexOfAny(s_WordSeparators, start);
             return spaceLoc == -1 ? 0 : spaceLoc + 1;
         }
 
@@ -1206,20 +1209,29 @@ namespace VuzerAroved.UI
 
         // The keyboard's text, each character validated against the text built so far and cut
         // to the limit. `submitted`: a line break on a field where return submits ended it.
+        // Every character is walked, past the limit too: a full field is still submitted by the
+        // return typed after it. What lies past the limit is cut anyway, so the text built so far
+        // stops growing there and the walk stays linear however long the keyboard's text is.
         string TakeKeyboardText(string val, out bool submitted)
         {
             submitted = false;
             int limit = m_CharacterLimit > 0 ? m_CharacterLimit : int.MaxValue;
             StringBuilder result = new StringBuilder(Math.Min(val.Length, limit));
             bool validates = onValidateInput != null || characterValidation != CharacterValidation.None;
-            for (int i = 0; i < val.Length && result.Length < limit; ++i)
+            string current = string.Empty;
+            bool currentIsStale = false;
+            for (int i = 0; i < val.Length; ++i)
             {
                 char c = val[i];
                 if (c == '\r' || (int)c == 3)
                     c = '\n';
                 if (validates)
                 {
-                    string current = result.ToString();
+                    if (currentIsStale)
+                    {
+                        current = result.ToString();
+                        currentIsStale = false;
+                    }
                     c = ValidateTyped(current, current.Length, c);
                 }
                 if (lineType == LineType.MultiLineSubmit && c == '\n')
@@ -1227,8 +1239,11 @@ namespace VuzerAroved.UI
                     submitted = true;
                     break;
                 }
-                if (c != 0)
+                if (c != 0 && result.Length < limit)
+                {
                     result.Append(c);
+                    currentIsStale = true;
+                }
             }
             return result.ToString();
         }

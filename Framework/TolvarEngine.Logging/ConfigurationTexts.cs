@@ -16,10 +16,11 @@ namespace TolvarEngine
         public const string LoggerLevel = "Logger [{0}] level set to [{1}].";
         public const string LoggerAdditivity = "Logger [{0}] additivity set to [{1}].";
         public const string ConfiguringLogger = "Configuring logger [{0}].";
-        public const string EmptyLoggerName = "A logger record without a name is skipped.";
+        public const string MissingLoggerName = "A logger record whose name is missing (null) is skipped.";
         // {0}: reference, {1}: holder.
         public const string AppenderNotFound = "Appender [{0}] referenced by [{1}] was not found.";
         public const string AppenderAttached = "Appender [{0}] attached to [{1}].";
+        public const string AttachingAppender = "Attaching appender [{0}] to appender [{1}].";
         public const string AppenderCycle = "Appender [{0}] refers back to itself through [{1}]; the reference is left out.";
         public const string CannotHoldAppenders = "Appender [{1}] cannot hold appenders; the reference to [{0}] is left out.";
         // {0}: name, {1}: type.
@@ -39,6 +40,10 @@ namespace TolvarEngine
         public const string RenderedTypeFailed = "Rendered type [{0}] could not be registered.";
         // {0}: level display name.
         public const string Threshold = "Repository threshold [{0}].";
+        // {0}: the value, {1}: what it was given for (one of the two owners below).
+        public const string UnknownLevelValue = "No level has the value [{0}]; {1} keeps its level.";
+        public const string LoggerOwner = "logger [{0}]";
+        public const string ThresholdOwner = "the threshold of repository [{0}]";
 
         // Parameters. {0}: name, {1}: target.
         public const string NoSuchMember = "No writable property or adder [{0}] on [{1}].";

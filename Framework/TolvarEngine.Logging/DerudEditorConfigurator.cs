@@ -108,7 +108,7 @@ namespace TolvarEngine
                 if (param != null)
                     param.SetOnTarget(repository, repository);
             }
-            Level level = (threshold.IsDefined() ? threshold : LevelValues.All).ToLevel();
+            Level level = LevelOf(threshold, string.Format(ConfigurationTexts.ThresholdOwner, repository.Name));
             if (level != null)
             {
                 LogLog.Debug(declaringType, string.Format(ConfigurationTexts.Threshold, level.DisplayName));
@@ -127,8 +127,9 @@ namespace TolvarEngine
             appendersUnderConstruction.Clear();
         }
 
-        // Unknown levels are reported and leave the level as it was.
-        static Level LevelOf(LevelValues value)
+        // A value outside the levels (authored data) is reported naming its owner and leaves the
+        // owner's level as it was; the pass goes on, for the root, a logger and the threshold alike.
+        static Level LevelOf(LevelValues value, string owner)
         {
             LevelValues given = value.IsDefined() ? value : LevelValues.All;
             Level level;
@@ -138,7 +139,7 @@ namespace TolvarEngine
             }
             catch (KeyNotFoundException)
             {
-                LogLog.Error(declaringType, string.Format(ConfigurationTexts.UnknownLevel, ((int)value).ToString(CultureInfo.InvariantCulture)));
+                LogLog.Error(declaringType, string.Format(ConfigurationTexts.UnknownLevelValue, ((int)value).ToString(CultureInfo.InvariantCulture), owner));
                 return null;
             }
             return level;
@@ -168,9 +169,11 @@ namespace TolvarEngine
 
         void ConfigureLogger(LoggerConfig config, ILoggerRepository repository)
         {
-            if (string.IsNullOrEmpty(config.name))
+            // An empty name is a name: it gets the logger of that name. A missing (null) one,
+            // from a record filled by code, names none.
+            if (config.name == null)
             {
-                LogLog.Error(declaringType, ConfigurationTexts.EmptyLoggerName);
+                LogLog.Error(declaringType, ConfigurationTexts.MissingLoggerName);
                 return;
             }
             LogLog.Debug(declaringType, string.Format(ConfigurationTexts.ConfiguringLogger, config.name));
@@ -195,7 +198,7 @@ namespace TolvarEngine
 
         static void SetLevel(Logger logger, LevelValues value)
         {
-            Level level = LevelOf(value);
+            Level level = LevelOf(value, string.Format(ConfigurationTexts.LoggerOwner, logger.Name));
             if (level == null)
                 return;
             LogLog.Debug(declaringType, string.Format(ConfigurationTexts.LoggerLevel, logger.Name, level.DisplayName));
@@ -203,19 +206,18 @@ namespace TolvarEngine
                 logger.Level = level;
         }
 
-        void AttachAppenders(IAppenderAttachable holder, List<string> references, ILoggerRepository repository)
+        void AttachAppenders(Logger logger, List<string> references, ILoggerRepository repository)
         {
-            string holderName = holder is Logger ? ((Logger)holder).Name : ((IAppender)holder).Name;
             foreach (string reference in references)
             {
                 IAppender appender = FindAppenderByReference(reference, repository);
                 if (appender == null)
                 {
-                    LogLog.Error(declaringType, string.Format(ConfigurationTexts.AppenderNotFound, reference, holderName));
+                    LogLog.Error(declaringType, string.Format(ConfigurationTexts.AppenderNotFound, reference, logger.Name));
                     continue;
                 }
-                LogLog.Debug(declaringType, string.Format(ConfigurationTexts.AppenderAttached, appender.Name, holderName));
-                holder.AddAppender(appender);
+                LogLog.Debug(declaringType, string.Format(ConfigurationTexts.AppenderAttached, appender.Name, logger.Name));
+                logger.AddAppender(appender);
             }
         }
 
@@ -290,7 +292,14 @@ namespace TolvarEngine
             IAppenderAttachable holder = appender as IAppenderAttachable;
             if (holder != null)
             {
-                AttachAppenders(holder, config.appenderRefs, repository);
+                // The lookup reports a reference it cannot resolve; the holder adds nothing to that.
+                foreach (string reference in config.appenderRefs)
+                {
+                    LogLog.Debug(declaringType, string.Format(ConfigurationTexts.AttachingAppender, reference, config.name));
+                    IAppender referenced = FindAppenderByReference(reference, repository);
+                    if (referenced != null)
+                        holder.AddAppender(referenced);
+                }
             }
             else
             {

@@ -126,6 +126,13 @@ void SetAcceleration(float x, float y, float z)
     Scripted().samples.push_back(sample);
 }
 
+// The text an input method is composing; empty when none is pending.
+void SetCompositionString(ScriptingString* text)
+{
+    if (InputManager* input = Input())
+        input->SetCompositionString(scripting_cpp_string_for(text).c_str());
+}
+
 float LocationStartAccuracy()
 {
     return Scripted().startAccuracy;
@@ -145,6 +152,7 @@ void RegisterInputHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::ClearTouches", (const void*)&ClearTouches);
     scripting_add_internal_call("DerudTesting.Engine::AddTouch", (const void*)&AddTouch);
     scripting_add_internal_call("DerudTesting.Engine::SetAcceleration", (const void*)&SetAcceleration);
+    scripting_add_internal_call("DerudTesting.Engine::SetCompositionString", (const void*)&SetCompositionString);
     scripting_add_internal_call("DerudTesting.Engine::LocationStartAccuracy", (const void*)&LocationStartAccuracy);
     scripting_add_internal_call("DerudTesting.Engine::LocationStartDistance", (const void*)&LocationStartDistance);
 }

@@ -628,6 +628,53 @@ namespace VuzerArovedUITests
             CollectionAssert.AreEqual(new[] { "ab" }, m_Ended);
         }
 
+        // A return on the keyboard submits the field also when it is full: the return is typed
+        // past the limit, in a later frame or in the same one as the text.
+        [TestCase(0, new[] { "ab\ncd" }, "ab")]
+        [TestCase(3, new[] { "abc", "abc\n" }, "abc")]
+        [TestCase(3, new[] { "abc", "abc\r" }, "abc")]
+        [TestCase(3, new[] { "abcd\n" }, "abc")]
+        public void AReturnOnTheKeyboardSubmitsAFullField(int limit, string[] frames, string submitted)
+        {
+            Engine.UseRecordingKeyboard();
+            ProbeInputField field = Make(100, InputField.LineType.MultiLineSubmit, 60);
+            field.characterLimit = limit;
+            Activate(field);
+            for (int i = 0; i < frames.Length; ++i)
+            {
+                NAssert.IsTrue(field.isFocused, "still editing before frame " + i);
+                field.keyboard.text = frames[i];
+                Step();
+            }
+            NAssert.IsFalse(field.isFocused);
+            NAssert.AreEqual(submitted, field.text);
+            CollectionAssert.AreEqual(new[] { submitted }, m_Ended);
+        }
+
+        // Word-wise left while an input method composes: the caret then lies past the stored
+        // text, and the word start is still found in it.
+        [TestCase("ab", 2, 0)]
+        [TestCase("one two", 7, 4)]
+        public void WordLeftDuringACompositionFindsTheWordStart(string before, int caret, int wordStart)
+        {
+            ProbeInputField field = Make();
+            field.text = before;
+            Activate(field);
+            field.caretPosition = caret;
+            Engine.SetCompositionString("xyz");
+            try
+            {
+                NAssert.AreEqual("xyz", Input.compositionString, "the composition is pending");
+                NAssert.AreEqual("Continue", field.Press("^left"));
+                NAssert.AreEqual(before, field.text);
+            }
+            finally
+            {
+                Engine.SetCompositionString("");
+            }
+            NAssert.AreEqual(wordStart, field.selectionFocusPosition);
+        }
+
         [Test]
         public void AReadOnlyFieldHandsItsTextBackToTheKeyboard()
         {

@@ -108,12 +108,13 @@ namespace TolvarEngineLoggingTests
             asset.appenders.Add(Appender("one"));
             asset.appenders.Add(Appender("one", typeof(MemoryAppender).FullName));
             asset.loggers.Add(Logger("l", "missing", "one"));
-            asset.loggers.Add(new LoggerConfig { name = "" });
+            asset.loggers.Add(new LoggerConfig { name = "", appenderRefs = { "one" } });
             ICollection messages = asset.Configure(hierarchy);
             Assert.AreEqual(typeof(CountingAppender), hierarchy.GetLogger("l").Appenders.Single().GetType(), "the first record of a name wins");
+            Assert.AreSame(hierarchy.GetLogger("l").Appenders.Single(), hierarchy.GetLogger("").Appenders.Single(), "an empty name is a logger's name");
             string[] errors = Texts(messages, LoggingTexts.InternalErrorPrefix);
             Assert.IsTrue(errors.Any(e => e.Contains("[missing]")), string.Join("\n", errors));
-            CollectionAssert.Contains(errors, ConfigurationTexts.EmptyLoggerName);
+            Assert.AreEqual(2, errors.Length, string.Join("\n", errors));
             CollectionAssert.Contains(Texts(messages, LoggingTexts.InternalWarnPrefix), string.Format(ConfigurationTexts.DuplicateAppenderName, "one"));
         }
 
@@ -166,8 +167,8 @@ namespace TolvarEngineLoggingTests
                 Assert.AreEqual(0, hierarchy.GetLogger("l").Appenders.Length);
                 Assert.AreEqual(1, rootAppenders.Length);
                 Assert.AreEqual(0, builtHolder.Appenders.Length);
-                // Each reference is reported by the lookup and by the logger or appender holding it.
-                Assert.AreEqual(6, notFound.Length, string.Join("\n", notFound));
+                // Each reference is reported by the lookup, and one a logger holds by the logger too.
+                Assert.AreEqual(5, notFound.Length, string.Join("\n", notFound));
             }
         }
 
@@ -183,6 +184,26 @@ namespace TolvarEngineLoggingTests
             Assert.AreEqual(0, hierarchy.GetLogger("l").Appenders.Length);
             Assert.AreEqual(0, CountingAppender.Made);
             CollectionAssert.Contains(Texts(messages, LoggingTexts.InternalErrorPrefix), string.Format(ConfigurationTexts.AppenderNotFound, "", "l"));
+            Assert.IsTrue(hierarchy.Configured);
+        }
+
+        // A record with an empty name configures the logger of that name; a null name (a record
+        // filled by code) names no logger and is reported, and the pass goes on.
+        [Test]
+        public void AnEmptyLoggerNameIsConfiguredAndANullOneReported()
+        {
+            DerudEditorConfigurator asset = Asset();
+            asset.loggers.Add(new LoggerConfig { name = "", level = LevelValues.Error, additivity = TriStateBool.False });
+            asset.loggers.Add(new LoggerConfig { name = null, level = LevelValues.Fatal });
+            asset.loggers.Add(new LoggerConfig { name = "after", level = LevelValues.Warn });
+            ICollection messages = asset.Configure(hierarchy);
+            Logger unnamed = hierarchy.GetLogger("");
+            Assert.AreEqual(Level.Error, unnamed.Level);
+            Assert.IsFalse(unnamed.Additivity);
+            Assert.AreNotSame(hierarchy.Root, unnamed);
+            Assert.AreEqual(Level.Warn, hierarchy.GetLogger("after").Level);
+            CollectionAssert.Contains(Texts(messages, LoggingTexts.InternalPrefix), string.Format(ConfigurationTexts.ConfiguringLogger, ""));
+            Assert.AreEqual(new[] { ConfigurationTexts.MissingLoggerName }, Texts(messages, LoggingTexts.InternalErrorPrefix));
             Assert.IsTrue(hierarchy.Configured);
         }
 
@@ -241,6 +262,31 @@ namespace TolvarEngineLoggingTests
             Assert.IsTrue(Texts(messages, LoggingTexts.InternalErrorPrefix).Any(e => e.StartsWith(string.Format(ConfigurationTexts.AppenderCycle, "A", "").Split('[')[0] + "[A]")));
         }
 
+        // A holding appender names each reference before it is looked up (so the referenced
+        // appender's own construction follows), attaches what is found, and leaves a reference the
+        // lookup cannot resolve to the lookup's one report.
+        [Test]
+        public void AHoldingAppenderNamesEachReferenceThenResolvesIt()
+        {
+            DerudEditorConfigurator asset = Asset();
+            AppenderConfig holder = Appender("holder", typeof(ForwardingAppender).FullName);
+            holder.appenderRefs.AddRange(new[] { "leaf", "missing" });
+            asset.appenders.AddRange(new[] { holder, Appender("leaf") });
+            asset.root.appenderRefs.Add("holder");
+            ICollection messages = asset.Configure(hierarchy);
+            ForwardingAppender built = (ForwardingAppender)hierarchy.Root.Appenders.Single();
+            Assert.AreEqual(new[] { "leaf" }, built.Appenders.Select(x => x.Name).ToArray());
+            List<string> debug = Texts(messages, LoggingTexts.InternalPrefix).ToList();
+            int namingLeaf = debug.IndexOf(string.Format(ConfigurationTexts.AttachingAppender, "leaf", "holder"));
+            int creatingLeaf = debug.IndexOf(string.Format(ConfigurationTexts.CreatingAppender, "leaf", typeof(CountingAppender).FullName));
+            Assert.That(namingLeaf, Is.GreaterThanOrEqualTo(0), string.Join("\n", debug.ToArray()));
+            Assert.That(namingLeaf, Is.LessThan(creatingLeaf), "named before it is resolved");
+            CollectionAssert.Contains(debug, string.Format(ConfigurationTexts.AttachingAppender, "missing", "holder"));
+            string[] errors = Texts(messages, LoggingTexts.InternalErrorPrefix);
+            Assert.AreEqual(1, errors.Count(e => e.Contains("[missing]")), string.Join("\n", errors));
+            Assert.AreEqual(1, errors.Length, string.Join("\n", errors));
+        }
+
         [Test]
         public void AnAppenderThatCannotHoldOthersReportsEachReference()
         {
@@ -287,6 +333,39 @@ namespace TolvarEngineLoggingTests
             Assert.IsNull(hierarchy.GetLogger("levels").Level);
             Assert.AreEqual(Level.Error, hierarchy.Threshold);
             Assert.AreEqual(1, Texts(messages, LoggingTexts.InternalErrorPrefix).Length, string.Join("\n", Texts(messages, LoggingTexts.InternalErrorPrefix)));
+        }
+
+        // A level value outside the levels is reported, naming the value and what it was for,
+        // and leaves that level as it was; the rest of the pass still applies and the repository
+        // is marked configured.
+        [TestCase("root", "logger [{1}]")]
+        [TestCase("logger", "logger [l]")]
+        [TestCase("threshold", "the threshold of repository [{0}]")]
+        public void AnUnknownLevelValueIsReportedWhereverItStands(string where, string owner)
+        {
+            hierarchy.Threshold = Level.Warn;
+            hierarchy.Root.Level = Level.Warn;
+            hierarchy.GetLogger("l").Level = Level.Warn;
+            DerudEditorConfigurator asset = Asset();
+            asset.root.level = LevelValues.Error;
+            asset.loggers.Add(new LoggerConfig { name = "l", level = LevelValues.Error });
+            asset.loggers.Add(new LoggerConfig { name = "after", level = LevelValues.Fatal });
+            asset.threshold = LevelValues.Error;
+            const LevelValues unknown = (LevelValues)50000;
+            switch (where)
+            {
+                case "root": asset.root.level = unknown; break;
+                case "logger": asset.loggers[0].level = unknown; break;
+                default: asset.threshold = unknown; break;
+            }
+            ICollection messages = asset.Configure(hierarchy);
+            string expected = string.Format(ConfigurationTexts.UnknownLevelValue, "50000", string.Format(owner, hierarchy.Name, LoggingTexts.RootLoggerName));
+            Assert.AreEqual(new[] { expected }, Texts(messages, LoggingTexts.InternalErrorPrefix));
+            Assert.AreEqual(where == "root" ? Level.Warn : Level.Error, hierarchy.Root.Level);
+            Assert.AreEqual(where == "logger" ? Level.Warn : Level.Error, hierarchy.GetLogger("l").Level);
+            Assert.AreEqual(where == "threshold" ? Level.Warn : Level.Error, hierarchy.Threshold);
+            Assert.AreEqual(Level.Fatal, hierarchy.GetLogger("after").Level);
+            Assert.IsTrue(hierarchy.Configured);
         }
 
         // A parameter whose text the conversion refuses ends the pass wherever it stands, as an

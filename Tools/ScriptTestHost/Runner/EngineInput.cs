@@ -34,6 +34,10 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetAcceleration(float x, float y, float z);
 
+        // The text an input method is composing, as Input.compositionString reads it ("" for none).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetCompositionString(string text);
+
         // What the last LocationService.Start asked for (-1 before any).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern float LocationStartAccuracy();
