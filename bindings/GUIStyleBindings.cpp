@@ -1,6 +1,8 @@
 #include "bindings/GUIStyleBindings.h"
 
+#include <mutex>
 #include <string>
+#include <unordered_set>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/IMGUI/GUIManager.h"
@@ -91,14 +93,45 @@ private:
 
 // ---- lifetime -------------------------------------------------------------------------------
 
+namespace
+{
+// Never destroyed: the list must outlive the static destructors run at exit, after which the
+// leak check of a sanitizer build still looks for the styles' owners.
+std::mutex& HeldStylesLock()
+{
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+
+std::unordered_set<GUIStyle*>& HeldStyles()
+{
+    static auto* styles = new std::unordered_set<GUIStyle*>;
+    return *styles;
+}
+
+// Frees what the script object owned (nothing for null) and hands it the new style, listed.
+void OwnStyle(ScriptingGUIStylePtr self, GUIStyle* style)
+{
+    GUIStyle* previous = self.GetPtr();
+    {
+        std::lock_guard<std::mutex> guard(HeldStylesLock());
+        if (previous != nullptr)
+            HeldStyles().erase(previous);
+        if (style != nullptr)
+            HeldStyles().insert(style);
+    }
+    if (previous != nullptr)
+        DERUD_DELETE(previous, kMemDefault);
+    self.SetPtr(style);
+}
+}
+
 void GUIStyle_CUSTOM_Init(ScriptingGUIStylePtr self)
 {
     if (self.GetScriptingObject() == nullptr)
         return;
     // Only the constructors call Init; a second call must not leak the first style.
-    if (GUIStyle* previous = self.GetPtr())
-        DERUD_DELETE(previous, kMemDefault);
-    self.SetPtr(DERUD_NEW(GUIStyle, kMemDefault)());
+    OwnStyle(self, DERUD_NEW(GUIStyle, kMemDefault)());
 }
 
 void GUIStyle_CUSTOM_InitCopy(ScriptingGUIStylePtr self, ScriptingGUIStylePtr other)
@@ -106,18 +139,29 @@ void GUIStyle_CUSTOM_InitCopy(ScriptingGUIStylePtr self, ScriptingGUIStylePtr ot
     const GUIStyle* source = other.GetReference();
     if (source == nullptr || self.GetScriptingObject() == nullptr)
         return;
-    if (GUIStyle* previous = self.GetPtr())
-        DERUD_DELETE(previous, kMemDefault);
-    self.SetPtr(DERUD_NEW(GUIStyle, kMemDefault)(*source));
+    OwnStyle(self, DERUD_NEW(GUIStyle, kMemDefault)(*source));
 }
 
 void GUIStyle_CUSTOM_Cleanup(ScriptingGUIStylePtr self)
 {
-    GUIStyle* style = self.GetPtr();
-    if (style == nullptr)
-        return;
-    DERUD_DELETE(style, kMemDefault);
-    self.SetPtr(nullptr);
+    OwnStyle(self, nullptr);
+}
+
+int GetScriptHeldGUIStyleCount()
+{
+    std::lock_guard<std::mutex> guard(HeldStylesLock());
+    return (int)HeldStyles().size();
+}
+
+void ReleaseScriptHeldGUIStyles()
+{
+    std::unordered_set<GUIStyle*> held;
+    {
+        std::lock_guard<std::mutex> guard(HeldStylesLock());
+        held.swap(HeldStyles());
+    }
+    for (GUIStyle* style : held)
+        DERUD_DELETE(style, kMemDefault);
 }
 
 // ---- name, states, offsets ------------------------------------------------------------------

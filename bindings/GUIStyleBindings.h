@@ -43,3 +43,12 @@ struct MonoInternal_DrawWithTextSelectionArguments
 void GUIStyle_CUSTOM_Init(ScriptingGUIStylePtr self);
 void GUIStyle_CUSTOM_InitCopy(ScriptingGUIStylePtr self, ScriptingGUIStylePtr other);
 void GUIStyle_CUSTOM_Cleanup(ScriptingGUIStylePtr self);
+
+// The native styles that script objects own, made by Init and InitCopy and not yet freed by
+// Cleanup. The runtime runs no finalisers when it shuts down, so the styles of objects alive
+// then (the fallback skin's, which a static field keeps) are never freed by them: they stay
+// listed here for the life of the process, and ReleaseScriptHeldGUIStyles frees them once the
+// runtime has stopped (CleanupScriptingRuntime), when no script object can reach them any more.
+// Any thread (finalisers run on the runtime's own thread).
+int GetScriptHeldGUIStyleCount();
+void ReleaseScriptHeldGUIStyles();

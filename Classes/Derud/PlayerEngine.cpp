@@ -33,6 +33,7 @@
 #include "Classes/UI/SplashScreen.h"
 #include "Host/UI/Screen.h"
 #include "bindings/DisplayBindings.h"
+#include "bindings/GUIStyleBindings.h"
 #include "PlatformDependent/CommonWebPlugin/WebScripting.h"
 #include "PlatformDependent/iPhonePlayer/AssetCatalogFileSystem.h"
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
@@ -394,6 +395,8 @@ void PlayerDerudEngine::DerudCleanup()
         s_AssetCatalog.reset();
     }
     PlayerCleanup(true);
+    // The runtime stopped without running finalisers: the styles script objects still owned go now.
+    ReleaseScriptHeldGUIStyles();
     // After the input's shutdown, which stops the sensors through this seam.
     iphone::SetSensorInput(nullptr);
     SetPlayerGfxDevice(nullptr);

@@ -205,15 +205,22 @@ void AnimationClip::NotifyChanged()
     CallDidModifyClip(this);
 }
 
+// The users hear of the edit before the muscle clip's memory goes, as they hear of the clip's
+// destruction before it: the animation sets an animator built over the clip point into it, and
+// the animator drops them on the message (it builds them again when next played).
 void AnimationClip::ClipWasModified(bool dropMuscleClip)
 {
-    if (dropMuscleClip)
+    if (!dropMuscleClip)
     {
-        DropMuscleClip();
-        m_MuscleClipSize = 0;
-        m_ClipBindingConstant.Clear();
+        NotifyChanged();
+        return;
     }
-    NotifyChanged();
+    NotifyObjectUsers(kDidModifyMotion);
+    DropMuscleClip();
+    m_MuscleClipSize = 0;
+    m_ClipBindingConstant.Clear();
+    InvalidateRange();
+    CallDidModifyClip(this);
 }
 
 bool AnimationClip::IsHumanMotion()

@@ -178,8 +178,8 @@ public:
     std::vector<PPtrCurve>& GetPPtrCurves() { return m_PPtrCurves; }
 
     // Tells the users and the listening states that the curves or events changed and drops the
-    // cached range. With true it first drops the muscle clip and its bindings, which no longer
-    // describe the edited curves.
+    // cached range. With true it also drops the muscle clip and its bindings, which no longer
+    // describe the edited curves: the users are told before, the listening states after.
     void ClipWasModified(bool dropMuscleClip = true);
     // Empties the six curve sets (not the events), then ClipWasModified.
     void ClearCurves();

@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Animator.h"
 
+#include <algorithm>
+
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorGenericAvatar.h"
@@ -294,6 +296,12 @@ void Animator::CreateBindings()
         clips = m_ControllerPlayable->GetClips();
         if (RuntimeAnimatorController* controller = m_Controller)
             controller->GetUsers().AddUser(m_ControllerLink);
+        // The clips tell this animator themselves that they changed or are going, before the
+        // muscle clips the state machines' set reads are freed: the controller hears of them
+        // only when it registered them at its load, which one made in code may never do.
+        for (size_t i = 0; i < clips.size(); ++i)
+            if (clips[i] != nullptr && std::find(clips.begin(), clips.begin() + i, clips[i]) == clips.begin() + i)
+                clips[i]->AddSelfToDependencies(m_Users);
     }
     else
     {

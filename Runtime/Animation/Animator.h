@@ -557,7 +557,7 @@ private:
     UserListNode m_ControllerLink{*this};
     // The link by which the avatar tells this animator its constant changed or it is going.
     UserListNode m_AvatarLink{*this};
-    // Where the assets of a script's graph (its clips, the controllers of its controller
+    // Where the assets of the played graph (its clips, the controllers of a script's controller
     // playables) tell this animator they changed or are going.
     UserList m_Users{*this};
     std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <mono/jit/jit.h>
@@ -181,6 +182,31 @@ bool InitializeScriptingRuntimeFromMain(const char*, const char* dataFolder, int
     return true;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DERUD_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DERUD_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace
+{
+// The runtime unloads the native libraries it opened for the class library as it shuts down,
+// while the tables their one-time set-up made (the TLS library's, behind pthread_once) stay
+// allocated, held by the libraries' own globals. An address build's leak check runs at exit,
+// after the unloading: with those globals gone it reported the tables as leaked, from an
+// unknown module no suppression can name. Kept mapped until exit, they are seen still held.
+void KeepRuntimeHelperLibrariesMapped()
+{
+#if defined(DERUD_ADDRESS_SANITIZER)
+    for (const char* name : {"libmono-btls-shared.so", "libmono-native.so.0", "libMonoPosixHelper.so"})
+        if (void* library = dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+            dlclose(library);
+#endif
+}
+}
+
 void CleanupScriptingRuntime()
 {
     RegisterLogPreprocessor(nullptr);
@@ -188,6 +214,7 @@ void CleanupScriptingRuntime()
         return;
     // Borrowed strings let their characters go without a call once the runtime is gone.
     gUTF16StringScriptingServices = UTF16StringScriptingServices{};
+    KeepRuntimeHelperLibrariesMapped();
     mono_jit_cleanup(gRootDomain);
     gRootDomain = nullptr;
     gState = kStopped;

@@ -29,6 +29,7 @@
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Tools/ScriptTestHost/GraphicsHostCalls.h"
 #include "Tools/ScriptTestHost/ScriptTestHostCalls.h"
+#include "bindings/GUIStyleBindings.h"
 
 namespace
 {
@@ -159,5 +160,7 @@ int main(int argc, char** argv)
     TextRenderingPrivate::TextMeshGenerator::Flush();
     ExecuteCleanup();
     CleanupScriptingRuntime();
+    // The runtime stopped without running finalisers: the styles script objects still owned go now.
+    ReleaseScriptHeldGUIStyles();
     return status;
 }

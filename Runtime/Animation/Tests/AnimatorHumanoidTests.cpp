@@ -3132,6 +3132,9 @@ TEST_F(AnimatorHumanoidSampleTest, SamplingPosesAnOptimisedFiguresExposedBonesAs
         figure->animator->SetRuntimeAnimatorController(
             MakeController("Sampler", {}, {TestLayer{"Base Layer", {{"Reach", 0}}, {}}}, {&reach, &neutral}));
     neutral.ClipWasModified();   // its records changed since: it has no muscle clip
+    // The edit dropped what the animators built over their clips; an update builds it again.
+    for (Figure* figure : {&full, &optimised})
+        ASSERT_TRUE(figure->animator->Prepare());
     const Vector3f rest = optimised.animator->GetBoneTransform(human::kLeftHand) != nullptr
                               ? optimised.animator->GetBoneTransform(human::kLeftHand)->GetPosition()
                               : Vector3f(0.0f, 0.0f, 0.0f);

@@ -621,6 +621,38 @@ TEST_F(AnimatorPipelineTest, AScriptGraphWhoseClipIsDestroyedPlaysNothingOfIt)
     DestroyAnimationPlayableRecursive(mixer);
 }
 
+// A clip whose curves are edited while an animator plays it through a controller tells the
+// animator before its muscle clip goes: from the next frame the animator plays the edited
+// curves, compiled again as the content build does, and an emptied clip plays nothing.
+TEST_F(AnimatorPipelineTest, AClipEditedWhilePlayedPlaysItsEditedCurves)
+{
+    Derud::GameObject& root = NewObject("Puppet");
+    Derud::GameObject& face = NewObject("Face", &TransformOf(root), false);
+    Derud::GameObject& arm = NewObject("Arm", &TransformOf(root), false);
+    AnimationClip& clip = PositionClip("Ramp", "Face", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    Animator& animator = Animated(root, clip);
+    Frame(0.25);
+    ASSERT_GT(X(face), 0.0f);
+
+    // The face's curve gives way to one of the arm.
+    clip.GetPositionCurves() = PositionClip("Reach", "Arm", {{0.0f, 2.0f}, {1.0f, 6.0f}}).GetPositionCurves();
+    clip.ClipWasModified();
+    StoreClip(clip);
+    const float faced = X(face);
+    Frame(0.25);
+    Frame(0.25);
+    EXPECT_GE(X(arm), 2.0f) << "the arm plays the edited curve";
+    EXPECT_LE(X(arm), 6.0f);
+    EXPECT_EQ(faced, X(face)) << "nothing plays the face any more";
+
+    const float reached = X(arm);
+    clip.ClearCurves();
+    Frame(0.25);
+    EXPECT_EQ(reached, X(arm)) << "an emptied clip plays nothing";
+    EXPECT_EQ(faced, X(face));
+    DestroyObjectHighLevel(&root);
+}
+
 // An override controller's clip may be destroyed while an animator plays it: the controller hears
 // of it and tells the animator, which plays the base's clip in its place from the next frame on.
 TEST_F(AnimatorPipelineTest, AnOverrideClipDestroyedWhilePlayedGivesWayToTheBasesClip)

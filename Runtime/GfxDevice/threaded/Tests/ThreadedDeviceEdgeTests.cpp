@@ -69,6 +69,18 @@ struct ThreadedFixture : ::testing::Test
     std::unique_ptr<GfxDeviceClient> client;
 };
 
+// The buffers a client made whose records no worker will ever read: a worker deletes a buffer
+// once it reads the deletion record, so without one they are deleted here.
+void DeleteUnsentBuffers(GfxDeviceClient& c)
+{
+    for (GfxBufferTarget target : {kGfxBufferTargetVertex, kGfxBufferTargetIndex})
+        while (GfxBuffer* buffer = c.GetFirstBuffer(target))
+        {
+            c.OnDeleteBuffer(buffer);
+            delete static_cast<ThreadedBuffer*>(buffer);
+        }
+}
+
 // What a call adds to a recording: the client without real device records into the growable
 // buffer of a display list, whose size is exact.
 size_t RecordedBytes(const std::function<void(GfxDeviceClient&)>& call, std::string* trace = nullptr)
@@ -82,13 +94,8 @@ size_t RecordedBytes(const std::function<void(GfxDeviceClient&)>& call, std::str
     ShaderPropertySheet sheet(kMemTempAlloc);
     ScopedLogCapture quiet;
     c.EndRecording(nullptr, sheet);
-    // The recording is dropped, so no worker ever deletes the buffers it created: they go here.
-    for (GfxBufferTarget target : {kGfxBufferTargetVertex, kGfxBufferTargetIndex})
-        while (GfxBuffer* buffer = c.GetFirstBuffer(target))
-        {
-            c.OnDeleteBuffer(buffer);
-            delete static_cast<ThreadedBuffer*>(buffer);
-        }
+    // The recording is dropped, so no worker ever deletes the buffers it created.
+    DeleteUnsentBuffers(c);
     return size;
 }
 }
@@ -163,7 +170,9 @@ std::vector<uint8_t> MainQueueBytes(const std::function<void(GfxDeviceClient&)>&
     GfxDeviceClient c(true, kGfxDeviceClientOnly);
     call(c);
     const uint8_t* start = reinterpret_cast<const uint8_t*>(c.GetCommandQueue().GetBuffer());
-    return std::vector<uint8_t>(start, start + count);
+    std::vector<uint8_t> bytes(start, start + count);
+    DeleteUnsentBuffers(c);
+    return bytes;
 }
 template<class T> T At(const std::vector<uint8_t>& bytes, size_t offset)
 {
