@@ -163,7 +163,13 @@ void DerudWWWConnectionDelegate::handleResponse(const host::URLResponse& respons
     header += reason;
     header += "\n";
     for (const auto& field : response.headerFields)
+    {
+        // The reader keeps one value per name, the later one: a server's own "Status" field
+        // would stand in for the reply's status line and could make a 304 read as a success.
+        if (strcasecmp(field.first.c_str(), "Status") == 0)
+            continue;
         header += field.first + ": " + field.second + "\n";
+    }
     m_ResponseHeader = header;
     // No length stated, a redirect, or one past 32 bits (cut, it would announce a wrong size).
     const int64_t expected = response.expectedContentLength;

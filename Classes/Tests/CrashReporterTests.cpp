@@ -151,7 +151,7 @@ TEST_F(CrashReportsTest, ReadingRewritesLinesOnlyForOurOwnImage)
     for (const ScopedLogCapture::Entry& entry : log.Entries())
     {
         EXPECT_EQ("CrashReporter: failed to init crash report\n", entry.text);
-        EXPECT_EQ(LogType_Warning, entry.type) << "a failure, not plain console text";
+        EXPECT_EQ(LogType_Console, entry.type) << "console text; the answer tells the failure";
     }
     EXPECT_FALSE(RemoveCrashReport("../" + m_Caches.substr(m_Caches.rfind('/') + 1)));
     EXPECT_FALSE(RemoveCrashReport(".."));

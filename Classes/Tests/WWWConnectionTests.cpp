@@ -260,6 +260,22 @@ TEST(WWWConnection, ErrorStatusesComeBeforeTheResponseAndTheBodyStillFollows)
     EXPECT_EQ("Status: HTTP/1.1 404 Not Found\nSet-Cookie: a=1, b=2\nX-Tag: x\nContent-Length: 7\n", transport.header);
 }
 
+// The block's first line is the reply's status. A server's own "Status" field, in any case,
+// would be read in its place (the later of two equal names wins), so it is left out.
+TEST(WWWConnection, AServersStatusFieldDoesNotStandInForTheStatusLine)
+{
+    for (const char* name : {"Status", "status", "STATUS"})
+    {
+        SCOPED_TRACE(name);
+        LoopbackServer server([&](const HttpRequest&, LoopbackConnection& c) {
+            c.Write(std::string("HTTP/1.1 304 Not Modified\r\nETag: x\r\n") + name + ": 200 OK\r\nServer: s\r\n\r\n");
+        });
+        RecordingTransport transport;
+        RunConnection(transport, server.BaseURL() + "/x");
+        EXPECT_EQ("Status: HTTP/1.1 304 Not Modified\nETag: x\nServer: s\n", transport.header);
+    }
+}
+
 TEST(WWWConnection, UnknownAndUnrepresentableLengthsAreEstimatedAsZero)
 {
     LoopbackServer server([&](const HttpRequest& r, LoopbackConnection& c) {

@@ -11,7 +11,6 @@
 #include "External/CrashReporter/CrashReporter.h"
 #include "Runtime/File/PlatformFolders.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Logging/LogHandlers.h"
 
 namespace
 {
@@ -91,9 +90,9 @@ bool GetCrashReportData(const std::string& name, double& time, std::string& text
     }
     if (!decoded)
     {
-        // A warning of the log, not plain console text: the log's handlers (the shell's system
-        // log on standard error among them) see a failure.
-        InternalWarningConsole("CrashReporter: failed to init crash report\n");
+        // Plain console text: the caller learns of the failure from the answer, and the log's
+        // handlers still see the line.
+        printf_console("CrashReporter: failed to init crash report\n");
         return false;
     }
     if (MainImageIsOurs(report.text))

@@ -13,8 +13,8 @@ std::string GetCrashReportsPath();
 // The names in the folder (order as listed by the system); an absent folder gives none.
 std::vector<std::string> GetCrashReports();
 // The report's text and time (whole seconds since 1970, cut towards zero; 0 without a time).
-// An undecodable or missing report logs "CrashReporter: failed to init crash report\n" as a
-// warning and leaves both outputs alone. When the report's main image is this program (its build id), every
+// An undecodable or missing report prints "CrashReporter: failed to init crash report\n" to the
+// console and leaves both outputs alone. When the report's main image is this program (its build id), every
 // line comes back ending in exactly one newline; otherwise the text is as the collector wrote it.
 bool GetCrashReportData(const std::string& name, double& time, std::string& text);
 // True only when the report was removed.

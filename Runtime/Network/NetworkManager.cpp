@@ -31,10 +31,10 @@ std::string FormatV(const char* format, va_list args)
     return buffer;
 }
 
-void Print(int mode, const char* format, va_list args)
+void Print(int mode, const char* format, va_list args, int instanceID = 0)
 {
     const std::string text = FormatV(format, args);
-    DebugStringToFile(text.c_str(), 0, __FILE__, __LINE__, mode);
+    DebugStringToFile(text.c_str(), 0, __FILE__, __LINE__, mode, instanceID);
 }
 
 // The address without its port, as scripts see it.
@@ -89,6 +89,16 @@ NETWORK_PRINTER(NetworkInfoAt, 1, kLogModeLog)
 NETWORK_PRINTER(NetworkLogAt, 2, kLogModeLog)
 NETWORK_PRINTER(AlwaysLogAt, -1000, kLogModeLog)
 #undef NETWORK_PRINTER
+
+void NetworkInfoWithContextAt(int level, int instanceID, const char* format, ...)
+{
+    if (level < 1)
+        return;
+    va_list args;
+    va_start(args, format);
+    Print(kLogModeLog, format, args, instanceID);
+    va_end(args);
+}
 
 
 IMPLEMENT_CLASS(NetworkManager)
@@ -802,7 +812,7 @@ bool NetworkManager::ProcessConnectionMessage(const Packet& packet, std::uint8_t
         SendScriptMessage("OnFailedToConnect", true, id);
         return true;
     case PeerNetwork::kInvalidPassword:
-        if (m_UseProxy && packet.systemAddress == m_ProxyAddress)
+        if (packet.systemAddress == m_ProxyAddress)
             NetworkError("The proxy server is using a password and has refused our connection because we did not "
                          "set it correctly.");
         else
@@ -837,6 +847,8 @@ bool NetworkManager::ProcessEngineMessage(const Packet& packet, std::uint8_t id)
 {
     switch (id)
     {
+    case kNetworkInternalPing:
+        return true;
     case kNetworkPong:
         NetworkLog("Received pong from %s", packet.systemAddress.ToString().c_str());
         // The first address to answer of a connect by several; later answers find nothing pending.
@@ -872,6 +884,9 @@ bool NetworkManager::ProcessEngineMessage(const Packet& packet, std::uint8_t id)
         MsgRelayed(packet);
         return true;
     case kNetworkProxyServerInit:
+        // Only a server asks a proxy for a relay; a client told of one would call itself initialized.
+        if (!IsServer())
+            return false;
         MsgProxyAnswer(packet);
         return true;
     default:
@@ -1105,9 +1120,11 @@ void NetworkManager::MsgConnectionEnded(const Packet& packet, std::uint8_t id)
             NetworkError("Failed to reconnect to NAT facilitator at %s\n", sender.ToString().c_str());
         return;
     }
-    if (m_UseProxy && packet.systemAddress == m_ProxyAddress)
+    // The proxy's connection is the proxy's whether or not a script has switched proxy support
+    // off since. An unset proxy address has host 0, which no connected sender has.
+    if (sender == m_ProxyAddress)
     {
-        NetworkLog("Lost connection to proxy server at %s", packet.systemAddress.ToString().c_str());
+        NetworkLog("Lost connection to proxy server at %s", sender.ToString().c_str());
         if (IsClient())
             SendScriptMessage("OnDisconnectedFromServer", true, id);
         return;
@@ -1186,8 +1203,9 @@ void NetworkManager::MsgStateUpdate(const SystemAddress& sender, BitStream& stre
     }
     if (!MayReceiveFromPlayer(sender, view->GetGroup()))
     {
-        NetworkInfo("Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
-                    viewID.ToString().c_str(), view->GetGroup());
+        NetworkInfoWithContext(view->GetInstanceID(),
+                               "Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
+                               viewID.ToString().c_str(), view->GetGroup());
         return;
     }
     if (IsClient())

@@ -33,6 +33,7 @@ constexpr std::uint32_t kNetworkConnectIntervalMs = 500;
 // The manager's own messages, after the transport's identifiers.
 enum NetworkMessageIdentifier : std::uint8_t
 {
+    kNetworkInternalPing = 1, // the old protocol's keep-alive: nothing to answer or report
     kNetworkModifiedPacket = 26,
     kNetworkTimestamp = 27,
     kNetworkPong = 28,

@@ -1140,11 +1140,13 @@ void Host::SendStep(NetConnection& c, uint32_t now)
             event = c.sendQueue->ConsumerPopFront();
         if (event == nullptr)
             break;
-        bool windowFull = false;
-        if (AddToPacket(c, event, now, windowFull))
+        bool heldBack = false;
+        if (AddToPacket(c, event, now, heldBack))
             continue;
         c.pendingEvent = event;
-        if (!windowFull || c.packet->length > c.packetHeaderSize || AckOnlyDue(c, now))
+        // A header-only packet for a held-back event would be charged to the regulator too: at
+        // a low rate its tokens would then never reach the message's length.
+        if (!heldBack || c.packet->length > c.packetHeaderSize || AckOnlyDue(c, now))
             SendPacket(c);
         return;
     }
@@ -1152,7 +1154,7 @@ void Host::SendStep(NetConnection& c, uint32_t now)
         SendPacket(c);
 }
 
-bool Host::AddToPacket(NetConnection& c, UserMessageEvent*& event, uint32_t now, bool& windowFull)
+bool Host::AddToPacket(NetConnection& c, UserMessageEvent*& event, uint32_t now, bool& heldBack)
 {
     NetChannel& channel = c.channels[event->channelId];
     const uint8_t flags = channel.qos.flags;
@@ -1171,11 +1173,9 @@ bool Host::AddToPacket(NetConnection& c, UserMessageEvent*& event, uint32_t now,
             return true;
         }
     }
-    if (!c.regulator.CanSend(now, event->length))
-        return false;
-    if ((flags & kQosReliable) && c.window.count >= c.window.capacity)
+    if (!c.regulator.CanSend(now, event->length) || ((flags & kQosReliable) && c.window.count >= c.window.capacity))
     {
-        windowFull = true;
+        heldBack = true;
         return false;
     }
     const uint32_t packetSize = c.config->Profile.PacketSize;

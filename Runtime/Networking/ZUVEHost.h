@@ -102,7 +102,9 @@ private:
     void HandleTimers(uint32_t now);
     void SendPass();
     void SendStep(NetConnection& connection, uint32_t now);
-    bool AddToPacket(NetConnection& connection, UserMessageEvent*& event, uint32_t now, bool& windowFull);
+    // False when the event waits; `heldBack` then tells that the sent-message window or the
+    // bandwidth regulator holds it, which a fresh packet would not change, rather than the room.
+    bool AddToPacket(NetConnection& connection, UserMessageEvent*& event, uint32_t now, bool& heldBack);
     void Combine(NetConnection& connection, UserMessageEvent* first, uint32_t room);
     bool AckOnlyDue(NetConnection& connection, uint32_t now);
     void SendPacket(NetConnection& connection);

@@ -121,10 +121,14 @@ struct FakeFacilitator
 };
 
 // The proxy: it records the requests it is sent and gives a server the relay port it asks for.
+// With `admitClients` it answers a client's proxied connect request as the server behind it
+// would, with a client init making it player 3.
 struct FakeProxy
 {
     Peer peer;
     std::vector<std::vector<std::uint8_t>> requests;
+    bool admitClients = false;
+    SystemAddress lastSender;
 
     FakeProxy()
     {
@@ -140,6 +144,17 @@ struct FakeProxy
             if (id != kNetworkProxiedConnectRequest && id != kNetworkProxyServerInit)
                 continue;
             requests.push_back(packet->data);
+            lastSender = packet->systemAddress;
+            if (id == kNetworkProxiedConnectRequest && admitClients)
+            {
+                BitStream init;
+                init.Write(std::uint8_t{kNetworkClientInit});
+                for (std::int32_t value : {1, 0, 3})
+                    init.Write(value);
+                for (std::uint32_t value : {10u, 1u, 4u}) // batch size, count, the batch
+                    init.Write(value);
+                peer.Send(init, Reliability::ReliableOrdered, 0, packet->systemAddress, false);
+            }
             if (id == kNetworkProxyServerInit)
             {
                 BitStream answer;
@@ -453,4 +468,146 @@ TEST_F(NetworkConnectTest, AServerThatLosesItsFacilitatorConnectsAgainAndLosesNo
                 joined |= packet->data[0] == PeerNetwork::kNewIncomingConnection;
         },
         [&] { return joined; }));
+}
+
+namespace
+{
+BitStream Bytes(const std::vector<std::uint8_t>& bytes)
+{
+    BitStream stream;
+    stream.WriteBytes(bytes.data(), bytes.size());
+    return stream;
+}
+} // namespace
+
+// A peer of the old protocol pings under identifier 1, with or without a time stamp: nothing to
+// handle and nothing to report. A message nobody handles, sent after them, is still named.
+TEST_F(NetworkConnectTest, InternalPingsAreIgnored)
+{
+    ScopedLogCapture log;
+    Node server;
+    const int port = StartServer(server, 4);
+    Peer old;
+    ASSERT_TRUE(old.Startup(2, 0));
+    ASSERT_TRUE(old.Connect("127.0.0.1", static_cast<std::uint16_t>(port), ""));
+    bool accepted = false;
+    ASSERT_TRUE(PumpWith(
+        {&server},
+        [&] {
+            while (auto packet = old.Receive())
+                accepted |= packet->data[0] == PeerNetwork::kConnectionRequestAccepted;
+        },
+        [&] { return accepted; }));
+    const std::vector<std::vector<std::uint8_t>> messages = {
+        {kNetworkInternalPing},
+        {kNetworkInternalPing, 0, 0, 0, 7},
+        {kNetworkTimestamp, 0, 0, 0, 0, 0, 0, 0, 9, kNetworkInternalPing},
+        {200}, // ordered behind the pings: once it is reported, they have been handled
+    };
+    for (const std::vector<std::uint8_t>& message : messages)
+        ASSERT_TRUE(old.Send(Bytes(message), Reliability::ReliableOrdered, 0, Loopback(static_cast<std::uint16_t>(port)), false));
+    ASSERT_TRUE(PumpWith(
+        {&server}, [&] { while (old.Receive()) {} }, [&] { return log.Contains("Unhandled message 200 from"); }));
+    EXPECT_EQ(log.Count("Unhandled message 1 from"), 0) << log.Text();
+    EXPECT_EQ(log.Count("Unhandled message 27 from"), 0) << log.Text();
+    EXPECT_TRUE(server.manager.IsServer());
+    EXPECT_TRUE(server.manager.GetPeer().IsConnectedTo(Loopback(old.GetBoundPort())));
+}
+
+// A script may switch proxy support off while the proxy's connection is up: when that connection
+// ends it is still the proxy's. A server loses no player over it; a client is told and stays a
+// client with its player table.
+TEST_F(NetworkConnectTest, TheProxysEndIsTheProxysWithProxySupportSwitchedOff)
+{
+    for (bool asServer : {true, false})
+    {
+        SCOPED_TRACE(asServer ? "server" : "client");
+        ScopedLogCapture log;
+        auto proxy = std::make_unique<FakeProxy>();
+        proxy->admitClients = true;
+        const SystemAddress proxyAddress = proxy->Address();
+        Node node;
+        node.manager.SetDebugLevel(2);
+        node.manager.SetUseProxy(true);
+        node.manager.SetProxyAddress(proxyAddress);
+        if (asServer)
+        {
+            ASSERT_EQ(node.manager.InitializeServer(4, 0, false), 0);
+            ASSERT_TRUE(PumpWith({&node}, [&] { proxy->Pump(); }, [&] { return node.Got("OnServerInitialized", -2); }));
+        }
+        else
+        {
+            ASSERT_EQ(node.manager.Connect("10.20.30.40", 25000, 0, ""), 0);
+            ASSERT_TRUE(PumpWith({&node}, [&] { proxy->Pump(); }, [&] { return node.manager.IsClient(); }));
+        }
+        node.manager.SetUseProxy(false);
+        proxy.reset(); // it goes away, telling its peers
+        ASSERT_TRUE(PumpUntil({&node}, [&] { return !node.manager.GetPeer().IsConnectedTo(proxyAddress); }));
+        Pump({&node}, 5); // handled in the frame that took it; later frames add nothing
+
+        EXPECT_TRUE(log.Contains("Lost connection to proxy server at " + proxyAddress.ToString())) << log.Text();
+        EXPECT_FALSE(log.Contains("A client which was not in the connected player list disconnected"));
+        EXPECT_FALSE(log.Contains("The server has disconnected from the client"));
+        if (asServer)
+        {
+            EXPECT_TRUE(node.manager.IsServer());
+            EXPECT_FALSE(node.Got("OnPlayerDisconnected"));
+            EXPECT_FALSE(node.Got("OnDisconnectedFromServer"));
+        }
+        else
+        {
+            EXPECT_TRUE(node.Got("OnDisconnectedFromServer", PeerNetwork::kDisconnectionNotification));
+            EXPECT_TRUE(node.manager.IsClient());
+            EXPECT_EQ(node.manager.GetConnectionCount(), 1);
+        }
+    }
+}
+
+// A proxy that refuses our password is named as the proxy, whether or not proxy support is still
+// on when its answer comes.
+TEST_F(NetworkConnectTest, AProxyRefusingThePasswordIsNamedAsTheProxy)
+{
+    for (bool supportKept : {true, false})
+    {
+        SCOPED_TRACE(supportKept ? "proxy support on" : "proxy support switched off");
+        ScopedLogCapture log;
+        FakeProxy proxy;
+        proxy.peer.SetIncomingPassword("secret");
+        Node client;
+        client.manager.SetUseProxy(true);
+        client.manager.SetProxyAddress(proxy.Address());
+        client.manager.SetProxyPassword("wrong");
+        ASSERT_EQ(client.manager.Connect("10.20.30.40", 25000, 0, ""), 0);
+        client.manager.SetUseProxy(supportKept);
+        ASSERT_TRUE(PumpWith({&client}, [&] { proxy.Pump(); }, [&] {
+            return client.Got("OnFailedToConnect", PeerNetwork::kInvalidPassword);
+        }));
+        EXPECT_TRUE(log.Contains("The proxy server is using a password and has refused our connection")) << log.Text();
+        EXPECT_FALSE(log.Contains("The remote system is using a password"));
+    }
+}
+
+// Only a server asks the proxy for a relay: a client that is sent the proxy's answer does not
+// take a relay port or call itself initialized; the message is reported as one nobody handles.
+TEST_F(NetworkConnectTest, TheProxysRelayAnswerToAClientChangesNothing)
+{
+    ScopedLogCapture log;
+    FakeProxy proxy;
+    proxy.admitClients = true;
+    Node client;
+    client.manager.SetUseProxy(true);
+    client.manager.SetProxyAddress(proxy.Address());
+    ASSERT_EQ(client.manager.Connect("10.20.30.40", 25000, 0, ""), 0);
+    ASSERT_TRUE(PumpWith({&client}, [&] { proxy.Pump(); }, [&] { return client.manager.IsClient(); }));
+    BitStream answer;
+    answer.Write(std::uint8_t{kNetworkProxyServerInit});
+    answer.Write(std::uint32_t{1});
+    answer.Write(std::uint16_t{40000});
+    ASSERT_TRUE(proxy.peer.Send(answer, Reliability::ReliableOrdered, 0, proxy.lastSender, false));
+    ASSERT_TRUE(proxy.peer.Send(Bytes({200}), Reliability::ReliableOrdered, 0, proxy.lastSender, false));
+    ASSERT_TRUE(PumpWith({&client}, [&] { proxy.Pump(); }, [&] { return log.Contains("Unhandled message 200 from"); }));
+    EXPECT_FALSE(client.Got("OnServerInitialized"));
+    EXPECT_TRUE(log.Contains("Unhandled message 136 from " + proxy.Address().ToString())) << log.Text();
+    EXPECT_TRUE(client.manager.IsClient());
+    EXPECT_EQ(client.manager.GetConnectionCount(), 1);
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "External/PeerNetwork/BitStream.h"
 #include "Runtime/Animation/Animation.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Interfaces/IAnimationStateNetworkProvider.h"
 #include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/Logging/LogHandlers.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/Tests/NetworkTestSupport.h"
@@ -469,4 +472,66 @@ TEST_F(NetworkManagerTest, ViewsAddedWhileEditingGetSceneIDsOfTheirOwn)
     played.SetViewID(SceneID(1));
     played.SetupSceneViewID();
     EXPECT_EQ(played.GetViewID(), SceneID(1));
+}
+
+namespace
+{
+// The context object of every logged line while alive.
+class LoggedContexts
+{
+public:
+    LoggedContexts()
+    {
+        s_Current = this;
+        RegisterLogPreprocessor(&Record);
+    }
+    ~LoggedContexts()
+    {
+        RegisterLogPreprocessor(nullptr);
+        s_Current = nullptr;
+    }
+    LoggedContexts(const LoggedContexts&) = delete;
+    LoggedContexts& operator=(const LoggedContexts&) = delete;
+
+    // The context of the first line that holds the fragment; -1 when no line does.
+    int ContextOf(const std::string& fragment) const
+    {
+        for (const auto& line : m_Lines)
+            if (line.first.find(fragment) != std::string::npos)
+                return line.second;
+        return -1;
+    }
+
+private:
+    static void Record(const DerudStr& condition, DerudStr&, DerudStr&, int, DerudStr&, int&, int, int instanceID)
+    {
+        if (s_Current != nullptr)
+            s_Current->m_Lines.emplace_back(condition.c_str(), instanceID);
+    }
+    static inline LoggedContexts* s_Current = nullptr;
+    std::vector<std::pair<std::string, int>> m_Lines;
+};
+} // namespace
+
+// A client that stops receiving a group from the server drops the state for a view of that group
+// and says so about that view.
+TEST_F(NetworkManagerTest, AStateUpdateForADisabledGroupIsDroppedAndNamesItsView)
+{
+    ScopedLogCapture log;
+    Session s;
+    s.Connect(1);
+    NetworkView& serverBox = MakeBox(s.server, SceneID(6));
+    NetworkView& clientBox = MakeBox(s.a, SceneID(6));
+    serverBox.SetGroup(4);
+    clientBox.SetGroup(4);
+    s.a.manager.SetDebugLevel(1);
+    s.a.manager.SetReceivingGroupEnabled(0, 4, false);
+
+    LoggedContexts contexts;
+    const std::string note = "Received state update for view '" + SceneID(6).ToString() +
+                             "' and ignored it because the channel 4 is disabled.";
+    TransformOf(serverBox).SetLocalPosition(Vector3f(3, 3, 3));
+    ASSERT_TRUE(PumpUntil(s.All(), [&] { return log.Contains(note); })) << log.Text();
+    EXPECT_TRUE(Near(TransformOf(clientBox).GetLocalPosition(), Vector3f(0, 0, 0)));
+    EXPECT_EQ(contexts.ContextOf(note), clientBox.GetInstanceID());
 }

@@ -205,3 +205,33 @@ TEST(NetworkingRelay, RegulatorLetsTokensBackAtItsRate)
     regulator.AddPacketOverhead(5000);
     EXPECT_EQ(0u, regulator.Tokens());
 }
+
+// A connection at a low rate whose regulator has run dry: the waiting message leaves once the
+// rate has given back its length. Packets with nothing in them would eat the refill and keep it
+// waiting for ever.
+TEST(NetworkingRelay, AMessageHeldByTheRegulatorLeavesOnceItsTokensAreBack)
+{
+    RelayRig r;
+    const ZUVEHostTopology topology = MakeTopology({kQosReliableType, kQosUnreliable});
+    Endpoint& server = r.rig.Add(topology);
+    Endpoint& client = r.rig.Add(topology);
+    uint8_t error = 0;
+    server.host.ConnectAsNetworkHost("127.0.0.1", r.relay.Port(), kNetwork, 11, 0, &error);
+    ASSERT_TRUE(r.rig.StepUntil([&] { return r.PopRelay(server) == kNetworkConnected; }));
+    const int id = client.host.ConnectToNetworkPeer("127.0.0.1", r.relay.Port(), 0, 0, kNetwork, 12, 0, 1000, 1.0f, &error);
+    ASSERT_NE(0, id);
+    ASSERT_TRUE(r.rig.StepUntil(
+        [&] { return client.Count(kNetworkConnected) == 1 && server.Count(kNetworkConnected) == 1; }, 2000, 20));
+
+    // 1000 bytes a second with a bucket of 1000: this message and its packet take nearly all.
+    const Bytes drain(980, 7);
+    ASSERT_TRUE(client.host.Send(id, 1, drain.data(), static_cast<int>(drain.size()), &error));
+    ASSERT_TRUE(r.rig.StepUntil([&] { return server.Count(kNetworkDataReceived) == 1; }));
+    const Bytes waiting(500, 9);
+    ASSERT_TRUE(client.host.Send(id, 0, waiting.data(), static_cast<int>(waiting.size()), &error));
+    // Still regulated: well before half a second has given back 500 bytes it has not left...
+    EXPECT_FALSE(r.rig.StepUntil([&] { return server.Count(kNetworkDataReceived) == 2; }, 60, 5));
+    // ...and it has once a second and a half has.
+    ASSERT_TRUE(r.rig.StepUntil([&] { return server.Count(kNetworkDataReceived) == 2; }, 240, 5));
+    EXPECT_EQ(waiting, server.Data()[1]);
+}

@@ -352,6 +352,7 @@ bool PollUntilDone(WebFileDownloader& downloader)
 // A field whose name starts with "HTTP" is a field like any other: the status is the reply's
 // own, so a not-modified answer leaves the file alone and a good body is written. (No field of
 // these replies sorts before the "HTTP" ones: a 304 states no length, the body comes chunked.)
+// A server's own "Status" field, in any case, does not stand in for the reply's status line.
 TEST_F(LoopbackFileDownloaderTest, FieldsNamedLikeAStatusLineLeaveTheRepliesStatus)
 {
     struct Case
@@ -368,6 +369,10 @@ TEST_F(LoopbackFileDownloaderTest, FieldsNamedLikeAStatusLineLeaveTheRepliesStat
         {"/fresh", "HTTP/1.1 200 OK\r\nHTTPS: on\r\nServer: x\r\nTransfer-Encoding: chunked\r\n\r\na\r\nfresh body\r\n0\r\n\r\n",
          200, {{"HTTPS", "on"}, {"Server", "x"}}, "fresh body"},
         {"/plain-not-modified", "HTTP/1.1 304 Not Modified\r\nServer: x\r\n\r\n", 304, {{"Server", "x"}}, "kept"},
+        {"/status-field", "HTTP/1.1 304 Not Modified\r\nStatus: 200 OK\r\nETag: x\r\n\r\n", 304,
+         {{"Status", "HTTP/1.1 304 Not Modified"}, {"ETag", "x"}}, "kept"},
+        {"/small-status-field", "HTTP/1.1 304 Not Modified\r\nETag: x\r\nstatus: 200 OK\r\n\r\n", 304,
+         {{"Status", "HTTP/1.1 304 Not Modified"}, {"ETag", "x"}}, "kept"},
     };
     LoopbackServer server([&](const HttpRequest& request, LoopbackConnection& connection) {
         for (const Case& c : cases)
