@@ -60,6 +60,7 @@
 #include "Classes/Derud/MetalHelper.h"
 #include "Classes/Derud/PlayerEngine.h"
 #include "Host/UI/ProcessHeap.h"
+#include "Host/Assert/HostAssert.h"
 #include "Classes/DerudAppController.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Host/Camera/FileCamera.h"
@@ -800,6 +801,10 @@ int main(int argc, char** argv)
         }
     }
     SetUpScreenAndBundle(options);
+    // A misuse report is one line of the log, and the operation goes on to its fallback (a
+    // webcam without the capture sizes asked for opens at its largest); the checks nothing can
+    // go on from stop the process themselves.
+    SetHostAssertionHandler(&HostLogAssertion);
 
     // The process entry proper.
     DerudInitTrampoline();

@@ -10,6 +10,8 @@
 #include "Host/Assert/HostAssert.h"
 #include "Host/Camera/CapturePermissions.h"
 #include "Host/Camera/FileCamera.h"
+#include "Host/Camera/Tests/FakeV4L2Device.h"
+#include "Host/Camera/V4L2Camera.h"
 #include "Host/RunLoop/RunLoop.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
@@ -167,6 +169,38 @@ TEST_F(CameraCaptureTest, PresetsAreChosenByWidthAloneWithTiesKeepingTheSmaller)
     EXPECT_EQ((std::pair<int, int>{0, 0}), cameras.session->preset) << "the high preset";
     EXPECT_EQ((std::vector<std::string>{"Cannot pick capture preset"}), s_Assertions);
     DerudStopCameraCapture(capture);
+}
+
+// A webcam whose sizes are none of the table's, under the player's handler: the report is one
+// line of the log and the camera opens at its largest size instead of ending the app.
+TEST_F(CameraCaptureTest, AWebcamWithoutTableSizesOpensAtItsLargestUnderThePlayersHandler)
+{
+    FakeV4L2Io io;
+    FakeV4L2Node node;
+    node.card = "Odd Webcam";
+    node.formats = {{V4L2_PIX_FMT_YUYV, {{320, 240, {v4l2_fract{1, 30}}}, {800, 600, {v4l2_fract{1, 30}}}}}};
+    io.nodes = {node};
+    host::V4L2CameraBackend webcams(io);
+    host::SetCameraBackend(&webcams);
+    SetHostAssertionHandler(&HostLogAssertion);
+
+    WebCamCaptureState state;
+    void* capture = DerudInitCameraCapture(0, 1280, 720, 0, &state);
+    ASSERT_NE(nullptr, capture);
+    EXPECT_EQ(1, log.Count("Cannot pick capture preset")) << log.Text();
+    ASSERT_EQ(1u, log.Entries().size()) << log.Text();
+    EXPECT_EQ(0u, log.Entries()[0].text.find("Cannot pick capture preset")) << "the message as it stands";
+
+    DerudStartCameraCapture(capture);
+    ASSERT_TRUE(io.Push(std::vector<uint8_t>(800 * 600 * 2, 0x80)));
+    ASSERT_TRUE(io.WaitRequeued(1)) << "the capture thread handed back no buffer";
+    host::RunLoop::Main().RunOnce();
+    int w = 0, h = 0;
+    DerudCameraCaptureExtents(capture, &w, &h);
+    EXPECT_EQ(800, w);
+    EXPECT_EQ(600, h);
+    DerudStopCameraCapture(capture);
+    EXPECT_EQ(1, log.Count("Cannot pick capture preset"));
 }
 
 TEST_F(CameraCaptureTest, FrameRateRangesContainingTheRequestWinAndTheFirstOfEquals)
