@@ -37,6 +37,7 @@ public:
         std::vector<std::pair<int, int>> sizes = {{352, 288}, {640, 480}, {1280, 720}, {1920, 1080}};
         std::vector<host::FrameRateRange> ranges = {host::MakeFrameRateRange({1, 2}, {1, 30}),
                                                     host::MakeFrameRateRange({1, 30}, {1, 60})};
+        bool activeFormat = true;
     };
     class Session : public host::QueuedFrameSession
     {
@@ -55,6 +56,7 @@ public:
             return false;
         }
         void SetPreset(int w, int h) override { preset = {w, h}; }
+        bool HasActiveFormat() override { return m_Device.activeFormat; }
         std::vector<host::FrameRateRange> SupportedFrameRateRanges() override { return m_Device.ranges; }
         void SetActiveFrameDurations(host::FrameDuration min, host::FrameDuration max) override
         {
@@ -226,11 +228,22 @@ TEST_F(CameraCaptureTest, FrameRateRangesContainingTheRequestWinAndTheFirstOfEqu
         EXPECT_EQ(expected.maxFrameDuration.timescale, cameras.session->maxDuration.timescale) << c.fps;
         DerudStopCameraCapture(capture);
     }
-    // Without ranges the rate itself is asked for.
+    EXPECT_TRUE(s_Assertions.empty());
+
+    // Without ranges the rate itself is asked for; an active format that lists none is reported
+    // first, a device without an active format is not.
     cameras.devices[0].ranges.clear();
-    void* capture = Open(1280, 720, 24);
-    EXPECT_EQ(24, cameras.session->minDuration.timescale);
-    DerudStopCameraCapture(capture);
+    for (const bool activeFormat : {true, false})
+    {
+        s_Assertions.clear();
+        cameras.devices[0].activeFormat = activeFormat;
+        void* capture = Open(1280, 720, 24);
+        ASSERT_NE(nullptr, capture);
+        EXPECT_EQ(24, cameras.session->minDuration.timescale) << activeFormat;
+        EXPECT_EQ(activeFormat ? std::vector<std::string>{"Cannot pick frame rate range"} : std::vector<std::string>{},
+                  s_Assertions);
+        DerudStopCameraCapture(capture);
+    }
 }
 
 TEST_F(CameraCaptureTest, ExtentsAreZeroBeforeTheFirstFrameThenTheFramesSize)
