@@ -193,6 +193,14 @@ TEST_F(MoviePlayerTest, ReaderStopsAtTheEndOfItsRangeAndRefusesNetworkAssets)
 
     EXPECT_EQ(nullptr, host::MovieReader::Make(host::MovieAsset::Make("http://example.invalid/movie.mov"), &error));
     EXPECT_FALSE(error.empty());
+
+    // A file gone since its asset loaded.
+    std::shared_ptr<host::MovieAsset> asset = host::MovieAsset::Make(path);
+    ASSERT_TRUE(LoadAndWait(asset)) << "the asset never finished loading";
+    std::remove(path.c_str());
+    error.clear();
+    EXPECT_EQ(nullptr, host::MovieReader::Make(asset, &error));
+    EXPECT_EQ("cannot read " + path + ": No such file or directory", error);
 }
 
 // The reader decodes on its own thread, one frame ahead: frames the caller still holds (even
