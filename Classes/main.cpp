@@ -69,6 +69,7 @@
 #include "Host/GLContext/GLContext.h"
 #include "Host/MoviePlayer/MediaTime.h"
 #include "Host/MoviePlayer/MovieAsset.h"
+#include "Host/MoviePlayer/MovieSound.h"
 #include "Host/Motion/IIOMotion.h"
 #include "Host/DBus/DBus.h"
 #include "Host/DesktopNotifications/DBusDesktopNotifier.h"
@@ -831,6 +832,8 @@ int main(int argc, char** argv)
     std::unique_ptr<host::SdlWindow> window = OpenWindow(options, windowFailed);
     if (windowFailed)
         return 1;
+    // Movies are heard where a person listens; headless they play silently.
+    host::SetMovieSoundOutput(window ? host::MovieSoundOutput::kSpeaker : host::MovieSoundOutput::kNone);
     // The cameras, chosen with the window: the machine's devices only where a person can look.
     host::FileCameraBackend fileCamera(options.cameraFolder);
     host::V4L2CameraBackend deviceCameras;
