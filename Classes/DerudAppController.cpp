@@ -421,7 +421,7 @@ void DerudAppController::createDisplayLink()
 {
     const int interval = (int)(60.0 / (double)DerudGetTargetFPS());
     if (interval < 1)
-        HostReportAssertion("animationFrameInterval >= 1", __FILE__, __LINE__);
+        HostStopOnAssertion("animationFrameInterval >= 1", __FILE__, __LINE__);
     if (!m_DisplayLink)
         m_DisplayLink = std::make_unique<host::DisplayLink>([this] { repaintDisplayLink(); });
     m_DisplayLink->SetFrameInterval(interval);

@@ -60,6 +60,7 @@
 #include "Classes/Derud/MetalHelper.h"
 #include "Classes/Derud/PlayerEngine.h"
 #include "Host/UI/ProcessHeap.h"
+#include "Host/Assert/HostAssert.h"
 #include "Classes/DerudAppController.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Host/Camera/FileCamera.h"
@@ -68,6 +69,7 @@
 #include "Host/GLContext/GLContext.h"
 #include "Host/MoviePlayer/MediaTime.h"
 #include "Host/MoviePlayer/MovieAsset.h"
+#include "Host/MoviePlayer/MovieSound.h"
 #include "Host/Motion/IIOMotion.h"
 #include "Host/DBus/DBus.h"
 #include "Host/DesktopNotifications/DBusDesktopNotifier.h"
@@ -800,6 +802,10 @@ int main(int argc, char** argv)
         }
     }
     SetUpScreenAndBundle(options);
+    // A misuse report is one line of the log, and the operation goes on to its fallback (a
+    // webcam without the capture sizes asked for opens at its largest); the checks nothing can
+    // go on from stop the process themselves.
+    SetHostAssertionHandler(&HostLogAssertion);
 
     // The process entry proper.
     DerudInitTrampoline();
@@ -826,6 +832,8 @@ int main(int argc, char** argv)
     std::unique_ptr<host::SdlWindow> window = OpenWindow(options, windowFailed);
     if (windowFailed)
         return 1;
+    // Movies are heard where a person listens; headless they play silently.
+    host::SetMovieSoundOutput(window ? host::MovieSoundOutput::kSpeaker : host::MovieSoundOutput::kNone);
     // The cameras, chosen with the window: the machine's devices only where a person can look.
     host::FileCameraBackend fileCamera(options.cameraFolder);
     host::V4L2CameraBackend deviceCameras;

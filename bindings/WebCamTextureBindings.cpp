@@ -163,8 +163,8 @@ ScriptingArray* WebCamTexture_CUSTOM_GetPixels(ScriptWebCamTexture self, int x, 
     WebCamTexture* texture = self.GetReference();
     if (texture == nullptr)
         return nullptr;
-    // Negative sizes make an empty array rather than a huge one; a block past the frame reads
-    // nothing (the array stays zero) instead of reading outside it.
+    // Negative sizes make an empty array rather than a huge one. A block past the frame is
+    // refused (and logged) by the block read, and the array stays zero.
     const uint64_t count = blockWidth > 0 && blockHeight > 0 ? uint64_t(blockWidth) * uint64_t(blockHeight) : 0;
     if (count > uint64_t(INT32_MAX) / sizeof(ColorRGBAf))
     {
@@ -179,8 +179,7 @@ ScriptingArray* WebCamTexture_CUSTOM_GetPixels(ScriptWebCamTexture self, int x, 
     }
     const uint8_t* buffer = texture->GetImageBuffer();
     const int width = texture->GetDataWidth(), height = texture->GetDataHeight();
-    const bool inside = x >= 0 && y >= 0 && int64_t(x) + blockWidth <= width && int64_t(y) + blockHeight <= height;
-    if (buffer != nullptr && count > 0 && inside)
+    if (buffer != nullptr && count > 0)
         GetImagePixelBlock<ColorRGBAf>(buffer, width, height, texture->GetBufferTextureFormat(), x, y, blockWidth, blockHeight,
                                        static_cast<ColorRGBAf*>(scripting_array_element_ptr(array, 0, sizeof(ColorRGBAf))));
     return array;

@@ -59,8 +59,9 @@ packages=(
   sox libsndfile1
   # shell: HTTP connections, libcrypto's digests and the tests' TLS server; the save files' AES (libcrypto.so.3)
   libcurl4-openssl-dev libssl-dev
-  # shell: movie playback (probe, decoding, BGRA conversion); the tests write movies with libavcodec
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  # shell: movie playback (probe, decoding, BGRA conversion, the sound resampled for the speaker);
+  # the tests write movies with libavcodec
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   # the movie export asks libx264 (loaded by libavcodec) which instruction sets it detects
   libx264-dev
   # the movie export's checks (ffprobe) and its benchmarks' anchor (the ffmpeg command line)

@@ -87,6 +87,7 @@ bool CameraCaptureController::initCapture(int deviceIndex, int width, int height
     if (!captureSession)
         return false;
     // Frame rate: the requested rate only selects the range; the whole range is allowed.
+    m_HasActiveFormat = captureSession->HasActiveFormat();
     m_Ranges = captureSession->SupportedFrameRateRanges();
     if (const host::FrameRateRange* range = pickFrameRateRange(fps))
         captureSession->SetActiveFrameDurations(range->minFrameDuration, range->maxFrameDuration);
@@ -123,7 +124,7 @@ int CameraCaptureController::pickPresetFromWidth(int width, int)
 
 const host::FrameRateRange* CameraCaptureController::pickFrameRateRange(float fps)
 {
-    if (m_Ranges.empty())
+    if (!m_HasActiveFormat)
         return nullptr;
     const host::FrameRateRange* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
@@ -143,8 +144,9 @@ const host::FrameRateRange* CameraCaptureController::pickFrameRateRange(float fp
     }
     if (!best)
     {
+        // A format that lists no range at all leaves the rate to the output's own duration.
         HostReportAssertion("Cannot pick frame rate range", __FILE__, __LINE__);
-        best = &m_Ranges.front();
+        best = m_Ranges.empty() ? nullptr : &m_Ranges.front();
     }
     return best;
 }
@@ -168,6 +170,7 @@ void CameraCaptureController::stop()
         captureSession->StopRunning();
     captureSession.reset();
     m_Ranges.clear();
+    m_HasActiveFormat = false;
     CMVideoSampling_Uninitialize(&_cmVideoSampling);
 }
 

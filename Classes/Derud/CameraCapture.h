@@ -48,7 +48,8 @@ public:
     void pause();
     void stop();
     int pickPresetFromWidth(int width, int height);
-    // The range chosen for `fps`, or null when the session offers none.
+    // The range chosen for `fps`; null without an active format, or (reported) when the active
+    // format lists no range.
     const host::FrameRateRange* pickFrameRateRange(float fps);
     void captureOutput(const host::CameraFramePtr& frame);
 
@@ -64,6 +65,7 @@ public:
     int presetIndex = kPresetHigh;   // what the session was given
 
 private:
+    bool m_HasActiveFormat = false;
     std::vector<host::FrameRateRange> m_Ranges;
     int m_References = 1;
 };

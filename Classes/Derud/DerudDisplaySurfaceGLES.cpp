@@ -98,10 +98,7 @@ void InitRenderingGLES()
 {
     const int api = DerudSelectedRenderingAPI();
     if (api != apiOpenGLES2 && api != apiOpenGLES3)
-    {
-        HostReportAssertion("api == apiOpenGLES2 || api == apiOpenGLES3", __FILE__, __LINE__);
-        return;
-    }
+        HostStopOnAssertion("api == apiOpenGLES2 || api == apiOpenGLES3", __FILE__, __LINE__);
     if (api == apiOpenGLES2)
     {
         _supportsDiscard = DerudHasRenderingAPIExtension("GL_EXT_discard_framebuffer");
@@ -589,10 +586,9 @@ void PreparePresentGLES(DerudDisplaySurfaceGLES* surface)
     {
         EAGLContextSetCurrentAutoRestore autorestore(static_cast<HostGLContext*>(DerudGetMainScreenContextGLES()));
         if (!surface->systemColorBuffer || !surface->systemDepthBuffer)
-            HostReportAssertion("surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0", __FILE__, __LINE__);
-        else
-            DerudBlitToBackbuffer(surface->resolvedColorBuffer ? surface->resolvedColorBuffer : surface->engineColorBuffer,
-                                  surface->systemColorBuffer, surface->systemDepthBuffer);
+            HostStopOnAssertion("surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0", __FILE__, __LINE__);
+        DerudBlitToBackbuffer(surface->resolvedColorBuffer ? surface->resolvedColorBuffer : surface->engineColorBuffer,
+                              surface->systemColorBuffer, surface->systemDepthBuffer);
     }
     if (_supportsDiscard)
     {

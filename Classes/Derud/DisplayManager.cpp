@@ -78,14 +78,14 @@ DisplayConnection::~DisplayConnection()
 DerudDisplaySurfaceMTL* DisplayConnection::surfaceMTL() const
 {
     if (m_Surface && m_Surface->api != apiMetal)
-        HostReportAssertion("_surface->api == apiMetal", __FILE__, __LINE__);
+        HostStopOnAssertion("_surface->api == apiMetal", __FILE__, __LINE__);
     return static_cast<DerudDisplaySurfaceMTL*>(m_Surface);
 }
 
 DerudDisplaySurfaceGLES* DisplayConnection::surfaceGLES() const
 {
     if (m_Surface && m_Surface->api == apiMetal)
-        HostReportAssertion("_surface->api != apiMetal", __FILE__, __LINE__);
+        HostStopOnAssertion("_surface->api != apiMetal", __FILE__, __LINE__);
     return static_cast<DerudDisplaySurfaceGLES*>(m_Surface);
 }
 

@@ -429,9 +429,9 @@ void PreparePresentMTL(DerudDisplaySurfaceMTL* s)
     if (s->targetColorTexture)
     {
         if (!s->systemColorBuffer || !s->systemDepthBuffer)
-            HostReportAssertion("surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0", __FILE__, __LINE__);
-        else  // multisampled content is already resolved into the target by the engine surface
-            DerudBlitToBackbufferMTL(s->engineColorBuffer, s->systemColorBuffer, s->systemDepthBuffer);
+            HostStopOnAssertion("surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0", __FILE__, __LINE__);
+        // Multisampled content is already resolved into the target by the engine surface.
+        DerudBlitToBackbufferMTL(s->engineColorBuffer, s->systemColorBuffer, s->systemDepthBuffer);
     }
     DerudNotifyFrameResolved();
 }

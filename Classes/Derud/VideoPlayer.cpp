@@ -68,7 +68,7 @@ void VideoPlayer::prepareAsset(const std::shared_ptr<host::MovieAsset>& asset)
                                                     });
     if (!_player)
     {
-        _player = std::make_unique<host::MoviePlayer>(_playerItem);
+        _player = std::make_shared<host::MoviePlayer>(_playerItem);
         _player->SetCurrentItemObserver([this](host::MoviePlayerItem* item) { observeCurrentItem(item); });
         _player->SetAllowsExternalPlayback(false);
         host::NotificationCenter::Default().AddObserver(this, host::kAudioSessionRouteChangeNotification, nullptr,
@@ -125,7 +125,7 @@ bool VideoPlayer::_playWithPrepareBlock(bool (VideoPlayer::*prepare)(VideoPlayer
 
 bool VideoPlayer::attachToView(VideoPlayerView* view)
 {
-    view->setPlayer(_player.get());
+    view->setPlayer(_player);
     return true;
 }
 
@@ -172,15 +172,13 @@ bool VideoPlayer::prepareReader()
     std::string text;
     _reader = host::MovieReader::Make(asset, &text);
     if (!_reader)
-    {
-        // Without a reader there is nothing to decode: the texture path stops here.
         reportError(VideoPlayerError{text, "The movie could not be read."}, "prepareReader");
-        return false;
-    }
-    _reader->SetTimeRange(host::MediaTime::Zero(), _duration);
+    // Without a reader there is nothing to add the output to: that is reported below as well.
+    if (_reader)
+        _reader->SetTimeRange(host::MediaTime::Zero(), _duration);
     _videoOut = std::make_shared<host::MovieReaderVideoOutput>();
     _videoOut->SetAlwaysCopiesSampleData(false);
-    if (!_reader->CanAddOutput(*_videoOut))
+    if (!_reader || !_reader->CanAddOutput(*_videoOut))
     {
         reportErrorWithString("canAddOutput returned false", "prepareReader");
         return false;

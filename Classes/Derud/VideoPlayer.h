@@ -7,6 +7,7 @@
 #include "Classes/Derud/CameraCapture.h"
 #include "Host/MoviePlayer/MoviePlayer.h"
 #include "Host/MoviePlayer/MovieReader.h"
+#include "Host/MoviePlayer/PlayerLayer.h"
 #include "Host/UI/View.h"
 
 // The shell's movie player: loads a movie asynchronously, tells its delegate when it can play,
@@ -37,15 +38,25 @@ public:
     virtual void onPlayerError(const VideoPlayerError* error) = 0;
 };
 
-// A view showing a player's picture (the compositor of this machine draws nothing for it).
+// A view showing a player's picture through its player layer: on each display refresh the frame
+// at the player's time, laid over the view by the layer's gravity. The view holds the player it
+// shows, so a player its owner unloads stays (paused) for as long as a view shows it.
 class VideoPlayerView : public host::View
 {
 public:
-    host::MoviePlayer* player() const { return m_Player; }
-    void setPlayer(host::MoviePlayer* player) { m_Player = player; }
+    explicit VideoPlayerView(const host::Rect& frame = host::Rect()) : host::View(frame), m_Layer(*this) {}
+    host::MoviePlayer* player() const { return m_Player.get(); }
+    // Null stops showing (the view keeps its last picture).
+    void setPlayer(std::shared_ptr<host::MoviePlayer> player)
+    {
+        m_Layer.SetPlayer(player.get());
+        m_Player = std::move(player);
+    }
+    host::PlayerLayer& playerLayer() { return m_Layer; }
 
 private:
-    host::MoviePlayer* m_Player = nullptr;
+    std::shared_ptr<host::MoviePlayer> m_Player;
+    host::PlayerLayer m_Layer;   // after the player: lets go of it first
 };
 
 // Set by every audio route change; the texture path restarts a player the change stopped and
@@ -109,7 +120,7 @@ private:
     void reportErrorWithString(const char* text, const char* category);
 
     std::shared_ptr<host::MoviePlayerItem> _playerItem;
-    std::unique_ptr<host::MoviePlayer> _player;
+    std::shared_ptr<host::MoviePlayer> _player;   // shared with the views it plays into
     std::unique_ptr<host::MovieReader> _reader;
     std::shared_ptr<host::MovieReaderVideoOutput> _videoOut;
     host::MovieSampleBufferPtr _cmSampleBuffer;

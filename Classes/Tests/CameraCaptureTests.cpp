@@ -10,6 +10,8 @@
 #include "Host/Assert/HostAssert.h"
 #include "Host/Camera/CapturePermissions.h"
 #include "Host/Camera/FileCamera.h"
+#include "Host/Camera/Tests/FakeV4L2Device.h"
+#include "Host/Camera/V4L2Camera.h"
 #include "Host/RunLoop/RunLoop.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
@@ -35,6 +37,7 @@ public:
         std::vector<std::pair<int, int>> sizes = {{352, 288}, {640, 480}, {1280, 720}, {1920, 1080}};
         std::vector<host::FrameRateRange> ranges = {host::MakeFrameRateRange({1, 2}, {1, 30}),
                                                     host::MakeFrameRateRange({1, 30}, {1, 60})};
+        bool activeFormat = true;
     };
     class Session : public host::QueuedFrameSession
     {
@@ -53,6 +56,7 @@ public:
             return false;
         }
         void SetPreset(int w, int h) override { preset = {w, h}; }
+        bool HasActiveFormat() override { return m_Device.activeFormat; }
         std::vector<host::FrameRateRange> SupportedFrameRateRanges() override { return m_Device.ranges; }
         void SetActiveFrameDurations(host::FrameDuration min, host::FrameDuration max) override
         {
@@ -169,6 +173,38 @@ TEST_F(CameraCaptureTest, PresetsAreChosenByWidthAloneWithTiesKeepingTheSmaller)
     DerudStopCameraCapture(capture);
 }
 
+// A webcam whose sizes are none of the table's, under the player's handler: the report is one
+// line of the log and the camera opens at its largest size instead of ending the app.
+TEST_F(CameraCaptureTest, AWebcamWithoutTableSizesOpensAtItsLargestUnderThePlayersHandler)
+{
+    FakeV4L2Io io;
+    FakeV4L2Node node;
+    node.card = "Odd Webcam";
+    node.formats = {{V4L2_PIX_FMT_YUYV, {{320, 240, {v4l2_fract{1, 30}}}, {800, 600, {v4l2_fract{1, 30}}}}}};
+    io.nodes = {node};
+    host::V4L2CameraBackend webcams(io);
+    host::SetCameraBackend(&webcams);
+    SetHostAssertionHandler(&HostLogAssertion);
+
+    WebCamCaptureState state;
+    void* capture = DerudInitCameraCapture(0, 1280, 720, 0, &state);
+    ASSERT_NE(nullptr, capture);
+    EXPECT_EQ(1, log.Count("Cannot pick capture preset")) << log.Text();
+    ASSERT_EQ(1u, log.Entries().size()) << log.Text();
+    EXPECT_EQ(0u, log.Entries()[0].text.find("Cannot pick capture preset")) << "the message as it stands";
+
+    DerudStartCameraCapture(capture);
+    ASSERT_TRUE(io.Push(std::vector<uint8_t>(800 * 600 * 2, 0x80)));
+    ASSERT_TRUE(io.WaitRequeued(1)) << "the capture thread handed back no buffer";
+    host::RunLoop::Main().RunOnce();
+    int w = 0, h = 0;
+    DerudCameraCaptureExtents(capture, &w, &h);
+    EXPECT_EQ(800, w);
+    EXPECT_EQ(600, h);
+    DerudStopCameraCapture(capture);
+    EXPECT_EQ(1, log.Count("Cannot pick capture preset"));
+}
+
 TEST_F(CameraCaptureTest, FrameRateRangesContainingTheRequestWinAndTheFirstOfEquals)
 {
     const struct
@@ -192,11 +228,22 @@ TEST_F(CameraCaptureTest, FrameRateRangesContainingTheRequestWinAndTheFirstOfEqu
         EXPECT_EQ(expected.maxFrameDuration.timescale, cameras.session->maxDuration.timescale) << c.fps;
         DerudStopCameraCapture(capture);
     }
-    // Without ranges the rate itself is asked for.
+    EXPECT_TRUE(s_Assertions.empty());
+
+    // Without ranges the rate itself is asked for; an active format that lists none is reported
+    // first, a device without an active format is not.
     cameras.devices[0].ranges.clear();
-    void* capture = Open(1280, 720, 24);
-    EXPECT_EQ(24, cameras.session->minDuration.timescale);
-    DerudStopCameraCapture(capture);
+    for (const bool activeFormat : {true, false})
+    {
+        s_Assertions.clear();
+        cameras.devices[0].activeFormat = activeFormat;
+        void* capture = Open(1280, 720, 24);
+        ASSERT_NE(nullptr, capture);
+        EXPECT_EQ(24, cameras.session->minDuration.timescale) << activeFormat;
+        EXPECT_EQ(activeFormat ? std::vector<std::string>{"Cannot pick frame rate range"} : std::vector<std::string>{},
+                  s_Assertions);
+        DerudStopCameraCapture(capture);
+    }
 }
 
 TEST_F(CameraCaptureTest, ExtentsAreZeroBeforeTheFirstFrameThenTheFramesSize)

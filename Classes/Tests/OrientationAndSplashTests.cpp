@@ -46,17 +46,20 @@ TEST(ShellOrientation, TransformsAndTheOrientationsTheyLeadTo)
     EXPECT_EQ(1, OrientationAfterTransform(4, TransformBetweenOrientations(4, 1)));
 }
 
-TEST(ShellOrientation, UnhandledOrientationsArePrintedAndOddAnglesAreAssertions)
+TEST(ShellOrientation, UnhandledOrientationsArePrinted)
 {
     testing::internal::CaptureStdout();
     EXPECT_EQ(5, OrientationAfterTransform(5, AffineTransformRotation(M_PI_2)));
     EXPECT_EQ("rotation unhandled: 90\n", testing::internal::GetCapturedStdout());
-    AssertionReports().clear();
+}
+
+// An angle off the quarter turns stops the process, even under a handler that returns.
+TEST(ShellOrientationDeathTest, OddAnglesStopTheProcess)
+{
     SetHostAssertionHandler(&RecordAssertion);
-    EXPECT_EQ(2, OrientationAfterTransform(2, AffineTransformRotation(M_PI / 4)));
+    EXPECT_DEATH(OrientationAfterTransform(2, AffineTransformRotation(M_PI / 4)),
+                 "Assertion failure: rotDeg == 0 .. rotDeg == 90 .. rotDeg == -90 .. rotDeg == 180 .. rotDeg == -180");
     SetHostAssertionHandler(nullptr);
-    ASSERT_EQ(1u, AssertionReports().size());
-    EXPECT_EQ("rotDeg == 0 || rotDeg == 90 || rotDeg == -90 || rotDeg == 180 || rotDeg == -180", AssertionReports()[0]);
 }
 
 TEST(ShellOrientation, OrientViewTurnsA320By480ViewFromPortraitToLandscapeLeft)

@@ -118,6 +118,56 @@ TEST_F(VideoPlayerTest, LoadsThenReportsReadyWithSizeAndDuration)
     EXPECT_FALSE(player.isPlaying());
 }
 
+// The view shows the player through its layer: the frame at the player's time on each display
+// refresh, in the layer's picture view; it keeps showing the (paused) player once unloaded.
+TEST_F(VideoPlayerTest, AViewShowsThePlayersPictureThroughItsLayer)
+{
+    LoadReady(path);
+    VideoPlayerView view(host::MakeRect(0, 0, 128, 96));
+    ASSERT_TRUE(player.playToView(&view));
+    host::View& picture = view.playerLayer().GetPictureView();
+    EXPECT_EQ(&view, picture.GetSuperview());
+    host::ManualRefreshClock refresh;
+    clock.Advance(0.25);
+    host::RunLoop::Main().RunRefresh(refresh);
+    std::shared_ptr<const host::Image> shown = picture.GetImage();
+    ASSERT_TRUE(shown) << "the frame at the player's time";
+    EXPECT_EQ(64, shown->width);
+    EXPECT_EQ(48, shown->height);
+    EXPECT_EQ((host::MakeRect(0, 0, 128, 96)), picture.GetFrame()) << "laid out by the layer's gravity";
+
+    clock.Advance(0.5);
+    host::RunLoop::Main().RunRefresh(refresh);
+    EXPECT_NE(shown, picture.GetImage()) << "a later frame as the time passes";
+
+    host::MoviePlayer* shownPlayer = view.player();
+    player.unloadPlayer();
+    EXPECT_EQ(shownPlayer, view.player()) << "the view keeps the player it shows";
+    EXPECT_EQ(0.0f, shownPlayer->GetRate());
+    host::RunLoop::Main().RunRefresh(refresh);
+    view.setPlayer(nullptr);
+    EXPECT_EQ(nullptr, view.player());
+}
+
+// A reader that cannot be made is reported, and the steps after it go on to report that the
+// output could not be added: the delegate hears both.
+TEST_F(VideoPlayerTest, AReaderThatCannotBeMadeIsReportedAndTheOutputAfterIt)
+{
+    LoadReady(path);
+    std::remove(path.c_str());
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(player.playToTexture());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ("[prepareReader]Error: cannot read " + path + ": No such file or directory\n"
+              "The movie could not be read.\n"
+              "[prepareReader]Error: canAddOutput returned false\n",
+              out);
+    EXPECT_EQ((std::vector<std::string>{"error: cannot read " + path + ": No such file or directory", "error"}),
+              delegate.events);
+    EXPECT_EQ(0, player.curFrameTexture());
+    EXPECT_FALSE(player.isPlaying());
+}
+
 TEST_F(VideoPlayerTest, TextureFollowsThePlayerClockSkippingPassedFrames)
 {
     LoadReady(path);

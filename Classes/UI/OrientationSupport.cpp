@@ -75,10 +75,7 @@ int OrientationAfterTransform(int orientation, const AffineTransform& transform)
     if (rotDeg == 0)
         return orientation;
     if (rotDeg != 90 && rotDeg != -90 && rotDeg != 180 && rotDeg != -180)
-    {
-        HostReportAssertion("rotDeg == 0 || rotDeg == 90 || rotDeg == -90 || rotDeg == 180 || rotDeg == -180", __FILE__, __LINE__);
-        return orientation;
-    }
+        HostStopOnAssertion("rotDeg == 0 || rotDeg == 90 || rotDeg == -90 || rotDeg == 180 || rotDeg == -180", __FILE__, __LINE__);
     if (orientation < 1 || orientation > 4)
     {
         std::printf("rotation unhandled: %d\n", rotDeg);

@@ -65,9 +65,10 @@ struct GcInvocation
     void* target = nullptr;
 };
 
-// Where results go. The default reaches no script method yet (the script records of the social
-// platform are not bound), as a build without them answers; tests install a recorder. Called on
-// the main thread (queued results) or a framework thread (direct ones, attached).
+// Where results go: the script bindings install the sink that calls the script methods when they
+// register (bindings/GameCenterBindings.cpp); until then, and in a build without them, results
+// reach no script method. Tests install a recorder. Called on the main thread (queued results)
+// or a framework thread (direct ones, attached).
 struct GameCenterScriptSink
 {
     void (*invoke)(const GcInvocation& invocation);

@@ -84,7 +84,11 @@ public:
     virtual bool CanSetPreset(int width, int height) = 0;
     // The size to capture; 0 x 0 asks for the device's largest.
     virtual void SetPreset(int width, int height) = 0;
-    // The frame-rate ranges of the active format (the preset's, else the device's current one).
+    // Whether the session has an active format (the preset's size, else the device's current
+    // one); false for a device that lists no size it can capture in.
+    virtual bool HasActiveFormat() = 0;
+    // The frame-rate ranges of the active format; empty without one, or when its driver lists
+    // no frame intervals.
     virtual std::vector<FrameRateRange> SupportedFrameRateRanges() = 0;
     // The frame durations to run at (the whole range is allowed; the minimum one is asked for).
     virtual void SetActiveFrameDurations(FrameDuration minDuration, FrameDuration maxDuration) = 0;

@@ -127,6 +127,7 @@ public:
         m_Width = width > 0 && height > 0 ? width : kDefaultWidth;
         m_Height = width > 0 && height > 0 ? height : kDefaultHeight;
     }
+    bool HasActiveFormat() override { return true; }
     std::vector<FrameRateRange> SupportedFrameRateRanges() override
     {
         return {MakeFrameRateRange({1, 1}, {1, 30}), MakeFrameRateRange({1, 30}, {1, 60})};

@@ -217,6 +217,7 @@ public:
         m_Height = height;
         m_PresetAsked = true;
     }
+    bool HasActiveFormat() override { return Active() != nullptr; }
     std::vector<FrameRateRange> SupportedFrameRateRanges() override
     {
         const V4L2FrameSize* active = Active();

@@ -12,9 +12,11 @@ namespace
 FFmpegLibraryHandles OpenHandles()
 {
     FFmpegLibraryHandles handles;
-    // avutil first: each of the others needs it (and avformat needs avcodec).
+    // avutil first: each of the others needs it (and avcodec needs swresample, avformat avcodec).
     void* const avutil = dlopen(DERUD_FFMPEG_SONAME(avutil, LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
-    void* const swscale = avutil ? dlopen(DERUD_FFMPEG_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL) : nullptr;
+    void* const swresample =
+        avutil ? dlopen(DERUD_FFMPEG_SONAME(swresample, LIBSWRESAMPLE_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL) : nullptr;
+    void* const swscale = swresample ? dlopen(DERUD_FFMPEG_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL) : nullptr;
     void* const avcodec = swscale ? dlopen(DERUD_FFMPEG_SONAME(avcodec, LIBAVCODEC_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL) : nullptr;
     void* const avformat = avcodec ? dlopen(DERUD_FFMPEG_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL) : nullptr;
     if (avformat == nullptr)
@@ -24,6 +26,7 @@ FFmpegLibraryHandles OpenHandles()
         return handles;
     }
     handles.avutil = avutil;
+    handles.swresample = swresample;
     handles.swscale = swscale;
     handles.avcodec = avcodec;
     handles.avformat = avformat;

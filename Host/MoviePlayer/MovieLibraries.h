@@ -6,6 +6,8 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -21,6 +23,8 @@ namespace host
     F(avutil, av_frame_alloc)                 \
     F(avutil, av_frame_free)                  \
     F(avutil, av_frame_unref)                 \
+    F(avutil, av_channel_layout_default)      \
+    F(avutil, av_channel_layout_uninit)       \
     F(avcodec, av_packet_alloc)               \
     F(avcodec, av_packet_free)                \
     F(avcodec, av_packet_unref)               \
@@ -32,10 +36,17 @@ namespace host
     F(avcodec, avcodec_open2)                 \
     F(avcodec, avcodec_send_packet)           \
     F(avcodec, avcodec_receive_frame)         \
+    F(avcodec, avcodec_flush_buffers)         \
     F(avformat, avformat_open_input)          \
     F(avformat, avformat_find_stream_info)    \
     F(avformat, avformat_close_input)         \
     F(avformat, av_read_frame)                \
+    F(avformat, av_seek_frame)                \
+    F(swresample, swr_alloc_set_opts2)        \
+    F(swresample, swr_init)                   \
+    F(swresample, swr_free)                   \
+    F(swresample, swr_convert)                \
+    F(swresample, swr_get_out_samples)        \
     F(swscale, sws_getCachedContext)          \
     F(swscale, sws_getCoefficients)           \
     F(swscale, sws_setColorspaceDetails)      \
@@ -55,7 +66,7 @@ struct MovieLibraries
 // life of the process.
 const MovieLibraries* OpenMovieLibraries(std::string* error);
 
-// FFmpeg's four libraries, of the major versions the code was compiled against (another major
+// FFmpeg's five libraries, of the major versions the code was compiled against (another major
 // version has another interface), opened once for the process by the first call (any thread)
 // in the order they need each other. Every set of functions over them (the movies', the
 // encoder's) looks its functions up in these handles. All null when they cannot be opened, with
@@ -63,6 +74,7 @@ const MovieLibraries* OpenMovieLibraries(std::string* error);
 struct FFmpegLibraryHandles
 {
     void* avutil = nullptr;
+    void* swresample = nullptr;
     void* swscale = nullptr;
     void* avcodec = nullptr;
     void* avformat = nullptr;

@@ -22,12 +22,6 @@ void MoviePlayerItem::SetStatusObserver(std::function<void(int)> observer)
         m_StatusObserver(m_Status);
 }
 
-float MoviePlayerItem::GetAudioVolume(int trackID) const
-{
-    const auto found = m_Volumes.find(trackID);
-    return found == m_Volumes.end() ? 1.0f : found->second;
-}
-
 void MoviePlayerItem::SetStatus(int status, const std::string& error)
 {
     if (m_Status == status)
@@ -50,6 +44,7 @@ MoviePlayer::MoviePlayer(std::shared_ptr<MoviePlayerItem> item)
 MoviePlayer::~MoviePlayer()
 {
     *m_Self = nullptr;
+    m_Sound.reset();
     RunLoop::Main().RemoveDisplayLink(&m_EndCheck);
 }
 
@@ -70,6 +65,8 @@ void MoviePlayer::ReplaceCurrentItem(std::shared_ptr<MoviePlayerItem> item)
 
 void MoviePlayer::TakeItem(std::shared_ptr<MoviePlayerItem> item)
 {
+    m_Sound.reset();
+    m_SoundTried = false;
     m_Item = std::move(item);
     m_Rate = 0.0f;
     m_BaseSeconds = 0.0;
@@ -88,6 +85,10 @@ void MoviePlayer::TakeItem(std::shared_ptr<MoviePlayerItem> item)
             item->SetStatus(MoviePlayerItem::kStatusReadyToPlay, std::string());
         else
             item->SetStatus(MoviePlayerItem::kStatusFailed, error.empty() ? "The item cannot be played" : error);
+        // A play asked for before the item was ready is heard now (an observer may have let the
+        // player go, or replaced its item).
+        if (*self != nullptr && (*self)->m_Item == item)
+            (*self)->UpdateSound();
     });
 }
 
@@ -106,6 +107,7 @@ void MoviePlayer::SetRate(float rate)
     m_BaseSeconds = ElapsedSeconds();
     m_ClockAtBase = GetMediaClock().Now();
     m_Rate = rate;
+    UpdateSound();
 }
 
 void MoviePlayer::SeekTo(MediaTime time)
@@ -113,6 +115,27 @@ void MoviePlayer::SeekTo(MediaTime time)
     m_BaseSeconds = std::max(0.0, time.Seconds());
     m_ClockAtBase = GetMediaClock().Now();
     m_BaseSeconds = ElapsedSeconds();   // clamped to the item
+    UpdateSound();
+}
+
+void MoviePlayer::UpdateSound()
+{
+    if (!m_Item || m_Item->GetStatus() != MoviePlayerItem::kStatusReadyToPlay)
+        return;
+    // Sound is played at the natural speed only: other rates are silent.
+    if (m_Rate != 1.0f)
+    {
+        if (m_Sound)
+            m_Sound->Pause();
+        return;
+    }
+    if (!m_Sound && !m_SoundTried)
+    {
+        m_SoundTried = true;
+        m_Sound = MovieSound::Make(*m_Item->GetAsset(), m_Item->GetAudioMix());
+    }
+    if (m_Sound)
+        m_Sound->Play(ElapsedSeconds());
 }
 
 void MoviePlayer::CheckForEnd()

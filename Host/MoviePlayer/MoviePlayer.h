@@ -1,12 +1,12 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "Host/MoviePlayer/MediaTime.h"
 #include "Host/MoviePlayer/MovieAsset.h"
+#include "Host/MoviePlayer/MovieSound.h"
 #include "Host/RunLoop/RunLoop.h"
 
 // Players of movie assets. An item of a loaded asset becomes ready (status 1) on the main loop's
@@ -15,7 +15,8 @@
 // at the item's duration: on the first display refresh past the end the player stops (rate 0)
 // and queues kPlayerItemDidPlayToEndTimeNotification (sender: the item) on the main queue.
 //
-// No sound leaves this machine's players: the item keeps its audio mix (volumes by track).
+// While a player plays at rate 1 its item's sound plays too (MovieSound.h), at the item's audio
+// mix (a volume per track); paused, at another rate, or without an output it is silent.
 //
 // Observers are told at once of the current value (the platform's "initial" option) and then of
 // each change. Main thread only.
@@ -44,9 +45,11 @@ public:
 
     // Null removes it.
     void SetStatusObserver(std::function<void(int status)> observer);
-    void SetAudioVolume(int trackID, float volume) { m_Volumes[trackID] = volume; }
+    // A change is heard from the sound's next block on.
+    void SetAudioVolume(int trackID, float volume) { m_Mix->SetVolume(trackID, volume); }
     // 1 for tracks without a mix entry.
-    float GetAudioVolume(int trackID) const;
+    float GetAudioVolume(int trackID) const { return m_Mix->GetVolume(trackID); }
+    std::shared_ptr<const MovieAudioMix> GetAudioMix() const { return m_Mix; }
 
 private:
     friend class MoviePlayer;
@@ -56,7 +59,7 @@ private:
     int m_Status = kStatusUnknown;
     std::string m_Error;
     std::function<void(int)> m_StatusObserver;
-    std::map<int, float> m_Volumes;
+    std::shared_ptr<MovieAudioMix> m_Mix = std::make_shared<MovieAudioMix>();   // read by the sound's thread
 };
 
 class MoviePlayer
@@ -85,6 +88,8 @@ private:
     void TakeItem(std::shared_ptr<MoviePlayerItem> item);
     double ElapsedSeconds() const;
     void CheckForEnd();
+    // The sound follows the rate and the time: made on the first play of a ready item.
+    void UpdateSound();
 
     std::shared_ptr<MoviePlayerItem> m_Item;
     std::function<void(MoviePlayerItem*)> m_ItemObserver;
@@ -93,6 +98,8 @@ private:
     double m_ClockAtBase = 0.0;   // the media clock then
     bool m_AllowsExternalPlayback = true;
     DisplayLink m_EndCheck;
+    std::unique_ptr<MovieSound> m_Sound;
+    bool m_SoundTried = false;   // for the current item
     // Cleared by the destructor: readiness is queued on the main loop.
     std::shared_ptr<MoviePlayer*> m_Self;
 };

@@ -1,6 +1,10 @@
 #include "Host/MoviePlayer/MovieReader.h"
 
 #include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "Host/MoviePlayer/MovieFile.h"
 
@@ -22,6 +26,14 @@ std::unique_ptr<MovieReader> MovieReader::Make(std::shared_ptr<MovieAsset> asset
     if (!asset || !asset->IsFileURL())
     {
         *error = "the asset names no file";
+        return nullptr;
+    }
+    // The reader reads the file as it is now: one gone (or locked away) since the asset loaded
+    // has nothing to read.
+    const std::string path = asset->GetLocation();
+    if (access(path.c_str(), R_OK) != 0)
+    {
+        *error = "cannot read " + path + ": " + std::strerror(errno);
         return nullptr;
     }
     return std::unique_ptr<MovieReader>(new MovieReader(std::move(asset)));

@@ -56,7 +56,8 @@ public:
         kStatusCancelled = 4,
     };
 
-    // A reader of a loaded asset; null with the reason when the asset names no file.
+    // A reader of a loaded asset; null with the reason when the asset names no file, or a file
+    // that cannot be read (any more).
     static std::unique_ptr<MovieReader> Make(std::shared_ptr<MovieAsset> asset, std::string* error);
     ~MovieReader();
 

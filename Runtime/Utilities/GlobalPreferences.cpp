@@ -1,5 +1,7 @@
 #include "Runtime/Utilities/GlobalPreferences.h"
 
+#include <algorithm>
+
 #include "Runtime/Utilities/InMemoryPreferencesStore.h"
 
 namespace
@@ -12,6 +14,13 @@ InMemoryPreferencesStore& DefaultStore()
 }
 
 GlobalPreferencesStore* s_Store = nullptr;
+}
+
+std::string PlayerPreferenceKey(const std::string& key)
+{
+    std::string stored = key;
+    std::replace(stored.begin(), stored.end(), '@', '_');
+    return stored;
 }
 
 GlobalPreferencesStore& GetGlobalPreferencesStore()

@@ -42,6 +42,10 @@ public:
     }
 };
 
+// The key a store keeps a preference under: every "@" becomes "_", so keys that differ only there
+// name one preference. Every store applies it on every operation.
+std::string PlayerPreferenceKey(const std::string& key);
+
 // The store in use (never null). The caller keeps ownership of a store it installs and must
 // keep it alive until another is installed; null brings back the built-in in-memory store.
 GlobalPreferencesStore& GetGlobalPreferencesStore();

@@ -23,7 +23,7 @@ bool PreferenceValue::operator==(const PreferenceValue& other) const
 
 const PreferenceValue* InMemoryPreferencesStore::Find(const std::string& key, PreferenceValue::Kind kind) const
 {
-    const auto found = m_Values.find(key);
+    const auto found = m_Values.find(PlayerPreferenceKey(key));
     return found != m_Values.end() && found->second.kind == kind ? &found->second : nullptr;
 }
 
@@ -53,10 +53,11 @@ bool InMemoryPreferencesStore::TryGetFloat(const std::string& key, float& out)
 
 void InMemoryPreferencesStore::Store(const std::string& key, const PreferenceValue& value)
 {
-    auto found = m_Values.find(key);
+    const std::string stored = PlayerPreferenceKey(key);
+    auto found = m_Values.find(stored);
     if (found != m_Values.end() && found->second == value)
         return;
-    m_Values[key] = value;
+    m_Values[stored] = value;
     m_Changed = true;
 }
 
@@ -86,7 +87,7 @@ void InMemoryPreferencesStore::SetFloat(const std::string& key, float value)
 
 void InMemoryPreferencesStore::DeleteKey(const std::string& key)
 {
-    if (m_Values.erase(key) != 0)
+    if (m_Values.erase(PlayerPreferenceKey(key)) != 0)
         m_Changed = true;
 }
 

@@ -28,8 +28,9 @@ struct PreferenceValue
 typedef std::map<std::string, PreferenceValue> PreferenceEntries;
 
 // A global preferences store that lives in memory only: the default before the platform's
-// player preferences are installed, and the store of tests. Every change marks the store changed
-// until the next Sync. One thread at a time.
+// player preferences are installed, and the store of tests. Keys are kept as PlayerPreferenceKey
+// makes them, as the lasting store keeps them. Every change marks the store changed until the
+// next Sync. One thread at a time.
 class InMemoryPreferencesStore : public GlobalPreferencesStore
 {
 public:
@@ -39,13 +40,14 @@ public:
     void SetString(const std::string& key, const std::string& value) override;
     void SetInt(const std::string& key, int32_t value) override;
     void SetFloat(const std::string& key, float value) override;
-    bool HasKey(const std::string& key) override { return m_Values.count(key) != 0; }
+    bool HasKey(const std::string& key) override { return m_Values.count(PlayerPreferenceKey(key)) != 0; }
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
     // Nothing lasts beyond the process: only forgets the changed mark.
     bool Sync() override;
 
     void Clear() { DeleteAll(); }
+    // By stored key.
     const PreferenceEntries& GetEntries() const { return m_Values; }
     bool IsChanged() const { return m_Changed; }
 

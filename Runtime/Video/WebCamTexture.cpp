@@ -59,7 +59,7 @@ WebCamTexture::~WebCamTexture()
         GetCameraCaptureServices().stopCameraCapture(m_CaptureState->cameraHandle);
     delete m_CaptureState;
     if (m_CopiedFrame)
-        DERUD_FREE(kMemTexture, m_CopiedFrame);
+        DERUD_FREE(GetMemoryLabel(), m_CopiedFrame);
 }
 
 void WebCamTexture::GetDeviceNames(std::vector<WebCamDeviceEntry>& devices)
@@ -149,7 +149,7 @@ void WebCamTexture::Stop()
         m_CaptureState = nullptr;
         m_IsRunning = false;
         if (m_CopiedFrame)
-            DERUD_FREE(kMemTexture, m_CopiedFrame);
+            DERUD_FREE(GetMemoryLabel(), m_CopiedFrame);
         m_CopiedFrame = nullptr;
     }
     m_IsPlaying = false;
@@ -195,8 +195,8 @@ uint8_t* WebCamTexture::GetImageBuffer() const
         self->m_DataWidth = width;
         self->m_DataHeight = height;
         if (m_CopiedFrame)
-            DERUD_FREE(kMemTexture, m_CopiedFrame);
-        self->m_CopiedFrame = static_cast<uint8_t*>(DERUD_MALLOC_ALIGNED(kMemTexture, size_t(width) * size_t(height) * 4, 16));
+            DERUD_FREE(GetMemoryLabel(), m_CopiedFrame);
+        self->m_CopiedFrame = static_cast<uint8_t*>(DERUD_MALLOC_ALIGNED(GetMemoryLabel(), size_t(width) * size_t(height) * 4, 16));
     }
     shell.cameraCaptureReadToMemory(m_CaptureState->cameraHandle, m_CopiedFrame, m_DataWidth, m_DataHeight);
     m_CaptureState->frameCopied = true;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Host/Assert/HostAssert.h"
+#include "Host/Log/Tests/ScopedHostLogCapture.h"
 
 namespace
 {
@@ -21,9 +22,31 @@ TEST(HostAssert, InstalledHandlerReceivesReportsAndTheDefaultComesBack)
     EXPECT_EQ(&Record, SetHostAssertionHandler(nullptr));
 }
 
+TEST(HostAssert, ThePlayersHandlerLogsTheMessageAsItStandsAndReturns)
+{
+    ScopedHostLogCapture log;
+    EXPECT_EQ(nullptr, SetHostAssertionHandler(&HostLogAssertion));
+    // Each report returns: the second one is reached.
+    HostReportAssertion("Cannot pick capture preset", "CameraCapture.cpp", 120);
+    HOST_ASSERT_MSG(false, "Cannot pick frame rate range");
+    EXPECT_EQ((std::vector<std::string>{"Cannot pick capture preset", "Cannot pick frame rate range"}), log.GetLines());
+    EXPECT_EQ(&HostLogAssertion, SetHostAssertionHandler(nullptr));
+}
+
 TEST(HostAssertDeathTest, DefaultHandlerLogsAndAborts)
 {
     EXPECT_DEATH(HostReportAssertion("bad UIInterfaceOrientation provided", "file.cpp", 7),
                  "Assertion failure: bad UIInterfaceOrientation provided \\(file.cpp:7\\)");
+}
+
+TEST(HostAssertDeathTest, StopsEndTheProcessWhateverHandlerReturns)
+{
+    for (HostAssertionHandler handler : {&Record, &HostLogAssertion})
+    {
+        SetHostAssertionHandler(handler);
+        EXPECT_DEATH(HostStopOnAssertion("_surface->api != apiMetal", "DisplayManager.cpp", 88),
+                     "Assertion failure: _surface->api != apiMetal \\(DisplayManager.cpp:88\\)");
+    }
+    SetHostAssertionHandler(nullptr);
 }
 }

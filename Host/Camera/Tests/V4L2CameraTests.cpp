@@ -137,6 +137,30 @@ TEST_F(V4L2CameraTest, RateRangesComeFromTheActiveSizesIntervals)
     EXPECT_FLOAT_EQ(60.0f, ranges[0].maxFrameRate);
     EXPECT_EQ(60, ranges[0].minFrameDuration.timescale);
     EXPECT_EQ(2, ranges[0].maxFrameDuration.timescale);
+    EXPECT_TRUE(session->HasActiveFormat());
+}
+
+TEST_F(V4L2CameraTest, ASizeWithoutIntervalsIsAnActiveFormatWithoutRanges)
+{
+    io.nodes = {CaptureNode("No Intervals", {{V4L2_PIX_FMT_YUYV, {{640, 480, {}}}}}),
+                CaptureNode("Grey Only", {{V4L2_PIX_FMT_GREY, {{640, 480, {Per(30)}}}}})};
+    host::V4L2CameraBackend backend(io);
+    ASSERT_EQ(2, backend.DeviceCount());
+    const struct
+    {
+        int device;
+        bool active;
+    } cases[] = {{0, true}, {1, false}};
+    for (const auto& c : cases)
+    {
+        CameraOpenResult result;
+        auto session = backend.Open(c.device, result);
+        ASSERT_TRUE(session) << c.device;
+        EXPECT_EQ(c.active, session->HasActiveFormat()) << c.device;
+        EXPECT_TRUE(session->SupportedFrameRateRanges().empty()) << c.device;
+        session->SetPreset(0, 0);
+        EXPECT_EQ(c.active, session->HasActiveFormat()) << c.device << " at its largest";
+    }
 }
 
 // A 4 x 2 YUYV frame with 8 bytes of row padding: white, black, then mid grey, black.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Host/Audio/AudioDevices.h"
 #include "Host/MoviePlayer/MoviePlayer.h"
 #include "Host/MoviePlayer/MovieReader.h"
 #include "Host/MoviePlayer/Tests/LoadAndWait.h"
@@ -193,6 +194,14 @@ TEST_F(MoviePlayerTest, ReaderStopsAtTheEndOfItsRangeAndRefusesNetworkAssets)
 
     EXPECT_EQ(nullptr, host::MovieReader::Make(host::MovieAsset::Make("http://example.invalid/movie.mov"), &error));
     EXPECT_FALSE(error.empty());
+
+    // A file gone since its asset loaded.
+    std::shared_ptr<host::MovieAsset> asset = host::MovieAsset::Make(path);
+    ASSERT_TRUE(LoadAndWait(asset)) << "the asset never finished loading";
+    std::remove(path.c_str());
+    error.clear();
+    EXPECT_EQ(nullptr, host::MovieReader::Make(asset, &error));
+    EXPECT_EQ("cannot read " + path + ": No such file or directory", error);
 }
 
 // The reader decodes on its own thread, one frame ahead: frames the caller still holds (even
@@ -272,6 +281,124 @@ TEST_F(MoviePlayerTest, PlayerTimeRunsOnTheClockAndTheEndIsPostedOnce)
     EXPECT_EQ(1, ends);
     EXPECT_EQ(0.0f, player.GetRate());
     host::NotificationCenter::Default().RemoveObserver(this);
+}
+
+// The sound of a movie with two stereo tone tracks on a test speaker at the movie's own rate
+// (so the samples arrive as the file holds them): the item's volumes per track, pause, resume
+// where it stood, a seek, the end, other rates; the output goes with the player.
+class MovieSoundTest : public MoviePlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        MoviePlayerTest::SetUp();
+        tone = TempPath("tone.mov");
+        ASSERT_TRUE(WriteTestMovie(tone, 20, 10, 64, 48, 2, AV_CODEC_ID_MJPEG, 2, 441));
+        HostAudio::SetBackend(&speaker);
+        host::SetMovieSoundOutput(host::MovieSoundOutput::kSpeaker);
+    }
+    void TearDown() override
+    {
+        host::SetMovieSoundOutput(host::MovieSoundOutput::kNone);
+        HostAudio::SetBackend(nullptr);
+        std::remove(tone.c_str());
+        MoviePlayerTest::TearDown();
+    }
+    // A ready item of the tone movie.
+    std::shared_ptr<host::MoviePlayerItem> ReadyItem(std::unique_ptr<host::MoviePlayer>& player)
+    {
+        std::shared_ptr<host::MovieAsset> asset = host::MovieAsset::Make(tone);
+        EXPECT_TRUE(LoadAndWait(asset)) << "the asset never finished loading";
+        auto item = std::make_shared<host::MoviePlayerItem>(asset);
+        player = std::make_unique<host::MoviePlayer>(item);
+        host::RunLoop::Main().RunOnce();
+        EXPECT_EQ(host::MoviePlayerItem::kStatusReadyToPlay, item->GetStatus());
+        return item;
+    }
+    std::vector<float> Pull(size_t frames, int device = 0)
+    {
+        EXPECT_TRUE(speaker.Pump(device, frames)) << "no output open";
+        return speaker.TakePulled(device);
+    }
+    // The largest difference from the tone at `gain` of stereo frames from movie frame `first` on
+    // (silence past `toneFrames` of them).
+    static float ToneError(const std::vector<float>& got, int64_t first, float gain, size_t toneFrames = SIZE_MAX)
+    {
+        float worst = 0.0f;
+        for (size_t i = 0; i < got.size(); ++i)
+        {
+            const size_t n = i / 2;
+            const float expected = n < toneFrames ? gain * TestMovieTone(441, first + (int64_t)n, (int)(i % 2)) / 32768.0f : 0.0f;
+            worst = std::max(worst, std::fabs(expected - got[i]));
+        }
+        return worst;
+    }
+
+    HostAudio::TestBackend speaker;
+    std::string tone;
+};
+
+TEST_F(MovieSoundTest, TracksPlayAtTheItemsVolumesAndFollowThePlayer)
+{
+    speaker.AddOutputDevice("Speaker", 2, 44100);
+    {
+        std::unique_ptr<host::MoviePlayer> player;
+        std::shared_ptr<host::MoviePlayerItem> item = ReadyItem(player);
+        EXPECT_FALSE(speaker.Pump(0, 1)) << "nothing is opened before the first play";
+        item->SetAudioVolume(2, 0.25f);
+        item->SetAudioVolume(3, 0.0f);
+        player->Play();
+        EXPECT_LT(ToneError(Pull(4410), 0, 0.25f), 1e-4f) << "the first track at its volume, the second silent";
+        item->SetAudioVolume(3, 0.5f);
+        EXPECT_LT(ToneError(Pull(4410), 4410, 0.75f), 1e-4f) << "both tracks once the second is turned up";
+
+        clock.Advance(0.2);
+        player->Pause();
+        EXPECT_EQ(0.0f, ToneError(Pull(1024), 0, 0.0f)) << "paused: silence";
+        player->Play();
+        EXPECT_LT(ToneError(Pull(4410), 8820, 0.75f), 1e-4f) << "resumed where it stood";
+
+        player->SeekTo(host::MediaTime::FromSeconds(1.55, 1000));
+        EXPECT_LT(ToneError(Pull(4410), 68355, 0.75f), 1e-4f) << "from the seek's time, within its packet";
+        EXPECT_LT(ToneError(Pull(20000), 72765, 0.75f, 15435), 1e-4f) << "the tone to the movie's end, then silence";
+
+        player->SeekTo(host::MediaTime::Zero());
+        player->SetRate(2.0f);
+        EXPECT_EQ(0.0f, ToneError(Pull(1024), 0, 0.0f)) << "other rates are silent";
+        player->SetRate(1.0f);
+        EXPECT_LT(ToneError(Pull(1024), 0, 0.75f), 1e-4f);
+    }
+    EXPECT_FALSE(speaker.Pump(0, 1)) << "the output closes with the player";
+
+    host::SetMovieSoundOutput(host::MovieSoundOutput::kNone);
+    std::unique_ptr<host::MoviePlayer> silent;
+    ReadyItem(silent);
+    silent->Play();
+    EXPECT_FALSE(speaker.Pump(0, 1)) << "without the speaker chosen nothing is opened";
+}
+
+// On a speaker of another rate and channel count the sound is resampled and mixed down: the
+// pitch stays (441 Hz: 88 sign changes in a tenth of a second) and the level is near the tone's.
+TEST_F(MovieSoundTest, OtherRatesAndChannelsAreResampled)
+{
+    speaker.AddOutputDevice("Mono Speaker", 1, 48000);
+    std::unique_ptr<host::MoviePlayer> player;
+    std::shared_ptr<host::MoviePlayerItem> item = ReadyItem(player);
+    item->SetAudioVolume(3, 0.0f);
+    player->Play();
+    Pull(4800);   // the resampler's start
+    const std::vector<float> got = Pull(4800);
+    ASSERT_EQ(4800u, got.size());
+    int changes = 0;
+    float peak = 0.0f;
+    for (size_t i = 0; i < got.size(); ++i)
+    {
+        peak = std::max(peak, std::fabs(got[i]));
+        changes += i > 0 && (got[i - 1] < 0.0f) != (got[i] < 0.0f);
+    }
+    EXPECT_NEAR(88, changes, 2);
+    EXPECT_GT(peak, 0.3f);
+    EXPECT_LT(peak, 0.6f);
 }
 
 TEST_F(MoviePlayerTest, ItemOfAnUnplayableAssetFails)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -12,15 +13,24 @@ extern "C" {
 
 // Writes the movies the tests play: `frames` frames of `width` x `height` at `fps` in a
 // QuickTime file, each frame one grey level (TestMovieGrey(i), full range) in Motion JPEG at the
-// finest quantiser, so a decoded frame tells its number (every frame stands alone); with `audioTracks`, that many silent 16-bit
-// PCM tracks. True when the file was written.
+// finest quantiser, so a decoded frame tells its number (every frame stands alone); with `audioTracks`, that many 16-bit
+// PCM tracks at 44.1 kHz of `audioChannels` channels, silent, or with `toneHz` a sine
+// (TestMovieTone). True when the file was written.
 inline int TestMovieGrey(int frame) { return 20 + (frame * 7) % 220; }
+
+// Sample `n` of channel `channel` of a tone track: half of full scale on the first channel, a
+// half of that on the second, and so on.
+inline int16_t TestMovieTone(int toneHz, int64_t n, int channel)
+{
+    const double phase = 2.0 * 3.14159265358979323846 * (double)toneHz * (double)(n % 44100) / 44100.0;
+    return (int16_t)std::lround(16384.0 / (channel + 1) * std::sin(phase));
+}
 
 //
 // With `codec` H.264 (libx264, its fastest preset) the frames carry a moving diagonal pattern over
 // the grey, so the decoder has real work (the benchmarks' movies).
 inline bool WriteTestMovie(const std::string& path, int frames, int fps, int width = 64, int height = 48, int audioTracks = 0,
-                           AVCodecID codecID = AV_CODEC_ID_MJPEG)
+                           AVCodecID codecID = AV_CODEC_ID_MJPEG, int audioChannels = 1, int toneHz = 0)
 {
     AVFormatContext* out = nullptr;
     if (avformat_alloc_output_context2(&out, nullptr, "mov", path.c_str()) < 0)
@@ -62,9 +72,9 @@ inline bool WriteTestMovie(const std::string& path, int frames, int fps, int wid
         audio->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
         audio->codecpar->codec_id = AV_CODEC_ID_PCM_S16LE;
         audio->codecpar->sample_rate = 44100;
-        av_channel_layout_default(&audio->codecpar->ch_layout, 1);
+        av_channel_layout_default(&audio->codecpar->ch_layout, audioChannels);
         audio->codecpar->bits_per_coded_sample = 16;
-        audio->codecpar->block_align = 2;
+        audio->codecpar->block_align = 2 * audioChannels;
         audio->time_base = AVRational{1, 44100};
     }
     if (ok && !(out->oformat->flags & AVFMT_NOFILE))
@@ -108,10 +118,14 @@ inline bool WriteTestMovie(const std::string& path, int frames, int fps, int wid
         for (int t = 0; ok && t < audioTracks; ++t)
         {
             AVPacket* sound = av_packet_alloc();
-            ok = sound && av_new_packet(sound, samplesPerFrame * 2) >= 0;
+            ok = sound && av_new_packet(sound, samplesPerFrame * 2 * audioChannels) >= 0;
             if (ok)
             {
-                std::fill(sound->data, sound->data + sound->size, 0);
+                int16_t* samples = reinterpret_cast<int16_t*>(sound->data);
+                for (int k = 0; k < samplesPerFrame; ++k)
+                    for (int c = 0; c < audioChannels; ++c)
+                        samples[k * audioChannels + c] =
+                            toneHz > 0 ? TestMovieTone(toneHz, (int64_t)i * samplesPerFrame + k, c) : (int16_t)0;
                 sound->stream_index = 1 + t;
                 sound->pts = sound->dts = (int64_t)i * samplesPerFrame;
                 sound->duration = samplesPerFrame;

@@ -65,6 +65,36 @@ TEST_F(GlobalPreferencesTest, BoolsAreExactlyYesOrNo)
     EXPECT_FALSE(GetGlobalBoolPreference("never-set", false));
 }
 
+// Keys that differ only by "@" against "_" name one preference, kept under the "_" form, as
+// the lasting store keeps them: each operation under one spelling acts on the other's value.
+TEST_F(GlobalPreferencesTest, AnAtSignInAKeyNamesTheSamePreferenceAsAnUnderscore)
+{
+    m_Store.SetInt("player@one", 12);
+    m_Store.SetString("best_@score", "high");
+    m_Store.SetFloat("x@@y", 0.5f);
+    int32_t i = 0;
+    std::string text;
+    float f = 0.0f;
+    EXPECT_TRUE(m_Store.TryGetInt("player_one", i));
+    EXPECT_EQ(12, i);
+    EXPECT_TRUE(m_Store.TryGetString("best@_score", text));
+    EXPECT_EQ("high", text);
+    EXPECT_TRUE(m_Store.TryGetFloat("x__y", f));
+    EXPECT_EQ(0.5f, f);
+    EXPECT_TRUE(m_Store.HasKey("x_@y"));
+    EXPECT_EQ((std::vector<std::string>{"best__score", "player_one", "x__y"}), [this] {
+        std::vector<std::string> keys;
+        for (const auto& entry : m_Store.GetEntries())
+            keys.push_back(entry.first);
+        return keys;
+    }());
+
+    m_Store.DeleteKey("player_one");
+    EXPECT_FALSE(m_Store.HasKey("player@one"));
+    m_Store.SetInt("x__y", 3);
+    EXPECT_EQ(2u, m_Store.GetEntries().size()) << "the float was replaced, not joined by a second key";
+}
+
 TEST_F(GlobalPreferencesTest, InstalledStoreReceivesTheCalls)
 {
     SetGlobalPreference("a", "1");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -6,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Allocator/Tests/AllocatorTestSupport.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/Tests/TestMetalShell.h"
@@ -293,6 +295,31 @@ TEST_F(WebCamTextureTest, PixelReadsCopyEachFrameOnceAndConvertFromBGRA)
     ASSERT_TRUE(texture.GetPixels(kTexFormatRGBA32, pixels.data(), pixels.size() * 4));
     EXPECT_EQ(2, shell.opened[0].reads);
     EXPECT_EQ(22, pixels[0].r);
+}
+
+// The CPU copy is the texture's memory, under its label: a texture made with the "BaseObject"
+// label keeps its copy in that label's allocator. Labels route only with the memory manager
+// running, which a test cannot stop again safely: a child process runs it and ends (bounded).
+TEST_F(WebCamTextureTest, TheCpuCopyIsAllocatedUnderTheTexturesLabel)
+{
+    SKIP_IN_SYSTEM_ALLOCATOR_MODE();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");   // the child starts afresh, not forked among threads
+    shell.cameras = {{"Back"}};
+    EXPECT_EXIT(
+        {
+            alarm(60);
+            MemoryManager::StaticInitialize();
+            WebCamTexture* texture = CreateObjectFromCode<WebCamTexture>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
+            texture->SetDevice("Back");
+            texture->Play();
+            shell.Deliver(0, 4, 2, 10);
+            BaseVideoTexture::UpdateVideoTextures();
+            const uint8_t* copy = texture->GetImageBuffer();
+            BaseAllocator* owner = copy ? GetMemoryManager().GetAllocatorContainingPtr(copy) : nullptr;
+            std::fprintf(stderr, "copy in %s\n", owner ? owner->GetName() : "nothing");
+            std::_Exit(owner != nullptr && owner == GetMemoryManager().GetAllocator(kMemBaseObject) ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "copy in ALLOC_GAMEOBJECT");
 }
 
 TEST_F(WebCamTextureTest, RotationAndMirroringComeFromTheShellOnceOpened)

@@ -191,9 +191,13 @@ namespace DerudTests.WebCamApi
 
             NAssert.AreEqual(0, texture.GetPixels(0, 0, -4, 3).Length, "negative sizes give an empty array");
             NAssert.AreEqual(0, Engine.LoggedDuring(() => NAssert.AreEqual(0, texture.GetPixels(0, 0, 0, 5).Length)).Length);
-            Color[] past = texture.GetPixels(1270, 0, 20, 2);
+            Color[] past = null;
+            NAssert.AreEqual(new[] { "Texture rectangle is out of bounds (1270 + 20 > 1280)" },
+                             Engine.LoggedDuring(() => past = texture.GetPixels(1270, 0, 20, 2)));
             NAssert.AreEqual(40, past.Length, "a block past the frame is read as nothing");
             NAssert.AreEqual(new Color(0, 0, 0, 0), past[0]);
+            NAssert.AreEqual(new[] { "Texture rectangle is out of bounds (-1 < 0)" },
+                             Engine.LoggedDuring(() => NAssert.AreEqual(new Color(0, 0, 0, 0), texture.GetPixels(-1, 0, 2, 2)[3])));
             Color[] corner = texture.GetPixels(0, FrameHeight - 2, 2, 2);
             NAssert.AreEqual(new Color(1, 1, 1, 1), corner[3], "the top-left pixel is the white bar");
             NAssert.AreEqual(new Color(1, 1, 1, 1), texture.GetPixel(0, FrameHeight - 1));
