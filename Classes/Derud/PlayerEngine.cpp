@@ -2,6 +2,7 @@
 
 #include "Runtime/File/PlatformFolders.h"
 
+#include <algorithm>
 #include <any>
 #include <cstdint>
 #include <cstdio>
@@ -108,6 +109,9 @@ public:
         return true;
     }
     void DisplayManagerInitialize() override { DerudDisplayManager_Initialize(); }
+    // The display manager's count, which is 0 until the application controller makes it: the
+    // main display is there all along, so a camera added before then keeps display 0.
+    int DisplayCount() override { return std::max(1, DerudDisplayManager_DisplayCount()); }
     bool GetDisplaySystemResolution(void* display, int& width, int& height) override
     {
         if (!DerudDisplayManager_DisplayAvailable(display))

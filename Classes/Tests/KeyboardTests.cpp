@@ -206,15 +206,37 @@ private:
     }
 };
 
-// A finger down and up at a point of `view` (its points), through the window's tracker into the
-// game view, as the shell's input feeds it.
-void Tap(host::FingerTracker& tracker, const host::View& view, host::Point local)
+// A finger down and up at a point of `view` (its points; it may go up at another one), through
+// the window's tracker into the game view, as the shell's input feeds it.
+void Tap(host::FingerTracker& tracker, const host::View& view, host::Point local, const host::Point* upAt = nullptr)
 {
     const host::Point origin = host::ViewOriginInWindow(&view);
-    const host::Point at{origin.x + local.x, origin.y + local.y};
-    tracker.Began(1, at, 1.0);
-    tracker.Ended(1, at, 1.1);
+    const host::Point up = upAt ? *upAt : local;
+    tracker.Began(1, host::Point{origin.x + local.x, origin.y + local.y}, 1.0);
+    tracker.Ended(1, host::Point{origin.x + up.x, origin.y + up.y}, 1.1);
 }
+
+// Fingers on the game view through the window's tracker, with what reaches the game recorded.
+class KeyboardTouchTest : public KeyboardTest
+{
+protected:
+    void SetUp() override
+    {
+        KeyboardTest::SetUp();
+        game = dynamic_cast<DerudView*>(DerudGetGLView());
+        ASSERT_NE(nullptr, game);
+        tracker.SetTarget(game, game);
+        DerudAddTouchOverlay(&recorder);
+    }
+    void TearDown() override
+    {
+        DerudRemoveTouchOverlay(&recorder);
+        KeyboardTest::TearDown();
+    }
+    DerudView* game = nullptr;
+    host::FingerTracker tracker;
+    TouchRecorder recorder;
+};
 
 // The middle of the bar's item `index`.
 host::Point ItemCentre(const KeyboardToolbar& bar, size_t index)
@@ -227,7 +249,7 @@ host::Point ItemCentre(const KeyboardToolbar& bar, size_t index)
 // The bars' done and cancel items, tapped where the window shows them: the editing ends as Return
 // and Escape end it, and the taps never reach the game view; a touch elsewhere on the bar goes on
 // to it as the bar's own, which the input layer ignores.
-TEST_F(KeyboardTest, TheBarsItemsEndTheEditingAndTheirTapsStayOffTheGame)
+TEST_F(KeyboardTouchTest, TheBarsItemsEndTheEditingAndTheirTapsStayOffTheGame)
 {
     struct Case
     {
@@ -237,12 +259,6 @@ TEST_F(KeyboardTest, TheBarsItemsEndTheEditingAndTheirTapsStayOffTheGame)
         const char* text;
     };
     const Case cases[] = {{false, 0, false, "Old title"}, {false, 1, true, "Old"}, {true, 0, false, "Old title"}, {true, 1, true, "Old"}};
-    DerudView* game = dynamic_cast<DerudView*>(DerudGetGLView());
-    ASSERT_NE(nullptr, game);
-    host::FingerTracker tracker;
-    tracker.SetTarget(game, game);
-    TouchRecorder recorder;
-    DerudAddTouchOverlay(&recorder);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.multiline ? "multi-line " : "single-line ") + (c.canceled ? "cancel" : "done"));
@@ -284,20 +300,64 @@ TEST_F(KeyboardTest, TheBarsItemsEndTheEditingAndTheirTapsStayOffTheGame)
         Tap(tracker, *game, host::Point{bar.GetFrame().origin.x + ItemCentre(bar, c.item).x, bar.GetFrame().origin.y + 32.0f});
         EXPECT_EQ((std::vector<const host::View*>{game, game}), recorder.views);
     }
-    DerudRemoveTouchOverlay(&recorder);
+}
+
+// The single-line field has the rounded border and a clear button while it is edited and holds
+// text: a finger that comes down and goes up on the button (the field's right end, as the window
+// shows it) empties the field and the editing goes on; anywhere else on the field, or lifted off
+// the button, it changes nothing. None of these touches reaches the game view.
+TEST_F(KeyboardTouchTest, TheFieldsClearButtonEmptiesItWhileItIsEdited)
+{
+    KeyboardTextView& field = K().textField();
+    EXPECT_EQ(kKeyboardTextBorderRoundedRect, field.borderStyle);
+    EXPECT_EQ(kKeyboardClearButtonWhileEditing, field.clearButtonMode);
+    struct Case
+    {
+        const char* name;
+        bool downOnButton, upOnButton;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a tap on the button", true, true, ""},
+        {"a tap left of it", false, false, "Old title"},
+        {"down on the button, up off it", true, false, "Old title"},
+        {"down off the button, up on it", false, true, "Old title"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        KeyboardOnScreen k("Old", 0, false, false, false, false, "Title");
+        Frame();
+        ASSERT_FALSE(field.IsHidden());
+        ASSERT_EQ(&K().fieldToolbar(), field.GetSuperview());
+        host::TextInput::Shared().TypeText(" title");
+        ASSERT_TRUE(field.ShowsClearButton());
+        const host::Rect button = field.ClearButtonRect();
+        EXPECT_FLOAT_EQ(field.GetFrame().size.width, button.origin.x + button.size.width) << "at the field's right end";
+        const host::Point on{button.origin.x + button.size.width / 2.0f, button.origin.y + button.size.height / 2.0f};
+        const host::Point off{10.0f, field.GetFrame().size.height / 2.0f};
+        recorder.views.clear();
+        Tap(tracker, field, c.downOnButton ? on : off, c.upOnButton ? &on : &off);
+        EXPECT_TRUE(recorder.views.empty()) << "the touch reached the game";
+        EXPECT_EQ(c.text, k.getText());
+        EXPECT_FALSE(k.isDone());
+        EXPECT_EQ(&field, host::TextInput::Shared().GetFirstResponder());
+        // An empty field shows no button; the typing goes on and Return keeps what it typed.
+        EXPECT_EQ(c.text[0] != 0, field.ShowsClearButton());
+        host::TextInput::Shared().TypeText("Ape");
+        host::TextInput::Shared().PressKey("return");
+        EXPECT_TRUE(k.isDone());
+        EXPECT_EQ(std::string(c.text) + "Ape", k.getText());
+        Frame();
+        EXPECT_FALSE(field.ShowsClearButton()) << "the field is no longer edited";
+    }
 }
 
 // The multi-line text view shows from 64 points above the bar down to it: a tap there, anywhere
 // across, stays with the keyboard and never presses what the game shows under it; once the
 // keyboard is gone the same place is the game's again.
-TEST_F(KeyboardTest, TapsOnTheShownTextViewStayOffTheGame)
+TEST_F(KeyboardTouchTest, TapsOnTheShownTextViewStayOffTheGame)
 {
-    DerudView* game = dynamic_cast<DerudView*>(DerudGetGLView());
-    ASSERT_NE(nullptr, game);
-    host::FingerTracker tracker;
-    tracker.SetTarget(game, game);
-    TouchRecorder recorder;
-    DerudAddTouchOverlay(&recorder);
     for (bool reopened : {false, true})
     {
         SCOPED_TRACE(reopened ? "reopened" : "first opening");
@@ -327,7 +387,6 @@ TEST_F(KeyboardTest, TapsOnTheShownTextViewStayOffTheGame)
         Tap(tracker, *game, host::Point{width / 2.0f, top + 32.0f});
         EXPECT_EQ((std::vector<const host::View*>{game, game}), recorder.views);
     }
-    DerudRemoveTouchOverlay(&recorder);
 }
 
 // The text field's end of editing, posted when it stops being the first responder, finishes the

@@ -6,10 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Classes/Derud/DisplayManager.h"
 #include "Classes/Derud/PlatformGlue.h"
 #include "Classes/Derud/PlayerEngine.h"
 #include "Classes/Tests/ShellTestSupport.h"
+#include "Host/UI/Screen.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Cursor.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -49,6 +53,18 @@ std::string MakeBundleWithScripts()
     std::error_code error;
     std::filesystem::create_directory_symlink(std::string(DERUD_SHELL_BUNDLE) + "/Data/Managed", bundle + "/Data/Managed", error);
     return error ? std::string() : bundle;
+}
+
+// The shell's start without graphics over the built data (a death test's child runs it: once
+// per process).
+DerudEngine& StartOverTheBuiltData()
+{
+    char arg0[] = "derud";
+    char* argv[] = {arg0, nullptr};
+    DerudEngine& engine = GetPlayerDerudEngine();
+    engine.DerudParseCommandLine(1, argv);
+    engine.DerudInitApplicationNoGraphics(DERUD_SHELL_BUNDLE);
+    return engine;
 }
 
 // Says on standard error, for every engine console line, whether "res:" is served then.
@@ -113,10 +129,7 @@ TEST(ShellPlayerEngine, TheCleanUpTakesResAwayBeforeTheEngineQuits)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The whole start without graphics over the built data, then the shell's clean-up.
     auto startAndCleanUp = [] {
-        char arg0[] = "derud";
-        char* argv[] = {arg0, nullptr};
-        GetPlayerDerudEngine().DerudParseCommandLine(1, argv);
-        GetPlayerDerudEngine().DerudInitApplicationNoGraphics(DERUD_SHELL_BUNDLE);
+        StartOverTheBuiltData();
         ReportAssetCatalogAtQuit();
         GlobalCallbacks::Get().playerQuit.Register(&ReportAssetCatalogAtQuit);
         GetPlayerDerudEngine().DerudCleanup();
@@ -169,11 +182,7 @@ TEST(ShellPlayerEngine, PauseQuitAndFramesReachTheScreenManagersCursor)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto run = [] {
-        char arg0[] = "derud";
-        char* argv[] = {arg0, nullptr};
-        DerudEngine& engine = GetPlayerDerudEngine();
-        engine.DerudParseCommandLine(1, argv);
-        engine.DerudInitApplicationNoGraphics(DERUD_SHELL_BUNDLE);
+        DerudEngine& engine = StartOverTheBuiltData();
         ScreenManager& screen = GetScreenManager();
         auto state = [&](const char* when) {
             std::fprintf(stderr, "%s: inside %d, lock allowed %d\n", when, screen.GetCursorInsideWindow() ? 1 : 0,
@@ -215,11 +224,7 @@ TEST(ShellPlayerEngine, InputIsProcessedOnlyWhileThePlayerRuns)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto run = [] {
-        char arg0[] = "derud";
-        char* argv[] = {arg0, nullptr};
-        DerudEngine& engine = GetPlayerDerudEngine();
-        engine.DerudParseCommandLine(1, argv);
-        engine.DerudInitApplicationNoGraphics(DERUD_SHELL_BUNDLE);
+        DerudEngine& engine = StartOverTheBuiltData();
         for (PlayerPause state : {kPlayerRunning, kPlayerPausing, kPlayerPaused, kPlayerRunning})
         {
             StorePlayerPauseState(state);
@@ -236,6 +241,39 @@ TEST(ShellPlayerEngine, InputIsProcessedOnlyWhileThePlayerRuns)
                 "state 1: input waits\n(.|\n)*"
                 "state 2: input waits\n(.|\n)*"
                 "state 0: input processed\n");
+}
+
+// Over the built data: a camera is disabled as it is added when its target display is not one of
+// the display manager's, and only then; before the application controller has made the manager,
+// the main display is the one there is.
+TEST(ShellPlayerEngine, ACameraForADisplayThatIsNotThereIsDisabled)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto run = [] {
+        StartOverTheBuiltData();
+        Camera& camera = *CreateGameObject("Camera", "Transform", "Camera", nullptr).QueryComponent<Camera>();
+        const auto added = [&](const char* when, int display) {
+            camera.SetEnabled(false);
+            camera.SetTargetDisplay(display);
+            camera.SetEnabled(true);
+            std::fprintf(stderr, "%s, display %d: %s\n", when, display, camera.GetEnabled() ? "enabled" : "disabled");
+        };
+        for (int display : {0, 1})
+            added("no display manager", display);
+        host::ScreenList::Get().Connect(800, 600, 1.0f);
+        DisplayManager::Initialize();
+        std::fprintf(stderr, "displays: %d\n", DerudDisplayManager_DisplayCount());
+        for (int display : {0, 1, 2})
+            added("two displays", display);
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                "no display manager, display 0: enabled\n(.|\n)*"
+                "no display manager, display 1: disabled\n(.|\n)*"
+                "displays: 2\n(.|\n)*"
+                "two displays, display 0: enabled\n(.|\n)*"
+                "two displays, display 1: enabled\n(.|\n)*"
+                "two displays, display 2: disabled\n");
 }
 
 TEST(ShellPlayerEngine, ResolutionRequestsArePrinted)

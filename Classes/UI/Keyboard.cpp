@@ -157,6 +157,62 @@ const char* KeyboardTextView::DidEndEditingNotification() const
     return m_SingleLine ? host::kTextFieldTextDidEndEditingNotification : host::kTextViewTextDidEndEditingNotification;
 }
 
+KeyboardTextView::~KeyboardTextView() { host::RemoveTouchTakingView(this); }
+
+bool KeyboardTextView::ShowsClearButton() const
+{
+    return clearButtonMode == kKeyboardClearButtonWhileEditing && !text.empty() &&
+           host::TextInput::Shared().GetFirstResponder() == this;
+}
+
+host::Rect KeyboardTextView::ClearButtonRect() const
+{
+    const host::Rect b = GetBounds();
+    const float side = std::min(b.size.width, b.size.height);
+    return host::MakeRect(b.size.width - side, 0, side, side);
+}
+
+namespace
+{
+bool Inside(const host::Rect& r, host::Point p)
+{
+    return p.x >= r.origin.x && p.y >= r.origin.y && p.x < r.origin.x + r.size.width && p.y < r.origin.y + r.size.height;
+}
+}
+
+void KeyboardTextView::TouchesBegan(const host::TouchSet& touches, const host::TouchEvent&)
+{
+    if (!ShowsClearButton())
+        return;
+    for (const std::shared_ptr<host::Touch>& t : touches)
+    {
+        if (Inside(ClearButtonRect(), t->LocationInView(this)))
+            m_OnClearButton.push_back(t.get());
+    }
+}
+
+void KeyboardTextView::TouchesEnded(const host::TouchSet& touches, const host::TouchEvent&)
+{
+    bool tapped = false;
+    for (const std::shared_ptr<host::Touch>& t : touches)
+    {
+        auto it = std::find(m_OnClearButton.begin(), m_OnClearButton.end(), t.get());
+        if (it == m_OnClearButton.end())
+            continue;
+        m_OnClearButton.erase(it);
+        tapped |= Inside(ClearButtonRect(), t->LocationInView(this));
+    }
+    // The button went with the editing or the text meanwhile: the tap finds nothing to press.
+    if (tapped && ShowsClearButton())
+        text.clear();
+}
+
+void KeyboardTextView::TouchesCancelled(const host::TouchSet& touches, const host::TouchEvent&)
+{
+    for (const std::shared_ptr<host::Touch>& t : touches)
+        m_OnClearButton.erase(std::remove(m_OnClearButton.begin(), m_OnClearButton.end(), t.get()), m_OnClearButton.end());
+}
+
 KeyboardToolbar::KeyboardToolbar(const host::Rect& frame, host::View* view, std::vector<Item> items, KeyboardDelegate* target)
     : host::View(frame), m_View(view), m_Items(std::move(items)), m_Target(target)
 {
@@ -269,6 +325,10 @@ KeyboardDelegate::KeyboardDelegate()
     , m_TextField(std::make_unique<KeyboardTextView>(host::MakeRect(0, 0, 120, 30), true))
 {
     m_TextView->SetHidden(true);
+    m_TextField->borderStyle = kKeyboardTextBorderRoundedRect;
+    m_TextField->clearButtonMode = kKeyboardClearButtonWhileEditing;
+    // The field lies on its bar, shown and hidden with it: its touches are its own all along.
+    host::AddTouchTakingView(m_TextField.get(), m_TextField.get());
     m_ViewToolbar = createToolbarWithView(nullptr);
     m_FieldToolbar = createToolbarWithView(m_TextField.get());
     host::NotificationCenter& center = host::NotificationCenter::Default();
@@ -311,7 +371,6 @@ KeyboardDelegate::~KeyboardDelegate()
 {
     host::NotificationCenter::Default().RemoveObserver(this);
     host::TextInput::Shared().ResignFirstResponder(m_InputView);
-    host::RemoveTouchTakingView(m_TextView.get());
 }
 
 void KeyboardDelegate::Initialize()

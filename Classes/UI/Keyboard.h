@@ -24,13 +24,27 @@ class KeyboardDelegate;
 // The points between the bar's items, and between the last one and the bar's right edge.
 constexpr float kKeyboardToolbarItemGap = 12.0f;
 
-// One editable text: the text view or the field. Keeps the text and the input traits. The text
-// view, shown over the game view, takes the touches landing on it: typing goes on at the end of
-// its text, so a tap on it changes nothing, and it never presses what the game shows under it.
+// The field's border styles and the modes of its clear button, as the platform numbers them.
+enum KeyboardTextBorderStyle : int
+{
+    kKeyboardTextBorderNone = 0,
+    kKeyboardTextBorderRoundedRect = 3,
+};
+enum KeyboardClearButtonMode : int
+{
+    kKeyboardClearButtonNever = 0,
+    kKeyboardClearButtonWhileEditing = 1,
+};
+
+// One editable text: the text view or the field. Keeps the text and the input traits. Shown
+// over the game view, it takes the touches landing on it: typing goes on at the end of its text,
+// so a tap on it changes nothing, and it never presses what the game shows under it; a tap on
+// the field's clear button (a finger that comes down and goes up on it) empties the field.
 class KeyboardTextView : public host::View, public host::TextInputClient, public host::TouchResponder
 {
 public:
     KeyboardTextView(const host::Rect& frame, bool singleLine) : host::View(frame), m_SingleLine(singleLine) {}
+    ~KeyboardTextView() override;
 
     // The text view's bar on top of the keyboard (the multi-line toolbar), set as it begins
     // editing; null for the field, whose bar holds the field itself.
@@ -44,6 +58,14 @@ public:
     int appearance = 0;
     int capitalization = 0;
     int returnKeyType = 0;   // 9: the "done" key
+    int borderStyle = kKeyboardTextBorderNone;
+    int clearButtonMode = kKeyboardClearButtonNever;
+
+    // The clear button shows while the view is being edited (the text input's first responder)
+    // and holds text, when its mode says so. Its touch area is the view's right end, a square
+    // as tall as the view (the view's points).
+    bool ShowsClearButton() const;
+    host::Rect ClearButtonRect() const;
 
     void InsertText(const std::string& utf8) override;
     void DeleteBackward() override;
@@ -54,18 +76,21 @@ public:
     host::View* InputAccessoryView() const override { return inputAccessoryView; }
     const char* DidEndEditingNotification() const override;
 
-    // As the platform draws a text view: a white box with a grey edge, the text (a bullet per
-    // character when secure; the placeholder in grey while empty) in the system font of size
-    // 18 points, lines top down in the multi-line view.
+    // As the platform draws a text view: a white box with a grey edge, rounded at the corners
+    // with the rounded-rectangle border, the text (a bullet per character when secure; the
+    // placeholder in grey while empty) in the system font of size 18 points, lines top down in
+    // the multi-line view; the clear button, when it shows, a grey disc with a white cross.
     host::Image DrawContent(int width, int height, float scale) const override;
 
-    void TouchesBegan(const host::TouchSet&, const host::TouchEvent&) override {}
+    void TouchesBegan(const host::TouchSet& touches, const host::TouchEvent& event) override;
     void TouchesMoved(const host::TouchSet&, const host::TouchEvent&) override {}
-    void TouchesEnded(const host::TouchSet&, const host::TouchEvent&) override {}
-    void TouchesCancelled(const host::TouchSet&, const host::TouchEvent&) override {}
+    void TouchesEnded(const host::TouchSet& touches, const host::TouchEvent& event) override;
+    void TouchesCancelled(const host::TouchSet& touches, const host::TouchEvent& event) override;
 
 private:
     bool m_SingleLine;
+    // The touches that came down on the clear button.
+    std::vector<const host::Touch*> m_OnClearButton;
 };
 
 // The bar above the keyboard: its first item (the given view, the text field of the single-line

@@ -22,6 +22,8 @@ public:
     struct ClientStats
     {
         int shadowCasters, visibleSkinnedMeshes, visibleAnimations, clearCalls, clearRTCalls;
+        // The time the cameras' clears took (monotonic clock ticks).
+        uint64_t clearTicks;
     };
     struct ScreenParams
     {
@@ -53,6 +55,7 @@ public:
     void AddStaticBatch(int tris, int verts, int calls);
     void AddSetPass() { ++m_Draw.setPassCalls; }
     void AddRenderTargetChange() { ++m_Draw.renderTargetChanges; }
+    void AddClearTime(uint64_t ticks) { m_Client.clearTicks += ticks; }
     // Byte totals stop at the largest int: a process that draws without frames (a tool, a test)
     // would otherwise overflow them.
     void AddUploadVB(int bytes) { ++m_Draw.vboUploads; m_Draw.vboUploadBytes = AddBytes(m_Draw.vboUploadBytes, bytes); }

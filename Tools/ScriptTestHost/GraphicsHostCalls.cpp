@@ -10,9 +10,11 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
+#include "Runtime/Graphics/GraphicsHelper/GraphicsHelper.h"
 #include "Runtime/Graphics/ScreenManagerHeadless.h"
 #include "Runtime/Graphics/Screenshot/CaptureScreenshot.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
@@ -58,6 +60,9 @@ bool StartGraphics(int width, int height)
         // host starts only the device, so without this step every draw that falls back on
         // the white texture (a sprite-less image, a caret) samples no texture and comes out black.
         builtintex::GenerateBuiltinTextures();
+        const std::string error = script_test_host::UseContentClearShader();
+        if (!error.empty())
+            ErrorString("the clear shader could not be built: " + error);
     }
     return gStarted;
 }
@@ -182,6 +187,7 @@ void StopGraphics()
 {
     if (!gStarted)
         return;
+    GraphicsHelper::SetClearShaderForTests(nullptr);
     StopHeadlessGraphics();
     gStarted = false;
 }

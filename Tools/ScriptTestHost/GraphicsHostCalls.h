@@ -12,4 +12,8 @@ void SetGoldenFolder(const std::string& folder);
 std::string GoldenPath(const std::string& name);
 // Does nothing when no suite started graphics.
 void StopGraphics();
+// The player's cameras clear a part of the screen by drawing with the clear shader of its
+// built-in resources; the host has none and builds the content's instead (also found by name).
+// "" on success, else the build tool's message.
+std::string UseContentClearShader();
 }

@@ -5,11 +5,13 @@
 // shaders its build included). They live until the object model goes. Main thread, after
 // Engine.StartGraphics.
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/GraphicsHelper/GraphicsHelper.h"
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
@@ -44,12 +46,10 @@ ScriptMapper& SuiteScriptMapper()
     return *mapper;
 }
 
-// The folder is named relative to the suite's folder ("Shaders") or by an absolute path. "" on success,
-// else the build tool's message.
-ScriptingString* LoadShaders(ICallString folder)
+// Builds the shaders of the folder whose text file `only` names (every one when empty), parses
+// them and makes them found by name. "" on success, else the build tool's message.
+std::string BuildShaderFolder(const std::string& path, const std::string& only)
 {
-    const std::string named = folder.AsUTF8();
-    const std::string path = !named.empty() && named[0] == '/' ? named : SuiteFolder() + "/" + named;
     // Sub-programs are chosen by the running device's names ("gles3 ").
     ConfigureShaderParserForCurrentDevice();
     std::vector<ShaderSource> sources;
@@ -57,17 +57,31 @@ ScriptingString* LoadShaders(ICallString folder)
     std::vector<BuiltShader> built;
     ShaderBuildOptions options;
     options.validateGlsl = false;
-    if (!LoadShaderSources(path, sources, error) || !BuildShaders(path, sources, options, built, error))
-        return scripting_string_new(error.c_str());
+    if (!LoadShaderSources(path, sources, error))
+        return error;
+    if (!only.empty())
+        sources.erase(std::remove_if(sources.begin(), sources.end(), [&](const ShaderSource& s) { return s.textFile != only; }),
+                      sources.end());
+    if (!BuildShaders(path, sources, options, built, error))
+        return error;
     for (BuiltShader& shader : built)
     {
         if (!shader.shader->PrepareParseOfBuildBlock())
-            return scripting_string_new((shader.declaredName + ": its program block does not decode").c_str());
+            return shader.declaredName + ": its program block does not decode";
         ParseShaderIfNeeded(shader.shader);
         gLoaded[shader.declaredName] = PPtr<Shader>(shader.shader);
         SuiteScriptMapper().AddShader(shader.shader, shader.declaredName);
     }
-    return scripting_string_new("");
+    return "";
+}
+
+// The folder is named relative to the suite's folder ("Shaders") or by an absolute path. "" on success,
+// else the build tool's message.
+ScriptingString* LoadShaders(ICallString folder)
+{
+    const std::string named = folder.AsUTF8();
+    const std::string path = !named.empty() && named[0] == '/' ? named : SuiteFolder() + "/" + named;
+    return scripting_string_new(BuildShaderFolder(path, "").c_str());
 }
 
 ScriptingObject* LoadedShader(ICallString name)
@@ -87,6 +101,21 @@ void ForgetCurrentPass()
     SetCurrentPassChannels(nullptr);
 }
 
+}
+
+namespace script_test_host
+{
+std::string UseContentClearShader()
+{
+    const std::string error = BuildShaderFolder(DERUD_CONTENT_SHADERS_DIR, "Internal-Clear.shader");
+    if (error.empty())
+        GraphicsHelper::SetClearShaderForTests(gLoaded["Hidden/InternalClear"].Resolve());
+    return error;
+}
+}
+
+namespace
+{
 void RegisterShaderLoadHostCalls()
 {
     scripting_add_internal_call("DerudTesting.Engine::ForgetCurrentPass", (const void*)&ForgetCurrentPass);

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Core/CameraSeams.h"
 #include "Runtime/Camera/Core/CameraUtil.h"
+#include "Runtime/Camera/Core/ClearInterface.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/ImageFilters.h"
 #include "Runtime/Camera/Core/IntermediateRenderers.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Misc/MonotonicClock.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -327,9 +329,11 @@ void Camera::SetupRender(ShaderPassContext& context, const CameraRenderingParams
 void Camera::ClearFramebuffer(uint32_t flags, const Rectf& rect, const ColorRGBAf& color)
 {
     GfxDevice& device = GetGfxDevice();
+    const uint64_t start = GetMonotonicTicks();
     device.SetScissorRect(RectfToRectInt(rect));
-    device.Clear(flags, color, 1.0f, 0);
+    GraphicsHelper::Clear(flags, color, 1.0f, 0, *g_SharedPassContext);
     device.DisableScissor();
+    device.GetFrameStats().AddClearTime(GetMonotonicTicks() - start);
 }
 
 void Camera::Clear()

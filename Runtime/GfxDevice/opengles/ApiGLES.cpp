@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles/GLEnumsExtra.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/Argv.h"
+#include "PlatformDependent/iPhonePlayer/ContextGLES.h"
 
 ApiGLES* gGL = nullptr;
 
@@ -30,7 +31,7 @@ GLESCommandLine ReadGLESCommandLine()
 
 ApiGLES::ApiGLES()
     : translate(*new TranslateGLES()), debug(*new DebugGLES(*this)), m_TranslatePtr(const_cast<TranslateGLES*>(&translate)),
-      m_DebugPtr(const_cast<DebugGLES*>(&debug))
+      m_DebugPtr(const_cast<DebugGLES*>(&debug)), m_Context(gl::GetCurrentContext()), m_Thread(Thread::GetCurrentThreadID())
 {
     for (TextureDimension& d : m_TextureTargets)
         d = kTexDim2D;
@@ -46,6 +47,7 @@ ApiGLES::~ApiGLES()
 
 void ApiGLES::Init(GfxDeviceLevelGL& level)
 {
+    m_Context = gl::GetCurrentContext();
     gGL = this;
     // Read before the entry points are loaded: "-no-extensions" keeps extension names from
     // being looked up at all.
@@ -321,6 +323,8 @@ void ApiGLES::InvalidateVertexInput(const GraphicsCaps& caps, GLuint defaultVert
 void ApiGLES::Invalidate(GLuint defaultFramebuffer, GLuint defaultVertexArray)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
+    m_Context = gl::GetCurrentContext();
+    m_Thread = Thread::GetCurrentThreadID();
     m_Caching = false;
     m_EnabledCaps = 0;
     InvalidateFixedFunctionState(caps);

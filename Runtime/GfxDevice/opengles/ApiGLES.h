@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Threads/Thread.h"
 
 // The single object through which the GL back end talks to the driver: the table of entry points
 // (its base), the translation tables, and a shadow of the binding and enable state. Wrappers
@@ -205,6 +206,10 @@ public:
     void GetDebugLabel(gl::ObjectType type, GLuint name, GLsizei bufSize, GLsizei* length, char* label) const;
 
     bool IsCaching() const { return m_Caching; }
+    // The GL context current, and the calling thread, when the object was made and at its last
+    // Invalidate (the context also when Init ran): the owner it was set up for, recorded only.
+    void* GetContext() const { return m_Context; }
+    ThreadID GetThread() const { return m_Thread; }
     const TranslateGLES& translate;
     const DebugGLES& debug;
 
@@ -269,6 +274,8 @@ private:
     GLuint m_TextureBindings[kMaxTextureUnits] = {};
     TextureDimension m_TextureTargets[kMaxTextureUnits];
     GLuint m_SamplerBindings[kMaxTextureUnits] = {};
+    void* m_Context = nullptr;
+    ThreadID m_Thread;
     bool m_Caching = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Camera/Core/ClearInterface.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/Math/Color.h"
 
@@ -14,9 +15,7 @@ struct ShaderPassContext;
 // current.
 namespace GraphicsHelper
 {
-// The device's clear, unless the device cannot clear a part of the target (hasViewportClear
-// false) and the viewport is a part of it: then the quad of ClearByDrawingQuad.
-void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil, ShaderPassContext& context);
+// Clear (declared where the camera reaches it): the device's clear, or the quad below.
 // Draws a full-viewport quad with pass (clearFlags & 7) of the screen-clear shader (8 passes:
 // bit 1 colour, 2 depth, 4 stencil) in the clear colour. Matrices and wireframe are kept; depth
 // and stencil values are not used. Without the shader, or with another pass count: nothing.

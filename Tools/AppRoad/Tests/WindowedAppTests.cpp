@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "Tools/AppRoad/Tests/AppRoadSupport.h"
 
@@ -167,6 +168,9 @@ namespace
 // screen's eighth colour swatch, its "Cancel" item right of it.
 constexpr int kDoneX = 548, kDoneY = 181;
 constexpr int kCancelX = 624, kCancelY = 181;
+// The clear button at the right end of the bar's text field (8 points in, the keyboard's width
+// less 154 wide, 30 tall, centred on the bar).
+constexpr int kClearX = 506, kClearY = 181;
 // The main menu's new movie, the poster's title field, the text screen's input and its save, the
 // poster's done (the same place as save).
 constexpr int kNewMovieX = 333, kNewMovieY = 156;
@@ -175,6 +179,56 @@ constexpr int kInputX = 333, kInputY = 82;
 constexpr int kSaveX = 625, kSaveY = 18;
 constexpr const char* kShown = "run: the on-screen keyboard is shown";
 constexpr const char* kHidden = "run: the on-screen keyboard is hidden";
+
+class WindowedKeyboard : public WindowedApp
+{
+protected:
+    // The windowed app, over documents of its own, makes a movie from its poster with a title
+    // typed in the text screen: the new movie, the title's field and its input (the keyboard
+    // comes up), then `typing` (clicks and keys through the members below), then the text
+    // screen's save and the poster's done. `check` gets what the restart check reads back
+    // after the run; it stays empty when the test fails or is skipped on the way.
+    void MakeMovieWithTitleTyped(std::string& check, const std::function<void()>& typing)
+    {
+        approad::ShellProcess display, app;
+        const std::string windowed = MakeDocuments("windowed");
+        m_DisplayName = StartWindowed(display, app, windowed);
+        if (m_DisplayName.empty())
+            GTEST_SKIP() << "Xvfb could not start here:\n" << display.Output();
+        if (HasFailure())
+            return;
+        m_App = &app;
+        struct Forget
+        {
+            approad::ShellProcess*& app;
+            ~Forget() { app = nullptr; }
+        } forget{m_App};
+        ASSERT_TRUE(ClickThenWait(kNewMovieX, kNewMovieY, "ScreenManager: instantiated MoviePosterMenu")) << m_Said << app.Output();
+        ASSERT_TRUE(ClickThenWait(kTitleX, kTitleY, "ScreenManager: instantiated EditTextMenu")) << m_Said << app.Output();
+        ASSERT_TRUE(ClickThenWait(kInputX, kInputY, kShown)) << m_Said << app.Output();
+        typing();
+        if (HasFailure())
+            return;
+        ASSERT_TRUE(ClickThenWait(kSaveX, kSaveY, "ScreenManager: removed screen RData(Screens/Menus/EditTextMenu")) << m_Said << app.Output();
+        ASSERT_TRUE(WaitFor(app, "ScreenManager: instantiated MoviePosterMenu")) << app.Output();
+        ASSERT_TRUE(ClickThenWait(kSaveX, kSaveY, "ScreenManager: instantiated NewFrameMenu")) << "the poster's done made no movie: " << m_Said << app.Output();
+        ASSERT_TRUE(WaitForSavingScreensGone(app)) << app.Output();
+        app.Terminate();
+        EXPECT_EQ(0, app.Finish()) << app.Output();
+        display.Kill();
+        check = RestartCheck(windowed, "windowed-check");
+    }
+
+    // A click at (x, y), then the app's line holding `line`.
+    bool ClickThenWait(int x, int y, const std::string& line) { return Click(m_DisplayName, x, y, &m_Said) && WaitFor(*m_App, line); }
+    bool Type(const std::string& typed) { return WindowedApp::Type(m_DisplayName, typed, &m_Said); }
+
+    std::string m_DisplayName;
+    // The windowed app while MakeMovieWithTitleTyped runs it.
+    approad::ShellProcess* m_App = nullptr;
+    // What the last xdotool run said.
+    std::string m_Said;
+};
 }
 
 // A movie's title typed in the window: the text screen's keyboard shows its bar, a click on its
@@ -182,7 +236,7 @@ constexpr const char* kHidden = "run: the on-screen keyboard is hidden";
 // the same place with no keyboard up, shows it would be: the title then takes that colour); the
 // text opened again, more typed and Cancel clicked, the title is what it was. The movie made from
 // the poster is read back after the run: its title and its title's colour.
-TEST_F(WindowedApp, TheKeyboardBarsDoneKeepsTheTitleAndCancelTheOldOneAndNeitherPressesWhatIsUnder)
+TEST_F(WindowedKeyboard, TheBarsDoneKeepsTheTitleAndCancelTheOldOneAndNeitherPressesWhatIsUnder)
 {
     if (const std::string missing = MissingTools(); !missing.empty())
         GTEST_SKIP() << missing;
@@ -201,34 +255,30 @@ TEST_F(WindowedApp, TheKeyboardBarsDoneKeepsTheTitleAndCancelTheOldOneAndNeither
     const std::string pressed = RestartCheck(headless, "swatch-check");
     ASSERT_NE(std::string::npos, pressed.find("RestartCheck: movie 1 \"\": 1 frames, 1 records read, 1 pictures decoded, title colour 7")) << pressed;
 
-    approad::ShellProcess display, app;
-    const std::string windowed = MakeDocuments("windowed");
-    const std::string displayName = StartWindowed(display, app, windowed);
-    if (displayName.empty())
-        GTEST_SKIP() << "Xvfb could not start here:\n" << display.Output();
-    if (HasFailure())
-        return;
-    std::string said;
-    const auto clickThenWait = [&](int x, int y, const std::string& line) {
-        return Click(displayName, x, y, &said) && WaitFor(app, line);
-    };
-    ASSERT_TRUE(clickThenWait(kNewMovieX, kNewMovieY, "ScreenManager: instantiated MoviePosterMenu")) << said << app.Output();
-    ASSERT_TRUE(clickThenWait(kTitleX, kTitleY, "ScreenManager: instantiated EditTextMenu")) << said << app.Output();
-    ASSERT_TRUE(clickThenWait(kInputX, kInputY, kShown)) << said << app.Output();
-    ASSERT_TRUE(Type(displayName, "Zoo", &said)) << said;
-    ASSERT_TRUE(clickThenWait(kDoneX, kDoneY, kHidden)) << "Done did not end the typing: " << said << app.Output();
-    // Opened again on what Done kept; more typed, then cancelled.
-    ASSERT_TRUE(clickThenWait(kInputX, kInputY, kShown)) << said << app.Output();
-    ASSERT_TRUE(Type(displayName, "Bad", &said)) << said;
-    ASSERT_TRUE(clickThenWait(kCancelX, kCancelY, kHidden)) << "Cancel did not end the typing: " << said << app.Output();
-    ASSERT_TRUE(clickThenWait(kSaveX, kSaveY, "ScreenManager: removed screen RData(Screens/Menus/EditTextMenu")) << said << app.Output();
-    ASSERT_TRUE(WaitFor(app, "ScreenManager: instantiated MoviePosterMenu")) << app.Output();
-    ASSERT_TRUE(clickThenWait(kSaveX, kSaveY, "ScreenManager: instantiated NewFrameMenu")) << "the poster's done made no movie: " << said << app.Output();
-    ASSERT_TRUE(WaitForSavingScreensGone(app)) << app.Output();
-    app.Terminate();
-    EXPECT_EQ(0, app.Finish()) << app.Output();
-    display.Kill();
-
-    const std::string check = RestartCheck(windowed, "windowed-check");
+    std::string check;
+    MakeMovieWithTitleTyped(check, [&] {
+        ASSERT_TRUE(Type("Zoo")) << m_Said;
+        ASSERT_TRUE(ClickThenWait(kDoneX, kDoneY, kHidden)) << "Done did not end the typing: " << m_Said << m_App->Output();
+        // Opened again on what Done kept; more typed, then cancelled.
+        ASSERT_TRUE(ClickThenWait(kInputX, kInputY, kShown)) << m_Said << m_App->Output();
+        ASSERT_TRUE(Type("Bad")) << m_Said;
+        ASSERT_TRUE(ClickThenWait(kCancelX, kCancelY, kHidden)) << "Cancel did not end the typing: " << m_Said << m_App->Output();
+    });
     EXPECT_NE(std::string::npos, check.find("RestartCheck: movie 1 \"Zoo\": 1 frames, 1 records read, 1 pictures decoded, title colour 0")) << check;
+}
+
+// The title typed, the field's clear button clicked, then another title typed and Done clicked:
+// the movie made from the poster has the second title alone.
+TEST_F(WindowedKeyboard, TheFieldsClearButtonEmptiesTheTitleBeingTyped)
+{
+    if (const std::string missing = MissingTools(); !missing.empty())
+        GTEST_SKIP() << missing;
+    std::string check;
+    MakeMovieWithTitleTyped(check, [&] {
+        ASSERT_TRUE(Type("Zoo")) << m_Said;
+        ASSERT_TRUE(Click(m_DisplayName, kClearX, kClearY, &m_Said)) << m_Said;
+        ASSERT_TRUE(Type("Ape")) << m_Said;
+        ASSERT_TRUE(ClickThenWait(kDoneX, kDoneY, kHidden)) << "Done did not end the typing: " << m_Said << m_App->Output();
+    });
+    EXPECT_NE(std::string::npos, check.find("RestartCheck: movie 1 \"Ape\": 1 frames, 1 records read, 1 pictures decoded")) << check;
 }

@@ -21,6 +21,7 @@
 #include "Runtime/Input/Tests/InputTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Misc/MonotonicClock.h"
 #include "Runtime/Player/PlayerSteps.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
@@ -365,6 +366,70 @@ TEST_F(ScriptRenderTest, ARenderKeepingItsStateLeavesItsCameraCurrent)
     EXPECT_EQ(&caller, GetRenderManager().GetCurrentCameraPtr());
     script.StandaloneRender(kRenderFlagSetRenderTarget | kRenderFlagDontRestoreRenderState, nullptr, "");
     EXPECT_EQ(&script, GetRenderManager().GetCurrentCameraPtr());
+}
+
+namespace
+{
+// A device whose clear lasts until the monotonic clock has moved on, noting the ticks it took.
+class TimedClearDevice : public NullGfxDevice
+{
+public:
+    void Clear(uint32_t flags, const ColorRGBAf& color, float depth, uint32_t stencil) override
+    {
+        const uint64_t start = GetMonotonicTicks();
+        uint64_t now = start;
+        while (now == start)
+            now = GetMonotonicTicks();
+        spent += now - start;
+        ++clears;
+        NullGfxDevice::Clear(flags, color, depth, stencil);
+    }
+    uint64_t spent = 0;
+    int clears = 0;
+};
+class ClearTimeTest : public camera_test::DeviceCameraTest<TimedClearDevice>
+{
+};
+}
+
+// The camera's clears are the device's clears, and the time they take (the device's clear
+// within it) is added to the device's clear-time statistic; a camera that clears nothing adds none.
+TEST_F(ClearTimeTest, TheCamerasClearsAddTheirTimeToTheDevicesClearTime)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned clearFlags;
+        bool loopsClear;  // the render loops' ClearNoSkybox, else Clear
+        int clears;
+    };
+    const Case cases[] = {
+        {"solid colour", kCameraClearSolidColor, false, 1},
+        {"depth only, from a loop", kCameraClearDepth, true, 1},
+        {"nothing", kCameraClearNothing, false, 0},
+        {"nothing, from a loop", kCameraClearNothing, true, 0},
+    };
+    Camera& camera = MakeCamera();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        camera.SetClearFlags(c.clearFlags);
+        m_Device.GetFrameStats().ResetFrame();
+        EXPECT_EQ(0u, m_Device.GetFrameStats().GetClientStats().clearTicks);
+        m_Device.spent = 0;
+        m_Device.clears = 0;
+        for (int i = 0; i < 2; ++i)
+        {
+            if (c.loopsClear)
+                camera.ClearNoSkybox(false);
+            else
+                camera.Clear();
+        }
+        EXPECT_EQ(2 * c.clears, m_Device.clears);
+        const uint64_t counted = m_Device.GetFrameStats().GetClientStats().clearTicks;
+        EXPECT_GE(counted, m_Device.spent);
+        EXPECT_EQ(c.clears != 0, counted > 0);
+    }
 }
 
 namespace

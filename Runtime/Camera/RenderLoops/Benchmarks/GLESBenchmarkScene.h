@@ -22,6 +22,7 @@
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Graphics/GraphicsHelper/GraphicsHelper.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/ScreenManagerHeadless.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
@@ -304,6 +305,8 @@ struct GLESBenchmarkScene
         for (BuiltShader& b : built)
             ParseShaderIfNeeded(b.shader);
         SetManagerPtrInContext(ManagerContext::kScriptMapper, mapper);
+        // The clear shader a camera over a part of the screen clears with, as the player's.
+        GraphicsHelper::SetClearShaderForTests(byName["Hidden/InternalClear"]);
         ready = true;
     }
 
@@ -311,6 +314,7 @@ struct GLESBenchmarkScene
     {
         if (model)
         {
+            GraphicsHelper::SetClearShaderForTests(nullptr);
             CleanupRenderBufferManager();
             SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
             model.reset();

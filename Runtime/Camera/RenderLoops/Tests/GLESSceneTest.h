@@ -8,6 +8,7 @@
 // Test modules that use it define DERUD_CONTENT_DIR.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GoldenImage.h"
 #include "Runtime/GfxDevice/opengles/Tests/HeadlessGLESDevice.h"
+#include "Runtime/Graphics/GraphicsHelper/GraphicsHelper.h"
 #include "Runtime/Graphics/ScreenManagerHeadless.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
@@ -105,11 +107,9 @@ protected:
         SetScreenManagerFactory(&MakeScreen);
         InitScreenManager();
         InitRenderBufferManager();
-        if (!WantsContentShaders())
-            return;
         ScopedLogCapture log;
         std::string error;
-        ASSERT_TRUE(BuildContentShaders(DERUD_CONTENT_DIR, m_Built, error)) << error;
+        ASSERT_TRUE(BuildShadersOfTheTest(error)) << error;
         for (BuiltShader& built : m_Built)
         {
             ASSERT_TRUE(built.shader->PrepareParseOfBuildBlock());
@@ -122,10 +122,14 @@ protected:
         for (BuiltShader& built : m_Built)
             m_Mapper->AddShader(built.shader, built.declaredName);
         SetManagerPtrInContext(ManagerContext::kScriptMapper, m_Mapper);
+        // A camera clearing a part of the screen draws with the clear shader, which the player
+        // finds among its built-in resources.
+        GraphicsHelper::SetClearShaderForTests(m_ByName["Hidden/InternalClear"]);
     }
 
     void TearDown() override
     {
+        GraphicsHelper::SetClearShaderForTests(nullptr);
         RendererScene& scene = GetRendererScene();
         while (scene.GetNodeCount() > 0)
             scene.RemoveRenderer((int)scene.GetNodeCount() - 1);
@@ -158,8 +162,21 @@ protected:
         DuvoraDod::GetParserDeviceCaps().hasDeferred = true;
         return saved;
     }
-    // The cameras-only goldens skip building the content's shaders.
+    // The cameras-only goldens build the clear shader alone.
     virtual bool WantsContentShaders() const { return true; }
+    bool BuildShadersOfTheTest(std::string& error)
+    {
+        if (WantsContentShaders())
+            return BuildContentShaders(DERUD_CONTENT_DIR, m_Built, error);
+        const std::string folder = std::string(DERUD_CONTENT_DIR) + "/Shaders";
+        std::vector<ShaderSource> sources;
+        if (!LoadShaderSources(folder, sources, error))
+            return false;
+        sources.erase(std::remove_if(sources.begin(), sources.end(),
+                                     [](const ShaderSource& source) { return source.textFile != "Internal-Clear.shader"; }),
+                      sources.end());
+        return BuildShaders(folder, sources, ShaderBuildOptions(), m_Built, error);
+    }
     // Renderers the test owns go here, out of the scene and before the object model.
     virtual void ReleaseRenderers() {}
 

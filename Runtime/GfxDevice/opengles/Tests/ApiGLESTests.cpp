@@ -11,8 +11,10 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/CapsGLES.h"
 #include "Runtime/GfxDevice/opengles/GLEnumsExtra.h"
@@ -484,6 +486,62 @@ TEST_F(LoadTest, DeviceCreationReadsItsSwitchesFromTheCommandLine)
     }
     SetupArgv(0, nullptr);
     GetGLESCommandLine() = GLESCommandLine();
+}
+
+namespace
+{
+// A shell whose contexts are three names, the current one set by the test.
+int g_FirstContext = 0, g_SecondContext = 0, g_ThirdContext = 0;
+void* g_CurrentContext = nullptr;
+void* ShellCurrentContext() { return g_CurrentContext; }
+void* ShellNoContext() { return nullptr; }
+void ShellNothing() {}
+void ShellMakeCurrent(void* context) { g_CurrentContext = context; }
+int ShellVersion() { return 3; }
+void ShellNoPresent(const void*) {}
+}
+
+// The object notes the owner it was set up for: the context current and the calling thread when
+// it is made and at each Invalidate, the context again when Init runs; other calls leave them.
+TEST_F(LoadTest, TheContextAndThreadAreThoseOfTheMakingInitAndLastInvalidate)
+{
+    const DerudShellContextServices shell = {&ShellNoContext, &ShellNothing, &ShellNoContext, &ShellMakeCurrent,
+                                             &ShellCurrentContext, &ShellVersion, &ShellNoPresent};
+    DerudSetShellContextServices(&shell);
+    const ThreadID self = Thread::GetCurrentThreadID();
+    g_CurrentContext = &g_FirstContext;
+    ApiGLES api;
+    EXPECT_EQ(&g_FirstContext, api.GetContext());
+    EXPECT_TRUE(pthread_equal(self, api.GetThread()));
+
+    g_CurrentContext = &g_SecondContext;
+    GfxDeviceLevelGL level = kGfxLevelES3;
+    {
+        ScopedLogCapture quiet;
+        api.Init(level);
+    }
+    EXPECT_EQ(&g_SecondContext, api.GetContext()) << "Init";
+
+    g_CurrentContext = &g_ThirdContext;
+    api.BindProgram(3);
+    api.Submit(gl::kSubmitFlush);
+    EXPECT_EQ(&g_SecondContext, api.GetContext()) << "other calls";
+
+    // Invalidated on another thread with the third context current there.
+    ThreadID other = self;
+    std::thread([&] {
+        api.Invalidate();
+        other = Thread::GetCurrentThreadID();
+    }).join();
+    EXPECT_EQ(&g_ThirdContext, api.GetContext());
+    EXPECT_TRUE(pthread_equal(other, api.GetThread()));
+    EXPECT_FALSE(pthread_equal(self, api.GetThread()));
+
+    g_CurrentContext = &g_FirstContext;
+    api.Invalidate();
+    EXPECT_EQ(&g_FirstContext, api.GetContext());
+    EXPECT_TRUE(pthread_equal(self, api.GetThread()));
+    DerudSetShellContextServices(nullptr);
 }
 
 // ---- the capability probe ----

@@ -17,18 +17,6 @@ namespace
 class GraphicsHelperGoldenTest : public gles_scene_test::GLESSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        GLESSceneTest::SetUp();
-        if (!HasFatalFailure())
-            GraphicsHelper::SetClearShaderForTests(m_ByName["Hidden/InternalClear"]);
-    }
-    void TearDown() override
-    {
-        GraphicsHelper::SetClearShaderForTests(nullptr);
-        GLESSceneTest::TearDown();
-    }
-
     std::string Compare(const golden::Image& image, const char* name)
     {
         return GLESSceneTest::Compare(image, DERUD_GRAPHICS_HELPER_GOLDEN_DIR, name);
@@ -66,6 +54,24 @@ TEST_F(GraphicsHelperGoldenTest, AWholeSurfaceClearIsTheDevicesAndAPartialOneDra
     EXPECT_EQ(255, Pixel(image, 64, 64)[0]) << "above the viewport (its top is at 64)";
     EXPECT_EQ(0, std::memcmp(projection.m_Data, m_Device->GetProjectionMatrix().m_Data, sizeof(projection.m_Data)))
         << "the quad's projection is put back";
+}
+
+// The cameras clear through the same helper: on this device a camera over a part of the screen
+// clears it with the quad (the frame's one draw), one over the whole screen with the device's clear.
+TEST_F(GraphicsHelperGoldenTest, ACameraClearingAPartOfTheScreenDrawsTheClearQuad)
+{
+    ASSERT_FALSE(GetGraphicsCaps().hasViewportClear);
+    MakeCamera("Whole", Vector3f(0, 0, -5), ColorRGBAf(1, 0, 0, 1)).SetDepth(0);
+    Camera& part = MakeCamera("Right half", Vector3f(0, 0, -5), ColorRGBAf(0, 1, 0, 1));
+    part.SetDepth(1);
+    part.SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
+    m_Device->GetFrameStats().ResetFrame();
+    const golden::Image image = RenderFrame();
+    EXPECT_EQ(1, m_Device->GetFrameStats().GetDrawStats().calls);
+    EXPECT_EQ(255, Pixel(image, 10, 64)[0]) << "the left half: the whole screen's red";
+    EXPECT_EQ(0, Pixel(image, 10, 64)[1]);
+    EXPECT_EQ(255, Pixel(image, 100, 64)[1]) << "the right half: the quad's green";
+    EXPECT_EQ(0, Pixel(image, 100, 64)[0]);
 }
 
 // A strip of 1,000 vertices takes two immediate batches (768 each at most); the second starts
