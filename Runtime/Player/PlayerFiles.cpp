@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectPersistence.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/PreloadManager/PreloadData.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -66,6 +67,13 @@ void PlayerFiles::CleanupPersistentManager()
 {
     if (GetPersistentManagerPtr() != nullptr)
         ::CleanupPersistentManager();
+}
+
+int PlayerFiles::GetVSyncCount()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySettings::QualitySetting* level = quality != nullptr ? quality->GetCurrentPtr() : nullptr;
+    return level != nullptr ? level->vSyncCount : 0;
 }
 
 bool PlayerFiles::GetUsesOnMouseEvents()

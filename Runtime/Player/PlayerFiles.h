@@ -43,7 +43,7 @@ public:
     virtual void CleanupPersistentManager();
 
     // The current quality level's vSyncCount; 0 without quality settings.
-    virtual int GetVSyncCount() { return 0; }
+    virtual int GetVSyncCount();
     // The build settings' "usesOnMouseEvents" (false without build settings).
     virtual bool GetUsesOnMouseEvents();
     // The build settings' "m_Version" ("" without build settings).
