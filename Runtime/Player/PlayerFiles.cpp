@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 
 void PlayerFiles::InitPathNamePersistentManager()
 {
@@ -94,4 +95,16 @@ std::string PlayerFiles::GetFirstScenePath()
     if (settings == nullptr || settings->GetSceneCount() == 0)
         return std::string();
     return std::string(settings->scenes[0].c_str());
+}
+
+bool PlayerFiles::GetRunInBackground()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->runInBackground;
+}
+
+void PlayerFiles::SetRunInBackground(bool run)
+{
+    if (PlayerSettings* settings = GetPlayerSettingsPtr())
+        settings->runInBackground = run;
 }

@@ -52,9 +52,7 @@ public:
     // scene's files are "level0" and "sharedassets0.assets" whatever it is.
     virtual std::string GetFirstScenePath();
     // The player settings' run-in-background flag (false without player settings).
-    virtual bool GetRunInBackground() { return m_RunInBackground; }
-    virtual void SetRunInBackground(bool run) { m_RunInBackground = run; }
-
-private:
-    bool m_RunInBackground = false;
+    virtual bool GetRunInBackground();
+    // Stores the flag into the player settings; nothing without player settings.
+    virtual void SetRunInBackground(bool run);
 };

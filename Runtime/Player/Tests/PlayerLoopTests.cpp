@@ -14,7 +14,9 @@
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Misc/MonotonicClock.h"
+#include "Runtime/Player/PlayerPauseState.h"
 #include "Runtime/Player/PlayerSteps.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 
 using namespace playertest;
@@ -414,6 +416,33 @@ TEST(PlayerFilesTest, TheFrameTakesTheVerticalSyncCountOfTheCurrentQualityLevel)
     SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
     SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
     SetTargetFrameRate(-1);
+    SetPlayerFiles(nullptr);
+}
+
+// The run-in-background flag is the player settings' own: read from them, stored into them, and
+// false (never stored) without them.
+TEST(PlayerFilesTest, RunInBackgroundIsThePlayerSettingsFlag)
+{
+    ScopedObjectModel model;
+    PlayerFiles files;
+    SetPlayerFiles(&files);
+    EXPECT_FALSE(GetPlayerRunInBackground());
+    SetPlayerRunInBackground(true);
+    EXPECT_FALSE(GetPlayerRunInBackground()) << "without player settings nothing keeps it";
+
+    PlayerSettings* settings = dynamic_pptr_cast<PlayerSettings>(Object::Produce(CLASS_PlayerSettings));
+    ASSERT_NE(nullptr, settings);
+    settings->Reset();
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, settings);
+    EXPECT_FALSE(GetPlayerRunInBackground());
+    settings->runInBackground = true;
+    EXPECT_TRUE(GetPlayerRunInBackground()) << "a build whose settings say so";
+    SetPlayerRunInBackground(false);
+    EXPECT_FALSE(settings->runInBackground);
+    EXPECT_FALSE(GetPlayerRunInBackground());
+    SetPlayerRunInBackground(true);
+    EXPECT_TRUE(settings->runInBackground);
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
     SetPlayerFiles(nullptr);
 }
 
