@@ -14,12 +14,7 @@ PlayerGfxDevice::PresentMode GfxDevicePlayerSeam::GetPresentMode()
 void GfxDevicePlayerSeam::ResetFrameStats() { GetGfxDevice().ResetFrameStats(); }
 bool GfxDevicePlayerSeam::IsInsideFrame() { return GetGfxDevice().IsInsideFrame(); }
 
-void GfxDevicePlayerSeam::BeginFrame()
-{
-    GfxDevice& d = GetGfxDevice();
-    d.BeginFrame();
-    d.Clear(kGfxClearAll, ColorRGBAf(0.19f, 0.3f, 0.47f, 1.0f), 1.0f, 0);
-}
+void GfxDevicePlayerSeam::BeginFrame() { GetGfxDevice().BeginFrame(); }
 
 void GfxDevicePlayerSeam::EndFrame() { GetGfxDevice().EndFrame(); }
 

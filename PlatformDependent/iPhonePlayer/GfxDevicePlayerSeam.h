@@ -13,7 +13,7 @@ public:
     PresentMode GetPresentMode() override;
     void ResetFrameStats() override;
     bool IsInsideFrame() override;
-    // Nothing renders the scene yet: the frame is cleared so that what is presented is defined.
+    // Opens the device's frame; what it shows is what the cameras and overlays then draw.
     void BeginFrame() override;
     void EndFrame() override;
     void PresentFrame() override;

@@ -128,8 +128,10 @@ private:
     // Step 3 of Update: the frame's new time from the frame clock's time `current` and the
     // start-up time `now`. Returns false when the frame only consumes the reset flag.
     bool ChooseFrameTime(double current, double now, double& frameTime);
-    // The setters' ranges applied to stored values (fixed step, maximum step, time scale), each
-    // repair with a warning naming the field. Loading and CheckConsistency both run it.
+    // Stored values repaired silently, as the setters repair script values: the fixed step into
+    // the setter's range, the maximum step to at least the fixed step, and a time scale that is
+    // NaN, negative or infinite to 1, 0 or the largest script scale (any other stored scale is
+    // kept as stored). Loading and CheckConsistency both run it.
     void ClampLoadedSettings();
 
     TimeHolder m_FixedTime;

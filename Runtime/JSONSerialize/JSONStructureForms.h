@@ -38,28 +38,6 @@ void JSONForm(TF& transfer, script_serialization::LayerMaskValue& mask)
     }
 }
 
-// Members e<row><column> row by row; the matrix is stored column by column.
-template<class TF>
-void JSONForm(TF& transfer, script_serialization::Matrix4x4Value& matrix)
-{
-    static const char* const kNames[4][4] = {{"e00", "e01", "e02", "e03"},
-                                             {"e10", "e11", "e12", "e13"},
-                                             {"e20", "e21", "e22", "e23"},
-                                             {"e30", "e31", "e32", "e33"}};
-    for (int row = 0; row < 4; ++row)
-    {
-        for (int column = 0; column < 4; ++column)
-            transfer.Transfer(matrix.m[row + 4 * column], kNames[row][column]);
-    }
-}
-
-template<class TF>
-void JSONForm(TF& transfer, script_serialization::AnimationCurveValue& curve)
-{
-    transfer.SetVersion(2);
-    curve.Transfer(transfer);
-}
-
 // An engine-object reference: the instance id as "m_FileID" (ids are valid only within the
 // running process); "m_PathID" is written 0 and not read. A transfer for a serialized file
 // writes the file-local pair instead and reads it back, a member left out counting as 0.

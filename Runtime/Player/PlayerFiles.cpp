@@ -2,10 +2,12 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ObjectPersistence.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/PreloadManager/PreloadData.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 
 void PlayerFiles::InitPathNamePersistentManager()
 {
@@ -68,6 +70,13 @@ void PlayerFiles::CleanupPersistentManager()
         ::CleanupPersistentManager();
 }
 
+int PlayerFiles::GetVSyncCount()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySettings::QualitySetting* level = quality != nullptr ? quality->GetCurrentPtr() : nullptr;
+    return level != nullptr ? level->vSyncCount : 0;
+}
+
 bool PlayerFiles::GetUsesOnMouseEvents()
 {
     const BuildSettings* settings = GetBuildSettingsPtr();
@@ -86,4 +95,16 @@ std::string PlayerFiles::GetFirstScenePath()
     if (settings == nullptr || settings->GetSceneCount() == 0)
         return std::string();
     return std::string(settings->scenes[0].c_str());
+}
+
+bool PlayerFiles::GetRunInBackground()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->runInBackground;
+}
+
+void PlayerFiles::SetRunInBackground(bool run)
+{
+    if (PlayerSettings* settings = GetPlayerSettingsPtr())
+        settings->runInBackground = run;
 }

@@ -43,7 +43,7 @@ public:
     virtual void CleanupPersistentManager();
 
     // The current quality level's vSyncCount; 0 without quality settings.
-    virtual int GetVSyncCount() { return 0; }
+    virtual int GetVSyncCount();
     // The build settings' "usesOnMouseEvents" (false without build settings).
     virtual bool GetUsesOnMouseEvents();
     // The build settings' "m_Version" ("" without build settings).
@@ -52,9 +52,7 @@ public:
     // scene's files are "level0" and "sharedassets0.assets" whatever it is.
     virtual std::string GetFirstScenePath();
     // The player settings' run-in-background flag (false without player settings).
-    virtual bool GetRunInBackground() { return m_RunInBackground; }
-    virtual void SetRunInBackground(bool run) { m_RunInBackground = run; }
-
-private:
-    bool m_RunInBackground = false;
+    virtual bool GetRunInBackground();
+    // Stores the flag into the player settings; nothing without player settings.
+    virtual void SetRunInBackground(bool run);
 };

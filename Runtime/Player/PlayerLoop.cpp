@@ -431,7 +431,9 @@ void PlayerLoop(bool batchMode, bool performRendering, IHookEvent* hook)
     const PlayerLoopCallbacks& slots = gPlayerLoopCallbacks;
 
     PlayerUpdateTime();                                              // 1
-    // 2: the asynchronous texture uploads are driven by the preload manager's steps (12).
+    // The frame's own slice of the asynchronous texture uploads; the preload manager's
+    // integration steps (12) run more slices while a load waits on them.
+    RunProvidedPlayerStep("AsyncUploadManager::TimeSlicedUpdate");   // 2
     CallPlayerLoopSlot(slots.slot18);                                // 3
     CallPlayerLoopSlot(slots.slot17);
 

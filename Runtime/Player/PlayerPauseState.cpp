@@ -119,10 +119,12 @@ void SetPlayerRunInBackground(bool run)
         DebugStringToFile(kRunInBackgroundWithVRMessage, 0, __FILE__, __LINE__, kLogModeWarning);
         return;
     }
-    if (GetPlayerFiles().GetRunInBackground() == run)
+    PlayerFiles& files = GetPlayerFiles();
+    if (files.GetRunInBackground() == run)
         return;
-    GetPlayerFiles().SetRunInBackground(run);
-    if (run)
+    files.SetRunInBackground(run);
+    // Without player settings the flag stays false: nothing became true, nothing resumes.
+    if (run && files.GetRunInBackground())
         SetPlayerPause(kPlayerRunning, true);
 }
 

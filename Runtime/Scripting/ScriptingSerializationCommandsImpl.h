@@ -119,7 +119,7 @@ struct Helper
             case kFieldKindVector4: return Value<Vector4f, false>();
             case kFieldKindRect: return Value<RectValue, false>();
             case kFieldKindQuaternion: return Value<Quaternionf, false>();
-            case kFieldKindMatrix4x4: return Value<Matrix4x4Value, false>();
+            case kFieldKindMatrix4x4: return Value<Matrix4x4f, false>();
             case kFieldKindBounds: return Value<BoundsValue, false>();
             case kFieldKindColor: return Value<ColorValue, false>();
             case kFieldKindColor32: return Value<Color32Value, false>();

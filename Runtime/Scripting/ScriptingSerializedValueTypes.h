@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
-#include <vector>
 
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Color.h"
@@ -11,13 +10,16 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SafeBinaryRead.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/SerializeTraitsCurve.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
+#include "Runtime/Serialize/SerializeTraitsMatrix.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
 
 // The stored forms of the script value types with a fixed layout and of the script classes that
-// wrap a native value, as field lists over plain records owned here. The math and geometry
-// modules do not declare field lists for these types yet; when they do, these records can defer
-// to them without a change of the stored layout.
+// wrap a native value. A script Matrix4x4 is the engine's Matrix4x4f and a curve the engine's
+// AnimationCurve, each stored through the engine type's own field list (SerializeTraitsMatrix.h,
+// SerializeTraitsCurve.h), so that a script field holds the same bytes and type-tree node as an
+// engine field of that type. The other kinds are field lists over plain records owned here.
 //
 // The value records have exactly the memory layout of their script types (checked against the
 // runtime's instance sizes when a command list is built), so a script field is copied in and
@@ -51,25 +53,6 @@ struct RectValue
         transfer.Transfer(y, "y");
         transfer.Transfer(width, "width");
         transfer.Transfer(height, "height");
-    }
-};
-
-// Sixteen floats in memory order (column-major): e<row><column>.
-struct Matrix4x4Value
-{
-    float m[16];
-
-    static const char* GetTypeString() { return "Matrix4x4f"; }
-    static constexpr bool kMightContainPPtr = false;
-    static constexpr size_t kMinimumStreamedByteSize = 64;
-
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        static const char* const kNames[16] = {"e00", "e10", "e20", "e30", "e01", "e11", "e21", "e31",
-                                               "e02", "e12", "e22", "e32", "e03", "e13", "e23", "e33"};
-        for (int i = 0; i < 16; ++i)
-            transfer.Transfer(m[i], kNames[i]);
     }
 };
 
@@ -227,31 +210,14 @@ struct GradientValue
     }
 };
 
-struct KeyframeValue
-{
-    float time = 0.0f, value = 0.0f, inSlope = 0.0f, outSlope = 0.0f;
-
-    static const char* GetTypeString() { return "Keyframe"; }
-    static constexpr bool kMightContainPPtr = false;
-    static constexpr size_t kMinimumStreamedByteSize = 16;
-
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(time, "time");
-        transfer.Transfer(value, "value");
-        transfer.Transfer(inSlope, "inSlope");
-        transfer.Transfer(outSlope, "outSlope");
-    }
-};
-
+// The script curve's native object is the engine's AnimationCurve.
 struct AnimationCurveValue
 {
     AnimationCurve value;
 
-    static const char* GetTypeString() { return "AnimationCurve"; }
+    static const char* GetTypeString() { return SerializeTraits<AnimationCurve>::GetTypeString(); }
     static constexpr bool kMightContainPPtr = false;
-    static constexpr size_t kMinimumStreamedByteSize = 16;
+    static constexpr size_t kMinimumStreamedByteSize = SerializeTraits<AnimationCurve>::GetMinimumByteSize();
 
     void Load(const void* native) { value = *static_cast<const AnimationCurve*>(native); }
     void Store(void* native) const { *static_cast<AnimationCurve*>(native) = value; }
@@ -259,38 +225,7 @@ struct AnimationCurveValue
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        std::vector<KeyframeValue> keys;
-        if constexpr (!TransferFunction::IsReading())
-        {
-            keys.resize((size_t)value.GetKeyCount());
-            for (int i = 0; i < value.GetKeyCount(); ++i)
-            {
-                const AnimationCurve::Keyframe& key = value.GetKey(i);
-                keys[(size_t)i] = {key.time, key.value, key.inSlope, key.outSlope};
-            }
-        }
-        transfer.Transfer(keys, "m_Curve");
-        int preInfinity = value.GetPreInfinityInternal();
-        int postInfinity = value.GetPostInfinityInternal();
-        int rotationOrder = (int)value.GetRotationOrder();
-        transfer.Transfer(preInfinity, "m_PreInfinity");
-        transfer.Transfer(postInfinity, "m_PostInfinity");
-        transfer.Transfer(rotationOrder, "m_RotationOrder");
-        if constexpr (TransferFunction::IsReading())
-        {
-            AnimationCurve::KeyframeContainer stored(kMemAnimation);
-            stored.reserve(keys.size());
-            for (const KeyframeValue& key : keys)
-                stored.push_back(AnimationCurve::Keyframe(key.time, key.value, key.inSlope, key.outSlope));
-            value.Swap(stored);
-            value.SetPreInfinityInternal(preInfinity);
-            value.SetPostInfinityInternal(postInfinity);
-            // Text from outside (JSON, a script's stored fields) may hold any integer here: one
-            // that names no order reads as the default, as it does from a serialized file.
-            value.SetRotationOrder(math::IsValidRotationOrder(rotationOrder) ? (math::RotationOrder)rotationOrder
-                                                                            : math::kRotationOrderDefault);
-            value.InvalidateCache();
-        }
+        SerializeTraits<AnimationCurve>::Transfer(value, transfer);
     }
 };
 }

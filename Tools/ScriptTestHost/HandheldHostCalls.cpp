@@ -104,6 +104,18 @@ void SetDisplayBufferSetting(unsigned char use32Bit)
     GetPlayerSettingsPtr()->use32BitDisplayBuffer = use32Bit != 0;
 }
 
+void SetRunInBackgroundSetting(unsigned char run)
+{
+    EnsurePlayerSettings();
+    GetPlayerSettingsPtr()->runInBackground = run != 0;
+}
+
+bool RunInBackgroundSetting()
+{
+    EnsurePlayerSettings();
+    return GetPlayerSettingsPtr()->runInBackground;
+}
+
 // ---- The backup mark, read by the file system's own calls --------------------------------------
 
 // The bytes of the mark as decimal numbers joined by ",", null when the path has none.
@@ -220,6 +232,8 @@ void RegisterHandheldHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::ReleasedOnDemandRequests", (const void*)&ReleasedOnDemandRequests);
     scripting_add_internal_call("DerudTesting.Engine::EnsurePlayerSettings", (const void*)&EnsurePlayerSettings);
     scripting_add_internal_call("DerudTesting.Engine::SetDisplayBufferSetting", (const void*)&SetDisplayBufferSetting);
+    scripting_add_internal_call("DerudTesting.Engine::SetRunInBackgroundSetting", (const void*)&SetRunInBackgroundSetting);
+    scripting_add_internal_call("DerudTesting.Engine::RunInBackgroundSetting", (const void*)&RunInBackgroundSetting);
     scripting_add_internal_call("DerudTesting.Engine::UseRecordingMovieShell", (const void*)&UseRecordingMovieShell);
     scripting_add_internal_call("DerudTesting.Engine::FinishRecordedMovie", (const void*)&FinishRecordedMovie);
     scripting_add_internal_call("DerudTesting.Engine::TakeMovieShellCalls", (const void*)&TakeMovieShellCalls);

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Interfaces/IParticleSystem.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Player/PlayerEnvironment.h"
@@ -159,6 +160,10 @@ PlayerStepProvider s_ReleaseRenderBuffersStep("RenderBufferManager::Cleanup", +[
 PlayerStepProvider s_ClearGrabbedTexturesStep("DuvoraDod::Pass::DidClearAllTempRenderTextures", &DuvoraDod::Pass::DidClearAllTempRenderTextures);
 PlayerStepProvider s_CollectRenderBuffersStep("RenderBufferManager::GarbageCollect",
                                               +[] { GetRenderBufferManager().GarbageCollect(kTempBufferMaxAgeInFrames); });
+
+// Each frame starts with a slice of the asynchronous texture uploads (the current quality
+// level's time slice and buffer size).
+PlayerStepProvider s_UploadStep("AsyncUploadManager::TimeSlicedUpdate", &TimeSlicedUpdate);
 
 const PlayerCameraHooks kPlayerCameraHooks = {&RenderOffscreen, &RenderDisplayCameras, &NotifyInvisible,
                                               &UpdateRenderers, &BatchMode,        &ClearIntermediate,

@@ -32,7 +32,8 @@ struct EveryKind
     Vector4f v4{1, 2, 3, 4};
     Quaternionf q{0, 0, 0, 1};
     RectValue rect{1, 2, 3, 4};
-    Matrix4x4Value matrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1}};
+    static constexpr float kTranslation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+    Matrix4x4f matrix{kTranslation};
     BoundsValue bounds{Vector3f(1, 2, 3), Vector3f(4, 5, 6)};
     ColorValue color{0.1f, 0.2f, 0.3f, 0.4f};
     Color32Value color32{1, 2, 3, 4};

@@ -147,10 +147,10 @@ TEST(JSONReadTests, StructuresReadTheirMembersByName)
     EXPECT_TRUE(ReadOne("{\"v\":4}", untouched));
     EXPECT_EQ(Vector3f(1, 2, 3), untouched);
 
-    Matrix4x4Value matrix{};
+    Matrix4x4f matrix;
     ReadOne("{\"v\":{\"e01\":4,\"e10\":1}}", matrix);
-    EXPECT_EQ(4.0f, matrix.m[4]);
-    EXPECT_EQ(1.0f, matrix.m[1]);
+    EXPECT_EQ(4.0f, matrix.m_Data[4]);
+    EXPECT_EQ(1.0f, matrix.m_Data[1]);
 
     PPtr<Object> reference(55);
     ReadOne("{\"v\":{\"m_FileID\":1234,\"m_PathID\":99}}", reference);

@@ -129,9 +129,9 @@ TEST(JSONWriteTests, StructuresTakeTheirMemberLists)
     EXPECT_EQ("{\"v\":[{\"r\":1,\"g\":2,\"b\":3,\"a\":4},{\"r\":5,\"g\":6,\"b\":7,\"a\":8},{\"r\":9,\"g\":10,\"b\":11,\"a\":12}]}",
               WriteOne(colors));
     // Row by row, from a matrix stored column by column.
-    Matrix4x4Value matrix{};
+    Matrix4x4f matrix;
     for (int i = 0; i < 16; ++i)
-        matrix.m[i] = (float)i;
+        matrix.m_Data[i] = (float)i;
     const std::string text = WriteOne(matrix);
     EXPECT_NE(std::string::npos, text.find("{\"e00\":0.0,\"e01\":4.0,\"e02\":8.0,\"e03\":12.0,\"e10\":1.0,")) << text;
     // A byte container is an array of numbers, booleans too.

@@ -9,10 +9,14 @@
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Misc/MonotonicClock.h"
+#include "Runtime/Player/PlayerPauseState.h"
 #include "Runtime/Player/PlayerSteps.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 
 using namespace playertest;
@@ -373,6 +377,102 @@ TEST_F(PlayerLoopTest, FrameStoresTheVerticalSyncRateInTheTimeManager)
     m_Environment.m_VSyncCount = 0;
     PlayerUpdateTime();
     EXPECT_EQ(0, m_Time->GetTargetFrameRate()) << "without sync the field is 0, not the script rate";
+}
+
+// Over the build's own classes (no stand-ins): the file side answers the current quality
+// level's sync count, 0 without quality settings, and the frame stores the rate that count
+// gives (no shell screen: a refresh rate of 60).
+TEST(PlayerFilesTest, TheFrameTakesTheVerticalSyncCountOfTheCurrentQualityLevel)
+{
+    ScopedObjectModel model;
+    PlayerFiles files;
+    SetPlayerFiles(&files);
+    TimeManager* time = CreateObjectFromCode<TimeManager>();
+    SetManagerPtrInContext(ManagerContext::kTimeManager, time);
+    SetTargetFrameRate(45);
+    EXPECT_EQ(0, files.GetVSyncCount()) << "without quality settings there is no sync";
+    PlayerUpdateTime();
+    EXPECT_EQ(0, time->GetTargetFrameRate());
+
+    QualitySettings* quality = dynamic_pptr_cast<QualitySettings>(Object::Produce(CLASS_QualitySettings));
+    ASSERT_NE(nullptr, quality);
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+    EXPECT_EQ(0, files.GetVSyncCount()) << "no levels yet";
+    quality->Reset();   // the default levels, the current one "Fantastic"
+    const struct
+    {
+        int vSyncCount;   // -1: the default level's
+        int expectedCount;
+        int expectedRate;
+    } cases[] = {{-1, 1, 60}, {2, 2, 30}, {0, 0, 0}, {1, 1, 60}};
+    for (const auto& c : cases)
+    {
+        if (c.vSyncCount >= 0)
+            quality->GetLevelsForEditing()[(size_t)quality->GetCurrentIndex()].vSyncCount = c.vSyncCount;
+        EXPECT_EQ(c.expectedCount, files.GetVSyncCount()) << "vSyncCount " << c.vSyncCount;
+        PlayerUpdateTime();
+        EXPECT_EQ(c.expectedRate, time->GetTargetFrameRate()) << "vSyncCount " << c.vSyncCount;
+    }
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+    SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+    SetTargetFrameRate(-1);
+    SetPlayerFiles(nullptr);
+}
+
+// The run-in-background flag is the player settings' own: read from them, stored into them, and
+// false (never stored) without them.
+TEST(PlayerFilesTest, RunInBackgroundIsThePlayerSettingsFlag)
+{
+    ScopedObjectModel model;
+    PlayerFiles files;
+    SetPlayerFiles(&files);
+    EXPECT_FALSE(GetPlayerRunInBackground());
+    SetPlayerRunInBackground(true);
+    EXPECT_FALSE(GetPlayerRunInBackground()) << "without player settings nothing keeps it";
+
+    PlayerSettings* settings = dynamic_pptr_cast<PlayerSettings>(Object::Produce(CLASS_PlayerSettings));
+    ASSERT_NE(nullptr, settings);
+    settings->Reset();
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, settings);
+    EXPECT_FALSE(GetPlayerRunInBackground());
+    settings->runInBackground = true;
+    EXPECT_TRUE(GetPlayerRunInBackground()) << "a build whose settings say so";
+    SetPlayerRunInBackground(false);
+    EXPECT_FALSE(settings->runInBackground);
+    EXPECT_FALSE(GetPlayerRunInBackground());
+    SetPlayerRunInBackground(true);
+    EXPECT_TRUE(settings->runInBackground);
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
+    SetPlayerFiles(nullptr);
+}
+
+namespace
+{
+// A device that notes each upload slice it is asked to run.
+class UploadNotingDevice : public NullGfxDevice
+{
+public:
+    void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB) override
+    {
+        Note("Upload " + std::to_string(timeSliceMs) + " " + std::to_string(bufferSizeMB));
+    }
+};
+}
+
+// Each frame opens with an upload slice (without quality settings: 2 ms, 4 MB), before slots 18
+// and 17.
+TEST_F(PlayerLoopTest, FrameStartsWithAnUploadSlice)
+{
+    gPlayerLoopCallbacks.slot18 = &Slot<18>;
+    UploadNotingDevice device;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    WarmUp();
+    Frame(0.05);
+    std::vector<std::string> frame = Journal();
+    ASSERT_GE(frame.size(), 3u);
+    EXPECT_EQ((std::vector<std::string>{"T", "Upload 2 4", "S18"}), std::vector<std::string>(frame.begin(), frame.begin() + 3));
+    SetGfxDevice(previous);
 }
 
 // The background queue is made by the first asset-bundle load, not by the frame that drains it:

@@ -335,6 +335,8 @@ public:
         const char* GetBuildSettingsVersion() override { return m_Env.m_BuildVersion.c_str(); }
         bool GetUsesOnMouseEvents() override { return m_Env.m_UsesOnMouseEvents; }
         std::string GetFirstScenePath() override { return m_Env.m_FirstScenePath; }
+        bool GetRunInBackground() override { return m_Env.m_RunInBackground; }
+        void SetRunInBackground(bool run) override { m_Env.m_RunInBackground = run; }
 
     private:
         TestEnvironment& m_Env;
@@ -415,6 +417,7 @@ public:
     std::string m_BuildVersion = "5.3.4v1";
     std::string m_FirstScenePath;
     bool m_UsesOnMouseEvents = false;
+    bool m_RunInBackground = false;
     int m_Width = 640;
     int m_Height = 480;
     bool m_CursorInside = false;

@@ -4,7 +4,12 @@
 
 #include "Runtime/Scripting/Tests/ScriptSerializationTestFixture.h"
 
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Serialize/SerializeTraitsCurve.h"
+#include "Runtime/Serialize/SerializeTraitsMatrix.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
 using namespace script_serialization_test;
 
@@ -104,6 +109,105 @@ TEST_F(ScriptSerializationFieldTest, Color32KeepsItsByteOrderInSwappedData)
     EXPECT_EQ(Bytes(readColor, readColor + 4), (Bytes{1, 2, 3, 4}));
     EXPECT_EQ(Get<int16_t>(copy->GetInstance(), "s16"), 0x0506);
     EXPECT_EQ(Get<float>(copy->GetInstance(), "f32"), 1.0f);
+}
+
+namespace
+{
+// The nodes below two trees' nodes, compared by what a reader of the tree sees of each (the
+// field's own meta flags are inherited by its children, so only the flags of the value itself
+// are compared: 0x1 and the alignment 0x4000).
+void ExpectSameChildren(const TypeTreeIterator& script, const TypeTreeIterator& engine, const std::string& path)
+{
+    TypeTreeIterator a = script.Children();
+    TypeTreeIterator b = engine.Children();
+    for (; !a.IsNull() && !b.IsNull(); a = a.Next(), b = b.Next())
+    {
+        const std::string at = path + "/" + b.Name();
+        EXPECT_STREQ(a.Name(), b.Name()) << at;
+        EXPECT_STREQ(a.Type(), b.Type()) << at;
+        EXPECT_EQ(a->m_Version, b->m_Version) << at;
+        EXPECT_EQ(a->m_ByteSize, b->m_ByteSize) << at;
+        EXPECT_EQ(a->m_MetaFlag & 0x4001u, b->m_MetaFlag & 0x4001u) << at;
+        ExpectSameChildren(a, b, at);
+    }
+    EXPECT_TRUE(a.IsNull() && b.IsNull()) << path << ": another number of children";
+}
+
+template<class T>
+void EngineValueTree(T& value, TypeTree& tree)
+{
+    tree.Reset();
+    ProxyTransfer proxy(tree, kNoTransferInstructionFlags, nullptr, 0);
+    proxy.BeginTransfer("Base", "Base", nullptr, kNoTransferFlags);
+    proxy.Transfer(value, "value");
+    proxy.EndTransfer();
+}
+}
+
+// A script matrix holds its elements column by column (m00, m10, m20, m30, m01 ...); stored, it
+// is the engine matrix's own form, row by row (e00, e01, e02, e03, e10 ...), so that a matrix
+// stored by a script and one stored by the engine are the same bytes.
+TEST_F(ScriptSerializationFieldTest, MatrixIsStoredInTheEngineMatrixOrder)
+{
+    RezuZarozuzer* behaviour = MakeScript("MatrixThenCurve");
+    ScriptingObject* instance = behaviour->GetInstance();
+    float columns[16] = {};
+    columns[4] = 5.0f;   // m01: row 0, column 1
+    columns[1] = 7.0f;   // m10: row 1, column 0
+    columns[14] = 9.0f;  // m23: row 2, column 3
+    scripting_field_set_value(instance, Field(instance, "matrix"), columns);
+    const Bytes bytes = WriteFields(instance, behaviour->GetClass());
+    ASSERT_GE(bytes.size(), 64u);
+    float stored[16];
+    std::memcpy(stored, bytes.data(), sizeof(stored));
+    for (int i = 0; i < 16; ++i)
+    {
+        const float expected = i == 1 ? 5.0f : i == 4 ? 7.0f : i == 11 ? 9.0f : 0.0f;
+        EXPECT_EQ(stored[i], expected) << "stored float " << i;
+    }
+
+    Matrix4x4f engine;
+    for (int i = 0; i < 16; ++i)
+        engine[i] = columns[i];
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 64), sertest::WriteToBytes(engine));
+
+    RezuZarozuzer* copy = MakeScript("MatrixThenCurve");
+    EXPECT_EQ(ReadFields<false>(bytes, copy->GetInstance(), copy->GetClass()), bytes.size());
+    float read[16] = {};
+    scripting_field_get_value(copy->GetInstance(), Field(copy->GetInstance(), "matrix"), read);
+    EXPECT_EQ(Bytes((const uint8_t*)read, (const uint8_t*)read + 64), Bytes((const uint8_t*)columns, (const uint8_t*)columns + 64));
+
+    TypeTree tree;
+    FieldTypeTree(behaviour->GetClass(), tree);
+    EXPECT_EQ(ChildNames(Child(tree.Root(), "matrix")),
+              (std::vector<std::string>{"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13", "e20", "e21", "e22",
+                                        "e23", "e30", "e31", "e32", "e33"}));
+    TypeTree engineTree;
+    EngineValueTree(engine, engineTree);
+    ExpectSameChildren(Child(tree.Root(), "matrix"), Child(engineTree.Root(), "value"), "matrix");
+}
+
+// A curve field is the engine curve's own node: version 2, its four fields with meta flag 0x1.
+TEST_F(ScriptSerializationFieldTest, CurveFieldNodeIsTheEngineCurvesNode)
+{
+    TypeTree tree;
+    FieldTypeTree(Class("MatrixThenCurve"), tree);
+    const TypeTreeIterator curve = Child(tree.Root(), "curve");
+    ASSERT_FALSE(curve.IsNull());
+    EXPECT_STREQ(curve.Type(), "AnimationCurve");
+    EXPECT_EQ(curve->m_Version, 2);
+    for (const char* name : {"m_Curve", "m_PreInfinity", "m_PostInfinity", "m_RotationOrder"})
+    {
+        const TypeTreeIterator field = Child(curve, name);
+        ASSERT_FALSE(field.IsNull()) << name;
+        EXPECT_NE(field->m_MetaFlag & 1u, 0u) << name;
+    }
+    AnimationCurve engine;
+    TypeTree engineTree;
+    EngineValueTree(engine, engineTree);
+    const TypeTreeIterator engineCurve = Child(engineTree.Root(), "value");
+    EXPECT_EQ(curve->m_Version, engineCurve->m_Version);
+    ExpectSameChildren(curve, engineCurve, "curve");
 }
 
 // Null values are written as empty or default; reading gives the field an object.

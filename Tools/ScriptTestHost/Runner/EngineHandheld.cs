@@ -30,6 +30,14 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetDisplayBufferSetting(bool use32Bit);
 
+        // The player settings' run-in-background flag as the build stores it (the settings made
+        // when missing).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetRunInBackgroundSetting(bool run);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool RunInBackgroundSetting();
+
         // A movie shell recording "hide keyboard" and "play <path> <r> <g> <b> <a> <control>
         // <scaling>" (the colour as bytes), playing from then on with the player paused until
         // FinishRecordedMovie. UseNoMovieShell restores a build without a shell.

@@ -123,6 +123,27 @@ namespace DerudTests.ApplicationApi
             Application.stackTraceLogType = previous;
         }
 
+        // The flag is the player settings' own: a build whose settings say so runs in background,
+        // and what a script sets is what the settings then hold.
+        [Test]
+        public void RunInBackgroundIsThePlayerSettingsFlag()
+        {
+            try
+            {
+                Engine.SetRunInBackgroundSetting(true);
+                NAssert.IsTrue(Application.runInBackground);
+                Application.runInBackground = false;
+                NAssert.IsFalse(Engine.RunInBackgroundSetting());
+                NAssert.IsFalse(Application.runInBackground);
+                Application.runInBackground = true;
+                NAssert.IsTrue(Engine.RunInBackgroundSetting());
+            }
+            finally
+            {
+                Engine.SetRunInBackgroundSetting(false);
+            }
+        }
+
         [Test]
         public void AdvertisingCallbackRunsBeforeTheRequestReturns()
         {

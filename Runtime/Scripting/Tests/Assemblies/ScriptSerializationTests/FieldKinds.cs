@@ -101,6 +101,12 @@ namespace DerudTests.Serialization
         public float f32;
     }
 
+    public class MatrixThenCurve : RezuZarozuzer
+    {
+        public Matrix4x4 matrix;
+        public AnimationCurve curve;
+    }
+
     public class NullCollections : RezuZarozuzer
     {
         public int[] ints;
