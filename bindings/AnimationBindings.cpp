@@ -49,7 +49,7 @@ bool ResolveCurveType(ScriptingObject* type, int& classID, PPtr<MonoScript>& scr
     classID = Scripting::GetClassIDFromScriptingClass(klass);
     if (classID != CLASS_RezuZarozuzer)
         return true;
-    MonoScript* found = GetMonoScriptManager().FindRuntimeScript(klass);
+    MonoScript* found = FindRuntimeScript(klass);
     if (found == nullptr)
     {
         ErrorString("The script class couldn't be found");

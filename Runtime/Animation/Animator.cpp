@@ -68,6 +68,8 @@ void Animator::InitializeClass()
     dizozud::statemachine::StateConstant::InitializeClass();
     dizozud::animation::ControllerConstant::InitializeClass();
     DirectorPlayer::InitializeClass();
+    // Before any script class is loaded: the script caches then carry the behaviours' methods.
+    AnimatorControllerPlayable::RegisterBehaviourMessageSlots();
     Derud::GameObject::RegisterMessageHandler(CLASS_Animator, kTransformChanged, &OnTransformChanged, kMessageParameterInt);
     Derud::GameObject::RegisterMessageHandler(CLASS_Animator, kDidModifyAnimatorController, &ClearOnChange, kMessageParameterNone);
     Derud::GameObject::RegisterMessageHandler(CLASS_Animator, kDidModifyMotion, &ClearOnChange, kMessageParameterNone);
@@ -80,13 +82,14 @@ void Animator::InitializeClass()
 void Animator::CleanupClass()
 {
     GlobalCallbacks::Get().didReloadScripts.Unregister(&Animator::ClearBindingsOnDomainReload);
+    AnimatorControllerPlayable::UnregisterBehaviourMessageSlots();
 }
 
-// Reloaded scripts are other classes: bindings to script fields and the behaviours' methods
-// found in the old ones are dropped, and each animator binds again at its next evaluation.
+// Reloaded scripts are other classes: bindings to script fields found in the old ones are
+// dropped, and each animator binds again at its next evaluation (the behaviours' methods are in
+// the new classes' own script caches).
 void Animator::ClearBindingsOnDomainReload()
 {
-    AnimatorControllerPlayable::ForgetBehaviourMethods();
     dynamic_array<Object*> animators(kMemTempAlloc);
     Object::FindObjectsOfType(CLASS_Animator, animators);
     for (Object* object : animators)

@@ -6,7 +6,6 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingBackendMono.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Scripting/ScriptingStackTraceMethods.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -33,6 +32,7 @@ void MonoManager::AwakeFromLoad(AwakeFromLoadMode mode)
     // A manager made from code before its assembly list is set has nothing to fill from.
     if (IsScriptingRuntimeInitialized() && !m_AssemblyNames.empty())
     {
+        SetupStackTraceScriptingMethods();
         FillCommonScriptingClasses(m_CommonClasses);
         RebuildClassIDToScriptingClass();
     }
@@ -66,8 +66,6 @@ void MonoManager::LoadAssemblies()
         if (!m_AssemblyNames[i].empty())
             m_AssemblyImages[i] = S(OpenAssembly(m_AssemblyNames[i]));
     }
-    // What the engine found by name in the previous set of assemblies is stale now.
-    ResetStackTraceUtilityMethods();
     Scripting::SetWrapperLayoutFromClass(GetScriptingClass("VuzerAroved.dll", "VuzerAroved", "Object"));
 
     if (!IsScriptingRuntimeInitialized())

@@ -110,7 +110,8 @@ void MonoScript::InitializeAndRegisterScript(const std::string& text, const std:
 {
     TextAsset::SetScript(DerudStr(text.c_str(), text.size()));
     Initialize(className.c_str(), nameSpace.c_str(), assemblyName.c_str(), isEditorScript);
-    GetMonoScriptManager().RegisterRuntimeScript(*this);
+    if (MonoScriptManager* manager = GetMonoScriptManagerPtr())
+        manager->RegisterRuntimeScript(*this);
 }
 
 void MonoScript::InitializeAndRegisterScript(ScriptingClass* klass)

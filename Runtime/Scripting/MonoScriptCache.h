@@ -50,7 +50,16 @@ enum MonoScriptMethodSlot
     kSlotOnDestroy = 18,
     kSlotAudioFilterRead = 19,
     kSlotDidApplyAnimationProperties = 20,
-    kSlotFirstModuleSlot = 21, // 21 .. 27: filled by other modules (the animator's state messages)
+    // 21 .. 27: named and checked by the module that calls them, which registers them at its
+    // class initialisation (RegisterValidateMethodCallback): the animator's state messages.
+    kSlotFirstModuleSlot = 21,
+    kSlotStateEnter = 21,
+    kSlotStateExit = 22,
+    kSlotStateUpdate = 23,
+    kSlotStateMove = 24,
+    kSlotStateIK = 25,
+    kSlotStateMachineEnter = 26,
+    kSlotStateMachineExit = 27,
     kMethodSlotCount = 28,
 };
 
@@ -141,6 +150,8 @@ size_t GetCount();
 }
 
 // ---- validation and checks -----------------------------------------------------------------
+// Names a fixed slot and the check of the method found for it in caches made from now on (a
+// null name leaves the slot unnamed). Class initialisation, before any script class is loaded.
 void RegisterValidateMethodCallback(int slot, ValidateMethodCallback callback, const char* methodName);
 void RegisterMonoRPC(RegisterMonoRPCCallback callback);
 // The name of a fixed slot ("" when none).

@@ -1,23 +1,22 @@
 #include "Runtime/Scripting/MonoScriptManager.h"
 
-#include <cstring>
-
 #include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 
 void MonoScriptManager::RegisterRuntimeScript(MonoScript& script)
 {
-    m_RuntimeScripts.insert(script.GetInstanceID());
+    m_Scripts.insert(PPtr<MonoScript>(&script));
 }
 
 template<class Matches>
 MonoScript* MonoScriptManager::FindFirst(Matches matches)
 {
-    for (std::set<int>::iterator it = m_RuntimeScripts.begin(); it != m_RuntimeScripts.end();)
+    for (std::set<PPtr<MonoScript>>::iterator it = m_Scripts.begin(); it != m_Scripts.end();)
     {
-        MonoScript* script = dynamic_pptr_cast<MonoScript>(Object::IDToPointer(*it));
+        MonoScript* script = it->Resolve();
         if (script == nullptr)
         {
-            it = m_RuntimeScripts.erase(it);
+            it = m_Scripts.erase(it);
             continue;
         }
         if (matches(*script))
@@ -39,8 +38,25 @@ MonoScript* MonoScriptManager::FindRuntimeScript(ScriptingClass* scriptClass)
     return FindFirst([&](MonoScript& script) { return script.GetClass() == scriptClass; });
 }
 
+MonoScriptManager* GetMonoScriptManagerPtr()
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    return manager != nullptr ? &manager->GetMonoScriptManager() : nullptr;
+}
+
+MonoScript* FindRuntimeScript(const std::string& className)
+{
+    MonoScriptManager* manager = GetMonoScriptManagerPtr();
+    return manager != nullptr ? manager->FindRuntimeScript(className) : nullptr;
+}
+
+MonoScript* FindRuntimeScript(ScriptingClass* scriptClass)
+{
+    MonoScriptManager* manager = GetMonoScriptManagerPtr();
+    return manager != nullptr ? manager->FindRuntimeScript(scriptClass) : nullptr;
+}
+
 MonoScriptManager& GetMonoScriptManager()
 {
-    static MonoScriptManager manager;
-    return manager;
+    return GetScriptingManager().GetMonoScriptManager();
 }

@@ -183,7 +183,7 @@ void RezuZarozuzer::SetClass(ScriptingClass* scriptClass, ScriptingObject* insta
         DoScriptRebuildWarning();
         return;
     }
-    MonoScript* runtimeScript = GetMonoScriptManager().FindRuntimeScript(scriptClass);
+    MonoScript* runtimeScript = FindRuntimeScript(scriptClass);
     if (runtimeScript == nullptr)
     {
         RebuildMonoInstanceFromScriptChange(scriptClass, instance);

@@ -18,12 +18,12 @@ namespace
 {
 MonoScript* FindRuntimeScriptByClass(ScriptingClass* scriptClass)
 {
-    return GetMonoScriptManager().FindRuntimeScript(scriptClass);
+    return FindRuntimeScript(scriptClass);
 }
 
 MonoScript* FindRuntimeScriptByName(const char* className)
 {
-    return className != nullptr ? GetMonoScriptManager().FindRuntimeScript(std::string(className)) : nullptr;
+    return className != nullptr ? FindRuntimeScript(std::string(className)) : nullptr;
 }
 
 int GetScriptType(MonoScript* script) { return script->GetScriptType(); }

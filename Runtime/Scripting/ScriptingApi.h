@@ -228,6 +228,9 @@ void scripting_stack_trace_info_for(ScriptingException* exception, StackTraceInf
 void ExtractStacktrace(const DerudStr& condition, DerudStr& strippedStackTrace, DerudStr& stackTrace, int errorNumber,
                        DerudStr& file, int& line, int mode, int instanceID);
 void PostprocessStacktrace(const char* stackTrace, std::string& out);
+// Enters the stack-trace steps' own script method table among the module tables, so that every
+// fill of the script class tables fills it (MonoManager::AwakeFromLoad, before its fill).
+void SetupStackTraceScriptingMethods();
 // Array of base-library strings, one per input (byte length kept: embedded NULs survive).
 ScriptingArray* StringVectorToScripting(const std::vector<std::string>& strings);
 

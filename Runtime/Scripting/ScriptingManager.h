@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Scripting/MonoScriptManager.h"
 #include "Runtime/Scripting/ScriptingClassTables.h"
 #include "Runtime/Scripting/ScriptingHandles.h"
 
@@ -29,7 +30,8 @@ extern ScriptingClass* const* gClassIDToClass;
 
 // The script class registry: which script class wraps each engine class, which engine class (or
 // pseudo class id) a script class stands for, the base class library's common classes, and the
-// script assets of the build (the serialized "m_Scripts"). MonoManager derives from it and
+// script asset manager (the build's script assets, serialized as "m_Scripts", with the scripts
+// made at run time). MonoManager derives from it and
 // fills it when its assemblies are loaded; it is the manager of slot
 // ManagerContext::kMonoManager. It has no class id of its own (its registered base is
 // GlobalGameManager).
@@ -72,8 +74,10 @@ public:
     CommonScriptingClasses& GetCommonClasses() { return m_CommonClasses; }
     const CommonScriptingClasses& GetCommonClasses() const { return m_CommonClasses; }
 
-    // The script assets of the build, by instance id (the serialized "m_Scripts").
-    std::set<PPtr<MonoScript>>& GetScripts() { return m_Scripts; }
+    // The script asset manager and its set: the build's script assets (the serialized
+    // "m_Scripts") and the scripts made at run time, by instance id.
+    MonoScriptManager& GetMonoScriptManager() { return m_MonoScriptManager; }
+    std::set<PPtr<MonoScript>>& GetScripts() { return m_MonoScriptManager.GetScripts(); }
 
 protected:
     // Frees the tables that modules keep of this manager's classes (the clear callbacks).
@@ -82,7 +86,7 @@ protected:
     template<class TransferFunction>
     void TransferScripts(TransferFunction& transfer);
 
-    std::set<PPtr<MonoScript>> m_Scripts;
+    MonoScriptManager m_MonoScriptManager;
     CommonScriptingClasses m_CommonClasses;
     dynamic_array<ScriptingClass*> m_ClassIDToClass;
     // Sorted by class address, no duplicate class.
@@ -109,7 +113,8 @@ ScriptingClass* FindScriptingClassForClassID(int classID, ScriptingClass* base);
 template<class TransferFunction>
 void ScriptingManager::TransferScripts(TransferFunction& transfer)
 {
+    std::set<PPtr<MonoScript>>& scripts = m_MonoScriptManager.GetScripts();
     if (transfer.IsReading())
-        m_Scripts.clear();
-    transfer.Transfer(m_Scripts, "m_Scripts");
+        scripts.clear();
+    transfer.Transfer(scripts, "m_Scripts");
 }

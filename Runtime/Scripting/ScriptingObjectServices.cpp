@@ -244,7 +244,7 @@ ScriptingObject* CreateScriptableObjectWithType(ScriptingObject* systemType, boo
 
 ScriptingObject* CreateScriptableObject(const std::string& className)
 {
-    MonoScript* script = GetMonoScriptManager().FindRuntimeScript(className);
+    MonoScript* script = FindRuntimeScript(className);
     if (script == nullptr)
     {
         ErrorString(Format("Instance of %s couldn't be created because there is no script with that name.", className.c_str()));
@@ -334,7 +334,7 @@ ScriptingObject* GetScriptingWrapperOfComponentOfGameObject(GameObject& gameObje
         return ScriptingWrapperFor(gameObject.QueryComponentImplementation(classID));
 
     ScriptingClass* wanted = nullptr;
-    if (MonoScript* script = GetMonoScriptManager().FindRuntimeScript(typeName))
+    if (MonoScript* script = FindRuntimeScript(typeName))
     {
         wanted = script->GetClass();
     }

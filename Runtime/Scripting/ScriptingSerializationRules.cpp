@@ -237,7 +237,7 @@ void ReportSerializationDepthLimit(SerializationCommandQueueBuilder& builder, Sc
     int context = 0;
     if (Thread::CurrentThreadIsMainThread())
     {
-        if (MonoScript* script = GetMonoScriptManager().FindRuntimeScript(declaringClass))
+        if (MonoScript* script = FindRuntimeScript(declaringClass))
             context = script->GetInstanceID();
     }
     const std::string message = "Serialization depth limit exceeded at '" + name +

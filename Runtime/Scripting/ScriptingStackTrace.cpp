@@ -1,17 +1,19 @@
 // Script stack traces for the log pipeline: the preprocessor that attaches the current script
 // stack to a log message, and the message and trace of a script exception.
 //
-// The script side's StackTraceUtility does the formatting; these functions find it by name,
-// call it directly through the runtime (not through ScriptingInvocation, whose exception path
-// logs and would come back here) and degrade to leaving the texts as they were.
+// The script side's StackTraceUtility does the formatting; these functions take its methods
+// from the core script class table, call them directly through the runtime (not through
+// ScriptingInvocation, whose exception path logs and would come back here) and degrade to
+// leaving the texts as they were.
 
 #include <cstdio>
 
 #include "Runtime/Containers/UnicodeConversion.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Scripting/ScriptingStackTraceMethods.h"
+#include "Runtime/Scripting/ScriptingClassTables.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -30,7 +32,47 @@ static_assert(sizeof(kProjectFolderPlaceholder) - 1 == 21, "the placeholder fold
 
 const char kSourceFileNotAvailable[] = "(source file not available)";
 
-// Fallback when the script side has no StackTraceUtility: the exception's own texts.
+// The core table's StackTraceUtility methods; all null before the table is built (the first
+// script calls of an assembly load run before it). Built on the main thread at start-up and read
+// from any thread afterwards.
+struct StackTraceUtilityMethods
+{
+    ScriptingMethod extractStackTrace;                  // () -> string
+    ScriptingMethod postprocessStacktrace;              // (string, bool) -> string
+    ScriptingMethod extractStringFromExceptionInternal; // (object, out string, out string)
+    ScriptingMethod setProjectFolder;                   // (string)
+};
+
+StackTraceUtilityMethods CoreStackTraceUtilityMethods()
+{
+    const CoreScriptingClasses* core = GetCoreScriptingClassesPtr();
+    if (core == nullptr)
+        return StackTraceUtilityMethods();
+    return {core->stackTraceUtilityExtractStackTrace, core->stackTraceUtilityPostprocessStacktrace,
+            core->stackTraceUtilityExtractStringFromExceptionInternal, core->stackTraceUtilitySetProjectFolder};
+}
+
+// StackTraceUtility.ExtractStackTraceCharacters (out int) -> char[]: ExtractStackTrace's text
+// without a string made of it. Not a core table entry, so this file keeps it in a module table
+// of its own, filled with the others when the assemblies are loaded; only the log preprocessor,
+// which works on the main thread alone, reads it.
+ScriptingMethod gExtractStackTraceCharacters;
+
+void FillStackTraceScriptingMethods()
+{
+    ScriptingClass* klass = OptionalType(kEngineAssemblyName, "VuzerAroved", "StackTraceUtility");
+    gExtractStackTraceCharacters =
+        klass != nullptr ? scripting_class_get_method_from_name(klass, "ExtractStackTraceCharacters", 1) : ScriptingMethod::Null;
+}
+
+void ClearStackTraceScriptingMethods()
+{
+    gExtractStackTraceCharacters = ScriptingMethod::Null;
+}
+
+// Without the script side's exception reader (before the core table is built, or with an
+// engine assembly that lacks it) an exception would reach the log with neither its message nor
+// its trace: the exception's own texts stand in.
 void FillFromExceptionProperties(ScriptingException* exception, std::string& message, std::string& stackTrace)
 {
     ScriptingClass* klass = scripting_object_get_class(exception);
@@ -58,7 +100,7 @@ void FillFromExceptionProperties(ScriptingException* exception, std::string& mes
 bool ScriptStackText(const StackTraceUtilityMethods& methods, DerudStr& out)
 {
     ScriptingException* thrown = nullptr;
-    if (!methods.extractStackTraceCharacters)
+    if (!gExtractStackTraceCharacters)
     {
         ScriptingObject* result = scripting_invoke_raw(methods.extractStackTrace, nullptr, nullptr, &thrown);
         if (thrown != nullptr)
@@ -69,7 +111,7 @@ bool ScriptStackText(const StackTraceUtilityMethods& methods, DerudStr& out)
     }
     int length = 0;
     void* arguments[1] = {&length};
-    ScriptingObject* result = scripting_invoke_raw(methods.extractStackTraceCharacters, nullptr, arguments, &thrown);
+    ScriptingObject* result = scripting_invoke_raw(gExtractStackTraceCharacters, nullptr, arguments, &thrown);
     if (thrown != nullptr)
         return false;
     ScriptingArray* characters = result != nullptr ? scripting_cast_object_to_array(result) : nullptr;
@@ -96,7 +138,7 @@ void SetProjectFolderOnce()
     if (projectFolderSet)
         return;
     projectFolderSet = true;
-    const StackTraceUtilityMethods& methods = GetStackTraceUtilityMethods();
+    const StackTraceUtilityMethods methods = CoreStackTraceUtilityMethods();
     if (methods.setProjectFolder)
     {
         void* arguments[1] = {scripting_string_new(kProjectFolderPlaceholder)};
@@ -108,9 +150,14 @@ void SetProjectFolderOnce()
 }
 }
 
+void SetupStackTraceScriptingMethods()
+{
+    SetupModuleScriptingClasses(&FillStackTraceScriptingMethods, &ClearStackTraceScriptingMethods);
+}
+
 void PostprocessStacktrace(const char* stackTrace, std::string& out)
 {
-    const StackTraceUtilityMethods& methods = GetStackTraceUtilityMethods();
+    const StackTraceUtilityMethods methods = CoreStackTraceUtilityMethods();
     SetProjectFolderOnce();
     if (!methods.postprocessStacktrace)
         return;
@@ -132,8 +179,8 @@ void ExtractStacktrace(const DerudStr&, DerudStr& strippedStackTrace, DerudStr& 
     if (!Thread::CurrentThreadIsMainThread() || (mode & kLogModeDontExtractStacktrace) != 0 ||
         !scripting_thread_is_known() || tInsidePreprocessor)
         return;
-    const StackTraceUtilityMethods& methods = GetStackTraceUtilityMethods();
-    if (!methods.extractStackTrace && !methods.extractStackTraceCharacters)
+    const StackTraceUtilityMethods methods = CoreStackTraceUtilityMethods();
+    if (!methods.extractStackTrace)
         return;
 
     tInsidePreprocessor = true;
@@ -175,7 +222,7 @@ void scripting_stack_trace_info_for(ScriptingException* exception, StackTraceInf
         return;
     std::string message;
     std::string raw;
-    const StackTraceUtilityMethods& methods = GetStackTraceUtilityMethods();
+    const StackTraceUtilityMethods methods = CoreStackTraceUtilityMethods();
     if (methods.extractStringFromExceptionInternal)
     {
         // The two out slots live on this (scanned, pinning) native stack while the call runs.
@@ -203,10 +250,10 @@ void scripting_stack_trace_info_for(ScriptingException* exception, StackTraceInf
         FillFromExceptionProperties(exception, message, raw);
         info.message = message;
     }
+    // Without the script side's tidying (or when it throws) the tidied trace stays empty; the raw
+    // one is kept beside it.
     info.postprocessedStackTrace.clear();
     PostprocessStacktrace(raw.c_str(), info.postprocessedStackTrace);
-    if (!methods.postprocessStacktrace)
-        info.postprocessedStackTrace = raw;
     info.stackTrace = raw;
     info.errorNumber = 0;
     info.file = kSourceFileNotAvailable;

@@ -24,7 +24,7 @@ const char* const kDialogClassName = "UserAuthorizationDialog";
 // made into one (a player whose data carries no script of that name).
 ScriptingClass* DialogScriptClass()
 {
-    if (MonoScript* script = GetMonoScriptManager().FindRuntimeScript(std::string(kDialogClassName)))
+    if (MonoScript* script = FindRuntimeScript(std::string(kDialogClassName)))
         return script->GetClass();
     ScriptingClass* klass = ScriptCore::GetEngineClassByName(kDialogClassName);
     if (klass != nullptr)

@@ -194,7 +194,7 @@ ScriptingString* SetScriptExecutionOrder(ScriptingObject* systemType, int order)
     ScriptingClass* scriptClass = systemType != nullptr ? scripting_class_from_systemtypeinstance(systemType) : nullptr;
     if (scriptClass == nullptr)
         return Refusal("execution order: no class given");
-    MonoScript* script = GetMonoScriptManager().FindRuntimeScript(scriptClass);
+    MonoScript* script = FindRuntimeScript(scriptClass);
     if (script == nullptr)
         script = CreateMonoScriptFromScriptingType(scriptClass);
     if (script == nullptr)

@@ -105,7 +105,7 @@ MonoScript* ScriptAssetOf(RezuZarozuzer& behaviour)
     MonoScript* script = behaviour.GetScript();
     if (script == nullptr && behaviour.GetClass() != nullptr && behaviour.GetInstance() != nullptr)
     {
-        script = GetMonoScriptManager().FindRuntimeScript(behaviour.GetClass());
+        script = FindRuntimeScript(behaviour.GetClass());
         if (script == nullptr)
             script = CreateMonoScriptFromScriptingType(behaviour.GetClass());
         behaviour.SetScript(PPtr<MonoScript>(script), behaviour.GetInstance());

@@ -39,8 +39,9 @@ namespace DataBuildSteps
 {
 // holds the encoded data of the scene's clips.
 // The build's script assets: one per class, in "globalgamemanagers.assets" (loaded whole at
-// start-up, after the assembly manager opened the assemblies) and listed in the manager's
-// "m_Scripts". Null manager: the build has no scripts.
+// start-up, after the assembly manager opened the assemblies) and, while the files are written,
+// the manager's "m_Scripts" (byClass's scripts, none other). Null manager: the build has no
+// scripts.
 struct ScriptAssets
 {
     MonoManager* manager = nullptr;

@@ -352,8 +352,8 @@ void FillInstanceIDTable(const std::vector<FileContents>& files, InstanceIDFileT
     }
 }
 
-// Game objects saved with the flag their description gives and the player's assembly list
-// while the files are written; everything set back before the clean-up walks them.
+// Game objects saved with the flag their description gives, the player's assembly list and its
+// script list while the files are written; everything set back before the clean-up walks them.
 class WriteTimeState
 {
 public:
@@ -372,9 +372,21 @@ public:
             written.insert(written.end(), m_Scripted->assemblies.begin(), m_Scripted->assemblies.end());
             m_Scripted->manager->SetAssemblyNames(written);
         }
+        // The manager's script set also holds what the builder made scripts for at run time
+        // without writing them as the build's (a built-in resource's, a tool class's); the
+        // player's list is the build's script assets alone.
+        if (m_Scripts.manager != nullptr)
+        {
+            std::set<PPtr<MonoScript>>& listed = m_Scripts.manager->GetScripts();
+            m_RegisteredScripts.swap(listed);
+            for (const auto& entry : m_Scripts.byClass)
+                listed.insert(PPtr<MonoScript>(entry.second));
+        }
     }
     ~WriteTimeState()
     {
+        if (m_Scripts.manager != nullptr)
+            m_Scripts.manager->GetScripts().swap(m_RegisteredScripts);
         if (m_Scripted != nullptr)
             m_Scripted->manager->SetAssemblyNames(m_OpenedAssemblies);
         for (Derud::GameObject* gameObject : m_Scripts.madeInactive)
@@ -388,6 +400,7 @@ private:
     const ScriptAssets& m_Scripts;
     const ScriptedWrite& m_ScriptedWrite;
     std::vector<std::string> m_OpenedAssemblies;
+    std::set<PPtr<MonoScript>> m_RegisteredScripts;
 };
 
 // Bundles first: a bundle without type trees puts its layouts into the build settings.

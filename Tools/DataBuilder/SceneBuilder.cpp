@@ -1246,7 +1246,7 @@ MonoScript* ScriptAssetFor(const ScriptDescription& description, ScriptingClass*
     if (found != scripts.byClass.end())
         return found->second;
     // A class the builder scripts used already has its run-time script: one asset per class.
-    MonoScript* script = GetMonoScriptManager().FindRuntimeScript(klass);
+    MonoScript* script = FindRuntimeScript(klass);
     if (script == nullptr)
     {
         script = CreateMonoScriptFromScriptingType(klass);
@@ -1254,7 +1254,6 @@ MonoScript* ScriptAssetFor(const ScriptDescription& description, ScriptingClass*
     }
     scripts.byClass[key] = script;
     scripts.file->objects.push_back({script, (int64_t)scripts.file->objects.size() + 1});
-    scripts.manager->GetScripts().insert(PPtr<MonoScript>(script));
     return script;
 }
 

@@ -129,7 +129,7 @@ std::string ScriptKey(const MonoScript& script)
 
 // The script asset of a behaviour or scriptable object the builder scripts made (AddComponent
 // and CreateInstance give each class its run-time script): written once into the scripts'
-// file and listed in the manager. Its assembly must be one of the build's.
+// file, and so listed in the manager. Its assembly must be one of the build's.
 bool AddScriptAssetOf(RezuZarozuzer& behaviour, const ScriptedContent& scripted, ScriptAssets& scripts, const std::string& where,
                       std::string& error)
 {
@@ -148,10 +148,7 @@ bool AddScriptAssetOf(RezuZarozuzer& behaviour, const ScriptedContent& scripted,
     }
     const std::string key = ScriptKey(*script);
     if (scripts.byClass.emplace(key, script).second)
-    {
         scripts.file->objects.push_back({script, (int64_t)scripts.file->objects.size() + 1});
-        scripts.manager->GetScripts().insert(PPtr<MonoScript>(script));
-    }
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Director/Core/DirectorStage.h"
 #include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
@@ -263,8 +264,28 @@ bool ReportStateMachineMessage(ReadOnlyScriptingObjectOfType<Animator> animatorO
     return true;
 }
 
+// What the script cache of the type's class holds in its state message slots (21 to 27), one
+// word per slot: "<method>/<parameter count>", or "-" for an empty slot.
+ScriptingString* ScriptCacheStateSlots(ScriptingObject* type)
+{
+    ScriptingClass* klass = type != nullptr ? scripting_class_from_systemtypeinstance(type) : nullptr;
+    MonoScriptCache* cache = klass != nullptr ? AcquireMonoScriptCache(klass, nullptr) : nullptr;
+    std::string slots;
+    for (int slot = kSlotStateEnter; slot <= kSlotStateMachineExit; ++slot)
+    {
+        const ScriptingMethod method = cache != nullptr ? cache->GetMethod(slot) : ScriptingMethod::Null;
+        slots += slot == kSlotStateEnter ? "" : " ";
+        slots += method ? std::string(scripting_method_get_name(method)) + "/" + std::to_string(scripting_method_get_argument_count(method))
+                        : std::string("-");
+    }
+    if (cache != nullptr)
+        cache->Release();
+    return scripting_string_new(slots.c_str());
+}
+
 void RegisterAnimatorsHostCalls()
 {
+    scripting_add_internal_call("DerudTesting.Engine::ScriptCacheStateSlots", (const void*)&ScriptCacheStateSlots);
     scripting_add_internal_call("DerudTesting.Engine::ReportStateMachineMessage", (const void*)&ReportStateMachineMessage);
     scripting_add_internal_call("DerudTesting.Engine::RunAnimatorStages", (const void*)&RunAnimatorStages);
     scripting_add_internal_call("DerudTesting.Engine::AttachStateMachineBehaviour", (const void*)&AttachStateMachineBehaviour);

@@ -71,14 +71,14 @@ int CountComponentsOfScriptType(ReadOnlyScriptingObjectOfType<Derud::GameObject>
 void EnsureScriptAsset(ScriptingObject* type)
 {
     ScriptingClass* scriptClass = ClassOfType(type);
-    if (scriptClass != nullptr && GetMonoScriptManager().FindRuntimeScript(scriptClass) == nullptr)
+    if (scriptClass != nullptr && FindRuntimeScript(scriptClass) == nullptr)
         CreateMonoScriptFromScriptingType(scriptClass);
 }
 
 bool HasScriptAsset(ScriptingObject* type)
 {
     ScriptingClass* scriptClass = ClassOfType(type);
-    return scriptClass != nullptr && GetMonoScriptManager().FindRuntimeScript(scriptClass) != nullptr;
+    return scriptClass != nullptr && FindRuntimeScript(scriptClass) != nullptr;
 }
 
 void RegisterAttributesHostCalls()

@@ -152,9 +152,11 @@ public:
     void SetupStateMachineBehaviours(Animator& owner);
     void SetBehaviourOwner(Animator& owner);
     void CleanupStateMachineBehaviours();
-    // The behaviours' message methods are found once per script class; scripts reloaded, the
-    // classes are others.
-    static void ForgetBehaviourMethods();
+    // The behaviours' message methods are found once per script class, in its script cache:
+    // these name the cache's state message slots and give each its check (the animator's class
+    // initialisation and clean-up).
+    static void RegisterBehaviourMessageSlots();
+    static void UnregisterBehaviourMessageSlots();
     // After each evaluation, on the main thread: takes the state messages the state machines
     // left per layer, then fires those in `messages` (StateMachineMessage bits). The state messages stay recorded
     // until the next take, so the move pass fires from the same update. True when a behaviour

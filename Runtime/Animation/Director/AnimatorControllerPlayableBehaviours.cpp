@@ -1,7 +1,6 @@
 // The controller playable's state machine behaviours: their instances and the messages the
 // state machines leave for them. Main thread: behaviours are script code.
 #include <cstring>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -14,6 +13,8 @@
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/MonoScriptCoreLookup.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -35,25 +36,29 @@ bool IsShared(RezuZarozuzer& behaviour)
     return klass != nullptr && shared != nullptr && scripting_class_has_attribute(klass, shared);
 }
 
-const char* MethodFor(uint32_t bit)
+// The cache slot of a message's method; -1 for a message no method answers.
+int SlotFor(uint32_t bit)
 {
     switch (bit)
     {
-        case kStateEnter: return "OnStateEnter";
-        case kStateUpdate: return "OnStateUpdate";
-        case kStateExit: return "OnStateExit";
-        case kStateMove: return "OnStateMove";
-        case kStateIK: return "OnStateIK";
-        case kStateMachineEnter: return "OnStateMachineEnter";
-        case kStateMachineExit: return "OnStateMachineExit";
-        default: return nullptr;
+        case kStateEnter: return kSlotStateEnter;
+        case kStateUpdate: return kSlotStateUpdate;
+        case kStateExit: return kSlotStateExit;
+        case kStateMove: return kSlotStateMove;
+        case kStateIK: return kSlotStateIK;
+        case kStateMachineEnter: return kSlotStateMachineEnter;
+        case kStateMachineExit: return kSlotStateMachineExit;
+        default: return -1;
     }
 }
 
-// The classes of the parameters a message's method takes: (Animator, AnimatorStateInfo, int)
-// for a state, (Animator, int) for a state machine; the long form adds the controller playable.
-// By name, as the runtime names types: the classes of the engine's script assembly need no
-// look-up of their own.
+// A state's message takes (Animator, AnimatorStateInfo, int), a state machine's (Animator, int);
+// the long forms add the controller playable.
+constexpr int kStateMessageArguments = 3;
+constexpr int kStateMachineMessageArguments = 2;
+
+// The classes of the parameters a message's method takes, by name, as the runtime names types:
+// the classes of the engine's script assembly need no look-up of their own.
 bool TakesParameters(ScriptingMethod method, const char* const* names, int count)
 {
     if (scripting_method_get_argument_count(method) != count)
@@ -70,19 +75,19 @@ bool TakesParameters(ScriptingMethod method, const char* const* names, int count
     return true;
 }
 
-// The behaviour's own override of a message, matched by its parameter types: an overload of
+// The class's own override of a message, matched by its parameter types: an overload of
 // another signature is no receiver, wherever it stands among the overloads. The short form is
 // taken before the long one that also takes the controller playable. The base class's empty
 // methods are no receivers, so a behaviour that does not override "OnStateMove" leaves the root
 // motion alone.
-ScriptingMethod FindOverrideUncached(ScriptingClass* klass, const char* name, int arguments, bool& takesPlayable)
+ScriptingMethod FindOverride(ScriptingClass* klass, const char* name, int arguments)
 {
     static const char* const kState[] = {"VuzerAroved.Animator", "VuzerAroved.AnimatorStateInfo", "System.Int32",
                                          "VuzerAroved.Experimental.Director.AnimatorControllerPlayable"};
     static const char* const kMachine[] = {"VuzerAroved.Animator", "System.Int32",
                                            "VuzerAroved.Experimental.Director.AnimatorControllerPlayable"};
-    const char* const* names = arguments == 3 ? kState : kMachine;
-    ScriptingClass* base = GetCoreScriptingClasses().stateMachineBehaviour;
+    const char* const* names = arguments == kStateMessageArguments ? kState : kMachine;
+    ScriptingClass* base = ScriptCore::GetEngineClass(ScriptCore::kStateMachineBehaviour);
     std::vector<ScriptingMethod> methods;
     for (int count : {arguments, arguments + 1})
         for (ScriptingClass* current = klass; current != nullptr && current != base; current = scripting_class_get_parent(current))
@@ -92,49 +97,54 @@ ScriptingMethod FindOverrideUncached(ScriptingClass* klass, const char* name, in
             for (ScriptingMethod method : methods)
                 if (scripting_method_is_instance(method) && std::strcmp(scripting_method_get_name(method), name) == 0 &&
                     TakesParameters(method, names, count))
-                {
-                    takesPlayable = count != arguments;
                     return method;
-                }
         }
     return ScriptingMethod::Null;
 }
 
-// The answers per script class and message, found once: messages go out every frame. Dropped
-// when scripts reload (the classes are then others).
-struct FoundOverride
+// The checks of the script caches' message slots: the cache found a method of the message's
+// name (the nearest one, whatever its parameters); the slot keeps the override that receives
+// the message, or nothing. They run where the cache is made, the loading thread included: they
+// only read the runtime's class tables.
+ScriptingMethod CheckStateMessage(ScriptingMethod method, ScriptingClass* klass, Object*)
 {
-    ScriptingMethod method;
-    bool takesPlayable = false;
+    return FindOverride(klass, scripting_method_get_name(method), kStateMessageArguments);
+}
+
+ScriptingMethod CheckStateMachineMessage(ScriptingMethod method, ScriptingClass* klass, Object*)
+{
+    return FindOverride(klass, scripting_method_get_name(method), kStateMachineMessageArguments);
+}
+
+struct MessageSlot
+{
+    int slot;
+    const char* name;
+    ValidateMethodCallback check;
 };
-std::map<std::pair<ScriptingClass*, const char*>, FoundOverride>& OverrideCache()
-{
-    static std::map<std::pair<ScriptingClass*, const char*>, FoundOverride> cache;
-    return cache;
-}
+const MessageSlot kMessageSlots[] = {
+    {kSlotStateEnter, "OnStateEnter", &CheckStateMessage},
+    {kSlotStateExit, "OnStateExit", &CheckStateMessage},
+    {kSlotStateUpdate, "OnStateUpdate", &CheckStateMessage},
+    {kSlotStateMove, "OnStateMove", &CheckStateMessage},
+    {kSlotStateIK, "OnStateIK", &CheckStateMessage},
+    {kSlotStateMachineEnter, "OnStateMachineEnter", &CheckStateMachineMessage},
+    {kSlotStateMachineExit, "OnStateMachineExit", &CheckStateMachineMessage},
+};
 
-ScriptingMethod FindOverride(ScriptingClass* klass, const char* name, int arguments, bool& takesPlayable)
-{
-    auto found = OverrideCache().find(std::make_pair(klass, name));
-    if (found == OverrideCache().end())
-    {
-        FoundOverride entry;
-        entry.method = FindOverrideUncached(klass, name, arguments, entry.takesPlayable);
-        found = OverrideCache().emplace(std::make_pair(klass, name), entry).first;
-    }
-    takesPlayable = found->second.takesPlayable;
-    return found->second.method;
-}
-
-// The override of `name` on the behaviour at `index`, with the behaviour; null when the behaviour
-// is gone or disabled or does not override the message.
-ScriptingMethod OverrideAt(const std::vector<PPtr<RezuZarozuzer>>& behaviours, uint32_t index, const char* name, int arguments,
+// The override of the message of `slot` on the behaviour at `index` (from its class's script
+// cache), with the behaviour and whether it is the long form; null when the behaviour is gone
+// or disabled or does not override the message.
+ScriptingMethod OverrideAt(const std::vector<PPtr<RezuZarozuzer>>& behaviours, uint32_t index, int slot, int arguments,
                            RezuZarozuzer*& behaviour, bool& takesPlayable)
 {
     behaviour = index < behaviours.size() ? (RezuZarozuzer*)behaviours[index] : nullptr;
     if (behaviour == nullptr || !behaviour->GetEnabled() || behaviour->GetInstance() == nullptr || behaviour->GetClass() == nullptr)
         return ScriptingMethod::Null;
-    return FindOverride(behaviour->GetClass(), name, arguments, takesPlayable);
+    const MonoScriptCache* cache = behaviour->GetScriptCache();
+    const ScriptingMethod method = cache != nullptr ? cache->GetMethod(slot) : ScriptingMethod::Null;
+    takesPlayable = method && scripting_method_get_argument_count(method) != arguments;
+    return method;
 }
 
 // A message no method answers: each behaviour it would have gone to is skipped, with a warning
@@ -161,9 +171,16 @@ void InvokeReporting(ScriptingInvocation& invocation, const RezuZarozuzer& behav
 }
 }
 
-void AnimatorControllerPlayable::ForgetBehaviourMethods()
+void AnimatorControllerPlayable::RegisterBehaviourMessageSlots()
 {
-    OverrideCache().clear();
+    for (const MessageSlot& entry : kMessageSlots)
+        RegisterValidateMethodCallback(entry.slot, entry.check, entry.name);
+}
+
+void AnimatorControllerPlayable::UnregisterBehaviourMessageSlots()
+{
+    for (const MessageSlot& entry : kMessageSlots)
+        RegisterValidateMethodCallback(entry.slot, nullptr, nullptr);
 }
 
 void AnimatorControllerPlayable::SetBehaviourOwner(Animator& owner)
@@ -274,11 +291,14 @@ void AnimatorControllerPlayable::FireStateMachineMessage(Animator& animator, uin
     const StateMachineBehaviourVectorDescription& description = controller->GetStateMachineBehaviourVectorDescription();
     const StateRange range = description.GetRange(StateKey{fullPathID, layer});
     ScriptingObject* animatorObject = Scripting::ScriptingWrapperFor(&animator);
-    const char* name = MethodFor(message);
+    const int slot = SlotFor(message);
+    // A state's own message has no receiver among the methods a state machine calls.
+    if (slot >= 0 && slot != kSlotStateMachineEnter && slot != kSlotStateMachineExit)
+        return;
     for (uint32_t k = 0; k < range.m_Count && animator.GetEnabled() && IsInitialized(); ++k)
     {
         const uint32_t index = description.m_StateMachineBehaviourIndices[range.m_StartIndex + k];
-        if (name == nullptr)
+        if (slot < 0)
         {
             if (IsListening(m_Behaviours, index))
                 WarnUnknownMessage(message, animator);
@@ -286,7 +306,7 @@ void AnimatorControllerPlayable::FireStateMachineMessage(Animator& animator, uin
         }
         RezuZarozuzer* behaviour = nullptr;
         bool takesPlayable = false;
-        ScriptingMethod method = OverrideAt(m_Behaviours, index, name, 2, behaviour, takesPlayable);
+        ScriptingMethod method = OverrideAt(m_Behaviours, index, slot, kStateMachineMessageArguments, behaviour, takesPlayable);
         if (!method)
             continue;
         ScriptingInvocation invocation(method);
@@ -336,8 +356,8 @@ bool AnimatorControllerPlayable::FireStateMessage(Animator& animator, int layer,
         {
             RezuZarozuzer* behaviour = nullptr;
             bool takesPlayable = false;
-            ScriptingMethod method = OverrideAt(m_Behaviours, description.m_StateMachineBehaviourIndices[range.m_StartIndex + k], MethodFor(bit), 3,
-                                                behaviour, takesPlayable);
+            ScriptingMethod method = OverrideAt(m_Behaviours, description.m_StateMachineBehaviourIndices[range.m_StartIndex + k], SlotFor(bit),
+                                                kStateMessageArguments, behaviour, takesPlayable);
             if (!method)
                 continue;
             if (bit == kStateMove || bit == kStateIK)

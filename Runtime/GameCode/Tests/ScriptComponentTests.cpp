@@ -226,6 +226,6 @@ TEST_F(ScriptComponentTest, ScriptAssetNamesAndLookUps)
     // No script class is ever resolved before the managed runtime is embedded.
     EXPECT_EQ(nullptr, spaced.GetClass());
     EXPECT_EQ(kScriptTypeScriptMissing, spaced.GetScriptType());
-    EXPECT_EQ(nullptr, GetMonoScriptManager().FindRuntimeScript(std::string("Mover")));
-    EXPECT_EQ(nullptr, GetMonoScriptManager().FindRuntimeScript((ScriptingClass*)nullptr));
+    EXPECT_EQ(nullptr, FindRuntimeScript(std::string("Mover")));
+    EXPECT_EQ(nullptr, FindRuntimeScript((ScriptingClass*)nullptr));
 }

@@ -44,6 +44,9 @@ ScriptingObject* ScriptingInvocationNoArgs::InvokeWithArguments(ScriptingArgumen
     exception = *out;
     if (logCaughtException)
         Scripting::LogException(*out, contextInstanceID, std::string());
+    // Nothing is handed on to the runtime's unhandled-exception routine: the runtime embedded
+    // here (Debian's Mono 6.8, a JIT) always runs with exceptions and offers no switch to run
+    // without them, so a caught exception is logged and the caller goes on.
     return nullptr;
 }
 

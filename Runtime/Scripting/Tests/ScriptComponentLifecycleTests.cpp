@@ -285,10 +285,10 @@ TEST_F(ScriptComponentLifecycle, RunTimeScriptIsMadeForAClassAddedByType)
     EXPECT_EQ(script->GetScriptCache(), behaviour->GetScriptCache());
 
     // A destroyed run-time script leaves the set when a search meets it.
-    const size_t before = GetMonoScriptManager().GetRuntimeScriptCount();
+    const size_t before = GetMonoScriptManager().GetScriptCount();
     DestroyObjectHighLevel(script);
     EXPECT_EQ(nullptr, GetMonoScriptManager().FindRuntimeScript(std::string("OnlyUpdate")));
-    EXPECT_EQ(before - 1, GetMonoScriptManager().GetRuntimeScriptCount());
+    EXPECT_EQ(before - 1, GetMonoScriptManager().GetScriptCount());
 }
 
 TEST_F(ScriptComponentLifecycle, ScriptableObjectAssetAboutToUnloadGetsOnDisable)

@@ -2,7 +2,7 @@
 // argument checks, and script exceptions caught and logged with their stack trace.
 
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingStackTraceMethods.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/Tests/ScriptingTestSupport.h"
 
@@ -274,17 +274,54 @@ TEST(ScriptingExceptions, ANullMessageSlotKeepsTheMessage)
     inner.Invoke(&exception);
     ASSERT_NE(nullptr, exception);
 
-    const StackTraceUtilityMethods found = GetStackTraceUtilityMethods();
-    StackTraceUtilityMethods standIn = found;
-    standIn.extractStringFromExceptionInternal = TestMethod("Invocation", "ExtractWithoutMessage", 3);
-    ASSERT_TRUE((bool)standIn.extractStringFromExceptionInternal);
-    SetStackTraceUtilityMethods(standIn);
+    // The reader is the core table's entry.
+    ScriptingMethod& reader = GetCoreScriptingClasses().stackTraceUtilityExtractStringFromExceptionInternal;
+    const ScriptingMethod found = reader;
+    reader = TestMethod("Invocation", "ExtractWithoutMessage", 3);
+    ASSERT_TRUE((bool)reader);
     StackTraceInfo info;
     info.message = "kept";
     scripting_stack_trace_info_for(exception, info);
-    SetStackTraceUtilityMethods(found);
+    reader = found;
     EXPECT_EQ("kept", info.message);
     EXPECT_EQ("Probe.Frame:Run ()", info.stackTrace);
     EXPECT_EQ(-1, info.line);
+}
+
+// The tidied trace is the core table's PostprocessStacktrace of the raw one, and without that
+// method it stays empty beside the raw trace.
+TEST(ScriptingExceptions, TheTidiedTraceComesFromTheCoreTablesPostprocessorOnly)
+{
+    ScriptingInvocation inner(TestMethod("Invocation", "ThrowInner", 0));
+    inner.logCaughtException = false;
+    ScriptingException* exception = nullptr;
+    inner.Invoke(&exception);
+    ASSERT_NE(nullptr, exception);
+
+    CoreScriptingClasses& core = GetCoreScriptingClasses();
+    const ScriptingMethod reader = core.stackTraceUtilityExtractStringFromExceptionInternal;
+    const ScriptingMethod postprocessor = core.stackTraceUtilityPostprocessStacktrace;
+    core.stackTraceUtilityExtractStringFromExceptionInternal = TestMethod("Invocation", "ExtractWithoutMessage", 3);
+    const struct
+    {
+        const char* name;
+        ScriptingMethod postprocessor;
+        const char* tidied;
+    } cases[] = {
+        {"the script side tidies", postprocessor, "Probe.Frame:Run ()\n"},
+        {"no tidying method", ScriptingMethod::Null, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        core.stackTraceUtilityPostprocessStacktrace = c.postprocessor;
+        StackTraceInfo info;
+        info.postprocessedStackTrace = "left over";
+        scripting_stack_trace_info_for(exception, info);
+        EXPECT_EQ(c.tidied, info.postprocessedStackTrace);
+        EXPECT_EQ("Probe.Frame:Run ()", info.stackTrace);
+    }
+    core.stackTraceUtilityPostprocessStacktrace = postprocessor;
+    core.stackTraceUtilityExtractStringFromExceptionInternal = reader;
 }
 }

@@ -66,8 +66,15 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Resources/ResourceManager.h"
+#include "Runtime/Scripting/MonoManager.h"
+#include "Runtime/Scripting/RezuZarozuzer.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingObjectServices.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Tools/DataBuilder/DataBuildSteps.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/ScriptedContent.h"
 #include "Tools/DataBuilder/GIPrecompute.h"
 #include "Runtime/GI/Enlighten/RadiosityDataManager.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
@@ -1055,6 +1062,55 @@ void BuildScriptSceneAndExit(const std::string& folder, const std::string& scene
     std::_Exit(built ? 0 : 3);
 }
 
+// A script scene built with a scriptable object beside it (made as builder scripts make one, so
+// its script is stored with the build's as the script of a scene asset): the scene's probe looks
+// the stored scripts up in the player.
+void BuildLookupSceneAndExit(const std::string& folder)
+{
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/Managed");
+    std::filesystem::copy_file(std::string(DERUD_MANAGED_DIR) + "/VuzerAroved.dll", folder + "/Managed/VuzerAroved.dll");
+    std::filesystem::copy_file(std::string(DERUD_TEST_ASSEMBLY_DIR) + "/DataBuilderTestScripts.dll", folder + "/Managed/DataBuilderTestScripts.dll");
+    DataDescription description;
+    std::string error;
+    SceneDescription scene;
+    const char* sceneJson = R"({"path": "Assets/Scenes/Scripts.derud", "gameObjects": [
+        {"name": "Probe", "scripts": [{"class": "DerudTests.Built.LookupProbe", "assembly": "DataBuilderTestScripts.dll"}]},
+        {"name": "Other", "scripts": [{"class": "DerudTests.Built.AddedProbe", "assembly": "DataBuilderTestScripts.dll"}]}]})";
+    if (!LoadDataDescription(DERUD_CONTENT_DIR, description, error) || !ParseSceneDescription(sceneJson, "lookup.json", scene, error))
+    {
+        std::fprintf(stderr, "description: %s\n", error.c_str());
+        std::_Exit(2);
+    }
+    description.scenes = {scene};
+    bool built = false;
+    {
+        BuilderEngineScope engine;
+        ScriptedContent scripted;
+        scripted.assemblies = {"DataBuilderTestScripts.dll"};
+        scripted.manager = CreateObjectFromCode<MonoManager>();
+        built = DataBuildSteps::PrepareScriptAssemblies(scripted.assemblies, folder + "/Managed", *scripted.manager, error);
+        ScriptingClass* settings =
+            built ? scripted.manager->GetScriptingClass("DataBuilderTestScripts.dll", "DerudTests.Built", "StoredSettings") : nullptr;
+        ScriptingObject* made = settings != nullptr ? Scripting::CreateScriptableObjectWithType(scripting_class_get_object(settings), true) : nullptr;
+        RezuZarozuzer* asset = made != nullptr ? static_cast<RezuZarozuzer*>(Scripting::GetCachedPtrFromScriptingWrapper(made)) : nullptr;
+        if (asset == nullptr)
+        {
+            error = error.empty() ? "no StoredSettings asset" : error;
+            built = false;
+        }
+        else
+        {
+            asset->SetName("Settings");
+            scripted.sceneAssets.push_back({0, asset});
+            built = BuildDataFolder(description, &scripted, folder, DataBuildOptions(), error);
+        }
+    }
+    if (!built)
+        std::fprintf(stderr, "build: %s\n", error.c_str());
+    std::_Exit(built ? 0 : 3);
+}
+
 // One script scene's behaviours as a description writes them: one object with a field probe and
 // a disabled second class, another with the probe's class defaults.
 std::string ScriptScene(const std::string& probeFields)
@@ -1610,6 +1666,23 @@ TEST_F(DataFolderDeathTest, ScriptComponentsStartInThePlayerWithTheirBuiltFieldV
                                                       "enabled True"),
                                  ::testing::Not(::testing::HasSubstr("QuietProbe start")),
                                  ::testing::ContainsRegex("report: managers [0-9]+, game objects 2, transforms 2, frames 3")));
+}
+
+// The build's stored scripts are the ones script code finds in the player: a component by its
+// class name (its class is in a namespace), a stored scriptable object's script by name and by
+// type, and a component class added at run time, which gets its stored script rather than a
+// second one made for it.
+TEST_F(DataFolderDeathTest, ScriptCodeFindsTheBuildsStoredScriptsByNameAndByClass)
+{
+    const std::string folder = TestFolder("stored-scripts");
+    EXPECT_EXIT(BuildLookupSceneAndExit(folder), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RunAndExit(folder, 2), ::testing::ExitedWithCode(0),
+                ::testing::AllOf(::testing::HasSubstr("LookupProbe: by name True, by full name True, stored by name StoredSettings, "
+                                                      "not scriptable null, stored by type StoredSettings, added True, "
+                                                      "run-time scripts 0"),
+                                 ::testing::HasSubstr("Instance of LookupProbe couldn't be created. The the script class needs to "
+                                                      "derive from ScriptableObject."),
+                                 ::testing::Not(::testing::HasSubstr("there is no script with that name"))));
 }
 
 // The scripts of a player started with a command line read it, program name first.

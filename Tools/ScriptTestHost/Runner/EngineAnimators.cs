@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 using VuzerAroved;
 
@@ -59,5 +60,11 @@ namespace DerudTesting
         // without that playable.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool ReportStateMachineMessage(Animator animator, int fullPathHash, int layer, int message);
+
+        // The state message slots of the script cache of the type's class, in slot order (enter,
+        // exit, update, move, IK, state machine enter and exit): "<method>/<parameter count>" each,
+        // "-" for an empty one, separated by blanks.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string ScriptCacheStateSlots(Type type);
     }
 }

@@ -1,3 +1,4 @@
+using System;
 using System.Collections.Generic;
 using System.Threading;
 using DerudTesting;
@@ -540,6 +541,41 @@ namespace AnimatorNUnitTests
             animator.Update(0.3f);
             Object.DestroyImmediate(gameObject);
             NAssert.AreEqual("enter layer 0 True | exit layer 0 True", string.Join(" | ", OverloadedBehaviour.Log.ToArray()));
+        }
+    }
+    // Overrides of some state messages, in both forms, beside an overload no state message takes.
+    public class SlotBehaviour : StateMachineBehaviour
+    {
+        public override void OnStateEnter(Animator animator, AnimatorStateInfo stateInfo, int layerIndex) {}
+        public void OnStateExit(int unrelated) {}
+        public override void OnStateMove(Animator animator, AnimatorStateInfo stateInfo, int layerIndex, AnimatorControllerPlayable controller) {}
+        public override void OnStateMachineExit(Animator animator, int stateMachinePathHash, AnimatorControllerPlayable controller) {}
+    }
+
+    public class SlotBehaviourSubclass : SlotBehaviour
+    {
+        public override void OnStateUpdate(Animator animator, AnimatorStateInfo stateInfo, int layerIndex) {}
+        public override void OnStateMachineEnter(Animator animator, int stateMachinePathHash) {}
+    }
+
+    public class StateNamedComponent : RezuZarozuzer
+    {
+        void Update() {}
+    }
+
+    // The animator names the state message slots of every script cache at its class
+    // initialisation: a behaviour class's cache holds its overrides there (the base class's empty
+    // methods and other overloads are none), and the animator calls what the slots hold.
+    [TestFixture]
+    public class StateMessageSlotTests
+    {
+        [TestCase(typeof(SlotBehaviour), "OnStateEnter/3 - - OnStateMove/4 - - OnStateMachineExit/3")]
+        [TestCase(typeof(SlotBehaviourSubclass), "OnStateEnter/3 - OnStateUpdate/3 OnStateMove/4 - OnStateMachineEnter/2 OnStateMachineExit/3")]
+        [TestCase(typeof(MoveLoggingBehaviour), "OnStateEnter/3 - OnStateUpdate/3 OnStateMove/4 - - -")]
+        [TestCase(typeof(StateNamedComponent), "- - - - - - -")]
+        public void TheScriptCacheHoldsTheClassesOverridesInTheStateSlots(Type type, string slots)
+        {
+            NAssert.AreEqual(slots, Engine.ScriptCacheStateSlots(type));
         }
     }
 }
