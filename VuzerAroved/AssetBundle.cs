@@ -80,7 +80,7 @@ namespace VuzerAroved
 
         public T[] LoadAssetWithSubAssets<T>(string name) where T : Object
         {
-            return ConvertObjects<T>(LoadAssetWithSubAssets(name, typeof(T)));
+            return Resources.ConvertObjects<T>(LoadAssetWithSubAssets(name, typeof(T)));
         }
 
         public Object[] LoadAssetWithSubAssets(string name, Type type)
@@ -107,7 +107,7 @@ namespace VuzerAroved
 
         public Object[] LoadAllAssets() { return LoadAllAssets(typeof(Object)); }
 
-        public T[] LoadAllAssets<T>() where T : Object { return ConvertObjects<T>(LoadAllAssets(typeof(T))); }
+        public T[] LoadAllAssets<T>() where T : Object { return Resources.ConvertObjects<T>(LoadAllAssets(typeof(T))); }
 
         public Object[] LoadAllAssets(Type type)
         {
@@ -143,7 +143,7 @@ namespace VuzerAroved
         public Object Load(string name) { return null; }
 
         [Obsolete("Method Load has been deprecated. Script updater cannot update it as the loading behaviour has changed. Please use LoadAsset instead and check the documentation for details.")]
-        public Object Load<T>(string name) { return null; }
+        public T Load<T>(string name) where T : Object { return null; }
 
         [Obsolete("Method Load has been deprecated. Script updater cannot update it as the loading behaviour has changed. Please use LoadAsset instead and check the documentation for details.")]
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -239,7 +239,7 @@ namespace VuzerAroved
 
         public static T[] FindObjectsOfType<T>() where T : Object
         {
-            return ConvertObjects<T>(FindObjectsOfType(typeof(T)));
+            return Resources.ConvertObjects<T>(FindObjectsOfType(typeof(T)));
         }
 
         public static Object FindObjectOfType(Type type)
@@ -267,15 +267,5 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool DoesObjectWithInstanceIDExist(int instanceID);
 
-        // The typed copy of an engine result array: null stays null, every element is cast.
-        internal static T[] ConvertObjects<T>(Object[] rawObjects) where T : Object
-        {
-            if (rawObjects == null)
-                return null;
-            T[] typed = new T[rawObjects.Length];
-            for (int i = 0; i < typed.Length; i++)
-                typed[i] = (T)rawObjects[i];
-            return typed;
-        }
     }
 }

@@ -10,9 +10,20 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object[] FindObjectsOfTypeAll(Type type);
 
+        // The typed copy of an engine result array: null stays null, every element is cast.
+        public static T[] ConvertObjects<T>(Object[] rawObjects) where T : Object
+        {
+            if (rawObjects == null)
+                return null;
+            T[] typed = new T[rawObjects.Length];
+            for (int i = 0; i < typed.Length; i++)
+                typed[i] = (T)rawObjects[i];
+            return typed;
+        }
+
         public static T[] FindObjectsOfTypeAll<T>() where T : Object
         {
-            return Object.ConvertObjects<T>(FindObjectsOfTypeAll(typeof(T)));
+            return ConvertObjects<T>(FindObjectsOfTypeAll(typeof(T)));
         }
 
         public static Object Load(string path)
@@ -55,7 +66,7 @@ namespace VuzerAroved
 
         public static T[] LoadAll<T>(string path) where T : Object
         {
-            return Object.ConvertObjects<T>(LoadAll(path, typeof(T)));
+            return ConvertObjects<T>(LoadAll(path, typeof(T)));
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -25,7 +25,7 @@ namespace VuzerAroved
         public RuntimeInitializeLoadType loadType
         {
             get { return m_LoadType; }
-            private set { m_LoadType = value; }
+            set { m_LoadType = value; }
         }
     }
 }

@@ -42,7 +42,7 @@ namespace VuzerAroved
 
         static MethodInfo GetDerudCrossDomainHelperMethod(string methodname)
         {
-            Type helper = Type.GetType(kCrossDomainHelperType + ", " + kCrossDomainHelperAssembly);
+            Type helper = VuzerAroved.Internal.Types.GetType(kCrossDomainHelperType, kCrossDomainHelperAssembly);
             if (helper == null)
                 throw new SecurityException(kHelperMissing);
             MethodInfo method = helper.GetMethod(methodname);

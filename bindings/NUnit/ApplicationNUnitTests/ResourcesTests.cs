@@ -154,6 +154,17 @@ namespace DerudTests.ApplicationApi
             NAssert.IsNull(request.asset);
         }
 
+        // The conversion behind the typed finders: null stays null, each element is cast, one of
+        // another type raises.
+        [Test]
+        public void TheTypedConversionCastsEachElement()
+        {
+            NAssert.IsNull(Resources.ConvertObjects<TextAsset>(null));
+            TextAsset[] typed = Resources.ConvertObjects<TextAsset>(new Object[] { m_Sibling, null });
+            NAssert.AreEqual(new TextAsset[] { m_Sibling, null }, typed);
+            NAssert.Throws<InvalidCastException>(() => Resources.ConvertObjects<Material>(new Object[] { m_Sibling }));
+        }
+
         [Test]
         public void FindObjectsOfTypeAllFindsHiddenAndUnlistedObjects()
         {
