@@ -91,6 +91,7 @@ void GraphicsCaps::Reset()
     for (uint32_t& counts : renderTextureSampleCountsSRGB)
         counts = 1u << 1;
     hasRenderToCubemap = true;
+    providesDeferredDepth = false;
     hasRenderTargetTextures = hasRenderTextureResolve = false;
     needsToSwizzleVertexColors = false;
     noCubeRenderTextureMipMaps = noVolumeRenderTextureMipMaps = false;

@@ -89,6 +89,9 @@ struct GraphicsCaps
     bool hasHiddenSurfaceRemovalGPU;
     // Cube render targets; without them a cube render texture is refused.
     bool hasRenderToCubemap;
+    // The device makes the deferred paths' depth itself, so a deferred camera renders no depth
+    // texture of its own (neither device here does).
+    bool providesDeferredDepth;
     // Render textures are drawn to and then sampled as textures; multisampled ones resolve into
     // their single-sample image. The OpenGL ES device has both at every level.
     bool hasRenderTargetTextures, hasRenderTextureResolve;

@@ -1,4 +1,5 @@
 #include "Runtime/VirtualFileSystem/FileVFS.h"
+#include "Runtime/VirtualFileSystem/LocalFileSystemHandler.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -256,10 +257,11 @@ bool File::Close()
     return ok;
 }
 
+// The current directory is the local handlers' own, kept apart from the file system: it is set
+// (and cleared at clean-up, after the file system has gone) without one.
 void File::SetCurrentDirectory(const std::string& directory)
 {
-    if (FileSystem* fileSystem = GetFileSystem())
-        fileSystem->SetCurrentDirectory(directory);
+    LocalFileSystemHandler::SetCurrentDirectory(directory);
 }
 
 void File::CleanupClass()

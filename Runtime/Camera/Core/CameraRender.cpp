@@ -260,12 +260,13 @@ void Camera::SetCameraShaderProps(ShaderPassContext& context, const CameraRender
     values.SetMatrixParam(kShaderMatCameraInvProjection, inverseProjection);
 }
 
+// A plane at 0 has no reciprocal: its reciprocal is taken as 1, the distance itself stays 0.
 Vector4f CalculateZBufferParams(float nearPlane, float farPlane)
 {
-    const float n = nearPlane != 0.0f ? nearPlane : 1.0f;
-    const float f = farPlane != 0.0f ? farPlane : 1.0f;
-    const float ratio = f / n;
-    return Vector4f(1.0f - ratio, ratio, (1.0f - ratio) / f, ratio / f);
+    const float inverseNear = nearPlane != 0.0f ? 1.0f / nearPlane : 1.0f;
+    const float inverseFar = farPlane != 0.0f ? 1.0f / farPlane : 1.0f;
+    const float ratio = farPlane * inverseNear;
+    return Vector4f(1.0f - ratio, ratio, (1.0f - ratio) * inverseFar, ratio * inverseFar);
 }
 
 void Camera::SetupRender(ShaderPassContext& context, int flags)
@@ -392,17 +393,17 @@ void Camera::UpdateDepthTextures(CullResults& results, ShaderPassContext& contex
     int mode = m_DepthTextureMode;
     const int path = results.renderPath;
     const bool deferred = IsDeferred(path);
+    const GraphicsCaps& caps = GetGraphicsCaps();
     if (deferred)
     {
         // A deferred path always has the scene's depth for soft particles, whatever becomes of
-        // the depth texture below.
+        // the depth texture below; the device may make that depth itself.
         if (softParticles)
             context.keywords.Enable(kKeywordSoftParticles);
-        mode = (mode | 1) & ~2;
+        mode = caps.providesDeferredDepth ? mode & ~3 : (mode | 1) & ~2;
     }
     else if (WantsScreenSpaceShadowDepth(results) && CalculateCanDoShadows())
         mode |= 1;
-    const GraphicsCaps& caps = GetGraphicsCaps();
     if (mode == 0 || !caps.supportsRenderTextureFormat[kRTFormatDepth] || !IsValidToRender() || !caps.hasRenderToTexture)
         return;
     if ((mode & 1) && softParticles)

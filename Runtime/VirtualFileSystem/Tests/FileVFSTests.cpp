@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "Runtime/VirtualFileSystem/FileVFS.h"
+#include "Runtime/VirtualFileSystem/LocalFileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/MemoryFileSystem.h"
@@ -79,6 +80,18 @@ TEST_F(FileVFSTest, ExistenceQuestionsOnEveryHandler)
     File::CleanupClass();
     EXPECT_EQ(GetFileSystem()->CurrentDirectory(), "");
     GetFileSystem()->SetCurrentDirectory(previous);
+}
+
+// The engine's clean-up clears the current directory after the file system has gone.
+TEST(FileVFSCleanup, TheCurrentDirectoryIsClearedWithoutAFileSystem)
+{
+    ASSERT_EQ(nullptr, GetFileSystem());
+    const std::string previous = LocalFileSystemHandler::SetCurrentDirectory("/x");
+    File::SetCurrentDirectory("/y");
+    EXPECT_EQ("/y", LocalFileSystemHandler::CurrentDirectory());
+    File::CleanupClass();
+    EXPECT_EQ("", LocalFileSystemHandler::CurrentDirectory());
+    LocalFileSystemHandler::SetCurrentDirectory(previous);
 }
 
 TEST_F(FileVFSTest, ReadStringFromFile)

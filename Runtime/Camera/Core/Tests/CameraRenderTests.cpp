@@ -45,6 +45,24 @@ TEST(CameraRender, ZBufferParamsForNear03AndFar1000)
     EXPECT_NEAR(3.33333f, z.w, 1e-4f);
 }
 
+// A plane at 0 (an orthographic camera may have one) has its reciprocal taken as 1.
+TEST(CameraRender, ZBufferParamsWithAPlaneAtZero)
+{
+    struct Case
+    {
+        float nearPlane, farPlane;
+        Vector4f expected;
+    };
+    for (const Case& c : {Case{-5.0f, 0.0f, Vector4f(1.0f, 0.0f, 1.0f, 0.0f)}, Case{0.0f, 10.0f, Vector4f(-9.0f, 10.0f, -0.9f, 1.0f)}})
+    {
+        const Vector4f z = CalculateZBufferParams(c.nearPlane, c.farPlane);
+        EXPECT_NEAR(c.expected.x, z.x, 1e-5f) << c.nearPlane << " " << c.farPlane;
+        EXPECT_NEAR(c.expected.y, z.y, 1e-5f) << c.nearPlane << " " << c.farPlane;
+        EXPECT_NEAR(c.expected.z, z.z, 1e-5f) << c.nearPlane << " " << c.farPlane;
+        EXPECT_NEAR(c.expected.w, z.w, 1e-5f) << c.nearPlane << " " << c.farPlane;
+    }
+}
+
 TEST_F(CameraTest, RenderingPathFallsBackToForward)
 {
     Camera& camera = MakeCamera();
@@ -614,6 +632,30 @@ TEST_F(DepthTextureChoiceTest, SoftParticlesNeedAPerspectiveCameraAndTheDepthTex
         camera.CleanupDepthTextures();
     }
     g_SharedPassContext->keywords.Disable(kKeywordSoftParticles);
+}
+
+// A deferred camera renders the scene's depth into a texture of its own, unless the device makes
+// that depth itself: then not even a depth texture asked for is rendered.
+TEST_F(DepthTextureChoiceTest, ADeferredCameraLeavesTheDepthToADeviceThatMakesIt)
+{
+    DepthTextureCaps caps;
+    Camera& camera = MakeCamera("Deferred", Vector3f(0, 0, -3));
+    GetRenderManager().SetCurrentCamera(&camera);
+    for (const bool devicesOwn : {false, true})
+    {
+        GetGraphicsCaps().providesDeferredDepth = devicesOwn;
+        for (const int depthMode : {0, 1})
+        {
+            camera.SetDepthTextureMode(depthMode);
+            CullResults results;
+            results.renderPath = kRenderPathPrePass;
+            g_SharedPassContext->properties.SetTextureWithNoAuxiliaryProperties(kSLPropCameraDepthTexture, TextureID(), kTexDim2D);
+            camera.UpdateDepthTextures(results, *g_SharedPassContext);
+            EXPECT_EQ(!devicesOwn, ContextDepthTextureID() != 0) << devicesOwn << " " << depthMode;
+            camera.CleanupDepthTextures();
+        }
+    }
+    GetGraphicsCaps().providesDeferredDepth = false;
 }
 
 // The screen-space shadows of a forward camera's main light read the camera's depth texture.
