@@ -193,7 +193,7 @@ void SetLayerCullDistances(ScriptingCameraPtr self, ScriptingArray* array)
         return;
     if (array == nullptr)
     {
-        Scripting::RaiseNullException("array");
+        Scripting::RaiseNullExceptionObject(nullptr);
         return;
     }
     if (scripting_array_length(array) != (uintptr_t)kCameraLayerCount)
@@ -438,7 +438,7 @@ int GetAllCamerasInto(ScriptingArray* array)
 {
     if (array == nullptr)
     {
-        Scripting::RaiseNullException("array");
+        Scripting::RaiseNullExceptionObject(nullptr);
         return 0;
     }
     if (scripting_array_length(array) < (uintptr_t)CameraCount())

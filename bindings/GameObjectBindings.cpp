@@ -29,16 +29,6 @@ using Derud::GameObject;
 
 namespace
 {
-const char* MessageKindName(GameObjectBindings::MessageKind kind)
-{
-    switch (kind)
-    {
-        case GameObjectBindings::kSendMessageUpwards: return "SendMessageUpwards";
-        case GameObjectBindings::kBroadcastMessage: return "BroadcastMessage";
-        default: return "SendMessage";
-    }
-}
-
 // One component search on this game object, with the given flags.
 ScriptingObject* SearchComponents(GameObject& gameObject, ScriptingObject* type, bool onlyFirst, bool recursive, bool includeInactive,
                                   int searchUpwards, bool arrayOfRequestedType, ScriptingObject* resultList)
@@ -84,18 +74,12 @@ int ExtractTagThrowing(ICallString tag)
 void SendMessageFromScript(GameObject& gameObject, MessageKind kind, ICallString methodName, ScriptingObject* value, int options)
 {
     const std::string name = methodName.AsUTF8();
-    const int gameObjectID = gameObject.GetInstanceID();
-    bool found = false;
     switch (kind)
     {
-        case kSendMessage: found = Scripting::SendScriptingMessage(gameObject, name, value, options); break;
-        case kSendMessageUpwards: found = Scripting::SendScriptingMessageUpwards(gameObject, name, value, options); break;
-        case kBroadcastMessage: found = Scripting::BroadcastScriptingMessage(gameObject, name, value, options); break;
+        case kSendMessage: Scripting::SendScriptingMessage(gameObject, name, value, options); break;
+        case kSendMessageUpwards: Scripting::SendScriptingMessageUpwards(gameObject, name, value, options); break;
+        case kBroadcastMessage: Scripting::BroadcastScriptingMessage(gameObject, name, value, options); break;
     }
-    if (found || options == kDontRequireReceiver)
-        return;
-    // The receivers may not have destroyed the game object: none ran.
-    ErrorStringObject(Format("%s %s has no receiver!", MessageKindName(kind), name.c_str()), gameObjectID);
 }
 
 ScriptingObject* TransformWrapperOf(GameObject& gameObject)

@@ -28,10 +28,8 @@ enum MessageKind
     kSendMessageUpwards,
     kBroadcastMessage,
 };
-// The script SendMessageOptions value that lets a message go without a receiver.
-const int kDontRequireReceiver = 1;
-// Sends the named message; with RequireReceiver (any value but kDontRequireReceiver) a message
-// that found no receiver is logged as an error with the game object as context. Nothing raised.
+// Sends the named message. The options are handed on to the engine's sending, which does not
+// read them; a message that found no receiver passes silently. Nothing raised.
 void SendMessageFromScript(Derud::GameObject& gameObject, MessageKind kind, ICallString methodName, ScriptingObject* value, int options);
 
 // The wrapper of the game object's transform (its first component), or null when it has none.

@@ -9,8 +9,8 @@
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/MeshIntermediateRenderer.h"
 #include "Runtime/Camera/Core/ImageFilters.h"
+#include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/SavedMatrices.h"
 #include "Runtime/Graphics/GraphicsHelper/DrawUtil.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -21,7 +21,6 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Resources/BuiltinResourceManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingClassTables.h"
@@ -47,75 +46,9 @@ namespace
 const char* const kSetPassFirstMessage = "DrawMesh requires material.SetPass before!";
 const char* const kMaterialIsNullMessage = "material is null";
 
-DuvoraDod::FastPropertyName MainTexProperty()
-{
-    DuvoraDod::FastPropertyName name;
-    name.Init("_MainTex");
-    return name;
-}
-
 GfxDevice* Device()
 {
     return IsGfxDevice() ? &GetGfxDevice() : nullptr;
-}
-
-// The mesh at `world` with the current pass's channels: every submesh for index -1, else that one.
-void DrawMeshAt(Mesh& mesh, const Matrix4x4f& world, int submesh)
-{
-    const ChannelAssigns* channels = GetCurrentPassChannels();
-    GfxDevice* device = Device();
-    if (channels == nullptr)
-    {
-        ErrorStringObject(kSetPassFirstMessage, mesh.GetInstanceID());
-        return;
-    }
-    if (device == nullptr)
-        return;
-    MeshBuffers buffers;
-    if (!mesh.GetMeshBuffers(buffers, channels->GetSourceMap()))
-        return;
-    const uint32_t count = mesh.GetSubMeshCount();
-    const uint32_t first = submesh < 0 ? 0 : uint32_t(submesh);
-    const uint32_t last = submesh < 0 ? count : first + 1;
-    device->SetWorldMatrix(world);
-    for (uint32_t i = first; i < last && i < count; ++i)
-    {
-        const DrawBuffersRange range = mesh.GetSubMeshDrawBuffersRange(i, false);
-        device->DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1, buffers.vertexDecl,
-                            *channels);
-    }
-}
-
-struct QuadCorner
-{
-    float x, y, u, v;
-};
-
-// One textured quad through the immediate drawer, corners counter-clockwise from bottom left.
-void ImmediateQuad(GfxDevice& device, const ChannelAssigns* channels, const QuadCorner (&corners)[4], const ColorRGBAf& color)
-{
-    device.ImmediateBegin(kPrimitiveQuads, channels);
-    for (const QuadCorner& corner : corners)
-    {
-        device.ImmediateColor(color.r, color.g, color.b, color.a);
-        device.ImmediateTexCoordAll(corner.u, corner.v, 0.0f);
-        device.ImmediateVertex(corner.x, corner.y, 0.0f);
-    }
-    device.ImmediateEnd();
-}
-
-// The GUI's own material when a draw names none: the built-in GUI texture shader's, made once.
-Material* DefaultGUITextureMaterial()
-{
-    static PPtr<Material> made;
-    if (Material* material = made.Resolve())
-        return material;
-    Object* shader = GetBuiltinResourceManager().GetResource(Shader::GetClassIDStatic(), "Internal-GUITexture.shader");
-    if (shader == nullptr)
-        return nullptr;
-    Material* material = Material::CreateMaterial(*static_cast<Shader*>(shader), Material::kDefaultMaterialHideFlags);
-    made = material;
-    return material;
 }
 
 // The field offsets of the script argument record, from the runtime: its two references are
@@ -186,62 +119,6 @@ bool ReadDrawTextureArguments(const void* record, DrawTextureArguments& out)
     return true;
 }
 
-// Nine patches when borders are given: the borders keep their size in pixels (taken from the
-// texture), the middle stretches. GUI space: origin top left, y down.
-void DrawGUITexture(const DrawTextureArguments& arguments)
-{
-    GfxDevice* device = Device();
-    if (device == nullptr || arguments.texture == nullptr)
-        return;
-    Material* material = arguments.material != nullptr ? arguments.material : DefaultGUITextureMaterial();
-    if (material == nullptr)
-        return;
-    material->SetTexture(MainTexProperty(), arguments.texture);
-    const Rectf& screen = arguments.screenRect;
-    const Rectf& source = arguments.sourceRect;
-    const float texWidth = float(arguments.texture->GetDataWidth() > 0 ? arguments.texture->GetDataWidth() : 1);
-    const float texHeight = float(arguments.texture->GetDataHeight() > 0 ? arguments.texture->GetDataHeight() : 1);
-    const float xs[4] = {screen.x, screen.x + float(arguments.leftBorder), screen.x + screen.width - float(arguments.rightBorder),
-                         screen.x + screen.width};
-    const float ys[4] = {screen.y, screen.y + float(arguments.topBorder), screen.y + screen.height - float(arguments.bottomBorder),
-                         screen.y + screen.height};
-    // Texture v runs up: the top of the screen rectangle is the top of the source rectangle.
-    const float us[4] = {source.x, source.x + float(arguments.leftBorder) / texWidth,
-                         source.x + source.width - float(arguments.rightBorder) / texWidth, source.x + source.width};
-    const float vs[4] = {source.y + source.height, source.y + source.height - float(arguments.topBorder) / texHeight,
-                         source.y + float(arguments.bottomBorder) / texHeight, source.y};
-    const ColorRGBAf tint(arguments.color.r / 255.0f, arguments.color.g / 255.0f, arguments.color.b / 255.0f, arguments.color.a / 255.0f);
-    const RenderSurfaceHandle target = device->GetActiveRenderColorSurface(0);
-    const float targetWidth = target.IsValid() ? float(target->width) : screen.width;
-    const float targetHeight = target.IsValid() ? float(target->height) : screen.height;
-    SavedMatrices saved(*device);
-    LoadPixelMatrix(Rectf(0, 0, targetWidth, targetHeight), *device, true, true);
-    device->SetWorldMatrix(Matrix4x4f::identity);
-    const bool bordered = arguments.leftBorder != 0 || arguments.rightBorder != 0 || arguments.topBorder != 0 || arguments.bottomBorder != 0;
-    const int patches = bordered ? 3 : 1;
-    for (int pass = 0; pass < material->GetPassCount(); ++pass)
-    {
-        const ChannelAssigns* channels = material->SetPassSlow(pass, *g_SharedPassContext, 0);
-        if (channels == nullptr)
-            continue;
-        for (int row = 0; row < patches; ++row)
-            for (int column = 0; column < patches; ++column)
-            {
-                const int x0 = bordered ? column : 0, x1 = bordered ? column + 1 : 3;
-                const int y0 = bordered ? row : 0, y1 = bordered ? row + 1 : 3;
-                if (xs[x1] <= xs[x0] || ys[y1] <= ys[y0])
-                    continue;
-                // The pixel matrix has its origin bottom left: GUI y is flipped.
-                const float bottom = targetHeight - ys[y1], top = targetHeight - ys[y0];
-                const QuadCorner corners[4] = {{xs[x0], bottom, us[x0], vs[y1]},
-                                               {xs[x1], bottom, us[x1], vs[y1]},
-                                               {xs[x1], top, us[x1], vs[y0]},
-                                               {xs[x0], top, us[x0], vs[y0]}};
-                ImmediateQuad(*device, channels, corners, tint);
-            }
-    }
-}
-
 // ---- bodies ---------------------------------------------------------------------------------
 
 namespace
@@ -302,25 +179,38 @@ void Graphics_CUSTOM_Internal_DrawMeshMatrix(const ScriptingDrawMeshMatrixArgume
               arguments->reflectionProbeAnchorInstanceID, properties, material, mesh, camera);
 }
 
-void Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow1(ReadOnlyScriptingObjectOfType<Mesh> mesh, const Vector3f* position,
-                                                         const Quaternionf* rotation, int)
+namespace
+{
+// Needs the pass Material.SetPass made current; the engine draws with the current camera's view
+// and puts the device's view and world matrices back, so GL drawing afterwards is not moved.
+template<class... Placement>
+void DrawMeshNow(ReadOnlyScriptingObjectOfType<Mesh> mesh, const Placement&... placement)
 {
     Mesh* engineMesh = mesh.GetReference();
     if (engineMesh == nullptr)
         return;
-    Matrix4x4f world;
-    world.SetTR(*position, *rotation);
+    const ChannelAssigns* channels = GetCurrentPassChannels();
+    if (channels == nullptr)
+    {
+        ErrorStringObject(kSetPassFirstMessage, engineMesh->GetInstanceID());
+        return;
+    }
+    if (Device() != nullptr)
+        DrawUtil::DrawMesh(*channels, *engineMesh, placement...);
+}
+}
+
+void Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow1(ReadOnlyScriptingObjectOfType<Mesh> mesh, const Vector3f* position,
+                                                         const Quaternionf* rotation, int)
+{
     // The position-and-rotation form draws every submesh whatever index it is given.
-    DrawMeshAt(*engineMesh, world, -1);
+    DrawMeshNow(mesh, *position, *rotation, -1);
 }
 
 void Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2(ReadOnlyScriptingObjectOfType<Mesh> mesh, const Matrix4x4f* matrix,
                                                          int materialIndex)
 {
-    Mesh* engineMesh = mesh.GetReference();
-    if (engineMesh == nullptr)
-        return;
-    DrawMeshAt(*engineMesh, *matrix, materialIndex);
+    DrawMeshNow(mesh, *matrix, materialIndex);
 }
 
 void Graphics_CUSTOM_DrawProcedural(int topology, int vertexCount, int instanceCount)
@@ -345,7 +235,8 @@ void Graphics_CUSTOM_DrawTexture(const void* arguments)
 {
     DrawTextureArguments read;
     if (ReadDrawTextureArguments(arguments, read))
-        DrawGUITexture(read);
+        DrawGUITexture(read.screenRect, read.texture, read.sourceRect, read.leftBorder, read.rightBorder, read.topBorder,
+                       read.bottomBorder, read.color, read.material);
 }
 
 void Graphics_CUSTOM_Blit(ReadOnlyScriptingObjectOfType<Texture> source, ReadOnlyScriptingObjectOfType<RenderTexture> dest)

@@ -30,9 +30,6 @@ struct DrawTextureArguments
 
 // False when the record's layout is unknown (no script class) or the record is null.
 bool ReadDrawTextureArguments(const void* record, DrawTextureArguments& out);
-// The texture in GUI screen space (origin top left) of the active target with the material's
-// passes (the built-in GUI texture material for none); borders keep their pixel size.
-void DrawGUITexture(const DrawTextureArguments& arguments);
 
 // The records Graphics.DrawMesh fills (script Internal_DrawMeshTRArguments and
 // Internal_DrawMeshMatrixArguments, passed by reference; no references inside).

@@ -15,7 +15,16 @@ ScriptingString* Hash128_CUSTOM_Internal_Hash128ToString(uint32_t d0, uint32_t d
 
 void Hash128_CUSTOM_INTERNAL_CALL_Parse(ICallString hashString, Hash128& value)
 {
-    value = StringToHash128(hashString.AsUTF8());
+    // Pairs are counted over the script string's characters: one outside ASCII is a single
+    // non-digit (value 0), not the two to four bytes of its UTF-8 form, which would shift the
+    // pairs after it.
+    ScriptingString* text = hashString.GetScriptingString();
+    const int length = text != nullptr ? scripting_string_length(text) : 0;
+    const uint16_t* units = length > 0 ? scripting_string_chars(text) : nullptr;
+    std::string narrow(size_t(length > 0 ? length : 0), '\0');
+    for (int i = 0; i < length; ++i)
+        narrow[size_t(i)] = units[i] < 0x80 ? char(units[i]) : '\0';
+    value = StringToHash128(narrow);
 }
 
 namespace

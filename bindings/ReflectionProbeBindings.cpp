@@ -21,6 +21,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "bindings/ReflectionProbeBindings.h"
+#include "bindings/RendererBindings.h"
 
 namespace
 {
@@ -255,7 +256,7 @@ void Renderer_CUSTOM_GetClosestReflectionProbesInternal(ReadOnlyScriptingObjectO
     if (renderer == nullptr)
         return;
     AABB bounds;
-    renderer->GetWorldAABB(bounds);
+    GetRendererBoundsForScripts(*renderer, bounds);
     FillClosestReflectionProbes(list, bounds, renderer->GetProbeAnchor().Resolve(), renderer->GetReflectionProbeUsage());
 }
 

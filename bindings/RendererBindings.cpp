@@ -24,6 +24,7 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "bindings/RendererBindings.h"
 
 using Derud::Material;
 
@@ -163,15 +164,18 @@ void Renderer_CUSTOM_GetPropertyBlock(ScriptRenderer self, ScriptingObject* dest
         sheet->Clear(true);
 }
 
+void GetRendererBoundsForScripts(Renderer& renderer, AABB& bounds)
+{
+    if (Derud::GameObject* gameObject = renderer.GetGameObjectPtr())
+        CalculateWorldAABB(*gameObject, bounds);
+    else
+        renderer.GetWorldAABB(bounds);
+}
+
 void Renderer_CUSTOM_INTERNAL_get_bounds(ScriptRenderer self, AABB* bounds)
 {
     if (Renderer* renderer = self.GetReference())
-    {
-        if (Derud::GameObject* gameObject = renderer->GetGameObjectPtr())
-            CalculateWorldAABB(*gameObject, *bounds);
-        else
-            renderer->GetWorldAABB(*bounds);
-    }
+        GetRendererBoundsForScripts(*renderer, *bounds);
 }
 
 void Renderer_CUSTOM_INTERNAL_get_localToWorldMatrix(ScriptRenderer self, Matrix4x4f* matrix)

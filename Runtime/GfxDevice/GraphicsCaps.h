@@ -13,9 +13,10 @@ struct GraphicsCaps
 {
     GraphicsCaps();
     void Reset();  // back to the constructed defaults (tests and device re-creation)
-    // What scripts and the hardware report call cube map rendering: render targets of any kind
-    // (a cube map is one) and cube maps at all.
-    bool SupportsRenderToCubemap() const { return hasRenderToTexture && maxCubeMapSize > 0; }
+    // What scripts and the hardware report call cube map rendering: render targets of any kind,
+    // and the flag render textures check before they make a cube target, so the answer never
+    // promises a target that would be refused.
+    bool SupportsRenderToCubemap() const { return hasRenderToTexture && hasRenderToCubemap; }
 
     std::string rendererString, vendorString, driverVersionString, fixedVersionString, driverLibraryString;
     int32_t vendorID, rendererID;

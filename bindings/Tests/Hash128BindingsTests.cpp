@@ -54,6 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A character that is no digit counts as 0: "0g" is the byte 0.
         HashTextCase{"Parse", "0g11", "4352 0 0 0 valid"},
         HashTextCase{"Parse", "zz", "0 0 0 0 invalid"},
+        // Pairs are counted over the script string's characters, not its UTF-8 bytes: a
+        // character outside ASCII (e acute, the euro sign) is one non-digit.
+        HashTextCase{"Parse", "\xc3\xa9" "1122", "4609 0 0 0 valid"},
+        HashTextCase{"Parse", "\xe2\x82\xac" "f", "15 0 0 0 valid"},
         // Short texts leave the rest zero; an odd last character is ignored; past 32
         // characters nothing is read.
         HashTextCase{"Parse", "ab", "171 0 0 0 valid"},

@@ -327,6 +327,23 @@ TEST(GraphicsCaps, RenderingPathTwoNeedsEnoughMemoryUnlessUnknown)
     EXPECT_FALSE(caps.hasRenderingPath3);
 }
 
+TEST(GraphicsCaps, CubemapRenderingNeedsRenderTargetsAndTheCubemapFlag)
+{
+    struct Case
+    {
+        bool renderToTexture, renderToCubemap, expected;
+    };
+    const Case cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+    for (const Case& c : cases)
+    {
+        GraphicsCaps caps;
+        caps.maxCubeMapSize = 2048;
+        caps.hasRenderToTexture = c.renderToTexture;
+        caps.hasRenderToCubemap = c.renderToCubemap;
+        EXPECT_EQ(c.expected, caps.SupportsRenderToCubemap()) << c.renderToTexture << " " << c.renderToCubemap;
+    }
+}
+
 TEST(GraphicsCaps, DefaultsAsConstructed)
 {
     GraphicsCaps caps;

@@ -66,7 +66,8 @@ namespace CameraNUnitTests
             Assert.AreEqual(kTooSmall, raised.Message);
             Assert.IsNull((object)array[0]);
             Assert.IsNull((object)array[1]);
-            Assert.Throws<NullReferenceException>(() => Camera.GetAllCameras(null));
+            NullReferenceException none = Assert.Throws<NullReferenceException>(() => Camera.GetAllCameras(null));
+            Assert.AreEqual("", none.Message, "the binding frame's null raise");
             Assert.AreEqual(3, expected.Length);
         }
 

@@ -194,7 +194,8 @@ namespace CameraNUnitTests
         public void LayerCullDistancesRefuseNull()
         {
             Camera camera = MakeCamera("c");
-            Assert.Throws<NullReferenceException>(() => camera.layerCullDistances = null);
+            NullReferenceException none = Assert.Throws<NullReferenceException>(() => camera.layerCullDistances = null);
+            Assert.AreEqual("", none.Message, "the binding frame's null raise");
         }
 
         [Test]

@@ -50,9 +50,9 @@ namespace DerudTests.GraphicsApi
             return Keep(new Material(found));
         }
 
-        RenderTexture NewTarget()
+        RenderTexture NewTarget(int size = kSize)
         {
-            RenderTexture target = Keep(new RenderTexture(kSize, kSize, 24));
+            RenderTexture target = Keep(new RenderTexture(size, size, 24));
             RenderTexture.active = target;
             GL.Clear(true, true, new Color(0.1f, 0.1f, 0.1f, 1f));
             return target;
@@ -74,10 +74,10 @@ namespace DerudTests.GraphicsApi
             return texture;
         }
 
-        Color32[] ReadBack()
+        Color32[] ReadBack(int size = kSize)
         {
-            Texture2D texture = Keep(new Texture2D(kSize, kSize, TextureFormat.ARGB32, false));
-            texture.ReadPixels(new Rect(0, 0, kSize, kSize), 0, 0);
+            Texture2D texture = Keep(new Texture2D(size, size, TextureFormat.ARGB32, false));
+            texture.ReadPixels(new Rect(0, 0, size, size), 0, 0);
             texture.Apply();
             return texture.GetPixels32();
         }
@@ -118,6 +118,34 @@ namespace DerudTests.GraphicsApi
             Graphics.DrawMeshNow(mesh, Matrix4x4.TRS(new Vector3(-0.6f, 0, 0), Quaternion.identity, Vector3.one), 1);
             GL.PopMatrix();
             NAssert.AreEqual("", Engine.CompareWithGolden(ReadBack(), kSize, kSize, "DrawMeshNow.png"));
+        }
+
+        // The mesh's matrix serves its draw only: GL drawing afterwards lands where its own vertices
+        // say. An index past the submesh count draws the last submesh (the quad).
+        [TestCase(1)]
+        [TestCase(5)]
+        public void DrawMeshNowPutsTheMatricesBackAndClampsTheSubmesh(int submesh)
+        {
+            NewTarget();
+            Material material = NewMaterial("Test/VertexColor");
+            Mesh mesh = ScriptMesh();
+            GL.PushMatrix();
+            GL.LoadOrtho();
+            NAssert.IsTrue(material.SetPass(0));
+            Graphics.DrawMeshNow(mesh, Matrix4x4.TRS(new Vector3(-0.6f, 0, 0), Quaternion.identity, Vector3.one), submesh);
+            GL.Begin(GL.QUADS);
+            GL.Color(new Color(1f, 0f, 0f, 1f));
+            GL.Vertex3(0.4f, 0.4f, 0);
+            GL.Vertex3(0.6f, 0.4f, 0);
+            GL.Vertex3(0.6f, 0.6f, 0);
+            GL.Vertex3(0.4f, 0.6f, 0);
+            GL.End();
+            GL.PopMatrix();
+            Color32[] pixels = ReadBack();
+            Color32 quad = pixels[49 * kSize + 11];
+            NAssert.That(quad.r >= 253 && quad.g >= 253 && quad.b >= 253, "the moved quad: " + quad);
+            Color32 lines = pixels[32 * kSize + 32];
+            NAssert.That(lines.r >= 253 && lines.g <= 2 && lines.b <= 2, "the GL quad in the middle: " + lines);
         }
 
         // With no quality level that has soft vegetation, its pass is refused without a message,
@@ -227,13 +255,81 @@ namespace DerudTests.GraphicsApi
             NewTarget();
             Material material = NewMaterial("Test/GUITexture");
             Texture2D texture = Quarters();
+            // Outside the GUI the caller sets up GUI space.
+            GL.PushMatrix();
+            GL.LoadPixelMatrix(0, kSize, kSize, 0);
             Graphics.DrawTexture(new Rect(4, 4, 24, 24), texture, material);
             Graphics.DrawTexture(new Rect(32, 36, 28, 24), texture, new Rect(0, 0, 1, 1), 1, 1, 1, 1, new Color(1f, 1f, 1f, 0.5f), material);
+            GL.PopMatrix();
             Color32[] pixels = ReadBack();
             NAssert.AreEqual("", Engine.CompareWithGolden(pixels, kSize, kSize, "DrawTexture.png"));
             // The first texture's top-left quarter (green: the texture's upper rows) is at the top left.
             Color32 topLeft = pixels[(kSize - 8) * kSize + 8];
             NAssert.That(topLeft.g >= 253 && topLeft.r <= 2 && topLeft.b <= 2, topLeft.ToString());
+        }
+
+        [Test]
+        public void DrawTextureOfNoTextureIsLoggedAndDrawsNothing()
+        {
+            NewTarget();
+            Material material = NewMaterial("Test/GUITexture");
+            GL.PushMatrix();
+            GL.LoadPixelMatrix(0, kSize, kSize, 0);
+            string[] logged = Engine.LoggedDuring(() => Graphics.DrawTexture(new Rect(0, 0, kSize, kSize), null, material));
+            GL.PopMatrix();
+            NAssert.AreEqual(new[] { "DrawGUITexture: texture is null" }, logged);
+            NAssert.AreEqual(new Color32(26, 26, 26, 255), ReadBack()[kSize * 32 + 32]);
+        }
+
+        // Inside a GUI repaint the texture lands where the GUI's group, clip scroll or matrix puts
+        // it: each case draws the 32-pixel texture at (100, 100) from the top left.
+        [TestCase("group")]
+        [TestCase("scrolled clip")]
+        [TestCase("scaled matrix")]
+        public void DrawTextureInTheGUIFollowsItsPlacement(string placement)
+        {
+            const int size = 160;
+            NewTarget(size);
+            Material material = NewMaterial("Test/GUITexture");
+            Texture2D texture = Quarters();
+            Engine.EnsureGUI();
+            typeof(Event).GetMethod("Internal_MakeMasterEventCurrent", BindingFlags.Static | BindingFlags.NonPublic)
+                .Invoke(null, new object[] { 0 });
+            GL.PushMatrix();
+            Engine.BeginGUIPass((int)EventType.Repaint, 0f, 0f);
+            try
+            {
+                switch (placement)
+                {
+                    case "group":
+                        GUI.BeginGroup(new Rect(100, 100, 64, 64));
+                        Graphics.DrawTexture(new Rect(0, 0, 32, 32), texture, material);
+                        GUI.EndGroup();
+                        break;
+                    case "scrolled clip":
+                        GUI.BeginClip(new Rect(80, 80, 80, 80), new Vector2(20, 20), Vector2.zero, false);
+                        Graphics.DrawTexture(new Rect(0, 0, 32, 32), texture, material);
+                        GUI.EndClip();
+                        break;
+                    case "scaled matrix":
+                        GUI.matrix = Matrix4x4.Scale(new Vector3(2, 2, 1));
+                        Graphics.DrawTexture(new Rect(50, 50, 16, 16), texture, material);
+                        GUI.matrix = Matrix4x4.identity;
+                        break;
+                }
+            }
+            finally
+            {
+                Engine.EndGUIPass();
+                GL.PopMatrix();
+            }
+            Color32[] pixels = ReadBack(size);
+            Func<int, int, Color32> at = (x, y) => pixels[(size - 1 - y) * size + x];
+            Color32 topLeft = at(104, 104), bottomRight = at(128, 128), before = at(20, 20), after = at(140, 140);
+            NAssert.That(topLeft.g >= 253 && topLeft.r <= 2 && topLeft.b <= 2, "top-left quarter: " + topLeft);
+            NAssert.That(bottomRight.b >= 253 && bottomRight.r <= 2 && bottomRight.g <= 2, "bottom-right quarter: " + bottomRight);
+            NAssert.That(before.r <= 30 && before.g <= 30 && before.b <= 30, "before the texture: " + before);
+            NAssert.That(after.r <= 30 && after.g <= 30 && after.b <= 30, "after the texture: " + after);
         }
 
         // The render texture a buffer belongs to (0 for the screen), a field the engine reads.

@@ -282,6 +282,23 @@ namespace LightingNUnitTests
             NAssert.IsNull(probe.texture);
         }
 
+        // A renderer without a mesh has a box of no extent: its script bounds are the zero box at
+        // the origin, and the probes are looked up there, not around the renderer.
+        [Test]
+        public void TheClosestProbesAreLookedUpForTheRenderersScriptBounds()
+        {
+            ReflectionProbe probe = Make<ReflectionProbe>("probe");
+            probe.size = new Vector3(4f, 4f, 4f);
+            MeshRenderer renderer = Make<MeshRenderer>("renderer");
+            renderer.reflectionProbeUsage = ReflectionProbeUsage.BlendProbes;
+            renderer.transform.position = new Vector3(20f, 0f, 0f);
+            NAssert.AreEqual(Vector3.zero, renderer.bounds.center);
+            List<ReflectionProbeBlendInfo> found = new List<ReflectionProbeBlendInfo>();
+            renderer.GetClosestReflectionProbes(found);
+            NAssert.AreEqual(1, found.Count);
+            NAssert.AreSame(probe, found[0].probe);
+        }
+
         [Test]
         public void TheClosestProbesListIsRefilledInPlace()
         {
