@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animation.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -85,13 +86,21 @@ void Animation::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void Animation::MainThreadCleanup()
 {
+    // The destructor may run on the deletion thread while the main thread goes on using what the
+    // component is linked into: the manager's lists, the renderers' event lists, the clips' lists
+    // of states (a clip changed or destroyed meanwhile would walk states that thread is freeing)
+    // and the script wrappers of the states, which that thread must not touch. It leaves them
+    // all here.
     AnimationManager::Remove(*this);
-    // The destructor may run on the deletion thread, which the script runtime does not know:
-    // the states' script wrappers let go of them here, on the main thread.
-    for (AnimationState* state : m_AnimationStates)
-        Scripting::DetachTrackedReference(*state);
-    for (AnimationState* state : m_DeadStates)
-        Scripting::DetachTrackedReference(*state);
+    ClearContainedRenderers();
+    for (AnimationStates* states : {&m_AnimationStates, &m_DeadStates})
+    {
+        for (AnimationState* state : *states)
+        {
+            state->DetachFromClip();
+            Scripting::DetachTrackedReference(*state);
+        }
+    }
     Super::MainThreadCleanup();
 }
 

@@ -492,6 +492,13 @@ void AnimationState::CleanupCurves()
     m_Curves = nullptr;
 }
 
+void AnimationState::DetachFromClip()
+{
+    m_ClipNode.RemoveFromList();
+    m_Clip = nullptr;
+    m_ClipHasEvents = false;
+}
+
 void AnimationState::DidModifyAnimationClip(AnimationClip* clip, List<ClipNode>& states)
 {
     for (ClipNode& node : states)

@@ -154,6 +154,10 @@ public:
     bool OwnsCurves() const { return m_OwnsCurves; }
 
     ClipNode& GetClipNode() { return m_ClipNode; }
+    // Leaves the clip's list and plays no clip from then on. The component does this on the
+    // main thread before its states are destroyed on the deletion thread: the clip's list is
+    // the main thread's, and the clip may be changed or destroyed there meanwhile.
+    void DetachFromClip();
 
     // The clip's modified-clip callback: `clip` changed (or, when null, is being destroyed);
     // `states` is its list of listening states, emptied in the second case.
