@@ -199,6 +199,8 @@ void LoadOperation::Perform()
     if (manager != nullptr && !m_PreloadAssets.empty())
     {
         LoadProgress progress(GetProgressPointer(), kMaxLoadingProgress, (float)m_PreloadAssets.size());
+        // An object whose upload is still under way waits for it in the upload queue.
+        progress.AddCallback(&AddToTimeSliceAwakeFromLoadQueueProgressCallback, &m_TimeSliceQueue);
         manager->LoadObjectsThreaded(m_PreloadAssets.data(), (int)m_PreloadAssets.size(), progress);
         QueueHeldObjectsForSlices(*manager);
     }

@@ -238,3 +238,43 @@ TEST_F(LoadOperationTest, ALoadIntegratesWhatItsObjectsReachInOtherFiles)
     EXPECT_EQ(Manager().GetActivationQueueSize(), 0u);
 }
 }
+
+namespace
+{
+// A fake upload manager: the node with the id set here has an upload under way until it lands.
+int g_UploadingID = 0;
+bool g_UploadLanded = false;
+bool PendingUpload(Object& object, PreloadUploadTicket& ticket)
+{
+    if (object.GetInstanceID() != g_UploadingID)
+        return false;
+    ticket.sequence = 1;
+    return true;
+}
+bool UploadLanded(const PreloadUploadTicket&) { return g_UploadLanded; }
+const PreloadUploadFences kFakeFences = {&PendingUpload, &UploadLanded};
+
+// An object a resource load reads while its upload is under way is integrated only once the
+// upload has landed: the main thread never waits for one.
+TEST_F(LoadOperationTest, AResourceLoadIntegratesAnUploadingObjectOnlyOnceItsUploadLanded)
+{
+    WriteNodes("uploads.assets", 1);
+    const int id = IDOf("uploads.assets", 1);
+    g_UploadingID = id;
+    g_UploadLanded = false;
+    SetPreloadUploadFences(&kFakeFences);
+    LoadOperation* operation = new LoadOperation();
+    operation->GetPreloadAssets().push_back(id);
+    operation->Perform();
+    EXPECT_FALSE(operation->IntegrateTimeSliced(1 << 30));
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+    g_UploadLanded = true;
+    EXPECT_TRUE(operation->IntegrateTimeSliced(1 << 30));
+    operation->IntegrateMainThread();
+    operation->Release();
+    SetPreloadUploadFences(nullptr);
+    Object* object = Object::IDToPointer(id);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(static_cast<PMNode*>(object)->m_AwakeModes, std::vector<int>{kPersistentManagerAwakeFromLoadMode});
+}
+}
