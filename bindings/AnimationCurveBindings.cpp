@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Math/CurveUtility.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -54,10 +55,15 @@ void ReplaceKeys(AnimationCurve& curve, ScriptingArray* keys)
     curve.InvalidateCache();
 }
 
+// A script curve holds either a curve of its own (animation label) or a copy an engine object
+// handed out under its label (an audio source's on the audio label): the block goes back to
+// whichever allocator owns it.
 void FreeCurve(AnimationCurve* curve)
 {
-    if (curve != nullptr)
-        DERUD_DELETE(curve, kMemAnimation);
+    if (curve == nullptr)
+        return;
+    curve->~AnimationCurve();
+    GetMemoryManager().Deallocate(curve);
 }
 }
 

@@ -34,10 +34,11 @@ void AnimationCurve_Set_Custom_PropPostWrapMode(ScriptingAnimationCurvePtr self,
 
 // For engine code that hands script code a curve or reads one (the serializer, components
 // with curve properties). A native curve stored into a script object is owned by that object
-// from then on and freed by its Cleanup, so it must come from NewNativeAnimationCurve.
+// from then on and freed by its Cleanup: it comes from NewNativeAnimationCurve or from an
+// engine getter that hands out a labelled copy (DERUD_NEW of AnimationCurve under any label).
 AnimationCurve* NewNativeAnimationCurve();
 // The native curve of a script AnimationCurve; null for a null object or an empty pointer.
 AnimationCurve* GetNativeAnimationCurve(ScriptingObject* self);
-// Stores curve (from NewNativeAnimationCurve, or null) in a script AnimationCurve made without
+// Stores curve (as above, or null) in a script AnimationCurve made without
 // its constructor; a curve the object already held is freed first.
 void SetNativeAnimationCurve(ScriptingObject* self, AnimationCurve* curve);

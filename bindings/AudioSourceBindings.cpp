@@ -149,26 +149,23 @@ ScriptingObject* GetCustomCurve(ScriptingAudioSourcePtr self, int type)
     AudioSource* source = self.GetReference();
     if (source == nullptr)
         return nullptr;
-    const AnimationCurve* stored = nullptr;
+    AnimationCurve* (AudioSource::*copyOf)() const = nullptr;
     switch (type)
     {
-    case 0: stored = &source->GetCustomRolloffCurve(); break;
-    case 1: stored = &source->GetCustomSpatialBlendCurve(); break;
-    case 2: stored = &source->GetCustomReverbZoneMixCurve(); break;
-    case 3: stored = &source->GetCustomSpreadCurve(); break;
+    case 0: copyOf = &AudioSource::GetCustomRolloffCurveCopy; break;
+    case 1: copyOf = &AudioSource::GetCustomSpatialBlendCurveCopy; break;
+    case 2: copyOf = &AudioSource::GetCustomReverbZoneMixCurveCopy; break;
+    case 3: copyOf = &AudioSource::GetCustomSpreadCurveCopy; break;
     default: ErrorStringObject("Unknown AudioSourceCurveType passed to AudioSource.GetCustomCurve.", source->GetInstanceID()); return nullptr;
     }
     ScriptingClass* curveClass = GetCoreScriptingClasses().animationCurve;
     if (curveClass == nullptr)
         return nullptr;
-    // A copy of the keys only (wrap modes at their defaults), invalid keys dropped; the script
-    // object owns it.
-    AnimationCurve* copy = NewNativeAnimationCurve();
-    AnimationCurve keys = *stored;
-    keys.StripInvalidKeys();
-    if (keys.GetKeyCount() > 0)
-        copy->Assign(keys.GetKeys().begin(), keys.GetKeys().end());
-    copy->InvalidateCache();
+    // The source's own copy (keys only, invalid ones dropped, on the audio label); the script
+    // object owns it from here.
+    AnimationCurve* copy = (source->*copyOf)();
+    if (copy == nullptr)
+        return nullptr;
     ScriptingObject* object = scripting_object_new(curveClass);
     SetNativeAnimationCurve(object, copy);
     return object;

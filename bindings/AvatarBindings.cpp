@@ -12,6 +12,7 @@
 
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/AvatarBuilder.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Animation/HumanPoseHandler.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
@@ -332,8 +333,8 @@ void HumanPoseHandler_CUSTOM_Internal_HumanPoseHandler(ScriptingObject* self, IC
         return;
     }
     ICallPoseHandler handler(self);
-    delete handler.GetPtr();
-    handler.SetPtr(new HumanPoseHandler(a, t));
+    DERUD_DELETE(handler.GetPtr(), kMemAnimation);
+    handler.SetPtr(DERUD_NEW(HumanPoseHandler, kMemAnimation)(a, t));
 }
 
 void HumanPoseHandler_CUSTOM_Dispose(ScriptingObject* self)
@@ -341,7 +342,7 @@ void HumanPoseHandler_CUSTOM_Dispose(ScriptingObject* self)
     ICallPoseHandler handler(self);
     HumanPoseHandler* native = handler.GetPtr();
     handler.SetPtr(nullptr);
-    delete native;
+    DERUD_DELETE(native, kMemAnimation);
 }
 
 // False, with nothing touched, once the handler is gone (after Dispose).

@@ -204,6 +204,8 @@ ClusterAlbedoWorkspaceMaterialData* BuildMaterialData(const SystemDescription& s
     Put(head, static_cast<int32_t>(h));
     Put(head, static_cast<int32_t>(s.clusters.size()));
     Put(head, 0);
+    for (const ClusterDescription& c : s.clusters)
+        Put(head, c.material);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             Put(texels, output[static_cast<size_t>(std::min(2 * y, s.outputHeight - 1)) * s.outputWidth + std::min(2 * x, s.outputWidth - 1)]);

@@ -18,6 +18,8 @@ struct ClusterDescription
     float albedo[3] = {0.5f, 0.5f, 0.5f};
     float emission[3] = {0, 0, 0};
     float skyVisibility = 0.0f;
+    // The material instance (the renderer's surface) the cluster lies on; none by default.
+    Geo::GeoGuid material;
 };
 
 struct SystemDescription

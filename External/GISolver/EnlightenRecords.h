@@ -21,7 +21,9 @@
 //                     2 texel clusters: width * height ints (-1 none)   3 precompute only
 //   visibility        byte size, cluster count, count * count form factors (row i: what cluster
 //                     i receives from each cluster), count sky visibilities
-//   material data     0 precompute only   1 albedo size: width, height, cluster count, 0
+//   material data     0 precompute only   1 albedo size: width, height, cluster count, 0, then
+//                       per cluster the 16-byte id of the material instance whose surface it
+//                       lies on (all zero: none; older data ends after the four fields)
 //                     2 albedo texel clusters: width * height ints (-1 none)
 //   probe set core    0 header: probe count, entry count, system count, 0, then the system guids
 //                     1 precompute only   2 entries: probe, system index, cluster, weight,

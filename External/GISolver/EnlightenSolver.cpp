@@ -16,6 +16,7 @@ constexpr int kProbeChunk = 16;
 constexpr uint32_t kAlbedoMagic = 0x41424c44;
 constexpr uint32_t kEmissiveMagic = 0x454d5353;
 constexpr uint32_t kWorkspaceMagic = 0x444d5753;
+constexpr uint32_t kLookupMagic = 0x4d4c4b50;
 
 // First-order basis (the engine's order): constant, -y, z, -x.
 void Basis(const float d[3], float y[4])
@@ -90,12 +91,15 @@ struct AlbedoBuffer
 struct EmissiveBuffer : AlbedoBuffer
 {
 };
+// The texel sums of the last averaging, then per cluster the emission its material instance was
+// given (w = 1 from InitialiseMaterialEmissiveAsDynamic on, 0 while the texels decide).
 struct DynamicMaterialWorkspace
 {
     uint32_t magic;
     uint32_t clusterCount;
     uint32_t pad[2];
     Geo::v128* Sums() { return reinterpret_cast<Geo::v128*>(this + 1); }
+    Geo::v128* DynamicEmission() { return Sums() + clusterCount; }
 };
 static_assert(sizeof(AlbedoBuffer) == 16 && sizeof(DynamicMaterialWorkspace) == 16, "headers keep the colours aligned");
 
@@ -143,7 +147,7 @@ uint32_t CalcDynamicMaterialWorkspaceSize(const ClusterAlbedoWorkspaceMaterialDa
     int32_t w, h, n;
     if (!MaterialDataSize(materialData, w, h, n))
         return 0;
-    return 16u + 16u * static_cast<uint32_t>(n);
+    return 16u + 32u * static_cast<uint32_t>(n);
 }
 
 namespace
@@ -187,7 +191,7 @@ DynamicMaterialWorkspace* CreateDynamicMaterialWorkspace(const ClusterAlbedoWork
     DynamicMaterialWorkspace* workspace = static_cast<DynamicMaterialWorkspace*>(memory);
     workspace->magic = kWorkspaceMagic;
     workspace->clusterCount = static_cast<uint32_t>(n);
-    std::memset(workspace->Sums(), 0, 16u * static_cast<uint32_t>(n));
+    std::memset(workspace->Sums(), 0, 32u * static_cast<uint32_t>(n));
     return workspace;
 }
 
@@ -279,6 +283,56 @@ bool AverageTexels(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorks
     }
     return true;
 }
+
+// The clusters of a dynamic material instance emit its colour, whatever their texels hold.
+bool AverageEmission(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materialData, const TextureSampler& sampler,
+                     const LinearTextureSampler* exact, float decodeRange, EmissiveBuffer* buffer)
+{
+    if (buffer == nullptr || buffer->magic != kEmissiveMagic || !(decodeRange > 0.0f) ||
+        !AverageTexels(workspace, materialData, sampler, exact, decodeRange, buffer))
+        return false;
+    const Geo::v128* dynamic = workspace->DynamicEmission();
+    for (uint32_t c = 0; c < workspace->clusterCount; ++c)
+        if (dynamic[c].w > 0.0f)
+            buffer->Colours()[c] = Geo::v128{dynamic[c].x, dynamic[c].y, dynamic[c].z, 1.0f};
+    return true;
+}
+
+// The lookup workspace: the clusters of the material instance last looked up.
+struct MaterialLookup
+{
+    uint32_t magic;
+    uint32_t count;
+    uint32_t pad[2];
+    int32_t* Clusters() { return reinterpret_cast<int32_t*>(this + 1); }
+};
+static_assert(sizeof(MaterialLookup) == 16, "the cluster list starts aligned");
+
+// The clusters whose material instance is `material`, into the lookup; null when the data names
+// none (or no material instances at all), or the workspace does not belong to the data.
+MaterialLookup* FindMaterialClusters(const ClusterAlbedoWorkspaceMaterialData* materialData, const DynamicMaterialWorkspace* workspace,
+                                     void* lookupWorkspace, const Geo::GeoGuid& material, const Geo::GeoGuid& object, const Geo::GeoGuid& subset)
+{
+    int32_t w, h, n;
+    if (lookupWorkspace == nullptr || workspace == nullptr || workspace->magic != kWorkspaceMagic || material == Geo::kInvalidGuid ||
+        object != Geo::kInvalidGuid || subset != Geo::kInvalidGuid || !MaterialDataSize(materialData, w, h, n) ||
+        workspace->clusterCount != static_cast<uint32_t>(n))
+        return nullptr;
+    const uint8_t* ids = static_cast<const uint8_t*>(Rows(materialData->m_Blocks[1], static_cast<uint64_t>(n), 16, 16));
+    if (ids == nullptr)
+        return nullptr;
+    MaterialLookup* lookup = static_cast<MaterialLookup*>(lookupWorkspace);
+    lookup->magic = kLookupMagic;
+    lookup->count = 0;
+    for (int32_t c = 0; c < n; ++c)
+    {
+        Geo::GeoGuid id;
+        std::memcpy(&id, ids + 16 * static_cast<size_t>(c), sizeof(id));
+        if (id == material)
+            lookup->Clusters()[lookup->count++] = c;
+    }
+    return lookup->count > 0 ? lookup : nullptr;
+}
 }
 
 bool InitialiseAlbedoBufferFromTexture(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materialData,
@@ -290,16 +344,54 @@ bool InitialiseAlbedoBufferFromTexture(DynamicMaterialWorkspace* workspace, cons
 bool InitialiseEmissiveBufferFromTexture(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materialData,
                                          const TextureSampler& sampler, float decodeRange, int, EmissiveBuffer* buffer)
 {
-    return buffer != nullptr && buffer->magic == kEmissiveMagic && decodeRange > 0.0f &&
-           AverageTexels(workspace, materialData, sampler, nullptr, decodeRange, buffer);
+    return AverageEmission(workspace, materialData, sampler, nullptr, decodeRange, buffer);
 }
 
 bool InitialiseEmissiveBufferFromTexture(DynamicMaterialWorkspace* workspace, const ClusterAlbedoWorkspaceMaterialData* materialData,
                                          const TextureSampler& sampler, const LinearTextureSampler& exact, float decodeRange, int,
                                          EmissiveBuffer* buffer)
 {
-    return buffer != nullptr && buffer->magic == kEmissiveMagic && decodeRange > 0.0f &&
-           AverageTexels(workspace, materialData, sampler, &exact, decodeRange, buffer);
+    return AverageEmission(workspace, materialData, sampler, &exact, decodeRange, buffer);
+}
+
+uint32_t CalcMaterialGuidsLookupWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData* materialData)
+{
+    int32_t w, h, n;
+    if (!MaterialDataSize(materialData, w, h, n))
+        return 0;
+    return static_cast<uint32_t>(sizeof(MaterialLookup)) + ((4u * static_cast<uint32_t>(n) + 15u) & ~15u);
+}
+
+bool InitialiseMaterialEmissiveAsDynamic(const ClusterAlbedoWorkspaceMaterialData* materialData, DynamicMaterialWorkspace* workspace,
+                                         void* lookupWorkspace, const Geo::GeoGuid& material, const Geo::GeoGuid& object, const Geo::GeoGuid& subset)
+{
+    MaterialLookup* lookup = FindMaterialClusters(materialData, workspace, lookupWorkspace, material, object, subset);
+    if (lookup == nullptr)
+        return false;
+    Geo::v128* dynamic = workspace->DynamicEmission();
+    for (uint32_t i = 0; i < lookup->count; ++i)
+    {
+        Geo::v128& colour = dynamic[lookup->Clusters()[i]];
+        if (!(colour.w > 0.0f))
+            colour = Geo::v128{0.0f, 0.0f, 0.0f, 1.0f};
+    }
+    return true;
+}
+
+bool SetMaterialEmissiveColour(const ClusterAlbedoWorkspaceMaterialData* materialData, DynamicMaterialWorkspace* workspace, void* lookupWorkspace,
+                               const Geo::GeoGuid& material, const Geo::GeoGuid& object, const Geo::GeoGuid& subset, const Geo::v128& colour)
+{
+    MaterialLookup* lookup = FindMaterialClusters(materialData, workspace, lookupWorkspace, material, object, subset);
+    if (lookup == nullptr)
+        return false;
+    Geo::v128* dynamic = workspace->DynamicEmission();
+    for (uint32_t i = 0; i < lookup->count; ++i)
+        if (!(dynamic[lookup->Clusters()[i]].w > 0.0f))
+            return false;
+    const Geo::v128 linear{ExactChannel(colour.x), ExactChannel(colour.y), ExactChannel(colour.z), 1.0f};
+    for (uint32_t i = 0; i < lookup->count; ++i)
+        dynamic[lookup->Clusters()[i]] = linear;
+    return true;
 }
 
 void TaskProcessor::operator()()

@@ -164,6 +164,23 @@ bool InitialiseEmissiveBufferFromTexture(DynamicMaterialWorkspace* workspace, co
                                          const TextureSampler& sampler, const LinearTextureSampler& exact, float decodeRange, int mode,
                                          EmissiveBuffer* buffer);
 
+// Emission by material instance. The material data names the material instance of each
+// cluster; a dynamic one's clusters emit the colour set for it, in place of their texels' mean,
+// at every initialisation of the emissive buffer from then on (the workspace keeps the colours).
+// `lookupWorkspace` is scratch memory of CalcMaterialGuidsLookupWorkspaceSize bytes, 16-byte
+// aligned, that the caller frees after the calls. `object` and `subset` would narrow the match to
+// one object and one of its sub-meshes; the material data names one material instance a cluster,
+// so only Geo::kInvalidGuid matches there. Both calls answer false, changing nothing, when the
+// data names no cluster of the material instance.
+uint32_t CalcMaterialGuidsLookupWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData* materialData);
+// Makes the material instance's clusters dynamic; black until a colour is set.
+bool InitialiseMaterialEmissiveAsDynamic(const ClusterAlbedoWorkspaceMaterialData* materialData, DynamicMaterialWorkspace* workspace,
+                                         void* lookupWorkspace, const Geo::GeoGuid& material, const Geo::GeoGuid& object, const Geo::GeoGuid& subset);
+// The linear emission of a dynamic material instance's clusters (negative or non-finite channels
+// count as 0); false as well when its clusters are not dynamic.
+bool SetMaterialEmissiveColour(const ClusterAlbedoWorkspaceMaterialData* materialData, DynamicMaterialWorkspace* workspace, void* lookupWorkspace,
+                               const Geo::GeoGuid& material, const Geo::GeoGuid& object, const Geo::GeoGuid& subset, const Geo::v128& colour);
+
 struct SystemAlbedoData
 {
     const AlbedoBuffer* m_AlbedoBuffer = nullptr;

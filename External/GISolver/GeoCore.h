@@ -27,6 +27,8 @@ struct GeoGuid
     }
 };
 static_assert(sizeof(GeoGuid) == 16, "a guid is the 16 bytes of a hash");
+// The id of nothing: all zero.
+inline constexpr GeoGuid kInvalidGuid{};
 
 // Where every solver allocation goes. The default is the C library's aligned allocation.
 class IGeoMemoryAllocator

@@ -5,16 +5,18 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 
 // Scratch room for `count` elements that lives inside the object itself, so on the stack of
-// whoever declares it, while count × sizeof(T) + 15 stays below kTempArrayStackBytes, and in
-// temporary memory (label 1) above that; freed by the destructor. Small work buffers thus cost no
+// whoever declares it, while count × sizeof(T) + 15 stays below StackBytes (kTempArrayStackBytes
+// unless a caller bounds its stack use lower), and in temporary memory (label 1) above that,
+// 16-byte aligned either way; freed by the destructor. Small work buffers thus cost no
 // allocation. The elements are not constructed: meant for plain records the caller fills.
 // Label-1 memory belongs to the thread that made it, so the array stays on that thread.
 inline constexpr size_t kTempArrayStackBytes = 2000;
 
-template<class T>
+template<class T, size_t StackBytes = kTempArrayStackBytes>
 struct TempArray
 {
-    alignas(16) unsigned char stack[kTempArrayStackBytes - 16];
+    static_assert(StackBytes > 16, "room for at least one 16-byte block on the stack");
+    alignas(16) unsigned char stack[StackBytes - 16];
     T* data;
     bool heap;
 
@@ -32,5 +34,5 @@ struct TempArray
     TempArray(const TempArray&) = delete;
     TempArray& operator=(const TempArray&) = delete;
 
-    static constexpr bool FitsOnStack(size_t count) { return count * sizeof(T) + 15 < kTempArrayStackBytes; }
+    static constexpr bool FitsOnStack(size_t count) { return count * sizeof(T) + 15 < StackBytes; }
 };

@@ -1,10 +1,11 @@
 #include "Runtime/Animation/HumanPoseHandler.h"
 
-#include <map>
+#include <algorithm>
 
+#include "Runtime/Animation/AnimatorHumanoid.h"
 #include "Runtime/Animation/AnimatorUtility.h"
 #include "Runtime/Animation/Avatar.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/dizozud/Float4Math.h"
 #include "Runtime/dizozud/animation/AvatarConstant.h"
@@ -15,40 +16,21 @@
 
 using namespace dizozud;
 
-namespace
-{
-void CollectPaths(Transform& transform, const PathHashState& state, std::map<uint32_t, Transform*>& out)
-{
-    out.emplace(state.Hash(), &transform);
-    for (int i = 0; i < transform.GetChildrenCount(); ++i)
-    {
-        Transform& child = transform.GetChild(i);
-        CollectPaths(child, AppendPathToHash(state, child.GetGameObject().GetName()), out);
-    }
-}
-}
-
 HumanPoseHandler::HumanPoseHandler(Avatar* avatar, Transform* root) : m_Allocator(kMemAnimation), m_Root(root)
 {
     m_AvatarInstanceID = avatar->GetInstanceID();
     m_AvatarVersion = avatar->GetAssetVersion();
     m_AvatarConstant = avatar->GetAsset();
+    m_BindingConstant = m_Allocator.Construct<AvatarBindingConstant>();
+    *m_BindingConstant = CreateAvatarBindingConstant(*root, *m_AvatarConstant);
     const skeleton::Skeleton& avatarSkeleton = *m_AvatarConstant->m_AvatarSkeleton;
-    std::map<uint32_t, Transform*> paths;
-    CollectPaths(*root, PathHashState(), paths);
-    m_Bound.assign(avatarSkeleton.m_Count, nullptr);
-    for (uint32_t i = 0; i < avatarSkeleton.m_Count; ++i)
-    {
-        auto found = paths.find(avatarSkeleton.m_ID[i]);
-        if (found != paths.end())
-            m_Bound[i] = found->second;
-    }
     m_AvatarPose = skeleton::CreateSkeletonPose<math::trsX>(avatarSkeleton, m_Allocator);
     m_AvatarGlobalPose = skeleton::CreateSkeletonPose<math::trsX>(avatarSkeleton, m_Allocator);
     const skeleton::Skeleton& humanSkeleton = *m_AvatarConstant->m_Human->m_Skeleton;
     for (skeleton::SkeletonPose** pose :
          {&m_HumanLocalPose, &m_HumanGlobalPose, &m_HumanWorkPose1, &m_HumanWorkPose2, &m_HumanWorkPose3})
         *pose = skeleton::CreateSkeletonPose<math::trsX>(humanSkeleton, m_Allocator);
+    WatchTransforms();
 }
 
 HumanPoseHandler::~HumanPoseHandler()
@@ -56,13 +38,54 @@ HumanPoseHandler::~HumanPoseHandler()
     for (skeleton::SkeletonPose* pose : {m_AvatarPose, m_AvatarGlobalPose, m_HumanLocalPose, m_HumanGlobalPose, m_HumanWorkPose1,
                                          m_HumanWorkPose2, m_HumanWorkPose3})
         skeleton::DestroySkeletonPose(pose, m_Allocator);
+    UnwatchTransforms();
+    m_BindingConstant->~AvatarBindingConstant();
+    m_Allocator.Destroy(m_BindingConstant);
+}
+
+void HumanPoseHandler::WatchTransforms()
+{
+    auto watch = [this](Transform* t) {
+        if (t != nullptr && std::find(m_WatchedTransforms.begin(), m_WatchedTransforms.end(), t) == m_WatchedTransforms.end())
+        {
+            t->AddEvent(&OnTransformEvent, this);
+            m_WatchedTransforms.push_back(t);
+        }
+    };
+    watch(m_Root);
+    for (Transform* t : m_BindingConstant->skeletonTransforms)
+        watch(t);
+}
+
+void HumanPoseHandler::UnwatchTransforms()
+{
+    for (Object* watched : m_WatchedTransforms)
+        watched->RemoveEvent(&OnTransformEvent, this);
+    m_WatchedTransforms.clear();
+}
+
+void HumanPoseHandler::OnTransformEvent(void* userData, void* sender, int eventType)
+{
+    if (eventType == kWillDestroyEvent)
+        static_cast<HumanPoseHandler*>(userData)->ForgetTransform(static_cast<Object*>(sender));
+}
+
+// The object drops its listeners itself once they have heard of its end.
+void HumanPoseHandler::ForgetTransform(const Object* transform)
+{
+    for (Transform*& t : m_BindingConstant->skeletonTransforms)
+        if (t == transform)
+            t = nullptr;
+    if (m_Root == transform)
+        m_Root = nullptr;
+    m_WatchedTransforms.erase(std::remove(m_WatchedTransforms.begin(), m_WatchedTransforms.end(), transform), m_WatchedTransforms.end());
 }
 
 bool HumanPoseHandler::IsValid() const
 {
     Avatar* avatar = dynamic_cast<Avatar*>(Object::IDToPointer(m_AvatarInstanceID));
     return avatar != nullptr && avatar->GetAssetVersion() == m_AvatarVersion && avatar->GetAsset() == m_AvatarConstant &&
-           m_AvatarConstant != nullptr;
+           m_AvatarConstant != nullptr && m_Root != nullptr;
 }
 
 bool HumanPoseHandler::GetHumanPose(Vector3f& bodyPosition, Quaternionf& bodyRotation, float* muscles)
@@ -72,10 +95,11 @@ bool HumanPoseHandler::GetHumanPose(Vector3f& bodyPosition, Quaternionf& bodyRot
     const animation::AvatarConstant& c = *m_AvatarConstant;
     const skeleton::Skeleton& avatarSkeleton = *c.m_AvatarSkeleton;
     const human::Human& human = *c.m_Human;
-    for (uint32_t i = 0; i < avatarSkeleton.m_Count; ++i)
-        if (m_Bound[i] != nullptr)
+    const std::vector<Transform*>& bound = m_BindingConstant->skeletonTransforms;
+    for (uint32_t i = 0; i < avatarSkeleton.m_Count && i < bound.size(); ++i)
+        if (bound[i] != nullptr)
         {
-            const math::trsX x = LocalTransformX(*m_Bound[i]);
+            const math::trsX x = LocalTransformX(*bound[i]);
             m_AvatarPose->m_X[i].t = x.t;
             m_AvatarPose->m_X[i].q = x.q;
         }
@@ -136,14 +160,15 @@ bool HumanPoseHandler::SetHumanPose(const Vector3f& bodyPosition, const Quaterni
 
     animation::WriteSkeletonPose(c, x, *m_HumanGlobalPose, *m_AvatarPose);
 
-    for (uint32_t i = 1; i < avatarSkeleton.m_Count; ++i)
+    const std::vector<Transform*>& bound = m_BindingConstant->skeletonTransforms;
+    for (uint32_t i = 1; i < avatarSkeleton.m_Count && i < bound.size(); ++i)
     {
-        Transform* t = m_Bound[i];
+        Transform* t = bound[i];
         if (t == nullptr)
             continue;
         const math::trsX& v = m_AvatarPose->m_X[i];
         t->SetLocalPositionOnCompareWithoutNotification(Vector3f(v.t.x, v.t.y, v.t.z));
-        t->SetLocalRotationOnCompareWithoutNotification(Quaternionf(v.q.x, v.q.y, v.q.z, v.q.w));
+        t->SetLocalRotationOnCompareWithoutNotification(NormalizeSafe(Quaternionf(v.q.x, v.q.y, v.q.z, v.q.w)));
     }
     m_Root->SendTransformChangedToModifiedTransforms();
     return true;

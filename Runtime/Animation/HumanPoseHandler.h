@@ -9,7 +9,9 @@
 #include "Runtime/dizozud/skeleton/Skeleton.h"
 
 class Avatar;
+class Object;
 class Transform;
+struct AvatarBindingConstant;
 namespace dizozud
 {
 namespace animation
@@ -19,9 +21,11 @@ struct AvatarConstant;
 }
 
 // Reads and writes a humanoid pose (body position, body rotation, 92 muscles) on a live
-// hierarchy a human avatar describes. It keeps the avatar's id and blob version, not trust in
-// the blob: once the avatar is rebuilt, reloaded or destroyed every call answers false.
-// Main thread only.
+// hierarchy a human avatar describes, through the transforms an animator's avatar binding would
+// take: the human bones and the chain down to the hips, no other bone. It keeps the avatar's id
+// and blob version, not trust in the blob: once the avatar is rebuilt, reloaded or destroyed, or
+// the root is destroyed, every call answers false. A destroyed bone is let go: its node is
+// neither read nor written. Main thread only; made on the animation label.
 class HumanPoseHandler
 {
 public:
@@ -39,12 +43,19 @@ public:
     bool IsValid() const;
 
 private:
+    static void OnTransformEvent(void* userData, void* sender, int eventType);
+    void WatchTransforms();
+    void UnwatchTransforms();
+    void ForgetTransform(const Object* transform);
+
     dizozud::memory::DizozudAllocator m_Allocator;
     int m_AvatarInstanceID = 0;
     uint32_t m_AvatarVersion = 0;
     const dizozud::animation::AvatarConstant* m_AvatarConstant = nullptr;
     Transform* m_Root = nullptr;
-    std::vector<Transform*> m_Bound;   // one per avatar skeleton node; null when absent
+    AvatarBindingConstant* m_BindingConstant = nullptr;
+    // The root and the bound transforms, each once, whose destruction this handler hears of.
+    std::vector<Object*> m_WatchedTransforms;
     dizozud::skeleton::SkeletonPose* m_AvatarPose = nullptr;
     dizozud::skeleton::SkeletonPose* m_AvatarGlobalPose = nullptr;
     dizozud::skeleton::SkeletonPose* m_HumanLocalPose = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Allocator/TempArray.h"
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Lighting/EnlightenSceneMapping.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
@@ -42,6 +43,10 @@ uint8_t ToByte(float v)
 {
     return (uint8_t)std::clamp(v, 0.0f, 255.0f);
 }
+
+// A dilation buffer: 16-byte aligned scratch memory, on the stack up to 124 texels (496 bytes).
+using DilationBuffer = TempArray<ColorRGBA32, 512>;
+static_assert(DilationBuffer::FitsOnStack(124) && !DilationBuffer::FitsOnStack(125), "the stack holds 124 texels");
 }
 
 // ---- image operations --------------------------------------------------------------------------
@@ -135,11 +140,13 @@ void DilateAndDownsample(const ImageReference& image, int downsamplePasses, int 
 {
     int width = image.GetWidth(), height = image.GetHeight();
     const size_t count = (size_t)width * height;
-    std::vector<ColorRGBA32> first(count, ColorRGBA32(0, 0, 0, 0)), second(count, ColorRGBA32(0, 0, 0, 0));
+    DilationBuffer first(count), second(count);
+    std::memset(first.data, 0, count * sizeof(ColorRGBA32));
+    std::memset(second.data, 0, count * sizeof(ColorRGBA32));
     for (int y = 0; y < height; ++y)
-        std::memcpy(first.data() + (size_t)y * width, image.GetRowPtr(y), (size_t)width * 4);
-    ColorRGBA32* source = first.data();
-    ColorRGBA32* target = second.data();
+        std::memcpy(first.data + (size_t)y * width, image.GetRowPtr(y), (size_t)width * 4);
+    ColorRGBA32* source = first.data;
+    ColorRGBA32* target = second.data;
     for (int pass = 0; pass < dilationPasses; ++pass)
         Dilate(source, target, width, height, width, chartMask);
     int stride = width;
@@ -419,13 +426,16 @@ GIAlbedoInputs InputsOf(const AlbedoSystem& system)
 bool UpdateAlbedo(AlbedoSystem& system, bool updateEmissive, bool includeBakedEmissive, IGIAlbedoReceiver* receiver)
 {
     const int w = system.albedoWidth, h = system.albedoHeight;
-    if (receiver == nullptr || w <= 0 || h <= 0)
+    // Whatever the solver lacks is known before anything is rendered or overwritten.
+    if (receiver == nullptr || w <= 0 || h <= 0 || !receiver->PrepareSurfaceBuffers(system.system, true))
         return false;
     const size_t bytes = (size_t)w * h * 4;
-    std::vector<uint8_t> image(bytes);
-    if (!RenderAlbedo(2 * w, 2 * h, system.objects, image.data(), 1, 1, kGIRenderAlbedo, true, system.chartMask))
+    TempArray<uint8_t> image(bytes);
+    if (image.data == nullptr)
         return false;
-    system.albedoTexels = image;
+    if (!RenderAlbedo(2 * w, 2 * h, system.objects, image.data, 1, 1, kGIRenderAlbedo, true, system.chartMask))
+        return false;
+    system.albedoTexels.assign(image.data, image.data + bytes);
     // The new albedo is the system's whatever the emissive render does; the solver's buffers
     // change only when both renders succeeded.
     if (!receiver->StoreAlbedo(InputsOf(system)))
@@ -433,9 +443,9 @@ bool UpdateAlbedo(AlbedoSystem& system, bool updateEmissive, bool includeBakedEm
     if (updateEmissive)
     {
         const unsigned type = includeBakedEmissive ? kGIRenderRealtimeEmissive | kGIRenderBakedEmissive : kGIRenderRealtimeEmissive;
-        if (!RenderEmissive(2 * w, 2 * h, system.objects, image.data(), 1, 1, type, true, system.chartMask))
+        if (!RenderEmissive(2 * w, 2 * h, system.objects, image.data, 1, 1, type, true, system.chartMask))
             return false;
-        system.emissiveTexels = image;
+        system.emissiveTexels.assign(image.data, image.data + bytes);
     }
     else
         system.emissiveTexels.assign(bytes, 0);
@@ -445,7 +455,8 @@ bool UpdateAlbedo(AlbedoSystem& system, bool updateEmissive, bool includeBakedEm
 
 bool FastUpdateEmissive(const Hash128& material, AlbedoSystem* system, const ColorRGBAf& color, IGIAlbedoReceiver* receiver)
 {
-    if (system == nullptr || receiver == nullptr || system->emissiveTexels.empty())
+    // Nothing is stored for a system the solver could not take it in.
+    if (system == nullptr || receiver == nullptr || system->emissiveTexels.empty() || !receiver->PrepareSurfaceBuffers(system->system, false))
         return false;
     const ColorRGBAf linear(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a);
     if (!receiver->SetMaterialEmissiveColour(system->system, material, linear))

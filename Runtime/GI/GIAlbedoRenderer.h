@@ -69,7 +69,8 @@ bool CollectAlbedoObjects(const EnlightenSceneMapping& mapping, const Hash128& s
 
 // Renders the system's albedo (and emissive, or zeros) at twice its size, keeps the images in
 // the system and initialises the solver's buffers from them. False, leaving the system's images
-// as they were, when the albedo render fails; a failed emissive render keeps the new albedo.
+// as they were, when the solver lacks a buffer or the material data (checked before rendering)
+// or the albedo render fails; a failed emissive render keeps the new albedo.
 bool UpdateAlbedo(AlbedoSystem& system, bool updateEmissive, bool includeBakedEmissive, IGIAlbedoReceiver* receiver);
 // Makes one material instance's emission dynamic with this (gamma) colour, then initialises the
 // emissive buffer again from the system's unchanged emissive image.

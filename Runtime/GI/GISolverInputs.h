@@ -71,12 +71,18 @@ class IGIAlbedoReceiver
 {
 public:
     virtual ~IGIAlbedoReceiver() = default;
+    // Makes the system's working buffers on first use: its emissive texture data, emissive buffer
+    // and material workspace, and with `albedo` its albedo texture data and albedo buffer too.
+    // False when any is missing or the system has no material data; nothing is changed then.
+    virtual bool PrepareSurfaceBuffers(const Hash128& system, bool albedo) = 0;
     // Copies the albedo image into the system's albedo texture data; false when it has none.
     virtual bool StoreAlbedo(const GIAlbedoInputs& inputs) = 0;
     virtual bool InitialiseAlbedo(const GIAlbedoInputs& inputs) = 0;
     virtual bool InitialiseEmissive(const GIAlbedoInputs& inputs) = 0;
-    // Makes one material instance's emission dynamic and sets its linear colour; false when the
-    // system has no emissive buffer or material workspace.
+    // Makes one material instance's emission dynamic and sets its linear colour: every cluster of
+    // the instance emits it from the next initialisation of the emissive buffer on. False when the
+    // system has no emissive buffer or material workspace, or its material data names no cluster
+    // of the instance.
     virtual bool SetMaterialEmissiveColour(const Hash128& system, const Hash128& material, const ColorRGBAf& linearColor) = 0;
     // Sends the system's current albedo and emissive buffers to its solver system; false when
     // the system has no data, buffers or material data.

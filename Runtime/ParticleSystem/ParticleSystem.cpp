@@ -851,6 +851,7 @@ int ParticleSystem::SetupSubEmitters()
         const int count = m_SubModule.GetSubEmitterPtrsOfType(type, systems);
         dynamic_array<ParticleSystemSubEmitterData>& table = state.subEmitters[type];
         table.clear();
+        table.reserve(count);
         for (int i = 0; i < count; ++i)
         {
             ParticleSystem& sub = *systems[i];

@@ -159,9 +159,12 @@ struct ParticleSystemState
     // forces module), freed after it.
     dynamic_array<CachedWindZone, 16> windZoneCache;
     // The sub-emitters of this update by type (birth, collision, death), and the recorded
-    // sub-emissions with the most this update may hold.
-    dynamic_array<ParticleSystemSubEmitterData> subEmitters[3];
-    dynamic_array<SubEmitterEmitCommand> subEmitterCommands;
+    // sub-emissions with the most this update may hold. Both live from Update0 to Update2 on the
+    // main thread (the jobs only read the tables and append into reserved room): temporary memory.
+    dynamic_array<ParticleSystemSubEmitterData> subEmitters[3] = {dynamic_array<ParticleSystemSubEmitterData>(kMemTempAlloc),
+                                                                  dynamic_array<ParticleSystemSubEmitterData>(kMemTempAlloc),
+                                                                  dynamic_array<ParticleSystemSubEmitterData>(kMemTempAlloc)};
+    dynamic_array<SubEmitterEmitCommand> subEmitterCommands{kMemTempAlloc};
     size_t subEmitterCommandCapacity = 0;
     // Procedural mode: the emitting steps whose particles may still live.
     dynamic_array<ParticleSystemEmitReplay> emitReplays;

@@ -329,7 +329,8 @@ void ParticleEmitter::WriteParticles(const SimpleParticle* in, int count)
         count = kMaxLegacyParticles;
     }
     count = std::max(count, 0);
-    m_Particles.clear();
+    // The capacity a running emitter reserved stays: its next emission needs no new storage.
+    m_Particles.clear_keep_memory();
     m_Particles.reserve(count);
     m_PrivateInfo.aabb.Init();
     for (int i = 0; i < count; ++i)
@@ -356,7 +357,7 @@ void ParticleEmitter::WriteParticles(const SimpleParticle* in, int count)
 
 void ParticleEmitter::ClearParticles()
 {
-    m_Particles.clear();
+    m_Particles.clear_keep_memory();
     UpdateManagerState(GetGameObjectPtr() != nullptr && IsActive());
 }
 

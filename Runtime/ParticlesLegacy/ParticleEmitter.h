@@ -8,7 +8,8 @@
 #include "Runtime/ParticlesLegacy/ParticleStruct.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 
-typedef dynamic_array<Particle> ParticleArray;
+// 16-byte aligned storage, so per-particle loops may work on whole vectors.
+typedef dynamic_array<Particle, 16> ParticleArray;
 
 // The flag the stored form gives most settings (recorded, not acted on).
 constexpr TransferMetaFlags kLegacyParticleFieldFlag = (TransferMetaFlags)0x800;

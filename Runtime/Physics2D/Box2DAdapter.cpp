@@ -435,7 +435,11 @@ bool ValidatePolygonShape(const b2Vec2* points, int count)
     }
     b2Vec2 welded[b2_maxPolygonVertices];
     const int kept = WeldPoints(points, count, welded);
-    return kept >= 3 && HullDoubleArea(welded, kept) > 2.0f * b2_epsilon;
+    if (kept < 3)
+        return false;
+    // Finite corners far apart can still span more area than a float holds.
+    const float doubleArea = HullDoubleArea(welded, kept);
+    return std::isfinite(doubleArea) && doubleArea > 2.0f * b2_epsilon;
 }
 }
 

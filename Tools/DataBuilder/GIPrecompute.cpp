@@ -397,9 +397,20 @@ bool LayOutSurfaces(const std::vector<GIPrecomputeSurface>& surfaces, std::vecto
     return true;
 }
 
+// The surface's renderer instance as the scene mapping and the material data name it.
+Hash128 RendererInstanceHash(const std::string& scenePath, const std::vector<GIPrecomputeSurface>& surfaces, size_t s)
+{
+    ContentHash instance("renderer instance");
+    instance.Add(scenePath);
+    instance.Add(surfaces[s].name);
+    instance.Add((uint64_t)s);
+    return instance.Final();
+}
+
 // One cluster for every output texel a chart's triangles cover, the chart's one-texel border
-// repeating its nearest texel; the chart mask numbers the charts. False past the cluster limit.
-bool MakeClusters(const std::vector<GIPrecomputeSurface>& surfaces, const std::vector<SurfaceLayout>& layouts,
+// repeating its nearest texel; the chart mask numbers the charts. Each cluster names its
+// surface's renderer instance, whose emission scripts may set. False past the cluster limit.
+bool MakeClusters(const std::string& scenePath, const std::vector<GIPrecomputeSurface>& surfaces, const std::vector<SurfaceLayout>& layouts,
                   Enlighten::SystemDescription& system, std::vector<int32_t>& chartMask, std::string& error)
 {
     const int width = system.outputWidth;
@@ -407,6 +418,7 @@ bool MakeClusters(const std::vector<GIPrecomputeSurface>& surfaces, const std::v
     for (size_t s = 0; s < surfaces.size(); ++s)
     {
         const GIPrecomputeSurface& surface = surfaces[s];
+        const Geo::GeoGuid material = ToGuid(RendererInstanceHash(scenePath, surfaces, s));
         for (const Chart& chart : layouts[s].charts)
         {
             const int x0 = layouts[s].x + chart.x, y0 = layouts[s].y + chart.y;
@@ -434,6 +446,7 @@ bool MakeClusters(const std::vector<GIPrecomputeSurface>& surfaces, const std::v
                     cluster.normal[0] = chart.normal.x, cluster.normal[1] = chart.normal.y, cluster.normal[2] = chart.normal.z;
                     cluster.area = du * dv;
                     cluster.albedo[0] = surface.albedo.r, cluster.albedo[1] = surface.albedo.g, cluster.albedo[2] = surface.albedo.b;
+                    cluster.material = material;
                     tile[(size_t)j * chart.width + i] = (int32_t)system.clusters.size();
                     system.clusters.push_back(cluster);
                 }
@@ -476,11 +489,7 @@ void AddRenderers(const std::string& scenePath, const std::vector<GIPrecomputeSu
         renderer.dynamicLightmapSTInSystem = Vector4f((float)layout.width / width, (float)layout.height / height, (float)layout.x / width,
                                                       (float)layout.y / height);
         renderer.systemId = 0;
-        ContentHash instance("renderer instance");
-        instance.Add(scenePath);
-        instance.Add(surfaces[s].name);
-        instance.Add((uint64_t)s);
-        renderer.instanceHash = StoredHash128(instance.Final());
+        renderer.instanceHash = StoredHash128(RendererInstanceHash(scenePath, surfaces, s));
         out.mapping.m_Renderers.push_back(renderer);
         out.atlasST.push_back(Vector4f((float)layout.width / atlasSize, (float)layout.height / atlasSize, (float)layout.x / atlasSize,
                                        (float)layout.y / atlasSize));
@@ -542,7 +551,7 @@ bool PrecomputeSceneGI(const std::string& scenePath, const std::vector<GIPrecomp
     system.outputHeight = height;
     system.texelClusters.assign((size_t)width * height, -1);
     std::vector<int32_t> chartMask((size_t)width * height, -1);
-    if (!MakeClusters(surfaces, layouts, system, chartMask, error))
+    if (!MakeClusters(scenePath, surfaces, layouts, system, chartMask, error))
         return false;
     ComputeTransport(system);
 

@@ -588,3 +588,88 @@ TEST(GISolver, FalloffTableFadesToZeroAtTheRange)
     for (int i = 1; i < Enlighten::InputLightFalloffTable::kSampleCount; ++i)
         EXPECT_LE(table.m_Samples[i], table.m_Samples[i - 1]);
 }
+
+// A material instance made dynamic emits its colour from every one of its clusters, those its
+// texels reach and those they do not, at this and every later initialisation; the other clusters
+// keep their texels' mean. Calls that name no cluster change nothing.
+TEST(GISolver, ADynamicMaterialInstanceEmitsItsColourFromAllItsClusters)
+{
+    constexpr int kWall = 4;
+    Enlighten::SystemDescription room = MakeBoxRoom(Guid(1), 4);
+    const int perWall = 16;
+    for (size_t k = 0; k < room.clusters.size(); ++k)
+        room.clusters[k].material = Guid(100 + static_cast<uint32_t>(k) / perWall);
+    BuiltSystem built(room);
+    void* emissiveMemory = Geo::AlignedMalloc(Enlighten::CalcEmissiveBufferSize(built.workspace), 16);
+    void* workspaceMemory = Geo::AlignedMalloc(Enlighten::CalcDynamicMaterialWorkspaceSize(built.materials), 16);
+    const uint32_t lookupSize = Enlighten::CalcMaterialGuidsLookupWorkspaceSize(built.materials);
+    ASSERT_GE(lookupSize, 16u + 4u * room.clusters.size());
+    void* lookup = Geo::AlignedMalloc(lookupSize, 16);
+    Enlighten::EmissiveBuffer* emissive = Enlighten::CreateEmissiveBuffer(built.workspace, emissiveMemory);
+    Enlighten::DynamicMaterialWorkspace* workspace = Enlighten::CreateDynamicMaterialWorkspace(built.materials, workspaceMemory);
+    ASSERT_TRUE(emissive && workspace && lookup);
+    int w = 0, h = 0;
+    ASSERT_TRUE(Enlighten::GetTextureSize(built.core, 0.5f, w, h));
+    constexpr float kRange = 97.0f;
+    const std::vector<uint32_t> image(static_cast<size_t>(w) * h, 0xff1e140au);  // RGBM (10, 20, 30, 255)
+    const Enlighten::TextureSampler sampler{image.data(), w, h, 4 * w};
+    const float decoded = 10.0f / 255.0f * kRange;
+    const int32_t* texelCluster = static_cast<const int32_t*>(built.materials->m_Blocks[2].m_Data);
+    std::vector<bool> textured(room.clusters.size(), false);
+    for (int i = 0; i < w * h; ++i)
+        if (texelCluster[i] >= 0)
+            textured[static_cast<size_t>(texelCluster[i])] = true;
+
+    const Geo::GeoGuid none = Geo::kInvalidGuid;
+    const Geo::GeoGuid wall = Guid(100 + kWall);
+    const Geo::v128 colour{0.01f, 2.0f, 150.0f, 0.5f};
+    // Refusals: nothing becomes dynamic, nothing is coloured.
+    const struct
+    {
+        const char* name;
+        Geo::GeoGuid material, object;
+        void* lookup;
+    } refusals[] = {
+        {"a material instance of no cluster", Guid(999), none, lookup},
+        {"no material instance", none, none, lookup},
+        {"an object the data does not name", wall, Guid(5), lookup},
+        {"no lookup workspace", wall, none, nullptr},
+    };
+    for (const auto& r : refusals)
+    {
+        SCOPED_TRACE(r.name);
+        EXPECT_FALSE(Enlighten::InitialiseMaterialEmissiveAsDynamic(built.materials, workspace, r.lookup, r.material, r.object, none));
+        EXPECT_FALSE(Enlighten::SetMaterialEmissiveColour(built.materials, workspace, r.lookup, r.material, r.object, none, colour));
+    }
+    EXPECT_FALSE(Enlighten::SetMaterialEmissiveColour(built.materials, workspace, lookup, wall, none, none, colour)) << "not dynamic yet";
+
+    ASSERT_TRUE(Enlighten::InitialiseMaterialEmissiveAsDynamic(built.materials, workspace, lookup, wall, none, none));
+    ASSERT_TRUE(Enlighten::SetMaterialEmissiveColour(built.materials, workspace, lookup, wall, none, none, colour));
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass == 0 ? "first initialisation" : "a later one");
+        ASSERT_TRUE(Enlighten::InitialiseEmissiveBufferFromTexture(workspace, built.materials, sampler, kRange, 1, emissive));
+        for (size_t k = 0; k < room.clusters.size(); ++k)
+        {
+            Geo::v128 got;
+            ASSERT_TRUE(Enlighten::GetClusterEmission(emissive, static_cast<int>(k), got));
+            if (static_cast<int>(k) / perWall == kWall)
+            {
+                EXPECT_EQ(colour.x, got.x) << "cluster " << k;
+                EXPECT_EQ(colour.y, got.y) << "cluster " << k;
+                EXPECT_EQ(colour.z, got.z) << "cluster " << k;
+            }
+            else if (textured[k])
+                EXPECT_NEAR(decoded, got.x, 1e-4f) << "cluster " << k;
+            else
+                EXPECT_EQ(0.0f, got.x) << "cluster " << k << " keeps its default";
+        }
+    }
+
+    // Material data that names no material instances (older data) makes nothing dynamic.
+    built.materials->m_Blocks[1].m_Length = 16;
+    EXPECT_FALSE(Enlighten::InitialiseMaterialEmissiveAsDynamic(built.materials, workspace, lookup, Guid(100), none, none));
+    Geo::AlignedFree(lookup);
+    Geo::AlignedFree(emissiveMemory);
+    Geo::AlignedFree(workspaceMemory);
+}

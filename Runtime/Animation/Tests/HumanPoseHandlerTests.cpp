@@ -402,3 +402,74 @@ TEST_F(HumanPoseHandlerTest, APoseOnARigWithTheHipsDeepUnderAMovedRootKeepsTheCh
     }
 }
 }
+
+namespace
+{
+// A prop held in the hand is a node of the avatar's skeleton but no human bone: writing a pose
+// carries it along with the hand and leaves its own place under the hand as it was.
+TEST_F(HumanPoseHandlerTest, APropUnderAHandKeepsItsPlaceWhenAPoseIsWritten)
+{
+    Derud::GameObject& top = Rig();
+    Transform& hand = *FindTransformWithName(&TransformOf(top), NameOfBone(human::kLeftHand).c_str());
+    Transform& prop = TransformOf(NewObject("Prop", &hand, false));
+    prop.SetLocalPosition(Vector3f(-0.1f, 0, 0));
+    Avatar& avatar = BuiltAvatar(top);
+    const std::string propPath = "B_Hips/B_Spine/B_Chest/B_LeftShoulder/B_LeftUpperArm/B_LeftLowerArm/B_LeftHand/Prop";
+    ASSERT_EQ(propPath, std::string(CalculateTransformPath(prop, &TransformOf(top)).c_str()));
+    ASSERT_GE(skeleton::SkeletonFindNode(*avatar.GetAsset()->m_AvatarSkeleton, CRC32(propPath.c_str())), 0) << "the prop is a skeleton node";
+
+    const Vector3f heldAt(0.05f, 0.02f, -0.03f);
+    const Quaternionf heldAs = Turn(Vector3f(0, 0, 1), 40.0f);
+    prop.SetLocalPosition(heldAt);
+    prop.SetLocalRotation(heldAs);
+    HumanPoseHandler handler(&avatar, &TransformOf(top));
+    float muscles[HumanPoseHandler::kMuscleCount] = {};
+    for (int i = 0; i < human::kLastDoF; ++i)
+        muscles[i] = 0.3f * std::cos((float)i);
+    ASSERT_TRUE(handler.SetHumanPose(Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), muscles));
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_EQ(heldAt[axis], prop.GetLocalPosition()[axis]);
+    EXPECT_EQ(heldAs.x, prop.GetLocalRotation().x);
+    EXPECT_EQ(heldAs.z, prop.GetLocalRotation().z);
+    EXPECT_EQ(heldAs.w, prop.GetLocalRotation().w);
+    // Carried by the hand: its world place is the hand's place with the held offset.
+    const Vector3f expected = hand.TransformPoint(heldAt);
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(expected[axis], prop.GetPosition()[axis], 1e-5f);
+}
+
+// Destroying a bound bone lets the handler go on without it: the node of that bone is neither
+// read nor written, every other bone is. Destroying the root makes every call fail.
+TEST_F(HumanPoseHandlerTest, DestroyedBonesAreLetGoAndADestroyedRootMakesTheCallsFail)
+{
+    Derud::GameObject& top = Rig();
+    Avatar& avatar = BuiltAvatar(top);
+    HumanPoseHandler handler(&avatar, &TransformOf(top));
+    int armMuscle = -1;
+    for (int m = 0; m < human::kLastDoF && armMuscle < 0; ++m)
+        if (humantrait::BoneFromMuscle(m) == human::kRightUpperArm)
+            armMuscle = m;
+    ASSERT_GE(armMuscle, 0);
+    float muscles[HumanPoseHandler::kMuscleCount] = {};
+    muscles[armMuscle] = 0.4f;
+
+    Transform& leftHand = *FindTransformWithName(&TransformOf(top), NameOfBone(human::kLeftHand).c_str());
+    DestroyObjectHighLevel(&leftHand.GetGameObject());
+    Vector3f position;
+    Quaternionf rotation;
+    float back[HumanPoseHandler::kMuscleCount] = {};
+    ASSERT_TRUE(handler.SetHumanPose(Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), muscles));
+    ASSERT_TRUE(handler.GetHumanPose(position, rotation, back));
+    EXPECT_NEAR(back[armMuscle], 0.4f, 5e-3f);
+    for (int i = 0; i < HumanPoseHandler::kMuscleCount; ++i)
+        EXPECT_TRUE(std::isfinite(back[i])) << i;
+
+    DestroyObjectHighLevel(&top);
+    position = Vector3f(7, 7, 7);
+    back[0] = 0.25f;
+    EXPECT_FALSE(handler.SetHumanPose(Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), muscles));
+    EXPECT_FALSE(handler.GetHumanPose(position, rotation, back));
+    EXPECT_EQ(position, Vector3f(7, 7, 7));
+    EXPECT_EQ(back[0], 0.25f);
+}
+}

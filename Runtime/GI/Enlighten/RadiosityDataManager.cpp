@@ -1,6 +1,7 @@
 #include "Runtime/GI/Enlighten/RadiosityDataManager.h"
 
 #include <cstring>
+#include <utility>
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -89,18 +90,19 @@ bool SystemCoreData::AllocateTextureData()
         if (emissiveBuffer == nullptr)
             Geo::AlignedFree(memory);
     }
+    // Made once: asking again for a piece that cannot be made (a material workspace from unusable
+    // material data) must not wipe the images, nor move them under a caller holding them.
     int width = 0, height = 0;
     if (GetAlbedoSize(width, height))
     {
         const size_t bytes = static_cast<size_t>(width) * height * 4;
-        Free(albedoTextureData);
-        Free(emissiveTextureData);
-        albedoTextureData = static_cast<uint32_t*>(Geo::AlignedMalloc(bytes, 16, __FILE__, __LINE__, "GI albedo"));
-        emissiveTextureData = static_cast<uint32_t*>(Geo::AlignedMalloc(bytes, 16, __FILE__, __LINE__, "GI emission"));
-        if (albedoTextureData != nullptr)
-            std::memset(albedoTextureData, 0, bytes);
-        if (emissiveTextureData != nullptr)
-            std::memset(emissiveTextureData, 0, bytes);
+        for (auto [image, label] : {std::pair(&albedoTextureData, "GI albedo"), std::pair(&emissiveTextureData, "GI emission")})
+            if (*image == nullptr)
+            {
+                *image = static_cast<uint32_t*>(Geo::AlignedMalloc(bytes, 16, __FILE__, __LINE__, label));
+                if (*image != nullptr)
+                    std::memset(*image, 0, bytes);
+            }
     }
     return dynamicMaterialWorkspace != nullptr && albedoBuffer != nullptr && emissiveBuffer != nullptr && albedoTextureData != nullptr &&
            emissiveTextureData != nullptr;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Allocator/TempArray.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/GI/GIEnvironment.h"
@@ -210,69 +211,37 @@ bool EnlightenRuntimeInputs::InitialiseEmissive(const GIAlbedoInputs& inputs)
     sampler.m_Width = width;
     sampler.m_Height = height;
     sampler.m_RowPitch = width * 4;
-    const std::vector<Geo::v128> exact = DynamicEmissionTexels(inputs);
-    if (exact.empty())
-        return Enlighten::InitialiseEmissiveBufferFromTexture(data->GetDynamicMaterialWorkspace(), data->materialData, sampler, inputs.emissiveRange,
-                                                               0, data->GetEmissiveBuffer());
-    Enlighten::LinearTextureSampler colours;
-    colours.m_Texels = exact.data();
-    colours.m_Width = width;
-    colours.m_Height = height;
-    colours.m_RowPitch = width * static_cast<int>(sizeof(Geo::v128));
-    return Enlighten::InitialiseEmissiveBufferFromTexture(data->GetDynamicMaterialWorkspace(), data->materialData, sampler, colours,
-                                                           inputs.emissiveRange, 0, data->GetEmissiveBuffer());
+    // The clusters of material instances given a colour emit it; the workspace keeps the colours.
+    return Enlighten::InitialiseEmissiveBufferFromTexture(data->GetDynamicMaterialWorkspace(), data->materialData, sampler, inputs.emissiveRange, 0,
+                                                           data->GetEmissiveBuffer());
 }
 
-// The solver knows clusters, not renderers: a renderer's emission is the colour of the texels it
-// covers in its rectangle of the system's lightmap (its placement in the mapping). The colour is
-// kept apart and handed to the solver, as the number it is, beside the rendered image each time
-// the solver's emission is made from it.
+bool EnlightenRuntimeInputs::PrepareSurfaceBuffers(const Hash128& system, bool albedo)
+{
+    SystemCoreData* data = DataOfInputSystem(system);
+    if (data == nullptr || data->materialData == nullptr)
+        return false;
+    if (albedo && (data->GetAlbedoTextureData() == nullptr || data->GetAlbedoBuffer() == nullptr))
+        return false;
+    return data->GetEmissiveTextureData() != nullptr && data->GetEmissiveBuffer() != nullptr && data->GetDynamicMaterialWorkspace() != nullptr;
+}
+
 bool EnlightenRuntimeInputs::SetMaterialEmissiveColour(const Hash128& system, const Hash128& instance, const ColorRGBAf& linearColor)
 {
-    auto found = m_AlbedoSystems.find(system);
-    const EnlightenSceneMapping* mapping = CurrentMapping();
-    if (found == m_AlbedoSystems.end() || mapping == nullptr)
+    SystemCoreData* data = DataOfInputSystem(system);
+    Enlighten::DynamicMaterialWorkspace* workspace = data != nullptr ? data->GetDynamicMaterialWorkspace() : nullptr;
+    if (workspace == nullptr || data->GetEmissiveBuffer() == nullptr)
         return false;
-    const AlbedoSystem& albedo = found->second;
-    const size_t texels = static_cast<size_t>(albedo.albedoWidth) * albedo.albedoHeight;
-    if (texels == 0 || albedo.emissiveTexels.size() != texels * 4)
+    const uint32_t bytes = Enlighten::CalcMaterialGuidsLookupWorkspaceSize(data->materialData);
+    if (bytes == 0)
         return false;
-    for (const EnlightenRendererInformation& info : mapping->m_Renderers)
-        if (info.instanceHash.hash == instance)
-        {
-            m_DynamicEmission[system][instance] = linearColor;
-            return true;
-        }
-    return false;
-}
-
-std::vector<Geo::v128> EnlightenRuntimeInputs::DynamicEmissionTexels(const GIAlbedoInputs& inputs) const
-{
-    const int w = inputs.width, h = inputs.height;
-    auto colours = m_DynamicEmission.find(inputs.system);
-    const EnlightenSceneMapping* mapping = CurrentMapping();
-    if (colours == m_DynamicEmission.end() || colours->second.empty() || mapping == nullptr || inputs.albedo == nullptr || w <= 0 || h <= 0)
-        return {};
-    std::vector<Geo::v128> out(static_cast<size_t>(w) * h);
-    for (const EnlightenRendererInformation& info : mapping->m_Renderers)
-    {
-        auto colour = colours->second.find(info.instanceHash.hash);
-        if (colour == colours->second.end())
-            continue;
-        const ColorRGBAf& c = colour->second;
-        const Geo::v128 texel{c.r, c.g, c.b, 1.0f};
-        const Vector4f st = info.dynamicLightmapSTInSystem;
-        const int x0 = std::clamp(static_cast<int>(std::floor(st.z * w)), 0, w), x1 = std::clamp(static_cast<int>(std::ceil((st.z + st.x) * w)), 0, w);
-        const int y0 = std::clamp(static_cast<int>(std::floor(st.w * h)), 0, h), y1 = std::clamp(static_cast<int>(std::ceil((st.w + st.y) * h)), 0, h);
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-            {
-                const size_t at = static_cast<size_t>(y) * w + x;
-                if (inputs.albedo[at * 4 + 3] != 0)
-                    out[at] = texel;
-            }
-    }
-    return out;
+    TempArray<Geo::v128> lookup((bytes + sizeof(Geo::v128) - 1) / sizeof(Geo::v128));
+    if (lookup.data == nullptr)
+        return false;
+    const Geo::GeoGuid material = Hash128ToGuid(instance);
+    const Geo::v128 colour{linearColor.r, linearColor.g, linearColor.b, linearColor.a};
+    return Enlighten::InitialiseMaterialEmissiveAsDynamic(data->materialData, workspace, lookup.data, material, Geo::kInvalidGuid, Geo::kInvalidGuid) &&
+           Enlighten::SetMaterialEmissiveColour(data->materialData, workspace, lookup.data, material, Geo::kInvalidGuid, Geo::kInvalidGuid, colour);
 }
 
 bool EnlightenRuntimeInputs::ApplyAlbedoData(const Hash128& system)

@@ -28,6 +28,7 @@ public:
     void UpdateLight(const GISolverLight& light) override;
 
     // IGIAlbedoReceiver (systems named by their input system hash)
+    bool PrepareSurfaceBuffers(const Hash128& system, bool albedo) override;
     bool StoreAlbedo(const GIAlbedoInputs& inputs) override;
     bool InitialiseAlbedo(const GIAlbedoInputs& inputs) override;
     bool InitialiseEmissive(const GIAlbedoInputs& inputs) override;
@@ -36,12 +37,8 @@ public:
 
     // What the last update rendered for a system, for the debug views and tests; null if none.
     const AlbedoSystem* GetAlbedoSystem(const Hash128& inputSystemHash) const;
-    // Forgets every kept image and emission colour (the runtime's inputs were cleared).
-    void Clear()
-    {
-        m_AlbedoSystems.clear();
-        m_DynamicEmission.clear();
-    }
+    // Forgets every kept image (the runtime's inputs were cleared).
+    void Clear() { m_AlbedoSystems.clear(); }
 
     // The solver's light of what the inputs describe: full cone angles become the cosines of
     // the half angles, the receiver's falloff table is copied.
@@ -52,10 +49,6 @@ public:
 
 private:
     SystemCoreData* DataOfInputSystem(const Hash128& inputSystemHash);
-    // Per texel of the system's emissive image, each dynamic emission colour over the texels its
-    // renderer covers (those its albedo render drew: alpha above 0) inside its lightmap
-    // rectangle, weight 1; weight 0 elsewhere. Empty when the system has no such colour.
-    std::vector<Geo::v128> DynamicEmissionTexels(const GIAlbedoInputs& inputs) const;
     // The system's albedo texture data when the inputs fit it (its data in `data`), else null.
     uint32_t* AlbedoTextureDataFor(const GIAlbedoInputs& inputs, SystemCoreData*& data);
 
@@ -63,7 +56,4 @@ private:
     Enlighten::CpuUpdateManager* m_Target = nullptr;  // the manager of the light being sent
     std::map<Hash128, AlbedoSystem> m_AlbedoSystems;
     std::map<Hash128, ChartMaskView> m_ChartMasks;
-    // Per system (input system hash), the linear emission colours scripts gave renderer
-    // instances; the rendered emissive images stay as rendered.
-    std::map<Hash128, std::map<Hash128, ColorRGBAf>> m_DynamicEmission;
 };

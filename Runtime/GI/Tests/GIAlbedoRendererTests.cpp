@@ -105,6 +105,11 @@ TEST(GIAlbedoImage, NothingCoveredStaysZeroThroughThePostProcess)
 class RecordingAlbedoReceiver : public IGIAlbedoReceiver
 {
 public:
+    bool PrepareSurfaceBuffers(const Hash128&, bool albedo) override
+    {
+        prepared.push_back(albedo);
+        return buffersReady;
+    }
     bool StoreAlbedo(const GIAlbedoInputs& inputs) override
     {
         stored.assign(inputs.albedo, inputs.albedo + (size_t)inputs.width * inputs.height * 4);
@@ -135,6 +140,8 @@ public:
     }
 
     bool albedoResult = true;
+    bool buffersReady = true;
+    std::vector<bool> prepared;
     std::vector<uint8_t> stored, albedo, emissive;
     int emissiveInits = 0;
     float range = 0;
@@ -264,6 +271,31 @@ TEST_F(GIAlbedoRenderTest, AlbedoFillsTheSystemAndEmissionFollowsTheFlags)
     EXPECT_FLOAT_EQ(0.3f, receiver.lastColor.a);
     EXPECT_EQ(inits + 2, receiver.emissiveInits);
     EXPECT_FALSE(FastUpdateEmissive(Hash128(9, 9), nullptr, ColorRGBAf(), &receiver));
+}
+
+// A system the solver cannot take its inputs for is found out before anything is rendered or
+// kept: its images stay as they were, nothing reaches the receiver, and an emission colour is
+// not stored.
+TEST_F(GIAlbedoRenderTest, MissingSolverBuffersLeaveTheImagesAsTheyWere)
+{
+    Derud::Material* material = MakeMaterial("Legacy Shaders/Diffuse", ColorRGBAf(0.5f, 0.25f, 1.0f, 1));
+    AlbedoSystem system = System(NewRenderer(material));
+    RecordingAlbedoReceiver receiver;
+    ASSERT_TRUE(UpdateAlbedo(system, true, false, &receiver));
+    EXPECT_EQ(std::vector<bool>{true}, receiver.prepared) << "the albedo's buffers too";
+    const std::vector<uint8_t> albedo = system.albedoTexels, emissive = system.emissiveTexels;
+    receiver = RecordingAlbedoReceiver();
+    receiver.buffersReady = false;
+    material->SetColor(gles_scene_test::Name("_Color"), ColorRGBAf(0, 1, 0, 1));
+    EXPECT_FALSE(UpdateAlbedo(system, true, false, &receiver));
+    EXPECT_EQ(albedo, system.albedoTexels);
+    EXPECT_EQ(emissive, system.emissiveTexels);
+    EXPECT_TRUE(receiver.stored.empty()) << "nothing overwritten";
+    EXPECT_EQ(0, receiver.emissiveInits);
+
+    EXPECT_FALSE(FastUpdateEmissive(Hash128(9, 9), &system, ColorRGBAf(1, 1, 1, 1), &receiver));
+    EXPECT_EQ(Hash128(), receiver.lastMaterial) << "the colour is not stored";
+    EXPECT_EQ((std::vector<bool>{true, false}), receiver.prepared) << "the emission's buffers only";
 }
 
 TEST_F(GIAlbedoRenderTest, DilationSpreadsTheCoveredHalfIntoTheEmptyOne)

@@ -1212,6 +1212,11 @@ TEST_F(ParticleSystemTest, TheSubEmissionBoundReplaysTheFramesEmission)
     parent.PrepareSubEmitters(0.5f, true);
     EXPECT_EQ(249u, parent.GetState().subEmitterCommandCapacity);
     EXPECT_EQ(before.Get(), Rand(parent.GetEmissionModule().GetRandom()).Get());
+    // The tables and the buffer last from Update0 to Update2 only: temporary memory.
+    for (const auto& table : parent.GetState().subEmitters)
+        EXPECT_EQ(kMemTempAlloc, table.get_label());
+    EXPECT_EQ(kMemTempAlloc, parent.GetState().subEmitterCommands.get_label());
+    EXPECT_GE(parent.GetState().subEmitterCommands.capacity(), 249u);
     parent.GetState().ClearSubEmitterCommandBuffer();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -182,6 +183,42 @@ TEST_F(LegacyParticleTest, AContinuousEmitterReservesItsSteadyPopulationAndCarri
         fresh.UpdateParticleSystem(1.0f / 60.0f);
     EXPECT_EQ(5, fresh.GetParticleCount());
     EXPECT_NEAR(50.0f * 7.0f / 60.0f - 5.0f, fresh.GetEmissionRemainder(), 1e-4f);
+}
+
+// The storage a running emitter reserved is kept through clearing and assigning, so the next
+// frames emit into it without growing; it is 16-byte aligned.
+TEST_F(LegacyParticleTest, ClearingOrAssigningKeepsTheReservedCapacity)
+{
+    const SimpleParticle ten[10] = {};
+    SimpleParticle alive[10];
+    for (SimpleParticle& p : alive)
+        p = {Vector3f(1, 0, 0), Vector3f::zero, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, ColorRGBAf(1, 1, 1, 1)};
+    const struct
+    {
+        const char* name;
+        std::function<void(EllipsoidParticleEmitter&)> change;
+        int count;
+    } cases[] = {
+        {"cleared", [](EllipsoidParticleEmitter& e) { e.ClearParticles(); }, 0},
+        {"ten assigned", [&](EllipsoidParticleEmitter& e) { e.WriteParticles(alive, 10); }, 10},
+        {"ten lifeless assigned", [&](EllipsoidParticleEmitter& e) { e.WriteParticles(ten, 10); }, 0},
+        {"none assigned", [](EllipsoidParticleEmitter& e) { e.WriteParticles(nullptr, 0); }, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EllipsoidParticleEmitter& emitter = MakeEmitter();
+        emitter.UpdateParticleSystem(0.03f);   // 50 per second for 3 s: 151 reserved
+        ASSERT_EQ(151u, emitter.GetParticles().capacity());
+        const Particle* storage = emitter.GetParticles().data();
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(storage) % 16);
+        c.change(emitter);
+        EXPECT_EQ(c.count, emitter.GetParticleCount());
+        EXPECT_EQ(151u, emitter.GetParticles().capacity());
+        emitter.UpdateParticleSystem(0.03f);
+        EXPECT_EQ(151u, emitter.GetParticles().capacity());
+        EXPECT_EQ(storage, emitter.GetParticles().data()) << "the next emission grew the storage";
+    }
 }
 
 TEST_F(LegacyParticleTest, TheRateIsCutToTheReserveCountAndANegativeOneIsCarried)

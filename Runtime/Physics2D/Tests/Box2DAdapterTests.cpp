@@ -261,6 +261,9 @@ TEST_F(Box2DAdapterTest, DegeneratePolygonsAreRefusedInsteadOfBecomingABox)
         {"all one point", {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, false},
         {"not a number", {{0, 0}, {1, 0}, {0, nan}}, false},
         {"infinite", {{0, 0}, {inf, 0}, {0, 1}}, false},
+        {"finite corners, area beyond a float", {{0, 0}, {1e20f, 0}, {0, 1e20f}}, false},
+        {"a box of 1e20", {{-5e19f, -5e19f}, {5e19f, -5e19f}, {5e19f, 5e19f}, {-5e19f, 5e19f}}, false},
+        {"a box of 1e18", {{-5e17f, -5e17f}, {5e17f, -5e17f}, {5e17f, 5e17f}, {-5e17f, 5e17f}}, true},
     };
     for (const Case& c : cases)
     {

@@ -98,6 +98,27 @@ TEST_F(Collider2DTest, AFlattenedBoxHasNoShapeUntilItsScaleIsRestored)
     EXPECT_EQ(Collider2D::kErrorNone, box.GetErrorState());
 }
 
+// A box whose area overflows a float has no shape, however finite its corners; one just within
+// the range still builds.
+TEST_F(Collider2DTest, ABoxWhoseAreaAFloatCannotHoldHasNoShape)
+{
+    const struct
+    {
+        float size;
+        int shapes;
+        int errorState;
+    } cases[] = {{1e20f, 0, Collider2D::kErrorNoShape}, {1e18f, 1, Collider2D::kErrorNone}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        BoxCollider2D& box = Make<BoxCollider2D>("BoxCollider2D");
+        box.SetSize(Vector2f(c.size, c.size));
+        EXPECT_EQ(c.size, box.GetSize().x);
+        EXPECT_EQ(c.shapes, box.GetShapeCount());
+        EXPECT_EQ(c.errorState, box.GetErrorState());
+    }
+}
+
 TEST_F(Collider2DTest, MovesWithinTheEpsilonAndRepeatedValuesRebuildNothing)
 {
     Derud::GameObject& parent = CreateGameObject("Parent", "Transform", nullptr);

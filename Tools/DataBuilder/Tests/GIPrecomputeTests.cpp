@@ -144,6 +144,24 @@ TEST_F(GIPrecompute, TheBoxRoomLoadsThroughTheStoreAndBleedsItsWallColours)
         for (const Vector2f& uv : result.lightmapUVs[r])
             EXPECT_TRUE(uv.x > 0 && uv.x < 1 && uv.y > 0 && uv.y < 1) << r;
     }
+    // The material data names every renderer instance's clusters, so an emission colour a script
+    // gives a renderer reaches the solver.
+    {
+        const auto free = [](void* memory) { Geo::AlignedFree(memory); };
+        std::unique_ptr<void, decltype(free)> workspaceMemory(Geo::AlignedMalloc(Enlighten::CalcDynamicMaterialWorkspaceSize(system->materialData), 16), free);
+        std::unique_ptr<void, decltype(free)> lookup(Geo::AlignedMalloc(Enlighten::CalcMaterialGuidsLookupWorkspaceSize(system->materialData), 16), free);
+        Enlighten::DynamicMaterialWorkspace* workspace = Enlighten::CreateDynamicMaterialWorkspace(system->materialData, workspaceMemory.get());
+        ASSERT_NE(workspace, nullptr);
+        ASSERT_NE(lookup, nullptr);
+        for (size_t r = 0; r < 5; ++r)
+        {
+            Geo::GeoGuid instance;
+            std::memcpy(&instance, &mapping.m_Renderers[r].instanceHash.hash, sizeof(instance));
+            EXPECT_TRUE(Enlighten::InitialiseMaterialEmissiveAsDynamic(system->materialData, workspace, lookup.get(), instance, Geo::kInvalidGuid,
+                                                                      Geo::kInvalidGuid))
+                << r;
+        }
+    }
 
     solvertest::MemoryAllocator allocator;
     Enlighten::UpdateManagerProperties properties;

@@ -105,6 +105,37 @@ namespace DerudTests.AudioApi
             NAssert.IsTrue(Logged("Unknown AudioSourceCurveType passed to AudioSource.GetCustomCurve."));
         }
 
+        // Each of the four curves comes back as the source's own copy: the keys as stored (ending
+        // at time 1, slopes scaled with the times), a curve of the script's that changes nothing
+        // in the source, freed when the script lets go of it.
+        [Test]
+        public void EachCustomCurveComesBackAsAnIndependentCopy()
+        {
+            AudioSource source = NewSource(null);
+            AudioSourceCurveType[] types = {AudioSourceCurveType.CustomRolloff, AudioSourceCurveType.SpatialBlend,
+                                            AudioSourceCurveType.ReverbZoneMix, AudioSourceCurveType.Spread};
+            for (int i = 0; i < types.Length; ++i)
+            {
+                float top = 0.2f * (i + 1);
+                var curve = new AnimationCurve(new Keyframe(0, top, 0, -0.01f), new Keyframe(20, 0.1f, -0.01f, 0));
+                curve.preWrapMode = WrapMode.PingPong;
+                source.SetCustomCurve(types[i], curve);
+                AnimationCurve copy = source.GetCustomCurve(types[i]);
+                NAssert.IsNotNull(copy, types[i].ToString());
+                NAssert.AreEqual(2, copy.length, types[i].ToString());
+                NAssert.AreEqual(0.0f, copy.keys[0].time, types[i].ToString());
+                NAssert.AreEqual(top, copy.keys[0].value, types[i].ToString());
+                NAssert.AreEqual(-0.2f, copy.keys[0].outTangent, 1e-6f, types[i].ToString());
+                NAssert.AreEqual(1.0f, copy.keys[1].time, types[i].ToString());
+                NAssert.AreEqual(0.1f, copy.keys[1].value, types[i].ToString());
+                NAssert.AreEqual(new AnimationCurve().preWrapMode, copy.preWrapMode, types[i].ToString());
+                copy.MoveKey(1, new Keyframe(1, 0.9f));
+                NAssert.AreEqual(0.1f, source.GetCustomCurve(types[i]).keys[1].value, types[i].ToString());
+            }
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+        }
+
         [Test]
         public void ADisabledSourceDoesNotPlay()
         {

@@ -352,6 +352,34 @@ TEST_F(GIDataStore, WorkingBuffersComeOnFirstUseAndGo)
     EXPECT_NE(data->inputWorkspace, nullptr);
 }
 
+// Material data the solver cannot make a workspace from: the other buffers and the images are
+// made once, and asking for the workspace again neither wipes nor moves the images.
+TEST_F(GIDataStore, AskingAgainForABufferThatCannotBeMadeKeepsTheImages)
+{
+    const Hash128 hash = SequenceHash();
+    WriteSystemFiles(folder.Path(), hash, SmallRoom());
+    Enlighten::SystemDescription room = SmallRoom();
+    std::memcpy(&room.id, &hash, sizeof(room.id));
+    solvertest::BuiltSystem built(room);
+    built.materials->m_Blocks[2].m_Length -= 4;   // the texel table cut short
+    WriteFile<Enlighten::ClusterAlbedoWorkspaceMaterialData>(folder.Path(), hash, RecordBytes(*built.materials));
+    ASSERT_TRUE(store.AddRadiosityData(folder.Path(), hash));
+    ASSERT_TRUE(store.AddInputWorkspace(folder.Path(), hash));
+    ASSERT_TRUE(store.AddAlbedoData(folder.Path(), hash));
+    SystemCoreData* data = store.GetSystemData(hash);
+    uint32_t* albedo = data->GetAlbedoTextureData();
+    uint32_t* emissive = data->GetEmissiveTextureData();
+    ASSERT_TRUE(albedo != nullptr && emissive != nullptr);
+    albedo[0] = 0x11223344u;
+    emissive[0] = 0x55667788u;
+    EXPECT_EQ(data->GetDynamicMaterialWorkspace(), nullptr);
+    EXPECT_FALSE(data->AllocateTextureData());
+    EXPECT_EQ(albedo, data->GetAlbedoTextureData());
+    EXPECT_EQ(emissive, data->GetEmissiveTextureData());
+    EXPECT_EQ(0x11223344u, data->GetAlbedoTextureData()[0]);
+    EXPECT_EQ(0x55667788u, data->GetEmissiveTextureData()[0]);
+}
+
 TEST_F(GIDataStore, ASystemThatDoesNotLoadIsReportedAndLeavesNothing)
 {
     const Hash128 good = SequenceHash(0x10), broken = SequenceHash(0x20);

@@ -234,7 +234,10 @@ TEST_F(BoxRoomGI, AnEmissionChangeLightsTheRoomWithoutANewRender)
 }
 
 // A script's emission colour reaches the solver as the linear number it is, also when it is dim:
-// every cluster of the back wall emits exactly the colour, nothing of an 8-bit encoding's steps.
+// every cluster of the back wall emits exactly the colour, nothing of an 8-bit encoding's steps,
+// and the other walls' clusters go on emitting what they did (each wall's renderer covers the
+// whole system's lightmap in its placement here: the colour goes by the clusters' own material
+// instance, not by a rectangle).
 TEST_F(BoxRoomGI, AnEmissionColourReachesTheSolverExactly)
 {
     ScopedLogCapture log;
@@ -242,6 +245,11 @@ TEST_F(BoxRoomGI, AnEmissionColourReachesTheSolverExactly)
     Solve(1, [&](EnlightenRuntimeManager& runtime) {
         SystemCoreData* data = runtime.GetDataManager().GetSystemData(m_Scene.system);
         ASSERT_NE(data, nullptr);
+        const int clusters = Enlighten::GetClusterCount(data->inputWorkspace);
+        ASSERT_EQ(clusters, boxroom::kWalls * boxroom::kClusters * boxroom::kClusters);
+        std::vector<Geo::v128> before(static_cast<size_t>(clusters));
+        for (int k = 0; k < clusters; ++k)
+            ASSERT_TRUE(Enlighten::GetClusterEmission(data->GetEmissiveBuffer(), k, before[static_cast<size_t>(k)]));
         for (float level : levels)
         {
             SCOPED_TRACE(level);
@@ -260,7 +268,48 @@ TEST_F(BoxRoomGI, AnEmissionColourReachesTheSolverExactly)
                     for (int c = 0; c < 3; ++c)
                         EXPECT_NEAR(got[c], linear[c], linear[c] * 1e-4f) << "cluster " << cluster << " channel " << c;
                 }
+            for (int k = 0; k < 4 * boxroom::kClusters * boxroom::kClusters; ++k)
+            {
+                Geo::v128 emission;
+                ASSERT_TRUE(Enlighten::GetClusterEmission(data->GetEmissiveBuffer(), k, emission));
+                const Geo::v128& was = before[static_cast<size_t>(k)];
+                EXPECT_TRUE(emission.x == was.x && emission.y == was.y && emission.z == was.z) << "cluster " << k << " of another wall";
+            }
         }
+    });
+}
+
+// Material data the solver cannot use (its texel table cut short) is found out before anything
+// is rendered: no image is kept for the system, its albedo and emissive texture data stay as they
+// were, and an emission colour is refused.
+TEST_F(BoxRoomGI, MaterialDataTheSolverCannotUseLeavesTheSystemsImagesAsTheyWere)
+{
+    Enlighten::SystemDescription room = boxroom::Description();
+    std::memcpy(&room.id, &m_Scene.system, sizeof(room.id));
+    solvertest::BuiltSystem built(room);
+    built.materials->m_Blocks[2].m_Length -= 4;
+    gidatatest::WriteFile<Enlighten::ClusterAlbedoWorkspaceMaterialData>(m_Folder.Path(), m_Scene.system, gidatatest::RecordBytes(*built.materials));
+    ScopedLogCapture log;
+    Solve(1, {}, [&](EnlightenRuntimeManager& runtime) {
+        SystemCoreData* data = runtime.GetDataManager().GetSystemData(m_Scene.system);
+        ASSERT_NE(data, nullptr);
+        ASSERT_NE(data->materialData, nullptr);
+        EXPECT_EQ(data->GetDynamicMaterialWorkspace(), nullptr);
+        const auto* inputs = dynamic_cast<const EnlightenRuntimeInputs*>(&runtime.GetInputs());
+        ASSERT_NE(inputs, nullptr);
+        const AlbedoSystem* kept = inputs->GetAlbedoSystem(m_Scene.system);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_TRUE(kept->albedoTexels.empty()) << "no albedo rendered";
+        EXPECT_TRUE(kept->emissiveTexels.empty());
+        int width = 0, height = 0;
+        ASSERT_TRUE(data->GetAlbedoSize(width, height));
+        const size_t texels = static_cast<size_t>(width) * height;
+        for (const uint32_t* image : {data->GetAlbedoTextureData(), data->GetEmissiveTextureData()})
+        {
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(std::vector<uint32_t>(texels, 0u), std::vector<uint32_t>(image, image + texels)) << "nothing rendered into it";
+        }
+        EXPECT_FALSE(runtime.FastUpdateEmissive(m_Scene.walls[4], ColorRGBAf(0, 0, 1, 1)));
     });
 }
 

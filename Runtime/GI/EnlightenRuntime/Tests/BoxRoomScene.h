@@ -80,8 +80,15 @@ inline int TexelCluster(int x, int y)
     return (w * kClusters + a) * kClusters + b;
 }
 
+// The scene mapping's instance of wall w's renderer.
+inline Hash128 WallInstanceHash(int w)
+{
+    return gidatatest::SequenceHash(static_cast<uint8_t>(0x80 + 0x10 * w));
+}
+
 // The precompute's description. Every cluster's own albedo is a neutral grey: the walls'
-// colours reach the solver only through the rendered albedo.
+// colours reach the solver only through the rendered albedo. Each cluster names its wall's
+// renderer instance.
 inline Enlighten::SystemDescription Description()
 {
     Enlighten::SystemDescription room;
@@ -103,6 +110,8 @@ inline Enlighten::SystemDescription Description()
                 c.area = (kSize / kClusters) * (kSize / kClusters);
                 c.albedo[0] = c.albedo[1] = c.albedo[2] = 0.5f;
                 c.skyVisibility = 0.2f;
+                const Hash128 instance = WallInstanceHash(w);
+                std::memcpy(&c.material, &instance, sizeof(c.material));
                 room.clusters.push_back(c);
             }
         }
@@ -235,7 +244,7 @@ Scene BuildScene(LightmapSettings& settings, MakeMaterial&& material)
         EnlightenRendererInformation info;
         info.renderer = renderer;
         info.systemId = 0;
-        info.instanceHash.hash = gidatatest::SequenceHash(static_cast<uint8_t>(0x80 + 0x10 * w));
+        info.instanceHash.hash = WallInstanceHash(w);
         mapping.m_Renderers.push_back(info);
     }
     EnlightenSystemInformation system;
