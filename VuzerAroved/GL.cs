@@ -161,8 +161,9 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Internal_Clear(bool clearDepth, bool clearColor, ref Color backgroundColor, float depth);
 
-        // The camera's background (its clear colour: no sky boxes on this device), and depth
-        // and stencil when clearDepth.
+        // Draws the camera's sky box: the material of its enabled Skybox component, else the
+        // render settings' sky box, after clearing depth and stencil when clearDepth. With no
+        // camera or no sky box material it does nothing, and never clears the colour.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void ClearWithSkybox(bool clearDepth, Camera camera);
 

@@ -265,14 +265,20 @@ void ClearWithSkybox(unsigned char clearDepth, ReadOnlyScriptingObjectOfType<Cam
         ::ClearWithSkybox(clearDepth != 0, cameraObject.GetPtr());
 }
 
-// The matrices survive the device's reset.
+// The matrices survive the device's reset. They are kept aside here rather than on the script's
+// stacks: a script that has filled those would have the save refused and lose its own top level
+// to the restore.
 void InvalidateState()
 {
     if (GfxDevice* device = Device())
     {
-        PushMatrix();
+        const Matrix4x4f view = device->GetViewMatrix();
+        const Matrix4x4f world = device->GetWorldMatrix();
+        const Matrix4x4f projection = device->GetProjectionMatrix();
         device->InvalidateState();
-        PopMatrix();
+        device->SetViewMatrix(view);
+        device->SetWorldMatrix(world);
+        device->SetProjectionMatrix(projection);
     }
 }
 

@@ -1,11 +1,10 @@
 // Native bodies of the script class Rendering.GraphicsSettings: the mode and custom shader of
 // each built-in shader slot of the global graphics settings. Main thread only (script code).
 //
-// The settings' own lookup sends every unknown type to the deferred-shading slot; script code
-// can pass any number as a BuiltinShaderType, so a type outside the three slots is refused here
-// with ArgumentException instead of silently rewriting deferred shading. Without loaded
-// settings (tools that start no player) reads answer a fresh slot (mode 1, no custom shader)
-// and writes are dropped.
+// The type goes to the settings' own lookup unchecked: a number outside the three slots selects
+// the deferred-shading slot, the same one the render loops use, so it can never reach past the
+// slots. Without loaded settings (tools that start no player) reads answer a fresh slot (mode 1,
+// no custom shader) and writes are dropped.
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -13,25 +12,13 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 
 namespace
 {
-bool IsBuiltinShaderType(int type)
-{
-    return type >= GraphicsSettings::kDeferredShading && type <= GraphicsSettings::kLegacyDeferredLighting;
-}
-
-// The slot of that type, or null (with the exception raised) for a type outside the slots, or
-// null (nothing raised) while no settings are loaded.
+// The slot of that type, or null while no settings are loaded.
 BuiltinShaderSettings* SlotOf(int type)
 {
-    if (!IsBuiltinShaderType(type))
-    {
-        Scripting::RaiseArgumentException("%d is not a built-in shader type", type);
-        return nullptr;
-    }
     GraphicsSettings* settings = GetGraphicsSettingsPtr();
     return settings != nullptr ? &settings->GetBuiltinShaderSettings(type) : nullptr;
 }

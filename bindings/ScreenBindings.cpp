@@ -1,10 +1,10 @@
 // Native bodies of the script class Screen over the player's screen seam (Runtime/Player/
 // PlayerScreen.h), which the shell fills with its screen manager. Main thread only.
 //
-// The extent and modes come from the seam; the members that steer the screen (full screen,
-// orientation requests, autorotation, sleep timeout, SetResolution) go to the engine's screen
-// manager, which the platform makes at start-up. Before it exists they store nothing and read
-// neutral values.
+// The extent comes from the seam; the list of display modes and the members that steer the
+// screen (full screen, orientation requests, autorotation, sleep timeout, SetResolution) go to the
+// engine's screen manager, which the platform makes at start-up. Before it exists they store
+// nothing and read neutral values.
 
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Player/PlayerEnvironment.h"
@@ -51,11 +51,17 @@ void Screen_CUSTOM_INTERNAL_get_currentResolution(ScriptResolution* value)
     *value = CurrentResolution();
 }
 
-// A handheld screen has one mode, the current one.
+// The display modes the screen manager lists for the main display; a handheld's manager lists
+// none, and without a manager there is nothing to list either.
 ScriptingArray* Screen_Get_Custom_PropResolutions()
 {
-    ScriptingArray* array = scripting_array_new(GetCoreScriptingClasses().resolution, sizeof(ScriptResolution), 1);
-    *static_cast<ScriptResolution*>(scripting_array_element_ptr(array, 0, sizeof(ScriptResolution))) = CurrentResolution();
+    std::vector<Resolution> modes;
+    if (ScreenManager* manager = GetScreenManagerPtr())
+        modes = manager->GetResolutions(0, false);
+    ScriptingArray* array = scripting_array_new(GetCoreScriptingClasses().resolution, sizeof(ScriptResolution), modes.size());
+    for (size_t i = 0; i < modes.size(); ++i)
+        *static_cast<ScriptResolution*>(scripting_array_element_ptr(array, i, sizeof(ScriptResolution))) =
+            ScriptResolution{modes[i].width, modes[i].height, modes[i].refreshRate};
     return array;
 }
 

@@ -114,9 +114,9 @@ void TimeManager::Reset()
 void TimeManager::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    // The player never runs CheckConsistency on the managers it reads, and a stored step of 0,
-    // a denormal or a negative one would keep the fixed clock from ever advancing (the first
-    // frame would never end): the loaded values pass the setters' clamps here.
+    // A file load has run CheckConsistency already; a manager woken any other way has not, and
+    // a step of 0, a denormal or a negative one would keep the fixed clock from ever advancing
+    // (the first frame would never end): the values pass the setters' clamps here as well.
     ClampLoadedSettings();
     m_FixedTime.m_SmoothDeltaTime = m_FixedTime.m_DeltaTime;
     m_FixedTime.m_InvDeltaTime = 1.0f / m_FixedTime.m_DeltaTime;

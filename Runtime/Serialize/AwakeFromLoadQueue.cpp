@@ -243,6 +243,17 @@ std::string AwakeFromLoadQueue::FileNameOf(const Object& object) const
     return m_FileNameLookup(object.GetInstanceID(), m_FileNameLookupUserData);
 }
 
+namespace
+{
+// The settings managers are read once at start-up and trusted by everything after: stored values
+// out of range (a rendering path of 7, an empty quality list) are brought back before they wake,
+// since their awakening already applies them.
+bool ChecksItselfOnLoad(int classID)
+{
+    return Object::IsDerivedFromClassID(classID, CLASS_GlobalGameManager);
+}
+}
+
 void AwakeFromLoadQueue::PersistentManagerAwakeFromLoad()
 {
     RepairLoadedHierarchy();
@@ -251,6 +262,16 @@ void AwakeFromLoadQueue::PersistentManagerAwakeFromLoad()
         // Through a lambda: a function pointer is called, not inlined, in every comparison.
         std::sort(m_ItemArrays[q].begin(), m_ItemArrays[q].end(),
                   [](const Item& a, const Item& b) { return SortItemByInstanceID(a, b); });
+        if (q == kManagersQueue)
+        {
+            for (size_t i = 0; i < m_ItemArrays[q].size(); ++i)
+            {
+                if (!ChecksItselfOnLoad(m_ItemArrays[q][i].classID))
+                    continue;
+                if (Object* object = LookUpItem(m_ItemArrays[q][i]))
+                    object->CheckConsistency();
+            }
+        }
         AwakeQueue(q, kPersistentManagerAwakeFromLoadMode, false);
     }
 }
@@ -304,6 +325,8 @@ void AwakeFromLoadQueue::AwakeQueue(int queueIndex, AwakeFromLoadMode mode, bool
 
 void AwakeFromLoadQueue::PersistentManagerAwakeSingleObject(Object& object, AwakeFromLoadMode mode)
 {
+    if (ChecksItselfOnLoad(object.GetClassID()))
+        object.CheckConsistency();
     if (s_AwakeObserver != nullptr)
         s_AwakeObserver(DetermineQueueIndex(object.GetClassID()), object, s_AwakeObserverUserData);
     object.AwakeFromLoad(mode);

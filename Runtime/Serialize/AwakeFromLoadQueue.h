@@ -87,14 +87,18 @@ public:
         m_FileNameLookupUserData = userData;
     }
 
-    // The persistent manager's order: the hierarchy repaired, each queue sorted by ascending instance id, then every
-    // item awakened with kPersistentManagerAwakeFromLoadMode, queue by queue.
+    // The persistent manager's order: the hierarchy repaired, each queue sorted by ascending
+    // instance id, then every item awakened with kPersistentManagerAwakeFromLoadMode, queue by
+    // queue. The global managers (the settings) run CheckConsistency first, before the first of
+    // them wakes.
     void PersistentManagerAwakeFromLoad();
     // Queue by queue: script behaviours sorted by execution order (the other queues keep the
     // order of adding); with checkConsistency, CheckConsistency on every item of a queue before
     // the first AwakeFromLoad of that queue.
     void AwakeFromLoad(AwakeFromLoadMode mode, bool checkConsistency = false);
 
+    // AwakeFromLoad(mode) on one object integrated alone; a global manager runs CheckConsistency
+    // first, as in a batch.
     static void PersistentManagerAwakeSingleObject(Object& object, AwakeFromLoadMode mode);
 
     static int DetermineQueueIndex(int classID);

@@ -30,11 +30,12 @@ bool QueryValidatedColorSpace(int& colorSpace)
     return true;
 }
 
-// The awake modes after which the default cursor is installed: the two reasons of loading from
-// a file (values of the object model's AwakeFromLoadMode numbering that the enum does not name).
+// The awake modes after which the default cursor is installed: either reason of loading from a
+// file, bit 1 or bit 2 (the object model's enum does not name them). A file load wakes with both
+// bits together.
 bool IsCursorInstallingLoadMode(AwakeFromLoadMode mode)
 {
-    return (int)mode == 1 || (int)mode == 2;
+    return ((int)mode & 3) != 0;
 }
 }
 

@@ -14,12 +14,13 @@
 #include "Runtime/Utilities/Hash128.h"
 
 // Field-list helpers shared by the global settings managers (player, build, quality and graphics
-// settings). They exist because the value types and classes these records name have no field
-// lists of their own yet: Vector2f and Vector3f (Runtime/Math), Hash128 (Runtime/Utilities) and
-// the classes Texture2D, Shader and ShaderVariantCollection (not in the build yet). Each helper
-// is a small type owned here, so no SerializeTraits entry is written here for another module's type;
-// when those modules provide their own field lists the managers can switch to them without a
-// change of the stored layout.
+// settings). They exist because the value types these records name have no field lists of their
+// own yet: Vector2f and Vector3f (Runtime/Math) and Hash128 (Runtime/Utilities); and because the
+// classes they reference, Texture2D, Shader and ShaderVariantCollection, live in modules above
+// this one (Texture, Shaders), so the records name them by class id (ClassReference) instead of
+// PPtr<T>, with the same stored form. Each helper is a small type owned here, so no
+// SerializeTraits entry is written here for another module's type; the managers can switch to
+// other field lists without a change of the stored layout.
 //
 // Everything here is a value visited by one transfer function on one thread.
 
@@ -79,7 +80,7 @@ void TransferVector3f(TransferFunction& transfer, Vector3f& value, const char* n
 }
 }
 
-// A reference to an object of a class that this build may not have (yet), stored exactly like
+// A reference to an object of a class from a module above this one, stored exactly like
 // PPtr<T> ("m_FileID", "m_PathID") under the type name "PPtr<ClassName>". Resolving checks the
 // object's class against the class id, so a reference to something else gives null (and the
 // object model's report). `Tag` names the class:

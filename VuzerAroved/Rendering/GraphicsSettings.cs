@@ -3,7 +3,7 @@ using System.Runtime.CompilerServices;
 namespace VuzerAroved.Rendering
 {
     // The built-in shader slots of the global graphics settings: each slot's mode and custom
-    // shader. A type outside BuiltinShaderType raises ArgumentException and changes nothing.
+    // shader. A type outside BuiltinShaderType reads and writes the deferred-shading slot.
     // Main thread.
     public sealed class GraphicsSettings : Object
     {

@@ -301,6 +301,32 @@ TEST_F(PlayerSettingsTest, DefaultCursorIsInstalledOnlyForFileLoadsWithADevice)
     EXPECT_EQ(3.0f, manager->currentCursor.hotspot.y);
 }
 
+// Either bit of a file load installs it, the persistent manager's 3 included; the run-time
+// reasons (create from code, activate) do not.
+TEST_F(PlayerSettingsTest, EveryFileLoadModeInstallsTheCursorAndNoOtherMode)
+{
+    struct Case
+    {
+        int mode;
+        bool installs;
+    };
+    const Case cases[] = {{1, true}, {2, true}, {3, true}, {7, true}, {0, false}, {4, false}, {8, false}, {12, false}};
+    ScopedDevice device(true, false);
+    PlayerSettings& settings = Settings();
+    Object& texture = MakeAsset<CLASS_Texture2D>();
+    settings.defaultCursor.SetInstanceID(texture.GetInstanceID());
+    for (const Case& c : cases)
+    {
+        CursorScope cursors;
+        settings.AwakeFromLoad((AwakeFromLoadMode)c.mode);
+        const Cursors::CursorManager<Cursors::Cursor>* manager = Cursors::GetCursorManagerPtr();
+        const bool installed = manager != nullptr && manager->initialized;
+        EXPECT_EQ(c.installs, installed) << "mode " << c.mode;
+        if (installed)
+            EXPECT_EQ(texture.GetInstanceID(), manager->defaultCursor.textureInstanceID) << "mode " << c.mode;
+    }
+}
+
 TEST_F(PlayerSettingsTest, PostInitializeInstallsTheCursorOnlyWhenTheManagerExists)
 {
     CursorScope cursors;

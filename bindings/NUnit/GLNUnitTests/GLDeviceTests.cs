@@ -15,6 +15,11 @@ namespace GLNUnitTests
         public void Device()
         {
             Assert.IsTrue(Engine.StartGraphics(kSize, kSize), "the headless OpenGL ES device");
+            // The stacks are the process's: each test starts at their bottom, whatever ran before.
+            Engine.BeginLogCapture();
+            for (int i = 0; i < 20; i++)
+                GL.PopMatrix();
+            Engine.EndLogCapture();
             GL.LoadIdentity();
             GL.MultMatrix(Matrix4x4.identity);
         }
@@ -59,6 +64,31 @@ namespace GLNUnitTests
             Assert.AreEqual(saved, GL.modelview);
             Assert.AreEqual(3 * 19, Engine.LogEntryCount(), "each of the three stacks refuses every pop past its bottom");
             Assert.AreEqual("Matrix stack empty", Engine.LogEntryMessage(0));
+        }
+
+        // A script that has filled the stacks keeps both its current matrices and every level
+        // it pushed.
+        [Test]
+        public void InvalidateStateAtFullStackDepthKeepsTheMatricesAndTheLevels()
+        {
+            Matrix4x4 saved = Translation(0, 3, 0);
+            Matrix4x4 current = Translation(6, 0, 0);
+            GL.modelview = saved;
+            for (int i = 0; i < 15; i++)
+                GL.PushMatrix();
+            GL.modelview = current;
+            Engine.BeginLogCapture();
+            GL.InvalidateState();
+            Engine.EndLogCapture();
+            Assert.AreEqual(0, Engine.LogEntryCount(), "nothing refused");
+            Assert.AreEqual(current, GL.modelview);
+
+            Engine.BeginLogCapture();
+            for (int i = 0; i < 15; i++)
+                GL.PopMatrix();
+            Engine.EndLogCapture();
+            Assert.AreEqual(0, Engine.LogEntryCount(), "all fifteen levels are still there");
+            Assert.AreEqual(saved, GL.modelview);
         }
 
         [Test]

@@ -12,16 +12,15 @@ namespace DerudTests.InputApi
     public class DeviceTests
     {
         [Test]
-        public void ScreenWithoutAShellIsOneEmptyMode()
+        public void ScreenWithoutAShellIsEmptyAndListsNoModes()
         {
             NAssert.AreEqual(0, Screen.width);
             NAssert.AreEqual(0, Screen.height);
             NAssert.AreEqual(0.0f, Screen.dpi);
+            NAssert.AreEqual("0 x 0 @ 0Hz", new Resolution().ToString());
             Resolution[] modes = Screen.resolutions;
-            NAssert.AreEqual(1, modes.Length);
-            NAssert.AreEqual(Screen.currentResolution.width, modes[0].width);
-            NAssert.AreEqual(Screen.currentResolution.height, modes[0].height);
-            NAssert.AreEqual("0 x 0 @ 0Hz", modes[0].ToString());
+            NAssert.IsNotNull(modes);
+            NAssert.AreEqual(0, modes.Length, "a handheld's screen manager lists no display modes");
         }
 
         [Test]

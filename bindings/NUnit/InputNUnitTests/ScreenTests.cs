@@ -39,6 +39,13 @@ namespace DerudTests.InputApi
         }
 
         [Test]
+        public void TheHandheldScreenManagerListsNoDisplayModes()
+        {
+            NAssert.AreEqual(0, Screen.resolutions.Length);
+            NAssert.AreNotSame(Screen.resolutions, Screen.resolutions, "each read is a new array");
+        }
+
+        [Test]
         public void AConcreteOrientationTurnsTheScreen()
         {
             Screen.orientation = ScreenOrientation.LandscapeLeft;

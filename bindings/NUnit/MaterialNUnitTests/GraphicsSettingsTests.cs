@@ -56,20 +56,24 @@ namespace DerudTests.MaterialApi
             NAssert.IsNull(GraphicsSettings.GetCustomShader(BuiltinShaderType.DeferredReflections));
         }
 
-        // A number outside the slots would otherwise land on deferred shading.
+        // Any number outside the slots is the deferred-shading slot, read and written.
         [TestCase(-1)]
         [TestCase(3)]
+        [TestCase(7)]
         [TestCase(1000)]
-        public void ATypeOutsideTheSlotsRaisesAndChangesNothing(int type)
+        [TestCase(int.MinValue)]
+        public void ATypeOutsideTheSlotsIsTheDeferredShadingSlot(int type)
         {
             Shader shader = Lit().shader;
             BuiltinShaderType outside = (BuiltinShaderType)type;
-            NAssert.Throws<ArgumentException>(() => GraphicsSettings.SetShaderMode(outside, BuiltinShaderMode.Disabled));
-            NAssert.Throws<ArgumentException>(() => GraphicsSettings.SetCustomShader(outside, shader));
-            NAssert.Throws<ArgumentException>(() => GraphicsSettings.GetShaderMode(outside));
-            NAssert.Throws<ArgumentException>(() => GraphicsSettings.GetCustomShader(outside));
-            NAssert.AreEqual(BuiltinShaderMode.UseBuiltin, GraphicsSettings.GetShaderMode(BuiltinShaderType.DeferredShading));
-            NAssert.IsNull(GraphicsSettings.GetCustomShader(BuiltinShaderType.DeferredShading));
+            GraphicsSettings.SetShaderMode(outside, BuiltinShaderMode.Disabled);
+            GraphicsSettings.SetCustomShader(outside, shader);
+            NAssert.AreEqual(BuiltinShaderMode.Disabled, GraphicsSettings.GetShaderMode(BuiltinShaderType.DeferredShading));
+            NAssert.AreSame(shader, GraphicsSettings.GetCustomShader(BuiltinShaderType.DeferredShading));
+            NAssert.AreEqual(BuiltinShaderMode.Disabled, GraphicsSettings.GetShaderMode(outside));
+            NAssert.AreSame(shader, GraphicsSettings.GetCustomShader(outside));
+            NAssert.AreEqual(BuiltinShaderMode.UseBuiltin, GraphicsSettings.GetShaderMode(BuiltinShaderType.DeferredReflections));
+            NAssert.IsNull(GraphicsSettings.GetCustomShader(BuiltinShaderType.LegacyDeferredLighting));
         }
     }
 }
