@@ -40,9 +40,10 @@ add_custom_target(fuzzers)
 
 # The build steps that run our own tools under AddressSanitizer (the data builder starts the
 # script runtime, whose stack copies need the address build's suppressions) get them as the
-# address build's do; scripts/run-fuzz.sh gives them to the harnesses.
+# address build's do, with the runtime options every address-built process runs with (the
+# top-level CMakeLists.txt); scripts/run-fuzz.sh gives them to the harnesses.
 set(DERUD_TOOL_LAUNCHER ${CMAKE_COMMAND} -E env
-    "ASAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/asan-suppressions.txt:print_suppressions=0"
+    "ASAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/asan-suppressions.txt:print_suppressions=0:${derud_asan_runtime_options}"
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan-suppressions.txt:print_suppressions=0")
 
 function(derud_fuzz_harnesses)

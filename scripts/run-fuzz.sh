@@ -23,7 +23,9 @@ fi
 # runs the player starts the script runtime, whose stack copies cross our frames' guard zones.
 root=$(cd "$(dirname "$0")/.." && pwd)
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-export ASAN_OPTIONS="suppressions=$root/scripts/asan-suppressions.txt:print_suppressions=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# The runtime's tracking of loaded libraries' thread-local blocks stays off, as in every process
+# of the address build (the top-level CMakeLists.txt says why).
+export ASAN_OPTIONS="suppressions=$root/scripts/asan-suppressions.txt:print_suppressions=0:intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
 # A harness that cannot run is a failure of the run, named, never a row of unknown figures:
 # a missing corpus folder (libFuzzer would stop at once) or a harness that never reached its
