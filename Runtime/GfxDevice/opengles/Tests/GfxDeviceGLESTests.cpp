@@ -791,6 +791,48 @@ TEST_F(FramebufferRecordingTest, APlaceholderColourAloneGivesADepthOnlyFramebuff
     device->DeallocRenderSurface(dummy);
 }
 
+// A store action of 1, whether asked for in the setup or left on the surface by a discard of the
+// pending target, drops those contents when the target is left; 0 keeps them.
+TEST_F(FramebufferRecordingTest, StoreActionOneInvalidatesWhenTheTargetIsLeft)
+{
+    GetGraphicsCaps().gles.hasInvalidateFramebuffer = true;
+    EXPECT_EQ(0, fb().GetSamplesCount());
+    const struct
+    {
+        uint8_t colorStore, depthStore;
+        bool discardColor;
+        const char* attachments;  // nullptr: nothing invalidated
+    } cases[] = {{0, 0, false, nullptr}, {1, 0, false, "1 ptr"}, {0, 1, false, "2 ptr"}, {1, 1, false, "3 ptr"}, {0, 0, true, "1 ptr"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.colorStore) + "/" + std::to_string(c.depthStore) + (c.discardColor ? " discard" : ""));
+        RenderSurfaceHandle color = Color(32, 32);
+        RenderSurfaceHandle depth = Depth(32, 32);
+        GfxRenderTargetSetup s = Setup(color, depth);
+        s.colorStoreAction[0] = c.colorStore;
+        s.depthStoreAction = c.depthStore;
+        device->SetRenderTargets(s);
+        fb().Prepare();
+        if (c.discardColor)
+        {
+            device->DiscardContents(color);
+            EXPECT_EQ(1, color.object->storeAction);
+        }
+        rec.ClearCalls();
+        device->SetRenderTargets(Setup(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()));
+        fb().Prepare();
+        const auto calls = rec.CallsNamed("glInvalidateFramebuffer");
+        if (!c.attachments)
+        {
+            EXPECT_TRUE(calls.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ(std::to_string(GL_FRAMEBUFFER) + " " + c.attachments, calls[0].args);
+        EXPECT_EQ(0, color.object->storeAction) << "the request applies once";
+    }
+}
+
 TEST_F(FramebufferRecordingTest, DestroyingThePendingTargetWarnsOnceAndFallsBackToTheDefault)
 {
     RenderSurfaceHandle c = Color(32, 32);
@@ -804,6 +846,7 @@ TEST_F(FramebufferRecordingTest, DestroyingThePendingTargetWarnsOnceAndFallsBack
     ASSERT_EQ(1u, capture.Lines().size());
     EXPECT_NE(std::string::npos,
               capture.Lines()[0].find("RenderTexture warning: Destroying active render texture. Switching to main context."));
+    EXPECT_EQ(LogType_Error, capture.Entries()[0].type) << "a target destroyed while in use is a fault of the caller";
     EXPECT_EQ(device->GetDefaultFramebuffer(), fb().GetPendingFramebufferName());
     EXPECT_EQ(cached - 1, fb().GetCacheSize());
     EXPECT_EQ(1u, rec.Count("glDeleteFramebuffers"));
