@@ -162,10 +162,11 @@ bool GfxDeviceGLES::StartApi(GfxDeviceLevelGL& level)
     m_Level = level;
     const GraphicsCaps& caps = GetGraphicsCaps();
     // No version string: no context is current on this thread (or no GL library answered).
+    // A driver below the version the shaders need still gets its device: the start-up asks the
+    // caps afterwards and tells the user which GPU and version fell short.
     if (caps.driverVersionString.empty())
         return Refuse("the driver reports no version (no OpenGL context is current)");
-    const std::string unsupported = caps.CheckGPUSupported(m_Renderer);
-    return unsupported.empty() || Refuse(unsupported);
+    return true;
 }
 
 void GfxDeviceGLES::CreateMasterContext()

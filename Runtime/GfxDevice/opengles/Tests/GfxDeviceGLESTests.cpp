@@ -605,10 +605,6 @@ TEST(GLESDeviceInitTest, InitRefusesWhatTheDriverCannotCarry)
     };
     const Case cases[] = {
         {"no context answers", [](RecordingGL& r) { r.m_Strings.erase(GL_VERSION); }, "the driver reports no version"},
-        {"an OpenGL ES 2 driver", [](RecordingGL& r) {
-             r.SetString(GL_VERSION, "OpenGL ES 2.0 Recording");
-             r.SetInteger(GL_MAJOR_VERSION, 2);
-         }, "OpenGL ES 3.0 is required"},
         {"an incomplete headless framebuffer", [](RecordingGL& r) { r.SetFramebufferStatus(GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT); },
          "the headless framebuffer is incomplete"},
     };
@@ -628,6 +624,26 @@ TEST(GLESDeviceInitTest, InitRefusesWhatTheDriverCannotCarry)
         gles::SetProcAddressLookup(nullptr);
         GetGraphicsCaps().Reset();
     }
+}
+
+// A driver below the version asked for still gets its device; the caps then say what fell
+// short, which the start-up reports as its own refusal.
+TEST(GLESDeviceInitTest, AnOldDriverGetsADeviceWhoseCapsSayWhatIsMissing)
+{
+    GetGraphicsCaps().Reset();
+    RecordingGL rec;
+    rec.SetString(GL_VERSION, "OpenGL ES 2.0 Recording");
+    rec.SetInteger(GL_MAJOR_VERSION, 2);
+    gles::SetProcAddressLookup(&RecordingGL::Lookup);
+    {
+        ScopedLogCapture capture;
+        GfxDeviceGLES device;
+        EXPECT_TRUE(device.Init(kGfxLevelES3));
+        EXPECT_FALSE(capture.Contains("OpenGL ES device not created"));
+        EXPECT_NE(std::string::npos, GetGraphicsCaps().CheckGPUSupported(device.GetRenderer()).find("OpenGL ES 3.0 is required"));
+    }
+    gles::SetProcAddressLookup(nullptr);
+    GetGraphicsCaps().Reset();
 }
 
 // A shell whose contexts are two names: which one is current is logged among the GL calls.
