@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
@@ -1685,6 +1686,47 @@ TEST_F(GLESDeviceDrawStateTest, AllRangesOfOneCallDrawWithTheFirstRangesBaseVert
     EXPECT_EQ(std::string::npos, pointers[0].args.find("null"));  // moved by 5 vertices
     EXPECT_EQ(2u, rec.Count("glDrawElements"));
     EXPECT_EQ(0u, rec.Count("glEnable"));  // OpenGL ES sizes points without GL_PROGRAM_POINT_SIZE
+}
+
+// A colour reaches the program normalized whatever its byte format; a texture coordinate
+// in signed bytes stays as it is, a normal in four unsigned bytes is normalized like a colour.
+TEST_F(GLESDeviceDrawStateTest, TheColourIsNormalizedWhateverItsFormat)
+{
+    MakeMatrixProgram();
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+    channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+    channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+    UseProgram();
+    GfxBuffer* ib = MakeBuffer(true);
+    GfxBuffer* vertices = MakeBuffer(false);
+    const struct
+    {
+        VertexChannelFormat colorFormat;
+        const char* color;  // the colour's glVertexAttribPointer arguments
+    } cases[] = {{kChannelFormatByte, "1 4 5120 1 24 ptr"}, {kChannelFormatColor, "1 4 5121 1 24 ptr"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.color);
+        VertexChannelsInfo info;
+        info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        info.channels[kShaderChannelColor] = ChannelInfo{0, 12, uint8_t(c.colorFormat), 4};
+        info.channels[kShaderChannelNormal] = ChannelInfo{0, 16, kChannelFormatColor, 4};
+        info.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 20, kChannelFormatByte, 2};
+        VertexStreamSource stream{vertices, 24};
+        DrawBuffersRange range;
+        range.indexCount = 3;
+        range.vertexCount = 3;
+        rec.ClearCalls();
+        device->DrawBuffers(ib, &stream, 1, &range, 1, device->GetVertexDeclaration(info), channels);
+        std::map<std::string, std::string> byLocation;
+        for (const RecordingGL::Call& call : rec.CallsNamed("glVertexAttribPointer"))
+            byLocation[call.args.substr(0, call.args.find(' '))] = call.args;
+        EXPECT_EQ(c.color, byLocation["1"]);
+        if (&c != &cases[0])
+            continue;  // the other attributes are unchanged, so not set again
+        EXPECT_EQ("2 4 5121 1 24 ptr", byLocation["2"]);
+        EXPECT_EQ("3 2 5120 0 24 ptr", byLocation["3"]);
+    }
 }
 
 // Where the device has the stages: the geometry and tessellation blocks are compiled with the
