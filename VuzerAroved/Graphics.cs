@@ -347,7 +347,7 @@ namespace VuzerAroved
         const string kSetupLoadActionCountDiffers = "RenderTargetSetup has a different number of color load actions than color buffers.";
         const string kSetupStoreActionCountDiffers = "RenderTargetSetup has a different number of color store actions than color buffers.";
         const string kSetupBadActionsFormat =
-            "RenderTargetSetup has a bad {0} action: load actions must be Load or DontCare, store actions Store or Resolve.";
+            "RenderTargetSetup has a bad {0} action: load actions must be Load or DontCare, store actions Store or DontCare.";
         const string kSetupBadCubemapFace = "RenderTargetSetup has a bad cubemap face: it must be Unknown (-1) or 0 to 5.";
 
         static bool IsTargetLoadAction(RenderBufferLoadAction action)
@@ -357,7 +357,7 @@ namespace VuzerAroved
 
         static bool IsTargetStoreAction(RenderBufferStoreAction action)
         {
-            return action == RenderBufferStoreAction.Store || action == RenderBufferStoreAction.Resolve;
+            return action == RenderBufferStoreAction.Store || action == RenderBufferStoreAction.DontCare;
         }
 
         // Checked whole before the engine is called; the actions come from the setup, not from

@@ -147,7 +147,9 @@ enum ShadowSamplingMode : int32_t { kShadowSamplingCompareDepths = 0, kShadowSam
 
 // Load and store actions of render-target setups (consumed by the next SetRenderTargets).
 enum RenderBufferLoadAction : uint8_t { kLoadActionLoad = 0, kLoadActionClear = 1, kLoadActionDontCare = 2 };
-enum RenderBufferStoreAction : uint8_t { kStoreActionStore = 0, kStoreActionResolve = 1, kStoreActionStoreAndResolve = 2, kStoreActionDontCare = 3 };
+// A store action of 1 lets a back end drop the contents when the target is left (GL invalidates
+// them, Metal does not write the tile out); 0 keeps them.
+enum RenderBufferStoreAction : uint8_t { kStoreActionStore = 0, kStoreActionDontCare = 1 };
 
 // A texture's engine-side name: a process-wide counter hands them out, never reused.
 struct TextureID

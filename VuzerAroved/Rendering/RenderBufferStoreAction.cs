@@ -4,8 +4,6 @@ namespace VuzerAroved.Rendering
     public enum RenderBufferStoreAction
     {
         Store = 0,
-        Resolve = 1,
-        StoreAndResolve = 2,
-        DontCare = 3,
+        DontCare = 1,
     }
 }

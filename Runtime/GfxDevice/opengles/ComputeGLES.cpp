@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -601,6 +602,25 @@ void ResolveStorageBlocks(ApiGLES& api, GLuint program, ComputeShaderKernel& ker
     });
 }
 
+// An append or counter buffer's hidden counter is found the way a draw program's is, so a
+// dispatch binds and a count copy reads the same counter a draw of that buffer would.
+void ResolveBufferCounters(GLuint program, ComputeShaderKernel& kernel)
+{
+    GpuProgramParameters params;
+    FillParamsBaseGLES(program, params, nullptr);
+    for (const BufferParameter& b : params.GetBufferParams())
+    {
+        if (b.m_Value0 < 0 || b.m_Value1 < 0)
+            continue;
+        for (ComputeShaderResource& out : kernel.outBuffers)
+            if (out.name == b.m_Name && out.bindPoint == b.m_Index)
+            {
+                out.counter.bindpoint = b.m_Value0;
+                out.counter.offset = b.m_Value1;
+            }
+    }
+}
+
 // Stored textures the program no longer has are dropped with their sampler entries.
 void DropVanishedTextures(ApiGLES& api, GLuint program, GLint uniforms, ComputeShaderKernel& kernel)
 {
@@ -649,6 +669,8 @@ void GfxDeviceGLES::ResolveComputeProgramResources(ComputeProgramHandle handle, 
     ResolveStorageBlocks(m_Api, program, kernel, patchOnly);
     if (patchOnly)
         DropVanishedTextures(m_Api, program, uniforms, kernel);
+    else
+        ResolveBufferCounters(program, kernel);
 }
 
 void GfxDeviceGLES::SetComputeUniform(ComputeProgramHandle handle, const ComputeShaderParam& param, size_t byteCount,

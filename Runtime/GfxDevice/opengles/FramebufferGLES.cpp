@@ -817,7 +817,7 @@ void GfxFramebufferGLES::ReleaseFramebuffer(RenderSurfaceBase* surface)
     m_PendingFramebufferValid = !pendingUsed;
     m_CurrentFramebufferValid = !SetupUses(m_CurrentFBO, surface);
     if (pendingUsed)
-        WarningString("RenderTexture warning: Destroying active render texture. Switching to main context.");
+        ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");
     FallbackToValidFramebufferState();
     if (surface->textureID.m_ID != 0 && m_Device)
         m_Device->DeleteTexture(surface->textureID);

@@ -97,6 +97,7 @@ public:
     GLuint GetFramebufferNameFromColorAttachment(RenderSurfaceBase* surface);
     GLuint GetFramebufferNameFromDepthAttachment(RenderSurfaceBase* surface);
     size_t GetCacheSize() const { return m_FramebufferMap.size(); }
+    int GetSamplesCount() const { return m_SamplesCount; }
 
     GLuint Activate(const GfxRenderTargetSetup& setup);
     // True when the setup attaches what the pending one does (back-buffer surfaces count as the

@@ -162,10 +162,11 @@ bool GfxDeviceGLES::StartApi(GfxDeviceLevelGL& level)
     m_Level = level;
     const GraphicsCaps& caps = GetGraphicsCaps();
     // No version string: no context is current on this thread (or no GL library answered).
+    // A driver below the version the shaders need still gets its device: the start-up asks the
+    // caps afterwards and tells the user which GPU and version fell short.
     if (caps.driverVersionString.empty())
         return Refuse("the driver reports no version (no OpenGL context is current)");
-    const std::string unsupported = caps.CheckGPUSupported(m_Renderer);
-    return unsupported.empty() || Refuse(unsupported);
+    return true;
 }
 
 void GfxDeviceGLES::CreateMasterContext()
@@ -662,10 +663,12 @@ void SetVertexStateGLES(const ChannelAssigns& channels, const VertexDeclarationG
         DrawBufferGLES* vb = static_cast<DrawBufferGLES*>(stream.buffer);
         // The default stream holds normalized bytes whatever the declaration says.
         const VertexChannelFormat format = fromDefault ? kChannelFormatColor : VertexChannelFormat(ci.format);
-        const bool normalized = format == kChannelFormatColor;
+        // Colours arrive normalized whatever their format (signed bytes too); other byte-colour
+        // channels are four normalized bytes as well.
+        const bool normalized = component == kVertexCompColor || format == kChannelFormatColor;
         const gl::VertexArrayAttribKind kind =
             format == kChannelFormatUInt32 ? gl::kVertexAttribInteger : (normalized ? gl::kVertexAttribNormalized : gl::kVertexAttribFloat);
-        const int size = fromDefault && source == kShaderChannelNormal ? 3 : (normalized ? 4 : ci.dimension);
+        const int size = fromDefault && source == kShaderChannelNormal ? 3 : (format == kChannelFormatColor ? 4 : ci.dimension);
         const uintptr_t offset = (fromDefault ? (source == kShaderChannelTangent ? 4 : 0) : ci.offset) +
                                  uintptr_t(stream.stride) * uintptr_t(fromDefault ? 0 : firstVertex);
         api.EnableVertexArrayAttrib(location, vb->GetGLBufferForDraw(), kind, size, format, stream.stride,

@@ -501,7 +501,7 @@ namespace DerudTests.GraphicsApi
             NAssert.AreEqual(target, RenderTexture.active);
             NAssert.AreEqual(RenderBufferLoadAction.Load, color.loadAction);
             NAssert.AreEqual(RenderBufferStoreAction.Store, depth.storeAction);
-            color.storeAction = RenderBufferStoreAction.Resolve;
+            color.storeAction = RenderBufferStoreAction.DontCare;
             Graphics.SetRenderTarget(new[] { color }, depth);
             NAssert.AreEqual(RenderBufferStoreAction.Store, color.storeAction);
         }
@@ -512,17 +512,17 @@ namespace DerudTests.GraphicsApi
             RenderTexture first = NewCreatedTarget(), second = NewCreatedTarget();
             RenderBuffer[] colors = { first.colorBuffer, second.colorBuffer };
             colors[0].loadAction = RenderBufferLoadAction.DontCare;
-            colors[1].storeAction = RenderBufferStoreAction.Resolve;
+            colors[1].storeAction = RenderBufferStoreAction.DontCare;
             RenderBuffer depth = first.depthBuffer;
             depth.loadAction = RenderBufferLoadAction.DontCare;
-            depth.storeAction = RenderBufferStoreAction.Resolve;
+            depth.storeAction = RenderBufferStoreAction.DontCare;
 
             RenderTargetSetup setup = new RenderTargetSetup(colors, depth);
             NAssert.AreSame(colors, setup.colorBuffers);
             NAssert.AreEqual(new[] { RenderBufferLoadAction.DontCare, RenderBufferLoadAction.Load }, setup.colorLoadActions);
-            NAssert.AreEqual(new[] { RenderBufferStoreAction.Store, RenderBufferStoreAction.Resolve }, setup.colorStoreActions);
+            NAssert.AreEqual(new[] { RenderBufferStoreAction.Store, RenderBufferStoreAction.DontCare }, setup.colorStoreActions);
             NAssert.AreEqual(RenderBufferLoadAction.DontCare, setup.depthLoadAction);
-            NAssert.AreEqual(RenderBufferStoreAction.Resolve, setup.depthStoreAction);
+            NAssert.AreEqual(RenderBufferStoreAction.DontCare, setup.depthStoreAction);
             NAssert.AreEqual(0, setup.mipLevel);
             NAssert.AreEqual(CubemapFace.Unknown, setup.cubemapFace);
             foreach (RenderBuffer color in colors)
@@ -574,6 +574,21 @@ namespace DerudTests.GraphicsApi
             ArgumentException error = NAssert.Throws<ArgumentException>(() => Graphics.SetRenderTarget(setup));
             StringAssert.Contains(fails, error.Message);
             NAssert.IsNull(RenderTexture.active, "nothing reached the engine");
+        }
+
+        // The named values are the engine's: a store action that lets the contents go is 1, and
+        // SetRenderTarget takes it by name.
+        [Test]
+        public void TheDontCareStoreActionIsTheEnginesOneAndIsAccepted()
+        {
+            NAssert.AreEqual(0, (int)RenderBufferStoreAction.Store);
+            NAssert.AreEqual(1, (int)RenderBufferStoreAction.DontCare);
+            RenderTexture target = NewCreatedTarget();
+            RenderTexture.active = null;
+            Graphics.SetRenderTarget(new RenderTargetSetup(new[] { target.colorBuffer }, target.depthBuffer, 0, CubemapFace.Unknown,
+                                                           new[] { RenderBufferLoadAction.DontCare }, new[] { RenderBufferStoreAction.DontCare },
+                                                           RenderBufferLoadAction.DontCare, RenderBufferStoreAction.DontCare));
+            NAssert.AreEqual(target, RenderTexture.active);
         }
 
         [Test]

@@ -170,7 +170,7 @@ namespace DerudTests.TextureApi
                 buffer = new RenderBuffer();
             NAssert.AreEqual(RenderBufferLoadAction.Load, buffer.loadAction);
             buffer.SetLoadAction((int)RenderBufferLoadAction.DontCare);
-            buffer.SetStoreAction((int)RenderBufferStoreAction.Resolve);
+            buffer.SetStoreAction((int)RenderBufferStoreAction.DontCare);
             NAssert.AreEqual(RenderBufferLoadAction.Load, buffer.loadAction);
             NAssert.AreEqual(RenderBufferStoreAction.Store, buffer.storeAction);
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -497,6 +498,54 @@ TEST_F(ComputeLlvmpipeTest, AKernelWritesTwiceItsIndexIntoABufferThatIsReadBack)
         EXPECT_EQ(i * 2, values[i]) << i;
     EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
     device->DestroyComputeBuffer(buffer);
+    device->DestroyComputeProgram(program);
+}
+
+// An append kernel: each invocation takes a slot from the buffer's hidden counter.
+const char* const kAppendKernel = R"(#version 310 es
+layout(local_size_x = 8) in;
+layout(std430, binding = 3) buffer Appended { uint items[]; };
+layout(binding = 1, offset = 4) uniform atomic_uint Appended_counter;
+void main() { items[atomicCounterIncrement(Appended_counter) % 64u] = gl_GlobalInvocationID.x + 1u; }
+)";
+
+// The kernel's reflection gives the buffer its hidden counter, so a dispatch binds it and the
+// count can be copied out afterwards.
+TEST_F(ComputeLlvmpipeTest, AnAppendKernelsBufferCarriesItsCounterAndItsCountCanBeCopied)
+{
+    ComputeProgramHandle program = Compile(kAppendKernel);
+    ASSERT_TRUE(program.IsValid());
+    ComputeShaderKernel kernel;
+    std::vector<ComputeShaderCB> cbs;
+    std::vector<ComputeShaderParam> loose;
+    device->ResolveComputeProgramResources(program, kernel, cbs, loose, false);
+    ASSERT_EQ(1u, kernel.outBuffers.size());
+    EXPECT_EQ(InternShaderPropertyName("Appended"), kernel.outBuffers[0].name);
+    EXPECT_EQ(3, kernel.outBuffers[0].bindPoint);
+    EXPECT_EQ(1, kernel.outBuffers[0].counter.bindpoint) << "the counter buffer's binding";
+    EXPECT_EQ(4, kernel.outBuffers[0].counter.offset) << "the counter's offset";
+
+    const ComputeBufferID buffer = GfxDevice::CreateComputeBufferID(), count = GfxDevice::CreateComputeBufferID();
+    device->CreateComputeBuffer(buffer, 64, 4, 0);
+    device->CreateComputeBuffer(count, 4, 4, kComputeBufferIndirectArgs);
+    const uint32_t binding = static_cast<uint32_t>(kernel.outBuffers[0].bindPoint);
+    device->UpdateComputeResources(0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, 1, &buffer, nullptr,
+                                   nullptr, &binding, &kernel.outBuffers[0].counter);
+    device->DispatchComputeProgram(program, 5, 1, 1);
+    device->CopyComputeBufferCount(buffer, count, 0);
+    uint32_t counted = 0;
+    device->GetComputeBufferData(count, &counted, sizeof(counted));
+    EXPECT_EQ(40u, counted);
+    std::vector<uint32_t> items(64, 0);
+    device->GetComputeBufferData(buffer, items.data(), items.size() * 4);
+    std::vector<uint32_t> taken(items.begin(), items.begin() + 40);
+    std::sort(taken.begin(), taken.end());
+    for (uint32_t i = 0; i < 40; ++i)
+        EXPECT_EQ(i + 1, taken[i]) << "every invocation appended once";
+    EXPECT_EQ(0u, items[40]);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
+    device->DestroyComputeBuffer(buffer);
+    device->DestroyComputeBuffer(count);
     device->DestroyComputeProgram(program);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
@@ -605,10 +606,6 @@ TEST(GLESDeviceInitTest, InitRefusesWhatTheDriverCannotCarry)
     };
     const Case cases[] = {
         {"no context answers", [](RecordingGL& r) { r.m_Strings.erase(GL_VERSION); }, "the driver reports no version"},
-        {"an OpenGL ES 2 driver", [](RecordingGL& r) {
-             r.SetString(GL_VERSION, "OpenGL ES 2.0 Recording");
-             r.SetInteger(GL_MAJOR_VERSION, 2);
-         }, "OpenGL ES 3.0 is required"},
         {"an incomplete headless framebuffer", [](RecordingGL& r) { r.SetFramebufferStatus(GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT); },
          "the headless framebuffer is incomplete"},
     };
@@ -628,6 +625,26 @@ TEST(GLESDeviceInitTest, InitRefusesWhatTheDriverCannotCarry)
         gles::SetProcAddressLookup(nullptr);
         GetGraphicsCaps().Reset();
     }
+}
+
+// A driver below the version asked for still gets its device; the caps then say what fell
+// short, which the start-up reports as its own refusal.
+TEST(GLESDeviceInitTest, AnOldDriverGetsADeviceWhoseCapsSayWhatIsMissing)
+{
+    GetGraphicsCaps().Reset();
+    RecordingGL rec;
+    rec.SetString(GL_VERSION, "OpenGL ES 2.0 Recording");
+    rec.SetInteger(GL_MAJOR_VERSION, 2);
+    gles::SetProcAddressLookup(&RecordingGL::Lookup);
+    {
+        ScopedLogCapture capture;
+        GfxDeviceGLES device;
+        EXPECT_TRUE(device.Init(kGfxLevelES3));
+        EXPECT_FALSE(capture.Contains("OpenGL ES device not created"));
+        EXPECT_NE(std::string::npos, GetGraphicsCaps().CheckGPUSupported(device.GetRenderer()).find("OpenGL ES 3.0 is required"));
+    }
+    gles::SetProcAddressLookup(nullptr);
+    GetGraphicsCaps().Reset();
 }
 
 // A shell whose contexts are two names: which one is current is logged among the GL calls.
@@ -791,6 +808,48 @@ TEST_F(FramebufferRecordingTest, APlaceholderColourAloneGivesADepthOnlyFramebuff
     device->DeallocRenderSurface(dummy);
 }
 
+// A store action of 1, whether asked for in the setup or left on the surface by a discard of the
+// pending target, drops those contents when the target is left; 0 keeps them.
+TEST_F(FramebufferRecordingTest, StoreActionOneInvalidatesWhenTheTargetIsLeft)
+{
+    GetGraphicsCaps().gles.hasInvalidateFramebuffer = true;
+    EXPECT_EQ(0, fb().GetSamplesCount());
+    const struct
+    {
+        uint8_t colorStore, depthStore;
+        bool discardColor;
+        const char* attachments;  // nullptr: nothing invalidated
+    } cases[] = {{0, 0, false, nullptr}, {1, 0, false, "1 ptr"}, {0, 1, false, "2 ptr"}, {1, 1, false, "3 ptr"}, {0, 0, true, "1 ptr"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.colorStore) + "/" + std::to_string(c.depthStore) + (c.discardColor ? " discard" : ""));
+        RenderSurfaceHandle color = Color(32, 32);
+        RenderSurfaceHandle depth = Depth(32, 32);
+        GfxRenderTargetSetup s = Setup(color, depth);
+        s.colorStoreAction[0] = c.colorStore;
+        s.depthStoreAction = c.depthStore;
+        device->SetRenderTargets(s);
+        fb().Prepare();
+        if (c.discardColor)
+        {
+            device->DiscardContents(color);
+            EXPECT_EQ(1, color.object->storeAction);
+        }
+        rec.ClearCalls();
+        device->SetRenderTargets(Setup(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()));
+        fb().Prepare();
+        const auto calls = rec.CallsNamed("glInvalidateFramebuffer");
+        if (!c.attachments)
+        {
+            EXPECT_TRUE(calls.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ(std::to_string(GL_FRAMEBUFFER) + " " + c.attachments, calls[0].args);
+        EXPECT_EQ(0, color.object->storeAction) << "the request applies once";
+    }
+}
+
 TEST_F(FramebufferRecordingTest, DestroyingThePendingTargetWarnsOnceAndFallsBackToTheDefault)
 {
     RenderSurfaceHandle c = Color(32, 32);
@@ -804,6 +863,7 @@ TEST_F(FramebufferRecordingTest, DestroyingThePendingTargetWarnsOnceAndFallsBack
     ASSERT_EQ(1u, capture.Lines().size());
     EXPECT_NE(std::string::npos,
               capture.Lines()[0].find("RenderTexture warning: Destroying active render texture. Switching to main context."));
+    EXPECT_EQ(LogType_Error, capture.Entries()[0].type) << "a target destroyed while in use is a fault of the caller";
     EXPECT_EQ(device->GetDefaultFramebuffer(), fb().GetPendingFramebufferName());
     EXPECT_EQ(cached - 1, fb().GetCacheSize());
     EXPECT_EQ(1u, rec.Count("glDeleteFramebuffers"));
@@ -1626,6 +1686,47 @@ TEST_F(GLESDeviceDrawStateTest, AllRangesOfOneCallDrawWithTheFirstRangesBaseVert
     EXPECT_EQ(std::string::npos, pointers[0].args.find("null"));  // moved by 5 vertices
     EXPECT_EQ(2u, rec.Count("glDrawElements"));
     EXPECT_EQ(0u, rec.Count("glEnable"));  // OpenGL ES sizes points without GL_PROGRAM_POINT_SIZE
+}
+
+// A colour reaches the program normalized whatever its byte format; a texture coordinate
+// in signed bytes stays as it is, a normal in four unsigned bytes is normalized like a colour.
+TEST_F(GLESDeviceDrawStateTest, TheColourIsNormalizedWhateverItsFormat)
+{
+    MakeMatrixProgram();
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+    channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+    channels.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+    UseProgram();
+    GfxBuffer* ib = MakeBuffer(true);
+    GfxBuffer* vertices = MakeBuffer(false);
+    const struct
+    {
+        VertexChannelFormat colorFormat;
+        const char* color;  // the colour's glVertexAttribPointer arguments
+    } cases[] = {{kChannelFormatByte, "1 4 5120 1 24 ptr"}, {kChannelFormatColor, "1 4 5121 1 24 ptr"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.color);
+        VertexChannelsInfo info;
+        info.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        info.channels[kShaderChannelColor] = ChannelInfo{0, 12, uint8_t(c.colorFormat), 4};
+        info.channels[kShaderChannelNormal] = ChannelInfo{0, 16, kChannelFormatColor, 4};
+        info.channels[kShaderChannelTexCoord0] = ChannelInfo{0, 20, kChannelFormatByte, 2};
+        VertexStreamSource stream{vertices, 24};
+        DrawBuffersRange range;
+        range.indexCount = 3;
+        range.vertexCount = 3;
+        rec.ClearCalls();
+        device->DrawBuffers(ib, &stream, 1, &range, 1, device->GetVertexDeclaration(info), channels);
+        std::map<std::string, std::string> byLocation;
+        for (const RecordingGL::Call& call : rec.CallsNamed("glVertexAttribPointer"))
+            byLocation[call.args.substr(0, call.args.find(' '))] = call.args;
+        EXPECT_EQ(c.color, byLocation["1"]);
+        if (&c != &cases[0])
+            continue;  // the other attributes are unchanged, so not set again
+        EXPECT_EQ("2 4 5121 1 24 ptr", byLocation["2"]);
+        EXPECT_EQ("3 2 5120 0 24 ptr", byLocation["3"]);
+    }
 }
 
 // Where the device has the stages: the geometry and tessellation blocks are compiled with the
