@@ -106,10 +106,11 @@ public:
     Derud::Cloth* GetCloth() const { return m_Cloth; }
     // Skins the mesh on the CPU into the renderer's CPU output and hands positions, normals and
     // tangents (null when the mesh lacks them) with the stride to the cloth through IPhysics;
-    // readBack asks the cloth to write its particles back at once. False without a cloth or
-    // nothing to skin.
-    bool ReadSkinningDataForCloth(bool readBack);
-    // After the cached mesh changed: the cloth sees the new mesh (and rebuilds) at once.
+    // readBack asks the cloth to write its particles back at once; flags are PrepareSkinCommon's
+    // (kSkinToCPUOutput at least). False without a cloth or nothing to skin.
+    bool ReadSkinningDataForCloth(bool readBack, int flags);
+    // After the cached mesh changed: the cloth sees the new mesh (and rebuilds) at once. The
+    // output buffer is left as it is: the next frame's skinning sizes it for what it draws.
     void UpdateClothData();
     // Uploads the CPU output of each renderer (after the cloths wrote it) into its buffer.
     static void UploadCloths(const dynamic_array<SkinnedMeshRenderer*>& renderers);
