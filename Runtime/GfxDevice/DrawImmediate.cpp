@@ -72,7 +72,7 @@ MeshVertexFormat* DrawImmediate::GetFormat()
         // The drawer's own format: its declarations come from the device that draws (the real
         // one, also when a recording client is current) and go with the drawer, so none outlives
         // the device that made it.
-        m_Format = std::make_unique<MeshVertexFormat>(0, info, true);
+        m_Format = std::make_unique<MeshVertexFormat>(1, info, true);
     }
     return m_Format.get();
 }

@@ -56,6 +56,8 @@ public:
 
     bool IsOpen() const { return m_Write != nullptr; }
     const ChannelAssigns& GetDefaultChannels() const { return m_DefaultChannels; }
+    // The drawer's own vertex format, made on first use.
+    MeshVertexFormat* GetFormat();
 
 private:
     struct ImmediateVertex
@@ -71,7 +73,6 @@ private:
     void Flush();
     void FlushOwnBuffer();
     GfxBuffer* GetQuadIndexBuffer();
-    MeshVertexFormat* GetFormat();
     VertexDeclaration* GetDeclaration();
 
     GfxDevice& m_Device;

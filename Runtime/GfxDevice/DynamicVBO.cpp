@@ -76,6 +76,7 @@ void DynamicVBO::SwapBuffers(uint32_t)
 
 uint16_t* DynamicVBO::TranslateQuadIndexBufferToTriangleList(uint16_t* destination, const uint16_t* quadIndices, uint32_t count)
 {
+    uint16_t* out = destination;
     const uint32_t quads = count / 4;
     for (uint32_t k = 0; k < quads; ++k)
     {
@@ -94,12 +95,12 @@ uint16_t* DynamicVBO::TranslateQuadIndexBufferToTriangleList(uint16_t* destinati
             c = static_cast<uint16_t>(a + 2);
             d = static_cast<uint16_t>(a + 3);
         }
-        *destination++ = a;
-        *destination++ = b;
-        *destination++ = c;
-        *destination++ = a;
-        *destination++ = c;
-        *destination++ = d;
+        *out++ = a;
+        *out++ = b;
+        *out++ = c;
+        *out++ = a;
+        *out++ = c;
+        *out++ = d;
     }
     return destination;
 }

@@ -70,7 +70,7 @@ public:
     static uint32_t GetFrameIndex() { return s_FrameIndex; }
 
     // Quad k with corners a, b, c, d (quadIndices, or 4k .. 4k + 3 when null) becomes a, b, c,
-    // a, c, d; count is rounded down to whole quads. Returns the end of the written indices.
+    // a, c, d; count is rounded down to whole quads. Returns destination.
     static uint16_t* TranslateQuadIndexBufferToTriangleList(uint16_t* destination, const uint16_t* quadIndices, uint32_t count);
 
 protected:

@@ -441,6 +441,35 @@ TEST_F(ClothTest, AnotherMeshRebuildsTheClothAtTheNextSkinningWithFreshCoefficie
         EXPECT_EQ(c.maxDistance, Derud::Cloth::kUnlimited) << "the old mesh's are gone";
 }
 
+// A mesh change hands the new mesh's skin to the cloth at once, but leaves the output buffer to
+// the next frame's skinning: the refresh neither makes nor resizes it.
+TEST_F(ClothTest, AnotherMeshReachesTheClothWithoutTouchingTheOutputBuffer)
+{
+    RecordingGfxDevice device;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    {
+        Derud::Cloth& cloth = Flag(4);
+        SkinnedMeshRenderer& renderer = *cloth.GetGameObject().QueryComponent<SkinnedMeshRenderer>();
+        EXPECT_EQ(kMemDynamicArray, renderer.GetCPUOutput().get_label());
+        Frame(0.02);
+        GfxBuffer* buffer = renderer.GetOutputBuffer();
+        ASSERT_NE(nullptr, buffer);
+        const size_t before = renderer.GetCPUOutput().size();
+        device.ClearCalls();
+        renderer.SetMesh(&FlagMesh(5, 0.1f));
+        for (const RecordingGfxDevice::Call& call : device.GetCalls())
+            EXPECT_TRUE(call.name != "UpdateBuffer" && call.name != "CreateBuffer" && call.name != "DeleteBuffer")
+                << call.name << " " << call.args;
+        EXPECT_EQ(buffer, renderer.GetOutputBuffer());
+        EXPECT_EQ(before / 16 * 25, renderer.GetCPUOutput().size()) << "the new mesh's skin";
+        EXPECT_EQ(25u, cloth.GetSDKCloth()->getNbParticles());
+        DestroyObjectHighLevel(&cloth.GetGameObject());
+        m_Made.clear();
+    }
+    SetGfxDevice(previous);
+}
+
 TEST_F(ClothTest, SeparationConstraintsNeedADistanceAndANormalBuffer)
 {
     Derud::Cloth& cloth = Flag(4);

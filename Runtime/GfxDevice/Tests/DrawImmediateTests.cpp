@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
 
 namespace
 {
@@ -87,6 +88,15 @@ TEST_F(DrawImmediateTest, VerticesCarryTheCurrentAttributesInTheStreamLayout)
     for (int f = 0; f < kFloatsPerVertex; ++f)
         EXPECT_EQ(expected[f], v[3 * kFloatsPerVertex + f]) << "float " << f;
     EXPECT_EQ(kPrimitiveTriangles, Drawn()[0].topology) << "quads through the quad indices";
+}
+
+TEST_F(DrawImmediateTest, TheDrawersOwnFormatCarriesSerialNumberOne)
+{
+    DrawImmediate draw(m_Device);
+    MeshVertexFormat* format = draw.GetFormat();
+    ASSERT_NE(nullptr, format);
+    EXPECT_EQ(1u, format->GetSerialNumber());
+    EXPECT_EQ(format, draw.GetFormat()) << "made once";
 }
 
 // The device's own Immediate* slots reach its drawer: a debugging box on the null device lands in

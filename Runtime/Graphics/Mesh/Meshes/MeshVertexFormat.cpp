@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/VertexData/VertexData.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/RuntimeStatic.h"
 
 const char* const kTooManyVertexStreamsMessage =
     "A draw needs more than four vertex streams; the channels beyond the fourth stream are not bound";
@@ -124,12 +125,14 @@ void MeshVertexFormatManager::ClearDeclarationCaches()
         entry.second.ClearDeclarationCache();
 }
 
-MeshVertexFormatManager& GetMeshVertexFormatManager()
-{
-    // Made on first use and kept to process exit; formats are never removed before that.
-    static MeshVertexFormatManager* manager = new MeshVertexFormatManager();
-    return *manager;
-}
+// Made at run-time initialisation (or by an earlier first use) and destroyed, with every format
+// of the map, at run-time clean-up; formats are never removed before that.
+static RuntimeStatic<MeshVertexFormatManager> s_MeshVertexFormatManager(kMemDefault, kDefaultMemoryAlignment, "Managers",
+                                                                         "MeshVertexFormatManager");
+
+MeshVertexFormatManager& GetMeshVertexFormatManager() { return s_MeshVertexFormatManager.EnsureInitialized(); }
+
+RuntimeStatic<MeshVertexFormatManager>& GetMeshVertexFormatManagerStatic() { return s_MeshVertexFormatManager; }
 
 void AddDefaultStreamsToMeshBuffers(GfxDevice& device, MeshBuffers& buffers, uint32_t vertexCount, uint32_t wanted,
                                     uint32_t available)

@@ -63,6 +63,9 @@ private:
 };
 
 MeshVertexFormatManager& GetMeshVertexFormatManager();
+template<typename T> class RuntimeStatic;
+// The run-time static that owns the manager (its clean-up destroys every format).
+RuntimeStatic<MeshVertexFormatManager>& GetMeshVertexFormatManagerStatic();
 
 // Appends the device's constant streams (white colour; normal and tangent) for the channels in
 // wanted & ~available that the device supplies, in the order the declarations number them. Never

@@ -55,22 +55,22 @@ bool SkinnedMeshRenderer::CreateCachedAnimatorBinding()
 {
     ClearCachedAnimatorBinding();
     Mesh* mesh = m_CachedMesh;
-    IAnimation* animation = GetIAnimation();
-    if (mesh == nullptr || animation == nullptr || GetGameObjectPtr() == nullptr || gCalculateAnimatorSkinMatricesFunc == nullptr)
+    if (mesh == nullptr)
         return false;
-    Transform& own = *GetGameObject().QueryComponent<Transform>();
-    Derud::Component* animator = FindAnimator(own);
-    // An empty look-up answers whether the animator is optimised at all: below one that keeps
-    // its transforms a renderer without bones is simply not skinned, and nothing is reported.
-    if (animator == nullptr || !animation->PathHashesToIndices(*animator, nullptr, 0, nullptr))
-        return false;
+    // Reported whatever sits above: a mesh whose bone names do not pair with its bind poses
+    // cannot be bound to any skeleton.
     const dynamic_array<uint32_t>& hashes = mesh->GetBoneNameHashes();
     if (hashes.size() != mesh->GetBindposes().size())
     {
         ErrorStringObject("Bones do not match bindpose.", mesh->GetInstanceID());
         return false;
     }
-    if (hashes.empty())
+    IAnimation* animation = GetIAnimation();
+    if (animation == nullptr || GetGameObjectPtr() == nullptr || gCalculateAnimatorSkinMatricesFunc == nullptr)
+        return false;
+    Transform& own = *GetGameObject().QueryComponent<Transform>();
+    Derud::Component* animator = FindAnimator(own);
+    if (animator == nullptr || hashes.empty())
         return false;
     uint16_t root = 0;
     if (&animator->GetGameObject() != &GetGameObject())

@@ -93,7 +93,7 @@ bool FirstStreamSuitsGPUSkinning(const VertexData& vd)
 }  // namespace
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
-    : Super(kRendererSkinnedMesh, label, mode), m_Bones(label), m_BlendShapeWeights(label), m_CPUOutput(label),
+    : Super(kRendererSkinnedMesh, label, mode), m_Bones(label), m_BlendShapeWeights(label), m_CPUOutput(kMemDynamicArray),
       m_UserNode(this), m_ActiveNode(this)
 {
 }
@@ -264,15 +264,15 @@ void SkinnedMeshRenderer::SetCloth(Derud::Cloth* cloth)
 void SkinnedMeshRenderer::UpdateClothData()
 {
     if (m_Cloth)
-        ReadSkinningDataForCloth(true);
+        ReadSkinningDataForCloth(true, kSkinNoOutputBuffer | kSkinToCPUOutput);
 }
 
-bool SkinnedMeshRenderer::ReadSkinningDataForCloth(bool readBack)
+bool SkinnedMeshRenderer::ReadSkinningDataForCloth(bool readBack, int flags)
 {
     IPhysics* physics = GetIPhysics();
     if (!m_Cloth || !physics)
         return false;
-    SkinMeshInfo* task = PrepareSkinCommon(kSkinToCPUOutput, nullptr);
+    SkinMeshInfo* task = PrepareSkinCommon(flags, nullptr);
     if (!task)
         return false;
     if (task->boneCount == 0)
@@ -702,7 +702,7 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int updateType, dynamic_array<S
         for (SkinnedList::iterator it = gActiveSkinnedMeshes->begin(); it != gActiveSkinnedMeshes->end(); ++it)
         {
             SkinnedMeshRenderer& renderer = **it;
-            if (renderer.m_Cloth && renderer.ReadSkinningDataForCloth(false) && outRenderers)
+            if (renderer.m_Cloth && renderer.ReadSkinningDataForCloth(false, kSkinToCPUOutput) && outRenderers)
                 outRenderers->push_back(&renderer);
         }
         return;

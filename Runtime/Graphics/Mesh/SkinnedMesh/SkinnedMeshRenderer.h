@@ -28,8 +28,9 @@ class Cloth;
 // Where the device skins on the GPU and the player setting gpuSkinning is on, renderers without
 // active blend shapes are skinned by the device (SkinOnGPU) into a stream-out buffer instead.
 //
-// This build has no animation module (bone poses come from the bone transforms only): a renderer
-// without bone transforms draws its mesh unskinned.
+// A renderer without bone transforms (optimised away below an animator) takes its bone poses
+// from the animator's skeleton through the animation module, bound by the mesh's bone name
+// hashes; without such an animator it draws its mesh unskinned.
 //
 // A renderer linked to a cloth (SetCloth) is skinned on the CPU, late in the frame, by the cloth
 // step (update type 0): its skinned vertices go to the cloth through IPhysics, the cloth writes
@@ -95,8 +96,9 @@ public:
 
     bool IsInActiveList() const { return m_ActiveNode.IsInList(); }
     static int GetActiveCount();
-    // Skins every active renderer of the update type (1: without cloth; 0, cloth, finds none
-    // here) and schedules one geometry-job batch for all of them.
+    // Skins every active renderer of the update type. 1: those without cloth, with one
+    // geometry-job batch for all of them. 0: those with cloth, each at once into its CPU output
+    // for its cloth to read, listed in outRenderers (when given) for UploadCloths.
     static void UpdateAllSkinnedMeshes(int updateType, dynamic_array<SkinnedMeshRenderer*>* outRenderers);
 
     // ---- cloth ----
@@ -106,10 +108,11 @@ public:
     Derud::Cloth* GetCloth() const { return m_Cloth; }
     // Skins the mesh on the CPU into the renderer's CPU output and hands positions, normals and
     // tangents (null when the mesh lacks them) with the stride to the cloth through IPhysics;
-    // readBack asks the cloth to write its particles back at once. False without a cloth or
-    // nothing to skin.
-    bool ReadSkinningDataForCloth(bool readBack);
-    // After the cached mesh changed: the cloth sees the new mesh (and rebuilds) at once.
+    // readBack asks the cloth to write its particles back at once; flags are PrepareSkinCommon's
+    // (kSkinToCPUOutput at least). False without a cloth or nothing to skin.
+    bool ReadSkinningDataForCloth(bool readBack, int flags);
+    // After the cached mesh changed: the cloth sees the new mesh (and rebuilds) at once. The
+    // output buffer is left as it is: the next frame's skinning sizes it for what it draws.
     void UpdateClothData();
     // Uploads the CPU output of each renderer (after the cloths wrote it) into its buffer.
     static void UploadCloths(const dynamic_array<SkinnedMeshRenderer*>& renderers);

@@ -42,10 +42,10 @@ TEST(DynamicVBOHandleTest, QuadTranslationWithAndWithoutIndices)
 {
     uint16_t out[12];
     const uint16_t quads[5] = {7, 8, 9, 10, 99};
-    EXPECT_EQ(out + 6, DynamicVBO::TranslateQuadIndexBufferToTriangleList(out, quads, 5));
+    EXPECT_EQ(out, DynamicVBO::TranslateQuadIndexBufferToTriangleList(out, quads, 5));
     const uint16_t expected[6] = {7, 8, 9, 7, 9, 10};
     EXPECT_EQ(0, std::memcmp(expected, out, sizeof(expected)));
-    DynamicVBO::TranslateQuadIndexBufferToTriangleList(out, nullptr, 8);
+    EXPECT_EQ(out, DynamicVBO::TranslateQuadIndexBufferToTriangleList(out, nullptr, 8));
     const uint16_t implicit[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
     EXPECT_EQ(0, std::memcmp(implicit, out, sizeof(implicit)));
 }

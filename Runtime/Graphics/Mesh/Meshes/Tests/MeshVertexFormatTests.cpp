@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/Mesh/Meshes/Tests/MeshTestDevice.h"
 #include "Runtime/Graphics/Mesh/VertexData/VertexData.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Misc/RuntimeStatic.h"
 
 namespace
 {
@@ -38,6 +39,32 @@ TEST(MeshVertexFormatTest, ManagerSharesOneFormatPerLayoutWithRisingSerialNumber
     MeshVertexFormat* d = GetMeshVertexFormatManager().GetMeshVertexFormat(second);
     EXPECT_EQ(c->GetSerialNumber() + 1, d->GetSerialNumber());
     EXPECT_EQ(3, c->GetUsedStreamCount());
+}
+
+// The manager belongs to the run-time initialise-and-cleanup walk: made at start-up under the
+// default label, and its clean-up destroys the map, so a manager made afterwards starts again at
+// serial number 1.
+TEST(MeshVertexFormatTest, ManagerIsARuntimeStaticWhoseCleanupDestroysItsFormats)
+{
+    RuntimeStatic<MeshVertexFormatManager>& owner = GetMeshVertexFormatManagerStatic();
+    EXPECT_STREQ("Managers", owner.GetAreaName());
+    EXPECT_STREQ("MeshVertexFormatManager", owner.GetObjectName());
+    EXPECT_EQ(kMemDefault, owner.GetLabel());
+
+    const RuntimeInitializeAndCleanupTable& table = GetRuntimeInitializeAndCleanupTable();
+    const OrderedCallback* entry = nullptr;
+    for (int i = 0; i < table.GetCount(); ++i)
+        if (table.GetEntry(i).userData == &owner)
+            entry = &table.GetEntry(i);
+    ASSERT_NE(nullptr, entry) << "registered with the run-time walk";
+    EXPECT_NE(nullptr, entry->initialize) << "made at start-up";
+    ASSERT_NE(nullptr, entry->cleanup);
+
+    GetMeshVertexFormatManager().GetDefault(0x0B);
+    ASSERT_TRUE(owner.IsInitialized());
+    entry->cleanup(entry->userData);
+    EXPECT_FALSE(owner.IsInitialized());
+    EXPECT_EQ(1u, GetMeshVertexFormatManager().GetDefault(0x0B)->GetSerialNumber());
 }
 
 TEST(MeshVertexFormatTest, TexCoord1BorrowsTexCoordAndMissingColourGetsAConstantStream)

@@ -237,3 +237,23 @@ TEST_F(SkinnedOptimisedGoldenTest, ARendererWithoutBonesBindsOnlyToAnOptimisedAn
     ASSERT_EQ(1u, log.GetLines().size());
     EXPECT_NE(std::string::npos, log.GetLines()[0].find("Bones do not match bindpose."));
 }
+
+// Bone names that do not pair with the bind poses are reported before any animator is looked
+// for: below an animator that keeps its transforms too, and with no animator at all.
+TEST_F(SkinnedOptimisedGoldenTest, BoneNamesThatDoNotPairWithTheBindPosesAreReportedUnderAnyAnimator)
+{
+    Derud::GameObject& puppet = MakeStrip();
+    SkinnedMeshRenderer& renderer = RendererOf(puppet);
+    renderer.SetBones(dynamic_array<PPtr<Transform>>());
+    const uint32_t one = AnimatorPathHash("Bone0");
+    renderer.GetMesh()->SetBoneNameHashes(&one, 1);
+    for (bool withAnimator : {true, false})
+    {
+        if (!withAnimator)
+            DestroyObjectHighLevel(puppet.QueryComponent<Animator>());
+        ScopedLogCapture log;
+        EXPECT_FALSE(renderer.CreateCachedAnimatorBinding());
+        ASSERT_EQ(1u, log.GetLines().size()) << "animator: " << withAnimator;
+        EXPECT_NE(std::string::npos, log.GetLines()[0].find("Bones do not match bindpose."));
+    }
+}
