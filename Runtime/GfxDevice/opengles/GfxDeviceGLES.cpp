@@ -865,12 +865,6 @@ void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* rs)
     m_Framebuffer->ReleaseFramebuffer(rs);
 }
 
-void GfxDeviceGLES::SetSurfaceFlags(RenderSurfaceHandle surf, uint32_t flags, uint32_t keepFlags)
-{
-    if (surf.IsValid())
-        surf->flags = (surf->flags & keepFlags) | (flags & ~keepFlags);
-}
-
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle src, RenderSurfaceHandle dst)
 {
     if (!src.IsValid() || !dst.IsValid() || !src->colorSurface || !dst->colorSurface)

@@ -1363,6 +1363,49 @@ TEST_F(FramebufferRecordingTest, ARenderTextureGetsTheSamplesTheDriverOffers)
     SetGfxDevice(nullptr);
 }
 
+// Only a render texture made with mipmaps gets them generated when it is left as the target,
+// whoever made it: a script's texture is marked as the script's, not as having mipmaps.
+TEST_F(FramebufferRecordingTest, OnlyRenderTexturesWithMipmapsGenerateThemWhenLeft)
+{
+    const struct
+    {
+        const char* name;
+        bool mipMap, fromScript;
+        size_t generated;
+    } cases[] = {
+        {"script, no mipmaps", false, true, 0},
+        {"engine, no mipmaps", false, false, 0},
+        {"script, mipmaps", true, true, 1},
+        {"engine, mipmaps", true, false, 1},
+    };
+    SetGfxDevice(device.get());
+    {
+        ScopedObjectModel::Options options;
+        options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+        ScopedObjectModel model(options);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            RenderTexture* rt = CreateObjectFromCode<RenderTexture>(kDefaultAwakeFromLoad);
+            rt->SetWidth(32);
+            rt->SetHeight(32);
+            rt->SetMipMap(c.mipMap);
+            rt->SetGenerateMips(true);
+            rt->SetCreatedFromScript(c.fromScript);
+            ASSERT_TRUE(rt->Create());
+            EXPECT_EQ(c.fromScript, rt->GetCreatedFromScript());
+            rec.ClearCalls();
+            ASSERT_TRUE(RenderTexture::SetActive(rt));
+            device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+            ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+            device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+            EXPECT_EQ(c.generated, rec.Count("glGenerateMipmap"));
+            DestroySingleObject(rt);
+        }
+    }
+    SetGfxDevice(nullptr);
+}
+
 TEST_F(FramebufferRecordingTest, FramesArePresentedRightAfterDrawingAndThePlayerAsksTheDevice)
 {
     EXPECT_EQ(kPresentAfterDraw, device->GetPresentMode());
