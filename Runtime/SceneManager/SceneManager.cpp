@@ -271,6 +271,10 @@ void RuntimeSceneManager::UnloadAllScenesWithoutDestroyingGameObjects()
 
 void RuntimeSceneManager::MergeScenes(DerudScene& source, DerudScene& destination)
 {
+    // Each root would be unlinked and appended to the same list again, for ever; and the scene
+    // would then be unloaded with the roots it was to keep.
+    if (&source == &destination)
+        return;
     DerudScene::RootList& roots = source.GetRoots();
     while (!roots.empty())
     {
