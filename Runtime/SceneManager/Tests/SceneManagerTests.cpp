@@ -37,6 +37,7 @@ TEST_F(SceneManagerTest, FindByNameIgnoresCaseAndComparesAWholeNameWhenTheQueryH
 {
     RuntimeSceneManager& manager = GetSceneManager();
     DerudScene* scene = manager.CreateScene();
+    EXPECT_FALSE(scene->GetGUID().IsValid()) << "a created scene has the all-zero identifier";
     scene->SetPath("Assets/Levels/Forest.derud");
     EXPECT_EQ(scene->GetName(), "Forest");
     EXPECT_EQ(manager.FindSceneByName("fOREST"), scene);
@@ -92,8 +93,9 @@ TEST_F(SceneManagerTest, AMissingSceneFileEndsDoneWithItsErrorInsteadOfHanging)
     RuntimeSceneManager& manager = GetSceneManager();
     DerudScene* scene = nullptr;
     LoadSceneOperation* operation =
-        manager.LoadSceneAsync("missing", "no-such-level", "", 3, RuntimeSceneManager::kLoadAdditive, false, scene);
+        manager.LoadSceneAsync("missing", "no-such-level", "", DerudGUID(1, 2, 3, 4), 3, RuntimeSceneManager::kLoadAdditive, false, scene);
     EXPECT_EQ(scene->GetLoadingState(), DerudScene::kLoading);
+    EXPECT_EQ(DerudGUID(1, 2, 3, 4), scene->GetGUID()) << "a load keeps the identifier it was given";
     // Until done; the deadline only turns a hang into a failure, however slow the machine.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!operation->IsDone() && std::chrono::steady_clock::now() < deadline)
