@@ -301,8 +301,9 @@ private:
     void CreateMasterContext();
     bool CreateHeadlessFramebuffer();
     static bool Refuse(const std::string& reason);
-    // Checks sizes and data against every level and face, then allocates and uploads.
-    void UploadTexture(TextureID texture, TextureDimension dim, const uint8_t* srcData, int srcSize, int faceDataSize, int width,
+    // Checks sizes and data against every level and face, then allocates and uploads. False (logged)
+    // when refused: the texture is left as it was, and its memory is not counted anew.
+    bool UploadTexture(TextureID texture, TextureDimension dim, const uint8_t* srcData, int srcSize, int faceDataSize, int width,
                        int height, int depth, TextureFormat format, int mipCount, TextureColorSpace colorSpace);
 
     ApiGLES m_Api;

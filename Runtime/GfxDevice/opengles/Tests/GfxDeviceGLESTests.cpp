@@ -493,19 +493,30 @@ TEST_F(GLESDeviceRecordingTest, UploadsWhoseDataCannotHoldEveryFaceAndLevelAreRe
     caps.supportsTextureFormat[kTexFormatRGBA32] = true;
     std::vector<uint8_t> data(6 * 64);  // six 4 x 4 RGBA32 faces
     const TextureID id = GfxDevice::CreateTextureID();
+    const int64_t memoryBefore = device->GetTextureMemory();
     {
         ScopedLogCapture capture;
-        // Faces spaced closer than a face's levels would overlap; one byte short; four slices of 64 in 192.
+        // Faces spaced closer than a face's levels would overlap; one byte short; four slices of 64 in 192;
+        // a 2D level of 64 in 63.
         device->UploadTextureCube(id, data.data(), static_cast<int>(data.size()), 32, 4, kTexFormatRGBA32, 1, 0, kTexColorSpaceLinear);
         device->UploadTextureCube(id, data.data(), static_cast<int>(data.size()) - 1, 64, 4, kTexFormatRGBA32, 1, 0,
                                   kTexColorSpaceLinear);
         device->UploadTexture3D(id, data.data(), 192, 4, 4, 4, kTexFormatRGBA32, 1, 0);
-        EXPECT_EQ(3u, capture.Lines().size());
+        device->UploadTexture2D(id, kTexDim2D, data.data(), 63, 4, 4, kTexFormatRGBA32, 1, 0, 0, kTexColorSpaceLinear);
+        EXPECT_EQ(4u, capture.Lines().size());
     }
     EXPECT_EQ(0u, TextureIdMap::QueryNativeTexture(id));
     EXPECT_EQ(0u, rec.Count("glGenTextures"));
+    EXPECT_EQ(memoryBefore, device->GetTextureMemory()) << "refused uploads hold no texture memory";
     // The whole cube: six faces of level 0 in GL order.
     device->UploadTextureCube(id, data.data(), static_cast<int>(data.size()), 64, 4, kTexFormatRGBA32, 1, 0, kTexColorSpaceLinear);
+    EXPECT_EQ(memoryBefore + static_cast<int64_t>(data.size()), device->GetTextureMemory());
+    {
+        // A refused upload into a texture that has storage leaves what it holds counted.
+        ScopedLogCapture capture;
+        device->UploadTexture3D(id, data.data(), 192, 4, 4, 4, kTexFormatRGBA32, 1, 0);
+        EXPECT_EQ(memoryBefore + static_cast<int64_t>(data.size()), device->GetTextureMemory());
+    }
     std::vector<std::string> faces;
     for (const RecordingGL::Call& c : rec.GetCalls())
         if ((c.name == "glTexImage2D" || c.name == "glTexSubImage2D") && c.args.size() > 4 &&
