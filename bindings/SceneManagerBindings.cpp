@@ -116,7 +116,7 @@ ScriptingObject* SceneManager_CUSTOM_LoadSceneAsyncNameIndexInternal(ICallString
         return nullptr;
     DerudScene* scene = nullptr;
     const RuntimeSceneManager::LoadingMode mode = additive ? RuntimeSceneManager::kLoadAdditive : RuntimeSceneManager::kLoadSingle;
-    LoadSceneOperation* operation = GetSceneManager().LoadSceneAsync(info.path, info.levelPath, info.assetPath, info.buildIndex, mode,
+    LoadSceneOperation* operation = GetSceneManager().LoadSceneAsync(info.path, info.levelPath, info.assetPath, DerudGUID(), info.buildIndex, mode,
                                                                      mustCompleteNextFrame != 0, scene);
     if (buildIndex == -1 && scene != nullptr)
         scene->SetName(name);

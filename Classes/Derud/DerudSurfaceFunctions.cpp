@@ -44,13 +44,7 @@ RenderSurfaceGLES* NewRecord(bool color)
 {
     if (GfxDeviceGLES* device = GLESDevice())
         return gles::Surface(device->AllocRenderSurface(color));
-    constexpr size_t kSize = (sizeof(RenderSurfaceGLES) + 15) & ~size_t(15);
-    void* memory = std::aligned_alloc(16, kSize);
-    std::memset(memory, 0, kSize);
-    RenderSurfaceGLES* rs = static_cast<RenderSurfaceGLES*>(memory);
-    rs->samples = 1;
-    rs->colorSurface = color ? 1 : 0;
-    return rs;
+    return gles::Surface(GfxDevice::NewRenderSurfaceRecord(sizeof(RenderSurfaceGLES), color));
 }
 
 gles::RenderSurfaceDescGLES Desc(const DerudRenderingSurfaceDescriptor* d)
@@ -147,7 +141,7 @@ void DerudDestroyExternalSurface(RenderSurfaceBase* surface)
     if (GfxDeviceGLES* device = GLESDevice())
         device->DeallocRenderSurface(surface);
     else
-        std::free(surface);
+        GfxDevice::FreeRenderSurfaceRecord(surface);
 }
 
 void DerudRegisterFBO(RenderSurfaceBase* color, RenderSurfaceBase* depth, unsigned framebuffer)

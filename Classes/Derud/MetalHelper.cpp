@@ -52,13 +52,7 @@ RenderSurfaceMetal* NewRecord(bool color)
 {
     if (GfxDeviceMetal* device = RunningMetalDevice())
         return static_cast<RenderSurfaceMetal*>(device->AllocRenderSurface(color));
-    constexpr size_t kSize = (sizeof(RenderSurfaceMetal) + 15) & ~size_t(15);
-    void* memory = std::aligned_alloc(16, kSize);
-    std::memset(memory, 0, kSize);
-    RenderSurfaceMetal* rs = static_cast<RenderSurfaceMetal*>(memory);
-    rs->samples = 1;
-    rs->colorSurface = color ? 1 : 0;
-    return rs;
+    return static_cast<RenderSurfaceMetal*>(GfxDevice::NewRenderSurfaceRecord(sizeof(RenderSurfaceMetal), color));
 }
 
 // A placeholder record: the device's helper leaves a reused record's other fields as they were.
@@ -201,7 +195,7 @@ void DerudDestroyExternalSurfaceMTL(RenderSurfaceBase* surface)
         return;
     }
     metal::DestroyRenderSurface(static_cast<RenderSurfaceMetal*>(surface));
-    std::free(surface);
+    GfxDevice::FreeRenderSurfaceRecord(surface);
 }
 
 MTLTexture* DerudSurfaceTextureMTL(const RenderSurfaceBase* s) { return s ? static_cast<const RenderSurfaceMetal*>(s)->texture.get() : nullptr; }

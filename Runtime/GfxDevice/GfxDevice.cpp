@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/DrawImmediate.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -239,10 +240,10 @@ void GfxDevice::EndGeometryJobFrame()
 
 // ---- render surfaces ----
 
-RenderSurfaceBase* GfxDevice::AllocRenderSurface(bool colorSurface)
+RenderSurfaceBase* GfxDevice::NewRenderSurfaceRecord(size_t size, bool colorSurface)
 {
-    const size_t size = std::max(RenderSurfaceStructMemorySize(colorSurface), sizeof(RenderSurfaceBase));
-    void* memory = std::aligned_alloc(16, (size + 15) & ~size_t(15));
+    size = std::max(size, sizeof(RenderSurfaceBase));
+    void* memory = DERUD_MALLOC_ALIGNED(kMemGfxDevice, size, 16);
     std::memset(memory, 0, size);
     RenderSurfaceBase* rs = static_cast<RenderSurfaceBase*>(memory);
     rs->samples = 1;
@@ -250,9 +251,19 @@ RenderSurfaceBase* GfxDevice::AllocRenderSurface(bool colorSurface)
     return rs;
 }
 
+void GfxDevice::FreeRenderSurfaceRecord(RenderSurfaceBase* rs)
+{
+    DERUD_FREE(kMemGfxDevice, rs);
+}
+
+RenderSurfaceBase* GfxDevice::AllocRenderSurface(bool colorSurface)
+{
+    return NewRenderSurfaceRecord(RenderSurfaceStructMemorySize(colorSurface), colorSurface);
+}
+
 void GfxDevice::DeallocRenderSurface(RenderSurfaceBase* rs)
 {
-    std::free(rs);
+    FreeRenderSurfaceRecord(rs);
 }
 
 RenderSurfaceHandle GfxDevice::CreateRenderColorSurface(TextureID id, int width, int height, int samples, int depth,

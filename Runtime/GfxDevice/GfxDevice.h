@@ -220,6 +220,12 @@ public:
     virtual size_t RenderSurfaceStructMemorySize(bool colorSurface) = 0;
     virtual RenderSurfaceBase* AllocRenderSurface(bool colorSurface);
     virtual void DeallocRenderSurface(RenderSurfaceBase* rs);
+    // The block behind a surface record: `size` bytes (at least the base record) zeroed, 16-byte
+    // aligned, counted under the graphics device's memory label, with one sample and the colour
+    // flag set. The shell makes its records with it too before a device exists, so that either
+    // kind is freed alike (FreeRenderSurfaceRecord, which DeallocRenderSurface uses). Any thread.
+    static RenderSurfaceBase* NewRenderSurfaceRecord(size_t size, bool colorSurface);
+    static void FreeRenderSurfaceRecord(RenderSurfaceBase* rs);
     virtual bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* rs, RenderTextureFormat format) = 0;
     virtual bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* rs, DepthBufferFormat format) = 0;
     virtual void DestroyRenderSurfacePlatform(RenderSurfaceBase* rs) = 0;

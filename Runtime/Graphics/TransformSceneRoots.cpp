@@ -8,12 +8,19 @@
 // The members of the scene manager that the transform hierarchy reaches. Everything else of the
 // scene manager is in Runtime/SceneManager.
 
-DerudScene::DerudScene(int handle, const std::string& path, const std::string& assetPath, int buildIndex)
+DerudScene::DerudScene(int handle, const std::string& path, const std::string& assetPath, const DerudGUID& guid,
+                       int buildIndex)
     : m_Handle(handle)
     , m_AssetPath(assetPath)
     , m_BuildIndex(buildIndex)
 {
+    SetPathAndGUID(path, guid);
+}
+
+void DerudScene::SetPathAndGUID(const std::string& path, const DerudGUID& guid)
+{
     SetPath(path);
+    m_GUID = guid;
 }
 
 DerudScene::~DerudScene()

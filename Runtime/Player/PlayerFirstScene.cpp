@@ -32,10 +32,10 @@ LoadSceneOperation* PlayerStartFirstScene(bool async)
     if (async)
     {
         DerudScene* scene = nullptr;
-        return sceneManager.LoadSceneAsync(path, kFirstSceneName, kFirstSceneSharedAssets, 0,
+        return sceneManager.LoadSceneAsync(path, kFirstSceneName, kFirstSceneSharedAssets, DerudGUID(), 0,
                                            RuntimeSceneManager::kLoadFirstScene, false, scene);
     }
-    sceneManager.LoadScene(path, kFirstSceneName, kFirstSceneSharedAssets, 0, RuntimeSceneManager::kLoadFirstScene);
+    sceneManager.LoadScene(path, kFirstSceneName, kFirstSceneSharedAssets, DerudGUID(), 0, RuntimeSceneManager::kLoadFirstScene);
     return nullptr;
 }
 
@@ -51,6 +51,6 @@ bool PlayerLoadBuildSceneAsFirst(int index, std::string& scenePath)
     if (TimeManager* time = GetTimeManagerPtr())
         time->ResetTime(true);
     const std::string number = std::to_string(index);
-    sceneManager.LoadScene(scenePath, "level" + number, "sharedassets" + number + ".assets", index, RuntimeSceneManager::kLoadFirstScene);
+    sceneManager.LoadScene(scenePath, "level" + number, "sharedassets" + number + ".assets", DerudGUID(), index, RuntimeSceneManager::kLoadFirstScene);
     return true;
 }

@@ -128,7 +128,7 @@ void RuntimeSceneManager::DeleteScene(DerudScene* scene)
 
 DerudScene* RuntimeSceneManager::CreateScene()
 {
-    DerudScene* scene = DERUD_NEW(DerudScene, kMemSceneManager)(AllocateNextLowestInstanceID(), std::string(), std::string(), -1);
+    DerudScene* scene = DERUD_NEW(DerudScene, kMemSceneManager)(AllocateNextLowestInstanceID(), std::string(), std::string(), DerudGUID(), -1);
     m_Scenes.push_back(scene);
     m_Owned.insert(scene);
     scene->CreateLevelGameManagers();
@@ -142,10 +142,10 @@ void RuntimeSceneManager::PrepareNewBootstrapScene()
 }
 
 LoadSceneOperation* RuntimeSceneManager::LoadSceneAsync(const std::string& path, const std::string& levelPath,
-                                                        const std::string& assetPath, int buildIndex, LoadingMode mode,
-                                                        bool mustCompleteNextFrame, DerudScene*& outScene)
+                                                        const std::string& assetPath, const DerudGUID& guid, int buildIndex,
+                                                        LoadingMode mode, bool mustCompleteNextFrame, DerudScene*& outScene)
 {
-    DerudScene* scene = DERUD_NEW(DerudScene, kMemSceneManager)(AllocateNextLowestInstanceID(), path, assetPath, buildIndex);
+    DerudScene* scene = DERUD_NEW(DerudScene, kMemSceneManager)(AllocateNextLowestInstanceID(), path, assetPath, guid, buildIndex);
     m_Scenes.push_back(scene);
     m_Owned.insert(scene);
     outScene = scene;
@@ -165,10 +165,10 @@ LoadSceneOperation* RuntimeSceneManager::LoadSceneAsyncInto(DerudScene& scene, c
 }
 
 DerudScene* RuntimeSceneManager::LoadScene(const std::string& path, const std::string& levelPath, const std::string& assetPath,
-                                           int buildIndex, LoadingMode mode)
+                                           const DerudGUID& guid, int buildIndex, LoadingMode mode)
 {
     DerudScene* scene = nullptr;
-    LoadSceneOperation* operation = LoadSceneAsync(path, levelPath, assetPath, buildIndex, mode, true, scene);
+    LoadSceneOperation* operation = LoadSceneAsync(path, levelPath, assetPath, guid, buildIndex, mode, true, scene);
     GetPreloadManager()->WaitForAllAsyncOperationsToComplete();
     operation->Release();
     return scene;
@@ -271,6 +271,10 @@ void RuntimeSceneManager::UnloadAllScenesWithoutDestroyingGameObjects()
 
 void RuntimeSceneManager::MergeScenes(DerudScene& source, DerudScene& destination)
 {
+    // Each root would be unlinked and appended to the same list again, for ever; and the scene
+    // would then be unloaded with the roots it was to keep.
+    if (&source == &destination)
+        return;
     DerudScene::RootList& roots = source.GetRoots();
     while (!roots.empty())
     {

@@ -6,6 +6,7 @@
 
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GameCode/LinkedList.h"
+#include "Runtime/Utilities/DerudGUID.h"
 
 class AwakeFromLoadQueue;
 class LoadSceneOperation;
@@ -30,7 +31,7 @@ public:
 
     // A scene with no files and handle 0 (the transform hierarchy's tests make these).
     DerudScene() = default;
-    DerudScene(int handle, const std::string& path, const std::string& assetPath, int buildIndex);
+    DerudScene(int handle, const std::string& path, const std::string& assetPath, const DerudGUID& guid, int buildIndex);
     DerudScene(const DerudScene&) = delete;
     DerudScene& operator=(const DerudScene&) = delete;
     ~DerudScene();
@@ -51,6 +52,8 @@ public:
     const std::string& GetName() const { return m_Name; }
     void SetName(const std::string& name) { m_Name = name; }
     const std::string& GetAssetPath() const { return m_AssetPath; }
+    // All zero at run time: the player's scenes carry no asset identifier.
+    const DerudGUID& GetGUID() const { return m_GUID; }
     int GetBuildIndex() const { return m_BuildIndex; }
     LoadingState GetLoadingState() const { return m_LoadingState; }
     void SetLoadingState(LoadingState state) { m_LoadingState = state; }
@@ -58,6 +61,7 @@ public:
 
     // The name is the path's last component without the extension.
     void SetPath(const std::string& path);
+    void SetPathAndGUID(const std::string& path, const DerudGUID& guid);
 
     // Level managers (manager-context slots 23 .. 26).
     void ExtractLevelGameManagers(AwakeFromLoadQueue& queue);
@@ -71,6 +75,7 @@ private:
     std::string m_Path;
     std::string m_Name;
     std::string m_AssetPath;
+    DerudGUID m_GUID;
     int m_BuildIndex = -1;
     LoadingState m_LoadingState = kNotLoaded;
     int m_LevelGameManagers[kLevelGameManagerCount] = {0, 0, 0, 0};
@@ -124,12 +129,13 @@ public:
 
     // The caller owns one reference of the operation.
     LoadSceneOperation* LoadSceneAsync(const std::string& path, const std::string& levelPath, const std::string& assetPath,
-                                       int buildIndex, LoadingMode mode, bool mustCompleteNextFrame, DerudScene*& outScene);
+                                       const DerudGUID& guid, int buildIndex, LoadingMode mode, bool mustCompleteNextFrame,
+                                       DerudScene*& outScene);
     LoadSceneOperation* LoadSceneAsyncInto(DerudScene& scene, const std::string& levelPath, LoadingMode mode,
                                            bool mustCompleteNextFrame);
     // Loads and integrates before returning.
     DerudScene* LoadScene(const std::string& path, const std::string& levelPath, const std::string& assetPath,
-                          int buildIndex, LoadingMode mode);
+                          const DerudGUID& guid, int buildIndex, LoadingMode mode);
     DerudScene* CreateScene();
     void PrepareNewBootstrapScene();
 
@@ -139,13 +145,13 @@ public:
     bool UnloadAndRemoveScene(DerudScene* scene);
     bool RemoveScene(DerudScene* scene);
     void UnloadAllScenesWithoutDestroyingGameObjects();
-    void MergeScenes(DerudScene& source, DerudScene& destination);
+    virtual void MergeScenes(DerudScene& source, DerudScene& destination);
 
     // --- queries ---------------------------------------------------------------------------------
 
     int GetSceneCount() const { return (int)m_Scenes.size(); }
     DerudScene* GetSceneAt(int index) const { return m_Scenes[(size_t)index]; }
-    DerudScene* GetScene(int handle) const;
+    virtual DerudScene* GetScene(int handle) const;
     DerudScene* FindSceneByPath(const std::string& path) const;
     DerudScene* FindSceneByName(const std::string& name) const;
     DerudScene* FindSceneByBuildIndex(int buildIndex) const;

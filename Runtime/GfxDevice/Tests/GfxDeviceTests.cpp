@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -146,6 +148,30 @@ TEST(GfxDevice, RenderSurfacesAndTheBackBuffer)
     device.DestroyRenderSurface(rs);
     EXPECT_FALSE(rs.IsValid());
     EXPECT_EQ(1u, device.CountCalls("DestroyRenderSurfacePlatform"));
+}
+
+// Surface records are the graphics device's memory: counted under its label while they live,
+// 16-byte aligned, zeroed but for one sample and the colour flag.
+TEST(GfxDevice, RenderSurfaceRecordsAreCountedAsDeviceMemoryWhileTheyLive)
+{
+    RecordingGfxDevice device;
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemGfxDevice);
+    ASSERT_NE(nullptr, allocator);
+    for (bool color : {true, false})
+    {
+        SCOPED_TRACE(color ? "colour" : "depth");
+        const size_t before = allocator->GetAllocatedMemorySize();
+        RenderSurfaceBase* rs = device.AllocRenderSurface(color);
+        ASSERT_NE(nullptr, rs);
+        EXPECT_GE(allocator->GetAllocatedMemorySize(), before + device.RenderSurfaceStructMemorySize(color));
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(rs) % 16);
+        EXPECT_EQ(1, rs->samples);
+        EXPECT_EQ(color ? 1 : 0, rs->colorSurface);
+        EXPECT_EQ(0u, rs->flags);
+        EXPECT_EQ(0, rs->width);
+        device.DeallocRenderSurface(rs);
+        EXPECT_EQ(before, allocator->GetAllocatedMemorySize());
+    }
 }
 
 TEST(GfxDevice, RenderTargetSizeLimitIsInclusive)

@@ -868,12 +868,6 @@ void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* rs)
     m_Framebuffer->ReleaseFramebuffer(rs);
 }
 
-void GfxDeviceGLES::SetSurfaceFlags(RenderSurfaceHandle surf, uint32_t flags, uint32_t keepFlags)
-{
-    if (surf.IsValid())
-        surf->flags = (surf->flags & keepFlags) | (flags & ~keepFlags);
-}
-
 void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle src, RenderSurfaceHandle dst)
 {
     if (!src.IsValid() || !dst.IsValid() || !src->colorSurface || !dst->colorSurface)
@@ -1178,7 +1172,7 @@ void SetUploadSwizzle(ApiGLES& api, const GraphicsCaps& caps, TextureDimension d
 }
 }
 
-void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const uint8_t* srcData, int srcSize, int faceDataSize,
+bool GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const uint8_t* srcData, int srcSize, int faceDataSize,
                                   int width, int height, int depth, TextureFormat format, int mipCount,
                                   TextureColorSpace colorSpace)
 {
@@ -1186,13 +1180,13 @@ void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const
     if (!UploadSizeSupported(caps, dim, width, height, depth, mipCount))
     {
         ErrorString("Texture upload refused: size or level count outside what the device supports");
-        return;
+        return false;
     }
     const int faces = dim == kTexDimCUBE ? kCubeFaceCount : 1;
     if (!UploadDataHoldsLevels(srcData, srcSize, faceDataSize, faces, width, height, depth, format, mipCount))
     {
         ErrorString("Texture upload refused: the data is smaller than its levels");
-        return;
+        return false;
     }
     // A compressed format the device cannot sample is expanded level by level into RGBA32.
     std::vector<uint8_t> expanded;
@@ -1204,7 +1198,7 @@ void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const
             expanded.size() > size_t(INT32_MAX))
         {
             ErrorString("Texture upload refused: the format cannot be decompressed");
-            return;
+            return false;
         }
         srcData = expanded.data();
         srcSize = static_cast<int>(expanded.size());
@@ -1217,7 +1211,7 @@ void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const
     if (glFormat == gl::kGLFormatNone || !caps.supportsTextureFormat[uploadFormat])
     {
         ErrorString("Texture upload refused: the format is not supported by the device");
-        return;
+        return false;
     }
     GLESTexture* record = TextureRecordForUpload(*this, m_Api, texture, dim, width, height, depth, mipCount, glFormat);
     // A texture a shader wrote: the upload must wait for that write (the barrier goes before it).
@@ -1227,28 +1221,29 @@ void GfxDeviceGLES::UploadTexture(TextureID texture, TextureDimension dim, const
     WriteTextureLevels(m_Api, *record, dim, srcData, faceDataSize, faces, width, height, depth, format, uploadFormat, glFormat,
                        mipCount);
     SetUploadSwizzle(m_Api, caps, dim, format, uploadFormat);
+    return true;
 }
 
 void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width,
                                     int height, TextureFormat format, int mipCount, uint32_t, int, TextureColorSpace colorSpace)
 {
     (void)dimension;  // 1D means "not yet known": a 2D texture
-    AccountTextureMemory(texture, srcSize);
-    UploadTexture(texture, kTexDim2D, srcData, srcSize, 0, width, height, 1, format, mipCount, colorSpace);
+    if (UploadTexture(texture, kTexDim2D, srcData, srcSize, 0, width, height, 1, format, mipCount, colorSpace))
+        AccountTextureMemory(texture, srcSize);
 }
 
 void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* srcData, int srcSize, int faceDataSize, int size,
                                       TextureFormat format, int mipCount, uint32_t, TextureColorSpace colorSpace)
 {
-    AccountTextureMemory(texture, srcSize);
-    UploadTexture(texture, kTexDimCUBE, srcData, srcSize, faceDataSize, size, size, 1, format, mipCount, colorSpace);
+    if (UploadTexture(texture, kTexDimCUBE, srcData, srcSize, faceDataSize, size, size, 1, format, mipCount, colorSpace))
+        AccountTextureMemory(texture, srcSize);
 }
 
 void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* srcData, int srcSize, int width, int height, int depth,
                                     TextureFormat format, int mipCount, uint32_t)
 {
-    AccountTextureMemory(texture, srcSize);
-    UploadTexture(texture, kTexDim3D, srcData, srcSize, 0, width, height, depth, format, mipCount, kTexColorSpaceLinear);
+    if (UploadTexture(texture, kTexDim3D, srcData, srcSize, 0, width, height, depth, format, mipCount, kTexColorSpaceLinear))
+        AccountTextureMemory(texture, srcSize);
 }
 
 void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* srcData, int srcSize, int mipLevel, int x, int y,

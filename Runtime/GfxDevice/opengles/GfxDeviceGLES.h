@@ -134,7 +134,9 @@ public:
     bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* rs, RenderTextureFormat format) override;
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* rs, DepthBufferFormat format) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* rs) override;
-    void SetSurfaceFlags(RenderSurfaceHandle surf, uint32_t flags, uint32_t keepFlags) override;
+    // The surface's creation flags are the device's own: a caller's marks (a render texture made
+    // by script sets its owner bits here) would read as mipmaps and the other creation bits.
+    void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
     // The framebuffer object of the current context.
     GfxFramebufferGLES& GetFramebuffer() { return *m_Framebuffer; }
     // Binds the pending render target (and applies its load actions) before GL draws or reads.
@@ -299,8 +301,9 @@ private:
     void CreateMasterContext();
     bool CreateHeadlessFramebuffer();
     static bool Refuse(const std::string& reason);
-    // Checks sizes and data against every level and face, then allocates and uploads.
-    void UploadTexture(TextureID texture, TextureDimension dim, const uint8_t* srcData, int srcSize, int faceDataSize, int width,
+    // Checks sizes and data against every level and face, then allocates and uploads. False (logged)
+    // when refused: the texture is left as it was, and its memory is not counted anew.
+    bool UploadTexture(TextureID texture, TextureDimension dim, const uint8_t* srcData, int srcSize, int faceDataSize, int width,
                        int height, int depth, TextureFormat format, int mipCount, TextureColorSpace colorSpace);
 
     ApiGLES m_Api;

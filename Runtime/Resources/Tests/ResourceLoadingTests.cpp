@@ -313,7 +313,7 @@ TEST_F(ResourceLoadingTest, SingleSceneLoadSweepsAnUnreferencedAssetAndKeepsARef
     ASSERT_NE(PPtr<Object>(usedID).Resolve(), nullptr);
     ASSERT_NE(PPtr<Object>(unusedID).Resolve(), nullptr);
 
-    DerudScene* scene = GetSceneManager().LoadScene("Assets/Level.derud", PathOf("level"), "", 1, RuntimeSceneManager::kLoadSingle);
+    DerudScene* scene = GetSceneManager().LoadScene("Assets/Level.derud", PathOf("level"), "", DerudGUID(), 1, RuntimeSceneManager::kLoadSingle);
     ASSERT_NE(scene, nullptr);
     // The synchronous load waited for the sweep it queued.
     EXPECT_FALSE(GetPreloadManager()->IsLoadingOrQueued());

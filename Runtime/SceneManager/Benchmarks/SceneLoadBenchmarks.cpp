@@ -298,7 +298,7 @@ void BM_BackgroundSceneLoad(benchmark::State& state)
     {
         DerudScene* scene = nullptr;
         const double start = NowMs();
-        LoadSceneOperation* operation = GetSceneManager().LoadSceneAsync("Assets/Bench.derud", setup.GetPath(), "", 1,
+        LoadSceneOperation* operation = GetSceneManager().LoadSceneAsync("Assets/Bench.derud", setup.GetPath(), "", DerudGUID(), 1,
                                                                           RuntimeSceneManager::kLoadAdditive, false, scene);
         double loaded = -1.0;
         int frames = 0;
@@ -350,7 +350,7 @@ void BM_SynchronousSceneLoad(benchmark::State& state)
     for (auto _ : state)
     {
         const double start = NowMs();
-        DerudScene* scene = GetSceneManager().LoadScene("Assets/Bench.derud", setup.GetPath(), "", 1, RuntimeSceneManager::kLoadAdditive);
+        DerudScene* scene = GetSceneManager().LoadScene("Assets/Bench.derud", setup.GetPath(), "", DerudGUID(), 1, RuntimeSceneManager::kLoadAdditive);
         state.SetIterationTime((NowMs() - start) / 1000.0);
         state.PauseTiming();
         if (scene != nullptr)
@@ -387,7 +387,7 @@ void BM_SharedAssetSceneLoad(benchmark::State& state)
         DerudScene* scene = nullptr;
         const double start = NowMs();
         LoadSceneOperation* operation = GetSceneManager().LoadSceneAsync(
-            "Assets/Shared.derud", setup.LevelPath(listed), setup.SharedPath(listed), 1, RuntimeSceneManager::kLoadAdditive, false, scene);
+            "Assets/Shared.derud", setup.LevelPath(listed), setup.SharedPath(listed), DerudGUID(), 1, RuntimeSceneManager::kLoadAdditive, false, scene);
         while (!operation->IsDone())
         {
             GetPreloadManager()->UpdatePreloading();

@@ -131,7 +131,7 @@ inline const char* FuzzSceneLoad(SceneLoadEnvironment& environment, const uint8_
         return nullptr; // the machine's fault, not the input's
     RuntimeSceneManager& manager = GetSceneManager();
     const int scenesBefore = manager.GetSceneCount();
-    DerudScene* scene = manager.LoadScene("Assets/FuzzLevel.derud", environment.LevelPath(), "", -1,
+    DerudScene* scene = manager.LoadScene("Assets/FuzzLevel.derud", environment.LevelPath(), "", DerudGUID(), -1,
                                           RuntimeSceneManager::kLoadAdditive);
     const char* failure = nullptr;
     if (scene != nullptr)

@@ -73,7 +73,7 @@ TEST_F(BundleSceneLookup, LoadedBundleScenesResolveToTheirArchiveFiles)
     for (int load = 0; load < 2; ++load)
     {
         ASSERT_TRUE(GetSceneBuildInfo("Forest", -1, info)) << "load " << load;
-        DerudScene* scene = GetSceneManager().LoadScene(info.path, info.levelPath, "", -1, RuntimeSceneManager::kLoadAdditive);
+        DerudScene* scene = GetSceneManager().LoadScene(info.path, info.levelPath, "", DerudGUID(), -1, RuntimeSceneManager::kLoadAdditive);
         ASSERT_NE(scene, nullptr);
         EXPECT_EQ(scene->GetPath(), "Assets/Scenes/Forest.derud");
         EXPECT_EQ(scene->GetName(), "Forest");

@@ -42,7 +42,7 @@ protected:
 
     DerudScene* LoadSingle(const std::string& path, int buildIndex)
     {
-        return GetSceneManager().LoadScene("Assets/Scene" + std::to_string(buildIndex) + ".derud", path, "", buildIndex,
+        return GetSceneManager().LoadScene("Assets/Scene" + std::to_string(buildIndex) + ".derud", path, "", DerudGUID(), buildIndex,
                                            RuntimeSceneManager::kLoadSingle);
     }
 

@@ -22,7 +22,7 @@ class SceneLoadTests : public SceneLoadTest
 TEST_F(SceneLoadTests, ASynchronousLoadReturnsWithTheSceneLoadedAndItsHierarchyAwake)
 {
     const WrittenScene written = WriteScene("level1", 3, 2, 4);
-    DerudScene* scene = GetSceneManager().LoadScene("Assets/One.derud", written.path, "", 1, RuntimeSceneManager::kLoadAdditive);
+    DerudScene* scene = GetSceneManager().LoadScene("Assets/One.derud", written.path, "", DerudGUID(), 1, RuntimeSceneManager::kLoadAdditive);
     ASSERT_NE(scene, nullptr);
     EXPECT_TRUE(scene->IsLoaded());
     EXPECT_EQ(scene->GetName(), "One");
@@ -40,7 +40,7 @@ TEST_F(SceneLoadTests, ABackgroundLoadMovesFromQueuedThroughProgressToDone)
 {
     const WrittenScene written = WriteScene("level1", 4, 3, 6);
     DerudScene* scene = nullptr;
-    LoadSceneOperation* operation = GetSceneManager().LoadSceneAsync("Assets/Bg.derud", written.path, "", 1,
+    LoadSceneOperation* operation = GetSceneManager().LoadSceneAsync("Assets/Bg.derud", written.path, "", DerudGUID(), 1,
                                                                       RuntimeSceneManager::kLoadAdditive, false, scene);
     ASSERT_NE(operation, nullptr);
     ASSERT_NE(scene, nullptr);
@@ -87,9 +87,9 @@ TEST_F(SceneLoadTests, AdditiveLoadsKeepEverySceneAndASingleLoadReplacesThem)
     const WrittenScene third = WriteScene("level3", 1, 4, 0);
     RuntimeSceneManager& manager = GetSceneManager();
 
-    DerudScene* a = manager.LoadScene("Assets/A.derud", first.path, "", 1, RuntimeSceneManager::kLoadAdditive);
+    DerudScene* a = manager.LoadScene("Assets/A.derud", first.path, "", DerudGUID(), 1, RuntimeSceneManager::kLoadAdditive);
     DerudScene* b = nullptr;
-    LoadSceneOperation* operation = manager.LoadSceneAsync("Assets/B.derud", second.path, "", 2, RuntimeSceneManager::kLoadAdditive, false, b);
+    LoadSceneOperation* operation = manager.LoadSceneAsync("Assets/B.derud", second.path, "", DerudGUID(), 2, RuntimeSceneManager::kLoadAdditive, false, b);
     PumpUntilDone(*operation);
     ASSERT_TRUE(operation->IsDone());
     operation->Release();
@@ -110,7 +110,7 @@ TEST_F(SceneLoadTests, AdditiveLoadsKeepEverySceneAndASingleLoadReplacesThem)
         ++sweeps;
     });
     DerudScene* c = nullptr;
-    operation = manager.LoadSceneAsync("Assets/C.derud", third.path, "", 3, RuntimeSceneManager::kLoadSingle, false, c);
+    operation = manager.LoadSceneAsync("Assets/C.derud", third.path, "", DerudGUID(), 3, RuntimeSceneManager::kLoadSingle, false, c);
     PumpUntilDone(*operation);
     ASSERT_TRUE(operation->IsDone());
     operation->Release();
@@ -132,7 +132,7 @@ TEST_F(SceneLoadTests, AHeldActivationStopsAtNinetyPercentUntilReleased)
 {
     const WrittenScene written = WriteScene("level1", 2, 2, 3);
     DerudScene* scene = nullptr;
-    LoadSceneOperation* operation = GetSceneManager().LoadSceneAsync("Assets/Held.derud", written.path, "", 1,
+    LoadSceneOperation* operation = GetSceneManager().LoadSceneAsync("Assets/Held.derud", written.path, "", DerudGUID(), 1,
                                                                       RuntimeSceneManager::kLoadAdditive, false, scene);
     operation->SetAllowSceneActivation(false);
     PumpUntilPerformed(*operation);
@@ -160,9 +160,9 @@ TEST_F(SceneLoadTests, AHeldActivationHoldsBackEveryLoadQueuedBehindIt)
     RuntimeSceneManager& manager = GetSceneManager();
     DerudScene* a = nullptr;
     DerudScene* b = nullptr;
-    LoadSceneOperation* held = manager.LoadSceneAsync("Assets/A.derud", first.path, "", 1, RuntimeSceneManager::kLoadAdditive, false, a);
+    LoadSceneOperation* held = manager.LoadSceneAsync("Assets/A.derud", first.path, "", DerudGUID(), 1, RuntimeSceneManager::kLoadAdditive, false, a);
     held->SetAllowSceneActivation(false);
-    LoadSceneOperation* behind = manager.LoadSceneAsync("Assets/B.derud", second.path, "", 2, RuntimeSceneManager::kLoadAdditive, false, b);
+    LoadSceneOperation* behind = manager.LoadSceneAsync("Assets/B.derud", second.path, "", DerudGUID(), 2, RuntimeSceneManager::kLoadAdditive, false, b);
     PumpUntilPerformed(*behind);
     EXPECT_EQ(behind->GetStatus(), PreloadManagerOperation::kPerformed);
     // Integration keeps the order the thread took them up in.
@@ -192,7 +192,7 @@ TEST_F(SceneLoadTests, HigherPrioritiesAreLoadedFirstAndEqualOnesInTheOrderAdded
     {
         const WrittenScene written = WriteScene(entry.name, 1, 0, 0);
         DerudScene* scene = nullptr;
-        operations.push_back(manager.LoadSceneAsync(std::string("Assets/") + entry.name + ".derud", written.path, "", -1,
+        operations.push_back(manager.LoadSceneAsync(std::string("Assets/") + entry.name + ".derud", written.path, "", DerudGUID(), -1,
                                                     RuntimeSceneManager::kLoadAdditive, false, scene));
         operations.back()->SetPriority(entry.priority);
         handles.push_back(scene->GetHandle());
@@ -220,7 +220,7 @@ TEST_F(SceneLoadTests, ALargeSceneIntegratesOverSeveralFramesWithinTheBudget)
     SetPreloadClock(&ReadManualClock);
 
     DerudScene* scene = nullptr;
-    LoadSceneOperation* operation = GetSceneManager().LoadSceneAsync("Assets/Big.derud", written.path, "", 1,
+    LoadSceneOperation* operation = GetSceneManager().LoadSceneAsync("Assets/Big.derud", written.path, "", DerudGUID(), 1,
                                                                       RuntimeSceneManager::kLoadAdditive, false, scene);
     int framesThatIntegrated = 0;
     int mostInOneFrame = 0;
@@ -250,7 +250,7 @@ TEST_F(SceneLoadTests, ASynchronousLoadIgnoresTheBudget)
     ManualClockNow() = 0;
     ManualClockStep() = 1000000;
     SetPreloadClock(&ReadManualClock);
-    DerudScene* scene = GetSceneManager().LoadScene("Assets/Sync.derud", written.path, "", 1, RuntimeSceneManager::kLoadAdditive);
+    DerudScene* scene = GetSceneManager().LoadScene("Assets/Sync.derud", written.path, "", DerudGUID(), 1, RuntimeSceneManager::kLoadAdditive);
     EXPECT_TRUE(scene->IsLoaded());
     EXPECT_EQ(MaterialAwakeCount(), written.materials);
 }
@@ -278,9 +278,9 @@ TEST_F(SceneLoadTests, ASingleLoadHidesTheKeyboardAndPausesTheVideoTexturesFirst
     IAudio* previousAudio = GetIAudio();
     SetIAudio(&audio);
     RuntimeSceneManager& manager = GetSceneManager();
-    manager.LoadScene("Assets/A.derud", first.path, "", 1, RuntimeSceneManager::kLoadAdditive);
+    manager.LoadScene("Assets/A.derud", first.path, "", DerudGUID(), 1, RuntimeSceneManager::kLoadAdditive);
     EXPECT_TRUE(keyboard.events.empty());
-    manager.LoadScene("Assets/B.derud", second.path, "", 2, RuntimeSceneManager::kLoadSingle);
+    manager.LoadScene("Assets/B.derud", second.path, "", DerudGUID(), 2, RuntimeSceneManager::kLoadSingle);
     PumpUntilIdle();
     SetIAudio(previousAudio);
     SetScreenKeyboardService(nullptr);
@@ -295,7 +295,7 @@ TEST_F(SceneLoadTests, ASingleLoadDestroysSceneGameObjectsOutsideTheRootListsToo
     const WrittenScene first = WriteScene("level1", 1, 0, 0);
     const WrittenScene second = WriteScene("level2", 1, 0, 0);
     RuntimeSceneManager& manager = GetSceneManager();
-    ASSERT_NE(manager.LoadScene("Assets/A.derud", first.path, "", 1, RuntimeSceneManager::kLoadSingle), nullptr);
+    ASSERT_NE(manager.LoadScene("Assets/A.derud", first.path, "", DerudGUID(), 1, RuntimeSceneManager::kLoadSingle), nullptr);
     Derud::GameObject& unlisted = CreateGameObject("unlisted root", "Transform", nullptr);
     DerudScene::RemoveRootFromScene(*unlisted.QueryComponent<Transform>(), true);
     Derud::GameObject& bare = CreateGameObject("no transform", nullptr);
@@ -317,7 +317,7 @@ TEST_F(SceneLoadTests, ASingleLoadDestroysSceneGameObjectsOutsideTheRootListsToo
         {helper.GetInstanceID(), true, "a hidden helper"},
         {persistent.GetInstanceID(), true, "a persistent object"},
     };
-    ASSERT_NE(manager.LoadScene("Assets/B.derud", second.path, "", 2, RuntimeSceneManager::kLoadSingle), nullptr);
+    ASSERT_NE(manager.LoadScene("Assets/B.derud", second.path, "", DerudGUID(), 2, RuntimeSceneManager::kLoadSingle), nullptr);
     PumpUntilIdle();
     for (const auto& c : cases)
         EXPECT_EQ(Object::IDToPointer(c.id) != nullptr, c.survives) << c.what;
@@ -356,7 +356,7 @@ TEST_F(SceneLoadTests, SingleAndFirstLoadsResetInputThenCallTheLevelLoadedList)
     for (const auto& c : cases)
     {
         gCompletionEvents.clear();
-        DerudScene* scene = GetSceneManager().LoadScene("Assets/A.derud", written.path, "", 1, c.mode);
+        DerudScene* scene = GetSceneManager().LoadScene("Assets/A.derud", written.path, "", DerudGUID(), 1, c.mode);
         PumpUntilIdle();
         ASSERT_NE(scene, nullptr);
         EXPECT_TRUE(scene->IsLoaded());
@@ -386,7 +386,7 @@ TEST_F(SceneLoadTests, ASingleLoadAppliesTheQualityLevelToWhatItLoaded)
     const QualitySettings::Targets saved = QualitySettings::EditTargets();
     QualitySettings::EditTargets().setLODBias = &RecordLODBias;
     gAppliedLODBiases.clear();
-    GetSceneManager().LoadScene("Assets/A.derud", scene.path, "", 1, RuntimeSceneManager::kLoadSingle);
+    GetSceneManager().LoadScene("Assets/A.derud", scene.path, "", DerudGUID(), 1, RuntimeSceneManager::kLoadSingle);
     PumpUntilIdle();
     QualitySettings::EditTargets() = saved;
     SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
@@ -410,9 +410,9 @@ TEST_F(SceneLoadTests, ASingleLoadEndsThePhysicsAndDirectorWorldsOfTheScenesItRe
     RuntimeSceneManager& manager = GetSceneManager();
     gWorldsDestroyed = 0;
     GlobalCallbacks::Get().didDestroyWorld.Register(&CountDestroyedWorld);
-    manager.LoadScene("Assets/A.derud", first.path, "", 1, RuntimeSceneManager::kLoadAdditive);
+    manager.LoadScene("Assets/A.derud", first.path, "", DerudGUID(), 1, RuntimeSceneManager::kLoadAdditive);
     const int afterAdditive = gWorldsDestroyed;
-    manager.LoadScene("Assets/B.derud", second.path, "", 2, RuntimeSceneManager::kLoadSingle);
+    manager.LoadScene("Assets/B.derud", second.path, "", DerudGUID(), 2, RuntimeSceneManager::kLoadSingle);
     PumpUntilIdle();
     GlobalCallbacks::Get().didDestroyWorld.Unregister(&CountDestroyedWorld);
     EXPECT_EQ(0, afterAdditive) << "an additive load keeps the world";
@@ -424,8 +424,8 @@ TEST_F(SceneLoadTests, UnloadingASceneDestroysItsObjectsAndLeavesTheOthers)
     const WrittenScene first = WriteScene("level1", 2, 3, 0);
     const WrittenScene second = WriteScene("level2", 2, 0, 0);
     RuntimeSceneManager& manager = GetSceneManager();
-    DerudScene* a = manager.LoadScene("Assets/A.derud", first.path, "", 1, RuntimeSceneManager::kLoadAdditive);
-    DerudScene* b = manager.LoadScene("Assets/B.derud", second.path, "", 2, RuntimeSceneManager::kLoadAdditive);
+    DerudScene* a = manager.LoadScene("Assets/A.derud", first.path, "", DerudGUID(), 1, RuntimeSceneManager::kLoadAdditive);
+    DerudScene* b = manager.LoadScene("Assets/B.derud", second.path, "", DerudGUID(), 2, RuntimeSceneManager::kLoadAdditive);
     std::vector<int> aObjects;
     for (int id : RootGameObjectIDs(*a))
     {
@@ -469,7 +469,7 @@ TEST_F(SceneLoadTests, BrokenSceneFilesEndDoneWithTheirErrorAndTheLoopGoesOn)
     {
         SCOPED_TRACE(name);
         DerudScene* scene = nullptr;
-        LoadSceneOperation* operation = manager.LoadSceneAsync(std::string("Assets/") + name + ".derud", PathOf(name), "", -1,
+        LoadSceneOperation* operation = manager.LoadSceneAsync(std::string("Assets/") + name + ".derud", PathOf(name), "", DerudGUID(), -1,
                                                                 RuntimeSceneManager::kLoadAdditive, false, scene);
         PumpUntilDone(*operation);
         EXPECT_TRUE(operation->IsDone());
@@ -481,7 +481,7 @@ TEST_F(SceneLoadTests, BrokenSceneFilesEndDoneWithTheirErrorAndTheLoopGoesOn)
     // The preload manager still loads a sound scene afterwards.
     const WrittenScene sound = WriteScene("sound", 2, 0, 0);
     DerudScene* scene = nullptr;
-    LoadSceneOperation* operation = manager.LoadSceneAsync("Assets/Sound.derud", sound.path, "", -1,
+    LoadSceneOperation* operation = manager.LoadSceneAsync("Assets/Sound.derud", sound.path, "", DerudGUID(), -1,
                                                             RuntimeSceneManager::kLoadAdditive, false, scene);
     PumpUntilDone(*operation);
     EXPECT_TRUE(operation->IsDone());
@@ -495,7 +495,7 @@ TEST_F(SceneLoadTests, StoppingDropsLoadsNotTakenUpAndLeavesNoHalfLoadedScene)
     const WrittenScene written = WriteScene("level1", 1, 0, 0);
     RuntimeSceneManager& manager = GetSceneManager();
     DerudScene* scene = nullptr;
-    LoadSceneOperation* operation = manager.LoadSceneAsync("Assets/Dropped.derud", written.path, "", 1,
+    LoadSceneOperation* operation = manager.LoadSceneAsync("Assets/Dropped.derud", written.path, "", DerudGUID(), 1,
                                                             RuntimeSceneManager::kLoadAdditive, false, scene);
     ASSERT_EQ(manager.GetSceneCount(), 1);
     // Never taken up: no frame ran, so the loading thread was never started.

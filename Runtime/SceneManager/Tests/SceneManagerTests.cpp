@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -30,6 +37,7 @@ TEST_F(SceneManagerTest, FindByNameIgnoresCaseAndComparesAWholeNameWhenTheQueryH
 {
     RuntimeSceneManager& manager = GetSceneManager();
     DerudScene* scene = manager.CreateScene();
+    EXPECT_FALSE(scene->GetGUID().IsValid()) << "a created scene has the all-zero identifier";
     scene->SetPath("Assets/Levels/Forest.derud");
     EXPECT_EQ(scene->GetName(), "Forest");
     EXPECT_EQ(manager.FindSceneByName("fOREST"), scene);
@@ -85,8 +93,9 @@ TEST_F(SceneManagerTest, AMissingSceneFileEndsDoneWithItsErrorInsteadOfHanging)
     RuntimeSceneManager& manager = GetSceneManager();
     DerudScene* scene = nullptr;
     LoadSceneOperation* operation =
-        manager.LoadSceneAsync("missing", "no-such-level", "", 3, RuntimeSceneManager::kLoadAdditive, false, scene);
+        manager.LoadSceneAsync("missing", "no-such-level", "", DerudGUID(1, 2, 3, 4), 3, RuntimeSceneManager::kLoadAdditive, false, scene);
     EXPECT_EQ(scene->GetLoadingState(), DerudScene::kLoading);
+    EXPECT_EQ(DerudGUID(1, 2, 3, 4), scene->GetGUID()) << "a load keeps the identifier it was given";
     // Until done; the deadline only turns a hang into a failure, however slow the machine.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!operation->IsDone() && std::chrono::steady_clock::now() < deadline)
@@ -99,5 +108,65 @@ TEST_F(SceneManagerTest, AMissingSceneFileEndsDoneWithItsErrorInsteadOfHanging)
     EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
     EXPECT_TRUE(scene->IsLoaded());
     operation->Release();
+}
+std::vector<std::string> RootNames(DerudScene& scene)
+{
+    std::vector<std::string> names;
+    for (ListNode<Transform>& node : scene.GetRoots())
+        names.push_back((*node).GetGameObject().GetName());
+    return names;
+}
+
+// Merging moves the source's roots, in order, behind the destination's and removes the source;
+// a scene merged into itself keeps its roots and stays listed (native callers reach this without
+// the script binding's check). The self-merge runs in a child with a deadline, so that a merge
+// that never ends fails instead of holding the suite.
+TEST_F(SceneManagerTest, MergingMovesRootsInOrderAndAMergeIntoItselfChangesNothing)
+{
+    RuntimeSceneManager& manager = GetSceneManager();
+    DerudScene* source = manager.CreateScene();
+    DerudScene* destination = manager.CreateScene();
+    ASSERT_TRUE(manager.SetActiveScene(*destination));
+    Transform& d1 = *CreateGameObject("d1", "Transform", nullptr).QueryComponent<Transform>();
+    ASSERT_TRUE(manager.SetActiveScene(*source));
+    Transform& s1 = *CreateGameObject("s1", "Transform", nullptr).QueryComponent<Transform>();
+    Transform& s2 = *CreateGameObject("s2", "Transform", nullptr).QueryComponent<Transform>();
+    ASSERT_EQ(source, s1.GetScene());
+    ASSERT_EQ(std::vector<std::string>({"s1", "s2"}), RootNames(*source));
+
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        // The child ends here whatever happens: it must never go on to run the suite's other tests.
+        manager.MergeScenes(*source, *source);
+        const bool kept = manager.GetScene(source->GetHandle()) == source && source->IsLoaded() &&
+                          RootNames(*source) == std::vector<std::string>({"s1", "s2"}) && s1.GetScene() == source &&
+                          s2.GetScene() == source && manager.GetSceneCount() == 2;
+        _exit(kept ? 0 : 2);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (long polls = 0; polls < 120L * 1000 && (ended = waitpid(child, &status, WNOHANG)) == 0; ++polls)
+        usleep(1000);
+    if (ended == 0)
+    {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_EQ(child, ended) << "merging a scene into itself still ran after two minutes: killed";
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "a scene merged into itself lost its roots or its place";
+
+    manager.MergeScenes(*source, *destination);
+    EXPECT_EQ(nullptr, manager.GetScene(source->GetHandle()));
+    EXPECT_EQ(1, manager.GetSceneCount());
+    EXPECT_EQ(std::vector<std::string>({"d1", "s1", "s2"}), RootNames(*destination));
+    EXPECT_EQ(destination, s1.GetScene());
+    EXPECT_EQ(destination, s2.GetScene());
+    DestroyObjectHighLevel(&d1.GetGameObject());
+    DestroyObjectHighLevel(&s1.GetGameObject());
+    DestroyObjectHighLevel(&s2.GetGameObject());
 }
 }

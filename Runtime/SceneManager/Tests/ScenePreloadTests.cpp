@@ -271,7 +271,7 @@ protected:
     {
         m_Counting.TakeBytes();
         DerudScene* scene = nullptr;
-        LoadSceneOperation* operation = GetSceneManager().LoadSceneAsync("Assets/" + plan.level + ".derud", plan.level, plan.shared,
+        LoadSceneOperation* operation = GetSceneManager().LoadSceneAsync("Assets/" + plan.level + ".derud", plan.level, plan.shared, DerudGUID(),
                                                                           -1, RuntimeSceneManager::kLoadAdditive, false, scene);
         PumpUntilDone(*operation);
         EXPECT_TRUE(operation->IsDone());

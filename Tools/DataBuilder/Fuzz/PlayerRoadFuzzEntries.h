@@ -131,7 +131,7 @@ inline bool LoadBuildSceneSingly(int index)
         return false;
     const std::string number = std::to_string(index);
     GetSceneManager().LoadScene(settings->scenes[(size_t)index].c_str(), "level" + number,
-                                "sharedassets" + number + ".assets", index, RuntimeSceneManager::kLoadSingle);
+                                "sharedassets" + number + ".assets", DerudGUID(), index, RuntimeSceneManager::kLoadSingle);
     WaitForLoads();
     return true;
 }

@@ -140,7 +140,7 @@ void LoadBundlesAndExit(const std::string& folder)
                 SceneBuildInfo info;
                 const bool found = GetSceneBuildInfo(e.name, -1, info);
                 Check(found && info.levelPath == std::string("archive:/BuildPlayer-Forest/BuildPlayer-") + e.name, e.name);
-                DerudScene* scene = found ? GetSceneManager().LoadScene(info.path, info.levelPath, info.assetPath, -1,
+                DerudScene* scene = found ? GetSceneManager().LoadScene(info.path, info.levelPath, info.assetPath, DerudGUID(), -1,
                                                                         RuntimeSceneManager::kLoadAdditive)
                                           : nullptr;
                 Check(scene != nullptr && scene->GetRootCount() == e.roots, "the bundle's scene loads with its roots");

@@ -494,19 +494,30 @@ TEST_F(GLESDeviceRecordingTest, UploadsWhoseDataCannotHoldEveryFaceAndLevelAreRe
     caps.supportsTextureFormat[kTexFormatRGBA32] = true;
     std::vector<uint8_t> data(6 * 64);  // six 4 x 4 RGBA32 faces
     const TextureID id = GfxDevice::CreateTextureID();
+    const int64_t memoryBefore = device->GetTextureMemory();
     {
         ScopedLogCapture capture;
-        // Faces spaced closer than a face's levels would overlap; one byte short; four slices of 64 in 192.
+        // Faces spaced closer than a face's levels would overlap; one byte short; four slices of 64 in 192;
+        // a 2D level of 64 in 63.
         device->UploadTextureCube(id, data.data(), static_cast<int>(data.size()), 32, 4, kTexFormatRGBA32, 1, 0, kTexColorSpaceLinear);
         device->UploadTextureCube(id, data.data(), static_cast<int>(data.size()) - 1, 64, 4, kTexFormatRGBA32, 1, 0,
                                   kTexColorSpaceLinear);
         device->UploadTexture3D(id, data.data(), 192, 4, 4, 4, kTexFormatRGBA32, 1, 0);
-        EXPECT_EQ(3u, capture.Lines().size());
+        device->UploadTexture2D(id, kTexDim2D, data.data(), 63, 4, 4, kTexFormatRGBA32, 1, 0, 0, kTexColorSpaceLinear);
+        EXPECT_EQ(4u, capture.Lines().size());
     }
     EXPECT_EQ(0u, TextureIdMap::QueryNativeTexture(id));
     EXPECT_EQ(0u, rec.Count("glGenTextures"));
+    EXPECT_EQ(memoryBefore, device->GetTextureMemory()) << "refused uploads hold no texture memory";
     // The whole cube: six faces of level 0 in GL order.
     device->UploadTextureCube(id, data.data(), static_cast<int>(data.size()), 64, 4, kTexFormatRGBA32, 1, 0, kTexColorSpaceLinear);
+    EXPECT_EQ(memoryBefore + static_cast<int64_t>(data.size()), device->GetTextureMemory());
+    {
+        // A refused upload into a texture that has storage leaves what it holds counted.
+        ScopedLogCapture capture;
+        device->UploadTexture3D(id, data.data(), 192, 4, 4, 4, kTexFormatRGBA32, 1, 0);
+        EXPECT_EQ(memoryBefore + static_cast<int64_t>(data.size()), device->GetTextureMemory());
+    }
     std::vector<std::string> faces;
     for (const RecordingGL::Call& c : rec.GetCalls())
         if ((c.name == "glTexImage2D" || c.name == "glTexSubImage2D") && c.args.size() > 4 &&
@@ -1419,6 +1430,49 @@ TEST_F(FramebufferRecordingTest, ARenderTextureGetsTheSamplesTheDriverOffers)
         for (const RecordingGL::Call& call : storage)
             EXPECT_EQ(std::to_string(GL_RENDERBUFFER) + " 4", call.args.substr(0, std::to_string(GL_RENDERBUFFER).size() + 2));
         DestroySingleObject(rt);
+    }
+    SetGfxDevice(nullptr);
+}
+
+// Only a render texture made with mipmaps gets them generated when it is left as the target,
+// whoever made it: a script's texture is marked as the script's, not as having mipmaps.
+TEST_F(FramebufferRecordingTest, OnlyRenderTexturesWithMipmapsGenerateThemWhenLeft)
+{
+    const struct
+    {
+        const char* name;
+        bool mipMap, fromScript;
+        size_t generated;
+    } cases[] = {
+        {"script, no mipmaps", false, true, 0},
+        {"engine, no mipmaps", false, false, 0},
+        {"script, mipmaps", true, true, 1},
+        {"engine, mipmaps", true, false, 1},
+    };
+    SetGfxDevice(device.get());
+    {
+        ScopedObjectModel::Options options;
+        options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+        ScopedObjectModel model(options);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            RenderTexture* rt = CreateObjectFromCode<RenderTexture>(kDefaultAwakeFromLoad);
+            rt->SetWidth(32);
+            rt->SetHeight(32);
+            rt->SetMipMap(c.mipMap);
+            rt->SetGenerateMips(true);
+            rt->SetCreatedFromScript(c.fromScript);
+            ASSERT_TRUE(rt->Create());
+            EXPECT_EQ(c.fromScript, rt->GetCreatedFromScript());
+            rec.ClearCalls();
+            ASSERT_TRUE(RenderTexture::SetActive(rt));
+            device->Clear(kGfxClearAll, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+            ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+            device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+            EXPECT_EQ(c.generated, rec.Count("glGenerateMipmap"));
+            DestroySingleObject(rt);
+        }
     }
     SetGfxDevice(nullptr);
 }
