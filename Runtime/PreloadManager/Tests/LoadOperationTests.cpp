@@ -241,7 +241,8 @@ TEST_F(LoadOperationTest, ALoadIntegratesWhatItsObjectsReachInOtherFiles)
 
 namespace
 {
-// A fake upload manager: the node with the id set here has an upload under way until it lands.
+// A fake upload manager: the node whose id is set here has its upload pending while
+// g_UploadLanded is false.
 int g_UploadingID = 0;
 bool g_UploadLanded = false;
 bool PendingUpload(Object& object, PreloadUploadTicket& ticket)
