@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Allocator/Tests/AllocatorTestSupport.h"
+
 #include <cstring>
 #include <atomic>
 #include <iterator>
@@ -154,6 +156,8 @@ TEST(GfxDevice, RenderSurfacesAndTheBackBuffer)
 // 16-byte aligned, zeroed but for one sample and the colour flag.
 TEST(GfxDevice, RenderSurfaceRecordsAreCountedAsDeviceMemoryWhileTheyLive)
 {
+    // The system allocator mode routes every label to the system heap, which counts nothing.
+    SKIP_IN_SYSTEM_ALLOCATOR_MODE();
     RecordingGfxDevice device;
     BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemGfxDevice);
     ASSERT_NE(nullptr, allocator);

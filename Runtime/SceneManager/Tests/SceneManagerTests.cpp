@@ -159,8 +159,10 @@ TEST_F(SceneManagerTest, MergingMovesRootsInOrderAndAMergeIntoItselfChangesNothi
     ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
     EXPECT_EQ(0, WEXITSTATUS(status)) << "a scene merged into itself lost its roots or its place";
 
+    // The merge frees the source scene: its handle is taken first.
+    const int sourceHandle = source->GetHandle();
     manager.MergeScenes(*source, *destination);
-    EXPECT_EQ(nullptr, manager.GetScene(source->GetHandle()));
+    EXPECT_EQ(nullptr, manager.GetScene(sourceHandle));
     EXPECT_EQ(1, manager.GetSceneCount());
     EXPECT_EQ(std::vector<std::string>({"d1", "s1", "s2"}), RootNames(*destination));
     EXPECT_EQ(destination, s1.GetScene());
