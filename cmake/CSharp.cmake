@@ -21,6 +21,7 @@
 # DERUD_CSHARP_PATH_<NAME>.
 
 find_program(DERUD_MCS mcs REQUIRED)
+find_program(DERUD_MONO mono REQUIRED)
 set(DERUD_MANAGED_DIR ${CMAKE_BINARY_DIR}/Data/Managed)
 set(DERUD_TEST_ASSEMBLY_DIR ${CMAKE_BINARY_DIR}/TestAssemblies)
 
@@ -75,10 +76,23 @@ function(derud_csharp_assembly)
         set(unsafe_flag -unsafe)
     endif()
 
+    # The player's assemblies are also compiled ahead of time, an image beside each (X.dll.so)
+    # that the runtime takes in place of compiling a method at its first call: the start-up
+    # otherwise spends a tenth of its time in the just-in-time compiler. The image holds the
+    # assembly's identity, so a stale one is refused and the method compiled as before; with
+    # --debug it keeps the line tables stack traces print. Rebuilt with the assembly, which is
+    # rebuilt whenever an assembly it references is.
+    set(outputs ${dll})
+    set(aot_command "")
+    if(NOT A_TEST AND NOT A_EXE)
+        list(APPEND outputs ${dll}.so)
+        set(aot_command COMMAND ${CMAKE_COMMAND} -E env MONO_PATH=${out_dir} ${DERUD_MONO} --debug --aot=outfile=${dll}.so ${dll})
+    endif()
     add_custom_command(
-        OUTPUT ${dll}
+        OUTPUT ${outputs}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
         COMMAND ${DERUD_MCS} -nologo -debug -target:${target_kind} -warnaserror+ -out:${dll} ${unsafe_flag} ${define_flags} ${ref_flags} ${info} ${A_SOURCES}
+        ${aot_command}
         DEPENDS ${A_SOURCES} ${info} ${ref_files} ${ref_targets}
         COMMENT "Compiling C# assembly ${A_NAME}.dll"
         VERBATIM)
