@@ -326,6 +326,24 @@ TEST_F(MeshTest, ChannelViewsNeedTheFormatAndTheDimensionTheyAreReadAs)
     EXPECT_EQ(1.0f, HalfToFloat(half[2])) << "vertex 3's normal z, kept as a half float";
 }
 
+// An unreadable mesh frees its vertices when uploaded and keeps only their count: there is
+// nothing to copy, so the owner claims the mesh itself, named after the owner.
+TEST_F(MeshTest, AMeshWithoutVerticesInMemoryIsClaimedByTheOwnerNotCopied)
+{
+    Mesh& source = NewMesh("Rock");
+    std::vector<Vector3f> v = Grid(3);
+    source.SetVertices(v.data(), 3);
+    source.UploadMeshData(true);
+    ASSERT_EQ(nullptr, source.GetVertexData().GetDataPtr());
+    EXPECT_EQ(3u, source.GetVertexCount());
+    Mesh& owner = NewMesh("Owner");
+    Mesh* instance = Mesh::GetInstantiatedMesh(&source, owner);
+    EXPECT_EQ(&source, instance);
+    EXPECT_STREQ("Owner", source.GetName());
+    EXPECT_EQ(owner.GetInstanceID(), source.GetOwner());
+    EXPECT_EQ(&source, Mesh::GetInstantiatedMesh(&source, owner));
+}
+
 TEST_F(MeshTest, UnsharedRenderingRecordsDeleteSharedBuffersOnlyAtTheLastUser)
 {
     Mesh& mesh = NewMesh();
