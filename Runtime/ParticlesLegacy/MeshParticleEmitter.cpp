@@ -74,8 +74,10 @@ void MeshParticleEmitter::SetupParticles(ParticleArray& particles, const Vector3
     {
         const SubMesh& sub = mesh->GetSubMesh(0);
         const SharedMeshData& shared = mesh->GetSharedData();
-        source.positions = mesh->GetVertexData().MakeStrideIterator<Vector3f>(kVertexChannelPosition);
-        source.normals = mesh->GetVertexData().MakeStrideIterator<Vector3f>(kVertexChannelNormal);
+        // Read as three floats: positions or normals kept in another format (half floats) are
+        // not used.
+        source.positions = mesh->GetChannelBegin<Vector3f>(kVertexChannelPosition, kChannelFormatFloat, 3);
+        source.normals = mesh->GetChannelBegin<Vector3f>(kVertexChannelNormal, kChannelFormatFloat, 3);
         source.vertexCount = mesh->GetVertexCount();
         const size_t first = sub.firstByte / 2;
         // A sub-mesh reaching past the index buffer is read as no triangles rather than wildly.

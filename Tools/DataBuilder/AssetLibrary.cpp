@@ -65,9 +65,12 @@ bool FindASTCFormat(const std::string& name, ASTCFormat& found)
 }
 
 // Every level of an RGBA32 chain compressed by libastcenc (linear LDR, medium quality) into the
-// texture's own levels; an RGB format encodes opaque alpha.
+// texture's own levels; an RGB format encodes opaque alpha. A texture may count a level more than
+// the chain of its size (the chain of its power-of-two size): that level has no source and no
+// bytes in the texture's image, so only the levels of the chain are compressed.
 bool CompressASTCChain(const uint8_t* chain, int width, int height, int mipCount, const ASTCFormat& astc, uint8_t* destination)
 {
+    mipCount = std::min(mipCount, CalculateMipMapCount3D(width, height, 1));
     astcenc_config config;
     astcenc_context* context = nullptr;
     if (astcenc_config_init(ASTCENC_PRF_LDR, unsigned(astc.block), unsigned(astc.block), 1, ASTCENC_PRE_MEDIUM, 0, &config) !=

@@ -45,7 +45,7 @@ uint32_t NextRandom()
 uint8_t Byte(float v) { return static_cast<uint8_t>(static_cast<int>(v * 255.0f + 0.5f)); }
 uint16_t Word(float v) { return static_cast<uint16_t>(static_cast<int>(v * 65535.0f + 0.5f)); }
 
-// The fill of one texel: (pointer to its bytes, x, y, width, height); rows top first.
+// The fill of one texel: (pointer to its bytes, x, y, width, height), y the row in memory.
 template<class Fill>
 Texture2D* BuildTexture(const char* name, int width, int height, TextureFormat format, Fill fill, TextureColorSpace space,
                         bool mipmaps)
@@ -58,8 +58,9 @@ Texture2D* BuildTexture(const char* name, int width, int height, TextureFormat f
     texture->GetSettings().m_Aniso = 0;
     uint8_t* data = texture->GetTextureData()->GetData();
     const int bpp = GetBytesForOnePixel(format);
-    // Rows are stored bottom-up; the walk goes top row first, as the fills are written.
-    for (int y = height - 1; y >= 0; --y)
+    // The texels in memory order from the start of the data: a fill that draws from the random
+    // sequence puts its first draws into row 0.
+    for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             fill(data + (static_cast<size_t>(y) * width + x) * bpp, x, y, width, height);
     if (mipmaps)
@@ -78,6 +79,7 @@ Cubemap* BuildCube(const char* name, const uint8_t rgba[4], TextureColorSpace sp
     cube->InitTexture(1, 1, kTexFormatRGBA32, 0, 6, -1, 0);
     cube->SetStoredColorSpaceNoDirtyNoApply(space);
     cube->SetName(name);
+    cube->GetSettings().m_Aniso = 0;
     for (int face = 0; face < 6; ++face)
         Solid(cube->GetTextureData()->GetData() + cube->GetTextureData()->GetImageSize() * face, rgba);
     cube->UpdateImageDataDontTouchMipmap();
@@ -95,6 +97,7 @@ Texture3D* Build3D(const char* name, int width, int height, int depth, TextureFo
     if (!keepSpace)
         texture->SetStoredColorSpaceNoDirtyNoApply(space);
     texture->SetName(name);
+    texture->GetSettings().m_Aniso = 0;
     std::memcpy(texture->GetData(), bytes, texture->GetDataSize());
     texture->UpdateImageData(false);
     return texture;
@@ -219,13 +222,11 @@ void BuildDitherMasks(State& s, const GraphicsCaps& caps)
         "DerudDitherMask2D", 4, 64, kTexFormatAlpha8,
         [&dither](uint8_t* p, int x, int y, int w, int) { *p = dither[y * w + x]; }, kTexColorSpaceLinear, false);
     mask2D->SetFilterMode(kTexFilterNearest);
-    mask2D->SetAnisoLevel(0);
     s.ditherMask2D = mask2D;
     if (caps.has3DTexture)
     {
         Texture3D* mask3D = Build3D("DerudDitherMask3D", 4, 4, 16, kTexFormatAlpha8, dither, kTexColorSpaceLinear, true);
         mask3D->SetFilterMode(kTexFilterNearest);
-        mask3D->SetAnisoLevel(0);
         s.ditherMask3D = mask3D;
     }
 }

@@ -338,7 +338,16 @@ bool GetPixelsImpl(const Texture2D& texture, const SharedTextureData& data, int 
         return false;
     }
     const int w = std::max(data.GetWidth() >> mip, 1), h = std::max(data.GetHeight() >> mip, 1);
-    return GetImagePixelBlock(data.GetData() + LevelOffset(data, image, mip), w, h, data.GetFormat(), x, y, width, height, out);
+    // A level past the data's own chain (kept for a power-of-two device size) has no bytes of its
+    // own; a compressed one would be decoded from past the end of the buffer.
+    const size_t offset = LevelOffset(data, image, mip);
+    const size_t held = data.GetDataSize() + static_cast<size_t>(GetBytesForOnePixel(data.GetFormat()));
+    if (offset > held || CalculateImageSize(w, h, data.GetFormat()) > held - offset)
+    {
+        ErrorStringObject("Invalid mip level", texture.GetInstanceID());
+        return false;
+    }
+    return GetImagePixelBlock(data.GetData() + offset, w, h, data.GetFormat(), x, y, width, height, out);
 }
 }
 
@@ -968,10 +977,17 @@ const char* Texture2D::ValidateReadRecord(int width, int height, size_t imageSiz
         return "its texture format is not valid";
     if (imageCount != 1 && imageCount != 6)
         return "its image count is neither 1 nor 6";
+    // The count is the writer's: a device without full non-power-of-two support keeps the chain
+    // of the power-of-two size, a level longer than the data's, and the record keeps it whatever
+    // the reading device allows. No device allocates more levels than that one (a power-of-two
+    // size is the largest allowed size), so a count beyond it cannot be sound. The levels past the
+    // data's own chain have no stored bytes: uploads take the data's levels only, and pixel reads
+    // of such a level stay inside the buffer's spare pixel or are refused.
     const int dataChain = CalculateMipMapCount3D(std::max(width, 1), std::max(height, 1), 1);
-    const int allowedChain = CalculateMipMapCount3D(GetNextAllowedTextureSize(width, true, format),
-                                                    GetNextAllowedTextureSize(height, true, format), 1);
-    if (mipCount < 1 || mipCount > std::max(dataChain, allowedChain))
+    const TextureSizeCaps withoutNPOT;
+    const int largestChain = CalculateMipMapCount3D(GetNextAllowedTextureSize(width, true, format, withoutNPOT),
+                                                    GetNextAllowedTextureSize(height, true, format, withoutNPOT), 1);
+    if (mipCount < 1 || mipCount > std::max(dataChain, largestChain))
         return "its mip count is outside the mip chain";
     // The levels stored are those of the data size (a derived count may name one more, for
     // the chain of the device size).

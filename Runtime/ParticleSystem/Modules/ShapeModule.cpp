@@ -422,8 +422,9 @@ void ShapeModule::StartMesh(const ParticleSystemState& state, ParticleSystemPart
         return;
     const VertexData& vertices = m_SharedData->m_VertexData;
     MeshViews views;
-    views.positions = vertices.MakeStrideIterator<Vector3f>(kShaderChannelVertex);
-    views.normals = vertices.MakeStrideIterator<Vector3f>(kShaderChannelNormal);
+    // Read as three floats: positions or normals kept in another format (half floats) are not used.
+    views.positions = vertices.MakeStrideIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3);
+    views.normals = vertices.MakeStrideIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3);
     const bool colorStream = vertices.HasChannel(kShaderChannelColor) &&
                              vertices.GetChannel(kShaderChannelColor).format == kChannelFormatColor;
     if (useMeshColors && colorStream)
@@ -602,7 +603,7 @@ void ShapeModule::DidModifyMeshData()
     const SharedMeshData& data = m_CachedMesh->GetSharedData();
     const uint32_t vertexCount = data.GetVertexCount();
     const uint32_t indexCount = data.GetIndexCount();
-    const StrideIterator<Vector3f> positions = data.m_VertexData.MakeStrideIterator<Vector3f>(kShaderChannelVertex);
+    const StrideIterator<Vector3f> positions = m_CachedMesh->GetChannelBegin<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3);
     auto selected = [&](uint32_t s) { return !useMeshMaterialIndex || (int32_t)s == meshMaterialIndex; };
     // Each selected submesh as a triangle list. Any other topology, indices outside the buffer
     // or past the vertices (a damaged mesh would read beyond its data), or no positions at all

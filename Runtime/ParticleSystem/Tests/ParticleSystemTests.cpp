@@ -37,6 +37,7 @@
 #include "Runtime/Terrain/Wind.h"
 #include "Runtime/Graphics/Mesh/BoneInfluence.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Mesh/Meshes/Tests/HalfFloatChannels.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/SkinnedMesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Transform.h"
@@ -2253,6 +2254,54 @@ TEST_F(ParticleSystemTest, AMeshWithoutNormalsStopsItsParticlesAndAMissingOrUnus
         shape.ReleaseMeshData();
         EXPECT_EQ(Vector3f(0, 0, -3), p.position[0]);
         EXPECT_EQ(Vector3f(0, 0, 2), p.velocity[0]);
+    }
+}
+
+// The shape reads positions and normals as three floats. Normals kept as half floats are not
+// read: the particles start on the mesh and stop, as on a mesh without normals. Positions kept so
+// leave the shape without a mesh, and the particles keep their start.
+TEST_F(ParticleSystemTest, MeshShapeChannelsKeptAsHalfFloatsAreNotReadAsFloats)
+{
+    for (int channel : {kVertexChannelNormal, kVertexChannelPosition})
+    {
+        SCOPED_TRACE(channel);
+        Mesh& mesh = MakeShapeMesh(true, false);
+        // Along y: the bytes of (0, 1, 0) in half floats, read as a float, are no tiny x.
+        const std::vector<Vector3f> up(6, Vector3f(0, 1, 0));
+        mesh.SetNormals(up.data(), up.size());
+        meshtest::StoreChannelAsHalfFloats(mesh, channel, 3);
+        ParticleSystem& system = MakeSystem();
+        ShapeModule& shape = system.GetShapeModule();
+        shape.type = kShapeMesh;
+        shape.mesh = &mesh;
+        shape.placementMode = 0;  // the corners
+        shape.AwakeFromLoad(&system, system.GetReadOnlyState());
+        EXPECT_EQ(channel == kVertexChannelNormal, shape.GetCachedMesh() == &mesh);
+        shape.AcquireMeshData(Matrix4x4f::identity);
+        ParticleSystemParticles& p = system.GetParticles();
+        p.array_resize(0);
+        p.array_resize(50);
+        for (size_t q = 0; q < 50; ++q)
+        {
+            p.position[q] = Vector3f::zero;
+            p.velocity[q] = Vector3f(0, 0, 2);
+        }
+        shape.Start(system.GetReadOnlyState(), system.GetState(), p, Matrix4x4f::identity, 0, 0.0f, true);
+        shape.ReleaseMeshData();
+        for (size_t q = 0; q < 50; ++q)
+        {
+            if (channel == kVertexChannelNormal)
+            {
+                EXPECT_TRUE(OnAShapeMeshCorner(p.position[q])) << q;
+                EXPECT_EQ(Vector3f::zero, p.velocity[q]) << q;
+            }
+            else
+            {
+                EXPECT_EQ(Vector3f::zero, p.position[q]) << q;
+                EXPECT_EQ(Vector3f(0, 0, 2), p.velocity[q]) << q;
+            }
+        }
+        DestroyObjectHighLevel(&system.GetGameObject());
     }
 }
 

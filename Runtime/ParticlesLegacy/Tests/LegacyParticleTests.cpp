@@ -16,6 +16,7 @@
 #include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Mesh/Meshes/Tests/HalfFloatChannels.h"
 #include "Runtime/Input/Tests/InputTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IRaycast.h"
@@ -531,6 +532,64 @@ TEST_F(LegacyMeshEmitterTest, SurfacePointsStayOnTheirTrianglesAndNormalsPushOnl
             EXPECT_GE(p.position.y, -1e-5f);
             EXPECT_LE(p.position.x + p.position.y, 1.0f + 1e-5f);
             EXPECT_NEAR(normals ? 2.0f : 0.0f, p.velocity.z, 1e-5f);
+        }
+    }
+}
+
+// The emitter reads positions and normals as three floats. Normals kept in another format (half
+// floats) are not read as floats: they push nothing, as on a mesh without normals. Positions kept
+// so leave the mesh unusable: particles take the vertex-0 fallback at the emitter.
+TEST_F(LegacyMeshEmitterTest, ChannelsKeptAsHalfFloatsAreNotReadAsFloats)
+{
+    struct Case
+    {
+        int halfChannel;
+        bool triangles;
+        float normalSpeed;
+        bool onTheMesh;
+    } const cases[] = {
+        {-1, true, 2.0f, true},
+        {kVertexChannelNormal, true, 0.0f, true},
+        {kVertexChannelNormal, false, 0.0f, true},
+        {kVertexChannelPosition, true, 0.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "half channel " << c.halfChannel << (c.triangles ? " triangles" : " vertices"));
+        Mesh& mesh = MakeMesh({0, 1, 2}, kPrimitiveTriangles);
+        if (c.halfChannel >= 0)
+        {
+            // Along y: the bytes of (0, 1, 0) in half floats, read as a float, are no tiny x.
+            const Vector3f up[4] = {Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0)};
+            mesh.SetNormals(up, 4);
+            meshtest::StoreChannelAsHalfFloats(mesh, c.halfChannel, 3);
+        }
+        MeshParticleEmitter& emitter = MakeEmitter<MeshParticleEmitter>();
+        emitter.SetMesh(&mesh);
+        emitter.m_InterpolateTriangles = c.triangles;
+        emitter.m_MinNormalVelocity = emitter.m_MaxNormalVelocity = 2.0f;
+        emitter.Emit(50u, 0.0f);
+        ASSERT_EQ(50, emitter.GetParticleCount());
+        for (const Particle& p : emitter.GetParticles())
+        {
+            EXPECT_NEAR(0.0f, Magnitude(p.velocity - Vector3f(0, 0, c.normalSpeed)), 1e-5f);
+            if (c.onTheMesh)
+            {
+                // On the triangle, or on one of the mesh's four vertices.
+                EXPECT_GE(p.position.x, -1e-5f);
+                EXPECT_GE(p.position.y, -1e-5f);
+                EXPECT_LE(p.position.x + p.position.y, (c.triangles ? 1.0f : 2.0f) + 1e-5f);
+                EXPECT_NEAR(0.0f, p.position.z, 1e-5f);
+                if (!c.triangles)
+                {
+                    EXPECT_NEAR(0.0f, std::fabs(p.position.x - 0.5f) - 0.5f, 1e-5f);
+                    EXPECT_NEAR(0.0f, std::fabs(p.position.y - 0.5f) - 0.5f, 1e-5f);
+                }
+            }
+            else
+            {
+                EXPECT_NEAR(0.0f, Magnitude(p.position), 1e-5f);
+            }
         }
     }
 }

@@ -1160,7 +1160,9 @@ Mesh* Mesh::GetInstantiatedMesh(Mesh* mesh, Object& owner)
         return mesh;
     if (!IsWorldPlaying())
         ErrorStringObject(kMeshInstantiateInEditModeMessage, owner.GetInstanceID());
-    if (mesh && mesh->GetVertexCount() > 0)
+    // A copy needs the vertices in memory: a mesh that freed them on upload (not readable) keeps
+    // its vertex count but has nothing to copy, and is claimed below like a mesh without any.
+    if (mesh && mesh->GetVertexData().GetDataPtr() != nullptr)
     {
         Mesh* copy = CreateObjectFromCode<Mesh>(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemBaseObject);
         CopySerialized(*mesh, *copy);

@@ -171,6 +171,19 @@ public:
     uint32_t GetVertexCount() const { return m_SharedData->GetVertexCount(); }
     uint32_t GetAvailableChannels() const { return m_SharedData->m_VertexData.GetChannelMask(); }
     const VertexData& GetVertexData() const { return m_SharedData->m_VertexData; }
+    // A channel as T at vertex 0 and at the vertex count, when it is stored in `format` with at
+    // least `minDimension` components; otherwise both are the same empty view (null pointer,
+    // stride 0), so that a loop between them reads nothing.
+    template<class T>
+    StrideIterator<T> GetChannelBegin(int channel, VertexChannelFormat format, int minDimension) const
+    {
+        return GetVertexData().MakeStrideIterator<T>(channel, format, minDimension);
+    }
+    template<class T>
+    StrideIterator<T> GetChannelEnd(int channel, VertexChannelFormat format, int minDimension) const
+    {
+        return GetVertexData().MakeStrideIterator<T>(channel, format, minDimension, GetVertexCount());
+    }
     // The vertex layout and block for code that reads the vertices directly (dynamic batching).
     void GetVertexBufferData(VertexBufferData& out) const { m_SharedData->m_VertexData.GetVertexBufferData(out); }
     // For code that fills channels in place (combining): unshared first. The caller marks what

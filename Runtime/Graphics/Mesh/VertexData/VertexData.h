@@ -79,6 +79,8 @@ struct StrideIterator
         pointer += stride;
         return *this;
     }
+    bool operator==(const StrideIterator& other) const { return pointer == other.pointer; }
+    bool operator!=(const StrideIterator& other) const { return pointer != other.pointer; }
 };
 
 // A mesh's vertices as code that reads them directly sees them (the batcher that merges meshes
@@ -117,6 +119,22 @@ public:
         const StreamInfo& s = m_Streams[c.stream];
         it.pointer = m_Data + s.offset + static_cast<size_t>(firstVertex) * s.stride + c.offset;
         it.stride = s.stride;
+        return it;
+    }
+
+    // The channel read as T, for readers that take its bytes as one format: a view only when the
+    // channel is stored in `format` with at least `minDimension` components. Otherwise (another
+    // format, fewer components, no channel or no block) an empty view, null pointer and stride 0,
+    // so that a loop from the view at vertex 0 to the view at the vertex count reads nothing.
+    template<class T>
+    StrideIterator<T> MakeStrideIterator(int channel, VertexChannelFormat format, int minDimension, uint32_t firstVertex = 0) const
+    {
+        StrideIterator<T> it;
+        if (channel >= 0 && channel < kVertexChannelCount && m_Channels[channel].format == format &&
+            m_Channels[channel].dimension >= minDimension)
+            it = MakeStrideIterator<T>(channel, firstVertex);
+        if (it.IsNull())
+            it.stride = 0;
         return it;
     }
 

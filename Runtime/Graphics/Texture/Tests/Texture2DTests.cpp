@@ -727,8 +727,15 @@ TEST_F(Texture2DRecordTest, InconsistentRecordsAreRefusedByName)
         size_t present;
         const char* reason;
     };
+    // 100 x 60 with its seven levels: a device without non-power-of-two support counts the eight
+    // of 128 x 64, a count no device exceeds.
+    const int chain = static_cast<int>(CalculateImageMipMapSize(100, 60, kTexFormatRGBA32));
     const Case cases[] = {
         {"good", 4, 4, 64, 4, 1, 1, 64, 64, nullptr},
+        {"the chain of the power-of-two size", 100, 60, chain, 4, 8, 1, unsigned(chain), size_t(chain), nullptr},
+        {"mips beyond the power-of-two chain", 100, 60, chain, 4, 9, 1, unsigned(chain), size_t(chain),
+         "its mip count is outside the mip chain"},
+        {"too few bytes for the count", 100, 60, 24000, 4, 8, 1, 24000, 24000, "its image size does not match"},
         {"edge too large", 16385, 1, 16385 * 4, 4, 1, 1, 0, 0, "its size is outside 0..16384"},
         {"negative edge", -4, 4, 64, 4, 1, 1, 0, 0, "its size is outside 0..16384"},
         {"bad format", 4, 4, 64, 27, 1, 1, 0, 0, "its texture format is not valid"},
@@ -877,6 +884,58 @@ TEST_F(Texture2DRecordTest, VersionOneRecordsDeriveTheirMipCountFromTheAllowedSi
     ASSERT_NE(nullptr, texture->GetTextureData());
     EXPECT_EQ(0x5A, texture->GetTextureData()->GetData()[old.m_CompleteImageSize - 1]);
     EXPECT_EQ(kTexColorSpaceSRGB, texture->GetStoredColorSpace());
+}
+
+// A record keeps the level count of the device that wrote it: 100 x 60 with mips written without
+// non-power-of-two support counts the eight levels of 128 x 64, and a device with full support
+// reads all eight but uploads the seven of the data's own size. The eighth has no bytes of its
+// own: a compressed texture refuses to decode it rather than read past its buffer.
+TEST_F(Texture2DRecordTest, MipCountsOfTheWritingDeviceAreKeptAndOnlyStoredLevelsAreRead)
+{
+    GetGraphicsCaps().npot = 0;
+    Texture2D& rgba = Make(100, 60, kTexFormatRGBA32, true);
+    ASSERT_EQ(8, rgba.CountMipmaps());
+    const size_t chain = CalculateImageMipMapSize(100, 60, kTexFormatRGBA32);
+    for (size_t i = 0; i < chain; ++i)
+        rgba.GetTextureData()->GetData()[i] = static_cast<uint8_t>(i * 7);
+    Texture2D& etc = Make(100, 60, kTexFormatETC2RGB8, true);
+    ASSERT_EQ(8, etc.CountMipmaps());
+    const size_t etcChain = CalculateImageMipMapSize(100, 60, kTexFormatETC2RGB8);
+    const std::vector<uint8_t> blocks = blockfixtures::EtcColorHalvesOfEveryMode(etcChain / 8, 5u);
+    std::memcpy(etc.GetTextureData()->GetData(), blocks.data(), etcChain);
+    auto decodesOnlyStoredLevels = [this](Texture2D& texture) {
+        log.Clear();
+        ColorRGBA32 texel[1];
+        EXPECT_TRUE(texture.GetPixels(0, 0, 1, 1, 6, texel, 0));
+        EXPECT_FALSE(texture.GetPixels(0, 0, 1, 1, 7, texel, 0));
+        EXPECT_TRUE(Logged("Invalid mip level"));
+    };
+    decodesOnlyStoredLevels(etc);
+    const sertest::Bytes rgbaBytes = sertest::WriteToBytes<false>(rgba);
+    const sertest::Bytes etcBytes = sertest::WriteToBytes<false>(etc);
+
+    GetGraphicsCaps().npot = 2;
+    Texture2D* copy = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+    sertest::ReadFromBytes<false>(rgbaBytes, *copy);
+    EXPECT_EQ(nullptr, copy->GetLastLoadError());
+    EXPECT_EQ(8, copy->CountMipmaps());
+    EXPECT_EQ(100, copy->GetGLWidth());
+    ASSERT_NE(nullptr, copy->GetTextureData());
+    EXPECT_EQ(8, copy->GetTextureData()->GetMipCount());
+    EXPECT_EQ(0, std::memcmp(rgba.GetTextureData()->GetData(), copy->GetTextureData()->GetData(), chain));
+    device.ClearCalls();
+    copy->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_NE(std::string::npos, LastUpload(*copy).find(" 100 60 4 7 ")) << LastUpload(*copy);
+    // The last stored level, 1 x 1, reads as written.
+    ColorRGBA32 texel[1];
+    ASSERT_TRUE(copy->GetPixels(0, 0, 1, 1, 6, texel, 0));
+    EXPECT_EQ(static_cast<uint8_t>((chain - 4) * 7), texel[0].r);
+
+    Texture2D* etcCopy = CreateObjectFromCode<Texture2D>(kDefaultAwakeFromLoad);
+    sertest::ReadFromBytes<false>(etcBytes, *etcCopy);
+    EXPECT_EQ(nullptr, etcCopy->GetLastLoadError());
+    EXPECT_EQ(8, etcCopy->CountMipmaps());
+    decodesOnlyStoredLevels(*etcCopy);
 }
 
 TEST_F(Texture2DRecordTest, ReadableRecordsUploadOnAwakeAndUnreadableOnesDropTheirPixels)

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -242,6 +244,62 @@ TEST_F(BuiltinTexturesTest, BuiltinTexturesAreMadeOnceWithTheirContents)
     EXPECT_EQ(builtintex::GetBlackCubeTextureID(), device.GetBuiltinParamValues().GetTexEnvParam(19).textureID);
     EXPECT_EQ(builtintex::GetDefaultTexture(kTexDim2D), builtintex::GetDefaultTexture(kTexDimAny));
     EXPECT_STREQ("DerudHalo", halo->GetName());
+}
+
+// A device with 3D textures: every built-in texture exists.
+class BuiltinTexturesWith3DTest : public TextureTest
+{
+protected:
+    BuiltinTexturesWith3DTest() : TextureTest(+[](GraphicsCaps& caps) { caps.has3DTexture = true; }) {}
+};
+
+// The random rotations are drawn from the seeded sequence in memory order: the first draws fill
+// row 0 (the bottom row), left to right.
+TEST_F(BuiltinTexturesWith3DTest, RandomRotationsFillRowsFromTheDataStartInDrawOrder)
+{
+    Texture2D* rotation = dynamic_cast<Texture2D*>(Texture::FindTextureByID(device.GetBuiltinParamValues().GetTexEnvParam(17).textureID));
+    ASSERT_NE(nullptr, rotation);
+    EXPECT_STREQ("DerudRandomRotation", rotation->GetName());
+    std::vector<ColorRGBA32> texels(16 * 16);
+    ASSERT_TRUE(rotation->GetPixels(0, 0, 16, 16, 0, texels.data(), 0));
+    uint32_t x = 0, y = 1, z = 0x6C078966u, w = 0x714ACB3Fu;
+    for (int i = 0; i < 16 * 16; ++i)
+    {
+        const uint32_t t = x ^ (x << 11);
+        x = y;
+        y = z;
+        z = w;
+        w = w ^ (w >> 19) ^ t ^ (t >> 8);
+        const double theta = double(w & 0x7FFFFF) / 8388608.0 * 2.0 * M_PI;
+        auto b = [](double v) { return int(255.0 * (0.5 + 0.5 * v) + 0.5); };
+        const int expected[4] = {b(std::cos(theta)), b(-std::sin(theta)), b(std::sin(theta)), b(std::cos(theta))};
+        for (int c = 0; c < 4; ++c)
+            ASSERT_NEAR(expected[c], int(texels[i][c]), 1) << "texel " << i % 16 << ", " << i / 16 << " channel " << c;
+    }
+}
+
+// No built-in texture asks for anisotropic filtering: forced anisotropy leaves every one at 1.
+TEST_F(BuiltinTexturesWith3DTest, NoBuiltinTextureIsAnisotropic)
+{
+    std::vector<Texture*> textures;
+    for (int index = 0; index < 20; ++index)
+        textures.push_back(Texture::FindTextureByID(device.GetBuiltinParamValues().GetTexEnvParam(index).textureID));
+    for (TextureDimension dim : {kTexDim2D, kTexDim3D, kTexDimCUBE})
+        textures.push_back(Texture::FindTextureByID(builtintex::GetDefaultTexture(dim)));
+    const Texture::AnisotropicFiltering before = Texture::GetAnisoLimit();
+    device.ClearCalls();
+    Texture::SetAnisoLimit(Texture::kAnisoForced);
+    for (Texture* texture : textures)
+    {
+        ASSERT_NE(nullptr, texture);
+        EXPECT_EQ(0, texture->GetAnisoLevel()) << texture->GetName();
+        const std::vector<std::string> applied = Calls("SetTextureParams", texture->GetTextureID());
+        ASSERT_FALSE(applied.empty()) << texture->GetName();
+        int id = 0, dim = 0, filter = 0, wrap = 0, aniso = 0;
+        ASSERT_EQ(5, std::sscanf(applied.back().c_str(), "%d %d %d %d %d", &id, &dim, &filter, &wrap, &aniso)) << applied.back();
+        EXPECT_EQ(1, aniso) << texture->GetName();
+    }
+    Texture::SetAnisoLimit(before);
 }
 
 

@@ -9,6 +9,7 @@
 
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
+#include "Runtime/Graphics/Mesh/Meshes/Tests/HalfFloatChannels.h"
 #include "Runtime/Graphics/Mesh/Meshes/Tests/MeshTestDevice.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Math/FloatToHalfConverter.h"
@@ -266,6 +267,81 @@ TEST_F(MeshTest, InstantiatedMeshIsNamedAfterTheSourceAndReusedForItsOwner)
     EXPECT_STREQ("Rock Instance", instance->GetName());
     EXPECT_EQ(3u, instance->GetVertexCount());
     EXPECT_EQ(instance, Mesh::GetInstantiatedMesh(instance, owner));
+}
+
+// A channel view is the channel only when it is stored in the asked format with at least the asked
+// dimension; otherwise begin and end are the same empty view and a loop between them reads nothing.
+TEST_F(MeshTest, ChannelViewsNeedTheFormatAndTheDimensionTheyAreReadAs)
+{
+    Mesh& mesh = NewMesh();
+    const std::vector<Vector3f> v = Grid(5);
+    mesh.SetVertices(v.data(), v.size());
+    const std::vector<Vector3f> n(5, Vector3f(0, 0, 1));
+    mesh.SetNormals(n.data(), n.size());
+    meshtest::StoreChannelAsHalfFloats(mesh, kVertexChannelNormal, 3);
+    const std::vector<Vector2f> uv(5, Vector2f(0.5f, 0.25f));
+    mesh.SetUv(0, uv.data(), uv.size());
+    const std::vector<ColorRGBA32> colors(5, ColorRGBA32(1, 2, 3, 4));
+    mesh.SetColors(colors.data(), colors.size());
+    struct Case
+    {
+        int channel;
+        VertexChannelFormat format;
+        int dimension;
+        bool view;
+    } const cases[] = {
+        {kVertexChannelPosition, kChannelFormatFloat, 3, true},    {kVertexChannelPosition, kChannelFormatFloat, 4, false},
+        {kVertexChannelPosition, kChannelFormatFloat16, 3, false}, {kVertexChannelNormal, kChannelFormatFloat, 3, false},
+        {kVertexChannelNormal, kChannelFormatFloat16, 3, true},    {kVertexChannelTexCoord0, kChannelFormatFloat, 2, true},
+        {kVertexChannelTexCoord0, kChannelFormatFloat, 1, true},   {kVertexChannelTexCoord0, kChannelFormatFloat, 3, false},
+        {kVertexChannelColor, kChannelFormatColor, 4, true},       {kVertexChannelColor, kChannelFormatFloat, 4, false},
+        {kVertexChannelTangent, kChannelFormatFloat, 4, false},    {kVertexChannelTangent, kChannelFormatFloat, 0, false},
+    };
+    const VertexData& data = mesh.GetVertexData();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "channel " << c.channel << " format " << int(c.format) << " dimension " << c.dimension);
+        const StrideIterator<uint8_t> begin = mesh.GetChannelBegin<uint8_t>(c.channel, c.format, c.dimension);
+        const StrideIterator<uint8_t> end = mesh.GetChannelEnd<uint8_t>(c.channel, c.format, c.dimension);
+        size_t visited = 0;
+        for (StrideIterator<uint8_t> it = begin; it != end && visited <= 5; ++it)
+            ++visited;
+        EXPECT_EQ(c.view ? 5u : 0u, visited);
+        if (c.view)
+        {
+            const StrideIterator<uint8_t> all = data.MakeStrideIterator<uint8_t>(c.channel);
+            EXPECT_EQ(all.pointer, begin.pointer);
+            EXPECT_EQ(all.stride, begin.stride);
+        }
+        else
+        {
+            EXPECT_EQ(nullptr, begin.pointer);
+            EXPECT_EQ(0u, begin.stride);
+            EXPECT_EQ(nullptr, end.pointer);
+            EXPECT_EQ(0u, end.stride);
+        }
+    }
+    EXPECT_EQ(Vector3f(1, 0, 0), mesh.GetChannelBegin<Vector3f>(kVertexChannelPosition, kChannelFormatFloat, 3)[1]);
+    const uint16_t* half = &mesh.GetChannelBegin<uint16_t>(kVertexChannelNormal, kChannelFormatFloat16, 3)[3];
+    EXPECT_EQ(1.0f, HalfToFloat(half[2])) << "vertex 3's normal z, kept as a half float";
+}
+
+// An unreadable mesh frees its vertices when uploaded and keeps only their count: there is
+// nothing to copy, so the owner claims the mesh itself, named after the owner.
+TEST_F(MeshTest, AMeshWithoutVerticesInMemoryIsClaimedByTheOwnerNotCopied)
+{
+    Mesh& source = NewMesh("Rock");
+    std::vector<Vector3f> v = Grid(3);
+    source.SetVertices(v.data(), 3);
+    source.UploadMeshData(true);
+    ASSERT_EQ(nullptr, source.GetVertexData().GetDataPtr());
+    EXPECT_EQ(3u, source.GetVertexCount());
+    Mesh& owner = NewMesh("Owner");
+    Mesh* instance = Mesh::GetInstantiatedMesh(&source, owner);
+    EXPECT_EQ(&source, instance);
+    EXPECT_STREQ("Owner", source.GetName());
+    EXPECT_EQ(owner.GetInstanceID(), source.GetOwner());
+    EXPECT_EQ(&source, Mesh::GetInstantiatedMesh(&source, owner));
 }
 
 TEST_F(MeshTest, UnsharedRenderingRecordsDeleteSharedBuffersOnlyAtTheLastUser)
