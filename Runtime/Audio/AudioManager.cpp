@@ -249,7 +249,9 @@ bool AudioManager::InitFMOD()
     }
 
     // From here a failure closes and releases what was built: later calls must never meet a
-    // half-built engine (missing groups, no sound manager).
+    // half-built engine (missing groups, no sound manager). Kept, such an engine would mostly stay:
+    // the set-up above has already copied the settings to the active ones, so a later awake finds
+    // no changed setting to rebuild for; without a system object the next awake starts anew.
     auto fail = [this]() {
         CloseFMOD();
         if (m_FMODSystem != nullptr)
@@ -659,6 +661,7 @@ bool AudioManager::SetActiveOutputDriver(const GUID* id)
 {
     if (m_FMODSystem == nullptr)
         return false;
+    // The default device: a failure to select it is reported like any other.
     if (id == nullptr)
         return m_FMODSystem->setDriver(0) == OK;
     int numDrivers = 0;
