@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/PluginInterface/Plugins.h"
 
@@ -13,6 +14,23 @@ namespace
 {
 constexpr Result kInvalidHandle = ERR_INVALID_HANDLE;   // "An invalid object handle was used."
 constexpr Result kPluginFailed = ERR_UNSUPPORTED;
+
+// The bridge's records are charged to the audio label, zeroed as the plug-ins expect them.
+template<typename T>
+T* NewZeroed(size_t count = 1)
+{
+    void* block = DERUD_MALLOC(kMemAudio, sizeof(T) * count);
+    std::memset(block, 0, sizeof(T) * count);
+    return static_cast<T*>(block);
+}
+
+char* CopyText(const char* text)
+{
+    const size_t length = std::strlen(text);
+    char* copy = static_cast<char*>(DERUD_MALLOC(kMemAudio, length + 1));
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
 
 void LinkSelf(DerudAudioEffectState* state)
 {
@@ -67,7 +85,7 @@ Result DerudAudioEffect_InternalCreateCallback(DSPState* dspState)
     const DerudAudioEffectDefinition& definition = DefinitionOf(state);
     if (definition.flags & kDerudAudioEffectFlags_IsSpatializer)
     {
-        auto* data = static_cast<DerudAudioSpatializerData*>(std::calloc(1, sizeof(DerudAudioSpatializerData)));
+        auto* data = NewZeroed<DerudAudioSpatializerData>();
         for (int i = 0; i < 4; ++i)
             data->listenermatrix[i * 5] = data->sourcematrix[i * 5] = 1.0f;
         state->spatializerdata = data;
@@ -89,10 +107,10 @@ Result DerudAudioEffect_InternalReleaseCallback(DSPState* dspState)
     Result result = OK;
     if (definition.release != nullptr)
         result = PluginResult(definition.release(state));
-    std::free(state->spatializerdata);
+    DERUD_FREE(kMemAudio, state->spatializerdata);
     Unlink(state);
     state->bridge.description->Release();
-    std::free(state);
+    DERUD_FREE(kMemAudio, state);
     return result;
 }
 
@@ -180,8 +198,13 @@ AudioEffectInternalDescription::AudioEffectInternalDescription(const DerudAudioE
     dsp.setparameter = DerudAudioEffect_InternalSetFloatParameterCallback;
     dsp.getparameter = DerudAudioEffect_InternalGetFloatParameterCallback;
     const uint32_t count = source.paramdefs != nullptr ? source.numparameters : 0;
-    m_Parameters.assign(source.paramdefs, source.paramdefs + count);
-    m_EngineParameters.resize(count);
+    m_ParameterCount = count;
+    if (count > 0)
+    {
+        m_Parameters = NewZeroed<DerudAudioEffectParameterDefinition>(count);
+        std::memcpy(m_Parameters, source.paramdefs, sizeof(DerudAudioEffectParameterDefinition) * count);
+        m_EngineParameters = NewZeroed<SoundSystem::DSPParameterDesc>(count);
+    }
     for (uint32_t i = 0; i < count; ++i)
     {
         const DerudAudioEffectParameterDefinition& p = m_Parameters[i];
@@ -192,35 +215,35 @@ AudioEffectInternalDescription::AudioEffectInternalDescription(const DerudAudioE
         std::memcpy(e.name, p.name, sizeof e.name);
         std::memcpy(e.label, p.unit, sizeof e.label);
         e.name[sizeof e.name - 1] = e.label[sizeof e.label - 1] = 0;
-        char* text = strdup(p.description != nullptr ? p.description : "");
-        m_Descriptions.push_back(text);
-        e.description = text;
+        e.description = CopyText(p.description != nullptr ? p.description : "");
     }
     definition.numparameters = count;
-    definition.paramdefs = count > 0 ? m_Parameters.data() : nullptr;
+    definition.paramdefs = m_Parameters;
     dsp.numparameters = int(count);
-    dsp.paramdesc = count > 0 ? m_EngineParameters.data() : nullptr;
+    dsp.paramdesc = m_EngineParameters;
 }
 
 AudioEffectInternalDescription::~AudioEffectInternalDescription()
 {
-    for (char* text : m_Descriptions)
-        std::free(text);
+    for (uint32_t i = 0; i < m_ParameterCount; ++i)
+        DERUD_FREE(kMemAudio, const_cast<char*>(m_EngineParameters[i].description));
+    DERUD_FREE(kMemAudio, m_EngineParameters);
+    DERUD_FREE(kMemAudio, m_Parameters);
 }
 
 void AudioEffectInternalDescription::Release()
 {
     if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        delete this;
+        DERUD_DELETE(this, kMemAudio);
 }
 
 AudioEffectInternalDefinition::AudioEffectInternalDefinition(const DerudAudioEffectDefinition* definition, bool keepInstances)
 {
     DerudAudioEffectDefinition empty{};
-    m_Description = new AudioEffectInternalDescription(definition != nullptr ? *definition : empty);
+    m_Description = DERUD_NEW(AudioEffectInternalDescription, kMemAudio)(definition != nullptr ? *definition : empty);
     if (keepInstances)
     {
-        m_Instances = static_cast<DerudAudioEffectState*>(std::calloc(1, sizeof(DerudAudioEffectState)));
+        m_Instances = NewZeroed<DerudAudioEffectState>();
         LinkSelf(m_Instances);
     }
 }
@@ -237,7 +260,7 @@ AudioEffectInternalDefinition::~AudioEffectInternalDefinition()
             if (dsp == nullptr || dsp->release() != OK)
                 Unlink(state);   // not ours to free any more: at least leave the list whole
         }
-        std::free(m_Instances);
+        DERUD_FREE(kMemAudio, m_Instances);
     }
     m_Description->Release();
 }
@@ -261,7 +284,7 @@ SoundSystem::DSP* AudioEffectInternalDefinition::CreateDSP(SoundSystem::System* 
         SoundSystem::DSP* dsp = nullptr;
         return system->createDSPByType(SoundSystem::DSPType(m_BuiltinType), &dsp) == OK ? dsp : nullptr;
     }
-    auto* state = static_cast<DerudAudioEffectState*>(std::calloc(1, sizeof(DerudAudioEffectState)));
+    auto* state = NewZeroed<DerudAudioEffectState>();
     state->structsize = uint32_t(offsetof(DerudAudioEffectState, bridge));
     state->effectdata = effectData;
     state->sidechainbuffer = sideChainBuffer;
@@ -293,10 +316,10 @@ SoundSystem::DSP* AudioEffectInternalDefinition::CreateDSP(SoundSystem::System* 
         return dsp;
     }
     // The engine did not keep the unit (its create failed): the state is still ours.
-    std::free(state->spatializerdata);
+    DERUD_FREE(kMemAudio, state->spatializerdata);
     Unlink(state);
     m_Description->Release();
-    std::free(state);
+    DERUD_FREE(kMemAudio, state);
     return nullptr;
 }
 

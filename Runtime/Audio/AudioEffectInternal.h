@@ -131,7 +131,9 @@ static_assert(offsetof(DerudAudioEffectState, samplerate) == 4 && offsetof(Derud
 static_assert(offsetof(DerudAudioEffectState, bridge) % alignof(void*) == 0, "the bridge's fields follow at sizeof offsets");
 
 // The engine DSP description made from a definition, with copies of the definition and its
-// parameter table. Reference counted: every live unit holds one reference.
+// parameter table. Reference counted: every live unit holds one reference. It and its tables
+// are charged to the audio label: make it with DERUD_NEW(AudioEffectInternalDescription,
+// kMemAudio); the last Release frees it.
 class AudioEffectInternalDescription
 {
 public:
@@ -147,9 +149,10 @@ public:
     DerudAudioEffectDefinition definition{};
 
 private:
-    std::vector<DerudAudioEffectParameterDefinition> m_Parameters;
-    std::vector<SoundSystem::DSPParameterDesc> m_EngineParameters;
-    std::vector<char*> m_Descriptions;
+    // count entries each (the definition's parameter count), or null for none.
+    DerudAudioEffectParameterDefinition* m_Parameters = nullptr;
+    SoundSystem::DSPParameterDesc* m_EngineParameters = nullptr;   // each with its own description text
+    uint32_t m_ParameterCount = 0;
     std::atomic<int> m_RefCount{1};
 };
 

@@ -47,8 +47,8 @@ private:
     bool m_OlderVersion = false;
 };
 
-// Version 3. The level curve is not part of the stored form yet (curves have no transfer in this
-// build); its construction and consistency value holds.
+// Version 3. Data of version 2 or older kept the level curve's key times in distance units;
+// the awake divides them by the source's MaxDistance.
 template<class TransferFunction>
 void AudioLowPassFilter::Transfer(TransferFunction& transfer)
 {

@@ -249,7 +249,9 @@ bool AudioManager::InitFMOD()
     }
 
     // From here a failure closes and releases what was built: later calls must never meet a
-    // half-built engine (missing groups, no sound manager).
+    // half-built engine (missing groups, no sound manager). Kept, such an engine would mostly stay:
+    // the set-up above has already copied the settings to the active ones, so a later awake finds
+    // no changed setting to rebuild for; without a system object the next awake starts anew.
     auto fail = [this]() {
         CloseFMOD();
         if (m_FMODSystem != nullptr)
@@ -529,7 +531,9 @@ void AudioManager::AwakeFromLoad(AwakeFromLoadMode mode)
     if (m_FMODSystem == nullptr)
     {
         InitFMOD();
-        m_IsListenerPaused = false;
+        // Through the setter: a listener pause set before the engine existed ends here, and
+        // its bookkeeping with it.
+        SetListenerPause(false);
         if (m_FMODSystem == nullptr)
             return;
     }
@@ -657,6 +661,7 @@ bool AudioManager::SetActiveOutputDriver(const GUID* id)
 {
     if (m_FMODSystem == nullptr)
         return false;
+    // The default device: a failure to select it is reported like any other.
     if (id == nullptr)
         return m_FMODSystem->setDriver(0) == OK;
     int numDrivers = 0;
@@ -1065,16 +1070,25 @@ bool AudioManager::ShouldSourcePause(bool ignoreListenerPause) const
 
 void AudioManager::UpdatePauseState()
 {
+    const bool paused = m_IsApplicationPaused || m_IsListenerPaused;
     if (m_FMODSystem == nullptr)
+    {
+        // No clock yet: an engine made during this pause starts its clock inside it, at 0.
+        m_PauseStarted = paused;
+        m_PauseStartTicks = 0;
         return;
+    }
     unsigned long long now = GetRealDSPTime();
-    bool paused = m_IsApplicationPaused || m_IsListenerPaused;
-    if (paused && m_PauseStartTicks == 0)
+    if (paused && !m_PauseStarted)
+    {
         m_PauseStartTicks = now;
-    else if (!paused && m_PauseStartTicks != 0)
+        m_PauseStarted = true;
+    }
+    else if (!paused && m_PauseStarted)
     {
         m_PausedSamples += now - m_PauseStartTicks;
         m_PauseStartTicks = 0;
+        m_PauseStarted = false;
     }
     for (AudioSourceList::iterator it = m_Sources.begin(); it != m_Sources.end(); ++it)
         (*it)->UpdatePauseState();
@@ -1096,7 +1110,7 @@ double AudioManager::GetDSPTime() const
     int rate = GetOutputSampleRate();
     if (rate <= 0)
         return 0.0;
-    unsigned long long ticks = (m_IsApplicationPaused || m_IsListenerPaused) && m_PauseStartTicks != 0 ? m_PauseStartTicks : GetRealDSPTime();
+    unsigned long long ticks = m_IsApplicationPaused || m_IsListenerPaused ? m_PauseStartTicks : GetRealDSPTime();
     return double(ticks - m_PausedSamples) / double(rate);
 }
 

@@ -242,6 +242,8 @@ private:
     int m_LastFMODErrorResult = 0;
     unsigned long long m_PausedSamples = 0;
     unsigned long long m_PauseStartTicks = 0;
+    // Whether m_PauseStartTicks holds a pause start: a pause can start at clock 0.
+    bool m_PauseStarted = false;
     std::unique_ptr<SoundManager> m_SoundManager;
     std::unique_ptr<AudioScriptBufferManager> m_ScriptBufferManager;
     std::atomic<bool> m_ConfigurationChangedPending{false};

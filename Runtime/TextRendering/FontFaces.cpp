@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include FT_BITMAP_H
 #include FT_MODULE_H
@@ -36,6 +37,7 @@ OSFontMapType* gOSFontMap = nullptr;
 bool gOSFontsListed = false;
 // The copy of the memory record FreeType's library holds, freed with the library.
 FT_Memory g_ftMemoryRecord = nullptr;
+bool g_FailNextMemoryRecord = false;
 std::set<std::string>* gParsedFonts = nullptr;
 std::vector<std::string>* gFontFallbacks = nullptr;
 // The face GetCharacterBitmap last sized, and to what. Forgotten whenever a face closes (its
@@ -115,13 +117,21 @@ unsigned StyleOfFace(FT_Face face)
     return style;
 }
 
+void FailNextFreeTypeMemoryRecordForTests()
+{
+    g_FailNextMemoryRecord = true;
+}
+
 int Derud_FT_Init_FreeType(FT_Library* library, const FT_MemoryRec_& memory)
 {
-    FT_Memory record = static_cast<FT_Memory>(DERUD_MALLOC_NULL(kMemFont, sizeof(FT_MemoryRec_)));
+    FT_Memory record = nullptr;
+    if (!std::exchange(g_FailNextMemoryRecord, false))
+        record = static_cast<FT_Memory>(DERUD_MALLOC_NULL(kMemFont, sizeof(FT_MemoryRec_)));
     if (record == nullptr)
     {
         FontError("FT_Init_FreeType: cannot allocate memory manager");
-        return FT_Err_Out_Of_Memory;
+        *library = nullptr;
+        return kFreeTypeMemoryRecordError;
     }
     *record = memory;
     const FT_Error error = FT_New_Library(record, library);

@@ -73,9 +73,13 @@ private:
     std::map<FontRef, FT_Face> m_Faces;
 };
 
-// FreeType's library with the engine's allocation hooks: 0, or FreeType's error (7 when the
-// memory record cannot be allocated).
+// What Derud_FT_Init_FreeType answers when it cannot allocate the memory record.
+constexpr int kFreeTypeMemoryRecordError = 7;
+// FreeType's library with the engine's allocation hooks: 0, or FreeType's error
+// (kFreeTypeMemoryRecordError when the memory record cannot be allocated; the library is null then).
 int Derud_FT_Init_FreeType(FT_Library* library, const FT_MemoryRec_& memory);
+// Makes the next memory-record allocation of Derud_FT_Init_FreeType fail.
+void FailNextFreeTypeMemoryRecordForTests();
 int Derud_FT_Done_FreeType(FT_Library library);
 FT_Library GetFreeTypeLibrary();
 // The memory record FreeType is given (its hooks route through the engine under Font).

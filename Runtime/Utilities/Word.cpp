@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 
 #include "Runtime/Utilities/HexDigits.h"
 
@@ -18,6 +19,13 @@ inline const char* OrEmpty(const char* s)
 inline bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+// Made once, never freed: the conversions of any thread use it.
+locale_t CLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
 }
 
 // snprintf into a string that grows to the full length: nothing is cut.
@@ -204,6 +212,32 @@ std::string DoubleToString(double value)
     // "%f" of a large double has over 300 digits: the text grows rather than overflowing or
     // being cut into a different number.
     return FormatWhole("%f", value);
+}
+
+namespace
+{
+// (Only when the C locale could not be made, for want of memory, does the process locale serve.)
+template<typename T>
+T ConvertInCLocale(const char* text, const char** end, T (*inLocale)(const char*, char**, locale_t), T (*inProcessLocale)(const char*, char**))
+{
+    char* stop = const_cast<char*>(text);
+    T value = 0;
+    if (text != nullptr)
+        value = CLocale() != nullptr ? inLocale(text, &stop, CLocale()) : inProcessLocale(text, &stop);
+    if (end != nullptr)
+        *end = stop;
+    return value;
+}
+}
+
+double StringToDoubleInCLocale(const char* text, const char** end)
+{
+    return ConvertInCLocale<double>(text, end, &strtod_l, &std::strtod);
+}
+
+float StringToFloatInCLocale(const char* text, const char** end)
+{
+    return ConvertInCLocale<float>(text, end, &strtof_l, &std::strtof);
 }
 
 float SimpleStringToFloat(const char* text, int* consumed)

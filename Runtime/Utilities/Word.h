@@ -46,6 +46,13 @@ std::string Int64ToString(int64_t value);
 std::string UnsignedInt64ToString(uint64_t value);
 std::string DoubleToString(double value);
 
+// strtod and strtof in the C locale whatever the process locale is (the embedded runtime may set
+// it from the environment), so what atof and "%f" read: leading white space, an optional sign,
+// then a decimal or hexadecimal number, an infinity or a NaN. *end (when given) receives where the
+// number ends: text itself when there is none, and the value is 0.
+double StringToDoubleInCLocale(const char* text, const char** end = nullptr);
+float StringToFloatInCLocale(const char* text, const char** end = nullptr);
+
 // Optional '+' or '-', decimal digits, optional '.' and decimal digits (no exponent), summed in
 // double precision and returned as float. *consumed (when given) receives the number of
 // characters read. Null or non-numeric text gives 0.

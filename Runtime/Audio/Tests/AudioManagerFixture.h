@@ -3,6 +3,8 @@
 // deterministic clock), with the object model and the file system up, and the mixed output kept
 // for the test to read.
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/Tests/AllocatorTestSupport.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -125,6 +127,40 @@ protected:
 private:
     std::unique_ptr<ScopedObjectModel> m_Model;
 };
+// A fixture with the engine's allocators active from the start, as in the player, so a block's
+// label shows in which allocator holds it. Skipped in the system-allocator mode.
+template<class Fixture>
+class WithEngineAllocators : public Fixture
+{
+protected:
+    void SetUp() override
+    {
+        SKIP_IN_SYSTEM_ALLOCATOR_MODE();
+        ASSERT_FALSE(GetMemoryManager().IsActive()) << "an earlier test left the memory manager active";
+        MemoryManager::StaticInitialize();
+        m_Started = true;
+        Fixture::SetUp();
+    }
+    void TearDown() override
+    {
+        if (!m_Started)
+            return;
+        Fixture::TearDown();
+        MemoryManager::StaticDestroy();
+    }
+    // The allocator that holds blocks of the audio label; null when it is that of plain new,
+    // which could not tell the two apart.
+    static BaseAllocator* AudioAllocator()
+    {
+        MemoryManager& memory = GetMemoryManager();
+        BaseAllocator* audio = memory.GetAllocator(kMemAudio);
+        return audio != memory.GetNewDeleteAllocator() ? audio : nullptr;
+    }
+
+private:
+    bool m_Started = false;
+};
+
 // An audio manager started on frames of exactly 0.02 s (the time manager's capture rate fixes
 // the frame time), so that velocities come out exact.
 class TimedAudioManagerTest : public AudioManagerTest

@@ -219,6 +219,45 @@ TEST_F(AudioManagerTest, PauseFreezesTheDSPTimeAndScheduledStartsKeepTheirPlace)
     manager->SetListenerPause(false);
 }
 
+// A pause set before the engine exists begins before its clock starts. An application pause
+// holds the DSP time at 0 for as long as it lasts, the blocks mixed meanwhile (set-up's included)
+// counted as paused, and the time goes on from there without a jump; a listener pause is cleared
+// when the engine starts. Either way a later pause starts from the clock then.
+TEST_F(AudioManagerTest, APauseFromBeforeTheEngineStartsHoldsTheDSPTimeAtZero)
+{
+    for (const bool application : {true, false})
+    {
+        SCOPED_TRACE(application ? "application pause" : "listener pause");
+        if (manager != nullptr)
+        {
+            SetManagerPtrInContext(ManagerContext::kAudioManager, nullptr);
+            DestroySingleObject(manager);
+        }
+        Start([&](AudioManager& m) { application ? m.SetApplicationPause(true) : m.SetListenerPause(true); });
+        ASSERT_NE(nullptr, manager->GetFMODSystem());
+        EXPECT_EQ(application, manager->ShouldSourcePause(false));
+        Frame();
+        Frame();
+        const unsigned long long mixed = manager->GetRealDSPTime();
+        EXPECT_GE(mixed, 2ull * kFrames);
+        if (application)
+        {
+            EXPECT_EQ(0.0, manager->GetDSPTime());
+            manager->SetApplicationPause(false);
+            EXPECT_EQ(0.0, manager->GetDSPTime());
+            EXPECT_EQ(mixed, manager->GetTotalPausedSamples());
+        }
+        const double before = manager->GetDSPTime();
+        EXPECT_DOUBLE_EQ(double(mixed - manager->GetTotalPausedSamples()) / kRate, before);
+        manager->SetApplicationPause(true);
+        Frame();
+        EXPECT_DOUBLE_EQ(before, manager->GetDSPTime());
+        manager->SetApplicationPause(false);
+        Frame();
+        EXPECT_DOUBLE_EQ(before + double(kFrames) / kRate, manager->GetDSPTime());
+    }
+}
+
 TEST_F(AudioManagerTest, PausedSourceResumesWhereItStopped)
 {
     Start();

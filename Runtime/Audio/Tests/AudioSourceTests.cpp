@@ -6,8 +6,6 @@
 #include <cstring>
 #include <memory>
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Allocator/Tests/AllocatorTestSupport.h"
 #include "Runtime/Audio/AudioEffectInternal.h"
 #include "Runtime/Audio/Tests/AudioManagerFixture.h"
 #include "Runtime/Audio/Tests/PublishedEffects.h"
@@ -93,30 +91,7 @@ struct AudioCurveDelete
 };
 using AudioCurveCopy = std::unique_ptr<AnimationCurve, AudioCurveDelete>;
 
-// The engine's allocators active from the start, as in the player, so a block's label shows in
-// which allocator holds it.
-class AudioSourceAllocatorTest : public AudioSourceTest
-{
-protected:
-    void SetUp() override
-    {
-        SKIP_IN_SYSTEM_ALLOCATOR_MODE();
-        ASSERT_FALSE(GetMemoryManager().IsActive()) << "an earlier test left the memory manager active";
-        MemoryManager::StaticInitialize();
-        m_Started = true;
-        AudioSourceTest::SetUp();
-    }
-    void TearDown() override
-    {
-        if (!m_Started)
-            return;
-        AudioSourceTest::TearDown();
-        MemoryManager::StaticDestroy();
-    }
-
-private:
-    bool m_Started = false;
-};
+using AudioSourceAllocatorTest = WithEngineAllocators<AudioSourceTest>;
 }  // namespace
 
 TEST_F(AudioSourceTest, TheFourCurvesAreStoredAndReadBack)
@@ -401,9 +376,8 @@ TEST_F(AudioSourceAllocatorTest, CurveCopiesAreChargedToTheAudioLabel)
     AudioSource* source = MakeSource(nullptr);
     source->SetCustomSpreadCurve(Curve({{0.0f, 0.0f}, {2.0f, 1.0f}}));
     MemoryManager& memory = GetMemoryManager();
-    BaseAllocator* audio = memory.GetAllocator(kMemAudio);
+    BaseAllocator* audio = AudioAllocator();
     ASSERT_NE(nullptr, audio);
-    ASSERT_NE(memory.GetNewDeleteAllocator(), audio);
     const struct
     {
         const char* name;

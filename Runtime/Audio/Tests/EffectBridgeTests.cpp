@@ -98,6 +98,8 @@ protected:
         ASSERT_EQ(OK, group->addGroup(source->GetWetGroup()));
     }
 };
+
+using EffectBridgeAllocatorTest = WithEngineAllocators<EffectBridgeTest>;
 }  // namespace
 
 TEST_F(EffectBridgeTest, UnitsRunTheDefinitionsCallbacksOverTheirState)
@@ -193,6 +195,45 @@ TEST_F(EffectBridgeTest, SpatializersGetTheirDataWithIdentityMatrices)
         EXPECT_EQ(i % 5 == 0 ? 1.0f : 0.0f, data->sourcematrix[i]) << i;
     }
     EXPECT_EQ(nullptr, data->distanceattenuationcallback);
+    EXPECT_EQ(OK, unit->release());
+}
+
+// What the bridge allocates for a definition and its units is charged to the audio label.
+TEST_F(EffectBridgeAllocatorTest, TheBridgesRecordsAreChargedToTheAudioLabel)
+{
+    MemoryManager& memory = GetMemoryManager();
+    BaseAllocator* audio = AudioAllocator();
+    ASSERT_NE(nullptr, audio);
+    const DerudAudioEffectDefinition definition = TestDefinition("Labelled", kDerudAudioEffectFlags_IsSpatializer);
+    AudioEffectInternalDefinition bridge(&definition, true);
+    DerudAudioSpatializerData* data = nullptr;
+    DSP* unit = bridge.CreateDSP(manager->GetFMODSystem(), nullptr, nullptr, &data);
+    ASSERT_NE(nullptr, unit);
+    DerudAudioEffectState* state = g_Calls.lastState;
+    ASSERT_NE(nullptr, state);
+    AudioEffectInternalDescription* description = state->bridge.description;
+    ASSERT_NE(nullptr, description);
+    ASSERT_EQ(1, description->dsp.numparameters);
+    EXPECT_STREQ("The level", description->dsp.paramdesc[0].description);
+    const struct
+    {
+        const char* name;
+        const void* block;
+    } cases[] = {
+        {"unit state", state},
+        {"instance list head", state->bridge.prev},   // the only unit: its neighbour is the head
+        {"spatializer data", data},
+        {"description", description},
+        {"parameter copies", description->definition.paramdefs},
+        {"engine parameter records", description->dsp.paramdesc},
+        {"parameter description text", description->dsp.paramdesc[0].description},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(nullptr, c.block);
+        EXPECT_EQ(audio, memory.GetAllocatorContainingPtr(c.block));
+    }
     EXPECT_EQ(OK, unit->release());
 }
 

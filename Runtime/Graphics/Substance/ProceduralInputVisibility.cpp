@@ -1,13 +1,13 @@
 #include "Runtime/Graphics/Substance/ProceduralInputVisibility.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace proceduralvisibility
 {
@@ -63,9 +63,10 @@ public:
         if (p < m_Length && (std::isdigit(static_cast<unsigned char>(m_Text[p])) || m_Text[p] == '.' || m_Text[p] == 'i' || m_Text[p] == 'I' ||
                              m_Text[p] == 'n' || m_Text[p] == 'N'))
         {
-            float value = 0.0f;
-            const auto [end, error] = std::from_chars(m_Text + p, m_Text + m_Length, value, std::chars_format::general);
-            if (error == std::errc() && end != m_Text + p)
+            // As "%f" reads it: hexadecimal forms too.
+            const char* end = nullptr;
+            const float value = StringToFloatInCLocale(m_Text + p, &end);
+            if (end != m_Text + p)
             {
                 token = Node();
                 token.type = Node::kNumber;

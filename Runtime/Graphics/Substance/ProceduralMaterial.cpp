@@ -314,14 +314,17 @@ SubstanceHandle_* ProceduralMaterial::GetSubstanceHandle() const
 void ProceduralMaterial::SetData(const ProceduralMaterialData& data)
 {
     const SubstanceInputs current = m_MaterialData.m_Inputs;
-    // Set on the main thread only, so the snapshot cannot know of a change made meanwhile.
+    // Set on the main thread only, so the snapshot cannot know of a change made meanwhile: the
+    // inputs-changed mark, the readable setting and each input's cached setting.
     const unsigned inputsChanged = m_MaterialData.m_Flags & kProceduralInputsChanged;
+    const unsigned readable = m_MaterialData.m_Flags & kProceduralReadable;
     m_MaterialData.CopyFromData(data);
-    m_MaterialData.m_Flags |= inputsChanged;
+    m_MaterialData.m_Flags = (m_MaterialData.m_Flags & ~kProceduralReadable) | readable | inputsChanged;
     const size_t n = std::min(current.size(), m_MaterialData.m_Inputs.size());
     for (size_t i = 0; i < n; ++i)
     {
         SubstanceInput& input = m_MaterialData.m_Inputs[i];
+        input.flags = (input.flags & ~kSubstanceInputCached) | (current[i].flags & kSubstanceInputCached);
         // A value set while the snapshot was away is pushed by the next pass: without the mark
         // the pass would skip it (or a cached pass would show the old pixels).
         if (std::memcmp(input.value.scalar, current[i].value.scalar, sizeof(input.value.scalar)) != 0 ||

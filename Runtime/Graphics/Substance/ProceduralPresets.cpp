@@ -8,6 +8,7 @@
 
 #include "Runtime/Graphics/Substance/ProceduralMaterial.h"
 #include "Runtime/Graphics/Substance/ProceduralPresets.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -26,31 +27,6 @@ void AppendInt(std::string& out, long long value)
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
     if (error == std::errc())
         out.append(buffer, end);
-}
-
-// atoi and atof in the C locale: the leading number, 0 when there is none.
-int ParseInt(const std::string& text)
-{
-    size_t p = 0;
-    while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
-        ++p;
-    if (p < text.size() && text[p] == '+')
-        ++p;
-    int value = 0;
-    std::from_chars(text.data() + p, text.data() + text.size(), value);
-    return value;
-}
-
-float ParseFloat(const std::string& text)
-{
-    size_t p = 0;
-    while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
-        ++p;
-    if (p < text.size() && text[p] == '+')
-        ++p;
-    float value = 0.0f;
-    std::from_chars(text.data() + p, text.data() + text.size(), value, std::chars_format::general);
-    return value;
 }
 }
 
@@ -143,7 +119,7 @@ bool ProceduralMaterial::SetPreset(const std::string& preset)
             continue;
         if (ProceduralPreset_parseValues(values, "type", line) != 1)
             continue;
-        const int type = ParseInt(values[0]);
+        const int type = StringToInt(values[0]);
         if (type == kSubstanceInternalImage || type != input->internalType)
             continue;
         ProceduralPreset_parseValues(values, "value", line);
@@ -152,7 +128,7 @@ bool ProceduralMaterial::SetPreset(const std::string& preset)
             continue;
         float vector[4] = {0, 0, 0, 0};
         for (int i = 0; i < n; ++i)
-            vector[i] = ParseFloat(values[static_cast<size_t>(i)]);
+            vector[i] = static_cast<float>(StringToDoubleInCLocale(values[static_cast<size_t>(i)].c_str()));
         SetSubstanceVector(identifier, Vector4f(vector[0], vector[1], vector[2], vector[3]));
     }
     RebuildTextures();

@@ -337,4 +337,18 @@ TEST_F(FontFacesTest, UnknownRenderingModesAreReportedAndRenderUnhinted)
     EXPECT_EQ(FT_LOAD_TARGET_MONO, GetLoadTarget(kMonochromeHinted));
     EXPECT_EQ(FT_LOAD_NO_HINTING, GetLoadTarget(kPlatformDefault));
 }
+
+// The memory record FreeType's library is given cannot be allocated: the start of FreeType logs
+// it and answers its code, with no library.
+TEST_F(FontFacesTest, AMemoryRecordThatCannotBeAllocatedStartsNoLibrary)
+{
+    ScopedLogCapture log;
+    FT_Library library = reinterpret_cast<FT_Library>(&log);
+    FailNextFreeTypeMemoryRecordForTests();
+    EXPECT_EQ(7, Derud_FT_Init_FreeType(&library, GetFreeTypeMemoryRecord()));
+    EXPECT_EQ(nullptr, library);
+    EXPECT_TRUE(log.Contains("FT_Init_FreeType: cannot allocate memory manager")) << log.Text();
+    // The program's own library is untouched.
+    EXPECT_NE(nullptr, GetFreeTypeLibrary());
+}
 }

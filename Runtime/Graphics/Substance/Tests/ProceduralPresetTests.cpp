@@ -82,6 +82,44 @@ TEST_F(SubstanceTest, PresetLinesThatDoNotMatchAreSkipped)
     EXPECT_EQ(material->GetSubstanceFloat("Cells"), 6);
 }
 
+// Values are read as atof reads them and types as atoi does: any leading white space, and for
+// values the hexadecimal forms too.
+TEST_F(SubstanceTest, PresetNumbersAreReadAsAtofAndAtoiReadThem)
+{
+    MaterialRecipe recipe;
+    recipe.behavior = kProceduralDoNothing;
+    recipe.inputs.push_back(Input("Half", 0, 60, 0.5f));
+    ProceduralMaterial* material = MakeMaterial(recipe);
+    struct Case
+    {
+        const char* input;
+        const char* type;
+        const char* value;
+        float expected;   // the input's value afterwards
+    };
+    const Case cases[] = {
+        {"Half", "0", "0x1p1", 2.0f},
+        {"Half", "0", "0x10", 16.0f},
+        {"Half", "0", "\r\v\f 0.25", 0.25f},
+        {"Half", "0", "-0.75e1", -7.5f},
+        {"Half", "0", "junk", 0.0f},
+        {"Half", "\v\f\r0", "3", 3.0f},
+        {"Cells", "\r4", "6", 6.0f},
+        {"Cells", "0x4", "6", 4.0f},   // atoi reads the 0 only: not the input's type
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.input) + " type " + c.type + " value " + c.value));
+        material->SetSubstanceFloat("Half", 0.5f);
+        material->SetSubstanceFloat("Cells", 4);
+        const std::string preset = std::string(kHeader) + " <sbspreset pkgurl=\"pkg://x/x\">\n" + " <presetinput identifier=\"" +
+                                   c.input + "\" uid=\"1\" type=\"" + c.type + "\" value=\"" + c.value +
+                                   "\"/>\n" + kFooter;
+        EXPECT_TRUE(material->SetPreset(preset));
+        EXPECT_EQ(material->GetSubstanceFloat(c.input), c.expected);
+    }
+}
+
 TEST(ProceduralPresetValues, AttributesSplitAtCommasAndNeedQuotes)
 {
     std::vector<std::string> values;

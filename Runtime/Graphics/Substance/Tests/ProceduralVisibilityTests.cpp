@@ -53,6 +53,11 @@ TEST_F(SubstanceTest, VisibilityConditionsEvaluateAndEveryErrorShowsTheInput)
         {"2 - 1 - 1 == 0", true, nullptr},
         {"8 / 2 / 2 == 2", true, nullptr},
         {"-2 < -1 && +3 >= 3 && 1 <= 1 && 1 != 2", true, nullptr},
+        // Numbers as "%f" reads them, hexadecimal forms included.
+        {"0x10 == 16", true, nullptr},
+        {"0x10 == 15", false, nullptr},
+        {"0X1.8p1 == 3 && 0x1p-1 == 0.5", true, nullptr},
+        {"2.5e1 == 25", true, nullptr},
         {"!!true", true, "not enough operands during RPN evaluation."},
         {"- -1 > 0", true, "not enough operands during RPN evaluation."},
         {"(true", true, "unrecognized operand during RPN evaluation."},

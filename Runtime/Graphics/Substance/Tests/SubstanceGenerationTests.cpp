@@ -374,3 +374,45 @@ TEST_F(SubstanceTest, TheWorkerCarriesItsNameAndTheSystemKeepsWhatFits)
     }
     EXPECT_TRUE(shown);
 }
+
+// Settings the main thread changes while a pass is away are not undone when the pass comes
+// back with the record it took.
+TEST_F(SubstanceTest, SettingsChangedDuringAPassOutliveItsResult)
+{
+    struct Case
+    {
+        const char* name;
+        bool readable;   // at the start of the pass; each case turns one setting over
+        bool cached;
+        bool turnReadable;
+    };
+    const Case cases[] = {
+        {"readable set", false, false, true},
+        {"readable cleared", true, false, true},
+        {"cached set", true, false, false},
+        {"cached cleared", true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MaterialRecipe recipe;
+        recipe.name = c.name;
+        recipe.flags = c.readable ? kProceduralReadable : 0;
+        for (SubstanceInput& input : recipe.inputs)
+            if (input.name == "Cells" && c.cached)
+                input.flags |= kSubstanceInputCached;
+        ProceduralMaterial* material = MakeMaterial(recipe);
+        Finish();
+        ASSERT_EQ(c.cached, material->IsSubstancePropertyCached("Cells"));
+        material->SetSubstanceColor("Tint", ColorRGBAf(0.5f, 1, 1, 1));
+        material->RebuildTextures();
+        if (c.turnReadable)
+            material->SetFlags(c.readable ? material->GetFlags() & ~kProceduralReadable : material->GetFlags() | kProceduralReadable);
+        else
+            material->CacheSubstanceProperty("Cells", !c.cached);
+        Finish();
+        EXPECT_EQ(0, material->GetPendingGenerationCount());
+        EXPECT_EQ(c.turnReadable != c.readable, (material->GetFlags() & kProceduralReadable) != 0);
+        EXPECT_EQ(!c.turnReadable != c.cached, material->IsSubstancePropertyCached("Cells"));
+    }
+}
