@@ -429,4 +429,23 @@ TEST_F(ConversionTest, RecordWarningsNameTheShaderTheRecordsBelongTo)
     };
     EXPECT_EQ(expected, g_LoggedObjects);
 }
+// The pass's GPU program id reaches its runtime state and every stage program made for it.
+TEST_F(ConversionTest, TheGpuProgramIdIsCarried)
+{
+    const struct
+    {
+        const char* state;
+        int id;
+    } cases[] = {{"GpuProgramID 7", 7}, {"", -1}};
+    for (const auto& c : cases)
+    {
+        ASSERT_NE(nullptr, Parse(OnePass(c.state))) << c.state << " " << Messages(m_Errors);
+        EXPECT_EQ(c.id, FirstState().m_GpuProgramID) << c.state;
+        for (ShaderType stage : {kShaderVertex, kShaderFragment})
+        {
+            ASSERT_NE(nullptr, FirstState().GetProgram(stage)) << c.state;
+            EXPECT_EQ(c.id, FirstState().GetProgram(stage)->GetGpuProgramID()) << c.state << " stage " << stage;
+        }
+    }
+}
 } // namespace
