@@ -82,9 +82,9 @@ SubProgram* CreateSubProgram(const ParserSubProgram& parsed, PropertyNamesSet* n
     ChannelAssigns& channels = sub->GetChannels();
     if (channels.GetTargetMap() == 0)
     {
-        for (int target = 0; target < kVertexCompCount; ++target)
-            if (parsed.m_Channels.m_SourceMap[target] != -1)
-                channels.Bind((ShaderChannel)parsed.m_Channels.m_SourceMap[target], (VertexComponent)target);
+        // The whole recorded table: replaying the bound targets alone would lose the channels
+        // the program reads without an input of their own.
+        channels.Assign(parsed.m_Channels.m_SourceMap, parsed.m_Channels.m_TargetMask, parsed.m_Channels.m_SourceMask);
         if (channels.GetTargetMap() == 0)
             channels.Bind(kShaderChannelVertex, kVertexCompVertex);
     }
