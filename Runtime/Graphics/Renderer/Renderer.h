@@ -104,7 +104,9 @@ public:
     void SetStaticBatchRoot(PPtr<Transform> root) { m_StaticBatchRoot = root; }
     PPtr<Transform> GetStaticBatchRoot() const { return m_StaticBatchRoot; }
 
-    void SetLightmapIndexInt(int index, LightmapType type) { SetLightmapIndexIntNoDirty(index, type); }
+    // -1 is none; 0 to 65534 are kept. Any other value (65535, how none is kept, included) is
+    // stored as none with an error.
+    void SetLightmapIndexInt(int index, LightmapType type);
     void SetLightmapST(const Vector4f& scaleOffset, LightmapType type);
 
     int GetSortingLayerID() const { return m_SortingLayerID; }

@@ -189,7 +189,7 @@ TEST_F(RendererTest, LightmapIndexesPastTheLastBecomeNoneWithAnError)
         int readBack;
         bool error;
     };
-    const Case cases[] = {{-1, -1, false}, {0, 0, false}, {65534, 65534, false}, {65535, -1, false}, {65536, -1, true}, {70000, -1, true}, {-2, -1, true}};
+    const Case cases[] = {{-1, -1, false}, {0, 0, false}, {65534, 65534, false}, {65535, -1, true}, {65536, -1, true}, {70000, -1, true}, {-2, -1, true}};
     for (const Case& c : cases)
     {
         for (const LightmapType type : {kStaticLightmap, kDynamicLightmap})
