@@ -164,7 +164,9 @@ void Renderer::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     // The lightmap fields are recorded with these flags in the type tree; no transfer acts on them.
+    // The scale-and-offset nodes also carry 0x200000, as other stored vector values do.
     const TransferMetaFlags kLightmapFlags = (TransferMetaFlags)0x800001u;
+    const TransferMetaFlags kLightmapVectorFlags = (TransferMetaFlags)(0x800001u | 0x200000u);
     transfer.Transfer(m_Enabled, "m_Enabled", kHideInEditorMask);
     transfer.Align();
     transfer.Transfer(m_CastShadows, "m_CastShadows");
@@ -172,8 +174,8 @@ void Renderer::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_LightmapIndex[kStaticLightmap], "m_LightmapIndex", kLightmapFlags);
     transfer.Transfer(m_LightmapIndex[kDynamicLightmap], "m_LightmapIndexDynamic", kLightmapFlags);
-    transfer.Transfer(m_LightmapST[kStaticLightmap], "m_LightmapTilingOffset", kLightmapFlags);
-    transfer.Transfer(m_LightmapST[kDynamicLightmap], "m_LightmapTilingOffsetDynamic", kLightmapFlags);
+    transfer.Transfer(m_LightmapST[kStaticLightmap], "m_LightmapTilingOffset", kLightmapVectorFlags);
+    transfer.Transfer(m_LightmapST[kDynamicLightmap], "m_LightmapTilingOffsetDynamic", kLightmapVectorFlags);
     transfer.Transfer(m_Materials, "m_Materials");
     transfer.Transfer(m_SubsetIndices, "m_SubsetIndices", kHideInEditorMask);
     transfer.Transfer(m_StaticBatchRoot, "m_StaticBatchRoot", kHideInEditorMask);
