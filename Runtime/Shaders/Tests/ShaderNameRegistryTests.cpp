@@ -29,6 +29,42 @@ TEST(FastPropertyName, OrdinaryIdsAreDenseAndStable)
     EXPECT_EQ(next + 2, CommonPropertyNames::GetNextOrdinaryIndex());
 }
 
+// Declared for the whole process: queued at static construction, before the registry exists.
+PersistentFastPropertyName g_DeclaredForTheProcess("_DeclaredForTheProcess");
+FastPropertyName g_InitialisedWhileRunning;
+
+// A persistent name always has the id of its text in the running registry: given at every
+// start, none between a shut-down and the next start; a plain Init keeps the id of its run.
+TEST(FastPropertyName, PersistentNamesFollowEveryStartOfTheRegistry)
+{
+    g_InitialisedWhileRunning.InitPersistent("_InitialisedWhileRunning");
+    FastPropertyName plain;
+    plain.Init("_InitialisedOnce");
+    const struct
+    {
+        const FastPropertyName* name;
+        const char* text;
+    } persistent[] = {{&g_DeclaredForTheProcess, "_DeclaredForTheProcess"}, {&g_InitialisedWhileRunning, "_InitialisedWhileRunning"}};
+    for (int run = 0; run < 3; ++run)
+    {
+        if (run > 0)
+        {
+            CommonPropertyNames::StaticCleanup();
+            for (const auto& p : persistent)
+                EXPECT_EQ(FastPropertyName::kNotInitialized, p.name->index) << p.text;
+            CommonPropertyNames::StaticInitialize();
+            for (int i = 0; i < 10; ++i)
+                FastPropertyName().Init(("_RegisteredAfterStart" + std::to_string(run) + "_" + std::to_string(i)).c_str());
+        }
+        for (const auto& p : persistent)
+        {
+            EXPECT_EQ(GetFastPropertyIndexByName(p.text), p.name->index) << p.text << " run " << run;
+            EXPECT_STREQ(p.text, p.name->GetName()) << " run " << run;
+        }
+    }
+    EXPECT_STRNE("_InitialisedOnce", plain.GetName());
+}
+
 TEST(FastPropertyName, IdsThatNoTableHoldsAreNoninit)
 {
     // Ids also come from script code as plain integers: none of these may index anything.
