@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material/Tests/MaterialTestSupport.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Tests/ShaderTestEnvironment.h"
@@ -537,6 +539,33 @@ TEST_F(RendererAnimationBindingTest, OnlyTheBlueOfAnEmissionColourWithARealtimeL
         EXPECT_EQ(c.updates, m_Enlighten.updates) << c.path << " " << c.lightmap;
     }
     EXPECT_EQ(0.5f, m_Enlighten.last.b);
+}
+
+// Tools and tests may start the name registry more than once, and a new registry numbers its
+// names from 0 again: the emission check must know the colour's id in the running registry.
+TEST_F(RendererAnimationBindingTest, TheEmissionColourIsKnownWhenTheNameRegistryStartsAgain)
+{
+    animation_binding::BoundCurve bound;
+    TestRenderer& before = MakeRenderer();
+    before.SetLightmapIndexInt(3, kDynamicLightmap);
+    ASSERT_TRUE(Bind("material._EmissionColor.b", before, bound));
+    GetRendererMaterialAnimationBinding()->SetFloatValue(bound, 0.5f);
+    EXPECT_EQ(1, m_Enlighten.updates);
+    before.ClearCustomProperties();
+
+    CommonPropertyNames::StaticCleanup();
+    CommonPropertyNames::StaticInitialize();
+    for (int i = 0; i < 40; ++i)
+        DuvoraDod::FastPropertyName().Init(("_RegisteredFirst" + std::to_string(i)).c_str());
+    DuvoraDod::FastPropertyName emission;
+    emission.Init("_EmissionColor");  // as the shader that declares it would
+    TestRenderer& after = MakeRenderer();
+    after.SetLightmapIndexInt(3, kDynamicLightmap);
+    ASSERT_TRUE(Bind("material._EmissionColor.b", after, bound));
+    m_Enlighten.updates = 0;
+    GetRendererMaterialAnimationBinding()->SetFloatValue(bound, 0.25f);
+    EXPECT_EQ(1, m_Enlighten.updates);
+    EXPECT_EQ(0.25f, m_Enlighten.last.b);
 }
 
 TEST_F(RendererAnimationBindingTest, SlotCurvesChooseMaterialsOfExistingSlotsOnly)
