@@ -220,6 +220,14 @@ void ChannelAssigns::Bind(ShaderChannel source, VertexComponent target)
         m_SourceMap |= 1u << source;
 }
 
+void ChannelAssigns::Assign(const int sources[kVertexCompCount], uint32_t targetMap, uint32_t sourceMap)
+{
+    for (int target = 0; target < kVertexCompCount; ++target)
+        m_Channels[target] = static_cast<int8_t>(sources[target]);
+    m_TargetMap = targetMap;
+    m_SourceMap = sourceMap;
+}
+
 void ChannelAssigns::Unbind(VertexComponent target)
 {
     if (target < 0 || target >= kVertexCompCount)

@@ -80,6 +80,10 @@ class ChannelAssigns
 public:
     ChannelAssigns();
     void Bind(ShaderChannel source, VertexComponent target);
+    // Takes a whole table as recorded with a program: the source channel of each target (-1 for
+    // none) and both masks as given. The source mask is not derived from the targets: a program
+    // may read channels it binds to no input, and the vertex data must still bring them.
+    void Assign(const int sources[kVertexCompCount], uint32_t targetMap, uint32_t sourceMap);
     void Unbind(VertexComponent target);
     void Clear();
     ShaderChannel GetSourceForTarget(VertexComponent target) const { return ShaderChannel(m_Channels[target]); }

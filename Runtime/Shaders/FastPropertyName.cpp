@@ -27,20 +27,22 @@ NameMap* gFastPropertyMap = nullptr;
 dynamic_array<const char*>* gFastPropertyIndexArray = nullptr;
 int32_t gFastPropertyFreeIndex = 0;
 
-// Names initialised during static construction, before the map exists. The table grows instead
-// of overflowing: modules may declare any number of static names. Its memory comes from the C
-// heap because the engine allocator may not be up during static construction.
+// Names initialised during static construction, before the map exists, and the persistent
+// names (InitPersistent), which stay listed to be given their ids again at every start. The
+// table grows instead of overflowing: modules may declare any number of static names. Its memory
+// comes from the C heap because the engine allocator may not be up during static construction.
 struct PendingName
 {
     FastPropertyName* target;
     const char* name;
+    bool persistent;
 };
 PendingName* gStaticInitializedFastProperties = nullptr;
 size_t gStaticFastPropertyCount = 0;
 size_t gStaticFastPropertyCapacity = 0;
 constexpr size_t kInitialPendingCapacity = 500;
 
-void QueuePending(FastPropertyName* target, const char* name)
+void QueuePending(FastPropertyName* target, const char* name, bool persistent)
 {
     if (gStaticFastPropertyCount == gStaticFastPropertyCapacity)
     {
@@ -51,7 +53,7 @@ void QueuePending(FastPropertyName* target, const char* name)
         gStaticInitializedFastProperties = (PendingName*)grown;
         gStaticFastPropertyCapacity = capacity;
     }
-    gStaticInitializedFastProperties[gStaticFastPropertyCount++] = {target, name};
+    gStaticInitializedFastProperties[gStaticFastPropertyCount++] = {target, name, persistent};
 }
 
 // The graphics device's tables, unless a test or tool installs others.
@@ -130,10 +132,20 @@ void FastPropertyName::Init(const char* name)
 {
     if (gFastPropertyMap == nullptr)
     {
-        QueuePending(this, name);
+        QueuePending(this, name, false);
         return;
     }
     index = RegisterName(name != nullptr ? name : "");
+}
+
+void FastPropertyName::InitPersistent(const char* name)
+{
+    if (name == nullptr)
+        name = "";
+    index = kNotInitialized;
+    QueuePending(this, name, true);
+    if (gFastPropertyMap != nullptr)
+        index = RegisterName(name);
 }
 
 int32_t GetFastPropertyIndexByName(const char* name)
@@ -197,13 +209,23 @@ void StaticInitialize(void*)
     gFastPropertyFreeIndex = 0;
     // The device names the properties of GPU programs through this registry.
     SetShaderPropertyNameInterner(&GetFastPropertyIndexByName);
+    // In the order of recording; afterwards only the persistent names stay listed, for the next
+    // start. A name queued after a later shut-down is queued anew.
+    size_t kept = 0;
     for (size_t i = 0; i < gStaticFastPropertyCount; ++i)
-        gStaticInitializedFastProperties[i].target->index = RegisterName(gStaticInitializedFastProperties[i].name);
-    // The queue has done its work: a name queued after a later shut-down starts a new one.
-    std::free(gStaticInitializedFastProperties);
-    gStaticInitializedFastProperties = nullptr;
-    gStaticFastPropertyCount = 0;
-    gStaticFastPropertyCapacity = 0;
+    {
+        const PendingName entry = gStaticInitializedFastProperties[i];
+        entry.target->index = RegisterName(entry.name);
+        if (entry.persistent)
+            gStaticInitializedFastProperties[kept++] = entry;
+    }
+    gStaticFastPropertyCount = kept;
+    if (kept == 0)
+    {
+        std::free(gStaticInitializedFastProperties);
+        gStaticInitializedFastProperties = nullptr;
+        gStaticFastPropertyCapacity = 0;
+    }
 }
 
 void StaticCleanup(void*)
@@ -216,6 +238,10 @@ void StaticCleanup(void*)
     gFastPropertyMap = nullptr;
     DERUD_DELETE(gFastPropertyIndexArray, kMemShader);
     gFastPropertyIndexArray = nullptr;
+    // A persistent name has no id until the next start gives it one of that registry.
+    for (size_t i = 0; i < gStaticFastPropertyCount; ++i)
+        if (gStaticInitializedFastProperties[i].persistent)
+            gStaticInitializedFastProperties[i].target->index = FastPropertyName::kNotInitialized;
     SetShaderPropertyNameInterner(nullptr);
     if (gBuiltinTables.cleanup != nullptr)
         gBuiltinTables.cleanup();

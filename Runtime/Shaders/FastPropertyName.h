@@ -35,6 +35,13 @@ struct FastPropertyName
     // exists the object and the text are queued (the text must outlive start-up) and the id
     // stays -1 until then.
     void Init(const char* name);
+    // Init for an object of static storage that a module keeps for the whole process: its id is
+    // the one of `name` in whichever registry is running. It is given at every start of the
+    // registry (queued until the first), in the order of these calls, and is -1 after a
+    // shut-down. A plain Init would keep an id of the registry that was running then, which
+    // after a restart stands for whatever name the new one registered under it. `name` must
+    // live as long as the process.
+    void InitPersistent(const char* name);
     // Sets the id of the registered name whose 28-bit hash equals `hash`, or -1.
     void InitBy28BitHash(uint32_t hash);
     // The name text, or "<noninit>" for -1 and for ids no table holds.
@@ -50,6 +57,15 @@ struct FastPropertyName
     bool operator==(const FastPropertyName& o) const { return index == o.index; }
     bool operator!=(const FastPropertyName& o) const { return index != o.index; }
     bool operator<(const FastPropertyName& o) const { return index < o.index; }
+};
+
+// A name declared at namespace scope for the whole process, initialised with InitPersistent.
+// Not copyable: a copy would not be given the ids of later starts (copy its id instead).
+struct PersistentFastPropertyName : FastPropertyName
+{
+    explicit PersistentFastPropertyName(const char* name) { InitPersistent(name); }
+    PersistentFastPropertyName(const PersistentFastPropertyName&) = delete;
+    PersistentFastPropertyName& operator=(const PersistentFastPropertyName&) = delete;
 };
 
 // Byte-wise comparison of two texts; the order of the registry's map.
@@ -95,7 +111,8 @@ bool IsValidBuiltinTexEnv(FastPropertyName id);
 namespace CommonPropertyNames
 {
 // Create and destroy the registry (run-time initialise and cleanup, order 0). StaticInitialize
-// also registers every name queued before it; a second call does nothing.
+// also registers every name queued before it and every persistent name; a second call does
+// nothing.
 void StaticInitialize(void* = nullptr);
 void StaticCleanup(void* = nullptr);
 bool IsInitialized();

@@ -70,7 +70,7 @@ int Register(const char* name, size_t length)
             message += k->first;
         }
         LogRepeatingStringWithFlags(message.c_str(), kLogModeError);
-        result = kIgnoredKeyword;
+        result = ShaderKeywordSet::kMaxKeywords - 1;
     }
     if (key != stackBuffer)
         DERUD_FREE(kMemTempAlloc, key);

@@ -13,8 +13,8 @@ struct ShaderKeywordSet
     static constexpr int kMaxKeywords = 128;
     uint32_t m_Bits[4] = {0, 0, 0, 0};
 
-    // Indexes outside 0..127 (the registry's answer for a keyword it had no room for) stand for
-    // no keyword: enabling or disabling one changes nothing and it is never enabled.
+    // Indexes outside 0..127 stand for no keyword: enabling or disabling one changes nothing and
+    // it is never enabled.
     void Enable(int index)
     {
         if (IsIndex(index))
@@ -52,11 +52,9 @@ enum BuiltinKeyword
 void Initialize();
 void Cleanup();
 bool IsInitialized();
-// Past 128 keywords a new name has no index: the overflow is logged once per distinct text and
-// kIgnoredKeyword is returned, which every set operation ignores. (Answering 127 would make the
-// name act as the 128th registered keyword and switch that keyword's variants on.)
-constexpr int kIgnoredKeyword = -1;
-// The index of `name`, registering it when new; kIgnoredKeyword when the registry is full.
+// The index of `name`, registering it when new. Past 128 keywords a new name is not registered:
+// the overflow is logged once per distinct text and 127, the highest index, is returned, so every
+// overflowing name shares its index (and its variants) with the 128th registered keyword.
 int Create(const char* name);
 // The name registered with `index`, or the empty string.
 const char* GetKeywordName(int index);

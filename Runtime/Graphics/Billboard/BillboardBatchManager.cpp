@@ -43,34 +43,25 @@ constexpr int kBuiltinBillboardCameraParams = 117;
 
 BillboardBatchManager* s_BillboardManager = nullptr;
 
-DuvoraDod::FastPropertyName Name(const char* text)
-{
-    DuvoraDod::FastPropertyName name;
-    name.Init(text);
-    return name;
-}
-
+// Interned at start-up and again whenever the name registry starts anew (tools and tests that
+// start it more than once), so the ids always belong to the running registry.
 struct PropertyNames
 {
-    DuvoraDod::FastPropertyName tangent = Name("derud_BillboardTangent");
-    DuvoraDod::FastPropertyName normal = Name("derud_BillboardNormal");
-    DuvoraDod::FastPropertyName cameraParams = Name("derud_BillboardCameraParams");
-    DuvoraDod::FastPropertyName info = Name("derud_BillboardInfo");
-    DuvoraDod::FastPropertyName size = Name("derud_BillboardSize");
+    DuvoraDod::FastPropertyName tangent, normal, cameraParams, info, size;
     DuvoraDod::FastPropertyName images[BillboardBatchManager::kMaxImages];
     PropertyNames()
     {
+        tangent.InitPersistent("derud_BillboardTangent");
+        normal.InitPersistent("derud_BillboardNormal");
+        cameraParams.InitPersistent("derud_BillboardCameraParams");
+        info.InitPersistent("derud_BillboardInfo");
+        size.InitPersistent("derud_BillboardSize");
         for (int i = 0; i < BillboardBatchManager::kMaxImages; ++i)
-            images[i] = Name(kBillboardImageTexCoordNames[i]);
+            images[i].InitPersistent(kBillboardImageTexCoordNames[i]);
     }
 };
-
-// Interned on first use: the name registry is up by then.
-const PropertyNames& Names()
-{
-    static const PropertyNames names;
-    return names;
-}
+// Not const: the registry writes the ids at every start.
+PropertyNames s_Names;
 
 // Every view a camera render sets up gets the billboard values (their facing and angle) of that view.
 void SetCameraViewBillboardProps(ShaderKeywordSet& keywords, BuiltinShaderParamValues& values, bool faceCameraPosition,
@@ -219,7 +210,7 @@ void BillboardBatchManager::AutoBillboardShaderProps::Apply(bool faceCameraPosit
 
 void BillboardBatchManager::FillBatchProperties(ShaderPropertySheet& sheet, const SharedBillboardData& data)
 {
-    const PropertyNames& names = Names();
+    const PropertyNames& names = s_Names;
     // Only sixteen rectangle names exist: a larger atlas shows its first sixteen images, and the
     // image count the shader divides the circle by says sixteen too.
     const int n = (int)std::min<size_t>(data.imageTexCoords.size(), kMaxImages);
@@ -238,7 +229,7 @@ void BillboardBatchManager::MakeTempProperties(ShaderPropertySheet& sheet, const
     float angle;
     CalculateBillboardProperties(camera.GetWorldToCameraMatrix(), tangent, normal, angle);
     const Vector3f position = camera.GetPosition();
-    const PropertyNames& names = Names();
+    const PropertyNames& names = s_Names;
     sheet.SetVector(names.tangent, Vector4f(tangent.x, tangent.y, tangent.z, 0.0f), false);
     sheet.SetVector(names.normal, Vector4f(normal.x, normal.y, normal.z, 0.0f), false);
     sheet.SetVector(names.cameraParams, Vector4f(position.x, position.y, position.z, angle), false);

@@ -420,6 +420,17 @@ Derud::Material* Renderer::GetAndAssignInstantiatedMaterial(int slot, bool allow
 
 // --- lightmaps and sorting -------------------------------------------------------------------------------
 
+void Renderer::SetLightmapIndexInt(int index, LightmapType type)
+{
+    if (index == -1 || (index >= 0 && index < kNoLightmap))
+    {
+        SetLightmapIndexIntNoDirty(index, type);
+        return;
+    }
+    SetLightmapIndexIntNoDirty(-1, type);
+    ErrorString(Format("Lightmap index must be less than %d", (int)kNoLightmap));
+}
+
 void Renderer::SetLightmapST(const Vector4f& scaleOffset, LightmapType type)
 {
     const Vector4f& stored = m_LightmapST[type];

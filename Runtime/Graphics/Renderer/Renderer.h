@@ -104,7 +104,9 @@ public:
     void SetStaticBatchRoot(PPtr<Transform> root) { m_StaticBatchRoot = root; }
     PPtr<Transform> GetStaticBatchRoot() const { return m_StaticBatchRoot; }
 
-    void SetLightmapIndexInt(int index, LightmapType type) { SetLightmapIndexIntNoDirty(index, type); }
+    // -1 is none; 0 to 65534 are kept. Any other value (65535, how none is kept, included) is
+    // stored as none with an error.
+    void SetLightmapIndexInt(int index, LightmapType type);
     void SetLightmapST(const Vector4f& scaleOffset, LightmapType type);
 
     int GetSortingLayerID() const { return m_SortingLayerID; }
@@ -162,7 +164,9 @@ void Renderer::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     // The lightmap fields are recorded with these flags in the type tree; no transfer acts on them.
+    // The scale-and-offset nodes also carry 0x200000, as other stored vector values do.
     const TransferMetaFlags kLightmapFlags = (TransferMetaFlags)0x800001u;
+    const TransferMetaFlags kLightmapVectorFlags = (TransferMetaFlags)(0x800001u | 0x200000u);
     transfer.Transfer(m_Enabled, "m_Enabled", kHideInEditorMask);
     transfer.Align();
     transfer.Transfer(m_CastShadows, "m_CastShadows");
@@ -170,8 +174,8 @@ void Renderer::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_LightmapIndex[kStaticLightmap], "m_LightmapIndex", kLightmapFlags);
     transfer.Transfer(m_LightmapIndex[kDynamicLightmap], "m_LightmapIndexDynamic", kLightmapFlags);
-    transfer.Transfer(m_LightmapST[kStaticLightmap], "m_LightmapTilingOffset", kLightmapFlags);
-    transfer.Transfer(m_LightmapST[kDynamicLightmap], "m_LightmapTilingOffsetDynamic", kLightmapFlags);
+    transfer.Transfer(m_LightmapST[kStaticLightmap], "m_LightmapTilingOffset", kLightmapVectorFlags);
+    transfer.Transfer(m_LightmapST[kDynamicLightmap], "m_LightmapTilingOffsetDynamic", kLightmapVectorFlags);
     transfer.Transfer(m_Materials, "m_Materials");
     transfer.Transfer(m_SubsetIndices, "m_SubsetIndices", kHideInEditorMask);
     transfer.Transfer(m_StaticBatchRoot, "m_StaticBatchRoot", kHideInEditorMask);

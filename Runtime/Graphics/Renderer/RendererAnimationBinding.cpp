@@ -33,15 +33,9 @@ DuvoraDod::FastPropertyName NameOf(uint32_t attribute)
     return DuvoraDod::FastPropertyName((int32_t)(attribute & RendererMaterialAnimationBinding::kNameMask));
 }
 
-DuvoraDod::FastPropertyName EmissionColor()
-{
-    static DuvoraDod::FastPropertyName name = [] {
-        DuvoraDod::FastPropertyName made;
-        made.Init("_EmissionColor");
-        return made;
-    }();
-    return name;
-}
+// Registered at static start-up and again whenever the name registry starts anew, so the id
+// always belongs to the running registry.
+DuvoraDod::PersistentFastPropertyName kSLPropEmissionColor("_EmissionColor");
 } // namespace
 
 // --- material slots ----------------------------------------------------------------------------
@@ -173,7 +167,7 @@ void RendererMaterialAnimationBinding::SetFloatValue(const animation_binding::Bo
     sheet.ComputeHash();
     // Realtime global illumination hears of an animated emission colour when its blue is written.
     IEnlighten* enlighten = GetIEnlighten();
-    if (component != 2 || kind > kColorComponent || name != EmissionColor() || enlighten == nullptr ||
+    if (component != 2 || kind > kColorComponent || name != kSLPropEmissionColor || enlighten == nullptr ||
         renderer->GetLightmapIndexInt(kDynamicLightmap) < 0 || renderer->GetLightmapIndexInt(kDynamicLightmap) > 65533)
         return;
     for (int i = sheet.GetBegin(ShaderPropertySheet::kVector); i < sheet.GetEnd(ShaderPropertySheet::kVector); ++i)

@@ -595,8 +595,7 @@ void Material::EnableKeyword(const std::string& name)
 {
     UnshareMaterialData();
     const int index = keywords::Create(name.c_str());
-    // A name the full registry could not take is ignored (the registry has reported it).
-    if (index == keywords::kIgnoredKeyword || GetSharedMaterialData().keywords.IsEnabled(index))
+    if (GetSharedMaterialData().keywords.IsEnabled(index))
         return;
     GetSharedMaterialData().keywords.Enable(index);
     UpdateKeywordString();

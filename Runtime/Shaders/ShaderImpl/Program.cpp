@@ -78,8 +78,9 @@ ShaderKeywordSet Program::GetCacheEmptyKey()
     return key;
 }
 
-Program::Program(int variantCount, ShaderType stage)
-    : m_SubPrograms(kMemDynamicArray), m_VariantKeywords(kMemDynamicArray), m_Stage(stage), m_UnsupportedVariants(kMemDynamicArray)
+Program::Program(int variantCount, ShaderType stage, int gpuProgramID)
+    : m_SubPrograms(kMemDynamicArray), m_VariantKeywords(kMemDynamicArray), m_Stage(stage), m_GpuProgramID(gpuProgramID),
+      m_UnsupportedVariants(kMemDynamicArray)
 {
     m_SubPrograms.reserve(variantCount > 0 ? (size_t)variantCount : 0);
     m_VariantKeywords.reserve(variantCount > 0 ? (size_t)variantCount : 0);

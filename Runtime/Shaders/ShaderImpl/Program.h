@@ -53,7 +53,8 @@ public:
     // served without caching.
     static ShaderKeywordSet GetCacheEmptyKey();
 
-    Program(int variantCount, ShaderType stage);
+    // `gpuProgramID`: the id the pass's text gave its programs (-1: none).
+    Program(int variantCount, ShaderType stage, int gpuProgramID = -1);
 
     // Takes ownership. A sub-program whose device program exists but is unsupported is not
     // kept: its keywords are remembered as unsupported.
@@ -71,6 +72,7 @@ public:
     const dynamic_array<ShaderKeywordSet>& GetVariantKeywords() const { return m_VariantKeywords; }
     const dynamic_array<ShaderKeywordSet>& GetUnsupportedVariants() const { return m_UnsupportedVariants; }
     ShaderType GetStage() const { return m_Stage; }
+    int GetGpuProgramID() const { return m_GpuProgramID; }
     size_t GetCacheSize() const { return m_Cache.size(); }
 
 protected:
@@ -84,6 +86,7 @@ private:
     dynamic_array<ShaderKeywordSet> m_VariantKeywords;
     LookupCache m_Cache; // its table exists once m_CacheReady is set
     ShaderType m_Stage;
+    int m_GpuProgramID;
     dynamic_array<ShaderKeywordSet> m_UnsupportedVariants;
     bool m_HasSubPrograms = false;
     bool m_SupportsShadows = false;

@@ -82,9 +82,9 @@ SubProgram* CreateSubProgram(const ParserSubProgram& parsed, PropertyNamesSet* n
     ChannelAssigns& channels = sub->GetChannels();
     if (channels.GetTargetMap() == 0)
     {
-        for (int target = 0; target < kVertexCompCount; ++target)
-            if (parsed.m_Channels.m_SourceMap[target] != -1)
-                channels.Bind((ShaderChannel)parsed.m_Channels.m_SourceMap[target], (VertexComponent)target);
+        // The whole recorded table: replaying the bound targets alone would lose the channels
+        // the program reads without an input of their own.
+        channels.Assign(parsed.m_Channels.m_SourceMap, parsed.m_Channels.m_TargetMask, parsed.m_Channels.m_SourceMask);
         if (channels.GetTargetMap() == 0)
             channels.Bind(kShaderChannelVertex, kVertexCompVertex);
     }
@@ -112,10 +112,10 @@ SubProgram* CreateSubProgram(const ParserSubProgram& parsed, PropertyNamesSet* n
     return sub;
 }
 
-Program* CreateProgram(const ParserProgram& parsed, ShaderType stage, PropertyNamesSet* names, int renderer,
+Program* CreateProgram(const ParserProgram& parsed, ShaderType stage, int gpuProgramID, PropertyNamesSet* names, int renderer,
                        const GpuProgramBlobSource* blobs)
 {
-    Program* program = DERUD_NEW(Program, kMemShader)((int)parsed.m_SubPrograms.size(), stage);
+    Program* program = DERUD_NEW(Program, kMemShader)((int)parsed.m_SubPrograms.size(), stage, gpuProgramID);
     bool nativeShadows = renderer == kRendererNull || GetParserDeviceCaps().hasNativeShadowMap;
     for (size_t i = 0; i < parsed.m_SubPrograms.size(); ++i)
     {
@@ -161,6 +161,7 @@ void FromParsedShaderState(const ParserShaderState& s, ShaderState& out, PassPro
     CopyOp(s.m_StencilOp, out.m_Stencil.ops);
     CopyOp(s.m_StencilOpFront, out.m_Stencil.front);
     CopyOp(s.m_StencilOpBack, out.m_Stencil.back);
+    out.m_GpuProgramID = s.m_GpuProgramID;
     // A shadow caster's conventional "Offset 1, 1" would fight the shadow bias: drop it.
     auto mode = s.m_Tags.find(shadertag::kLightMode);
     if (out.m_Raster.slopeScaledDepthBias == FloatVal(1.0f) && out.m_Raster.depthBias == FloatVal(1.0f) && mode != s.m_Tags.end() &&
@@ -192,7 +193,8 @@ Pass* CreatePassFromParsed(const ParserPass& parsed, int renderer, const GpuProg
     {
         if (parsed.m_Programs[stage] == nullptr)
             continue;
-        Program* program = CreateProgram(*parsed.m_Programs[stage], (ShaderType)stage, &pass->GetPropertyNames(), renderer, blobs);
+        Program* program = CreateProgram(*parsed.m_Programs[stage], (ShaderType)stage, parsed.m_State.m_GpuProgramID, &pass->GetPropertyNames(),
+                                         renderer, blobs);
         pass->GetState().SetProgram((ShaderType)stage, program);
         program->Release(kMemShader);
     }

@@ -319,20 +319,21 @@ int ShaderState::FindSubProgramsToUse(const void* shader, SubProgram* out[kShade
             }
             out[s] = nullptr;
         }
+        // The marked variants go from every stage before any stage is asked again, never after
+        // the answers are in: a stage may answer from its cache with a variant marked since, and
+        // a set one stage alone had marked is removed from all of them. The removal empties the
+        // caches, so the search sees only what is left.
+        for (int s = 0; s < kShaderTypeCount; ++s)
+            if (m_Programs[s] != nullptr)
+                for (size_t i = 0; i < m_Programs[s]->GetUnsupportedVariants().size(); ++i)
+                    AddUnsupported(m_Programs[s]->GetUnsupportedVariants()[i]);
+        RemoveUnsupportedPrograms();
         if (++restarts >= kMaxVariantRestarts)
         {
             error = true;
             break;
         }
         stage = -1; // restart at the first stage
-    }
-    if (restarts > 0)
-    {
-        for (int s = 0; s < kShaderTypeCount; ++s)
-            if (m_Programs[s] != nullptr)
-                for (size_t i = 0; i < m_Programs[s]->GetUnsupportedVariants().size(); ++i)
-                    AddUnsupported(m_Programs[s]->GetUnsupportedVariants()[i]);
-        RemoveUnsupportedPrograms();
     }
     bool fallback = error || m_HasUnsupportedProgram;
     // A combined OpenGL ES program holds both stages in the vertex slot: a fragment variant of

@@ -104,6 +104,8 @@ public:
     ShaderStencilStateDesc m_Stencil;
     FloatVal m_StencilRef{0.0f};
     int m_LightMode = 0;
+    // The id the pass's text gave its GPU programs (-1: none).
+    int m_GpuProgramID = -1;
 
     Program* GetProgram(int stage) const { return m_Programs[stage]; }
     bool HasUnsupportedProgram() const { return m_HasUnsupportedProgram; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,42 @@ TEST(FastPropertyName, OrdinaryIdsAreDenseAndStable)
     EXPECT_EQ(a, again);
     EXPECT_STREQ("_RegistryTestFirst", a.GetName());
     EXPECT_EQ(next + 2, CommonPropertyNames::GetNextOrdinaryIndex());
+}
+
+// Declared for the whole process: queued at static construction, before the registry exists.
+PersistentFastPropertyName g_DeclaredForTheProcess("_DeclaredForTheProcess");
+FastPropertyName g_InitialisedWhileRunning;
+
+// A persistent name always has the id of its text in the running registry: given at every
+// start, none between a shut-down and the next start; a plain Init keeps the id of its run.
+TEST(FastPropertyName, PersistentNamesFollowEveryStartOfTheRegistry)
+{
+    g_InitialisedWhileRunning.InitPersistent("_InitialisedWhileRunning");
+    FastPropertyName plain;
+    plain.Init("_InitialisedOnce");
+    const struct
+    {
+        const FastPropertyName* name;
+        const char* text;
+    } persistent[] = {{&g_DeclaredForTheProcess, "_DeclaredForTheProcess"}, {&g_InitialisedWhileRunning, "_InitialisedWhileRunning"}};
+    for (int run = 0; run < 3; ++run)
+    {
+        if (run > 0)
+        {
+            CommonPropertyNames::StaticCleanup();
+            for (const auto& p : persistent)
+                EXPECT_EQ(FastPropertyName::kNotInitialized, p.name->index) << p.text;
+            CommonPropertyNames::StaticInitialize();
+            for (int i = 0; i < 10; ++i)
+                FastPropertyName().Init(("_RegisteredAfterStart" + std::to_string(run) + "_" + std::to_string(i)).c_str());
+        }
+        for (const auto& p : persistent)
+        {
+            EXPECT_EQ(GetFastPropertyIndexByName(p.text), p.name->index) << p.text << " run " << run;
+            EXPECT_STREQ(p.text, p.name->GetName()) << " run " << run;
+        }
+    }
+    EXPECT_STRNE("_InitialisedOnce", plain.GetName());
 }
 
 TEST(FastPropertyName, IdsThatNoTableHoldsAreNoninit)
@@ -107,36 +144,45 @@ TEST(ShaderKeywords, StringsAndSets)
 }
 
 // Runs last in this suite (gtest keeps file order): fills the registry to its limit.
-// An overflowing keyword is ignored, as its message says: it never stands for the 128th one.
-TEST(ShaderKeywords, ZOverflowIsIgnoredAndLogsOnce)
+// An overflowing keyword is not registered and shares index 127 with the 128th keyword.
+TEST(ShaderKeywords, ZOverflowSharesTheLastIndexAndLogsOnce)
 {
     int count = keywords::GetKeywordCount();
     for (int i = count; i < 128; ++i)
         EXPECT_EQ(i, keywords::Create(("FILL_" + std::to_string(i)).c_str()));
     EXPECT_EQ(127, keywords::Create("FILL_127"));
     ScopedLogCapture log;
-    EXPECT_EQ(keywords::kIgnoredKeyword, keywords::Create("ONE_TOO_MANY"));
-    EXPECT_EQ(keywords::kIgnoredKeyword, keywords::Create("ONE_TOO_MANY"));
+    EXPECT_EQ(127, keywords::Create("ONE_TOO_MANY"));
+    EXPECT_EQ(127, keywords::Create("ONE_TOO_MANY"));
+    EXPECT_STREQ("FILL_127", keywords::GetKeywordName(127));
 
-    ShaderKeywordSet set;
-    set.Enable(keywords::Create("ONE_TOO_MANY"));
-    EXPECT_TRUE(set.IsEmpty());
-    set.Enable(127);
-    EXPECT_FALSE(set.IsEnabled(keywords::Create("ONE_TOO_MANY")));
-    set.Disable(keywords::Create("ONE_TOO_MANY"));
-    EXPECT_TRUE(set.IsEnabled(127));
-    ShaderKeywordSet parsed;
-    keywords::StringToKeywordSet(DerudStr("ONE_TOO_MANY FILL_127"), parsed);
-    DerudStr parsedText;
-    keywords::KeywordSetToString(parsed, parsedText);
-    EXPECT_EQ("FILL_127", std::string(parsedText.c_str()));
-    keywords::StringToKeywordSet(DerudStr("ONE_TOO_MANY"), parsed);
-    EXPECT_TRUE(parsed.IsEmpty());
+    // In a set an overflowing name stands for the 128th keyword.
+    struct Case
+    {
+        const char* text;
+        const char* names;
+    };
+    const Case cases[] = {{"ONE_TOO_MANY", "FILL_127"}, {"ONE_TOO_MANY FILL_127", "FILL_127"}, {"SPOT ONE_TOO_MANY", "FILL_127 SPOT"}};
+    for (const Case& c : cases)
+    {
+        ShaderKeywordSet parsed;
+        keywords::StringToKeywordSet(DerudStr(c.text), parsed);
+        DerudStr parsedText;
+        keywords::KeywordSetToString(parsed, parsedText);
+        EXPECT_EQ(c.names, std::string(parsedText.c_str())) << c.text;
+    }
     ASSERT_EQ(1u, log.Entries().size());
     const std::string& text = log.Entries()[0].text;
     EXPECT_NE(std::string::npos, text.find("Maximum number (128) of shader keywords exceeded, keyword ONE_TOO_MANY will be ignored.\nYou will have to delete some shaders or make them use less keywords.\nKeywords used in project now: "));
-    EXPECT_NE(std::string::npos, text.find(" SPOT"));
-    EXPECT_NE(std::string::npos, text.find(" FILL_127"));
+    // The message ends with every registered name, in byte order (the log adds its own lines).
+    std::vector<std::string> names;
+    for (int i = 0; i < 128; ++i)
+        names.push_back(keywords::GetKeywordName(i));
+    std::sort(names.begin(), names.end());
+    std::string listed = "Keywords used in project now:";
+    for (const std::string& name : names)
+        listed += " " + name;
+    EXPECT_NE(std::string::npos, text.find(listed + "\n")) << text;
     EXPECT_EQ(128, keywords::GetKeywordCount());
     EXPECT_EQ(LogType_Error, log.Entries()[0].type);
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
@@ -273,6 +275,32 @@ TEST_F(BillboardPropertiesTest, OneImageAndMoreThanSixteen)
     BillboardBatchManager::FillBatchProperties(*sheet, *data);
     EXPECT_EQ(16.0f, VectorOf(*sheet, "derud_BillboardInfo").x);
     EXPECT_EQ(15.0f, VectorOf(*sheet, "derud_BillboardImageTexCoords15").x);
+    sheet->Release(kMemTempAlloc);
+    data->ReleaseRef();
+}
+
+// Tools and tests may start the name registry more than once, and a new registry numbers its
+// names from 0 again: the batch values must go under the names' ids in the running registry,
+// never under ids an earlier one gave (which now stand for other names, or for none).
+TEST_F(BillboardPropertiesTest, TheBatchValuesKeepTheirNamesWhenTheNameRegistryStartsAgain)
+{
+    SharedBillboardData* data = MakeQuad();
+    ShaderPropertySheet* sheet = DERUD_NEW(ShaderPropertySheet, kMemTempAlloc)(kMemTempAlloc);
+    BillboardBatchManager::FillBatchProperties(*sheet, *data);
+    sheet->Clear(true);
+    CommonPropertyNames::StaticCleanup();
+    CommonPropertyNames::StaticInitialize();
+    for (int i = 0; i < 40; ++i)
+        Name(("_RegisteredFirst" + std::to_string(i)).c_str());
+    BillboardBatchManager::FillBatchProperties(*sheet, *data);
+    std::map<std::string, Vector4f> values;
+    for (int i = sheet->GetBegin(ShaderPropertySheet::kVector); i < sheet->GetEnd(ShaderPropertySheet::kVector); ++i)
+        values[sheet->GetName(i).GetName()] = sheet->GetVector(sheet->GetOffset(i));
+    const std::map<std::string, Vector4f> expected = {{"derud_BillboardInfo", Vector4f(1, 1.0f / 6.2831855f, 0, 0)},
+                                                      {"derud_BillboardSize", Vector4f(1, 2, 0, 0)},
+                                                      {"derud_BillboardImageTexCoords0", Vector4f(0, 0, 1, 1)}};
+    EXPECT_EQ(expected, values);
+    EXPECT_EQ(Vector4f(1, 2, 0, 0), VectorOf(*sheet, "derud_BillboardSize"));
     sheet->Release(kMemTempAlloc);
     data->ReleaseRef();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -17,7 +18,10 @@
 #include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material/Tests/MaterialTestSupport.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Tests/ShaderTestEnvironment.h"
@@ -189,7 +193,7 @@ TEST_F(RendererTest, LightmapIndexesPastTheLastBecomeNoneWithAnError)
         int readBack;
         bool error;
     };
-    const Case cases[] = {{-1, -1, false}, {0, 0, false}, {65534, 65534, false}, {65535, -1, false}, {65536, -1, true}, {70000, -1, true}, {-2, -1, true}};
+    const Case cases[] = {{-1, -1, false}, {0, 0, false}, {65534, 65534, false}, {65535, -1, true}, {65536, -1, true}, {70000, -1, true}, {-2, -1, true}};
     for (const Case& c : cases)
     {
         for (const LightmapType type : {kStaticLightmap, kDynamicLightmap})
@@ -293,6 +297,59 @@ TEST_F(RendererTest, TheStoredFormTurnsLightProbeUsageIntoABool)
     EXPECT_EQ(1, copy.GetLightProbeUsage());
     EXPECT_EQ(-3, copy.GetSortingOrder());
     EXPECT_EQ(2, copy.GetMaterialCount());
+}
+
+// The stored layout's type tree marks the lightmap fields; the scale-and-offset nodes also carry
+// 0x200000, which their components inherit. Files stored before read the same way: only the
+// alignment flag decides whether a stored layout matches.
+TEST_F(RendererTest, TheTypeTreeMarksTheLightmapFields)
+{
+    TestRenderer& renderer = MakeRenderer();
+    TypeTree tree(kMemTempAlloc);
+    GenerateTypeTree(renderer, tree, kNoTransferInstructionFlags);
+    const struct
+    {
+        const char* field;
+        uint32_t flags;
+        int components;
+    } cases[] = {{"m_LightmapIndex", 0x800001u, 0}, {"m_LightmapIndexDynamic", 0x800001u, 0},
+                 {"m_LightmapTilingOffset", 0xA00001u, 4}, {"m_LightmapTilingOffsetDynamic", 0xA00001u, 4}};
+    for (const auto& c : cases)
+    {
+        const TypeTreeIterator node = FindAttributeInTypeTreeNoArrays(tree.Root(), c.field);
+        ASSERT_FALSE(node.IsNull()) << c.field;
+        EXPECT_EQ(c.flags, node->m_MetaFlag) << c.field;
+        int components = 0;
+        for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next(), ++components)
+            EXPECT_EQ(c.flags, child->m_MetaFlag) << c.field << "." << child.Name();
+        EXPECT_EQ(c.components, components) << c.field;
+    }
+
+    // Data stored under the former tree (the same but for 0x200000) keeps the fast reading path
+    // and reads the same values through the tolerant reader.
+    TypeTree former(kMemTempAlloc);
+    GenerateTypeTree(renderer, former, kNoTransferInstructionFlags);
+    for (const char* field : {"m_LightmapTilingOffset", "m_LightmapTilingOffsetDynamic"})
+    {
+        const TypeTreeIterator node = FindAttributeInTypeTreeNoArrays(former.Root(), field);
+        const_cast<TypeTreeNode*>(node.GetNode())->m_MetaFlag &= ~0x200000u;
+        for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
+            const_cast<TypeTreeNode*>(child.GetNode())->m_MetaFlag &= ~0x200000u;
+    }
+    EXPECT_TRUE(IsStreamedBinaryCompatible(former.Root(), tree.Root()));
+    renderer.SetLightmapST(Vector4f(2, 3, 0.25f, 0.5f), kStaticLightmap);
+    renderer.SetLightmapST(Vector4f(4, 5, 0.125f, 0.75f), kDynamicLightmap);
+    dynamic_array<uint8_t> data(kMemTempAlloc);
+    MemoryCacheWriter sink(data);
+    StreamedBinaryWrite<false> writer;
+    writer.Init(kNoTransferInstructionFlags).InitWrite(sink);
+    renderer.VirtualRedirectTransfer(writer);
+    ASSERT_TRUE(writer.GetCachedWriter().CompleteWriting());
+    TestRenderer& copy = MakeRenderer();
+    MemoryCacheReader memory(data);
+    ReadObjectWithTypeTree(copy, former, memory, 0, data.size(), kNoTransferInstructionFlags, kMemTempAlloc, ResourceImageGroup());
+    EXPECT_EQ(Vector4f(2, 3, 0.25f, 0.5f), copy.GetLightmapST(kStaticLightmap));
+    EXPECT_EQ(Vector4f(4, 5, 0.125f, 0.75f), copy.GetLightmapST(kDynamicLightmap));
 }
 
 TEST_F(RendererTest, TheSceneMovesTheLastNodeIntoAFreedPlace)
@@ -482,6 +539,33 @@ TEST_F(RendererAnimationBindingTest, OnlyTheBlueOfAnEmissionColourWithARealtimeL
         EXPECT_EQ(c.updates, m_Enlighten.updates) << c.path << " " << c.lightmap;
     }
     EXPECT_EQ(0.5f, m_Enlighten.last.b);
+}
+
+// Tools and tests may start the name registry more than once, and a new registry numbers its
+// names from 0 again: the emission check must know the colour's id in the running registry.
+TEST_F(RendererAnimationBindingTest, TheEmissionColourIsKnownWhenTheNameRegistryStartsAgain)
+{
+    animation_binding::BoundCurve bound;
+    TestRenderer& before = MakeRenderer();
+    before.SetLightmapIndexInt(3, kDynamicLightmap);
+    ASSERT_TRUE(Bind("material._EmissionColor.b", before, bound));
+    GetRendererMaterialAnimationBinding()->SetFloatValue(bound, 0.5f);
+    EXPECT_EQ(1, m_Enlighten.updates);
+    before.ClearCustomProperties();
+
+    CommonPropertyNames::StaticCleanup();
+    CommonPropertyNames::StaticInitialize();
+    for (int i = 0; i < 40; ++i)
+        DuvoraDod::FastPropertyName().Init(("_RegisteredFirst" + std::to_string(i)).c_str());
+    DuvoraDod::FastPropertyName emission;
+    emission.Init("_EmissionColor");  // as the shader that declares it would
+    TestRenderer& after = MakeRenderer();
+    after.SetLightmapIndexInt(3, kDynamicLightmap);
+    ASSERT_TRUE(Bind("material._EmissionColor.b", after, bound));
+    m_Enlighten.updates = 0;
+    GetRendererMaterialAnimationBinding()->SetFloatValue(bound, 0.25f);
+    EXPECT_EQ(1, m_Enlighten.updates);
+    EXPECT_EQ(0.25f, m_Enlighten.last.b);
 }
 
 TEST_F(RendererAnimationBindingTest, SlotCurvesChooseMaterialsOfExistingSlotsOnly)

@@ -357,14 +357,27 @@ void PutString(std::vector<unsigned char>& out, const std::string& s)
         out.push_back(0);
 }
 
-std::vector<unsigned char> Record(uint32_t type, const std::string& keyword, const std::string& code)
+struct ChannelBinding
+{
+    uint32_t source, target;  // target 0xFFFFFFFF: read, bound to no input
+};
+
+std::vector<unsigned char> Record(uint32_t type, const std::string& keyword, const std::string& code, uint32_t sourceBits = 0,
+                                  const std::vector<ChannelBinding>& bindings = {})
 {
     std::vector<unsigned char> r;
     for (uint32_t w : {kGpuProgramBlobMagic, type, 0u, 0u, 0u, 1u})
         PutWord(r, w);
     PutString(r, keyword);
     PutString(r, code);
-    for (int i = 0; i < 4; ++i)  // channel bits, bindings, constant buffers, resources
+    PutWord(r, sourceBits);
+    PutWord(r, (uint32_t)bindings.size());
+    for (const ChannelBinding& b : bindings)
+    {
+        PutWord(r, b.source);
+        PutWord(r, b.target);
+    }
+    for (int i = 0; i < 2; ++i)  // constant buffers, resources
         PutWord(r, 0);
     return r;
 }
@@ -428,5 +441,70 @@ TEST_F(ConversionTest, RecordWarningsNameTheShaderTheRecordsBelongTo)
         {"Failed to find expected binary shader data in 'Test/Converted'.", 4242},
     };
     EXPECT_EQ(expected, g_LoggedObjects);
+}
+
+// The vertex data a draw brings is chosen by the channels the program reads, also those it binds
+// to no input of its own; a program binding nothing reads the position into the first input.
+TEST_F(ConversionTest, SubProgramsTakeTheWholeRecordedChannelTable)
+{
+    const uint32_t vertex = 1u << kShaderChannelVertex, normal = 1u << kShaderChannelNormal, color = 1u << kShaderChannelColor,
+                   uv = 1u << kShaderChannelTexCoord0;
+    struct Case
+    {
+        const char* what;
+        uint32_t sourceBits;
+        std::vector<ChannelBinding> bindings;
+        uint32_t targets, sources;
+        ShaderChannel firstInput;
+    };
+    const Case cases[] = {
+        {"bits read beside the bound ones", color, {{kShaderChannelVertex, kVertexCompVertex}}, 1u << kVertexCompVertex, vertex | color,
+         kShaderChannelVertex},
+        {"a channel read without an input", 0, {{kShaderChannelNormal, kVertexCompNormal}, {kShaderChannelTexCoord0, 0xFFFFFFFFu}},
+         1u << kVertexCompNormal, normal | uv, kShaderChannelNone},
+        {"nothing bound", uv, {}, 1u << kVertexCompVertex, vertex | uv, kShaderChannelVertex},
+    };
+    RecordTable table;
+    std::string variants;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        table.records.push_back(Record(kShaderGpuProgramGLES3, "", "code", cases[i].sourceBits, cases[i].bindings));
+        variants += "SubProgram { GpuProgramIndex " + std::to_string(i) + " } ";
+    }
+    // The first variant compiles at load and takes the device's table: the checked ones come later.
+    const std::string text = Shader("SubShader { Pass { Program \"vp\" { SubProgram { \"first\" } " + variants +
+                                    "} Program \"fp\" { SubProgram { \"f\" } } } }");
+    DestroyIntShader(m_Shader);
+    m_Shader = ParseShader(text.data(), text.size(), m_Errors, kRendererNull, true, nullptr, &table);
+    ASSERT_NE(nullptr, m_Shader) << Messages(m_Errors);
+    Program* vp = FirstState().GetProgram(kShaderVertex);
+    ASSERT_EQ((int)std::size(cases) + 1, vp->GetSubProgramCount());
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const ChannelAssigns& channels = vp->GetSubProgram((int)i + 1).GetChannels();
+        EXPECT_EQ(cases[i].targets, channels.GetTargetMap()) << cases[i].what;
+        EXPECT_EQ(cases[i].sources, channels.GetSourceMap()) << cases[i].what;
+        EXPECT_EQ(cases[i].firstInput, channels.GetSourceForTarget(kVertexCompVertex)) << cases[i].what;
+    }
+}
+
+// The pass's GPU program id reaches its runtime state and every stage program made for it.
+TEST_F(ConversionTest, TheGpuProgramIdIsCarried)
+{
+    const struct
+    {
+        const char* state;
+        int id;
+    } cases[] = {{"GpuProgramID 7", 7}, {"", -1}};
+    for (const auto& c : cases)
+    {
+        ASSERT_NE(nullptr, Parse(OnePass(c.state))) << c.state << " " << Messages(m_Errors);
+        EXPECT_EQ(c.id, FirstState().m_GpuProgramID) << c.state;
+        for (ShaderType stage : {kShaderVertex, kShaderFragment})
+        {
+            ASSERT_NE(nullptr, FirstState().GetProgram(stage)) << c.state;
+            EXPECT_EQ(c.id, FirstState().GetProgram(stage)->GetGpuProgramID()) << c.state << " stage " << stage;
+        }
+    }
 }
 } // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -199,6 +202,105 @@ TEST_F(ShaderStateTest, RestartsThreeTimesThenDrawsAndGivesUpAtTen)
         EXPECT_TRUE(s_LastNotSupported);
     }
     ShaderState::SetMarkShaderFunction(nullptr);
+}
+
+struct Variant
+{
+    std::vector<int> keywords;
+    bool runs;  // false: a program type the device refuses
+};
+
+Program* MakeProgram(ShaderType stage, const std::vector<Variant>& variants)
+{
+    Program* program = DERUD_NEW(Program, kMemShader)((int)variants.size(), stage);
+    for (const Variant& v : variants)
+    {
+        SubProgram* sub = DERUD_NEW(SubProgram, kMemShader)(v.runs ? kShaderGpuProgramGLES31AEP : kShaderGpuProgramGLES3, dynamic_array<uint8_t>(), nullptr);
+        ShaderKeywordSet keywords;
+        for (int k : v.keywords)
+            keywords.Enable(k);
+        sub->SetKeywords(keywords);
+        program->AddSubProgram(sub);
+    }
+    return program;
+}
+
+bool Holds(Program& program, const SubProgram* sub)
+{
+    for (int i = 0; i < program.GetSubProgramCount(); ++i)
+        if (&program.GetSubProgram(i) == sub)
+            return true;
+    return false;
+}
+
+// A variant that cannot run in one stage makes the search start again, and the variants marked
+// then are removed from every stage: what the search answers must be among what is left, also
+// for a stage answered from its cache before the restart and for a set only one stage had marked
+// (as working out a pass's values hash does).
+TEST_F(ShaderStateTest, TheChosenVariantsOutliveTheRemovalOfUnsupportedOnes)
+{
+    const int A = 40, C = 41;
+    struct Case
+    {
+        const char* what;
+        std::vector<Variant> stages[kShaderTypeCount];
+        ShaderType markedAlone;  // asked for the request on its own first (kShaderNone: none)
+        std::vector<int> request;
+    };
+    const Case cases[] = {
+        {"cached before the restart", {{}, {{{A}, true}, {{}, true}}, {{{A}, false}, {{}, true}}}, kShaderNone, {A}},
+        {"marked in one stage only",
+         {{}, {{{A}, true}, {{}, true}}, {{{A}, false}, {{}, true}}, {{{C}, false}, {{}, true}}},
+         kShaderFragment,
+         {A, C}},
+    };
+    for (const Case& c : cases)
+    {
+        ShaderPassContext context;
+        for (int k : c.request)
+            context.keywords.Enable(k);
+        for (bool apply : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.what) + (apply ? " (applied)" : ""));
+            ShaderState state;
+            for (int s = 0; s < kShaderTypeCount; ++s)
+            {
+                if (c.stages[s].empty())
+                    continue;
+                Program* program = MakeProgram((ShaderType)s, c.stages[s]);
+                state.SetProgram((ShaderType)s, program);
+                program->Release(kMemShader);
+            }
+            if (c.markedAlone != kShaderNone)
+            {
+                ShaderKeywordSet matched;
+                ShaderSnippetResult result;
+                state.GetProgram(c.markedAlone)->GetMatchingSubProgram(context.keywords, matched, result);
+                EXPECT_EQ(kShaderSnippetUnsupported, result);
+            }
+            if (apply)
+            {
+                // The draw reads the programs it was given (the address build reports a freed one).
+                const ChannelAssigns* channels = state.ApplyShaderState(0, nullptr, context, nullptr);
+                bool held = false;
+                for (int i = 0; i < state.GetProgram(kShaderVertex)->GetSubProgramCount(); ++i)
+                    held = held || &state.GetProgram(kShaderVertex)->GetSubProgram(i).GetChannels() == channels;
+                EXPECT_TRUE(held);
+                continue;
+            }
+            SubProgram* out[kShaderTypeCount];
+            EXPECT_EQ(1, state.FindSubProgramsToUse(nullptr, out, context));
+            for (int s = 0; s < kShaderTypeCount; ++s)
+            {
+                if (c.stages[s].empty())
+                    continue;
+                const bool held = out[s] != nullptr && Holds(*state.GetProgram(s), out[s]);
+                EXPECT_TRUE(held) << "stage " << s;
+                if (held)
+                    EXPECT_TRUE(out[s]->GetKeywords().IsEmpty()) << "stage " << s;
+            }
+        }
+    }
 }
 
 // A device that takes prepared buffers gets them; one that does not (as the threaded client) gets
