@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <thread>
 
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -81,6 +82,26 @@ GfxDevice::~GfxDevice()
 {
     OnDelete();
 }
+
+namespace
+{
+constexpr int kDeviceObjectAlignment = 16;
+
+void* AllocateDeviceObject(size_t size, size_t align)
+{
+    const int alignment = align > size_t(kDeviceObjectAlignment) ? static_cast<int>(align) : kDeviceObjectAlignment;
+    void* memory = DERUD_MALLOC_ALIGNED(kMemGfxDevice, size, alignment);
+    // A throwing new must not hand back null: the caller would construct at address 0.
+    if (memory == nullptr)
+        throw std::bad_alloc();
+    return memory;
+}
+}
+
+void* GfxDevice::operator new(size_t size) { return AllocateDeviceObject(size, kDeviceObjectAlignment); }
+void* GfxDevice::operator new(size_t size, std::align_val_t align) { return AllocateDeviceObject(size, static_cast<size_t>(align)); }
+void GfxDevice::operator delete(void* ptr) noexcept { DERUD_FREE(kMemGfxDevice, ptr); }
+void GfxDevice::operator delete(void* ptr, std::align_val_t) noexcept { DERUD_FREE(kMemGfxDevice, ptr); }
 
 void GfxDevice::OnCreate()
 {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 
 #include "Runtime/Containers/dynamic_array.h"
@@ -79,6 +80,14 @@ public:
     virtual ~GfxDevice();
     GfxDevice(const GfxDevice&) = delete;
     GfxDevice& operator=(const GfxDevice&) = delete;
+
+    // A device object of any kind is graphics-device memory: allocated under the GfxDevice label,
+    // 16-byte aligned (more when the type asks), and freed there by whoever deletes it (the
+    // player, DestroyRealGfxDevice, a factory giving up on a device whose Init failed).
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, std::align_val_t align);
+    static void operator delete(void* ptr) noexcept;
+    static void operator delete(void* ptr, std::align_val_t align) noexcept;
 
     // ---- state ----
     virtual void InvalidateState();
