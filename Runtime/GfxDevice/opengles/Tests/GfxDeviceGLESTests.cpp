@@ -8,10 +8,14 @@
 
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
 #include "PlatformDependent/iPhonePlayer/GfxDevicePlayerSeam.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/Tests/AllocatorTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.inc"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/GLEnumsExtra.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -1475,6 +1479,69 @@ TEST_F(FramebufferRecordingTest, OnlyRenderTexturesWithMipmapsGenerateThemWhenLe
         }
     }
     SetGfxDevice(nullptr);
+}
+
+// The device's buffer memory lies in the allocator of its label (the engine's allocators
+// running, as in the player).
+class GLESDeviceMemoryTest : public FramebufferRecordingTest
+{
+protected:
+    void SetUp() override
+    {
+        SKIP_IN_SYSTEM_ALLOCATOR_MODE();
+        ASSERT_FALSE(GetMemoryManager().IsActive()) << "an earlier test left the memory manager active";
+        MemoryManager::StaticInitialize();
+        m_Started = true;
+        FramebufferRecordingTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (!m_Started)
+            return;
+        FramebufferRecordingTest::TearDown();
+        MemoryManager::StaticDestroy();
+    }
+    bool m_Started = false;
+};
+
+TEST_F(GLESDeviceMemoryTest, DeviceObjectsAndListsLiveUnderTheirLabels)
+{
+    MemoryManager& memory = GetMemoryManager();
+    BaseAllocator* deviceMemory = memory.GetAllocator(kMemGfxDevice);
+    BaseAllocator* arrays = memory.GetAllocator(kMemDynamicArray);
+    ASSERT_NE(memory.GetNewDeleteAllocator(), deviceMemory);
+    ASSERT_NE(memory.GetNewDeleteAllocator(), arrays);
+
+    GfxBuffer* vertices = device->CreateVertexBuffer();
+    const std::vector<uint8_t> bytes(64, 1);
+    device->UpdateBuffer(vertices, kGfxBufferModeDynamic, kGfxBufferLabelDefault, bytes.size(), bytes.data(), 0);
+    GetGraphicsCaps().gles.hasMapBufferRange = false;
+    void* staging = device->BeginBufferWrite(vertices, 0, 0);
+
+    const struct
+    {
+        const char* name;
+        const void* block;
+        BaseAllocator* owner;
+    } cases[] = {
+        {"device", device.get(), deviceMemory},
+        {"buffer pool", GetBufferManagerGLES(), deviceMemory},
+        {"data buffer", static_cast<DrawBufferGLES*>(vertices)->GetDataBuffer(), deviceMemory},
+        {"staging copy", staging, arrays},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(nullptr, c.block);
+        EXPECT_EQ(c.owner, memory.GetAllocatorContainingPtr(c.block));
+        if (c.owner == deviceMemory)
+        {
+            EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(c.block) % 16);
+        }
+    }
+
+    device->EndBufferWrite(vertices, 0);
+    device->DeleteBuffer(vertices);
 }
 
 TEST_F(FramebufferRecordingTest, FramesArePresentedRightAfterDrawingAndThePlayerAsksTheDevice)
