@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Math/Rect.h"
@@ -170,6 +171,10 @@ public:
     const GfxRenderTargetSetup& GetPendingSetup() const { return m_PendingFBO; }
     GLuint GetCurrentFramebufferName() const { return m_CurrentFramebufferName; }
     GLuint GetPendingFramebufferName() const { return m_PendingFramebufferName; }
+    // Storage destroyed while another context was current, whose framebuffers here go when this
+    // context is next made current.
+    const dynamic_array<TextureID>& GetDeferredTextureIDs() const { return m_DeferredTextureIDs; }
+    const dynamic_array<GLuint>& GetDeferredRenderbuffers() const { return m_DeferredRenderbuffers; }
     gles::BlitFramebufferDrawQuad& BlitQuad();
 
 private:
@@ -235,6 +240,7 @@ private:
     gles::BlitFramebufferDrawQuad m_BlitQuad;
     GLuint m_DefaultFramebufferName = 0;
     RenderSurfaceGLES m_DefaultColorSurface, m_DefaultDepthSurface;
-    std::vector<TextureID> m_DeferredTextureIDs;
-    std::vector<GLuint> m_DeferredRenderbuffers;
+    // Label DynamicArray, both.
+    dynamic_array<TextureID> m_DeferredTextureIDs;
+    dynamic_array<GLuint> m_DeferredRenderbuffers;
 };

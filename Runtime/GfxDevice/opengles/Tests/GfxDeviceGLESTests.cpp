@@ -1112,8 +1112,7 @@ TEST_F(FramebufferRecordingTest, ShellStorageIsWrappedAndRegistered)
     ASSERT_NE(nullptr, gles::QueryTexture(id));
     EXPECT_EQ(55u, gles::QueryTexture(id)->name);
     EXPECT_EQ(0, gles::TextureIDFromSurface(nullptr, 0).m_ID);
-    delete gles::QueryTexture(id);
-    TextureIdMap::RemoveTexture(id);
+    gles::DestroyTextureRecord(id);
     device->DeallocRenderSurface(wrapped);
 }
 
@@ -1481,8 +1480,8 @@ TEST_F(FramebufferRecordingTest, OnlyRenderTexturesWithMipmapsGenerateThemWhenLe
     SetGfxDevice(nullptr);
 }
 
-// The device's buffer memory lies in the allocator of its label (the engine's allocators
-// running, as in the player).
+// The device's objects are graphics-device memory and its lists dynamic arrays, each in the
+// allocator of its label (the engine's allocators running, as in the player).
 class GLESDeviceMemoryTest : public FramebufferRecordingTest
 {
 protected:
@@ -1513,10 +1512,20 @@ TEST_F(GLESDeviceMemoryTest, DeviceObjectsAndListsLiveUnderTheirLabels)
     ASSERT_NE(memory.GetNewDeleteAllocator(), arrays);
 
     GfxBuffer* vertices = device->CreateVertexBuffer();
+    GfxBuffer* indices = device->CreateIndexBuffer();
     const std::vector<uint8_t> bytes(64, 1);
     device->UpdateBuffer(vertices, kGfxBufferModeDynamic, kGfxBufferLabelDefault, bytes.size(), bytes.data(), 0);
+    VertexChannelsInfo channels;
+    channels.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    const TextureID texture = GfxDevice::CreateTextureID();
+    device->SetTextureParams(texture, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 1, 0.0f, false, kTexColorSpaceLinear);
+    RenderSurfaceHandle color = Color(16, 16);
+    RenderSurfaceHandle depth = Depth(16, 16);
     GetGraphicsCaps().gles.hasMapBufferRange = false;
     void* staging = device->BeginBufferWrite(vertices, 0, 0);
+    device->AddPendingMipGen(color.object);
+    fb().AddRenderSurfaceToDeferredFBOInvalidateList(color.object);
+    fb().AddRenderSurfaceToDeferredFBOInvalidateList(depth.object);
 
     const struct
     {
@@ -1526,8 +1535,16 @@ TEST_F(GLESDeviceMemoryTest, DeviceObjectsAndListsLiveUnderTheirLabels)
     } cases[] = {
         {"device", device.get(), deviceMemory},
         {"buffer pool", GetBufferManagerGLES(), deviceMemory},
+        {"vertex buffer", vertices, deviceMemory},
+        {"index buffer", indices, deviceMemory},
         {"data buffer", static_cast<DrawBufferGLES*>(vertices)->GetDataBuffer(), deviceMemory},
+        {"vertex declaration", device->GetVertexDeclaration(channels), deviceMemory},
+        {"texture record", gles::QueryTexture(texture), deviceMemory},
+        {"render texture record", gles::QueryTexture(color->textureID), deviceMemory},
         {"staging copy", staging, arrays},
+        {"pending mipmaps", device->GetPendingMipGens().data(), arrays},
+        {"deferred texture ids", fb().GetDeferredTextureIDs().data(), arrays},
+        {"deferred renderbuffers", fb().GetDeferredRenderbuffers().data(), arrays},
     };
     for (const auto& c : cases)
     {
@@ -1539,9 +1556,16 @@ TEST_F(GLESDeviceMemoryTest, DeviceObjectsAndListsLiveUnderTheirLabels)
             EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(c.block) % 16);
         }
     }
+    EXPECT_EQ(kMemDynamicArray, device->GetPendingMipGens().get_label());
+    EXPECT_EQ(kMemDynamicArray, fb().GetDeferredTextureIDs().get_label());
+    EXPECT_EQ(kMemDynamicArray, fb().GetDeferredRenderbuffers().get_label());
 
     device->EndBufferWrite(vertices, 0);
+    device->CancelPendingMipGen(color.object);
+    fb().ProcessInvalidatedRenderSurfaces();
     device->DeleteBuffer(vertices);
+    device->DeleteBuffer(indices);
+    device->DeleteTexture(texture);
 }
 
 TEST_F(FramebufferRecordingTest, FramesArePresentedRightAfterDrawingAndThePlayerAsksTheDevice)
