@@ -85,6 +85,8 @@ public:
     // The default framebuffer: 0xFFFFFFFF takes the name the cache gives the default setup.
     void SetupDefaultFramebuffer(RenderSurfaceBase** color, RenderSurfaceBase** depth, GLuint name);
     void UpdateDefaultFramebuffer(const RenderSurfaceGLES& color, const RenderSurfaceGLES& depth, GLuint name);
+    // The same with the framebuffer the cache gives the new surfaces (made when there is none).
+    void SetBackBufferColorDepthSurface(const RenderSurfaceGLES& color, const RenderSurfaceGLES& depth);
     void RegisterExternalFBO(const GfxRenderTargetSetup& setup, GLuint name);
     // The framebuffer cached for the setup, 0 when there is none (nothing is made).
     GLuint FindFramebufferName(const GfxRenderTargetSetup& setup) const;

@@ -1437,8 +1437,7 @@ void GfxDeviceGLES::ReleaseThreadOwnership()
 void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     if (color && depth)
-        m_Framebuffer->UpdateDefaultFramebuffer(*gles::Surface(color), *gles::Surface(depth),
-                                                m_Framebuffer->GetDefaultFramebufferName());
+        m_Framebuffer->SetBackBufferColorDepthSurface(*gles::Surface(color), *gles::Surface(depth));
     GfxDevice::SetBackBufferColorDepthSurface(color, depth);
 }
 

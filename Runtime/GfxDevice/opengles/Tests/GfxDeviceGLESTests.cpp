@@ -1480,6 +1480,35 @@ TEST_F(FramebufferRecordingTest, OnlyRenderTexturesWithMipmapsGenerateThemWhenLe
     SetGfxDevice(nullptr);
 }
 
+// A back buffer of new storage gets the framebuffer the cache has for it (one made for it when
+// there is none): the default framebuffer is then the one with the new attachments.
+TEST_F(FramebufferRecordingTest, NewBackBufferStorageGetsAFramebufferOfItsOwn)
+{
+    RenderSurfaceHandle color = Color(32, 16, kRTFormatARGB32, kTexDim2D, false);
+    RenderSurfaceHandle depth = Depth(32, 16);
+    const GLuint before = fb().GetDefaultFramebufferName();
+    ASSERT_EQ(0u, fb().FindFramebufferName(Setup(color, depth)));
+    rec.ClearCalls();
+    device->SetBackBufferColorDepthSurface(color.object, depth.object);
+    const GLuint name = fb().GetDefaultFramebufferName();
+    EXPECT_NE(before, name);
+    EXPECT_EQ(name, fb().FindFramebufferName(Setup(color, depth)));
+    EXPECT_EQ(1u, rec.Count("glGenFramebuffers"));
+    const std::string colorAttachment = std::to_string(GL_COLOR_ATTACHMENT0) + " " + std::to_string(GL_RENDERBUFFER) + " " +
+                                        std::to_string(gles::Surface(color.object)->buffer);
+    bool attached = false;
+    for (const auto& call : rec.CallsNamed("glFramebufferRenderbuffer"))
+        attached |= call.args.find(colorAttachment) != std::string::npos;
+    EXPECT_TRUE(attached);
+    // The next frame draws into it (its first bind clears through the current device).
+    SetGfxDevice(device.get());
+    device->BeginFrame();
+    fb().Prepare();
+    EXPECT_EQ(name, device->GetApi().GetFramebufferBinding(gl::kDrawFramebuffer));
+    device->EndFrame();
+    SetGfxDevice(nullptr);
+}
+
 // The device's objects are graphics-device memory and its lists dynamic arrays, each in the
 // allocator of its label (the engine's allocators running, as in the player).
 class GLESDeviceMemoryTest : public FramebufferRecordingTest
