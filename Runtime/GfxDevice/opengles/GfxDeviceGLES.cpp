@@ -1445,9 +1445,11 @@ void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHa
 {
     if (!depth.IsValid())
         return;
-    m_Framebuffer->Prepare();
+    // Shader writes into the target land before anything of the framebuffer touches it, the
+    // load-action clear the bind may issue included.
     if (const GLESTexture* target = gles::QueryTexture(depth->textureID))
         MemoryBarrierImmediate(target->writeTime, gl::kBarrierFramebuffer);
+    m_Framebuffer->Prepare();
     m_Framebuffer->ReadbackDepthIntoRenderTexture(gles::Surface(depth.object));
 }
 

@@ -1509,6 +1509,42 @@ TEST_F(FramebufferRecordingTest, NewBackBufferStorageGetsAFramebufferOfItsOwn)
     SetGfxDevice(nullptr);
 }
 
+// Shader writes into the resolve target are fenced before the bind that the resolve first
+// makes: the clear or invalidation the bind brings must not race them.
+TEST_F(FramebufferRecordingTest, ResolvesFenceShaderWritesBeforeBindingTheTarget)
+{
+    GetGraphicsCaps().gles.featureLevel = kGfxLevelES31;
+    const struct
+    {
+        const char* name;
+        bool depth;
+    } cases[] = {{"colour", false}, {"depth", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderSurfaceHandle source = Color(16, 16, kRTFormatARGB32, kTexDim2D, false);
+        surfaces.push_back(c.depth ? device->CreateRenderDepthSurface(GfxDevice::CreateTextureID(), 16, 16, 1, kTexDim2D,
+                                                                      kDepthFormat24, 0)
+                                   : device->CreateRenderColorSurface(GfxDevice::CreateTextureID(), 16, 16, 1, 1, kTexDim2D,
+                                                                      kRTFormatARGB32, 0));
+        RenderSurfaceHandle target = surfaces.back();
+        ASSERT_NE(nullptr, gles::QueryTexture(target->textureID));
+        gles::QueryTexture(target->textureID)->writeTime = device->GetState().barrierClock + 1;
+        device->SetRenderTargets(Setup(source, Depth(16, 16)));
+        rec.ClearCalls();
+        if (c.depth)
+            device->ResolveDepthIntoTexture(RenderSurfaceHandle(), target);
+        else
+            device->ResolveColorSurface(source, target);
+        const std::vector<std::string> calls = rec.GLCallNames();
+        const auto barrier = std::find(calls.begin(), calls.end(), "glMemoryBarrier");
+        const auto bind = std::find(calls.begin(), calls.end(), "glBindFramebuffer");
+        ASSERT_NE(calls.end(), barrier);
+        ASSERT_NE(calls.end(), bind);
+        EXPECT_LT(barrier - calls.begin(), bind - calls.begin());
+    }
+}
+
 // The device's objects are graphics-device memory and its lists dynamic arrays, each in the
 // allocator of its label (the engine's allocators running, as in the player).
 class GLESDeviceMemoryTest : public FramebufferRecordingTest
