@@ -1547,25 +1547,8 @@ TEST_F(FramebufferRecordingTest, ResolvesFenceShaderWritesBeforeBindingTheTarget
 
 // The device's objects are graphics-device memory and its lists dynamic arrays, each in the
 // allocator of its label (the engine's allocators running, as in the player).
-class GLESDeviceMemoryTest : public FramebufferRecordingTest
+class GLESDeviceMemoryTest : public WithActiveMemoryManager<FramebufferRecordingTest>
 {
-protected:
-    void SetUp() override
-    {
-        SKIP_IN_SYSTEM_ALLOCATOR_MODE();
-        ASSERT_FALSE(GetMemoryManager().IsActive()) << "an earlier test left the memory manager active";
-        MemoryManager::StaticInitialize();
-        m_Started = true;
-        FramebufferRecordingTest::SetUp();
-    }
-    void TearDown() override
-    {
-        if (!m_Started)
-            return;
-        FramebufferRecordingTest::TearDown();
-        MemoryManager::StaticDestroy();
-    }
-    bool m_Started = false;
 };
 
 TEST_F(GLESDeviceMemoryTest, DeviceObjectsAndListsLiveUnderTheirLabels)
