@@ -41,6 +41,26 @@ std::atomic<int32_t> s_TextureIDGenerator{10};
 std::atomic<int32_t> s_ComputeBufferIDGenerator{0};
 }
 
+// ---- sub-programs ----
+
+namespace
+{
+SubProgramDeleter s_SubProgramDeleter = nullptr;
+}
+
+SubProgramDeleter SetSubProgramDeleter(SubProgramDeleter deleter)
+{
+    const SubProgramDeleter previous = s_SubProgramDeleter;
+    s_SubProgramDeleter = deleter;
+    return previous;
+}
+
+void DeleteSubProgram(DuvoraDod::SubProgram* subProgram)
+{
+    if (subProgram != nullptr && s_SubProgramDeleter != nullptr)
+        s_SubProgramDeleter(subProgram);
+}
+
 // ---- accessors ----
 
 void SetGfxDevice(GfxDevice* device) { s_GfxDevice = device; }

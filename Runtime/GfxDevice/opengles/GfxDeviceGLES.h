@@ -110,7 +110,7 @@ public:
     void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount], const GpuProgramParameters* const params[kShaderTypeCount],
                               const uint8_t* const buffers[kShaderTypeCount]) override;
     bool IsShaderActive(ShaderType stage) const override;
-    void DestroySubProgram(SubProgram*) override {}
+    void DestroySubProgram(DuvoraDod::SubProgram* subProgram) override { DeleteSubProgram(subProgram); }
     // Forgets the program when it is the bound one, so nothing applies values through it later.
     void DestroyGpuProgram(GpuProgram* program) override;
 

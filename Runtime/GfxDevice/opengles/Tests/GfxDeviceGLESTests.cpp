@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.inc"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/Tests/SubProgramDeleterSpy.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/GLEnumsExtra.h"
@@ -660,6 +661,18 @@ TEST(GLESDeviceInitTest, AnOldDriverGetsADeviceWhoseCapsSayWhatIsMissing)
     }
     gles::SetProcAddressLookup(nullptr);
     GetGraphicsCaps().Reset();
+}
+
+// The device is where a sub-program ends: it frees it.
+TEST_F(GLESDeviceRecordingTest, DestroyingASubProgramFreesIt)
+{
+    SubProgramDeleterSpy spy;
+    int marker = 0;
+    DuvoraDod::SubProgram* subProgram = reinterpret_cast<DuvoraDod::SubProgram*>(&marker);
+    device->DestroySubProgram(subProgram);
+    const std::vector<SubProgramDeleterSpy::Freed> freed = spy.GetFreed();
+    ASSERT_EQ(1u, freed.size());
+    EXPECT_EQ(subProgram, freed[0].subProgram);
 }
 
 // A shell whose contexts are two names: which one is current is logged among the GL calls.
