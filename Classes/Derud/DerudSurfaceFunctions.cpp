@@ -17,7 +17,6 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Screenshot/CaptureScreenshot.h"
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
@@ -64,8 +63,7 @@ void ForgetTextureID(RenderSurfaceGLES* rs)
 {
     if (rs->textureID.m_ID == 0)
         return;
-    delete gles::QueryTexture(rs->textureID);
-    TextureIdMap::RemoveTexture(rs->textureID);
+    gles::DestroyTextureRecord(rs->textureID);
     rs->textureID = TextureID();
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <thread>
 
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -38,6 +39,26 @@ GfxThreadingMode s_ThreadingMode = kGfxThreadingModeDirect;
 // Ids start above 10 (the first id handed out is 11); never reused.
 std::atomic<int32_t> s_TextureIDGenerator{10};
 std::atomic<int32_t> s_ComputeBufferIDGenerator{0};
+}
+
+// ---- sub-programs ----
+
+namespace
+{
+SubProgramDeleter s_SubProgramDeleter = nullptr;
+}
+
+SubProgramDeleter SetSubProgramDeleter(SubProgramDeleter deleter)
+{
+    const SubProgramDeleter previous = s_SubProgramDeleter;
+    s_SubProgramDeleter = deleter;
+    return previous;
+}
+
+void DeleteSubProgram(DuvoraDod::SubProgram* subProgram)
+{
+    if (subProgram != nullptr && s_SubProgramDeleter != nullptr)
+        s_SubProgramDeleter(subProgram);
 }
 
 // ---- accessors ----
@@ -81,6 +102,26 @@ GfxDevice::~GfxDevice()
 {
     OnDelete();
 }
+
+namespace
+{
+constexpr int kDeviceObjectAlignment = 16;
+
+void* AllocateDeviceObject(size_t size, size_t align)
+{
+    const int alignment = align > size_t(kDeviceObjectAlignment) ? static_cast<int>(align) : kDeviceObjectAlignment;
+    void* memory = DERUD_MALLOC_ALIGNED(kMemGfxDevice, size, alignment);
+    // A throwing new must not hand back null: the caller would construct at address 0.
+    if (memory == nullptr)
+        throw std::bad_alloc();
+    return memory;
+}
+}
+
+void* GfxDevice::operator new(size_t size) { return AllocateDeviceObject(size, kDeviceObjectAlignment); }
+void* GfxDevice::operator new(size_t size, std::align_val_t align) { return AllocateDeviceObject(size, static_cast<size_t>(align)); }
+void GfxDevice::operator delete(void* ptr) noexcept { DERUD_FREE(kMemGfxDevice, ptr); }
+void GfxDevice::operator delete(void* ptr, std::align_val_t) noexcept { DERUD_FREE(kMemGfxDevice, ptr); }
 
 void GfxDevice::OnCreate()
 {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 
 #include "Runtime/Containers/dynamic_array.h"
@@ -27,7 +28,10 @@ class GfxDevice;
 class ShaderPropertySheet;
 class SharedMeshData;
 class SharedTextureData;
+namespace DuvoraDod
+{
 class SubProgram;  // the shader runtime's compiled sub-program (owns a GpuProgram)
+}
 
 enum GfxPresentMode : int32_t
 {
@@ -79,6 +83,14 @@ public:
     virtual ~GfxDevice();
     GfxDevice(const GfxDevice&) = delete;
     GfxDevice& operator=(const GfxDevice&) = delete;
+
+    // A device object of any kind is graphics-device memory: allocated under the GfxDevice label,
+    // 16-byte aligned (more when the type asks), and freed there by whoever deletes it (the
+    // player, DestroyRealGfxDevice, a factory giving up on a device whose Init failed).
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, std::align_val_t align);
+    static void operator delete(void* ptr) noexcept;
+    static void operator delete(void* ptr, std::align_val_t align) noexcept;
 
     // ---- state ----
     virtual void InvalidateState();
@@ -140,7 +152,9 @@ public:
                                       GpuProgramParameters* const params[kShaderTypeCount],
                                       const ShaderPropertySheet* localProps, const ShaderPropertySheet* globalProps) = 0;
     virtual bool IsShaderActive(ShaderType stage) const = 0;
-    virtual void DestroySubProgram(SubProgram* subProgram) = 0;
+    // Destroys and frees the sub-program (DeleteSubProgram): the device is its one owner at the
+    // end, so a threaded client hands it to the real device behind the commands that still use it.
+    virtual void DestroySubProgram(DuvoraDod::SubProgram* subProgram) = 0;
     virtual void DestroyGpuProgram(GpuProgram* program) { delete program; }
     virtual void SetConstantBufferInfo(int /*id*/, int /*size*/) {}
 
@@ -540,6 +554,14 @@ void PrepareShaderParameterBuffer(dynamic_array<uint8_t>& buffer, GpuProgram* co
                                   GpuProgramParameters* const params[kShaderTypeCount],
                                   const uint8_t* outPositions[kShaderTypeCount], const ShaderPropertySheet* localProps,
                                   const ShaderPropertySheet* globalProps);
+
+// Sub-programs belong to the shader runtime, a layer above the devices: the runtime installs how
+// one is destroyed and freed (when its library loads, before any sub-program exists), and every
+// device's DestroySubProgram ends in DeleteSubProgram, which ignores null. Setting returns the
+// deleter it replaces.
+typedef void (*SubProgramDeleter)(DuvoraDod::SubProgram* subProgram);
+SubProgramDeleter SetSubProgramDeleter(SubProgramDeleter deleter);
+void DeleteSubProgram(DuvoraDod::SubProgram* subProgram);
 
 // ---- process-wide accessors ----
 void SetGfxDevice(GfxDevice* device);

@@ -219,7 +219,11 @@ bool NullGfxDevice::IsShaderActive(ShaderType stage) const
 {
     return stage >= 0 && stage < kShaderTypeCount && m_ActivePrograms[stage] != nullptr;
 }
-void NullGfxDevice::DestroySubProgram(SubProgram*) { Record("DestroySubProgram"); }
+void NullGfxDevice::DestroySubProgram(DuvoraDod::SubProgram* subProgram)
+{
+    Record("DestroySubProgram");
+    DeleteSubProgram(subProgram);
+}
 void NullGfxDevice::DestroyGpuProgram(GpuProgram* program)
 {
     for (GpuProgram*& p : m_ActivePrograms)

@@ -69,7 +69,7 @@ public:
                               const GpuProgramParameters* const params[kShaderTypeCount],
                               const uint8_t* const paramsBuffer[kShaderTypeCount]) override;
     bool IsShaderActive(ShaderType stage) const override;
-    void DestroySubProgram(SubProgram* subProgram) override;
+    void DestroySubProgram(DuvoraDod::SubProgram* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;
 
     // The buffer and render-target part of the device interface (GfxDevice.h), which every device

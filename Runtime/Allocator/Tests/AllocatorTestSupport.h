@@ -55,7 +55,10 @@ inline const char* SystemAllocatorModeReason()
             GTEST_SKIP() << SystemAllocatorModeReason();  \
     } while (false)
 
-class ActiveMemoryManagerTest : public testing::Test
+// Base's own set-up and tear-down run inside the started manager, so that what the fixture makes
+// is in the allocators of its labels, as in the player.
+template<typename Base>
+class WithActiveMemoryManager : public Base
 {
 protected:
     void SetUp() override
@@ -63,16 +66,24 @@ protected:
         SKIP_IN_SYSTEM_ALLOCATOR_MODE();
         ASSERT_FALSE(GetMemoryManager().IsActive()) << "an earlier test left the memory manager active";
         MemoryManager::StaticInitialize();
+        m_ManagerStarted = true;
         ASSERT_TRUE(GetMemoryManager().IsActive());
+        Base::SetUp();
     }
     void TearDown() override
     {
-        if (::kSystemAllocatorMode)
+        if (!m_ManagerStarted)
             return;
+        Base::TearDown();
         MemoryManager::StaticDestroy();
         EXPECT_FALSE(GetMemoryManager().IsActive());
     }
+
+private:
+    bool m_ManagerStarted = false;
 };
+
+using ActiveMemoryManagerTest = WithActiveMemoryManager<testing::Test>;
 
 // A pattern that depends on the block and the byte, to detect overlapping blocks.
 inline void FillPattern(void* ptr, size_t size, uint32_t seed)

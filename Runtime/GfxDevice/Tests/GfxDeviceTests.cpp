@@ -178,6 +178,48 @@ TEST(GfxDevice, RenderSurfaceRecordsAreCountedAsDeviceMemoryWhileTheyLive)
     }
 }
 
+// A device object is the graphics device's memory whatever its kind and whichever path ends it:
+// a plain delete through the base (the player's), or the real-device destroy path.
+class GfxDeviceObjectMemoryTest : public ActiveMemoryManagerTest
+{
+};
+
+TEST_F(GfxDeviceObjectMemoryTest, DeviceObjectsAreDeviceMemoryUntilDeleted)
+{
+    MemoryManager& memory = GetMemoryManager();
+    BaseAllocator* allocator = memory.GetAllocator(kMemGfxDevice);
+    ASSERT_NE(nullptr, allocator);
+    ASSERT_NE(memory.GetNewDeleteAllocator(), allocator);
+    const struct
+    {
+        const char* name;
+        GfxDevice* (*make)();
+        void (*destroy)(GfxDevice*);
+    } cases[] = {
+        {"null device, deleted through the base", [] { return static_cast<GfxDevice*>(new NullGfxDevice()); },
+         [](GfxDevice* d) { delete d; }},
+        {"recording device as the real one, destroyed by the set-up",
+         [] {
+             GfxDevice* d = new RecordingGfxDevice();
+             SetRealGfxDevice(d);
+             return d;
+         },
+         [](GfxDevice*) { DestroyRealGfxDevice(); }},
+    };
+    // What a first device makes once for the process is not the next device's.
+    delete new RecordingGfxDevice();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const size_t before = allocator->GetAllocatedMemorySize();
+        GfxDevice* device = c.make();
+        EXPECT_EQ(allocator, memory.GetAllocatorContainingPtr(device));
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(device) % 16);
+        c.destroy(device);
+        EXPECT_EQ(before, allocator->GetAllocatedMemorySize());
+    }
+}
+
 TEST(GfxDevice, RenderTargetSizeLimitIsInclusive)
 {
     NullGfxDevice device;

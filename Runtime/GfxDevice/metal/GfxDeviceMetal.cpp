@@ -784,7 +784,7 @@ void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet* proper
     }
 }
 
-void GfxDeviceMetal::DestroySubProgram(SubProgram*) {}
+void GfxDeviceMetal::DestroySubProgram(DuvoraDod::SubProgram* subProgram) { DeleteSubProgram(subProgram); }
 
 void GfxDeviceMetal::DestroyGpuProgram(GpuProgram* program)
 {

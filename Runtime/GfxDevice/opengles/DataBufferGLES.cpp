@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -24,6 +25,11 @@ GLenum GLUsageFor(DataBufferGLES::BufferUsage usage)
 }
 
 BufferManagerGLES* s_BufferManager = nullptr;
+
+// The pool and every data buffer are graphics-device memory, 16-byte aligned.
+constexpr int kBufferObjectAlignment = 16;
+
+void FreeBuffer(DataBufferGLES* buffer) { DERUD_DELETE(buffer, kMemGfxDevice); }
 }
 
 // ---- DataBufferGLES ----
@@ -181,14 +187,14 @@ DataBufferGLES* BufferManagerGLES::AcquireBuffer(int size, DataBufferGLES::Buffe
             return buffer;
         }
     }
-    return new DataBufferGLES(*this, size, usage, clear);
+    return DERUD_NEW_ALIGNED(DataBufferGLES, kMemGfxDevice, kBufferObjectAlignment)(*this, size, usage, clear);
 }
 
 void BufferManagerGLES::InsertFree(DataBufferGLES* buffer)
 {
     if (!ValidUsage(buffer->GetUsage()))
     {
-        delete buffer;
+        FreeBuffer(buffer);
         return;
     }
     m_Free[buffer->GetUsage()].emplace(buffer->GetSize(), buffer);
@@ -256,7 +262,7 @@ void BufferManagerGLES::PruneFreeBuffers()
                                std::min(static_cast<float>(buffer->GetSize()) * (1.0f / 6000.0f), 50.0f);
             if (idle >= 59.0f && !IsInFlight(buffer))
             {
-                delete buffer;
+                FreeBuffer(buffer);
                 it = free.erase(it);
             }
             else
@@ -267,12 +273,12 @@ void BufferManagerGLES::PruneFreeBuffers()
 void BufferManagerGLES::Clear()
 {
     for (DataBufferGLES* buffer : m_Pending)
-        delete buffer;
+        FreeBuffer(buffer);
     m_Pending.clear();
     for (auto& free : m_Free)
     {
         for (auto& entry : free)
-            delete entry.second;
+            FreeBuffer(entry.second);
         free.clear();
     }
 }
@@ -291,13 +297,13 @@ void BufferManagerGLES::InvalidateAll()
 BufferManagerGLES* GetBufferManagerGLES()
 {
     if (!s_BufferManager && gGL)
-        s_BufferManager = new BufferManagerGLES(*gGL);
+        s_BufferManager = DERUD_NEW_ALIGNED(BufferManagerGLES, kMemGfxDevice, kBufferObjectAlignment)(*gGL);
     return s_BufferManager;
 }
 
 void ReleaseBufferManagerGLES()
 {
-    delete s_BufferManager;
+    DERUD_DELETE(s_BufferManager, kMemGfxDevice);
     s_BufferManager = nullptr;
 }
 
@@ -400,7 +406,7 @@ void* DrawBufferGLES::BeginWrite(size_t offset, size_t size)
         return p;
     }
     if (m_Staging.size() < total)
-        m_Staging.resize(total);
+        m_Staging.resize_uninitialized(total);
     m_WriteOffset = offset;
     m_Mapped = true;
     return m_Staging.data() + offset;
@@ -421,7 +427,7 @@ void DrawBufferGLES::EndWrite(size_t bytesWritten)
     EnsureBuffer(m_WriteOffset + bytesWritten);
     m_Buffer->Upload(static_cast<int>(m_WriteOffset), static_cast<int>(bytesWritten), m_Staging.data() + m_WriteOffset);
     if (m_Mode == kGfxBufferModeImmutable)
-        std::vector<uint8_t>().swap(m_Staging);
+        m_Staging.clear();  // frees it: a static buffer is written once
 }
 
 GLuint DrawBufferGLES::GetGLBufferForDraw()

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
@@ -147,7 +148,7 @@ private:
     GfxBufferLabel m_Label = kGfxBufferLabelDefault;
     DataBufferGLES* m_Buffer = nullptr;
     DataBufferGLES::BufferUsage m_Usage;
-    std::vector<uint8_t> m_Staging;  // the copy written when buffers cannot be mapped
+    dynamic_array<uint8_t> m_Staging;  // the copy written when buffers cannot be mapped (label DynamicArray)
     bool m_Mapped = false;
     size_t m_WriteOffset = 0;
 };

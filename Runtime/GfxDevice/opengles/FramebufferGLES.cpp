@@ -204,6 +204,16 @@ void GfxFramebufferGLES::UpdateDefaultFramebuffer(const RenderSurfaceGLES& color
     m_DefaultFramebufferName = name;
 }
 
+void GfxFramebufferGLES::SetBackBufferColorDepthSurface(const RenderSurfaceGLES& color, const RenderSurfaceGLES& depth)
+{
+    // The name is looked up for the setup of the new surfaces, not the old one: with the old
+    // framebuffer's name the new storage would never be attached to anything.
+    m_DefaultColorSurface = color;
+    m_DefaultDepthSurface = depth;
+    gles::FillRenderTargetSetup(m_DefaultFBO, &m_DefaultColorSurface, &m_DefaultDepthSurface);
+    UpdateDefaultFramebuffer(color, depth, GetFramebufferName(m_DefaultFBO));
+}
+
 void GfxFramebufferGLES::RegisterExternalFBO(const GfxRenderTargetSetup& setup, GLuint name)
 {
     m_FramebufferMap[GLESRenderTargetSetup(setup)] = name;

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/Math/Rect.h"
@@ -84,6 +85,8 @@ public:
     // The default framebuffer: 0xFFFFFFFF takes the name the cache gives the default setup.
     void SetupDefaultFramebuffer(RenderSurfaceBase** color, RenderSurfaceBase** depth, GLuint name);
     void UpdateDefaultFramebuffer(const RenderSurfaceGLES& color, const RenderSurfaceGLES& depth, GLuint name);
+    // The same with the framebuffer the cache gives the new surfaces (made when there is none).
+    void SetBackBufferColorDepthSurface(const RenderSurfaceGLES& color, const RenderSurfaceGLES& depth);
     void RegisterExternalFBO(const GfxRenderTargetSetup& setup, GLuint name);
     // The framebuffer cached for the setup, 0 when there is none (nothing is made).
     GLuint FindFramebufferName(const GfxRenderTargetSetup& setup) const;
@@ -170,6 +173,10 @@ public:
     const GfxRenderTargetSetup& GetPendingSetup() const { return m_PendingFBO; }
     GLuint GetCurrentFramebufferName() const { return m_CurrentFramebufferName; }
     GLuint GetPendingFramebufferName() const { return m_PendingFramebufferName; }
+    // Storage destroyed while another context was current, whose framebuffers here go when this
+    // context is next made current.
+    const dynamic_array<TextureID>& GetDeferredTextureIDs() const { return m_DeferredTextureIDs; }
+    const dynamic_array<GLuint>& GetDeferredRenderbuffers() const { return m_DeferredRenderbuffers; }
     gles::BlitFramebufferDrawQuad& BlitQuad();
 
 private:
@@ -235,6 +242,7 @@ private:
     gles::BlitFramebufferDrawQuad m_BlitQuad;
     GLuint m_DefaultFramebufferName = 0;
     RenderSurfaceGLES m_DefaultColorSurface, m_DefaultDepthSurface;
-    std::vector<TextureID> m_DeferredTextureIDs;
-    std::vector<GLuint> m_DeferredRenderbuffers;
+    // Label DynamicArray, both.
+    dynamic_array<TextureID> m_DeferredTextureIDs;
+    dynamic_array<GLuint> m_DeferredRenderbuffers;
 };

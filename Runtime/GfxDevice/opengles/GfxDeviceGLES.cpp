@@ -9,6 +9,7 @@
 
 #include "PlatformDependent/iPhonePlayer/ContextGLES.h"
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -51,13 +52,22 @@ int s_HeadlessWidth = 640;
 int s_HeadlessHeight = 480;
 int s_HeadlessSamples = 1;
 GfxDeviceLevelGL g_RequestedGLLevel = kGfxLevelUninitialized;
+// The device's own objects (declarations, vertex and index buffers) are graphics-device memory,
+// 16-byte aligned.
+constexpr int kDeviceObjectAlignment = 16;
 }
 
 class GfxDeviceGLES::VertexDeclarationCacheGLES : public VertexDeclarationCache
 {
 protected:
-    VertexDeclaration* CreateVertexDeclaration(const VertexChannelsInfo& info) override { return new VertexDeclarationGLES(info); }
-    void DestroyVertexDeclaration(VertexDeclaration* decl) override { delete decl; }
+    VertexDeclaration* CreateVertexDeclaration(const VertexChannelsInfo& info) override
+    {
+        return DERUD_NEW_ALIGNED(VertexDeclarationGLES, kMemGfxDevice, kDeviceObjectAlignment)(info);
+    }
+    void DestroyVertexDeclaration(VertexDeclaration* decl) override
+    {
+        DERUD_DELETE(static_cast<VertexDeclarationGLES*>(decl), kMemGfxDevice);
+    }
 };
 
 GfxDeviceGLES::GfxDeviceGLES() : m_DeclarationCache(new VertexDeclarationCacheGLES()) {}
@@ -741,14 +751,16 @@ bool GfxDeviceGLES::IsShaderActive(ShaderType stage) const
 
 GfxBuffer* GfxDeviceGLES::CreateIndexBuffer()
 {
-    DrawBufferGLES* b = new DrawBufferGLES(*GetBufferManagerGLES(), kGfxBufferTargetIndex);
+    DrawBufferGLES* b =
+        DERUD_NEW_ALIGNED(DrawBufferGLES, kMemGfxDevice, kDeviceObjectAlignment)(*GetBufferManagerGLES(), kGfxBufferTargetIndex);
     OnCreateBuffer(b);
     return b;
 }
 
 GfxBuffer* GfxDeviceGLES::CreateVertexBuffer()
 {
-    DrawBufferGLES* b = new DrawBufferGLES(*GetBufferManagerGLES(), kGfxBufferTargetVertex);
+    DrawBufferGLES* b =
+        DERUD_NEW_ALIGNED(DrawBufferGLES, kMemGfxDevice, kDeviceObjectAlignment)(*GetBufferManagerGLES(), kGfxBufferTargetVertex);
     OnCreateBuffer(b);
     return b;
 }
@@ -781,7 +793,7 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
     if (!buffer)
         return;
     OnDeleteBuffer(buffer);
-    delete static_cast<DrawBufferGLES*>(buffer);
+    DERUD_DELETE(static_cast<DrawBufferGLES*>(buffer), kMemGfxDevice);
 }
 
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
@@ -1095,8 +1107,7 @@ GLESTexture* TextureRecordForUpload(GfxDeviceGLES& device, ApiGLES& api, Texture
     {
         // Named by SetTextureParams, no storage yet: keep the name and its sampling parameters.
         keptName = record->name;
-        TextureIdMap::RemoveTexture(texture);
-        delete record;
+        gles::DestroyTextureRecord(texture);
         record = nullptr;
     }
     if (record && (record->width != width || record->height != height || record->depth != depth || record->dim != dim ||
@@ -1107,7 +1118,7 @@ GLESTexture* TextureRecordForUpload(GfxDeviceGLES& device, ApiGLES& api, Texture
     }
     if (record)
         return record;
-    record = new GLESTexture();
+    record = gles::FindOrCreateTexture(texture);
     record->dim = dim;
     record->width = width;
     record->height = height;
@@ -1118,7 +1129,6 @@ GLESTexture* TextureRecordForUpload(GfxDeviceGLES& device, ApiGLES& api, Texture
         api.glGenTextures(1, &record->name);
     record->levels = mipCount;
     record->allocatedLevels = api.CreateTexture(record->name, dim, glFormat, mipCount, width, height, depth);
-    TextureIdMap::UpdateTexture(texture, reinterpret_cast<uintptr_t>(record));
     return record;
 }
 
@@ -1356,8 +1366,7 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
         if (m_State.textures[unit].texture == record->name)
             gles::Invalidate(m_State, unit);
     m_Api.DeleteTexture(record->name);
-    TextureIdMap::RemoveTexture(texture);
-    delete record;
+    gles::DestroyTextureRecord(texture);
 }
 
 void GfxDeviceGLES::RegisterNativeTexture(TextureID id, intptr_t nativeTex, TextureDimension dim)
@@ -1369,9 +1378,7 @@ void GfxDeviceGLES::RegisterNativeTexture(TextureID id, intptr_t nativeTex, Text
 
 void GfxDeviceGLES::UnregisterNativeTexture(TextureID id)
 {
-    GLESTexture* record = gles::QueryTexture(id);
-    TextureIdMap::RemoveTexture(id);
-    delete record;
+    gles::DestroyTextureRecord(id);
 }
 
 intptr_t GfxDeviceGLES::GetNativeTexturePointer(TextureID id)
@@ -1430,8 +1437,7 @@ void GfxDeviceGLES::ReleaseThreadOwnership()
 void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     if (color && depth)
-        m_Framebuffer->UpdateDefaultFramebuffer(*gles::Surface(color), *gles::Surface(depth),
-                                                m_Framebuffer->GetDefaultFramebufferName());
+        m_Framebuffer->SetBackBufferColorDepthSurface(*gles::Surface(color), *gles::Surface(depth));
     GfxDevice::SetBackBufferColorDepthSurface(color, depth);
 }
 
@@ -1439,9 +1445,11 @@ void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHa
 {
     if (!depth.IsValid())
         return;
-    m_Framebuffer->Prepare();
+    // Shader writes into the target land before anything of the framebuffer touches it, the
+    // load-action clear the bind may issue included.
     if (const GLESTexture* target = gles::QueryTexture(depth->textureID))
         MemoryBarrierImmediate(target->writeTime, gl::kBarrierFramebuffer);
+    m_Framebuffer->Prepare();
     m_Framebuffer->ReadbackDepthIntoRenderTexture(gles::Surface(depth.object));
 }
 

@@ -110,7 +110,7 @@ public:
     void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount], const GpuProgramParameters* const params[kShaderTypeCount],
                               const uint8_t* const buffers[kShaderTypeCount]) override;
     bool IsShaderActive(ShaderType stage) const override;
-    void DestroySubProgram(SubProgram*) override {}
+    void DestroySubProgram(DuvoraDod::SubProgram* subProgram) override { DeleteSubProgram(subProgram); }
     // Forgets the program when it is the bound one, so nothing applies values through it later.
     void DestroyGpuProgram(GpuProgram* program) override;
 
@@ -274,6 +274,8 @@ public:
     uint32_t GetBarrierFlushMask() const { return m_BarrierFlushMask; }
     const ComputeBufferGLES* FindComputeBuffer(ComputeBufferID id) const;
     DataBufferGLES* GetAtomicCounterBuffer(int binding) const { return m_AtomicCounterBuffers[binding]; }
+    // The surfaces whose mipmaps are still to be generated.
+    const dynamic_array<RenderSurfaceBase*>& GetPendingMipGens() const { return m_PendingMipGens; }
 
 private:
     // The random-write slots' images and storage buffers, bound before each draw.
@@ -316,7 +318,7 @@ private:
     VertexDeclarationCacheGLES* m_DeclarationCache;
     GfxContextGLES* m_Contexts = nullptr;
     GfxFramebufferGLES* m_Framebuffer = nullptr;  // the current context's (owned by m_Contexts)
-    std::vector<RenderSurfaceBase*> m_PendingMipGens;
+    dynamic_array<RenderSurfaceBase*> m_PendingMipGens;  // label DynamicArray
 };
 
 // The factory the device set-up calls for the GL renderers (registered by RegisterGLESGfxDevice).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/Interfaces/IVRDevice.h"
@@ -13,10 +14,19 @@ GLESTexture* FindOrCreateTexture(TextureID id)
     GLESTexture* record = QueryTexture(id);
     if (!record)
     {
-        record = new GLESTexture();
+        record = DERUD_NEW_ALIGNED(GLESTexture, kMemGfxDevice, 16)();
         TextureIdMap::UpdateTexture(id, reinterpret_cast<uintptr_t>(record));
     }
     return record;
+}
+
+void DestroyTextureRecord(TextureID id)
+{
+    GLESTexture* record = QueryTexture(id);
+    if (!record)
+        return;
+    TextureIdMap::RemoveTexture(id);
+    DERUD_DELETE(record, kMemGfxDevice);
 }
 
 GLuint SurfaceTextureName(const RenderSurfaceBase* rs)

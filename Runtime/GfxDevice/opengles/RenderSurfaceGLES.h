@@ -34,8 +34,12 @@ namespace gles
 inline RenderSurfaceGLES* Surface(RenderSurfaceBase* rs) { return static_cast<RenderSurfaceGLES*>(rs); }
 inline const RenderSurfaceGLES* Surface(const RenderSurfaceBase* rs) { return static_cast<const RenderSurfaceGLES*>(rs); }
 inline GLESTexture* QueryTexture(TextureID id) { return TextureIdMap::QueryTexture<GLESTexture>(id); }
-// The record of the id, made (name 0, 2D) when missing.
+// The record of the id, made (name 0, 2D) when missing. Records are graphics-device memory,
+// 16-byte aligned.
 GLESTexture* FindOrCreateTexture(TextureID id);
+// Forgets the id's record and frees it; the GL texture it names is left alone. Nothing for an id
+// without a record.
+void DestroyTextureRecord(TextureID id);
 // The GL texture name of a surface's storage, 0 when it is not a texture.
 GLuint SurfaceTextureName(const RenderSurfaceBase* rs);
 inline bool IsDummySurface(const RenderSurfaceBase* rs) { return rs && (rs->flags & kSurfaceCreateNeverUsed); }

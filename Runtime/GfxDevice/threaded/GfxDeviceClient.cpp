@@ -748,7 +748,7 @@ bool GfxDeviceClient::IsShaderActive(ShaderType stage) const
     return stage >= 0 && stage < kShaderTypeCount && m_CurrentContext->shadersActive[stage];
 }
 
-void GfxDeviceClient::DestroySubProgram(SubProgram* subProgram)
+void GfxDeviceClient::DestroySubProgram(DuvoraDod::SubProgram* subProgram)
 {
     if (!m_Serialize)
         return m_RealDevice->DestroySubProgram(subProgram);

@@ -123,7 +123,7 @@ public:
     void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount], GpuProgramParameters* const params[kShaderTypeCount],
                               const ShaderPropertySheet* localProps, const ShaderPropertySheet* globalProps) override;
     bool IsShaderActive(ShaderType stage) const override;
-    void DestroySubProgram(SubProgram* subProgram) override;
+    void DestroySubProgram(DuvoraDod::SubProgram* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;
     void SetConstantBufferInfo(int id, int size) override;
 

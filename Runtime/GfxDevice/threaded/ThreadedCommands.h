@@ -23,7 +23,10 @@
 // written.
 
 class ShaderPropertySheet;
+namespace DuvoraDod
+{
 class SubProgram;
+}
 class ThreadedStreamBuffer;
 struct ClientDeviceBlendState;
 struct ClientDeviceDepthState;

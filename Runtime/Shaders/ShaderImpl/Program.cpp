@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/ShaderImpl/Program.h"
 
-#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace DuvoraDod
 {
@@ -107,7 +107,12 @@ Program::~Program()
 
 void Program::DestroySubProgram(SubProgram* subProgram)
 {
-    DERUD_DELETE(subProgram, kMemShader);
+    // The device owns a variant at its end (a threaded one frees it after the commands recorded
+    // before, which may still draw with its program); with no device it goes at once.
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        device->DestroySubProgram(subProgram);
+    else
+        DeleteSubProgram(subProgram);
 }
 
 void Program::AddSubProgram(SubProgram* subProgram)

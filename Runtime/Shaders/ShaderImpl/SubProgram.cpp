@@ -2,12 +2,22 @@
 
 #include <cstring>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
 #include "Runtime/Shaders/ShaderParserState.h"
 
 namespace DuvoraDod
 {
+namespace
+{
+// Sub-programs are made under the shader label (DERUD_NEW) and destroyed by the device that
+// owns them at the end; the device layer cannot name this type, so it is told how here. This
+// file's initialisation runs before its constructor can, so before any sub-program exists.
+void DestroyAndFreeSubProgram(SubProgram* subProgram) { DERUD_DELETE(subProgram, kMemShader); }
+const bool s_SubProgramDeleterInstalled = (SetSubProgramDeleter(&DestroyAndFreeSubProgram), true);
+} // namespace
+
 SubProgram::SubProgram(ShaderGpuProgramType type, const dynamic_array<uint8_t>& code, PropertyNamesSet* names)
     : m_Params(new GpuProgramParameters()), m_ProgramType(type), m_Code(kMemShader), m_ShaderName(g_LastParsedShaderName()), m_PropertyNames(names)
 {

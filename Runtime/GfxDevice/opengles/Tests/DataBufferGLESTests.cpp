@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/Support/RecordingGL.h"
@@ -78,7 +79,8 @@ TEST_F(BufferPoolTest, BufferDrawnThisFrameWaitsUntilItsFenceSignals)
     EXPECT_EQ(2u, rec.Count("glFenceSync"));
     DataBufferGLES* other = pool.AcquireBuffer(256, DataBufferGLES::kDynamicVertex, false);
     EXPECT_NE(b, other);
-    delete other;
+    // Gone without coming back to the pool (pooled buffers are device memory).
+    DERUD_DELETE(other, kMemGfxDevice);
     // The fence of the frame it was drawn in signals: it is free at the next frame.
     rec.m_SignaledFenceUpTo = ~uintptr_t(0);
     pool.AdvanceFrame();

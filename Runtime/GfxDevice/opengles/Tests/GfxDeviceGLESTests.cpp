@@ -8,10 +8,15 @@
 
 #include "PlatformDependent/iPhonePlayer/DerudGLContexts.h"
 #include "PlatformDependent/iPhonePlayer/GfxDevicePlayerSeam.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/Tests/AllocatorTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.inc"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/Tests/SubProgramDeleterSpy.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/GLEnumsExtra.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -658,6 +663,18 @@ TEST(GLESDeviceInitTest, AnOldDriverGetsADeviceWhoseCapsSayWhatIsMissing)
     GetGraphicsCaps().Reset();
 }
 
+// The device is where a sub-program ends: it frees it.
+TEST_F(GLESDeviceRecordingTest, DestroyingASubProgramFreesIt)
+{
+    SubProgramDeleterSpy spy;
+    int marker = 0;
+    DuvoraDod::SubProgram* subProgram = reinterpret_cast<DuvoraDod::SubProgram*>(&marker);
+    device->DestroySubProgram(subProgram);
+    const std::vector<SubProgramDeleterSpy::Freed> freed = spy.GetFreed();
+    ASSERT_EQ(1u, freed.size());
+    EXPECT_EQ(subProgram, freed[0].subProgram);
+}
+
 // A shell whose contexts are two names: which one is current is logged among the GL calls.
 int g_MasterContext = 0, g_OtherContext = 0;
 void* g_CurrentContext = nullptr;
@@ -1108,8 +1125,7 @@ TEST_F(FramebufferRecordingTest, ShellStorageIsWrappedAndRegistered)
     ASSERT_NE(nullptr, gles::QueryTexture(id));
     EXPECT_EQ(55u, gles::QueryTexture(id)->name);
     EXPECT_EQ(0, gles::TextureIDFromSurface(nullptr, 0).m_ID);
-    delete gles::QueryTexture(id);
-    TextureIdMap::RemoveTexture(id);
+    gles::DestroyTextureRecord(id);
     device->DeallocRenderSurface(wrapped);
 }
 
@@ -1475,6 +1491,142 @@ TEST_F(FramebufferRecordingTest, OnlyRenderTexturesWithMipmapsGenerateThemWhenLe
         }
     }
     SetGfxDevice(nullptr);
+}
+
+// A back buffer of new storage gets the framebuffer the cache has for it (one made for it when
+// there is none): the default framebuffer is then the one with the new attachments.
+TEST_F(FramebufferRecordingTest, NewBackBufferStorageGetsAFramebufferOfItsOwn)
+{
+    RenderSurfaceHandle color = Color(32, 16, kRTFormatARGB32, kTexDim2D, false);
+    RenderSurfaceHandle depth = Depth(32, 16);
+    const GLuint before = fb().GetDefaultFramebufferName();
+    ASSERT_EQ(0u, fb().FindFramebufferName(Setup(color, depth)));
+    rec.ClearCalls();
+    device->SetBackBufferColorDepthSurface(color.object, depth.object);
+    const GLuint name = fb().GetDefaultFramebufferName();
+    EXPECT_NE(before, name);
+    EXPECT_EQ(name, fb().FindFramebufferName(Setup(color, depth)));
+    EXPECT_EQ(1u, rec.Count("glGenFramebuffers"));
+    const std::string colorAttachment = std::to_string(GL_COLOR_ATTACHMENT0) + " " + std::to_string(GL_RENDERBUFFER) + " " +
+                                        std::to_string(gles::Surface(color.object)->buffer);
+    bool attached = false;
+    for (const auto& call : rec.CallsNamed("glFramebufferRenderbuffer"))
+        attached |= call.args.find(colorAttachment) != std::string::npos;
+    EXPECT_TRUE(attached);
+    // The next frame draws into it (its first bind clears through the current device).
+    SetGfxDevice(device.get());
+    device->BeginFrame();
+    fb().Prepare();
+    EXPECT_EQ(name, device->GetApi().GetFramebufferBinding(gl::kDrawFramebuffer));
+    device->EndFrame();
+    SetGfxDevice(nullptr);
+}
+
+// Shader writes into the resolve target are fenced before the bind that the resolve first
+// makes: the clear or invalidation the bind brings must not race them.
+TEST_F(FramebufferRecordingTest, ResolvesFenceShaderWritesBeforeBindingTheTarget)
+{
+    GetGraphicsCaps().gles.featureLevel = kGfxLevelES31;
+    const struct
+    {
+        const char* name;
+        bool depth;
+    } cases[] = {{"colour", false}, {"depth", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderSurfaceHandle source = Color(16, 16, kRTFormatARGB32, kTexDim2D, false);
+        surfaces.push_back(c.depth ? device->CreateRenderDepthSurface(GfxDevice::CreateTextureID(), 16, 16, 1, kTexDim2D,
+                                                                      kDepthFormat24, 0)
+                                   : device->CreateRenderColorSurface(GfxDevice::CreateTextureID(), 16, 16, 1, 1, kTexDim2D,
+                                                                      kRTFormatARGB32, 0));
+        RenderSurfaceHandle target = surfaces.back();
+        ASSERT_NE(nullptr, gles::QueryTexture(target->textureID));
+        gles::QueryTexture(target->textureID)->writeTime = device->GetState().barrierClock + 1;
+        device->SetRenderTargets(Setup(source, Depth(16, 16)));
+        rec.ClearCalls();
+        if (c.depth)
+            device->ResolveDepthIntoTexture(RenderSurfaceHandle(), target);
+        else
+            device->ResolveColorSurface(source, target);
+        const std::vector<std::string> calls = rec.GLCallNames();
+        const auto barrier = std::find(calls.begin(), calls.end(), "glMemoryBarrier");
+        const auto bind = std::find(calls.begin(), calls.end(), "glBindFramebuffer");
+        ASSERT_NE(calls.end(), barrier);
+        ASSERT_NE(calls.end(), bind);
+        EXPECT_LT(barrier - calls.begin(), bind - calls.begin());
+    }
+}
+
+// The device's objects are graphics-device memory and its lists dynamic arrays, each in the
+// allocator of its label (the engine's allocators running, as in the player).
+class GLESDeviceMemoryTest : public WithActiveMemoryManager<FramebufferRecordingTest>
+{
+};
+
+TEST_F(GLESDeviceMemoryTest, DeviceObjectsAndListsLiveUnderTheirLabels)
+{
+    MemoryManager& memory = GetMemoryManager();
+    BaseAllocator* deviceMemory = memory.GetAllocator(kMemGfxDevice);
+    BaseAllocator* arrays = memory.GetAllocator(kMemDynamicArray);
+    ASSERT_NE(memory.GetNewDeleteAllocator(), deviceMemory);
+    ASSERT_NE(memory.GetNewDeleteAllocator(), arrays);
+
+    GfxBuffer* vertices = device->CreateVertexBuffer();
+    GfxBuffer* indices = device->CreateIndexBuffer();
+    const std::vector<uint8_t> bytes(64, 1);
+    device->UpdateBuffer(vertices, kGfxBufferModeDynamic, kGfxBufferLabelDefault, bytes.size(), bytes.data(), 0);
+    VertexChannelsInfo channels;
+    channels.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    const TextureID texture = GfxDevice::CreateTextureID();
+    device->SetTextureParams(texture, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 1, 0.0f, false, kTexColorSpaceLinear);
+    RenderSurfaceHandle color = Color(16, 16);
+    RenderSurfaceHandle depth = Depth(16, 16);
+    GetGraphicsCaps().gles.hasMapBufferRange = false;
+    void* staging = device->BeginBufferWrite(vertices, 0, 0);
+    device->AddPendingMipGen(color.object);
+    fb().AddRenderSurfaceToDeferredFBOInvalidateList(color.object);
+    fb().AddRenderSurfaceToDeferredFBOInvalidateList(depth.object);
+
+    const struct
+    {
+        const char* name;
+        const void* block;
+        BaseAllocator* owner;
+    } cases[] = {
+        {"device", device.get(), deviceMemory},
+        {"buffer pool", GetBufferManagerGLES(), deviceMemory},
+        {"vertex buffer", vertices, deviceMemory},
+        {"index buffer", indices, deviceMemory},
+        {"data buffer", static_cast<DrawBufferGLES*>(vertices)->GetDataBuffer(), deviceMemory},
+        {"vertex declaration", device->GetVertexDeclaration(channels), deviceMemory},
+        {"texture record", gles::QueryTexture(texture), deviceMemory},
+        {"render texture record", gles::QueryTexture(color->textureID), deviceMemory},
+        {"staging copy", staging, arrays},
+        {"pending mipmaps", device->GetPendingMipGens().data(), arrays},
+        {"deferred texture ids", fb().GetDeferredTextureIDs().data(), arrays},
+        {"deferred renderbuffers", fb().GetDeferredRenderbuffers().data(), arrays},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(nullptr, c.block);
+        EXPECT_EQ(c.owner, memory.GetAllocatorContainingPtr(c.block));
+        if (c.owner == deviceMemory)
+        {
+            EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(c.block) % 16);
+        }
+    }
+    EXPECT_EQ(kMemDynamicArray, device->GetPendingMipGens().get_label());
+    EXPECT_EQ(kMemDynamicArray, fb().GetDeferredTextureIDs().get_label());
+    EXPECT_EQ(kMemDynamicArray, fb().GetDeferredRenderbuffers().get_label());
+
+    device->EndBufferWrite(vertices, 0);
+    device->CancelPendingMipGen(color.object);
+    fb().ProcessInvalidatedRenderSurfaces();
+    device->DeleteBuffer(vertices);
+    device->DeleteBuffer(indices);
+    device->DeleteTexture(texture);
 }
 
 TEST_F(FramebufferRecordingTest, FramesArePresentedRightAfterDrawingAndThePlayerAsksTheDevice)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GfxDevice/Tests/SubProgramDeleterSpy.h"
 #include "Runtime/GfxDevice/threaded/Tests/ThreadedTestDevice.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
@@ -504,6 +506,30 @@ TEST_F(ThreadedFixture, HandedOverReferencesAreDroppedByTheWorkerAfterTheRecords
     client->FinishRendering();
     EXPECT_EQ(1, data->GetRefCount());
     data->Release();
+    client->DeleteBuffer(buffer);
+}
+
+// A sub-program the engine lets go is freed once, by the real device on the worker, after the
+// records before it (which may still draw with its program).
+TEST_F(ThreadedFixture, ASubProgramIsFreedByTheRealDeviceAfterTheRecordsBefore)
+{
+    SubProgramDeleterSpy spy;
+    int marker = 0;
+    DuvoraDod::SubProgram* subProgram = reinterpret_cast<DuvoraDod::SubProgram*>(&marker);
+    GfxBuffer* buffer = client->CreateVertexBuffer();
+    const uint8_t bytes[16] = {1, 2, 3, 4};
+    client->UpdateBuffer(buffer, kGfxBufferModeDynamic, kGfxBufferLabelDefault, sizeof(bytes), bytes, 1);
+    client->DestroySubProgram(subProgram);
+    client->FinishRendering();
+    const std::vector<SubProgramDeleterSpy::Freed> freed = spy.GetFreed();
+    ASSERT_EQ(1u, freed.size());
+    EXPECT_EQ(subProgram, freed[0].subProgram);
+    EXPECT_NE(std::this_thread::get_id(), freed[0].thread);
+    const std::vector<std::string> calls = real().GetCallNames();
+    const auto upload = std::find(calls.begin(), calls.end(), "BufferData");
+    const auto destroy = std::find(calls.begin(), calls.end(), "DestroySubProgram");
+    ASSERT_NE(calls.end(), destroy);
+    EXPECT_LT(upload - calls.begin(), destroy - calls.begin());
     client->DeleteBuffer(buffer);
 }
 

@@ -43,6 +43,18 @@ public:
         shaderName = output.GetShaderName();
         return program;
     }
+    void DestroySubProgram(SubProgram* subProgram) override
+    {
+        destroyedSubPrograms.push_back(subProgram);
+        NullGfxDevice::DestroySubProgram(subProgram);
+    }
+    void DestroyGpuProgram(GpuProgram* program) override
+    {
+        ++destroyedGpuPrograms;
+        NullGfxDevice::DestroyGpuProgram(program);
+    }
+    std::vector<const SubProgram*> destroyedSubPrograms;
+    int destroyedGpuPrograms = 0;
     int compiled = 0;
     std::string shaderName;
     ShaderGpuProgramType failingType = kShaderGpuProgramUnknown;
@@ -59,7 +71,8 @@ protected:
     }
     void TearDown() override
     {
-        m_Program->Release(kMemShader);
+        if (m_Program)
+            m_Program->Release(kMemShader);
         SetGfxDevice(m_Previous);
     }
     SubProgram* Add(const ShaderKeywordSet& keywords, ShaderGpuProgramType type = kShaderGpuProgramGLES31AEP)
@@ -127,6 +140,28 @@ TEST_F(ProgramTest, MatchingCachesAndCompilesOnce)
     m_Program->GetMatchingSubProgram(Set({A, 70}), matched, result);
     m_Program->GetMatchingSubProgram(Set({A, 100}), matched, result);
     EXPECT_EQ(4u, m_Program->GetCacheSize());
+}
+
+// The device is the one owner that ends a variant: each one leaving the program (refused as
+// unsupported, removed, or with the program) reaches the device once, and the device frees it
+// together with its device program.
+TEST_F(ProgramTest, EveryVariantEndsInTheDeviceOnce)
+{
+    m_Device.failingType = kShaderGpuProgramGLES3;
+    SubProgram* kept = Add(Set({}));
+    SubProgram* removed = Add(Set({A}));
+    kept->EnsureCompiled();
+    removed->EnsureCompiled();
+    dynamic_array<uint8_t> code;
+    code.push_back('x');
+    SubProgram* refused = DERUD_NEW(SubProgram, kMemShader)(kShaderGpuProgramGLES3, code, nullptr);
+    refused->EnsureCompiled();
+    m_Program->AddSubProgram(refused);
+    m_Program->RemoveVariants({Set({A})});
+    m_Program->Release(kMemShader);
+    m_Program = nullptr;
+    EXPECT_EQ((std::vector<const SubProgram*>{refused, removed, kept}), m_Device.destroyedSubPrograms);
+    EXPECT_EQ(3, m_Device.destroyedGpuPrograms);
 }
 
 TEST_F(ProgramTest, CompilingHandsTheDeviceThePassesNameSetAndTheShadersName)
