@@ -257,9 +257,8 @@ public:
     void InsertCustomMarker(int eventId) override;
     void InsertCustomMarkerCallback(DerudRenderingEvent callback, int eventId) override;
 
-    // Compute: objects are made on the worker and waited for (their handles are the real
-    // device's); data, bindings and dispatches are records. Uploads, read-backs and object
-    // calls make a recording fail.
+    // Compute: programs and constant buffers are proxies the worker fills; data, bindings and
+    // dispatches are records; reflection and read-backs wait for the worker.
     void CreateComputeBuffer(ComputeBufferID id, size_t count, size_t stride, uint32_t flags) override;
     void DestroyComputeBuffer(ComputeBufferID id) override;
     void SetComputeBufferData(ComputeBufferID id, const void* data, size_t size) override;
@@ -315,8 +314,10 @@ private:
     void Submit() { m_CurrentQueue->WriteSubmitData(); }
     void WaitForWorker();
     bool IsRecordingList() const { return m_RecordingDepth > 0; }
-    // Calls a display list cannot replay (uploads, names, object creation and deletion, calls
-    // with results) make the recording fail.
+    // Calls a display list cannot replay make the recording fail: uploads, names, program
+    // creation; creations and deletions of proxies (a replay would make the object again into
+    // the same proxy, dropping what it holds, or free the proxy twice); read-backs (their answer
+    // is taken before the recorded calls have run).
     void MarkRecordFailed() { if (IsRecordingList()) m_CurrentContext->recordFailed = true; }
     // Calls with results: true when the call is to be recorded on the main queue and waited for;
     // false when the real device is to be called directly.
@@ -367,7 +368,6 @@ private:
     class ThreadedVertexDeclarationCache;
     ThreadedVertexDeclarationCache* m_DeclarationCache;
     dynamic_array<uint8_t> m_ParamsScratch = dynamic_array<uint8_t>(kMemGfxThread);
-    dynamic_array<uint8_t> m_PackScratch = dynamic_array<uint8_t>(kMemGfxThread);
     bool m_RandomWriteTargetSet = false;
 
 public:

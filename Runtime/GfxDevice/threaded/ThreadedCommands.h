@@ -34,6 +34,8 @@ class ThreadedBuffer;
 class ThreadedSkinPoseBuffer;
 class ThreadedVertexDeclaration;
 class ThreadedDisplayList;
+struct ThreadedComputeProgram;
+struct ThreadedComputeConstantBuffer;
 
 typedef std::array<GpuProgram*, kShaderTypeCount> ThreadedProgramArray;
 typedef std::array<const GpuProgramParameters*, kShaderTypeCount> ThreadedParamsArray;
@@ -61,11 +63,65 @@ enum class ThreadedTail
     ShaderBuffers,   // per stage with a program: a 32-bit size and the prepared parameter bytes
     Instructions,    // count x GeometryJobInstruction
     Blob,            // dataSize bytes by pointer, inline or streamed (ThreadedBlob)
+    Streamed,        // the record's byte count of data, always streamed
+    ConstantBuffers, // count x client compute constant buffer
+    ConstantBufferUpdates,  // count x ThreadedComputeCBUpdate; a 64-bit byte count; the data streamed
+    ComputeResources,       // the bindings of a kernel (ThreadedComputeTexture and the others below)
     ChannelAssigns,  // a ChannelAssigns block when the flags announce one
     DrawArrays,      // streamCount x VertexStreamSource, then rangeCount x DrawBuffersRange
     ChunkStreams,    // the vertex bytes streamed, then the 16-bit indices streamed when indices > 0
     PatchValues,     // the values of the called display list's patches, kind by kind
     Name,            // a name string: 32-bit count n = strlen + 1, then n bytes padded to 4
+};
+
+// The groups of the compute tails, each entry i of the caller's arrays side by side.
+struct ThreadedComputeCBUpdate
+{
+    ThreadedComputeConstantBuffer* buffer;
+    uint32_t size;
+    uint32_t offset;
+    int32_t bindPoint;
+};
+struct ThreadedComputeTexture
+{
+    TextureID texture;
+    TextureDimension dim;
+    int32_t bindPoint;
+};
+struct ThreadedComputeInput
+{
+    ComputeBufferID buffer;
+    int32_t bindPoint;
+    ComputeBufferCounter counter;
+};
+struct ThreadedComputeOutput
+{
+    ComputeBufferID buffer;
+    TextureID texture;
+    TextureDimension dim;
+    uint32_t bindPoint;
+    ComputeBufferCounter counter;
+};
+static_assert(sizeof(ThreadedComputeTexture) == 12 && sizeof(ThreadedComputeInput) == 16 && sizeof(ThreadedComputeOutput) == 24,
+              "the binding groups are the fields of one entry, without padding");
+// The resource bindings of a kernel, as the tail of UpdateComputeResources holds them: the
+// textures (their count is the record's field); a 32-bit count and the samplers; a count and the
+// inputs; a count and the outputs; then one word with a bit per array the caller gave (an array
+// it did not give travels as default entries, and the device is given none).
+enum ThreadedComputeArrays : uint32_t
+{
+    kThreadedComputeTextures = 1 << 0,
+    kThreadedComputeTextureDims = 1 << 1,
+    kThreadedComputeTextureBindPoints = 1 << 2,
+    kThreadedComputeSamplers = 1 << 3,
+    kThreadedComputeInBuffers = 1 << 4,
+    kThreadedComputeInBindPoints = 1 << 5,
+    kThreadedComputeInCounters = 1 << 6,
+    kThreadedComputeOutBuffers = 1 << 7,
+    kThreadedComputeOutTextures = 1 << 8,
+    kThreadedComputeOutDims = 1 << 9,
+    kThreadedComputeOutBindPoints = 1 << 10,
+    kThreadedComputeOutCounters = 1 << 11,
 };
 
 // The fixed fields of each record. kSize is the block as it lies in the stream: up to the end of

@@ -35,11 +35,25 @@ struct ScriptObjects
     GfxBuffer* ib = nullptr;
     VertexDeclaration* decl = nullptr;
     RenderSurfaceHandle color, depth;
+    ComputeProgramHandle program;
+    ComputeShaderKernel kernel;
+    std::vector<ComputeShaderCB> constantBufferInfo;
+    std::vector<ComputeShaderParam> looseValues;
+    ComputeConstantBufferHandle constantBuffers[2];
 };
 
-ScriptObjects CreateObjects(GfxDevice& dev)
+// The program's code is `codeBytes` long (streamed past half the small ring).
+ScriptObjects CreateObjects(GfxDevice& dev, size_t codeBytes)
 {
     ScriptObjects o;
+    const std::vector<uint8_t> code = Bytes(std::max<size_t>(codeBytes, 64), 17);
+    o.program = dev.CreateComputeProgram(code.data(), code.size());
+    EXPECT_TRUE(o.program.IsValid());
+    dev.ResolveComputeProgramResources(o.program, o.kernel, o.constantBufferInfo, o.looseValues, false);
+    EXPECT_EQ(1u, o.looseValues.size());
+    EXPECT_EQ(1u, o.kernel.cbs.size());
+    const uint32_t sizes[2] = {16, 32};
+    dev.CreateComputeConstantBuffers(2, sizes, o.constantBuffers);
     o.vb = dev.CreateVertexBuffer();
     o.ib = dev.CreateIndexBuffer();
     o.decl = dev.GetVertexDeclaration(VertexChannelsInfo());
@@ -54,6 +68,8 @@ void DestroyObjects(GfxDevice& dev, ScriptObjects& o)
     dev.DestroyRenderSurface(o.depth);
     dev.DeleteBuffer(o.vb);
     dev.DeleteBuffer(o.ib);
+    dev.DestroyComputeConstantBuffers(2, o.constantBuffers);
+    dev.DestroyComputeProgram(o.program);
 }
 
 // One frame of everything a renderer asks of the device. `replayable` leaves out what a display
@@ -235,13 +251,12 @@ void RunScript(GfxDevice& dev, ScriptObjects& o, bool replayable, size_t bigUplo
         dev.SetShaderPropertiesCopied(nullptr);
     }
     {
-        ComputeProgramHandle program;
-        program.object = &o;
         const ComputeBufferID buffers[2] = {ComputeBufferID(71), ComputeBufferID(72)};
         if (!replayable)
         {
             const std::vector<uint8_t> data = Bytes(96, 11);
             dev.SetComputeBufferData(buffers[0], data.data(), data.size());
+            dev.SetComputeBufferData(buffers[1], big.data(), big.size());
         }
         const TextureID textures[2] = {TextureID(21), TextureID(22)};
         const TextureDimension dims[2] = {kTexDim2D, kTexDim3D};
@@ -254,17 +269,17 @@ void RunScript(GfxDevice& dev, ScriptObjects& o, bool replayable, size_t bigUplo
         const TextureID outTextures[2] = {TextureID(), TextureID(23)};
         dev.UpdateComputeResources(2, textures, dims, textureBindPoints, 1, samplers, 1, buffers, inBindPoints, counters, 2,
                                    outBuffers, outTextures, nullptr, outBindPoints, nullptr);
-        ComputeConstantBufferHandle handles[2];
-        handles[1].object = &o;
-        const std::vector<uint8_t> constants = Bytes(48, 5);
+        // The values of the constant buffers, past half the small ring outside recordings. The
+        // first update swaps the dirty buffer for a fresh one; the second names that one.
+        const std::vector<uint8_t> constants = Bytes(replayable ? 48 : std::max<size_t>(big.size(), 48), 5);
         const uint32_t sizes[2] = {16, 32}, offsets[2] = {0, 16};
         const int bindPoints[2] = {-1, 1};
-        dev.UpdateComputeConstantBuffers(2, handles, 2u, constants.size(), constants.data(), sizes, offsets, bindPoints);
-        ComputeShaderParam scale;
-        scale.name = 9;
+        dev.SetComputeProgram(o.program);
+        dev.UpdateComputeConstantBuffers(2, o.constantBuffers, 2u, constants.size(), constants.data(), sizes, offsets, bindPoints);
+        dev.UpdateComputeConstantBuffers(2, o.constantBuffers, 0u, 0, nullptr, sizes, offsets, bindPoints);
         const float values[2] = {2, 3};
-        dev.SetComputeUniform(program, scale, sizeof(values), values);
-        dev.DispatchComputeProgram(program, 2, 3, 4);
+        dev.SetComputeUniform(o.program, o.looseValues[0], sizeof(values), values);
+        dev.DispatchComputeProgram(o.program, 2, 3, 4);
         dev.SetRandomWriteTargetBuffer(1, buffers[1]);
         dev.CopyComputeBufferCount(buffers[1], buffers[0], 8);
         dev.DrawNullGeometryIndirect(kPrimitiveLines, buffers[0], 16);
@@ -301,7 +316,7 @@ std::vector<std::string> RunOn(Road road, bool replayable, size_t bigUpload, int
         LoggingDevice device;
         SetGfxDevice(&device);
         device.ClearCalls();
-        ScriptObjects o = CreateObjects(device);
+        ScriptObjects o = CreateObjects(device, bigUpload);
         for (int i = 0; i < runs; ++i)
             RunScript(device, o, replayable, bigUpload);
         DestroyObjects(device, o);
@@ -321,7 +336,7 @@ std::vector<std::string> RunOn(Road road, bool replayable, size_t bigUpload, int
     LoggingDevice& real = static_cast<LoggingDevice&>(*c.GetRealDevice());
     client->FinishRendering();
     real.ClearCalls();
-    ScriptObjects o = CreateObjects(*client);
+    ScriptObjects o = CreateObjects(*client, bigUpload);
     for (int i = 0; i < runs; ++i)
         RunScript(*client, o, replayable, bigUpload);
     DestroyObjects(*client, o);
@@ -347,11 +362,14 @@ TEST_P(ThreadedDeviceLog, SameRealCallsAsTheDirectDevice)
         const std::vector<std::string> other = RunOn(GetParam().road, false, big);
         ASSERT_FALSE(direct.empty());
         // The script reaches the device whole: its batch, its compute dispatch, its marker.
-        for (const char* call : {"DispatchComputeProgram 1 2 3 4", "InsertCustomMarker 6"})
+        for (const char* call : {"DispatchComputeProgram #1 2 3 4", "InsertCustomMarker 6"})
             EXPECT_NE(direct.end(), std::find(direct.begin(), direct.end(), call)) << call;
         EXPECT_NE(direct.end(), std::find_if(direct.begin(), direct.end(), [](const std::string& c) {
                       return c.rfind("ReleaseChunk 8 12 ", 0) == 0;
                   }));
+        // Program #1, constant buffers #2 and #3; the first update swapped #3 for #4.
+        EXPECT_NE(direct.end(),
+                  std::find(direct.begin(), direct.end(), "UpdateComputeConstantBuffers 2 0 0 0 [#2 16 0 -1] [#4 32 16 1]"));
         EXPECT_EQ(direct, other) << GetParam().name << " upload of " << big;
     }
 }
@@ -388,7 +406,7 @@ TEST(ThreadedDisplayListLog, RecordedScriptPlaysTheSameCalls)
             client->FinishRendering();
             real.ClearCalls();
             ShaderPropertySheet sheet(kMemTempAlloc);
-            ScriptObjects o = CreateObjects(c);
+            ScriptObjects o = CreateObjects(c, 0);
             c.BeginRecording();
             RunScript(c, o, true, 0);
             GfxDisplayList* list = nullptr;
