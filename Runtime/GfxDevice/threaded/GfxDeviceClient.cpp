@@ -945,8 +945,7 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matr
     ThreadedCmdUpdateSkinPoseBuffer& c = Record<ThreadedCmdUpdateSkinPoseBuffer>();
     c.pose = pose;
     c.boneCount = boneCount;
-    c.dataSize = static_cast<uint64_t>(boneCount) * sizeof(Matrix4x4f);
-    WriteBlob(matrices, static_cast<size_t>(c.dataSize), false);
+    WriteBlob(matrices, static_cast<size_t>(ThreadedBlobSize(c)), false);
     Finish<ThreadedCmdUpdateSkinPoseBuffer>();
 }
 
@@ -2098,7 +2097,7 @@ void GfxDeviceClient::SetComputeBufferData(ComputeBufferID id, const void* data,
     ThreadedCmdSetComputeBufferData& c = Record<ThreadedCmdSetComputeBufferData>();
     c.buffer = id;
     c.dataSize = size;
-    WriteBlob(data, size, false);
+    WriteThreadedStreamed(*m_CurrentQueue, data, size);
     Finish<ThreadedCmdSetComputeBufferData>();
 }
 

@@ -516,8 +516,9 @@ struct GfxDeviceWorkerExec
     }
     void Run(const ThreadedCmdUpdateSkinPoseBuffer& c)
     {
-        const uint8_t* data = Blob(c.dataSize, false);
-        d.UpdateSkinPoseBuffer(c.pose->realBuffer, reinterpret_cast<const Matrix4x4f*>(data), data ? c.boneCount : 0);
+        // The blob's size follows from the bone count, as the client wrote it.
+        const uint8_t* data = Blob(static_cast<size_t>(ThreadedBlobSize(c)), false);
+        d.UpdateSkinPoseBuffer(c.pose->realBuffer, reinterpret_cast<const Matrix4x4f*>(data), data ? std::max(c.boneCount, 0) : 0);
     }
     void Run(const ThreadedCmdSkinOnGPU& c)
     {
@@ -624,8 +625,8 @@ struct GfxDeviceWorkerExec
     void Run(const ThreadedCmdInsertCustomMarkerCallback& c) { d.InsertCustomMarkerCallback(c.callback, c.eventId); }
     void Run(const ThreadedCmdSetComputeBufferData& c)
     {
-        const uint8_t* data = Blob(c.dataSize, false);
-        d.SetComputeBufferData(c.buffer, data, c.dataSize);
+        const uint8_t* data = Streamed(c.dataSize);
+        d.SetComputeBufferData(c.buffer, data, data ? c.dataSize : 0);
     }
     void Run(const ThreadedCmdGetComputeBufferData& c) { d.GetComputeBufferData(c.buffer, c.dest, c.size); }
     void Run(const ThreadedCmdCopyComputeBufferCount& c) { d.CopyComputeBufferCount(c.source, c.destination, c.offset); }

@@ -323,8 +323,9 @@ void PrintTail(ThreadedStreamBuffer& q, const Cmd& c, std::string& out, dynamic_
             present = c.dataSize != 0;
         if (present)
         {
-            ReadThreadedBlob(q, static_cast<size_t>(c.dataSize), byPointer, true, scratch);
-            Append(out, " blob=%" PRIu64 "%s", static_cast<uint64_t>(c.dataSize), byPointer ? " by pointer" : "");
+            const uint64_t size = ThreadedBlobSize(c);
+            ReadThreadedBlob(q, static_cast<size_t>(size), byPointer, true, scratch);
+            Append(out, " blob=%" PRIu64 "%s", size, byPointer ? " by pointer" : "");
         }
     }
     else if constexpr (tail == ThreadedTail::Streamed)

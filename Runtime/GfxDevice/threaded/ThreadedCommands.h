@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -162,6 +163,17 @@ static_assert(ThreadedCmdSetTextureParams::kSize == 36, "nine slots");
 static_assert(ThreadedCmdDynamicVBOChunk::kSize == 40, "four words and the 24-byte handle");
 static_assert(sizeof(ChannelAssigns) == 36, "channel assigns travel as one 36-byte block");
 static_assert(sizeof(VertexStreamSource) == 16, "pointer and stride");
+
+// The byte count of a record's blob: its field, or for the bone matrices of a pose buffer what
+// the bone count makes (a negative count carries none).
+template<class Cmd>
+uint64_t ThreadedBlobSize(const Cmd& c)
+{
+    if constexpr (std::is_same_v<Cmd, ThreadedCmdUpdateSkinPoseBuffer>)
+        return c.boneCount > 0 ? uint64_t(c.boneCount) * sizeof(Matrix4x4f) : 0;
+    else
+        return uint64_t(c.dataSize);
+}
 
 // The command's name ("DrawBuffers"), or null for an identifier outside the table.
 const char* GetThreadedCommandName(uint32_t id);

@@ -415,6 +415,50 @@ TEST(ThreadedCommandStream, ComputeRecordsCarryTheClientsHandlesAndTheirFieldsIn
         DERUD_DELETE(ClientConstantBuffer(b), kMemGfxThread);
 }
 
+// Compute buffer data travels streamed after its byte count; a read-back names the buffer, the
+// byte count and then where the bytes go; bone matrices follow the bone count with no size of
+// their own (the count makes it).
+TEST(ThreadedCommandStream, ComputeDataAndBoneMatricesInTableOrder)
+{
+    const uint8_t data[6] = {9, 8, 7, 6, 5, 4};
+    const std::vector<uint8_t> set =
+        MainQueueBytes([&](GfxDeviceClient& c) { c.SetComputeBufferData(ComputeBufferID(7), data, sizeof(data)); }, 40);
+    EXPECT_EQ(kThreadedCmdSetComputeBufferData, At<uint32_t>(set, 0));
+    EXPECT_EQ(7, At<int32_t>(set, 8));  // the block holds a 64-bit field: it starts 8-aligned
+    EXPECT_EQ(6u, At<uint64_t>(set, 16));
+    EXPECT_EQ(6u, At<uint32_t>(set, 24));  // the streamed form
+    EXPECT_EQ(0, std::memcmp(data, set.data() + 28, 6));
+    EXPECT_EQ(ThreadedStreamBuffer::kStreamChunkMarker, At<uint32_t>(set, 36));
+
+    uint8_t dest[12];
+    const std::vector<uint8_t> get =
+        MainQueueBytes([&](GfxDeviceClient& c) { c.GetComputeBufferData(ComputeBufferID(8), dest, sizeof(dest)); }, 32);
+    EXPECT_EQ(kThreadedCmdGetComputeBufferData, At<uint32_t>(get, 0));
+    EXPECT_EQ(8, At<int32_t>(get, 8));
+    EXPECT_EQ(12u, At<uint64_t>(get, 16));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(dest), At<uintptr_t>(get, 24));
+
+    Matrix4x4f bones[2];
+    bones[0].SetIdentity();
+    bones[1].SetIdentity();
+    bones[1].m_Data[12] = 5;
+    GPUSkinPoseBuffer* pose = nullptr;
+    const std::vector<uint8_t> update = MainQueueBytes(
+        [&](GfxDeviceClient& c) {
+            pose = c.CreateGPUSkinPoseBuffer();
+            c.UpdateSkinPoseBuffer(pose, bones, 2);
+        },
+        16 + 32 + sizeof(bones));
+    EXPECT_EQ(12u, ThreadedCmdUpdateSkinPoseBuffer::kSize);  // pose buffer and bone count
+    EXPECT_EQ(kThreadedCmdUpdateSkinPoseBuffer, At<uint32_t>(update, 16));  // after the 16-byte creation record
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(pose), At<uintptr_t>(update, 24));
+    EXPECT_EQ(2, At<int32_t>(update, 32));
+    EXPECT_EQ(0, std::memcmp(bones, update.data() + 48, sizeof(bones)));  // inline from a 16-aligned position
+    EXPECT_EQ("UpdateSkinPoseBuffer pose=set boneCount=2 blob=128\n",
+              PrintThreadedCommandTrace(update.data() + 16, update.size() - 16));
+    delete static_cast<ThreadedSkinPoseBuffer*>(pose);
+}
+
 // The compute calls follow the serialize flag: while the calling thread holds the device they
 // reach it directly, on that thread; otherwise the worker runs them.
 TEST_F(ThreadedFixture, ComputeObjectsAreMadeDirectlyWhileTheCallerHoldsTheDevice)

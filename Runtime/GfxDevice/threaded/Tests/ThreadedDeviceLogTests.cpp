@@ -257,6 +257,11 @@ void RunScript(GfxDevice& dev, ScriptObjects& o, bool replayable, size_t bigUplo
             const std::vector<uint8_t> data = Bytes(96, 11);
             dev.SetComputeBufferData(buffers[0], data.data(), data.size());
             dev.SetComputeBufferData(buffers[1], big.data(), big.size());
+            // The device writes byte i of buffer 72 as 72 + i: the caller's memory gets them.
+            std::vector<uint8_t> back(24, 0);
+            dev.GetComputeBufferData(buffers[1], back.data(), back.size());
+            for (size_t i = 0; i < back.size(); ++i)
+                EXPECT_EQ(uint8_t(72 + i), back[i]) << i;
         }
         const TextureID textures[2] = {TextureID(21), TextureID(22)};
         const TextureDimension dims[2] = {kTexDim2D, kTexDim3D};
