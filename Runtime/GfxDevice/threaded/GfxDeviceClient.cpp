@@ -903,9 +903,10 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
 GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
 {
     ThreadedSkinPoseBuffer* pose = new ThreadedSkinPoseBuffer();
-    MarkRecordFailed();
-    if (m_Serialize)
+    if (m_Threaded)
     {
+        // A replay would make the real buffer again into the same proxy, dropping its pose.
+        MarkRecordFailed();
         Record<ThreadedCmdCreateGPUSkinPoseBuffer>().pose = pose;
         Finish<ThreadedCmdCreateGPUSkinPoseBuffer>();
     }
@@ -919,9 +920,10 @@ void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
     ThreadedSkinPoseBuffer* pose = static_cast<ThreadedSkinPoseBuffer*>(buffer);
     if (!pose)
         return;
-    MarkRecordFailed();
-    if (m_Serialize)
+    if (m_Threaded)
     {
+        // A replay would free the proxy a second time.
+        MarkRecordFailed();
         // The worker deletes the proxy after the real buffer: records before this one still name it.
         Record<ThreadedCmdDeleteGPUSkinPoseBuffer>().pose = pose;
         Finish<ThreadedCmdDeleteGPUSkinPoseBuffer>();
@@ -940,7 +942,7 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matr
     if (matrices == nullptr || boneCount < 0)
         boneCount = 0;
     pose->SetBoneCount(boneCount);
-    if (!m_Serialize)
+    if (!m_Threaded)
         return m_RealDevice->UpdateSkinPoseBuffer(pose->realBuffer, matrices, boneCount);
     ThreadedCmdUpdateSkinPoseBuffer& c = Record<ThreadedCmdUpdateSkinPoseBuffer>();
     c.pose = pose;
@@ -957,7 +959,7 @@ void GfxDeviceClient::SkinOnGPU(const VertexStreamSource& source, GfxBuffer* ski
     ThreadedBuffer* skin = static_cast<ThreadedBuffer*>(skinBuffer);
     ThreadedSkinPoseBuffer* bones = static_cast<ThreadedSkinPoseBuffer*>(pose);
     ThreadedBuffer* to = static_cast<ThreadedBuffer*>(destination);
-    if (!m_Serialize)
+    if (!m_Threaded)
         return m_RealDevice->SkinOnGPU(VertexStreamSource{RealBuffer(from), source.stride}, RealBuffer(skin), RealPoseBuffer(bones),
                                        RealBuffer(to), vertexCount, bonesPerVertex, channelMask, lastOfBatch);
     ThreadedCmdSkinOnGPU& c = Record<ThreadedCmdSkinOnGPU>();
@@ -1018,6 +1020,81 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSour
     WriteThreadedArray(*m_CurrentQueue, streams, static_cast<size_t>(std::max(streamCount, 0)));
     WriteThreadedArray(*m_CurrentQueue, ranges, static_cast<size_t>(std::max(rangeCount, 0)));
     Finish<ThreadedCmdDrawBuffers>();
+}
+
+// ---- dynamic batching ----
+
+// A batch is a draw: a threaded client records it also while the caller holds the device, and a
+// client without worker thread records it into the display list it is recording (run at once,
+// it would draw ahead of the recorded state, and no call of the list would draw it).
+void GfxDeviceClient::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, uint32_t destStride,
+                                           VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
+                                           GfxPrimitiveType topology)
+{
+    ThreadedVertexDeclaration* decl = static_cast<ThreadedVertexDeclaration*>(declaration);
+    if (!m_Threaded && !m_Serialize)
+        return m_RealDevice->BeginDynamicBatching(channels, channelMask, destStride, RealDeclaration(decl), maxVertices,
+                                                  maxIndices, topology);
+    ThreadedCmdBeginDynamicBatching& c = Record<ThreadedCmdBeginDynamicBatching>();
+    c.channels = channels;
+    c.channelMask = channelMask;
+    c.destStride = destStride;
+    c.declaration = decl;
+    c.maxVertices = maxVertices;
+    c.maxIndices = maxIndices;
+    c.topology = topology;
+}
+
+void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertexSource& vertices, uint32_t firstVertex,
+                                       uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags)
+{
+    if (!m_Threaded && !m_Serialize)
+        return m_RealDevice->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, flags);
+    if (indices == nullptr)
+        indexCount = 0;
+    // The vertices the batch reads, from the first one on, and the indices counted from it: the
+    // worker batches the copy as a mesh whose first vertex is 0.
+    const ThreadedBatchSpan span = GetThreadedBatchSpan(vertices.stride, vertices.normalOffset, vertices.tangentOffset,
+                                                        vertices.copyOffset, vertices.copyBytes, vertexCount);
+    const size_t vertexBytes = vertices.data ? span.size : 0;
+    const size_t indexBytes = threaded_detail::AlignUp(size_t(indexCount) * 2, 4);
+    if (vertexBytes > UINT32_MAX)
+    {
+        ErrorString("DynamicBatchMesh: the mesh's vertices are too large for a batch; not batched");
+        return;
+    }
+    m_BatchScratch.resize_uninitialized(indexBytes + vertexBytes);
+    uint16_t* outIndices = reinterpret_cast<uint16_t*>(m_BatchScratch.data());
+    for (uint32_t i = 0; i < indexCount; ++i)
+        outIndices[i] = static_cast<uint16_t>(indices[i] - firstVertex);
+    if (indexCount & 1)
+        outIndices[indexCount] = 0;
+    if (vertexBytes != 0)
+        std::memcpy(m_BatchScratch.data() + indexBytes, vertices.data + size_t(firstVertex) * vertices.stride + span.begin,
+                    vertexBytes);
+    ThreadedCmdDynamicBatchMesh& c = Record<ThreadedCmdDynamicBatchMesh>();
+    c.matrix = matrix;
+    c.stride = vertices.stride;
+    c.normalOffset = vertices.normalOffset;
+    c.tangentOffset = vertices.tangentOffset;
+    c.copyOffset = vertices.copyOffset;
+    c.copyBytes = vertices.copyBytes;
+    c.vertexBytes = static_cast<uint32_t>(vertexBytes);
+    c.firstVertex = firstVertex;
+    c.vertexCount = vertexCount;
+    c.indexCount = indexCount;
+    c.flags = flags;
+    WriteBlob(m_BatchScratch.data(), m_BatchScratch.size(), false);
+    Finish<ThreadedCmdDynamicBatchMesh>();
+}
+
+void GfxDeviceClient::EndDynamicBatching(TransformType type)
+{
+    BeforeDrawCall();
+    if (!m_Threaded && !m_Serialize)
+        return m_RealDevice->EndDynamicBatching(type);
+    Record<ThreadedCmdEndDynamicBatching>().type = type;
+    Finish<ThreadedCmdEndDynamicBatching>();
 }
 
 // ---- geometry jobs and statistics ----

@@ -333,6 +333,30 @@ struct GfxDeviceWorkerExec
         d.ScheduleDynamicVBOGeometryJobsInternal(c.function, ResolveInstructions(c.count), c.count,
                                                  GfxPrimitiveType(c.topology), &handle);
     }
+    void Run(const ThreadedCmdBeginDynamicBatching& c)
+    {
+        d.BeginDynamicBatching(c.channels, c.channelMask, c.destStride, RealDeclaration(c.declaration), c.maxVertices, c.maxIndices,
+                               GfxPrimitiveType(c.topology));
+    }
+    // The record holds copies of the mesh's vertices from its first one on and of its indices
+    // counted from that vertex: batched as a mesh whose first vertex is 0.
+    void Run(const ThreadedCmdDynamicBatchMesh& c)
+    {
+        const size_t indexBytes = threaded_detail::AlignUp(size_t(c.indexCount) * 2, 4);
+        const uint8_t* bytes = Blob(indexBytes + c.vertexBytes, false);
+        const ThreadedBatchSpan span =
+            GetThreadedBatchSpan(c.stride, c.normalOffset, c.tangentOffset, c.copyOffset, c.copyBytes, c.vertexCount);
+        DynamicBatchVertexSource source;
+        source.data = bytes && c.vertexBytes != 0 && c.vertexBytes == span.size ? bytes + indexBytes - span.begin : nullptr;
+        source.stride = c.stride;
+        source.normalOffset = c.normalOffset;
+        source.tangentOffset = c.tangentOffset;
+        source.copyOffset = c.copyOffset;
+        source.copyBytes = c.copyBytes;
+        const uint16_t* indices = bytes ? reinterpret_cast<const uint16_t*>(bytes) : nullptr;
+        d.DynamicBatchMesh(c.matrix, source, 0, c.vertexCount, indices, indices ? c.indexCount : 0, c.flags);
+    }
+    void Run(const ThreadedCmdEndDynamicBatching& c) { d.EndDynamicBatching(TransformType(c.type)); }
     void Run(const ThreadedCmdAddStaticBatchStats& c) { d.AddStaticBatchStats(c.primitives, c.vertices, c.drawCalls); }
     void Run(const ThreadedCmdAddBatchingStats& c) { d.AddBatchingStats(c.primitives, c.vertices, c.drawCalls); }
     void Run(const ThreadedCmdAddSetPassStat&) { d.AddSetPassStat(); }

@@ -189,10 +189,8 @@ const char* GetThreadedCommandName(uint32_t id)
     switch (id)
     {
 #define DERUD_NAME_CASE(value, Name, client, release, tail, fields) case value: return #Name;
-#define DERUD_RESERVED_NAME_CASE(value, Name) case value: return #Name;
 #define DERUD_F_NONE2(type, name)
         DERUD_THREADED_COMMANDS(DERUD_NAME_CASE, DERUD_F_NONE2)
-        DERUD_THREADED_RESERVED_COMMANDS(DERUD_RESERVED_NAME_CASE)
         default: return nullptr;
     }
 }
@@ -359,6 +357,12 @@ void PrintTail(ThreadedStreamBuffer& q, const Cmd& c, std::string& out, dynamic_
         for (uint32_t i = 0; i < b.textureCount; ++i)
             Append(out, " [t%d/%d@%d]", b.textures[i].texture.m_ID, b.textures[i].dim, b.textures[i].bindPoint);
         Append(out, " samplerCount=%u inCount=%u outCount=%u given=%03X", b.samplerCount, b.inCount, b.outCount, b.given);
+    }
+    else if constexpr (tail == ThreadedTail::BatchMesh)
+    {
+        const size_t indexBytes = threaded_detail::AlignUp(size_t(c.indexCount) * 2, 4);
+        ReadThreadedBlob(q, indexBytes + c.vertexBytes, false, true, scratch);
+        Append(out, " blob=%zu", indexBytes + size_t(c.vertexBytes));
     }
     else if constexpr (tail == ThreadedTail::ChannelAssigns)
     {

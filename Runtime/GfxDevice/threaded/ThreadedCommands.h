@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -46,12 +47,9 @@ typedef std::vector<ComputeShaderParam> ThreadedComputeParams;
 enum ThreadedCommand : uint32_t
 {
 #define DERUD_CMD_ENUM(value, Name, client, release, tail, fields) kThreadedCmd##Name = value,
-#define DERUD_RESERVED_ENUM(value, Name) kThreadedCmd##Name = value,
 #define DERUD_F_NONE(type, name)
     DERUD_THREADED_COMMANDS(DERUD_CMD_ENUM, DERUD_F_NONE)
-    DERUD_THREADED_RESERVED_COMMANDS(DERUD_RESERVED_ENUM)
 #undef DERUD_CMD_ENUM
-#undef DERUD_RESERVED_ENUM
 };
 
 enum class ThreadedClient { None, Submit, SubmitIfData, Wait };
@@ -68,6 +66,8 @@ enum class ThreadedTail
     ConstantBuffers, // count x client compute constant buffer
     ConstantBufferUpdates,  // count x ThreadedComputeCBUpdate; a 64-bit byte count; the data streamed
     ComputeResources,       // the bindings of a kernel (ThreadedComputeTexture and the others below)
+    BatchMesh,       // the mesh's indices counted from its first vertex, padded to 4; then its
+                     // vertexBytes of vertices from that vertex on (ThreadedBatchSpan); one blob
     ChannelAssigns,  // a ChannelAssigns block when the flags announce one
     DrawArrays,      // streamCount x VertexStreamSource, then rangeCount x DrawBuffersRange
     ChunkStreams,    // the vertex bytes streamed, then the 16-bit indices streamed when indices > 0
@@ -164,6 +164,32 @@ static_assert(ThreadedCmdDynamicVBOChunk::kSize == 40, "four words and the 24-by
 static_assert(sizeof(ChannelAssigns) == 36, "channel assigns travel as one 36-byte block");
 static_assert(sizeof(VertexStreamSource) == 16, "pointer and stride");
 
+// The bytes DynamicBatchMesh reads of a vertex source for `count` vertices from its first one:
+// from the lowest field of the first vertex (`begin`: 0, or the copied block's offset when that
+// lies before the position) to the end of the highest field of the last. The caller's memory is
+// copied over this span, so the worker never reads the mesh.
+struct ThreadedBatchSpan
+{
+    int32_t begin;
+    size_t size;
+};
+inline ThreadedBatchSpan GetThreadedBatchSpan(uint32_t stride, int32_t normalOffset, int32_t tangentOffset, int32_t copyOffset,
+                                              uint32_t copyBytes, uint32_t count)
+{
+    int64_t begin = 0, end = 12;  // the position: three floats
+    if (normalOffset >= 0)
+        end = std::max<int64_t>(end, int64_t(normalOffset) + 12);
+    if (tangentOffset >= 0)
+        end = std::max<int64_t>(end, int64_t(tangentOffset) + 16);
+    if (copyBytes > 0)
+    {
+        begin = std::min<int64_t>(begin, copyOffset);
+        end = std::max<int64_t>(end, int64_t(copyOffset) + copyBytes);
+    }
+    const size_t size = count ? size_t(count - 1) * stride + size_t(end - begin) : 0;
+    return ThreadedBatchSpan{int32_t(begin), size};
+}
+
 // The byte count of a record's blob: its field, or for the bone matrices of a pose buffer what
 // the bone count makes (a negative count carries none).
 template<class Cmd>
@@ -177,7 +203,7 @@ uint64_t ThreadedBlobSize(const Cmd& c)
 
 // The command's name ("DrawBuffers"), or null for an identifier outside the table.
 const char* GetThreadedCommandName(uint32_t id);
-// True for identifiers the worker executes (the reserved ones are not).
+// True for identifiers the worker executes.
 bool IsThreadedCommandHandled(uint32_t id);
 
 // Prints each record of a read-only or growable stream, one line each: the name, the fixed

@@ -110,7 +110,9 @@ TEST(ThreadedCommandTable, NamesSizesAndHandling)
     EXPECT_TRUE(IsThreadedCommandHandled(10050));
     EXPECT_TRUE(IsThreadedCommandHandled(10143));
     EXPECT_STREQ("SetComputeProgram", GetThreadedCommandName(10143));
-    EXPECT_FALSE(IsThreadedCommandHandled(10040));  // the client batches itself
+    EXPECT_TRUE(IsThreadedCommandHandled(kThreadedCmdDynamicBatchMesh));
+    EXPECT_STREQ("BeginDynamicBatching", GetThreadedCommandName(kThreadedCmdBeginDynamicBatching));
+    EXPECT_STREQ("EndDynamicBatching", GetThreadedCommandName(kThreadedCmdEndDynamicBatching));
     EXPECT_FALSE(IsThreadedCommandHandled(10118));
     EXPECT_EQ(60u, ThreadedCmdDrawBuffers::kSize);
     EXPECT_EQ(96u, ThreadedCmdDynamicVBODraw::kSize);  // 84 with 4-byte pointers
@@ -984,6 +986,123 @@ TEST_F(ThreadedFixture, DrawsWhileTheCallerHoldsTheDeviceAreStillRecorded)
     ASSERT_EQ(2u, threads.size());
     EXPECT_FALSE(Thread::EqualsCurrentThreadID(threads[0]));
     EXPECT_FALSE(Thread::EqualsCurrentThreadID(threads[1]));
+}
+
+namespace
+{
+// A triangle, then a quad from vertex 3 on.
+const std::vector<float> kBatchPositions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 2, 0, 3, 2, 0, 2, 3, 0, 3, 3, 0};
+const std::vector<uint16_t> kBatchIndices = {0, 1, 2, 3, 4, 5, 5, 4, 6};
+
+// One batch of the triangle and the quad read from `positions` with `indices`.
+void BatchTwoMeshes(GfxDevice& dev, const std::vector<float>& positions, const std::vector<uint16_t>& indices)
+{
+    DynamicBatchVertexSource source;
+    source.data = reinterpret_cast<const uint8_t*>(positions.data());
+    source.stride = 12;
+    Matrix4x4f moved;
+    moved.SetIdentity();
+    moved.m_Data[12] = 5;
+    dev.BeginDynamicBatching(ChannelAssigns(), 1, 12, nullptr, 7, 9, kPrimitiveTriangles);
+    dev.DynamicBatchMesh(Matrix4x4f::identity, source, 0, 3, indices.data(), 3, 0);
+    dev.DynamicBatchMesh(moved, source, 3, 4, indices.data() + 3, 6, 0);
+    dev.EndDynamicBatching(kTransformTypeNoScale);
+}
+
+std::string FindLine(const std::vector<std::string>& lines, const std::string& start)
+{
+    for (const std::string& l : lines)
+        if (l.rfind(start, 0) == 0)
+            return l;
+    return "";
+}
+}
+
+// The batch runs on the worker's device, from copies: a mesh edited and freed right after its
+// call, while the worker is held back, still fills the chunk the direct device fills.
+TEST_F(ThreadedFixture, BatchedMeshesEditedAndFreedAfterTheirCallsBatchAsTheyWereAtTheCall)
+{
+    const std::vector<float>& positions = kBatchPositions;
+    const std::vector<uint16_t>& indices = kBatchIndices;
+    LoggingDevice direct;
+    BatchTwoMeshes(direct, positions, indices);
+    const std::string chunk = FindLine(direct.CallLog(), "ReleaseChunk 7 9 ");
+    ASSERT_FALSE(chunk.empty());
+
+    auto editable = std::make_unique<std::vector<float>>(positions);
+    auto editableIndices = std::make_unique<std::vector<uint16_t>>(indices);
+    WorkerGate::Close();
+    client->InsertCustomMarkerCallback(&WorkerGate::Wait, 0);
+    BatchTwoMeshes(*client, *editable, *editableIndices);
+    std::fill(editable->begin(), editable->end(), 99.0f);
+    std::fill(editableIndices->begin(), editableIndices->end(), uint16_t(0));
+    editable.reset();
+    editableIndices.reset();
+    WorkerGate::Open();
+    client->FinishRendering();
+    EXPECT_EQ(chunk, FindLine(real().CallLog(), "ReleaseChunk 7 9 "));
+    for (const char* call : {"BeginDynamicBatching", "DynamicBatchMesh"})
+    {
+        const std::vector<ThreadID> threads = real().ThreadsOf(call);
+        ASSERT_FALSE(threads.empty()) << call;
+        EXPECT_FALSE(Thread::EqualsCurrentThreadID(threads[0])) << call;
+    }
+}
+
+// Skinning and batches follow the threaded flag: a threaded client records them also while the
+// caller holds the device (the worker runs them), a client without worker thread runs skinning
+// at once even while it records a display list; a batch, being a draw, goes into the list.
+TEST_F(ThreadedFixture, SkinningAndBatchesWhileTheCallerHoldsTheDeviceAreStillRecorded)
+{
+    GPUSkinPoseBuffer* pose = client->CreateGPUSkinPoseBuffer();
+    const Matrix4x4f bones[1] = {Matrix4x4f::identity};
+    const std::vector<float>& positions = kBatchPositions;
+    const std::vector<uint16_t>& indices = kBatchIndices;
+    client->AcquireThreadOwnership();
+    client->UpdateSkinPoseBuffer(pose, bones, 1);
+    client->SkinOnGPU(VertexStreamSource{nullptr, 12}, nullptr, pose, nullptr, 3, 1, 1, true);
+    BatchTwoMeshes(*client, positions, indices);
+    client->ReleaseThreadOwnership();
+    client->DeleteGPUSkinPoseBuffer(pose);
+    client->FinishRendering();
+    for (const char* call : {"CreateGPUSkinPoseBuffer", "UpdateSkinPoseBuffer", "SkinOnGPU", "BeginDynamicBatching", "DynamicBatchMesh"})
+    {
+        const std::vector<ThreadID> threads = real().ThreadsOf(call);
+        ASSERT_FALSE(threads.empty()) << call;
+        EXPECT_FALSE(Thread::EqualsCurrentThreadID(threads.back())) << call;
+    }
+    EXPECT_TRUE(HasLine(real().CallLog(), "SkinOnGPU 0010 12 3 1 1 1"));
+}
+
+TEST(ThreadedRouting, WithoutAWorkerThreadSkinningRunsAtOnceAndBatchesAreRecorded)
+{
+    LoggingDeviceFactory factory;
+    std::unique_ptr<GfxDeviceClient> client(
+        static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererOpenGLES3x, kGfxDeviceWorkerNoThread)));
+    ASSERT_NE(nullptr, client);
+    LoggingDevice& real = static_cast<LoggingDevice&>(*client->GetRealDevice());
+    const Matrix4x4f bones[1] = {Matrix4x4f::identity};
+    const std::vector<float>& positions = kBatchPositions;
+    const std::vector<uint16_t>& indices = kBatchIndices;
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    client->BeginRecording();
+    GPUSkinPoseBuffer* pose = client->CreateGPUSkinPoseBuffer();
+    client->UpdateSkinPoseBuffer(pose, bones, 1);
+    BatchTwoMeshes(*client, positions, indices);
+    EXPECT_EQ(1u, real.CountCalls("UpdateSkinPoseBuffer"));
+    EXPECT_EQ(0u, real.CountCalls("DynamicBatchMesh"));
+    GfxDisplayList* list = nullptr;
+    EXPECT_TRUE(client->EndRecording(&list, sheet));
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(2u, real.CountCalls("DynamicBatchMesh"));
+    list->Call(sheet);
+    EXPECT_EQ(4u, real.CountCalls("DynamicBatchMesh"));
+    EXPECT_EQ(1u, real.CountCalls("UpdateSkinPoseBuffer"));
+    EXPECT_EQ(2u, real.CountCalls("ReleaseChunk"));
+    list->Release();
+    client->DeleteGPUSkinPoseBuffer(pose);
+    client.reset();
+    SetGfxThreadingMode(kGfxThreadingModeDirect);
 }
 
 // Whether a random-write target is bound comes from the client's own mirror and the device's

@@ -159,16 +159,25 @@ void RunScript(GfxDevice& dev, ScriptObjects& o, bool replayable, size_t bigUplo
     dev.DrawBuffers(ib, &stream, 1, ranges, 2, decl, assigns);
     dev.DrawBuffers(nullptr, nullptr, 0, nullptr, 0, decl, assigns);
 
-    // Two small meshes batched into one chunk of the dynamic VBO (written on the client's side).
+    // Two small meshes batched into one chunk of the dynamic VBO: the second from its third
+    // vertex on, each vertex a colour word before its position.
     {
-        static const float positions[4 * 3] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
-        static const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
+        struct ColoredVertex
+        {
+            uint32_t color;
+            float position[3];
+        };
+        static const ColoredVertex mesh[6] = {{0xFF0000FF, {0, 0, 0}},  {0xFF00FF00, {1, 0, 0}}, {0xFFFF0000, {0, 1, 0}},
+                                              {0xFFFFFFFF, {1, 1, 0}},  {0x80808080, {2, 1, 0}}, {0x40404040, {2, 2, 0}}};
+        static const uint16_t quad[6] = {0, 1, 2, 2, 1, 3}, laterQuad[6] = {2, 3, 4, 4, 3, 5};
         DynamicBatchVertexSource source;
-        source.data = reinterpret_cast<const uint8_t*>(positions);
-        source.stride = 12;
-        dev.BeginDynamicBatching(assigns, 1, 12, decl, 8, 12, kPrimitiveTriangles);
+        source.data = reinterpret_cast<const uint8_t*>(&mesh[0].position);
+        source.stride = sizeof(ColoredVertex);
+        source.copyOffset = -4;
+        source.copyBytes = 4;
+        dev.BeginDynamicBatching(assigns, 5, 16, decl, 8, 12, kPrimitiveTriangles);
         dev.DynamicBatchMesh(Translation(1), source, 0, 4, quad, 6, 0);
-        dev.DynamicBatchMesh(Translation(2), source, 0, 4, quad, 6, 0);
+        dev.DynamicBatchMesh(Translation(2), source, 2, 4, laterQuad, 6, 0);
         dev.EndDynamicBatching(kTransformTypeNoScale);
     }
 
@@ -299,7 +308,17 @@ void RunScript(GfxDevice& dev, ScriptObjects& o, bool replayable, size_t bigUplo
     dev.PresentFrame(&assigns);
 
     if (!replayable)
+    {
         dev.DeleteTexture(TextureID(23));
+        // Skinning: the bone matrices went with the call, what the caller writes afterwards is
+        // not skinned with.
+        GPUSkinPoseBuffer* pose = dev.CreateGPUSkinPoseBuffer();
+        Matrix4x4f bones[3] = {Translation(1), Translation(2), Translation(3)};
+        dev.UpdateSkinPoseBuffer(pose, bones, 3);
+        bones[1] = Translation(9);
+        dev.SkinOnGPU(VertexStreamSource{o.vb, 24}, o.ib, pose, o.vb, 4, 2, 1, true);
+        dev.DeleteGPUSkinPoseBuffer(pose);
+    }
 }
 
 // How the script reaches the device.

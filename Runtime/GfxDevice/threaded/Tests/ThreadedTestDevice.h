@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -189,6 +190,59 @@ public:
         Log("GetComputeBufferData", std::to_string(id.m_ID) + " " + std::to_string(size));
         for (size_t i = 0; dest && i < size; ++i)
             static_cast<uint8_t*>(dest)[i] = static_cast<uint8_t>(id.m_ID + i);
+    }
+
+    // Dynamic batching and GPU skinning: each call with what it was given (objects as set or
+    // not), then as the base device or no device at all does it; the batch's vertices and indices
+    // show in the chunk it fills.
+    void BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, uint32_t destStride,
+                              VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
+                              GfxPrimitiveType topology) override
+    {
+        NoteThread("BeginDynamicBatching");
+        Log("BeginDynamicBatching", std::to_string(channelMask) + " " + std::to_string(destStride) + " " +
+                                        std::to_string(declaration != nullptr) + " " + std::to_string(maxVertices) + " " +
+                                        std::to_string(maxIndices) + " " + std::to_string(topology));
+        RecordingGfxDevice::BeginDynamicBatching(channels, channelMask, destStride, declaration, maxVertices, maxIndices, topology);
+    }
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertexSource& vertices, uint32_t firstVertex,
+                          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags) override
+    {
+        NoteThread("DynamicBatchMesh");
+        Log("DynamicBatchMesh", std::to_string(vertexCount) + " " + std::to_string(indexCount) + " " + std::to_string(flags));
+        RecordingGfxDevice::DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, flags);
+    }
+    void EndDynamicBatching(TransformType type) override
+    {
+        Log("EndDynamicBatching", std::to_string(int(type)));
+        RecordingGfxDevice::EndDynamicBatching(type);
+    }
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override
+    {
+        NoteThread("CreateGPUSkinPoseBuffer");
+        Log("CreateGPUSkinPoseBuffer", "");
+        return new GPUSkinPoseBuffer();
+    }
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override
+    {
+        Log("DeleteGPUSkinPoseBuffer", std::to_string(buffer != nullptr));
+        delete buffer;
+    }
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* matrices, int boneCount) override
+    {
+        NoteThread("UpdateSkinPoseBuffer");
+        Log("UpdateSkinPoseBuffer", std::to_string(buffer != nullptr) + " " + std::to_string(boneCount) + " " +
+                                        std::to_string(Checksum(matrices, size_t(std::max(boneCount, 0)) * sizeof(Matrix4x4f))));
+    }
+    void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinBuffer, GPUSkinPoseBuffer* pose, GfxBuffer* destination,
+                   int vertexCount, int bonesPerVertex, uint32_t channelMask, bool lastOfBatch) override
+    {
+        NoteThread("SkinOnGPU");
+        Log("SkinOnGPU", std::to_string(source.buffer != nullptr) + std::to_string(skinBuffer != nullptr) +
+                             std::to_string(pose != nullptr) + std::to_string(destination != nullptr) + " " +
+                             std::to_string(source.stride) + " " + std::to_string(vertexCount) + " " +
+                             std::to_string(bonesPerVertex) + " " + std::to_string(channelMask) + " " +
+                             std::to_string(lastOfBatch));
     }
 
     // Compute and markers: each call with what it was given (programs only as set or not).
