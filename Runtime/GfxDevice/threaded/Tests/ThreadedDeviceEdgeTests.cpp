@@ -953,8 +953,13 @@ TEST_F(ThreadedFixture, FramesWaitForThePresentUnlessVRTurnedVSyncOff)
         if (!noVSync)
             WorkerGate::Open();
         client->BeginFrame();
-        // With vsync off the worker is still held before the present.
-        EXPECT_EQ(noVSync ? 0u : 1u, real().CountCalls("PresentFrame"));
+        // With vsync off the worker is still held before the present (the worker's own count
+        // says so: the device's log is being written by the marker); with it the frame waited
+        // for the present.
+        if (noVSync)
+            EXPECT_EQ(client->GetPresentCount() - 1, client->GetWorker()->GetLastPresentedFrame());
+        else
+            EXPECT_EQ(1u, real().CountCalls("PresentFrame"));
         WorkerGate::Open();
         client->EndFrame();
         EXPECT_EQ(1u, Count("PresentFrame"));
