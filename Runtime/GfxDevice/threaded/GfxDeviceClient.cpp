@@ -193,7 +193,6 @@ bool GfxDeviceClient::RecordBlocking()
 {
     if (!m_Serialize)
         return false;
-    MarkRecordFailed();
     if (!m_Threaded)
         return false;  // recording without a worker thread: the call is answered by the real device now
     // Results are needed now: the record goes to the main queue, never into a display list.
@@ -904,9 +903,10 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
 GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
 {
     ThreadedSkinPoseBuffer* pose = new ThreadedSkinPoseBuffer();
-    MarkRecordFailed();
-    if (m_Serialize)
+    if (m_Threaded)
     {
+        // A replay would make the real buffer again into the same proxy, dropping its pose.
+        MarkRecordFailed();
         Record<ThreadedCmdCreateGPUSkinPoseBuffer>().pose = pose;
         Finish<ThreadedCmdCreateGPUSkinPoseBuffer>();
     }
@@ -920,9 +920,10 @@ void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
     ThreadedSkinPoseBuffer* pose = static_cast<ThreadedSkinPoseBuffer*>(buffer);
     if (!pose)
         return;
-    MarkRecordFailed();
-    if (m_Serialize)
+    if (m_Threaded)
     {
+        // A replay would free the proxy a second time.
+        MarkRecordFailed();
         // The worker deletes the proxy after the real buffer: records before this one still name it.
         Record<ThreadedCmdDeleteGPUSkinPoseBuffer>().pose = pose;
         Finish<ThreadedCmdDeleteGPUSkinPoseBuffer>();
@@ -941,13 +942,12 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matr
     if (matrices == nullptr || boneCount < 0)
         boneCount = 0;
     pose->SetBoneCount(boneCount);
-    if (!m_Serialize)
+    if (!m_Threaded)
         return m_RealDevice->UpdateSkinPoseBuffer(pose->realBuffer, matrices, boneCount);
     ThreadedCmdUpdateSkinPoseBuffer& c = Record<ThreadedCmdUpdateSkinPoseBuffer>();
     c.pose = pose;
     c.boneCount = boneCount;
-    c.dataSize = static_cast<uint64_t>(boneCount) * sizeof(Matrix4x4f);
-    WriteBlob(matrices, static_cast<size_t>(c.dataSize), false);
+    WriteBlob(matrices, static_cast<size_t>(ThreadedBlobSize(c)), false);
     Finish<ThreadedCmdUpdateSkinPoseBuffer>();
 }
 
@@ -959,7 +959,7 @@ void GfxDeviceClient::SkinOnGPU(const VertexStreamSource& source, GfxBuffer* ski
     ThreadedBuffer* skin = static_cast<ThreadedBuffer*>(skinBuffer);
     ThreadedSkinPoseBuffer* bones = static_cast<ThreadedSkinPoseBuffer*>(pose);
     ThreadedBuffer* to = static_cast<ThreadedBuffer*>(destination);
-    if (!m_Serialize)
+    if (!m_Threaded)
         return m_RealDevice->SkinOnGPU(VertexStreamSource{RealBuffer(from), source.stride}, RealBuffer(skin), RealPoseBuffer(bones),
                                        RealBuffer(to), vertexCount, bonesPerVertex, channelMask, lastOfBatch);
     ThreadedCmdSkinOnGPU& c = Record<ThreadedCmdSkinOnGPU>();
@@ -1020,6 +1020,81 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSour
     WriteThreadedArray(*m_CurrentQueue, streams, static_cast<size_t>(std::max(streamCount, 0)));
     WriteThreadedArray(*m_CurrentQueue, ranges, static_cast<size_t>(std::max(rangeCount, 0)));
     Finish<ThreadedCmdDrawBuffers>();
+}
+
+// ---- dynamic batching ----
+
+// A batch is a draw: a threaded client records it also while the caller holds the device, and a
+// client without worker thread records it into the display list it is recording (run at once,
+// it would draw ahead of the recorded state, and no call of the list would draw it).
+void GfxDeviceClient::BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, uint32_t destStride,
+                                           VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
+                                           GfxPrimitiveType topology)
+{
+    ThreadedVertexDeclaration* decl = static_cast<ThreadedVertexDeclaration*>(declaration);
+    if (!m_Threaded && !m_Serialize)
+        return m_RealDevice->BeginDynamicBatching(channels, channelMask, destStride, RealDeclaration(decl), maxVertices,
+                                                  maxIndices, topology);
+    ThreadedCmdBeginDynamicBatching& c = Record<ThreadedCmdBeginDynamicBatching>();
+    c.channels = channels;
+    c.channelMask = channelMask;
+    c.destStride = destStride;
+    c.declaration = decl;
+    c.maxVertices = maxVertices;
+    c.maxIndices = maxIndices;
+    c.topology = topology;
+}
+
+void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertexSource& vertices, uint32_t firstVertex,
+                                       uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags)
+{
+    if (!m_Threaded && !m_Serialize)
+        return m_RealDevice->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, flags);
+    if (indices == nullptr)
+        indexCount = 0;
+    // The vertices the batch reads, from the first one on, and the indices counted from it: the
+    // worker batches the copy as a mesh whose first vertex is 0.
+    const ThreadedBatchSpan span = GetThreadedBatchSpan(vertices.stride, vertices.normalOffset, vertices.tangentOffset,
+                                                        vertices.copyOffset, vertices.copyBytes, vertexCount);
+    const size_t vertexBytes = vertices.data ? span.size : 0;
+    const size_t indexBytes = threaded_detail::AlignUp(size_t(indexCount) * 2, 4);
+    if (vertexBytes > UINT32_MAX)
+    {
+        ErrorString("DynamicBatchMesh: the mesh's vertices are too large for a batch; not batched");
+        return;
+    }
+    m_BatchScratch.resize_uninitialized(indexBytes + vertexBytes);
+    uint16_t* outIndices = reinterpret_cast<uint16_t*>(m_BatchScratch.data());
+    for (uint32_t i = 0; i < indexCount; ++i)
+        outIndices[i] = static_cast<uint16_t>(indices[i] - firstVertex);
+    if (indexCount & 1)
+        outIndices[indexCount] = 0;
+    if (vertexBytes != 0)
+        std::memcpy(m_BatchScratch.data() + indexBytes, vertices.data + size_t(firstVertex) * vertices.stride + span.begin,
+                    vertexBytes);
+    ThreadedCmdDynamicBatchMesh& c = Record<ThreadedCmdDynamicBatchMesh>();
+    c.matrix = matrix;
+    c.stride = vertices.stride;
+    c.normalOffset = vertices.normalOffset;
+    c.tangentOffset = vertices.tangentOffset;
+    c.copyOffset = vertices.copyOffset;
+    c.copyBytes = vertices.copyBytes;
+    c.vertexBytes = static_cast<uint32_t>(vertexBytes);
+    c.firstVertex = firstVertex;
+    c.vertexCount = vertexCount;
+    c.indexCount = indexCount;
+    c.flags = flags;
+    WriteBlob(m_BatchScratch.data(), m_BatchScratch.size(), false);
+    Finish<ThreadedCmdDynamicBatchMesh>();
+}
+
+void GfxDeviceClient::EndDynamicBatching(TransformType type)
+{
+    BeforeDrawCall();
+    if (!m_Threaded && !m_Serialize)
+        return m_RealDevice->EndDynamicBatching(type);
+    Record<ThreadedCmdEndDynamicBatching>().type = type;
+    Finish<ThreadedCmdEndDynamicBatching>();
 }
 
 // ---- geometry jobs and statistics ----
@@ -1520,6 +1595,7 @@ void GfxDeviceClient::DeleteTexture(TextureID texture)
 GfxDevice::SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format,
                                                                    int mipCount, TextureColorSpace colorSpace)
 {
+    MarkRecordFailed();
     if (!RecordBlocking())
         return m_RealDevice->CreateSparseTexture(texture, width, height, format, mipCount, colorSpace);
     SparseTextureInfo result{1, 1};
@@ -1581,7 +1657,6 @@ void GfxDeviceClient::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB)
 {
     if (!m_Serialize)
         return m_RealDevice->AsyncResourceUpload(timeSliceMs, bufferSizeMB);
-    MarkRecordFailed();
     ThreadedCmdAsyncResourceUpload& c = Record<ThreadedCmdAsyncResourceUpload>();
     c.timeSliceMs = timeSliceMs;
     c.bufferSizeMB = bufferSizeMB;
@@ -1825,6 +1900,8 @@ void GfxDeviceClient::ImmediateEnd()
 
 bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
+    // The answer is read now, before the recorded calls it follows have run.
+    MarkRecordFailed();
     if (!RecordBlocking())
         return m_RealDevice->CaptureScreenshot(left, bottom, width, height, rgba32);
     bool result = false;
@@ -1842,6 +1919,8 @@ bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int hei
 
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY)
 {
+    // The answer is read now, before the recorded calls it follows have run.
+    MarkRecordFailed();
     if (!RecordBlocking())
         return m_RealDevice->ReadbackImage(image, left, bottom, width, height, destX, destY);
     bool result = false;
@@ -2067,7 +2146,6 @@ void GfxDeviceClient::InsertCustomMarkerCallback(DerudRenderingEvent callback, i
 
 void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID id, size_t count, size_t stride, uint32_t flags)
 {
-    MarkRecordFailed();
     if (!m_Serialize)
         return m_RealDevice->CreateComputeBuffer(id, count, stride, flags);
     ThreadedCmdCreateComputeBuffer& c = Record<ThreadedCmdCreateComputeBuffer>();
@@ -2080,7 +2158,6 @@ void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID id, size_t count, size
 
 void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID id)
 {
-    MarkRecordFailed();
     if (!m_Serialize)
         return m_RealDevice->DestroyComputeBuffer(id);
     Record<ThreadedCmdDestroyComputeBuffer>().buffer = id;
@@ -2097,12 +2174,14 @@ void GfxDeviceClient::SetComputeBufferData(ComputeBufferID id, const void* data,
     ThreadedCmdSetComputeBufferData& c = Record<ThreadedCmdSetComputeBufferData>();
     c.buffer = id;
     c.dataSize = size;
-    WriteBlob(data, size, false);
+    WriteThreadedStreamed(*m_CurrentQueue, data, size);
     Finish<ThreadedCmdSetComputeBufferData>();
 }
 
 void GfxDeviceClient::GetComputeBufferData(ComputeBufferID id, void* dest, size_t size)
 {
+    // The answer is read now, before the recorded calls it follows have run.
+    MarkRecordFailed();
     if (!RecordBlocking())
         return m_RealDevice->GetComputeBufferData(id, dest, size);
     ThreadedCmdGetComputeBufferData& c = Record<ThreadedCmdGetComputeBufferData>();
@@ -2157,102 +2236,158 @@ bool GfxDeviceClient::HasActiveRandomWriteTarget() const
     return GetGraphicsCaps().hasComputeShaders && m_RandomWriteTargetSet;
 }
 
+// Programs and constant buffers are proxies (ThreadedDeviceObjects.h): the engine holds them at
+// once, the worker fills them when it runs the creating record, and every later record names
+// them. Directly, the proxy is filled now.
 ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size)
 {
-    if (!m_Threaded)
-        return m_RealDevice->CreateComputeProgram(code, size);
-    ComputeProgramHandle result;
-    ThreadedStreamBuffer* saved = m_CurrentQueue;
-    m_CurrentQueue = m_Contexts[0].commandQueue;
+    if (code == nullptr)
+        size = 0;
+    ThreadedComputeProgram* program = DERUD_NEW_ALIGNED(ThreadedComputeProgram, kMemGfxThread, 16)();
+    ComputeProgramHandle handle;
+    handle.object = program;
+    if (!m_Serialize)
+    {
+        program->realProgram = m_RealDevice->CreateComputeProgram(code, size);
+        // The device's answer is known now: a program it could not build is no program.
+        if (!program->realProgram.IsValid())
+        {
+            DERUD_DELETE(program, kMemGfxThread);
+            return {};
+        }
+        return handle;
+    }
+    MarkRecordFailed();
     ThreadedCmdCreateComputeProgram& c = Record<ThreadedCmdCreateComputeProgram>();
-    c.code = code;
+    c.program = program;
     c.size = size;
-    c.result = &result;
+    WriteThreadedStreamed(*m_CurrentQueue, code, size);
     Finish<ThreadedCmdCreateComputeProgram>();
-    m_CurrentQueue = saved;
-    return result;
+    return handle;
 }
 
 void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle& handle)
 {
-    MarkRecordFailed();
-    if (!m_Serialize)
-        return m_RealDevice->DestroyComputeProgram(handle);
-    if (handle.IsValid())
-    {
-        Record<ThreadedCmdDestroyComputeProgram>().program = handle;
-        Finish<ThreadedCmdDestroyComputeProgram>();
-    }
+    ThreadedComputeProgram* program = ClientProgram(handle);
     handle = {};
+    if (program == nullptr)
+        return;
+    // A replay would free the proxy a second time.
+    MarkRecordFailed();
+    if (m_Serialize)
+    {
+        Record<ThreadedCmdDestroyComputeProgram>().program = program;
+        return;
+    }
+    m_RealDevice->DestroyComputeProgram(program->realProgram);
+    DERUD_DELETE(program, kMemGfxThread);
 }
 
 void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgramHandle handle, ComputeShaderKernel& kernel,
                                                      std::vector<ComputeShaderCB>& constantBuffers,
                                                      std::vector<ComputeShaderParam>& looseParams, bool patchOnly)
 {
-    if (!m_Threaded)
-        return m_RealDevice->ResolveComputeProgramResources(handle, kernel, constantBuffers, looseParams, patchOnly);
-    ThreadedStreamBuffer* saved = m_CurrentQueue;
-    m_CurrentQueue = m_Contexts[0].commandQueue;
+    ThreadedComputeProgram* program = ClientProgram(handle);
+    if (!RecordBlocking())
+        return m_RealDevice->ResolveComputeProgramResources(RealProgram(program), kernel, constantBuffers, looseParams,
+                                                            patchOnly);
     ThreadedCmdResolveComputeProgramResources& c = Record<ThreadedCmdResolveComputeProgramResources>();
-    c.program = handle;
+    c.program = program;
     c.kernel = &kernel;
     c.constantBuffers = &constantBuffers;
     c.looseParams = &looseParams;
-    c.patchOnly = patchOnly;
+    c.patchOnly = patchOnly ? 1 : 0;
     Finish<ThreadedCmdResolveComputeProgramResources>();
-    m_CurrentQueue = saved;
+    m_CurrentQueue = m_CurrentContext->commandQueue;
 }
 
 void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, ComputeConstantBufferHandle* outHandles)
 {
-    if (!m_Threaded)
-        return m_RealDevice->CreateComputeConstantBuffers(count, sizes, outHandles);
-    ThreadedStreamBuffer* saved = m_CurrentQueue;
-    m_CurrentQueue = m_Contexts[0].commandQueue;
-    ThreadedCmdCreateComputeConstantBuffers& c = Record<ThreadedCmdCreateComputeConstantBuffers>();
-    c.count = count;
-    c.sizes = sizes;
-    c.handles = outHandles;
-    Finish<ThreadedCmdCreateComputeConstantBuffers>();
-    m_CurrentQueue = saved;
+    if (outHandles == nullptr)
+        return;
+    std::vector<ThreadedComputeConstantBuffer*> buffers(count);
+    for (unsigned i = 0; i < count; ++i)
+    {
+        buffers[i] = DERUD_NEW_ALIGNED(ThreadedComputeConstantBuffer, kMemGfxThread, 16)();
+        buffers[i]->size = sizes ? sizes[i] : 0;
+        outHandles[i].object = buffers[i];
+    }
+    if (!m_Serialize)
+    {
+        std::vector<uint32_t> realSizes(count);
+        std::vector<ComputeConstantBufferHandle> real(count);
+        for (unsigned i = 0; i < count; ++i)
+            realSizes[i] = buffers[i]->size;
+        if (count != 0)
+            m_RealDevice->CreateComputeConstantBuffers(count, realSizes.data(), real.data());
+        for (unsigned i = 0; i < count; ++i)
+            buffers[i]->realBuffer = real[i];
+        return;
+    }
+    // A replay would make the buffers again into the same proxies, dropping what they hold.
+    MarkRecordFailed();
+    Record<ThreadedCmdCreateComputeConstantBuffers>().count = count;
+    WriteThreadedArray(*m_CurrentQueue, buffers.data(), count);
 }
 
 void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeConstantBufferHandle* handles)
 {
-    MarkRecordFailed();
-    if (!m_Serialize)
-        return m_RealDevice->DestroyComputeConstantBuffers(count, handles);
-    ThreadedArrayPacker pack(m_PackScratch);
-    pack.Add(handles, count);
-    ThreadedCmdDestroyComputeConstantBuffers& c = Record<ThreadedCmdDestroyComputeConstantBuffers>();
-    c.count = count;
-    c.dataSize = pack.Size();
-    WriteBlob(pack.Data(), pack.Size(), false);
-    Finish<ThreadedCmdDestroyComputeConstantBuffers>();
-    for (unsigned i = 0; handles && i < count; ++i)
+    if (handles == nullptr)
+        return;
+    std::vector<ThreadedComputeConstantBuffer*> buffers(count);
+    for (unsigned i = 0; i < count; ++i)
+    {
+        buffers[i] = ClientConstantBuffer(handles[i]);
         handles[i] = {};
+    }
+    // A replay would free the proxies a second time.
+    MarkRecordFailed();
+    if (m_Serialize)
+    {
+        Record<ThreadedCmdDestroyComputeConstantBuffers>().count = count;
+        WriteThreadedArray(*m_CurrentQueue, buffers.data(), count);
+        return;
+    }
+    std::vector<ComputeConstantBufferHandle> real(count);
+    for (unsigned i = 0; i < count; ++i)
+        real[i] = RealConstantBuffer(buffers[i]);
+    if (count != 0)
+        m_RealDevice->DestroyComputeConstantBuffers(count, real.data());
+    for (ThreadedComputeConstantBuffer* b : buffers)
+        if (b)
+            DERUD_DELETE(b, kMemGfxThread);
 }
 
 void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, ComputeConstantBufferHandle* handles, uint32_t dirtyMask,
                                                    size_t dataSize, const uint8_t* data, const uint32_t* sizes,
                                                    const uint32_t* offsets, const int* bindPoints)
 {
+    if (data == nullptr)
+        dataSize = 0;
     if (!m_Serialize)
-        return m_RealDevice->UpdateComputeConstantBuffers(count, handles, dirtyMask, dataSize, data, sizes, offsets,
-                                                          bindPoints);
-    ThreadedArrayPacker pack(m_PackScratch);
-    pack.Add(handles, count);
-    pack.Add(sizes, count);
-    pack.Add(offsets, count);
-    pack.Add(bindPoints, count);
-    pack.Add(data, dataSize);
+    {
+        // The device may give a buffer still in use a fresh one: the proxy keeps what it hands back.
+        std::vector<ComputeConstantBufferHandle> real(count);
+        for (unsigned i = 0; i < count; ++i)
+            real[i] = RealConstantBuffer(handles ? ClientConstantBuffer(handles[i]) : nullptr);
+        m_RealDevice->UpdateComputeConstantBuffers(count, real.data(), dirtyMask, dataSize, data, sizes, offsets, bindPoints);
+        for (unsigned i = 0; handles && i < count; ++i)
+            if (ThreadedComputeConstantBuffer* b = ClientConstantBuffer(handles[i]))
+                b->realBuffer = real[i];
+        return;
+    }
     ThreadedCmdUpdateComputeConstantBuffers& c = Record<ThreadedCmdUpdateComputeConstantBuffers>();
     c.count = count;
     c.dirtyMask = dirtyMask;
-    c.constantBytes = data ? dataSize : 0;
-    c.dataSize = pack.Size();
-    WriteBlob(pack.Data(), pack.Size(), false);
+    // A missing array binds nothing: bind point -1 is the device's "not bound".
+    if (auto* groups = static_cast<ThreadedComputeCBUpdate*>(
+            count ? m_CurrentQueue->GetWriteDataPointer(sizeof(ThreadedComputeCBUpdate) * count, alignof(ThreadedComputeCBUpdate))
+                  : nullptr))
+        for (unsigned i = 0; i < count; ++i)
+            groups[i] = ThreadedComputeCBUpdate{handles ? ClientConstantBuffer(handles[i]) : nullptr, sizes ? sizes[i] : 0u,
+                                                offsets ? offsets[i] : 0u, bindPoints ? bindPoints[i] : -1};
+    m_CurrentQueue->WriteValueType<uint64_t>(dataSize);
+    WriteThreadedStreamed(*m_CurrentQueue, data, dataSize);
     Finish<ThreadedCmdUpdateComputeConstantBuffers>();
 }
 
@@ -2268,38 +2403,24 @@ void GfxDeviceClient::UpdateComputeResources(unsigned textureCount, const Textur
         return m_RealDevice->UpdateComputeResources(textureCount, textures, dims, textureBindPoints, samplerCount, samplers,
                                                     inCount, inBuffers, inBindPoints, inCounters, outCount, outBuffers,
                                                     outTextures, outDims, outBindPoints, outCounters);
-    ThreadedArrayPacker pack(m_PackScratch);
-    pack.Add(textures, textureCount);
-    pack.Add(dims, textureCount);
-    pack.Add(textureBindPoints, textureCount);
-    pack.Add(samplers, samplerCount);
-    pack.Add(inBuffers, inCount);
-    pack.Add(inBindPoints, inCount);
-    pack.Add(inCounters, inCount);
-    pack.Add(outBuffers, outCount);
-    pack.Add(outTextures, outCount);
-    pack.Add(outDims, outCount);
-    pack.Add(outBindPoints, outCount);
-    pack.Add(outCounters, outCount);
-    ThreadedCmdUpdateComputeResources& c = Record<ThreadedCmdUpdateComputeResources>();
-    c.textureCount = textureCount;
-    c.samplerCount = samplerCount;
-    c.inCount = inCount;
-    c.outCount = outCount;
-    c.dataSize = pack.Size();
-    WriteBlob(pack.Data(), pack.Size(), false);
-    Finish<ThreadedCmdUpdateComputeResources>();
+    Record<ThreadedCmdUpdateComputeResources>().textureCount = textureCount;
+    WriteThreadedComputeBindings(*m_CurrentQueue,
+                                 ThreadedComputeBindingArrays{textureCount, textures, dims, textureBindPoints, samplerCount,
+                                                              samplers, inCount, inBuffers, inBindPoints, inCounters, outCount,
+                                                              outBuffers, outTextures, outDims, outBindPoints, outCounters});
 }
 
+// The loose values of a compute shader (set from scripts) travel as a record of their own.
 void GfxDeviceClient::SetComputeUniform(ComputeProgramHandle handle, const ComputeShaderParam& param, size_t byteCount,
                                         const void* data)
 {
+    ThreadedComputeProgram* program = ClientProgram(handle);
     if (!m_Serialize)
-        return m_RealDevice->SetComputeUniform(handle, param, byteCount, data);
+        return m_RealDevice->SetComputeUniform(RealProgram(program), param, byteCount, data);
     if (data == nullptr)
         byteCount = 0;
     ThreadedCmdSetComputeUniform& c = Record<ThreadedCmdSetComputeUniform>();
-    c.program = handle;
+    c.program = program;
     c.param = param;
     c.dataSize = byteCount;
     WriteBlob(data, byteCount, false);
@@ -2308,23 +2429,22 @@ void GfxDeviceClient::SetComputeUniform(ComputeProgramHandle handle, const Compu
 
 void GfxDeviceClient::SetComputeProgram(ComputeProgramHandle handle)
 {
+    ThreadedComputeProgram* program = ClientProgram(handle);
     if (!m_Serialize)
-        return m_RealDevice->SetComputeProgram(handle);
-    ThreadedCmdSetComputeProgram& c = Record<ThreadedCmdSetComputeProgram>();
-    c.program = handle;
-    Finish<ThreadedCmdSetComputeProgram>();
+        return m_RealDevice->SetComputeProgram(RealProgram(program));
+    Record<ThreadedCmdSetComputeProgram>().program = program;
 }
 
 void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle handle, unsigned x, unsigned y, unsigned z)
 {
+    ThreadedComputeProgram* program = ClientProgram(handle);
     if (!m_Serialize)
-        return m_RealDevice->DispatchComputeProgram(handle, x, y, z);
+        return m_RealDevice->DispatchComputeProgram(RealProgram(program), x, y, z);
     ThreadedCmdDispatchComputeProgram& c = Record<ThreadedCmdDispatchComputeProgram>();
-    c.program = handle;
+    c.program = program;
     c.x = x;
     c.y = y;
     c.z = z;
-    Finish<ThreadedCmdDispatchComputeProgram>();
 }
 
 void GfxDeviceClient::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t byteOffset)

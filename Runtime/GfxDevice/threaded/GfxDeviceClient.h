@@ -142,6 +142,15 @@ public:
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
                      int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override;
 
+    // Dynamic batching runs on the real device: the meshes' vertices and indices travel with
+    // their records, so the caller may edit or free them at once.
+    void BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, uint32_t destStride,
+                              VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
+                              GfxPrimitiveType topology) override;
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertexSource& vertices, uint32_t firstVertex,
+                          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags) override;
+    void EndDynamicBatching(TransformType type) override;
+
     // ---- geometry jobs and statistics ----
     void ScheduleGeometryJobsInternal(GeometryJobFunc function, const GeometryJobInstruction* instructions, int count) override;
     void ScheduleDynamicVBOGeometryJobsInternal(GeometryJobFunc function, const GeometryJobInstruction* instructions, int count,
@@ -257,9 +266,8 @@ public:
     void InsertCustomMarker(int eventId) override;
     void InsertCustomMarkerCallback(DerudRenderingEvent callback, int eventId) override;
 
-    // Compute: objects are made on the worker and waited for (their handles are the real
-    // device's); data, bindings and dispatches are records. Uploads, read-backs and object
-    // calls make a recording fail.
+    // Compute: programs and constant buffers are proxies the worker fills; data, bindings and
+    // dispatches are records; reflection and read-backs wait for the worker.
     void CreateComputeBuffer(ComputeBufferID id, size_t count, size_t stride, uint32_t flags) override;
     void DestroyComputeBuffer(ComputeBufferID id) override;
     void SetComputeBufferData(ComputeBufferID id, const void* data, size_t size) override;
@@ -292,7 +300,8 @@ public:
     void DispatchComputeProgram(ComputeProgramHandle handle, unsigned x, unsigned y, unsigned z) override;
     void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t byteOffset) override;
     // GPU skinning: the pose buffer is a proxy the worker fills; the bone matrices travel with
-    // their record, so the caller may reuse its array at once.
+    // their record, so the caller may reuse its array at once. A threaded client records these
+    // also while the caller holds the device.
     GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override;
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* matrices, int boneCount) override;
@@ -315,8 +324,10 @@ private:
     void Submit() { m_CurrentQueue->WriteSubmitData(); }
     void WaitForWorker();
     bool IsRecordingList() const { return m_RecordingDepth > 0; }
-    // Calls a display list cannot replay (uploads, names, object creation and deletion, calls
-    // with results) make the recording fail.
+    // Calls a display list cannot replay make the recording fail: uploads, names, program
+    // creation; creations and deletions of proxies (a replay would make the object again into
+    // the same proxy, dropping what it holds, or free the proxy twice); read-backs (their answer
+    // is taken before the recorded calls have run).
     void MarkRecordFailed() { if (IsRecordingList()) m_CurrentContext->recordFailed = true; }
     // Calls with results: true when the call is to be recorded on the main queue and waited for;
     // false when the real device is to be called directly.
@@ -367,7 +378,7 @@ private:
     class ThreadedVertexDeclarationCache;
     ThreadedVertexDeclarationCache* m_DeclarationCache;
     dynamic_array<uint8_t> m_ParamsScratch = dynamic_array<uint8_t>(kMemGfxThread);
-    dynamic_array<uint8_t> m_PackScratch = dynamic_array<uint8_t>(kMemGfxThread);
+    dynamic_array<uint8_t> m_BatchScratch = dynamic_array<uint8_t>(kMemGfxThread);
     bool m_RandomWriteTargetSet = false;
 
 public:

@@ -211,11 +211,19 @@ constexpr int kMaxStreams = 4;
 
 struct GfxDeviceWorkerExec
 {
+    using ComputeScratch = GfxDeviceWorker::ComputeScratch;
+
     GfxDeviceWorker& w;
     GfxThreadableDevice& d;
     ThreadedStreamBuffer& q;
 
     template<class S> static auto* Real(S* s) { return s ? s->realState : nullptr; }
+    const uint8_t* Streamed(size_t size)
+    {
+        const uint8_t* data = ReadThreadedStreamed(q, size, w.m_Scratch);
+        w.m_ScratchUsedThisFrame |= data != nullptr;
+        return data;
+    }
     const uint8_t* Blob(size_t size, bool byPointer)
     {
         const uint8_t* data = ReadThreadedBlob(q, size, byPointer, w.IsPlayingDisplayList(), w.m_Scratch);
@@ -325,6 +333,30 @@ struct GfxDeviceWorkerExec
         d.ScheduleDynamicVBOGeometryJobsInternal(c.function, ResolveInstructions(c.count), c.count,
                                                  GfxPrimitiveType(c.topology), &handle);
     }
+    void Run(const ThreadedCmdBeginDynamicBatching& c)
+    {
+        d.BeginDynamicBatching(c.channels, c.channelMask, c.destStride, RealDeclaration(c.declaration), c.maxVertices, c.maxIndices,
+                               GfxPrimitiveType(c.topology));
+    }
+    // The record holds copies of the mesh's vertices from its first one on and of its indices
+    // counted from that vertex: batched as a mesh whose first vertex is 0.
+    void Run(const ThreadedCmdDynamicBatchMesh& c)
+    {
+        const size_t indexBytes = threaded_detail::AlignUp(size_t(c.indexCount) * 2, 4);
+        const uint8_t* bytes = Blob(indexBytes + c.vertexBytes, false);
+        const ThreadedBatchSpan span =
+            GetThreadedBatchSpan(c.stride, c.normalOffset, c.tangentOffset, c.copyOffset, c.copyBytes, c.vertexCount);
+        DynamicBatchVertexSource source;
+        source.data = bytes && c.vertexBytes != 0 && c.vertexBytes == span.size ? bytes + indexBytes - span.begin : nullptr;
+        source.stride = c.stride;
+        source.normalOffset = c.normalOffset;
+        source.tangentOffset = c.tangentOffset;
+        source.copyOffset = c.copyOffset;
+        source.copyBytes = c.copyBytes;
+        const uint16_t* indices = bytes ? reinterpret_cast<const uint16_t*>(bytes) : nullptr;
+        d.DynamicBatchMesh(c.matrix, source, 0, c.vertexCount, indices, indices ? c.indexCount : 0, c.flags);
+    }
+    void Run(const ThreadedCmdEndDynamicBatching& c) { d.EndDynamicBatching(TransformType(c.type)); }
     void Run(const ThreadedCmdAddStaticBatchStats& c) { d.AddStaticBatchStats(c.primitives, c.vertices, c.drawCalls); }
     void Run(const ThreadedCmdAddBatchingStats& c) { d.AddBatchingStats(c.primitives, c.vertices, c.drawCalls); }
     void Run(const ThreadedCmdAddSetPassStat&) { d.AddSetPassStat(); }
@@ -508,8 +540,9 @@ struct GfxDeviceWorkerExec
     }
     void Run(const ThreadedCmdUpdateSkinPoseBuffer& c)
     {
-        const uint8_t* data = Blob(c.dataSize, false);
-        d.UpdateSkinPoseBuffer(c.pose->realBuffer, reinterpret_cast<const Matrix4x4f*>(data), data ? c.boneCount : 0);
+        // The blob's size follows from the bone count, as the client wrote it.
+        const uint8_t* data = Blob(static_cast<size_t>(ThreadedBlobSize(c)), false);
+        d.UpdateSkinPoseBuffer(c.pose->realBuffer, reinterpret_cast<const Matrix4x4f*>(data), data ? std::max(c.boneCount, 0) : 0);
     }
     void Run(const ThreadedCmdSkinOnGPU& c)
     {
@@ -616,76 +649,139 @@ struct GfxDeviceWorkerExec
     void Run(const ThreadedCmdInsertCustomMarkerCallback& c) { d.InsertCustomMarkerCallback(c.callback, c.eventId); }
     void Run(const ThreadedCmdSetComputeBufferData& c)
     {
-        const uint8_t* data = Blob(c.dataSize, false);
-        d.SetComputeBufferData(c.buffer, data, c.dataSize);
+        const uint8_t* data = Streamed(c.dataSize);
+        d.SetComputeBufferData(c.buffer, data, data ? c.dataSize : 0);
     }
     void Run(const ThreadedCmdGetComputeBufferData& c) { d.GetComputeBufferData(c.buffer, c.dest, c.size); }
     void Run(const ThreadedCmdCopyComputeBufferCount& c) { d.CopyComputeBufferCount(c.source, c.destination, c.offset); }
     void Run(const ThreadedCmdSetRandomWriteTargetTexture& c) { d.SetRandomWriteTargetTexture(c.index, c.texture); }
     void Run(const ThreadedCmdSetRandomWriteTargetBuffer& c) { d.SetRandomWriteTargetBuffer(c.index, c.buffer); }
     void Run(const ThreadedCmdClearRandomWriteTargets&) { d.ClearRandomWriteTargets(); }
-    void Run(const ThreadedCmdCreateComputeProgram& c) { *c.result = d.CreateComputeProgram(c.code, c.size); }
+    // Compute programs and constant buffers are the client's proxies: the real objects are
+    // made into them here and read back from them by every later record.
+    void Run(const ThreadedCmdCreateComputeProgram& c)
+    {
+        const uint8_t* code = Streamed(c.size);
+        c.program->realProgram = d.CreateComputeProgram(code, code ? c.size : 0);
+    }
     void Run(const ThreadedCmdDestroyComputeProgram& c)
     {
-        ComputeProgramHandle handle = c.program;
-        d.DestroyComputeProgram(handle);
+        d.DestroyComputeProgram(c.program->realProgram);
+        DERUD_DELETE(c.program, kMemGfxThread);
     }
     void Run(const ThreadedCmdResolveComputeProgramResources& c)
     {
-        d.ResolveComputeProgramResources(c.program, *c.kernel, *c.constantBuffers, *c.looseParams, c.patchOnly != 0);
+        d.ResolveComputeProgramResources(RealProgram(c.program), *c.kernel, *c.constantBuffers, *c.looseParams, c.patchOnly != 0);
     }
-    void Run(const ThreadedCmdCreateComputeConstantBuffers& c) { d.CreateComputeConstantBuffers(c.count, c.sizes, c.handles); }
+    void Run(const ThreadedCmdCreateComputeConstantBuffers& c)
+    {
+        ThreadedComputeConstantBuffer* const* buffers = ReadThreadedArray<ThreadedComputeConstantBuffer*>(q, c.count);
+        if (buffers == nullptr)
+            return;
+        ComputeScratch& s = w.m_Compute;
+        s.sizes.resize(c.count);
+        s.constantBuffers.assign(c.count, ComputeConstantBufferHandle());
+        for (uint32_t i = 0; i < c.count; ++i)
+            s.sizes[i] = buffers[i] ? buffers[i]->size : 0;
+        d.CreateComputeConstantBuffers(c.count, s.sizes.data(), s.constantBuffers.data());
+        for (uint32_t i = 0; i < c.count; ++i)
+            if (buffers[i])
+                buffers[i]->realBuffer = s.constantBuffers[i];
+    }
     void Run(const ThreadedCmdDestroyComputeConstantBuffers& c)
     {
-        ThreadedArrayUnpacker in(Blob(c.dataSize, false), c.dataSize);
-        std::vector<ComputeConstantBufferHandle> handles;
-        ComputeConstantBufferHandle* h = const_cast<ComputeConstantBufferHandle*>(in.Get(handles));
-        if (h != nullptr && handles.size() == c.count)
-            d.DestroyComputeConstantBuffers(c.count, h);
+        ThreadedComputeConstantBuffer* const* buffers = ReadThreadedArray<ThreadedComputeConstantBuffer*>(q, c.count);
+        if (buffers == nullptr)
+            return;
+        ComputeScratch& s = w.m_Compute;
+        s.constantBuffers.resize(c.count);
+        for (uint32_t i = 0; i < c.count; ++i)
+            s.constantBuffers[i] = RealConstantBuffer(buffers[i]);
+        d.DestroyComputeConstantBuffers(c.count, s.constantBuffers.data());
+        for (uint32_t i = 0; i < c.count; ++i)
+            if (buffers[i])
+                DERUD_DELETE(buffers[i], kMemGfxThread);
     }
     void Run(const ThreadedCmdCreateComputeBuffer& c) { d.CreateComputeBuffer(c.buffer, c.count, c.stride, c.flags); }
     void Run(const ThreadedCmdDestroyComputeBuffer& c) { d.DestroyComputeBuffer(c.buffer); }
     void Run(const ThreadedCmdUpdateComputeConstantBuffers& c)
     {
-        ThreadedArrayUnpacker in(Blob(c.dataSize, false), c.dataSize);
-        std::vector<ComputeConstantBufferHandle> handles;
-        std::vector<uint32_t> sizes, offsets;
-        std::vector<int> bindPoints;
-        std::vector<uint8_t> data;
-        ComputeConstantBufferHandle* h = const_cast<ComputeConstantBufferHandle*>(in.Get(handles));
-        const uint32_t* s = in.Get(sizes);
-        const uint32_t* o = in.Get(offsets);
-        const int* b = in.Get(bindPoints);
-        const uint8_t* bytes = in.Get(data);
-        d.UpdateComputeConstantBuffers(c.count, h, c.dirtyMask, data.size(), bytes, s, o, b);
+        // The groups lie in the queue, which the streamed data after them gives back chunk by
+        // chunk: they are copied out first.
+        ComputeScratch& s = w.m_Compute;
+        const ThreadedComputeCBUpdate* groups = ReadThreadedArray<ThreadedComputeCBUpdate>(q, c.count);
+        const uint32_t count = groups ? c.count : 0;
+        s.updated.assign(groups, groups + count);
+        s.constantBuffers.resize(count);
+        s.sizes.resize(count);
+        s.offsets.resize(count);
+        s.bindPoints.resize(count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            s.constantBuffers[i] = RealConstantBuffer(groups[i].buffer);
+            s.sizes[i] = groups[i].size;
+            s.offsets[i] = groups[i].offset;
+            s.bindPoints[i] = groups[i].bindPoint;
+        }
+        const uint64_t size = q.ReadValueType<uint64_t>();
+        const uint8_t* data = Streamed(static_cast<size_t>(size));
+        d.UpdateComputeConstantBuffers(count, s.constantBuffers.data(), c.dirtyMask, data ? size : 0, data, s.sizes.data(),
+                                       s.offsets.data(), s.bindPoints.data());
+        // A buffer the GPU still read was replaced by a fresh one: the proxy holds that from now on.
+        for (uint32_t i = 0; i < count; ++i)
+            if (s.updated[i].buffer)
+                s.updated[i].buffer->realBuffer = s.constantBuffers[i];
     }
     void Run(const ThreadedCmdUpdateComputeResources& c)
     {
-        ThreadedArrayUnpacker in(Blob(c.dataSize, false), c.dataSize);
-        std::vector<TextureID> textures, outTextures;
-        std::vector<TextureDimension> dims, outDims;
-        std::vector<int> textureBindPoints, inBindPoints;
-        std::vector<unsigned> samplers;
-        std::vector<ComputeBufferID> inBuffers, outBuffers;
-        std::vector<ComputeBufferCounter> inCounters, outCounters;
-        std::vector<uint32_t> outBindPoints;
-        const TextureID* t = in.Get(textures);
-        const TextureDimension* td = in.Get(dims);
-        const int* tb = in.Get(textureBindPoints);
-        const unsigned* sm = in.Get(samplers);
-        const ComputeBufferID* ib = in.Get(inBuffers);
-        const int* ibp = in.Get(inBindPoints);
-        const ComputeBufferCounter* ic = in.Get(inCounters);
-        const ComputeBufferID* ob = in.Get(outBuffers);
-        const TextureID* ot = in.Get(outTextures);
-        const TextureDimension* od = in.Get(outDims);
-        const uint32_t* obp = in.Get(outBindPoints);
-        const ComputeBufferCounter* oc = in.Get(outCounters);
-        d.UpdateComputeResources(c.textureCount, t, td, tb, c.samplerCount, sm, c.inCount, ib, ibp, ic, c.outCount, ob, ot, od,
-                                 obp, oc);
+        const ThreadedComputeBindings b = ReadThreadedComputeBindings(q, c.textureCount);
+        ComputeScratch& s = w.m_Compute;
+        s.textures.resize(b.textureCount);
+        s.dims.resize(b.textureCount);
+        s.textureBindPoints.resize(b.textureCount);
+        for (uint32_t i = 0; i < b.textureCount; ++i)
+        {
+            s.textures[i] = b.textures[i].texture;
+            s.dims[i] = b.textures[i].dim;
+            s.textureBindPoints[i] = b.textures[i].bindPoint;
+        }
+        s.inBuffers.resize(b.inCount);
+        s.inBindPoints.resize(b.inCount);
+        s.inCounters.resize(b.inCount);
+        for (uint32_t i = 0; i < b.inCount; ++i)
+        {
+            s.inBuffers[i] = b.inputs[i].buffer;
+            s.inBindPoints[i] = b.inputs[i].bindPoint;
+            s.inCounters[i] = b.inputs[i].counter;
+        }
+        s.outBuffers.resize(b.outCount);
+        s.outTextures.resize(b.outCount);
+        s.outDims.resize(b.outCount);
+        s.outBindPoints.resize(b.outCount);
+        s.outCounters.resize(b.outCount);
+        for (uint32_t i = 0; i < b.outCount; ++i)
+        {
+            s.outBuffers[i] = b.outputs[i].buffer;
+            s.outTextures[i] = b.outputs[i].texture;
+            s.outDims[i] = b.outputs[i].dim;
+            s.outBindPoints[i] = b.outputs[i].bindPoint;
+            s.outCounters[i] = b.outputs[i].counter;
+        }
+        // The device is given none of the arrays the caller gave none of.
+        auto given = [&](auto& v, ThreadedComputeArrays bit) { return (b.given & bit) ? v.data() : nullptr; };
+        const uint32_t* samplers = (b.given & kThreadedComputeSamplers) ? b.samplers : nullptr;
+        d.UpdateComputeResources(b.textureCount, given(s.textures, kThreadedComputeTextures),
+                                 given(s.dims, kThreadedComputeTextureDims),
+                                 given(s.textureBindPoints, kThreadedComputeTextureBindPoints), b.samplerCount, samplers,
+                                 b.inCount, given(s.inBuffers, kThreadedComputeInBuffers),
+                                 given(s.inBindPoints, kThreadedComputeInBindPoints),
+                                 given(s.inCounters, kThreadedComputeInCounters), b.outCount,
+                                 given(s.outBuffers, kThreadedComputeOutBuffers), given(s.outTextures, kThreadedComputeOutTextures),
+                                 given(s.outDims, kThreadedComputeOutDims), given(s.outBindPoints, kThreadedComputeOutBindPoints),
+                                 given(s.outCounters, kThreadedComputeOutCounters));
     }
-    void Run(const ThreadedCmdSetComputeProgram& c) { d.SetComputeProgram(c.program); }
-    void Run(const ThreadedCmdDispatchComputeProgram& c) { d.DispatchComputeProgram(c.program, c.x, c.y, c.z); }
+    void Run(const ThreadedCmdSetComputeProgram& c) { d.SetComputeProgram(RealProgram(c.program)); }
+    void Run(const ThreadedCmdDispatchComputeProgram& c) { d.DispatchComputeProgram(RealProgram(c.program), c.x, c.y, c.z); }
     void Run(const ThreadedCmdDrawNullGeometryIndirect& c)
     {
         d.DrawNullGeometryIndirect(GfxPrimitiveType(c.topology), c.buffer, c.byteOffset);
@@ -693,7 +789,7 @@ struct GfxDeviceWorkerExec
     void Run(const ThreadedCmdSetComputeUniform& c)
     {
         const uint8_t* data = Blob(c.dataSize, false);
-        d.SetComputeUniform(c.program, c.param, c.dataSize, data);
+        d.SetComputeUniform(RealProgram(c.program), c.param, c.dataSize, data);
     }
     void Run(const ThreadedCmdSetStereoTarget& c) { d.SetStereoTarget(c.eye); }
     void Run(const ThreadedCmdBeginFrameVR& c) { d.BeginFrameVR(c.frame); }

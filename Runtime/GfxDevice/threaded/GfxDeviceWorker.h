@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -80,6 +81,19 @@ private:
     void ConsumeUntilQuit(ThreadedStreamBuffer& queue);
 
     dynamic_array<uint8_t> m_Scratch;
+    // The arrays the compute records give the device, kept from record to record.
+    struct ComputeScratch
+    {
+        std::vector<uint32_t> sizes, offsets, outBindPoints;
+        std::vector<int> bindPoints, textureBindPoints, inBindPoints;
+        std::vector<ComputeConstantBufferHandle> constantBuffers;
+        std::vector<ThreadedComputeCBUpdate> updated;
+        std::vector<TextureID> textures, outTextures;
+        std::vector<TextureDimension> dims, outDims;
+        std::vector<ComputeBufferID> inBuffers, outBuffers;
+        std::vector<ComputeBufferCounter> inCounters, outCounters;
+    };
+    ComputeScratch m_Compute;
     Semaphore m_EventSemaphores[kEventCount];
     Semaphore m_CompletionSemaphore;
     Mutex m_StatsLock;

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <type_traits>
 #include <cstdio>
+#include <utility>
 
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 
@@ -97,15 +98,99 @@ const char* ReadThreadedName(ThreadedStreamBuffer& queue)
     return (bytes != nullptr && n != 0) ? bytes : "";
 }
 
+void WriteThreadedStreamed(ThreadedStreamBuffer& queue, const void* data, size_t size)
+{
+    queue.WriteStreamingData(data, size, 4, kStreamChunk);
+}
+
+const uint8_t* ReadThreadedStreamed(ThreadedStreamBuffer& queue, size_t size, dynamic_array<uint8_t>& scratch)
+{
+    scratch.resize_uninitialized(size);
+    queue.ReadStreamingData(size ? scratch.data() : nullptr, size, 4, kStreamChunk);
+    return size ? scratch.data() : nullptr;
+}
+
+namespace
+{
+template<class T>
+T* ReserveThreadedGroups(ThreadedStreamBuffer& queue, uint32_t count)
+{
+    return count ? static_cast<T*>(queue.GetWriteDataPointer(sizeof(T) * count, alignof(T))) : nullptr;
+}
+template<class T>
+T Entry(const T* array, uint32_t i, T missing)
+{
+    return array ? array[i] : missing;
+}
+}
+
+void WriteThreadedComputeBindings(ThreadedStreamBuffer& queue, const ThreadedComputeBindingArrays& a)
+{
+    const ComputeBufferCounter noCounter;
+    if (ThreadedComputeTexture* t = ReserveThreadedGroups<ThreadedComputeTexture>(queue, a.textureCount))
+        for (uint32_t i = 0; i < a.textureCount; ++i)
+            t[i] = ThreadedComputeTexture{Entry(a.textures, i, TextureID()), Entry(a.dims, i, kTexDimNone),
+                                          Entry(a.textureBindPoints, i, 0)};
+    queue.WriteValueType<uint32_t>(a.samplerCount);
+    if (uint32_t* s = ReserveThreadedGroups<uint32_t>(queue, a.samplerCount))
+        for (uint32_t i = 0; i < a.samplerCount; ++i)
+            s[i] = Entry<unsigned>(a.samplers, i, 0);
+    queue.WriteValueType<uint32_t>(a.inCount);
+    if (ThreadedComputeInput* in = ReserveThreadedGroups<ThreadedComputeInput>(queue, a.inCount))
+        for (uint32_t i = 0; i < a.inCount; ++i)
+            in[i] = ThreadedComputeInput{Entry(a.inBuffers, i, ComputeBufferID()), Entry(a.inBindPoints, i, 0),
+                                         Entry(a.inCounters, i, noCounter)};
+    queue.WriteValueType<uint32_t>(a.outCount);
+    if (ThreadedComputeOutput* out = ReserveThreadedGroups<ThreadedComputeOutput>(queue, a.outCount))
+        for (uint32_t i = 0; i < a.outCount; ++i)
+            out[i] = ThreadedComputeOutput{Entry(a.outBuffers, i, ComputeBufferID()), Entry(a.outTextures, i, TextureID()),
+                                           Entry(a.outDims, i, kTexDimNone), Entry(a.outBindPoints, i, 0u),
+                                           Entry(a.outCounters, i, noCounter)};
+    const std::pair<const void*, ThreadedComputeArrays> arrays[] = {
+        {a.textures, kThreadedComputeTextures},         {a.dims, kThreadedComputeTextureDims},
+        {a.textureBindPoints, kThreadedComputeTextureBindPoints}, {a.samplers, kThreadedComputeSamplers},
+        {a.inBuffers, kThreadedComputeInBuffers},       {a.inBindPoints, kThreadedComputeInBindPoints},
+        {a.inCounters, kThreadedComputeInCounters},     {a.outBuffers, kThreadedComputeOutBuffers},
+        {a.outTextures, kThreadedComputeOutTextures},   {a.outDims, kThreadedComputeOutDims},
+        {a.outBindPoints, kThreadedComputeOutBindPoints}, {a.outCounters, kThreadedComputeOutCounters},
+    };
+    uint32_t given = 0;
+    for (const auto& [array, bit] : arrays)
+        given |= array != nullptr ? uint32_t(bit) : 0u;
+    queue.WriteValueType<uint32_t>(given);
+}
+
+ThreadedComputeBindings ReadThreadedComputeBindings(ThreadedStreamBuffer& queue, uint32_t textureCount)
+{
+    ThreadedComputeBindings b;
+    b.textureCount = textureCount;
+    b.textures = ReadThreadedArray<ThreadedComputeTexture>(queue, textureCount);
+    b.samplerCount = queue.ReadValueType<uint32_t>();
+    b.samplers = ReadThreadedArray<uint32_t>(queue, b.samplerCount);
+    b.inCount = queue.ReadValueType<uint32_t>();
+    b.inputs = ReadThreadedArray<ThreadedComputeInput>(queue, b.inCount);
+    b.outCount = queue.ReadValueType<uint32_t>();
+    b.outputs = ReadThreadedArray<ThreadedComputeOutput>(queue, b.outCount);
+    b.given = queue.ReadValueType<uint32_t>();
+    // A read-only stream that ran out gives no arrays: the counts must not promise any.
+    if (textureCount && !b.textures)
+        b.textureCount = 0;
+    if (b.samplerCount && !b.samplers)
+        b.samplerCount = 0;
+    if (b.inCount && !b.inputs)
+        b.inCount = 0;
+    if (b.outCount && !b.outputs)
+        b.outCount = 0;
+    return b;
+}
+
 const char* GetThreadedCommandName(uint32_t id)
 {
     switch (id)
     {
 #define DERUD_NAME_CASE(value, Name, client, release, tail, fields) case value: return #Name;
-#define DERUD_RESERVED_NAME_CASE(value, Name) case value: return #Name;
 #define DERUD_F_NONE2(type, name)
         DERUD_THREADED_COMMANDS(DERUD_NAME_CASE, DERUD_F_NONE2)
-        DERUD_THREADED_RESERVED_COMMANDS(DERUD_RESERVED_NAME_CASE)
         default: return nullptr;
     }
 }
@@ -151,10 +236,6 @@ void PrintField(std::string& out, const char* name, const T& value)
 }
 void PrintField(std::string& out, const char* name, const TextureID& v) { Append(out, " %s=%d", name, v.m_ID); }
 void PrintField(std::string& out, const char* name, const ComputeBufferID& v) { Append(out, " %s=%d", name, v.m_ID); }
-void PrintField(std::string& out, const char* name, const ComputeProgramHandle& h)
-{
-    Append(out, " %s=%s", name, h.IsValid() ? "set" : "null");
-}
 void PrintField(std::string& out, const char* name, const ComputeShaderParam& p)
 {
     Append(out, " %s=(name %d type %d offset %d)", name, p.name, p.type, p.offset);
@@ -240,9 +321,48 @@ void PrintTail(ThreadedStreamBuffer& q, const Cmd& c, std::string& out, dynamic_
             present = c.dataSize != 0;
         if (present)
         {
-            ReadThreadedBlob(q, static_cast<size_t>(c.dataSize), byPointer, true, scratch);
-            Append(out, " blob=%" PRIu64 "%s", static_cast<uint64_t>(c.dataSize), byPointer ? " by pointer" : "");
+            const uint64_t size = ThreadedBlobSize(c);
+            ReadThreadedBlob(q, static_cast<size_t>(size), byPointer, true, scratch);
+            Append(out, " blob=%" PRIu64 "%s", size, byPointer ? " by pointer" : "");
         }
+    }
+    else if constexpr (tail == ThreadedTail::Streamed)
+    {
+        uint64_t size = 0;
+        if constexpr (requires { c.dataSize; })
+            size = c.dataSize;
+        else
+            size = c.size;
+        q.ReadStreamingData(nullptr, static_cast<size_t>(size), 4, kStreamChunk);
+        Append(out, " streamed=%" PRIu64, size);
+    }
+    else if constexpr (tail == ThreadedTail::ConstantBuffers)
+    {
+        ThreadedComputeConstantBuffer* const* b = ReadThreadedArray<ThreadedComputeConstantBuffer*>(q, c.count);
+        for (uint32_t i = 0; b && i < c.count; ++i)
+            Append(out, " [%s]", b[i] ? "set" : "null");
+    }
+    else if constexpr (tail == ThreadedTail::ConstantBufferUpdates)
+    {
+        const ThreadedComputeCBUpdate* u = ReadThreadedArray<ThreadedComputeCBUpdate>(q, c.count);
+        for (uint32_t i = 0; u && i < c.count; ++i)
+            Append(out, " [%s %u %u %d]", u[i].buffer ? "set" : "null", u[i].size, u[i].offset, u[i].bindPoint);
+        const uint64_t size = q.ReadValueType<uint64_t>();
+        q.ReadStreamingData(nullptr, static_cast<size_t>(size), 4, kStreamChunk);
+        Append(out, " streamed=%" PRIu64, size);
+    }
+    else if constexpr (tail == ThreadedTail::ComputeResources)
+    {
+        const ThreadedComputeBindings b = ReadThreadedComputeBindings(q, c.textureCount);
+        for (uint32_t i = 0; i < b.textureCount; ++i)
+            Append(out, " [t%d/%d@%d]", b.textures[i].texture.m_ID, b.textures[i].dim, b.textures[i].bindPoint);
+        Append(out, " samplerCount=%u inCount=%u outCount=%u given=%03X", b.samplerCount, b.inCount, b.outCount, b.given);
+    }
+    else if constexpr (tail == ThreadedTail::BatchMesh)
+    {
+        const size_t indexBytes = threaded_detail::AlignUp(size_t(c.indexCount) * 2, 4);
+        ReadThreadedBlob(q, indexBytes + c.vertexBytes, false, true, scratch);
+        Append(out, " blob=%zu", indexBytes + size_t(c.vertexBytes));
     }
     else if constexpr (tail == ThreadedTail::ChannelAssigns)
     {

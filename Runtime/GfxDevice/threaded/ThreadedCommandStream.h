@@ -80,70 +80,44 @@ const uint8_t* ReadThreadedBytes(ThreadedStreamBuffer& queue, size_t size, size_
 void WriteThreadedName(ThreadedStreamBuffer& queue, const char* name);
 const char* ReadThreadedName(ThreadedStreamBuffer& queue);
 
-// Several arrays carried as one blob, in call order: per array a 64-bit count (all ones when the
-// caller passed no array) then its items, padded to 8. The reader copies each array out, so the
-// blob's own alignment does not matter.
-class ThreadedArrayPacker
+// Data that always travels streamed (the chunked form; a 32-bit size only for none). The reader
+// receives it into `scratch`; null when the size is 0.
+void WriteThreadedStreamed(ThreadedStreamBuffer& queue, const void* data, size_t size);
+const uint8_t* ReadThreadedStreamed(ThreadedStreamBuffer& queue, size_t size, dynamic_array<uint8_t>& scratch);
+
+// The arrays of UpdateComputeResources as the caller gave them (any may be null).
+struct ThreadedComputeBindingArrays
 {
-public:
-    explicit ThreadedArrayPacker(dynamic_array<uint8_t>& bytes) : m_Bytes(bytes) { m_Bytes.resize_uninitialized(0); }
-    template<class T>
-    void Add(const T* items, size_t count)
-    {
-        const uint64_t n = items != nullptr ? uint64_t(count) : ~uint64_t(0);
-        Append(&n, sizeof(n));
-        if (items != nullptr && count != 0)
-            Append(items, sizeof(T) * count);
-    }
-    void AddBytes(const void* data, size_t size) { Add(static_cast<const uint8_t*>(data), size); }
-    const uint8_t* Data() const { return m_Bytes.data(); }
-    size_t Size() const { return m_Bytes.size(); }
-
-private:
-    void Append(const void* data, size_t size)
-    {
-        const size_t at = m_Bytes.size();
-        m_Bytes.resize_initialized((at + size + 7) / 8 * 8, 0);
-        std::memcpy(m_Bytes.data() + at, data, size);
-    }
-    dynamic_array<uint8_t>& m_Bytes;
+    uint32_t textureCount;
+    const TextureID* textures;
+    const TextureDimension* dims;
+    const int* textureBindPoints;
+    uint32_t samplerCount;
+    const unsigned* samplers;
+    uint32_t inCount;
+    const ComputeBufferID* inBuffers;
+    const int* inBindPoints;
+    const ComputeBufferCounter* inCounters;
+    uint32_t outCount;
+    const ComputeBufferID* outBuffers;
+    const TextureID* outTextures;
+    const TextureDimension* outDims;
+    const uint32_t* outBindPoints;
+    const ComputeBufferCounter* outCounters;
 };
-
-class ThreadedArrayUnpacker
+// The same bindings as the tail holds them, read in place (valid until the next release).
+struct ThreadedComputeBindings
 {
-public:
-    ThreadedArrayUnpacker(const uint8_t* data, size_t size) : m_Data(data), m_Size(data ? size : 0) {}
-    // The next array copied into `out`: its items, or null when the caller passed none (or the
-    // blob ends early).
-    template<class T>
-    const T* Get(std::vector<T>& out)
-    {
-        uint64_t n = ~uint64_t(0);
-        if (!Take(&n, sizeof(n)) || n == ~uint64_t(0))
-            return nullptr;
-        if (n > (m_Size - m_At) / sizeof(T))
-        {
-            m_At = m_Size;
-            return nullptr;
-        }
-        out.resize(static_cast<size_t>(n));
-        if (n != 0)
-            Take(out.data(), sizeof(T) * static_cast<size_t>(n));
-        return out.data();
-    }
-
-private:
-    bool Take(void* dst, size_t size)
-    {
-        if (m_Size - m_At < size)
-            return false;
-        std::memcpy(dst, m_Data + m_At, size);
-        m_At += (size + 7) / 8 * 8;
-        if (m_At > m_Size)
-            m_At = m_Size;
-        return true;
-    }
-    const uint8_t* m_Data;
-    size_t m_Size;
-    size_t m_At = 0;
+    uint32_t textureCount = 0;
+    const ThreadedComputeTexture* textures = nullptr;
+    uint32_t samplerCount = 0;
+    const uint32_t* samplers = nullptr;
+    uint32_t inCount = 0;
+    const ThreadedComputeInput* inputs = nullptr;
+    uint32_t outCount = 0;
+    const ThreadedComputeOutput* outputs = nullptr;
+    uint32_t given = 0;  // ThreadedComputeArrays
 };
+// The tail after the texture count, which the record's fixed block holds.
+void WriteThreadedComputeBindings(ThreadedStreamBuffer& queue, const ThreadedComputeBindingArrays& arrays);
+ThreadedComputeBindings ReadThreadedComputeBindings(ThreadedStreamBuffer& queue, uint32_t textureCount);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Runtime/GfxDevice/ComputeShaderTypes.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 
 // The proxies the client hands out for device objects that the worker makes later. The client
@@ -56,6 +57,30 @@ public:
     void SetBoneCount(int count) { m_BoneCount = count; }
     GPUSkinPoseBuffer* realBuffer = nullptr;
 };
+
+// Compute objects the engine names by handle: the handle's object is the proxy. A program holds
+// the real program (null when the device could not build it); a constant buffer the real buffer
+// and the size it was made with, since the device may swap the buffer when it updates it.
+struct ThreadedComputeProgram
+{
+    ComputeProgramHandle realProgram;
+};
+struct ThreadedComputeConstantBuffer
+{
+    ComputeConstantBufferHandle realBuffer;
+    uint32_t size = 0;
+};
+
+inline ThreadedComputeProgram* ClientProgram(ComputeProgramHandle h) { return static_cast<ThreadedComputeProgram*>(h.object); }
+inline ThreadedComputeConstantBuffer* ClientConstantBuffer(ComputeConstantBufferHandle h)
+{
+    return static_cast<ThreadedComputeConstantBuffer*>(h.object);
+}
+inline ComputeProgramHandle RealProgram(const ThreadedComputeProgram* p) { return p ? p->realProgram : ComputeProgramHandle(); }
+inline ComputeConstantBufferHandle RealConstantBuffer(const ThreadedComputeConstantBuffer* b)
+{
+    return b ? b->realBuffer : ComputeConstantBufferHandle();
+}
 
 inline RenderSurfaceBase* RealSurface(const ClientDeviceRenderSurface* s) { return s ? s->realSurface : nullptr; }
 inline GfxBuffer* RealBuffer(const ThreadedBuffer* b) { return b ? b->realBuffer : nullptr; }

@@ -112,7 +112,9 @@ TEST(ThreadedCommandTable, NamesSizesAndHandling)
     EXPECT_TRUE(IsThreadedCommandHandled(10050));
     EXPECT_TRUE(IsThreadedCommandHandled(10143));
     EXPECT_STREQ("SetComputeProgram", GetThreadedCommandName(10143));
-    EXPECT_FALSE(IsThreadedCommandHandled(10040));  // the client batches itself
+    EXPECT_TRUE(IsThreadedCommandHandled(kThreadedCmdDynamicBatchMesh));
+    EXPECT_STREQ("BeginDynamicBatching", GetThreadedCommandName(kThreadedCmdBeginDynamicBatching));
+    EXPECT_STREQ("EndDynamicBatching", GetThreadedCommandName(kThreadedCmdEndDynamicBatching));
     EXPECT_FALSE(IsThreadedCommandHandled(10118));
     EXPECT_EQ(60u, ThreadedCmdDrawBuffers::kSize);
     EXPECT_EQ(96u, ThreadedCmdDynamicVBODraw::kSize);  // 84 with 4-byte pointers
@@ -311,8 +313,23 @@ TEST(ThreadedCommandStream, ComputeRecordsAndMarkersArePrinted)
             c.DispatchComputeProgram(program, 8, 1, 1);
             c.DrawNullGeometryIndirect(kPrimitiveTriangles, buffer, 16);
             c.InsertCustomMarker(7);
+            // Objects no worker will fill: the printer only names them, so they go at once.
+            ComputeProgramHandle made = c.CreateComputeProgram(reinterpret_cast<const uint8_t*>("main"), 5);
+            DERUD_DELETE(ClientProgram(made), kMemGfxThread);
+            ComputeConstantBufferHandle constants[1];
+            const uint32_t size = 4, offset = 0;
+            const int bindPoint = 2;
+            c.CreateComputeConstantBuffers(1, &size, constants);
+            c.UpdateComputeConstantBuffers(1, constants, 1u, sizeof(value), reinterpret_cast<const uint8_t*>(&value), &size,
+                                           &offset, &bindPoint);
+            DERUD_DELETE(ClientConstantBuffer(constants[0]), kMemGfxThread);
         },
         &trace);
+    EXPECT_NE(std::string::npos, trace.find("UpdateComputeResources textureCount=0 samplerCount=0 inCount=0 outCount=1 given=480\n"))
+        << trace;
+    EXPECT_NE(std::string::npos, trace.find("CreateComputeProgram program=set size=5 streamed=5\n")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("CreateComputeConstantBuffers count=1 [set]\n")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("UpdateComputeConstantBuffers count=1 dirtyMask=1 [set 4 0 2] streamed=4\n")) << trace;
     EXPECT_NE(std::string::npos, trace.find("UpdateComputeResources textureCount=0 samplerCount=0 inCount=0 outCount=1")) << trace;
     EXPECT_NE(std::string::npos, trace.find("SetComputeUniform program=set param=(name 3 type 2 offset 0) dataSize=4 blob=4\n"))
         << trace;
@@ -322,38 +339,225 @@ TEST(ThreadedCommandStream, ComputeRecordsAndMarkersArePrinted)
     EXPECT_NE(std::string::npos, trace.find("InsertCustomMarker eventId=7\n")) << trace;
 }
 
-// Arrays of a compute call travel in one blob; an array the caller did not pass comes out as
-// none, an empty one as empty.
-TEST(ThreadedCommandStream, PackedArraysKeepTheirItemsAndWhatWasMissing)
+// Compute programs and constant buffers are answered at once with the client's own handles,
+// which the records name; code and constant data travel streamed after their byte counts, the
+// per-buffer and per-binding entries side by side in argument order.
+TEST(ThreadedCommandStream, ComputeRecordsCarryTheClientsHandlesAndTheirFieldsInTableOrder)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    ThreadedArrayPacker pack(bytes);
-    const int ints[3] = {1, -2, 3};
-    const ComputeBufferCounter counter{4, 8};
-    const uint8_t odd[5] = {9, 8, 7, 6, 5};
-    pack.Add(ints, 3);
-    pack.Add<uint32_t>(nullptr, 2);
-    pack.Add(&counter, 1);
-    pack.Add(odd, 5);
-    pack.Add(ints, 0);
-    EXPECT_EQ(0u, pack.Size() % 8);
-    ThreadedArrayUnpacker in(pack.Data(), pack.Size());
-    std::vector<int> a;
-    std::vector<uint32_t> b;
-    std::vector<ComputeBufferCounter> c;
-    std::vector<uint8_t> d;
-    std::vector<int> e;
-    ASSERT_NE(nullptr, in.Get(a));
-    EXPECT_EQ((std::vector<int>{1, -2, 3}), a);
-    EXPECT_EQ(nullptr, in.Get(b));
-    ASSERT_NE(nullptr, in.Get(c));
-    EXPECT_EQ(8, c[0].offset);
-    ASSERT_NE(nullptr, in.Get(d));
-    EXPECT_EQ((std::vector<uint8_t>{9, 8, 7, 6, 5}), d);
-    in.Get(e);
-    EXPECT_TRUE(e.empty());
-    std::vector<int> beyond;
-    EXPECT_EQ(nullptr, in.Get(beyond));  // past the end: nothing, no read outside
+    ComputeProgramHandle program;
+    const std::vector<uint8_t> create = MainQueueBytes(
+        [&](GfxDeviceClient& c) { program = c.CreateComputeProgram(reinterpret_cast<const uint8_t*>("abcdef"), 6); }, 40);
+    ASSERT_TRUE(program.IsValid());
+    EXPECT_EQ(kThreadedCmdCreateComputeProgram, At<uint32_t>(create, 0));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(program.object), At<uintptr_t>(create, 8));
+    EXPECT_EQ(6u, At<uint64_t>(create, 16));
+    EXPECT_EQ(6u, At<uint32_t>(create, 24));  // the streamed form: its size, then the chunk
+    EXPECT_EQ(0, std::memcmp("abcdef", create.data() + 28, 6));
+    EXPECT_EQ(ThreadedStreamBuffer::kStreamChunkMarker, At<uint32_t>(create, 36));
+    EXPECT_EQ(nullptr, ClientProgram(program)->realProgram.object);  // the worker fills it
+    DERUD_DELETE(ClientProgram(program), kMemGfxThread);
+
+    ComputeConstantBufferHandle buffers[2];
+    const uint32_t sizes[2] = {16, 48};
+    const std::vector<uint8_t> made =
+        MainQueueBytes([&](GfxDeviceClient& c) { c.CreateComputeConstantBuffers(2, sizes, buffers); }, 24);
+    EXPECT_EQ(kThreadedCmdCreateComputeConstantBuffers, At<uint32_t>(made, 0));
+    EXPECT_EQ(2u, At<uint32_t>(made, 4));
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(nullptr, ClientConstantBuffer(buffers[i]));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(buffers[i].object), At<uintptr_t>(made, 8 + 8 * i));
+        EXPECT_EQ(sizes[i], ClientConstantBuffer(buffers[i])->size);
+    }
+
+    const uint8_t constants[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const uint32_t offsets[2] = {0, 4}, updateSizes[2] = {4, 4};
+    const int bindPoints[2] = {-1, 3};
+    const std::vector<uint8_t> update = MainQueueBytes(
+        [&](GfxDeviceClient& c) {
+            c.UpdateComputeConstantBuffers(2, buffers, 2u, sizeof(constants), constants, updateSizes, offsets, bindPoints);
+        },
+        96);
+    EXPECT_EQ(kThreadedCmdUpdateComputeConstantBuffers, At<uint32_t>(update, 0));
+    EXPECT_EQ(2u, At<uint32_t>(update, 4));
+    EXPECT_EQ(2u, At<uint32_t>(update, 8));  // the dirty mask
+    for (int i = 0; i < 2; ++i)
+    {
+        const size_t at = 16 + 24 * i;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(buffers[i].object), At<uintptr_t>(update, at));
+        EXPECT_EQ(updateSizes[i], At<uint32_t>(update, at + 8));
+        EXPECT_EQ(offsets[i], At<uint32_t>(update, at + 12));
+        EXPECT_EQ(bindPoints[i], At<int32_t>(update, at + 16));
+    }
+    EXPECT_EQ(8u, At<uint64_t>(update, 64));
+    EXPECT_EQ(8u, At<uint32_t>(update, 72));
+    EXPECT_EQ(0, std::memcmp(constants, update.data() + 76, 8));
+    EXPECT_EQ(ThreadedStreamBuffer::kStreamChunkMarker, At<uint32_t>(update, 84));
+
+    const TextureID textures[1] = {TextureID(21)};
+    const TextureDimension dims[1] = {kTexDim3D};
+    const int textureBindPoints[1] = {5};
+    const unsigned samplers[1] = {0x00020001u};
+    const ComputeBufferID inBuffers[1] = {ComputeBufferID(71)};
+    const int inBindPoints[1] = {4};
+    const ComputeBufferCounter counters[1] = {ComputeBufferCounter{6, 12}};
+    const ComputeBufferID outBuffers[1] = {ComputeBufferID(72)};
+    const uint32_t outBindPoints[1] = {2};
+    const std::vector<uint8_t> bind = MainQueueBytes(
+        [&](GfxDeviceClient& c) {
+            c.UpdateComputeResources(1, textures, dims, textureBindPoints, 1, samplers, 1, inBuffers, inBindPoints, counters, 1,
+                                     outBuffers, nullptr, nullptr, outBindPoints, counters);
+        },
+        84);
+    const int32_t expected[] = {kThreadedCmdUpdateComputeResources, 1, 21, kTexDim3D, 5, 1, 0x00020001, 1, 71, 4, 6, 12,
+                                1, 72, 0, kTexDimNone, 2, 6, 12};
+    for (size_t i = 0; i < sizeof(expected) / 4; ++i)
+        EXPECT_EQ(expected[i], At<int32_t>(bind, 4 * i)) << "word " << i;
+    // Every array was given but the output textures and their dimensions.
+    EXPECT_EQ(0xFFFu & ~uint32_t(kThreadedComputeOutTextures | kThreadedComputeOutDims), At<uint32_t>(bind, 76));
+    for (ComputeConstantBufferHandle& b : buffers)
+        DERUD_DELETE(ClientConstantBuffer(b), kMemGfxThread);
+}
+
+// Compute buffer data travels streamed after its byte count; a read-back names the buffer, the
+// byte count and then where the bytes go; bone matrices follow the bone count with no size of
+// their own (the count makes it).
+TEST(ThreadedCommandStream, ComputeDataAndBoneMatricesInTableOrder)
+{
+    const uint8_t data[6] = {9, 8, 7, 6, 5, 4};
+    const std::vector<uint8_t> set =
+        MainQueueBytes([&](GfxDeviceClient& c) { c.SetComputeBufferData(ComputeBufferID(7), data, sizeof(data)); }, 40);
+    EXPECT_EQ(kThreadedCmdSetComputeBufferData, At<uint32_t>(set, 0));
+    EXPECT_EQ(7, At<int32_t>(set, 8));  // the block holds a 64-bit field: it starts 8-aligned
+    EXPECT_EQ(6u, At<uint64_t>(set, 16));
+    EXPECT_EQ(6u, At<uint32_t>(set, 24));  // the streamed form
+    EXPECT_EQ(0, std::memcmp(data, set.data() + 28, 6));
+    EXPECT_EQ(ThreadedStreamBuffer::kStreamChunkMarker, At<uint32_t>(set, 36));
+
+    uint8_t dest[12];
+    const std::vector<uint8_t> get =
+        MainQueueBytes([&](GfxDeviceClient& c) { c.GetComputeBufferData(ComputeBufferID(8), dest, sizeof(dest)); }, 32);
+    EXPECT_EQ(kThreadedCmdGetComputeBufferData, At<uint32_t>(get, 0));
+    EXPECT_EQ(8, At<int32_t>(get, 8));
+    EXPECT_EQ(12u, At<uint64_t>(get, 16));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(dest), At<uintptr_t>(get, 24));
+
+    Matrix4x4f bones[2];
+    bones[0].SetIdentity();
+    bones[1].SetIdentity();
+    bones[1].m_Data[12] = 5;
+    GPUSkinPoseBuffer* pose = nullptr;
+    const std::vector<uint8_t> update = MainQueueBytes(
+        [&](GfxDeviceClient& c) {
+            pose = c.CreateGPUSkinPoseBuffer();
+            c.UpdateSkinPoseBuffer(pose, bones, 2);
+        },
+        16 + 32 + sizeof(bones));
+    EXPECT_EQ(12u, ThreadedCmdUpdateSkinPoseBuffer::kSize);  // pose buffer and bone count
+    EXPECT_EQ(kThreadedCmdUpdateSkinPoseBuffer, At<uint32_t>(update, 16));  // after the 16-byte creation record
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(pose), At<uintptr_t>(update, 24));
+    EXPECT_EQ(2, At<int32_t>(update, 32));
+    EXPECT_EQ(0, std::memcmp(bones, update.data() + 48, sizeof(bones)));  // inline from a 16-aligned position
+    EXPECT_EQ("UpdateSkinPoseBuffer pose=set boneCount=2 blob=128\n",
+              PrintThreadedCommandTrace(update.data() + 16, update.size() - 16));
+    delete static_cast<ThreadedSkinPoseBuffer*>(pose);
+}
+
+// The compute calls follow the serialize flag: while the calling thread holds the device they
+// reach it directly, on that thread; otherwise the worker runs them.
+TEST_F(ThreadedFixture, ComputeObjectsAreMadeDirectlyWhileTheCallerHoldsTheDevice)
+{
+    static const uint8_t code[4] = {1, 2, 3, 4};
+    const uint32_t sizes[1] = {16};
+    for (bool held : {false, true})
+    {
+        SCOPED_TRACE(held);
+        if (held)
+            client->AcquireThreadOwnership();
+        ComputeProgramHandle program = client->CreateComputeProgram(code, sizeof(code));
+        ComputeShaderKernel kernel;
+        std::vector<ComputeShaderCB> cbs;
+        std::vector<ComputeShaderParam> loose;
+        client->ResolveComputeProgramResources(program, kernel, cbs, loose, false);
+        EXPECT_EQ(1u, loose.size());  // waited for or answered directly, the reflection is there
+        ComputeConstantBufferHandle buffer;
+        client->CreateComputeConstantBuffers(1, sizes, &buffer);
+        if (held)
+            client->ReleaseThreadOwnership();
+        client->FinishRendering();
+        for (const char* call : {"CreateComputeProgram", "ResolveComputeProgramResources", "CreateComputeConstantBuffers"})
+        {
+            const std::vector<ThreadID> threads = real().ThreadsOf(call);
+            ASSERT_EQ(held ? 2u : 1u, threads.size()) << call;
+            EXPECT_EQ(held, Thread::EqualsCurrentThreadID(threads.back())) << call;
+        }
+        client->DestroyComputeConstantBuffers(1, &buffer);
+        client->DestroyComputeProgram(program);
+    }
+}
+
+// What a recording may hold: a call that a replay could not repeat safely, or whose answer is
+// taken before the recorded calls have run, makes it fail; the other calls, also those that
+// wait for the worker, leave it whole.
+TEST_F(ThreadedFixture, RecordingFailsOnlyForCallsAReplayCannotRepeat)
+{
+    static const uint8_t code[4] = {1, 2, 3, 4};
+    const uint32_t sizes[1] = {16};
+    ComputeProgramHandle kept = client->CreateComputeProgram(code, sizeof(code));
+    ComputeConstantBufferHandle keptBuffers[1];
+    client->CreateComputeConstantBuffers(1, sizes, keptBuffers);
+    GfxBuffer* keptBuffer = client->CreateVertexBuffer();
+    std::vector<ComputeProgramHandle> made;
+    std::vector<ComputeConstantBufferHandle> madeBuffers;
+    uint8_t bytes[16] = {};
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        bool keepsTheList;
+    } cases[] = {
+        {"compute program", [&] { made.push_back(client->CreateComputeProgram(code, sizeof(code))); }, false},
+        {"compute constant buffers",
+         [&] {
+             madeBuffers.emplace_back();
+             client->CreateComputeConstantBuffers(1, sizes, &madeBuffers.back());
+         },
+         false},
+        {"destroying a compute program", [&] { client->DestroyComputeProgram(kept); }, false},
+        {"destroying compute constant buffers", [&] { client->DestroyComputeConstantBuffers(1, keptBuffers); }, false},
+        {"deleting a buffer", [&] { client->DeleteBuffer(keptBuffer); }, false},
+        {"screenshot", [&] { client->CaptureScreenshot(0, 0, 2, 2, bytes); }, false},
+        {"compute read-back", [&] { client->GetComputeBufferData(ComputeBufferID(3), bytes, sizeof(bytes)); }, false},
+        {"compute buffer", [&] { client->CreateComputeBuffer(ComputeBufferID(3), 4, 4, 0); }, true},
+        {"compute buffer gone", [&] { client->DestroyComputeBuffer(ComputeBufferID(3)); }, true},
+        {"upload pass", [&] { client->AsyncResourceUpload(2, 4); }, true},
+        {"waited-for upload", [&] { client->SyncAsyncResourceUpload(TextureID(3), AsyncFence(), 4); }, true},
+        {"finish", [&] { client->FinishRendering(); }, true},
+        {"context", [&] { client->SetActiveContext(nullptr); }, true},
+    };
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    for (const Case& test : cases)
+    {
+        client->BeginRecording();
+        client->SetViewport(RectInt(0, 0, 5, 5));
+        test.call();
+        GfxDisplayList* list = nullptr;
+        EXPECT_EQ(test.keepsTheList, client->EndRecording(&list, sheet)) << test.what;
+        EXPECT_EQ(test.keepsTheList, list != nullptr) << test.what;
+        if (list)
+            list->Release();
+    }
+    client->FinishRendering();
+    // Each recorded call took effect once.
+    EXPECT_EQ(2u, real().CountCalls("CreateComputeProgram"));
+    EXPECT_EQ(2u, real().CountCalls("CreateComputeConstantBuffers"));
+    EXPECT_EQ(1u, real().CountCalls("DestroyComputeProgram"));
+    EXPECT_EQ(1u, real().CountCalls("DestroyComputeConstantBuffers"));
+    EXPECT_FALSE(kept.IsValid());
+    for (ComputeProgramHandle& p : made)
+        client->DestroyComputeProgram(p);
+    for (ComputeConstantBufferHandle& b : madeBuffers)
+        client->DestroyComputeConstantBuffers(1, &b);
 }
 
 // Inline data reaches the device 16-aligned wherever the record before it ended, from the ring
@@ -775,8 +979,13 @@ TEST_F(ThreadedFixture, FramesWaitForThePresentUnlessVRTurnedVSyncOff)
         if (!noVSync)
             WorkerGate::Open();
         client->BeginFrame();
-        // With vsync off the worker is still held before the present.
-        EXPECT_EQ(noVSync ? 0u : 1u, real().CountCalls("PresentFrame"));
+        // With vsync off the worker is still held before the present (the worker's own count
+        // says so: the device's log is being written by the marker); with it the frame waited
+        // for the present.
+        if (noVSync)
+            EXPECT_EQ(client->GetPresentCount() - 1, client->GetWorker()->GetLastPresentedFrame());
+        else
+            EXPECT_EQ(1u, real().CountCalls("PresentFrame"));
         WorkerGate::Open();
         client->EndFrame();
         EXPECT_EQ(1u, Count("PresentFrame"));
@@ -808,6 +1017,123 @@ TEST_F(ThreadedFixture, DrawsWhileTheCallerHoldsTheDeviceAreStillRecorded)
     ASSERT_EQ(2u, threads.size());
     EXPECT_FALSE(Thread::EqualsCurrentThreadID(threads[0]));
     EXPECT_FALSE(Thread::EqualsCurrentThreadID(threads[1]));
+}
+
+namespace
+{
+// A triangle, then a quad from vertex 3 on.
+const std::vector<float> kBatchPositions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 2, 0, 3, 2, 0, 2, 3, 0, 3, 3, 0};
+const std::vector<uint16_t> kBatchIndices = {0, 1, 2, 3, 4, 5, 5, 4, 6};
+
+// One batch of the triangle and the quad read from `positions` with `indices`.
+void BatchTwoMeshes(GfxDevice& dev, const std::vector<float>& positions, const std::vector<uint16_t>& indices)
+{
+    DynamicBatchVertexSource source;
+    source.data = reinterpret_cast<const uint8_t*>(positions.data());
+    source.stride = 12;
+    Matrix4x4f moved;
+    moved.SetIdentity();
+    moved.m_Data[12] = 5;
+    dev.BeginDynamicBatching(ChannelAssigns(), 1, 12, nullptr, 7, 9, kPrimitiveTriangles);
+    dev.DynamicBatchMesh(Matrix4x4f::identity, source, 0, 3, indices.data(), 3, 0);
+    dev.DynamicBatchMesh(moved, source, 3, 4, indices.data() + 3, 6, 0);
+    dev.EndDynamicBatching(kTransformTypeNoScale);
+}
+
+std::string FindLine(const std::vector<std::string>& lines, const std::string& start)
+{
+    for (const std::string& l : lines)
+        if (l.rfind(start, 0) == 0)
+            return l;
+    return "";
+}
+}
+
+// The batch runs on the worker's device, from copies: a mesh edited and freed right after its
+// call, while the worker is held back, still fills the chunk the direct device fills.
+TEST_F(ThreadedFixture, BatchedMeshesEditedAndFreedAfterTheirCallsBatchAsTheyWereAtTheCall)
+{
+    const std::vector<float>& positions = kBatchPositions;
+    const std::vector<uint16_t>& indices = kBatchIndices;
+    LoggingDevice direct;
+    BatchTwoMeshes(direct, positions, indices);
+    const std::string chunk = FindLine(direct.CallLog(), "ReleaseChunk 7 9 ");
+    ASSERT_FALSE(chunk.empty());
+
+    auto editable = std::make_unique<std::vector<float>>(positions);
+    auto editableIndices = std::make_unique<std::vector<uint16_t>>(indices);
+    WorkerGate::Close();
+    client->InsertCustomMarkerCallback(&WorkerGate::Wait, 0);
+    BatchTwoMeshes(*client, *editable, *editableIndices);
+    std::fill(editable->begin(), editable->end(), 99.0f);
+    std::fill(editableIndices->begin(), editableIndices->end(), uint16_t(0));
+    editable.reset();
+    editableIndices.reset();
+    WorkerGate::Open();
+    client->FinishRendering();
+    EXPECT_EQ(chunk, FindLine(real().CallLog(), "ReleaseChunk 7 9 "));
+    for (const char* call : {"BeginDynamicBatching", "DynamicBatchMesh"})
+    {
+        const std::vector<ThreadID> threads = real().ThreadsOf(call);
+        ASSERT_FALSE(threads.empty()) << call;
+        EXPECT_FALSE(Thread::EqualsCurrentThreadID(threads[0])) << call;
+    }
+}
+
+// Skinning and batches follow the threaded flag: a threaded client records them also while the
+// caller holds the device (the worker runs them), a client without worker thread runs skinning
+// at once even while it records a display list; a batch, being a draw, goes into the list.
+TEST_F(ThreadedFixture, SkinningAndBatchesWhileTheCallerHoldsTheDeviceAreStillRecorded)
+{
+    GPUSkinPoseBuffer* pose = client->CreateGPUSkinPoseBuffer();
+    const Matrix4x4f bones[1] = {Matrix4x4f::identity};
+    const std::vector<float>& positions = kBatchPositions;
+    const std::vector<uint16_t>& indices = kBatchIndices;
+    client->AcquireThreadOwnership();
+    client->UpdateSkinPoseBuffer(pose, bones, 1);
+    client->SkinOnGPU(VertexStreamSource{nullptr, 12}, nullptr, pose, nullptr, 3, 1, 1, true);
+    BatchTwoMeshes(*client, positions, indices);
+    client->ReleaseThreadOwnership();
+    client->DeleteGPUSkinPoseBuffer(pose);
+    client->FinishRendering();
+    for (const char* call : {"CreateGPUSkinPoseBuffer", "UpdateSkinPoseBuffer", "SkinOnGPU", "BeginDynamicBatching", "DynamicBatchMesh"})
+    {
+        const std::vector<ThreadID> threads = real().ThreadsOf(call);
+        ASSERT_FALSE(threads.empty()) << call;
+        EXPECT_FALSE(Thread::EqualsCurrentThreadID(threads.back())) << call;
+    }
+    EXPECT_TRUE(HasLine(real().CallLog(), "SkinOnGPU 0010 12 3 1 1 1"));
+}
+
+TEST(ThreadedRouting, WithoutAWorkerThreadSkinningRunsAtOnceAndBatchesAreRecorded)
+{
+    LoggingDeviceFactory factory;
+    std::unique_ptr<GfxDeviceClient> client(
+        static_cast<GfxDeviceClient*>(CreateClientGfxDevice(kGfxRendererOpenGLES3x, kGfxDeviceWorkerNoThread)));
+    ASSERT_NE(nullptr, client);
+    LoggingDevice& real = static_cast<LoggingDevice&>(*client->GetRealDevice());
+    const Matrix4x4f bones[1] = {Matrix4x4f::identity};
+    const std::vector<float>& positions = kBatchPositions;
+    const std::vector<uint16_t>& indices = kBatchIndices;
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    client->BeginRecording();
+    GPUSkinPoseBuffer* pose = client->CreateGPUSkinPoseBuffer();
+    client->UpdateSkinPoseBuffer(pose, bones, 1);
+    BatchTwoMeshes(*client, positions, indices);
+    EXPECT_EQ(1u, real.CountCalls("UpdateSkinPoseBuffer"));
+    EXPECT_EQ(0u, real.CountCalls("DynamicBatchMesh"));
+    GfxDisplayList* list = nullptr;
+    EXPECT_TRUE(client->EndRecording(&list, sheet));
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(2u, real.CountCalls("DynamicBatchMesh"));
+    list->Call(sheet);
+    EXPECT_EQ(4u, real.CountCalls("DynamicBatchMesh"));
+    EXPECT_EQ(1u, real.CountCalls("UpdateSkinPoseBuffer"));
+    EXPECT_EQ(2u, real.CountCalls("ReleaseChunk"));
+    list->Release();
+    client->DeleteGPUSkinPoseBuffer(pose);
+    client.reset();
+    SetGfxThreadingMode(kGfxThreadingModeDirect);
 }
 
 // Whether a random-write target is bound comes from the client's own mirror and the device's

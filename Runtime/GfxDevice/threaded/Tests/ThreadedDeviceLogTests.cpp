@@ -35,11 +35,25 @@ struct ScriptObjects
     GfxBuffer* ib = nullptr;
     VertexDeclaration* decl = nullptr;
     RenderSurfaceHandle color, depth;
+    ComputeProgramHandle program;
+    ComputeShaderKernel kernel;
+    std::vector<ComputeShaderCB> constantBufferInfo;
+    std::vector<ComputeShaderParam> looseValues;
+    ComputeConstantBufferHandle constantBuffers[2];
 };
 
-ScriptObjects CreateObjects(GfxDevice& dev)
+// The program's code is `codeBytes` long (streamed past half the small ring).
+ScriptObjects CreateObjects(GfxDevice& dev, size_t codeBytes)
 {
     ScriptObjects o;
+    const std::vector<uint8_t> code = Bytes(std::max<size_t>(codeBytes, 64), 17);
+    o.program = dev.CreateComputeProgram(code.data(), code.size());
+    EXPECT_TRUE(o.program.IsValid());
+    dev.ResolveComputeProgramResources(o.program, o.kernel, o.constantBufferInfo, o.looseValues, false);
+    EXPECT_EQ(1u, o.looseValues.size());
+    EXPECT_EQ(1u, o.kernel.cbs.size());
+    const uint32_t sizes[2] = {16, 32};
+    dev.CreateComputeConstantBuffers(2, sizes, o.constantBuffers);
     o.vb = dev.CreateVertexBuffer();
     o.ib = dev.CreateIndexBuffer();
     o.decl = dev.GetVertexDeclaration(VertexChannelsInfo());
@@ -54,6 +68,8 @@ void DestroyObjects(GfxDevice& dev, ScriptObjects& o)
     dev.DestroyRenderSurface(o.depth);
     dev.DeleteBuffer(o.vb);
     dev.DeleteBuffer(o.ib);
+    dev.DestroyComputeConstantBuffers(2, o.constantBuffers);
+    dev.DestroyComputeProgram(o.program);
 }
 
 // One frame of everything a renderer asks of the device. `replayable` leaves out what a display
@@ -143,16 +159,25 @@ void RunScript(GfxDevice& dev, ScriptObjects& o, bool replayable, size_t bigUplo
     dev.DrawBuffers(ib, &stream, 1, ranges, 2, decl, assigns);
     dev.DrawBuffers(nullptr, nullptr, 0, nullptr, 0, decl, assigns);
 
-    // Two small meshes batched into one chunk of the dynamic VBO (written on the client's side).
+    // Two small meshes batched into one chunk of the dynamic VBO: the second from its third
+    // vertex on, each vertex a colour word before its position.
     {
-        static const float positions[4 * 3] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
-        static const uint16_t quad[6] = {0, 1, 2, 2, 1, 3};
+        struct ColoredVertex
+        {
+            uint32_t color;
+            float position[3];
+        };
+        static const ColoredVertex mesh[6] = {{0xFF0000FF, {0, 0, 0}},  {0xFF00FF00, {1, 0, 0}}, {0xFFFF0000, {0, 1, 0}},
+                                              {0xFFFFFFFF, {1, 1, 0}},  {0x80808080, {2, 1, 0}}, {0x40404040, {2, 2, 0}}};
+        static const uint16_t quad[6] = {0, 1, 2, 2, 1, 3}, laterQuad[6] = {2, 3, 4, 4, 3, 5};
         DynamicBatchVertexSource source;
-        source.data = reinterpret_cast<const uint8_t*>(positions);
-        source.stride = 12;
-        dev.BeginDynamicBatching(assigns, 1, 12, decl, 8, 12, kPrimitiveTriangles);
+        source.data = reinterpret_cast<const uint8_t*>(&mesh[0].position);
+        source.stride = sizeof(ColoredVertex);
+        source.copyOffset = -4;
+        source.copyBytes = 4;
+        dev.BeginDynamicBatching(assigns, 5, 16, decl, 8, 12, kPrimitiveTriangles);
         dev.DynamicBatchMesh(Translation(1), source, 0, 4, quad, 6, 0);
-        dev.DynamicBatchMesh(Translation(2), source, 0, 4, quad, 6, 0);
+        dev.DynamicBatchMesh(Translation(2), source, 2, 4, laterQuad, 6, 0);
         dev.EndDynamicBatching(kTransformTypeNoScale);
     }
 
@@ -235,13 +260,17 @@ void RunScript(GfxDevice& dev, ScriptObjects& o, bool replayable, size_t bigUplo
         dev.SetShaderPropertiesCopied(nullptr);
     }
     {
-        ComputeProgramHandle program;
-        program.object = &o;
         const ComputeBufferID buffers[2] = {ComputeBufferID(71), ComputeBufferID(72)};
         if (!replayable)
         {
             const std::vector<uint8_t> data = Bytes(96, 11);
             dev.SetComputeBufferData(buffers[0], data.data(), data.size());
+            dev.SetComputeBufferData(buffers[1], big.data(), big.size());
+            // The device writes byte i of buffer 72 as 72 + i: the caller's memory gets them.
+            std::vector<uint8_t> back(24, 0);
+            dev.GetComputeBufferData(buffers[1], back.data(), back.size());
+            for (size_t i = 0; i < back.size(); ++i)
+                EXPECT_EQ(uint8_t(72 + i), back[i]) << i;
         }
         const TextureID textures[2] = {TextureID(21), TextureID(22)};
         const TextureDimension dims[2] = {kTexDim2D, kTexDim3D};
@@ -254,17 +283,17 @@ void RunScript(GfxDevice& dev, ScriptObjects& o, bool replayable, size_t bigUplo
         const TextureID outTextures[2] = {TextureID(), TextureID(23)};
         dev.UpdateComputeResources(2, textures, dims, textureBindPoints, 1, samplers, 1, buffers, inBindPoints, counters, 2,
                                    outBuffers, outTextures, nullptr, outBindPoints, nullptr);
-        ComputeConstantBufferHandle handles[2];
-        handles[1].object = &o;
-        const std::vector<uint8_t> constants = Bytes(48, 5);
+        // The values of the constant buffers, past half the small ring outside recordings. The
+        // first update swaps the dirty buffer for a fresh one; the second names that one.
+        const std::vector<uint8_t> constants = Bytes(replayable ? 48 : std::max<size_t>(big.size(), 48), 5);
         const uint32_t sizes[2] = {16, 32}, offsets[2] = {0, 16};
         const int bindPoints[2] = {-1, 1};
-        dev.UpdateComputeConstantBuffers(2, handles, 2u, constants.size(), constants.data(), sizes, offsets, bindPoints);
-        ComputeShaderParam scale;
-        scale.name = 9;
+        dev.SetComputeProgram(o.program);
+        dev.UpdateComputeConstantBuffers(2, o.constantBuffers, 2u, constants.size(), constants.data(), sizes, offsets, bindPoints);
+        dev.UpdateComputeConstantBuffers(2, o.constantBuffers, 0u, 0, nullptr, sizes, offsets, bindPoints);
         const float values[2] = {2, 3};
-        dev.SetComputeUniform(program, scale, sizeof(values), values);
-        dev.DispatchComputeProgram(program, 2, 3, 4);
+        dev.SetComputeUniform(o.program, o.looseValues[0], sizeof(values), values);
+        dev.DispatchComputeProgram(o.program, 2, 3, 4);
         dev.SetRandomWriteTargetBuffer(1, buffers[1]);
         dev.CopyComputeBufferCount(buffers[1], buffers[0], 8);
         dev.DrawNullGeometryIndirect(kPrimitiveLines, buffers[0], 16);
@@ -279,7 +308,17 @@ void RunScript(GfxDevice& dev, ScriptObjects& o, bool replayable, size_t bigUplo
     dev.PresentFrame(&assigns);
 
     if (!replayable)
+    {
         dev.DeleteTexture(TextureID(23));
+        // Skinning: the bone matrices went with the call, what the caller writes afterwards is
+        // not skinned with.
+        GPUSkinPoseBuffer* pose = dev.CreateGPUSkinPoseBuffer();
+        Matrix4x4f bones[3] = {Translation(1), Translation(2), Translation(3)};
+        dev.UpdateSkinPoseBuffer(pose, bones, 3);
+        bones[1] = Translation(9);
+        dev.SkinOnGPU(VertexStreamSource{o.vb, 24}, o.ib, pose, o.vb, 4, 2, 1, true);
+        dev.DeleteGPUSkinPoseBuffer(pose);
+    }
 }
 
 // How the script reaches the device.
@@ -301,7 +340,7 @@ std::vector<std::string> RunOn(Road road, bool replayable, size_t bigUpload, int
         LoggingDevice device;
         SetGfxDevice(&device);
         device.ClearCalls();
-        ScriptObjects o = CreateObjects(device);
+        ScriptObjects o = CreateObjects(device, bigUpload);
         for (int i = 0; i < runs; ++i)
             RunScript(device, o, replayable, bigUpload);
         DestroyObjects(device, o);
@@ -321,7 +360,7 @@ std::vector<std::string> RunOn(Road road, bool replayable, size_t bigUpload, int
     LoggingDevice& real = static_cast<LoggingDevice&>(*c.GetRealDevice());
     client->FinishRendering();
     real.ClearCalls();
-    ScriptObjects o = CreateObjects(*client);
+    ScriptObjects o = CreateObjects(*client, bigUpload);
     for (int i = 0; i < runs; ++i)
         RunScript(*client, o, replayable, bigUpload);
     DestroyObjects(*client, o);
@@ -347,11 +386,14 @@ TEST_P(ThreadedDeviceLog, SameRealCallsAsTheDirectDevice)
         const std::vector<std::string> other = RunOn(GetParam().road, false, big);
         ASSERT_FALSE(direct.empty());
         // The script reaches the device whole: its batch, its compute dispatch, its marker.
-        for (const char* call : {"DispatchComputeProgram 1 2 3 4", "InsertCustomMarker 6"})
+        for (const char* call : {"DispatchComputeProgram #1 2 3 4", "InsertCustomMarker 6"})
             EXPECT_NE(direct.end(), std::find(direct.begin(), direct.end(), call)) << call;
         EXPECT_NE(direct.end(), std::find_if(direct.begin(), direct.end(), [](const std::string& c) {
                       return c.rfind("ReleaseChunk 8 12 ", 0) == 0;
                   }));
+        // Program #1, constant buffers #2 and #3; the first update swapped #3 for #4.
+        EXPECT_NE(direct.end(),
+                  std::find(direct.begin(), direct.end(), "UpdateComputeConstantBuffers 2 0 0 0 [#2 16 0 -1] [#4 32 16 1]"));
         EXPECT_EQ(direct, other) << GetParam().name << " upload of " << big;
     }
 }
@@ -388,7 +430,7 @@ TEST(ThreadedDisplayListLog, RecordedScriptPlaysTheSameCalls)
             client->FinishRendering();
             real.ClearCalls();
             ShaderPropertySheet sheet(kMemTempAlloc);
-            ScriptObjects o = CreateObjects(c);
+            ScriptObjects o = CreateObjects(c, 0);
             c.BeginRecording();
             RunScript(c, o, true, 0);
             GfxDisplayList* list = nullptr;

@@ -300,8 +300,9 @@ namespace
 const char* const kScaledIndexKernel = R"(#version 310 es
 layout(local_size_x = 8) in;
 layout(std430, binding = 2) buffer Result { uint values[]; };
+layout(std140, binding = 1) uniform Placement { uint base; uint add; };
 uniform uint scale;
-void main() { values[gl_GlobalInvocationID.x] = gl_GlobalInvocationID.x * scale + 1u; }
+void main() { values[base + gl_GlobalInvocationID.x] = gl_GlobalInvocationID.x * scale + add; }
 )";
 
 std::thread::id g_MarkerThread;
@@ -341,7 +342,8 @@ ComputeRun RunKernel(int flags)
     std::vector<ComputeShaderCB> cbs;
     std::vector<ComputeShaderParam> loose;
     dev.ResolveComputeProgramResources(program, kernel, cbs, loose, false);
-    if (program.IsValid() && kernel.outBuffers.size() == 1 && loose.size() == 1)
+    EXPECT_EQ(1u, kernel.cbs.size());
+    if (program.IsValid() && kernel.outBuffers.size() == 1 && loose.size() == 1 && kernel.cbs.size() == 1)
     {
         const ComputeBufferID buffer = GfxDevice::CreateComputeBufferID();
         dev.CreateComputeBuffer(buffer, 64, 4, 0);
@@ -353,7 +355,19 @@ ComputeRun RunKernel(int flags)
         const ComputeBufferCounter noCounter;
         dev.UpdateComputeResources(0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, 1, &buffer, nullptr,
                                    nullptr, &binding, &noCounter);
-        dev.DispatchComputeProgram(program, 4, 1, 1);  // the first 32 values; the rest keep what was set
+        // Where the kernel writes and what it adds come from a constant buffer, updated between
+        // two dispatches: the device may swap the buffer the first one still reads.
+        const uint32_t placementSize = 16, placementOffset = 0;
+        const int placementBinding = kernel.cbs[0].bindPoint;
+        ComputeConstantBufferHandle placement;
+        dev.CreateComputeConstantBuffers(1, &placementSize, &placement);
+        const uint32_t first[4] = {0, 1, 0, 0}, second[4] = {32, 100, 0, 0};
+        dev.UpdateComputeConstantBuffers(1, &placement, 1u, sizeof(first), reinterpret_cast<const uint8_t*>(first), &placementSize,
+                                         &placementOffset, &placementBinding);
+        dev.DispatchComputeProgram(program, 4, 1, 1);  // the first 32 values
+        dev.UpdateComputeConstantBuffers(1, &placement, 1u, sizeof(second), reinterpret_cast<const uint8_t*>(second),
+                                         &placementSize, &placementOffset, &placementBinding);
+        dev.DispatchComputeProgram(program, 2, 1, 1);  // 16 more from 32 on; the rest keep what was set
         dev.SetRandomWriteTargetBuffer(1, buffer);
         run.randomWriteTargetAfterSet = dev.HasActiveRandomWriteTarget();
         dev.ClearRandomWriteTargets();
@@ -364,6 +378,7 @@ ComputeRun RunKernel(int flags)
         run.markerThread = g_MarkerThread;
         run.markerEvent = g_MarkerEvent;
         dev.DestroyComputeBuffer(buffer);
+        dev.DestroyComputeConstantBuffers(1, &placement);
     }
     dev.DestroyComputeProgram(program);
     EXPECT_FALSE(program.IsValid());
@@ -375,14 +390,15 @@ ComputeRun RunKernel(int flags)
 }
 }
 
-// A kernel compiled, bound, given its uniform and dispatched through the worker writes what it
-// writes when the GL device is called directly; markers run native code on the device's thread.
+// A kernel compiled, bound, given its uniform and its constant buffer and dispatched through the
+// worker writes what it writes when the GL device is called directly; markers run native code on
+// the device's thread.
 TEST(ThreadedGLESDevice, ComputeDispatchesAndMarkersGoThroughTheWorker)
 {
     const ComputeRun direct = RunKernel(kGfxDeviceUseRealDevice);
     ASSERT_EQ(64u, direct.values.size());
     for (uint32_t i = 0; i < 64; ++i)
-        EXPECT_EQ(i < 32 ? i * 3 + 1 : 7u, direct.values[i]) << i;
+        EXPECT_EQ(i < 32 ? i * 3 + 1 : i < 48 ? (i - 32) * 3 + 100 : 7u, direct.values[i]) << i;
     EXPECT_EQ(std::this_thread::get_id(), direct.markerThread);
     EXPECT_EQ(42, direct.markerEvent);
     for (int flags : {int(kGfxDeviceThreaded), int(kGfxDeviceWorkerNoThread)})

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -118,6 +120,131 @@ public:
                                     std::to_string(Checksum(bytes.data(), bytes.size())));
     }
 
+    // Compute programs and constant buffers: objects numbered in the order this device made
+    // them, so the log tells which one a call was given. A constant buffer updated while it is
+    // dirty is swapped for a fresh one, as a device does with a buffer the GPU may still read.
+    struct ComputeObject
+    {
+        int serial;
+    };
+    std::string Serial(const void* object) const
+    {
+        return object ? "#" + std::to_string(static_cast<const ComputeObject*>(object)->serial) : std::string("-");
+    }
+    void* MakeComputeObject()
+    {
+        m_ComputeObjects.push_back(std::make_unique<ComputeObject>(ComputeObject{int(m_ComputeObjects.size()) + 1}));
+        return m_ComputeObjects.back().get();
+    }
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override
+    {
+        NoteThread("CreateComputeProgram");
+        ComputeProgramHandle h;
+        h.object = MakeComputeObject();
+        Log("CreateComputeProgram", std::to_string(size) + " " + std::to_string(Checksum(code, size)) + " " + Serial(h.object));
+        return h;
+    }
+    void DestroyComputeProgram(ComputeProgramHandle& h) override
+    {
+        Log("DestroyComputeProgram", Serial(h.object));
+        h = {};
+    }
+    // The program is found to have one loose value (name 9) and one constant buffer (name 4).
+    void ResolveComputeProgramResources(ComputeProgramHandle h, ComputeShaderKernel& kernel, std::vector<ComputeShaderCB>& cbs,
+                                        std::vector<ComputeShaderParam>& loose, bool patchOnly) override
+    {
+        NoteThread("ResolveComputeProgramResources");
+        Log("ResolveComputeProgramResources", Serial(h.object) + " " + std::to_string(patchOnly));
+        ComputeShaderParam value;
+        value.name = 9;
+        loose.push_back(value);
+        ComputeShaderCB cb;
+        cb.name = 4;
+        cb.byteSize = 32;
+        cbs.push_back(cb);
+        kernel.cbs.push_back(ComputeShaderResource{4, -1, 1, ComputeBufferCounter()});
+    }
+    void CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, ComputeConstantBufferHandle* out) override
+    {
+        NoteThread("CreateComputeConstantBuffers");
+        std::string args;
+        for (unsigned i = 0; i < count; ++i)
+        {
+            out[i].object = MakeComputeObject();
+            args += " " + std::to_string(sizes[i]) + Serial(out[i].object);
+        }
+        Log("CreateComputeConstantBuffers", std::to_string(count) + args);
+    }
+    void DestroyComputeConstantBuffers(unsigned count, ComputeConstantBufferHandle* handles) override
+    {
+        std::string args;
+        for (unsigned i = 0; i < count; ++i)
+        {
+            args += " " + Serial(handles[i].object);
+            handles[i] = {};
+        }
+        Log("DestroyComputeConstantBuffers", std::to_string(count) + args);
+    }
+    void GetComputeBufferData(ComputeBufferID id, void* dest, size_t size) override
+    {
+        Log("GetComputeBufferData", std::to_string(id.m_ID) + " " + std::to_string(size));
+        for (size_t i = 0; dest && i < size; ++i)
+            static_cast<uint8_t*>(dest)[i] = static_cast<uint8_t>(id.m_ID + i);
+    }
+
+    // Dynamic batching and GPU skinning: each call with what it was given (objects as set or
+    // not), then as the base device or no device at all does it; the batch's vertices and indices
+    // show in the chunk it fills.
+    void BeginDynamicBatching(const ChannelAssigns& channels, uint32_t channelMask, uint32_t destStride,
+                              VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
+                              GfxPrimitiveType topology) override
+    {
+        NoteThread("BeginDynamicBatching");
+        Log("BeginDynamicBatching", std::to_string(channelMask) + " " + std::to_string(destStride) + " " +
+                                        std::to_string(declaration != nullptr) + " " + std::to_string(maxVertices) + " " +
+                                        std::to_string(maxIndices) + " " + std::to_string(topology));
+        RecordingGfxDevice::BeginDynamicBatching(channels, channelMask, destStride, declaration, maxVertices, maxIndices, topology);
+    }
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertexSource& vertices, uint32_t firstVertex,
+                          uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags) override
+    {
+        NoteThread("DynamicBatchMesh");
+        Log("DynamicBatchMesh", std::to_string(vertexCount) + " " + std::to_string(indexCount) + " " + std::to_string(flags));
+        RecordingGfxDevice::DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, flags);
+    }
+    void EndDynamicBatching(TransformType type) override
+    {
+        Log("EndDynamicBatching", std::to_string(int(type)));
+        RecordingGfxDevice::EndDynamicBatching(type);
+    }
+    GPUSkinPoseBuffer* CreateGPUSkinPoseBuffer() override
+    {
+        NoteThread("CreateGPUSkinPoseBuffer");
+        Log("CreateGPUSkinPoseBuffer", "");
+        return new GPUSkinPoseBuffer();
+    }
+    void DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer) override
+    {
+        Log("DeleteGPUSkinPoseBuffer", std::to_string(buffer != nullptr));
+        delete buffer;
+    }
+    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* matrices, int boneCount) override
+    {
+        NoteThread("UpdateSkinPoseBuffer");
+        Log("UpdateSkinPoseBuffer", std::to_string(buffer != nullptr) + " " + std::to_string(boneCount) + " " +
+                                        std::to_string(Checksum(matrices, size_t(std::max(boneCount, 0)) * sizeof(Matrix4x4f))));
+    }
+    void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinBuffer, GPUSkinPoseBuffer* pose, GfxBuffer* destination,
+                   int vertexCount, int bonesPerVertex, uint32_t channelMask, bool lastOfBatch) override
+    {
+        NoteThread("SkinOnGPU");
+        Log("SkinOnGPU", std::to_string(source.buffer != nullptr) + std::to_string(skinBuffer != nullptr) +
+                             std::to_string(pose != nullptr) + std::to_string(destination != nullptr) + " " +
+                             std::to_string(source.stride) + " " + std::to_string(vertexCount) + " " +
+                             std::to_string(bonesPerVertex) + " " + std::to_string(channelMask) + " " +
+                             std::to_string(lastOfBatch));
+    }
+
     // Compute and markers: each call with what it was given (programs only as set or not).
     void SetComputeBufferData(ComputeBufferID id, const void* data, size_t size) override
     {
@@ -141,8 +268,12 @@ public:
         std::string args = std::to_string(count) + " " + std::to_string(dirtyMask) + " " + std::to_string(dataSize) + " " +
                            std::to_string(data ? Checksum(data, dataSize) : 0);
         for (unsigned i = 0; i < count; ++i)
-            args += " [" + std::to_string(handles[i].IsValid()) + " " + std::to_string(sizes[i]) + " " +
-                    std::to_string(offsets[i]) + " " + std::to_string(bindPoints[i]) + "]";
+        {
+            args += " [" + Serial(handles[i].object) + " " + std::to_string(sizes[i]) + " " + std::to_string(offsets[i]) +
+                    " " + std::to_string(bindPoints[i]) + "]";
+            if (handles[i].IsValid() && bindPoints[i] >= 0 && i < 32 && (dirtyMask & (1u << i)))
+                handles[i].object = MakeComputeObject();
+        }
         Log("UpdateComputeConstantBuffers", args);
     }
     void UpdateComputeResources(unsigned textureCount, const TextureID* textures, const TextureDimension* dims,
@@ -171,13 +302,13 @@ public:
     void SetComputeUniform(ComputeProgramHandle handle, const ComputeShaderParam& param, size_t byteCount,
                            const void* data) override
     {
-        Log("SetComputeUniform", std::to_string(handle.IsValid()) + " " + std::to_string(param.name) + " " +
+        Log("SetComputeUniform", Serial(handle.object) + " " + std::to_string(param.name) + " " +
                                      std::to_string(byteCount) + " " + std::to_string(data ? Checksum(data, byteCount) : 0));
     }
     void DispatchComputeProgram(ComputeProgramHandle handle, unsigned x, unsigned y, unsigned z) override
     {
         Log("DispatchComputeProgram",
-            std::to_string(handle.IsValid()) + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z));
+            Serial(handle.object) + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z));
     }
     void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, uint32_t byteOffset) override
     {
@@ -189,17 +320,20 @@ public:
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
                      int rangeCount, VertexDeclaration* declaration, const ChannelAssigns& channels) override
     {
-        {
-            std::lock_guard<std::mutex> lock(threadsLock);
-            drawThreads.push_back(Thread::GetCurrentThreadID());
-        }
+        NoteThread("DrawBuffers");
         RecordingGfxDevice::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration, channels);
     }
-    std::vector<ThreadID> DrawThreads()
+    // The thread of each call of `name` that notes its thread, in call order.
+    std::vector<ThreadID> ThreadsOf(const std::string& name)
     {
         std::lock_guard<std::mutex> lock(threadsLock);
-        return drawThreads;
+        std::vector<ThreadID> out;
+        for (const auto& [call, thread] : callThreads)
+            if (call == name)
+                out.push_back(thread);
+        return out;
     }
+    std::vector<ThreadID> DrawThreads() { return ThreadsOf("DrawBuffers"); }
 
     DynamicVBO* CreateDynamicVBO() override { return new LoggingVBO(*this); }
     int GetCurrentGPU() const override { return currentGPU; }
@@ -225,8 +359,14 @@ public:
     }
 
 private:
+    std::vector<std::unique_ptr<ComputeObject>> m_ComputeObjects;  // all kept until the device goes
+    void NoteThread(const char* name)
+    {
+        std::lock_guard<std::mutex> lock(threadsLock);
+        callThreads.emplace_back(name, Thread::GetCurrentThreadID());
+    }
     std::mutex threadsLock;
-    std::vector<ThreadID> drawThreads;  // the thread of each DrawBuffers, in call order
+    std::vector<std::pair<std::string, ThreadID>> callThreads;
     uint8_t* m_Mapped = nullptr;
 };
 
