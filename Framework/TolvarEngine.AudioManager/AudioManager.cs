@@ -204,9 +204,13 @@ namespace TolvarEngine
             }
         }
 
+        // A second manager of the type, removed on waking, never made the class logger and
+        // leaves it to the registered one.
         protected new void OnDestroy()
         {
             StopAllCoroutines();
+            if (IsRegisteredInstance)
+                log = null;
             categories = null;
             soundBankInfos = null;
             loadedBanks = null;

@@ -2,6 +2,7 @@ using System;
 using System.Collections;
 using System.Collections.Generic;
 using System.Linq;
+using System.Reflection;
 using DerudTesting;
 using NUnit.Framework;
 using TolvarEngine;
@@ -255,6 +256,22 @@ namespace TolvarEngineAudioManagerTests
             Assert.IsTrue(framework.IsSoundBankLoaded(effects));
             framework.UnloadSoundBank(Item(effects, SoundCategory.Effects));
             Assert.IsFalse(framework.IsSoundBankLoaded(effects));
+        }
+
+        static object ClassLogger() { return typeof(AbstractAudioManager<TestBank>).GetField("log", BindingFlags.NonPublic | BindingFlags.Static).GetValue(null); }
+
+        // The registered manager drops its class logger with its tables; a second manager,
+        // removed on waking, leaves the registered one's logger alone.
+        [Test]
+        public void DestroyingTheManagerDropsTheClassLoggerButASecondManagerDoesNot()
+        {
+            Assert.IsNotNull(ClassLogger());
+            Engine.AddScriptComponent(Make("second audio manager"), typeof(TestAudioManager));
+            Assert.AreSame(manager, AudioManager.Instance);
+            Assert.IsNotNull(ClassLogger());
+            Engine.DestroyImmediate(manager.gameObject.GetInstanceID());
+            Assert.IsNull(ClassLogger());
+            Assert.IsFalse(AudioManager.IsInstantiated);
         }
 
         [Test]
