@@ -13,7 +13,6 @@ namespace TolvarEngine
     // gives no object is skipped with an error naming it, so the launch always completes.
     // Main thread only; listeners may be added from any thread.
     [Obsolete("use class RDataLauncher")]
-    [TolvarManagerLauncher]
     public class ManagerLauncher : MonoSingleton<ManagerLauncher>
     {
         public List<RData> managers = new List<RData>();

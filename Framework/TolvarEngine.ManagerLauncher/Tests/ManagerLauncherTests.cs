@@ -196,6 +196,13 @@ namespace TolvarEngineManagerLauncherTests
             ObsoleteAttribute note = (ObsoleteAttribute)Attribute.GetCustomAttribute(typeof(ManagerLauncher), typeof(ObsoleteAttribute));
             Assert.AreEqual("use class RDataLauncher", note.Message);
         }
+
+        [Test]
+        public void TheLauncherCarriesNoMarker()
+        {
+            Assert.AreEqual(new object[0], typeof(ManagerLauncher).GetCustomAttributes(typeof(TolvarManagerLauncher), false));
+            Assert.AreEqual(new object[0], typeof(ManagerLauncher).GetCustomAttributes(typeof(TolvarManager), false));
+        }
     }
 }
 #pragma warning restore 618
