@@ -87,6 +87,40 @@ namespace TolvarToolsTests
             }
         }
 
+        // A mutex named longer than a file name may be (a deep log path) still gets a lock file:
+        // a bounded one, the same for the same name and another for another name. A short name
+        // keeps its plain file.
+        [Test]
+        public void ALongMutexNameHasABoundedLockFileOfItsOwn()
+        {
+            string stem = "tolvartools-" + Guid.NewGuid().ToString("N") + new string('x', 300);
+            string[] names = { stem + "a", stem + "b", stem + "a", "tolvartools-" + Guid.NewGuid().ToString("N") };
+            string[] files = new string[names.Length];
+            try
+            {
+                for (int i = 0; i < names.Length; i++)
+                {
+                    using (InterProcessMutex mutex = new InterProcessMutex(names[i]))
+                    {
+                        mutex.WaitOne();
+                        mutex.ReleaseMutex();
+                        files[i] = mutex.LockFilePath;
+                    }
+                    Assert.IsTrue(System.IO.File.Exists(files[i]), names[i]);
+                    Assert.LessOrEqual(Encoding.UTF8.GetByteCount(Path.GetFileName(files[i])), 255);
+                }
+                Assert.AreNotEqual(files[0], files[1]);
+                Assert.AreEqual(files[0], files[2]);
+                Assert.AreEqual(Path.Combine(Path.GetTempPath(), names[3] + ".lock"), files[3]);
+            }
+            finally
+            {
+                foreach (string file in files)
+                    if (file != null && System.IO.File.Exists(file))
+                        System.IO.File.Delete(file);
+            }
+        }
+
         [Test]
         public void CurrentDirectoryIsTheEnginesDataPath()
         {
