@@ -6,25 +6,70 @@ using VuzerAroved;
 
 namespace TolvarEngine
 {
-    // The application's one audio manager, reached as AudioManager.Instance: the bank operations
-    // every concrete manager offers (its playback operations are its own).
+    // The application's one audio manager, reached as AudioManager.Instance: the bank
+    // operations and the playback operations every concrete manager offers, so that no caller
+    // needs to know which kit plays. This class knows no bank component type: a bank comes back
+    // as the component it is (the concrete manager's T), a playing sound as an IAudioObject.
     public abstract class AudioManager : MonoSingleton<AudioManager>
     {
+        // ---- Bank queries ----
         public abstract bool IsSoundBankLoaded(RData bank);
+        public abstract bool IsSoundBankLoaded(SoundBankInfo info);
+        public abstract bool IsSoundBankLoaded<TCat>(RDataAndEnum<TCat> item);
+        // The loaded bank component, or null.
+        public abstract Component GetSoundBank(RData bank);
+        // The category's loaded banks as they are kept, or null for a category not configured.
+        public abstract IReadOnlyList<Component> GetSoundBanks(string category);
+        public abstract RData GetSoundBankRData(Component bank);
+        public abstract string GetSoundBankCategory(RData bank);
+        public abstract float GetCategoryVolume(string category);
+
+        // ---- Bank loading and unloading ----
         public abstract void LoadSoundBank(RData bank, Action<RData> callback);
         public abstract void LoadSoundBanks(List<RData> banks, Action<List<RData>> callback);
+        public abstract void LoadSoundBank(SoundBankInfo info, Action<SoundBankInfo> callback);
+        public abstract void LoadSoundBanks(List<SoundBankInfo> infos, Action<List<SoundBankInfo>> callback);
+        public abstract void LoadSoundBank<TCat>(RDataAndEnum<TCat> item, Action<RDataAndEnum<TCat>> callback);
+        public abstract void LoadSoundBanks<TCat>(List<RDataAndEnum<TCat>> items, Action<List<RDataAndEnum<TCat>>> callback);
+        public abstract void ChangeSoundBanks(List<RData> banks, Action<List<RData>> callback);
+        public abstract void ChangeSoundBanks<TCat>(List<RDataAndEnum<TCat>> items, Action<List<RDataAndEnum<TCat>>> callback);
         public abstract void UnloadSoundBank(RData bank);
+        public abstract void UnloadSoundBank<TCat>(RDataAndEnum<TCat> item);
         public abstract void UnloadSoundBanks(List<RData> banks);
+        public abstract void UnloadSoundBanks<TCat>(List<RDataAndEnum<TCat>> items);
         public abstract void UnloadAllSoundBanks();
+
+        // ---- Per category ----
         public abstract void SetCategoryVolume(string category, float volume);
-        public abstract float GetCategoryVolume(string category);
         public abstract void PauseCategory(string category, float fade);
         public abstract void UnPauseCategory(string category, float fade);
         public abstract void StopCategory(string category, float fade);
         public abstract void StopCategory(string category);
-        // Plays a named sound of the loaded banks; null when none plays it.
+
+        // ---- Playback ----
+        public abstract float GetMasterVolume();
+        public abstract void SetMasterVolume(float volume);
+        // A named sound or music of the loaded banks; null when none plays it.
+        public abstract IAudioObject PlayMusic(string name, float volume, float delay, float startTime);
+        public abstract IAudioObject PlayMusic(string name, Transform parent, float volume, float delay, float startTime);
+        public abstract IAudioObject PlayMusic(string name, Vector3 worldPosition, Transform parent, float volume, float delay, float startTime);
         public abstract IAudioObject PlaySound(string name, float volume, float delay, float startTime);
+        public abstract IAudioObject PlaySound(string name, Transform parent, float volume, float delay, float startTime);
+        public abstract IAudioObject PlaySound(string name, Vector3 worldPosition, Transform parent, float volume, float delay, float startTime);
+        public abstract bool IsMusicPaused { get; }
+        public abstract void PauseMusic(float fadeOut);
+        public abstract void UnPauseMusic(float fadeIn);
+        public abstract void StopMusic(float fadeOut);
+        public abstract void PauseAll(float fadeOut);
+        public abstract void UnPauseAll(float fadeIn);
+        public abstract void StopAll();
+        public abstract void StopAll(float fadeOut);
         public abstract void StopSound(string name);
+        public abstract void StopSound(string name, float fadeOut);
+        public abstract void PauseSound(string name, float fadeOut);
+        public abstract void UnPauseSound(string name, float fadeIn);
+        // Stops what one loaded bank plays, with the kit's default fade.
+        public abstract void StopSoundBank(RData bank);
     }
 
     // One playing sound as the framework sees it, whatever kit plays it.
@@ -159,9 +204,13 @@ namespace TolvarEngine
             }
         }
 
+        // A second manager of the type, removed on waking, never made the class logger and
+        // leaves it to the registered one.
         protected new void OnDestroy()
         {
             StopAllCoroutines();
+            if (IsRegisteredInstance)
+                log = null;
             categories = null;
             soundBankInfos = null;
             loadedBanks = null;
@@ -178,22 +227,33 @@ namespace TolvarEngine
         public abstract void StopSoundBank(RData bank, float fade);
 
         public override bool IsSoundBankLoaded(RData bank) { return bank != null && loadedBanks.ContainsKey(bank); }
-        public bool IsSoundBankLoaded(SoundBankInfo info) { return IsSoundBankLoaded(info.bank); }
-        public bool IsSoundBankLoaded<TCat>(RDataAndEnum<TCat> item) { return IsSoundBankLoaded(item.first); }
+        public override bool IsSoundBankLoaded(SoundBankInfo info) { return IsSoundBankLoaded(info.bank); }
+        public override bool IsSoundBankLoaded<TCat>(RDataAndEnum<TCat> item) { return IsSoundBankLoaded(item.first); }
 
-        public T GetSoundBank(RData bank)
+        public override Component GetSoundBank(RData bank) { return LoadedBank(bank); }
+        public override IReadOnlyList<Component> GetSoundBanks(string category) { return BanksOf(category); }
+        // Another kind of component is no bank of this manager.
+        public override RData GetSoundBankRData(Component bank)
+        {
+            if (!ReferenceEquals(bank, null) && !(bank is T))
+                return null;
+            return RDataOf((T)bank);
+        }
+
+        // The typed forms of the three lookups above.
+        protected T LoadedBank(RData bank)
         {
             T found;
             return bank != null && loadedBanks.TryGetValue(bank, out found) ? found : null;
         }
 
-        public List<T> GetSoundBanks(string category)
+        protected List<T> BanksOf(string category)
         {
             List<T> found;
             return category != null && banksByCategory.TryGetValue(category, out found) ? found : null;
         }
 
-        public RData GetSoundBankRData(T bank)
+        protected RData RDataOf(T bank)
         {
             foreach (KeyValuePair<RData, T> entry in loadedBanks)
             {
@@ -203,7 +263,7 @@ namespace TolvarEngine
             return null;
         }
 
-        public string GetSoundBankCategory(RData bank)
+        public override string GetSoundBankCategory(RData bank)
         {
             foreach (SoundBankInfo info in soundBankInfos)
             {
@@ -234,37 +294,37 @@ namespace TolvarEngine
             StartCoroutine(LoadSoundBanks_Internal(items, callback == null ? null : (Action<List<SoundBankInfo>>)(infos => callback(infos.ConvertAll(i => i.bank)))));
         }
 
-        public void LoadSoundBank(SoundBankInfo info, Action<SoundBankInfo> callback)
+        public override void LoadSoundBank(SoundBankInfo info, Action<SoundBankInfo> callback)
         {
             StartCoroutine(LoadSoundBanks_Internal(new List<SoundBankInfo> { info }, callback == null ? null : (Action<List<SoundBankInfo>>)(infos => callback(info))));
         }
 
-        public void LoadSoundBanks(List<SoundBankInfo> infos, Action<List<SoundBankInfo>> callback)
+        public override void LoadSoundBanks(List<SoundBankInfo> infos, Action<List<SoundBankInfo>> callback)
         {
             StartCoroutine(LoadSoundBanks_Internal(infos, callback));
         }
 
-        public void LoadSoundBank<TCat>(RDataAndEnum<TCat> item, Action<RDataAndEnum<TCat>> callback)
+        public override void LoadSoundBank<TCat>(RDataAndEnum<TCat> item, Action<RDataAndEnum<TCat>> callback)
         {
             List<SoundBankInfo> infos = new List<SoundBankInfo> { new SoundBankInfo(item.first, item.second.ToString()) };
             AbstractLoadCompleteCallbackWrapper wrapper = callback == null ? null : new LoadBankCompleteCallbackWrapper<RDataAndEnum<TCat>>(item, callback);
             StartCoroutine(LoadSoundBanks_Internal(infos, null, wrapper));
         }
 
-        public void LoadSoundBanks<TCat>(List<RDataAndEnum<TCat>> items, Action<List<RDataAndEnum<TCat>>> callback)
+        public override void LoadSoundBanks<TCat>(List<RDataAndEnum<TCat>> items, Action<List<RDataAndEnum<TCat>>> callback)
         {
             List<SoundBankInfo> infos = items.ConvertAll(i => new SoundBankInfo(i.first, i.second.ToString()));
             AbstractLoadCompleteCallbackWrapper wrapper = callback == null ? null : new LoadListCompleteCallbackWrapper<RDataAndEnum<TCat>>(items, callback);
             StartCoroutine(LoadSoundBanks_Internal(infos, null, wrapper));
         }
 
-        public void ChangeSoundBanks(List<RData> banks, Action<List<RData>> callback)
+        public override void ChangeSoundBanks(List<RData> banks, Action<List<RData>> callback)
         {
             UnloadAllSoundBanks();
             LoadSoundBanks(banks, callback);
         }
 
-        public void ChangeSoundBanks<TCat>(List<RDataAndEnum<TCat>> items, Action<List<RDataAndEnum<TCat>>> callback)
+        public override void ChangeSoundBanks<TCat>(List<RDataAndEnum<TCat>> items, Action<List<RDataAndEnum<TCat>>> callback)
         {
             UnloadAllSoundBanks();
             LoadSoundBanks(items, callback);
@@ -367,21 +427,21 @@ namespace TolvarEngine
 
         public override void UnloadSoundBank(RData bank)
         {
-            T found = GetSoundBank(bank);
+            T found = LoadedBank(bank);
             if (found == null)
             {
                 Log.Debug(string.Format(AudioManagerTexts.NotLoaded, bank));
                 return;
             }
             loadedBanks.Remove(bank);
-            List<T> list = GetSoundBanks(GetSoundBankCategory(bank));
+            List<T> list = BanksOf(GetSoundBankCategory(bank));
             if (list != null)
                 list.Remove(found);
             Destroy(found.gameObject);
             OnSoundBankDestroy(bank);
         }
 
-        public void UnloadSoundBank<TCat>(RDataAndEnum<TCat> item) { UnloadSoundBank(item.first); }
+        public override void UnloadSoundBank<TCat>(RDataAndEnum<TCat> item) { UnloadSoundBank(item.first); }
 
         public override void UnloadSoundBanks(List<RData> banks)
         {
@@ -389,7 +449,7 @@ namespace TolvarEngine
                 UnloadSoundBank(bank);
         }
 
-        public void UnloadSoundBanks<TCat>(List<RDataAndEnum<TCat>> items)
+        public override void UnloadSoundBanks<TCat>(List<RDataAndEnum<TCat>> items)
         {
             foreach (RDataAndEnum<TCat> item in items)
                 UnloadSoundBank(item.first);
@@ -399,7 +459,7 @@ namespace TolvarEngine
 
         List<T> Configured(string category)
         {
-            List<T> banks = GetSoundBanks(category);
+            List<T> banks = BanksOf(category);
             if (banks == null)
                 Log.Error(string.Format(AudioManagerTexts.CategoryMissing, category));
             return banks;
@@ -422,7 +482,7 @@ namespace TolvarEngine
                 return;
             foreach (T bank in new List<T>(banks))
             {
-                RData reference = GetSoundBankRData(bank);
+                RData reference = RDataOf(bank);
                 if (reference != null)
                     action(reference);
             }

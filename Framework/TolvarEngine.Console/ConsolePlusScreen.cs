@@ -121,7 +121,7 @@ namespace TolvarEngine
 
         static bool LevelInRange(ConsolePlusEvent record) { return record.LevelIndex >= 0 && record.LevelIndex < levelVisible.Length; }
 
-        // A level index outside 0..4 is never listed (its arrival is warned about once).
+        // A level index outside 0..4 is never listed (each such arrival is warned about).
         public static bool FilterLog(ConsolePlusEvent record)
         {
             return LevelInRange(record) && levelVisible[record.LevelIndex];

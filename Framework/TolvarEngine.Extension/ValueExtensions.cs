@@ -69,23 +69,13 @@ namespace TolvarEngine.Extension
 
     public static class EnumExtension
     {
-        // TEnum must be an enumeration: checked once per type when first used (the language
-        // version here has no enum constraint).
-        static class EnumCheck<TEnum>
+        // The first A on the value's member of its enumeration (inherited ones not searched),
+        // or null; a value outside the enumeration's names has none.
+        public static A GetAttributeExt<A>(this Enum value) where A : Attribute
         {
-            static EnumCheck()
-            {
-                if (!typeof(TEnum).IsEnum)
-                    throw new ArgumentException(typeof(TEnum).FullName);
-            }
-
-            public static void Ensure() { }
-        }
-
-        public static TAttribute GetAttributeExt<TEnum, TAttribute>(this TEnum value) where TEnum : struct where TAttribute : Attribute
-        {
-            EnumCheck<TEnum>.Ensure();
-            return TolvarTools.EnumExtensions.GetAttribute<TAttribute>((Enum)(object)value);
+            if (value == null)
+                throw new ArgumentNullException("value");
+            return TolvarTools.EnumExtensions.GetAttribute<A>(value);
         }
     }
 }

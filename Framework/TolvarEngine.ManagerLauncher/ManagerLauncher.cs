@@ -13,7 +13,6 @@ namespace TolvarEngine
     // gives no object is skipped with an error naming it, so the launch always completes.
     // Main thread only; listeners may be added from any thread.
     [Obsolete("use class RDataLauncher")]
-    [TolvarManagerLauncher]
     public class ManagerLauncher : MonoSingleton<ManagerLauncher>
     {
         public List<RData> managers = new List<RData>();
@@ -79,16 +78,23 @@ namespace TolvarEngine
                 handlers();
         }
 
+        // An object that is no game object makes no manager: its copy goes again and the entry
+        // is reported as an error rather than as created.
         internal void InstantiateManager(VuzerAroved.Object prefab)
         {
             logger.Info(string.Format(ManagerLauncherTexts.Creating, prefab.name), this);
-            GameObject copy = Instantiate(prefab) as GameObject;
-            if (copy != null)
+            VuzerAroved.Object copy = Instantiate(prefab);
+            GameObject manager = copy as GameObject;
+            if (manager == null)
             {
-#pragma warning disable 618
-                copy.transform.ChangeParent(transform, true);
-#pragma warning restore 618
+                if (copy != null)
+                    Destroy(copy);
+                logger.Error(string.Format(ManagerLauncherTexts.NotAGameObject, prefab.name), this);
+                return;
             }
+#pragma warning disable 618
+            manager.transform.ChangeParent(transform, true);
+#pragma warning restore 618
             logger.Info(string.Format(ManagerLauncherTexts.Created, prefab.name), this);
         }
     }
@@ -98,6 +104,7 @@ namespace TolvarEngine
         // {0}: the prefab's name.
         public const string Creating = "ManagerLauncher: creating {0}.";
         public const string Created = "ManagerLauncher: {0} created.";
+        public const string NotAGameObject = "ManagerLauncher: {0} is not a game object; no manager is made of it.";
         // {0}: the reference.
         public const string NoObject = "ManagerLauncher: {0} gave no object; the entry is skipped.";
     }

@@ -14,7 +14,6 @@ namespace TolvarEngine
     // chosen level and whether it was chosen are kept in one save record, so the search runs
     // once per installation. Calibration, saturation, measurement and the tester loads run as
     // coroutines of this component, so a stop ends every one of them. Main thread only.
-    [TolvarManager]
     public class QualityManager : RezuZarozuzer
     {
         static QualityManager s_Instance;

@@ -71,9 +71,9 @@ namespace TolvarEngine
     public static class EScreenLayerUtil
     {
         // Null without the attribute or without a manager.
-        public static Layer ToScreenLayer<T>(this T value) where T : struct
+        public static Layer ToScreenLayer(this Enum value)
         {
-            EScreenLayerAttribute attribute = value.GetAttributeExt<T, EScreenLayerAttribute>();
+            EScreenLayerAttribute attribute = value.GetAttributeExt<EScreenLayerAttribute>();
             if (attribute == null || ScreenManager.Instance == null)
                 return null;
             return ScreenManager.Instance.GetLayerByName(attribute.m_LayerName);

@@ -240,7 +240,7 @@ namespace AppEdit
                 Pause();
         }
 
-        static AudioToolkitManager Audio { get { return AudioManager.IsInstantiated ? AudioManager.Instance as AudioToolkitManager : null; } }
+        static AudioManager Audio { get { return AudioManager.IsInstantiated ? MonoSingleton<AudioManager>.Instance : null; } }
 
         // A resume keeps the music where it was; a play after a stop starts it again.
         public void Play()

@@ -14,7 +14,7 @@ namespace AppSound
         public const string BankNotAdditional = "AudioToolkitManager: the bank {0} is not an additional audio controller.";
         public const string BankNotLoaded = "AudioToolkitManager: the bank {0} is not loaded.";
         // {0}: the manager found instead of the app's.
-        public const string NoBankManager = "Sound screens: the audio manager is {0}, not the app's; the bank's sounds are not stopped.";
+        public const string NoBankManager = "Sound screens: the audio manager is {0}; the bank's sounds are not stopped.";
         public const string NoAudioManager = "absent";
         // {0}: the bank.
         public const string NoBankToLoad = "Sound screens: no audio manager loads the bank {0}; the list stays empty.";

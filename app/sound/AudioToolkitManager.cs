@@ -83,38 +83,39 @@ namespace AppSound
                 audioObject._ApplyVolumeBoth();
         }
 
-        public float GetMasterVolume() { return AudioController.GetGlobalVolume(); }
-        public void SetMasterVolume(float volume) { AudioController.SetGlobalVolume(volume); }
+        public override float GetMasterVolume() { return AudioController.GetGlobalVolume(); }
+        public override void SetMasterVolume(float volume) { AudioController.SetGlobalVolume(volume); }
 
         // ---- playing ----
 
-        public AudioObject PlayMusic(string name, float volume, float delay, float startTime) { return AudioController.PlayMusic(name, volume, delay, startTime); }
-        public AudioObject PlayMusic(string name, Transform parent, float volume, float delay, float startTime) { return AudioController.PlayMusic(name, parent, volume, delay, startTime); }
-        public AudioObject PlayMusic(string name, Vector3 worldPosition, Transform parent, float volume, float delay, float startTime) { return AudioController.PlayMusic(name, worldPosition, parent, volume, delay, startTime); }
+        // The kit's AudioObject of each play, as an IAudioObject.
+        public override IAudioObject PlayMusic(string name, float volume, float delay, float startTime) { return AudioController.PlayMusic(name, volume, delay, startTime); }
+        public override IAudioObject PlayMusic(string name, Transform parent, float volume, float delay, float startTime) { return AudioController.PlayMusic(name, parent, volume, delay, startTime); }
+        public override IAudioObject PlayMusic(string name, Vector3 worldPosition, Transform parent, float volume, float delay, float startTime) { return AudioController.PlayMusic(name, worldPosition, parent, volume, delay, startTime); }
 
         public override IAudioObject PlaySound(string name, float volume, float delay, float startTime) { return AudioController.Play(name, volume, delay, startTime); }
-        public AudioObject PlaySound(string name, Transform parent, float volume, float delay, float startTime) { return AudioController.Play(name, parent, volume, delay, startTime); }
-        public AudioObject PlaySound(string name, Vector3 worldPosition, Transform parent, float volume, float delay, float startTime) { return AudioController.Play(name, worldPosition, parent, volume, delay, startTime); }
+        public override IAudioObject PlaySound(string name, Transform parent, float volume, float delay, float startTime) { return AudioController.Play(name, parent, volume, delay, startTime); }
+        public override IAudioObject PlaySound(string name, Vector3 worldPosition, Transform parent, float volume, float delay, float startTime) { return AudioController.Play(name, worldPosition, parent, volume, delay, startTime); }
 
-        public bool IsMusicPaused { get { return AudioController.IsMusicPaused(); } }
-        public void PauseMusic(float fadeOut) { AudioController.PauseMusic(fadeOut); }
-        public void UnPauseMusic(float fadeIn) { AudioController.UnpauseMusic(fadeIn); }
-        public void StopMusic(float fadeOut) { AudioController.StopMusic(fadeOut); }
-        public void PauseAll(float fadeOut) { AudioController.PauseAll(fadeOut); }
-        public void UnPauseAll(float fadeIn) { AudioController.UnpauseAll(fadeIn); }
-        public void StopAll() { AudioController.StopAll(); }
-        public void StopAll(float fadeOut) { AudioController.StopAll(fadeOut); }
+        public override bool IsMusicPaused { get { return AudioController.IsMusicPaused(); } }
+        public override void PauseMusic(float fadeOut) { AudioController.PauseMusic(fadeOut); }
+        public override void UnPauseMusic(float fadeIn) { AudioController.UnpauseMusic(fadeIn); }
+        public override void StopMusic(float fadeOut) { AudioController.StopMusic(fadeOut); }
+        public override void PauseAll(float fadeOut) { AudioController.PauseAll(fadeOut); }
+        public override void UnPauseAll(float fadeIn) { AudioController.UnpauseAll(fadeIn); }
+        public override void StopAll() { AudioController.StopAll(); }
+        public override void StopAll(float fadeOut) { AudioController.StopAll(fadeOut); }
 
         public override void StopSound(string name) { AudioController.Stop(name); }
-        public void StopSound(string name, float fadeOut) { AudioController.Stop(name, fadeOut); }
+        public override void StopSound(string name, float fadeOut) { AudioController.Stop(name, fadeOut); }
 
-        public void PauseSound(string name, float fadeOut)
+        public override void PauseSound(string name, float fadeOut)
         {
             foreach (AudioObject audioObject in AudioController.GetPlayingAudioObjects(name, false))
                 audioObject.Pause(fadeOut);
         }
 
-        public void UnPauseSound(string name, float fadeIn)
+        public override void UnPauseSound(string name, float fadeIn)
         {
             foreach (AudioObject audioObject in AudioController.GetPlayingAudioObjects(name, true))
                 if (audioObject.IsPaused(true))
@@ -136,7 +137,7 @@ namespace AppSound
                     audioObject.Unpause(fadeIn);
         }
 
-        public void StopSoundBank(RData bank) { StopSoundBank(bank, -1); }
+        public override void StopSoundBank(RData bank) { StopSoundBank(bank, -1); }
 
         public override void StopSoundBank(RData bank, float fadeOut)
         {
@@ -148,7 +149,7 @@ namespace AppSound
         // not loaded has none (a debug line names it).
         List<AudioObject> ObjectsOfBank(RData bank, bool includePaused)
         {
-            AudioController controller = GetSoundBank(bank);
+            AudioController controller = LoadedBank(bank);
             if (controller == null)
             {
                 ClassLog.Debug(string.Format(AppSoundTexts.BankNotLoaded, bank));

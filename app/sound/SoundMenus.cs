@@ -15,23 +15,19 @@ namespace AppSound
 
         public static void ChangeScreen(EScreen screen) { ScreenManager.Instance.ChangeScreen(screen.ToRData()); }
 
-        // The app's manager, or null with a warning naming what stood in its place: a screen
-        // then lists and leaves its bank as usual, without stopping what the bank plays.
-        static AudioToolkitManager Banks()
+        // The audio manager, or null with a warning: a screen then lists and leaves its bank as
+        // usual, without stopping what the bank plays.
+        static AudioManager Banks()
         {
             if (!AudioManager.IsInstantiated)
             {
                 AppSoundLog.Log.Warn(string.Format(AppSoundTexts.NoBankManager, AppSoundTexts.NoAudioManager));
                 return null;
             }
-            AudioToolkitManager toolkit = AudioManager.Instance as AudioToolkitManager;
-            if (toolkit == null)
-                AppSoundLog.Log.Warn(string.Format(AppSoundTexts.NoBankManager, AudioManager.Instance.GetType().Name));
-            return toolkit;
+            return MonoSingleton<AudioManager>.Instance;
         }
 
-        // A bank is loaded with its category, which the app's manager needs to take it; another
-        // manager gets the plain load.
+        // A bank is loaded with its category, under which the manager keeps it.
         public static void LoadBank(ESound bank, System.Action<RData> loaded) { LoadBank(ESoundBankMap.GetValue(bank), loaded); }
 
         public static void LoadBank(RDataAndSoundCategory entry, System.Action<RData> loaded)
@@ -41,30 +37,25 @@ namespace AppSound
                 AppSoundLog.Log.Warn(string.Format(AppSoundTexts.NoBankToLoad, entry.first));
                 return;
             }
-            AudioToolkitManager toolkit = AudioManager.Instance as AudioToolkitManager;
-            if (toolkit != null)
-                toolkit.LoadSoundBank(entry, done => FunctionUtil.SafeInvoke(loaded, done.first));
-            else
-                AudioManager.Instance.LoadSoundBank(entry.first, loaded);
+            MonoSingleton<AudioManager>.Instance.LoadSoundBank(entry, done => FunctionUtil.SafeInvoke(loaded, done.first));
         }
 
         public static void StopBank(ESound bank) { StopBank(ESoundBankMap.GetValue(bank).first); }
 
         public static void StopBank(RData bank)
         {
-            AudioToolkitManager toolkit = Banks();
-            if (toolkit != null)
-                toolkit.StopSoundBank(bank);
+            AudioManager manager = Banks();
+            if (manager != null)
+                manager.StopSoundBank(bank);
         }
 
         public static void ReleaseBank(ESound bank) { ReleaseBank(ESoundBankMap.GetValue(bank).first); }
 
-        // Another manager loaded the bank the plain way: it unloads it the same way.
         public static void ReleaseBank(RData bank)
         {
             StopBank(bank);
             if (AudioManager.IsInstantiated)
-                AudioManager.Instance.UnloadSoundBank(bank);
+                MonoSingleton<AudioManager>.Instance.UnloadSoundBank(bank);
         }
 
         // The frame's sound path when it is of that type, else null.

@@ -26,7 +26,7 @@ namespace AppUI
 
         static string PopupLayerName
         {
-            get { return EScreen.POPUP.GetAttributeExt<EScreen, EScreenLayerAttribute>().m_LayerName; }
+            get { return EScreen.POPUP.GetAttributeExt<EScreenLayerAttribute>().m_LayerName; }
         }
 
         protected override void Init()

@@ -2,6 +2,7 @@ using System;
 using System.Collections;
 using System.Collections.Generic;
 using System.Linq;
+using System.Reflection;
 using DerudTesting;
 using NUnit.Framework;
 using TolvarEngine;
@@ -31,6 +32,28 @@ namespace TolvarEngineAudioManagerTests
         public override void StopSoundBank(RData bank, float fade) { Calls.Add("stop " + bank.GUID + " " + fade); }
         public override IAudioObject PlaySound(string name, float volume, float delay, float startTime) { Calls.Add("play " + name); return null; }
         public override void StopSound(string name) { Calls.Add("stop sound " + name); }
+
+        // The rest of the playback set, recorded by name.
+        float master = 1f;
+        public override float GetMasterVolume() { return master; }
+        public override void SetMasterVolume(float volume) { master = volume; }
+        public override IAudioObject PlayMusic(string name, float volume, float delay, float startTime) { Calls.Add("music " + name); return null; }
+        public override IAudioObject PlayMusic(string name, Transform parent, float volume, float delay, float startTime) { Calls.Add("music " + name); return null; }
+        public override IAudioObject PlayMusic(string name, Vector3 worldPosition, Transform parent, float volume, float delay, float startTime) { Calls.Add("music " + name); return null; }
+        public override IAudioObject PlaySound(string name, Transform parent, float volume, float delay, float startTime) { Calls.Add("play " + name); return null; }
+        public override IAudioObject PlaySound(string name, Vector3 worldPosition, Transform parent, float volume, float delay, float startTime) { Calls.Add("play " + name); return null; }
+        public override bool IsMusicPaused { get { return false; } }
+        public override void PauseMusic(float fadeOut) { Calls.Add("pause music"); }
+        public override void UnPauseMusic(float fadeIn) { Calls.Add("unpause music"); }
+        public override void StopMusic(float fadeOut) { Calls.Add("stop music"); }
+        public override void PauseAll(float fadeOut) { Calls.Add("pause all"); }
+        public override void UnPauseAll(float fadeIn) { Calls.Add("unpause all"); }
+        public override void StopAll() { Calls.Add("stop all"); }
+        public override void StopAll(float fadeOut) { Calls.Add("stop all"); }
+        public override void StopSound(string name, float fadeOut) { Calls.Add("stop sound " + name); }
+        public override void PauseSound(string name, float fadeOut) { Calls.Add("pause sound " + name); }
+        public override void UnPauseSound(string name, float fadeIn) { Calls.Add("unpause sound " + name); }
+        public override void StopSoundBank(RData bank) { StopSoundBank(bank, -1f); }
     }
 
     public class BankLoader : RezuZarozuzer, IDataLoader
@@ -150,7 +173,7 @@ namespace TolvarEngineAudioManagerTests
             RData music = Bank("music again");
             manager.LoadSoundBank(Item(music, SoundCategory.Music), null);
             Frames(4);
-            TestBank first = manager.GetSoundBank(music);
+            Component first = manager.GetSoundBank(music);
             manager.UnloadSoundBank(music);
             Assert.AreEqual(new[] { "destroyed music again" }, manager.Calls.ToArray());
             manager.LoadSoundBank(Item(music, SoundCategory.Music), null);
@@ -170,7 +193,7 @@ namespace TolvarEngineAudioManagerTests
             RData music = Bank("quiet");
             manager.LoadSoundBank(Item(music, SoundCategory.Music), null);
             Frames(4);
-            Assert.AreEqual(0.25f, manager.GetSoundBank(music).volume);
+            Assert.AreEqual(0.25f, ((TestBank)manager.GetSoundBank(music)).volume);
             manager.StopCategory("Music");
             manager.PauseCategory("Music", 2f);
             Assert.AreEqual(new[] { "stop quiet -1", "pause quiet 2" }, manager.Calls.ToArray());
@@ -195,6 +218,60 @@ namespace TolvarEngineAudioManagerTests
             Assert.AreEqual(1, errors.Length);
             Assert.AreEqual(0, manager.GetCategoryVolume("Nope"));
             Assert.AreEqual(0, manager.Calls.Count);
+        }
+
+        // Callers hold the framework's manager, never the concrete one: every bank operation is
+        // reached through it.
+        [Test]
+        public void EveryBankOperationIsReachedThroughTheFrameworksManager()
+        {
+            AudioManager framework = MonoSingleton<AudioManager>.Instance;
+            RData music = Bank("through music"), effects = Bank("through effects");
+            SoundBankInfo info = new SoundBankInfo(music, "Music");
+            SoundBankInfo given = null;
+            framework.LoadSoundBank(info, i => given = i);
+            Frames(4);
+            Assert.AreSame(info, given);
+            Assert.IsTrue(framework.IsSoundBankLoaded(info));
+            Assert.IsTrue(framework.IsSoundBankLoaded(Item(music, SoundCategory.Music)));
+            Component bank = framework.GetSoundBank(music);
+            Assert.IsInstanceOf<TestBank>(bank);
+            Assert.AreSame(manager.transform, bank.transform.parent);
+            CollectionAssert.AreEqual(new[] { bank }, framework.GetSoundBanks("Music"));
+            Assert.IsNull(framework.GetSoundBanks("Nope"));
+            Assert.AreSame(music, framework.GetSoundBankRData(bank));
+            Assert.IsNull(framework.GetSoundBankRData(manager.transform), "not a bank component");
+            Assert.AreEqual("Music", framework.GetSoundBankCategory(music));
+
+            List<SoundBankInfo> infos = new List<SoundBankInfo> { new SoundBankInfo(effects, "Effects") };
+            List<SoundBankInfo> listed = null;
+            framework.LoadSoundBanks(infos, l => listed = l);
+            Frames(4);
+            Assert.AreSame(infos, listed);
+            List<RData> changed = null;
+            framework.ChangeSoundBanks(new List<RData> { effects }, l => changed = l);
+            Frames(4);
+            Assert.AreEqual(new[] { effects }, changed.ToArray());
+            Assert.IsFalse(framework.IsSoundBankLoaded(music), "a change unloads every bank first");
+            Assert.IsTrue(framework.IsSoundBankLoaded(effects));
+            framework.UnloadSoundBank(Item(effects, SoundCategory.Effects));
+            Assert.IsFalse(framework.IsSoundBankLoaded(effects));
+        }
+
+        static object ClassLogger() { return typeof(AbstractAudioManager<TestBank>).GetField("log", BindingFlags.NonPublic | BindingFlags.Static).GetValue(null); }
+
+        // The registered manager drops its class logger with its tables; a second manager,
+        // removed on waking, leaves the registered one's logger alone.
+        [Test]
+        public void DestroyingTheManagerDropsTheClassLoggerButASecondManagerDoesNot()
+        {
+            Assert.IsNotNull(ClassLogger());
+            Engine.AddScriptComponent(Make("second audio manager"), typeof(TestAudioManager));
+            Assert.AreSame(manager, AudioManager.Instance);
+            Assert.IsNotNull(ClassLogger());
+            Engine.DestroyImmediate(manager.gameObject.GetInstanceID());
+            Assert.IsNull(ClassLogger());
+            Assert.IsFalse(AudioManager.IsInstantiated);
         }
 
         [Test]

@@ -66,6 +66,10 @@ namespace TolvarEngine
 
         public static bool IsInstantiated { get { return IsLive(instance); } }
 
+        // Whether this component is the registered one (by reference, so also while it is being
+        // destroyed); a second component removed on waking is not.
+        protected bool IsRegisteredInstance { get { return ReferenceEquals(instance, this); } }
+
         static void LogMissing()
         {
             Debug.LogError(string.Format(TolvarCoreTexts.SingletonMissing, typeof(T).Name));

@@ -113,7 +113,7 @@ namespace TolvarEngine
             if (listener == null)
                 throw new ArgumentNullException("listener");
             if (LogAllMessages || LogAddListener)
-                Debug.Log(string.Format(TolvarCoreTexts.MessengerAddListener, key, listener.Target, listener.Method));
+                Debug.Log(string.Format(TolvarCoreTexts.MessengerAddListener, key, listener.Target, listener));
             Listeners listeners;
             if (!eventTable.TryGetValue(key, out listeners))
             {
@@ -135,7 +135,7 @@ namespace TolvarEngine
             if (!eventTable.TryGetValue(key, out listeners))
                 return;
             if (LogAllMessages)
-                Debug.Log(string.Format(TolvarCoreTexts.MessengerRemoveListener, key, listener.Target, listener.Method));
+                Debug.Log(string.Format(TolvarCoreTexts.MessengerRemoveListener, key, listener.Target, listener));
             Type existing = GetTypeOfAnyOneElement(listeners.Set);
             if (existing != null && existing != listener.GetType())
                 Debug.LogWarning(string.Format(TolvarCoreTexts.MessengerRemoveSignature, key, existing.Name, listener.GetType().Name));

@@ -3,8 +3,9 @@ using System.Collections.Generic;
 
 namespace TolvarEngine
 {
-    // A stack of reusable plain objects (scratch lists of the message bus and the coroutine
-    // owner). Take and Put do not allocate while items are parked. Not thread-safe.
+    // A stack of reusable plain objects (the coroutine owner's scratch lists; the message bus
+    // walks per-key snapshots instead). Take and Put do not allocate while items are parked.
+    // Not thread-safe.
     public class ObjectPool<T> where T : class, new()
     {
         readonly Func<T> factory;

@@ -79,8 +79,8 @@ namespace TolvarEngineCoreTests
             Assert.AreEqual(new[] { "n0", "n1", "n2" }, calls);
             Messenger.RemoveListener(key, nested);
 
-            // A throwing listener: the error reaches the broadcaster, the scratch list goes back
-            // to the pool, and the next broadcasts work (and allocate no new list).
+            // A throwing listener: the error reaches the broadcaster, and the next broadcasts
+            // work.
             Action<int> thrower = value => { throw new InvalidOperationException("listener"); };
             Messenger.AddListener(key, thrower);
             for (int i = 0; i < 10; i++)
@@ -115,6 +115,31 @@ namespace TolvarEngineCoreTests
             Messenger.SetDisplayLog(DisplayLog.AllMessages, false);
             Assert.IsFalse(Messenger.LogAllMessages);
             Assert.AreEqual(new[] { false, false, false }, Messenger.SetDisplayLog());
+        }
+
+        // The add and remove lines name the key, the listener's target and the listener.
+        [Test]
+        public void TheListenerLinesNameTheTargetAndTheListener()
+        {
+            Action listener = A;
+            Action<int> typed = OnInt;
+            Messenger.SetDisplayLog(DisplayLog.AllMessages);
+            string[] lines = DerudTesting.Engine.LoggedDuring(() =>
+            {
+                Messenger.AddListener(key, listener);
+                Messenger.RemoveListener(key, listener);
+                Messenger.AddListener(key, typed);
+                Messenger.RemoveListener(key, typed);
+            });
+            Messenger.SetDisplayLog();
+            Assert.AreEqual(new[]
+            {
+                string.Format(TolvarCoreTexts.MessengerAddListener, key, this, listener),
+                string.Format(TolvarCoreTexts.MessengerRemoveListener, key, this, listener),
+                string.Format(TolvarCoreTexts.MessengerAddListener, key, this, typed),
+                string.Format(TolvarCoreTexts.MessengerRemoveListener, key, this, typed),
+            }, lines);
+            StringAssert.Contains(typeof(Action<int>).ToString(), lines[2]);
         }
 
         [Test]

@@ -147,9 +147,13 @@ namespace TolvarEngineExtensionTests
         [Test]
         public void Reflection()
         {
-            Assert.AreEqual("old", Flagged.Old.GetAttributeExt<Flagged, NoteAttribute>().Message);
-            Assert.IsNull(Flagged.New.GetAttributeExt<Flagged, NoteAttribute>());
-            Assert.Throws<TypeInitializationException>(() => 5.GetAttributeExt<int, ObsoleteAttribute>());
+            // One type argument, the attribute's; the enumeration comes from the value.
+            Assert.AreEqual("old", Flagged.Old.GetAttributeExt<NoteAttribute>().Message);
+            Assert.IsNull(Flagged.New.GetAttributeExt<NoteAttribute>());
+            Assert.IsNull(((Flagged)7).GetAttributeExt<NoteAttribute>(), "a value without a name");
+            Enum boxed = Flagged.Old;
+            Assert.AreEqual("old", boxed.GetAttributeExt<NoteAttribute>().Message);
+            Assert.Throws<ArgumentNullException>(() => ((Enum)null).GetAttributeExt<NoteAttribute>());
             Hidden hidden = new Hidden();
             Assert.AreEqual(4, hidden.GetPrivateFieldExt<int>("secret"));
             hidden.SetPrivatePropertyExt("Secret", 6);

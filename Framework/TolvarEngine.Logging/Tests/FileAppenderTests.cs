@@ -145,6 +145,23 @@ namespace TolvarEngineLoggingTests
             appender.Close();
         }
 
+        // A log path longer than a file name may be still gets its inter-process lock.
+        [Test]
+        public void TheInterProcessLockTakesALogPathLongerThanAFileName()
+        {
+            string deep = Path.Combine(folder, new string('d', 200), new string('e', 100));
+            System.IO.Directory.CreateDirectory(deep);
+            string path = Path.Combine(deep, "inter-process.log");
+            CollectingErrorHandler handler = new CollectingErrorHandler();
+            FileAppender appender = new FileAppender { File = path, Layout = new PatternLayout("%message%newline"), LockingModel = new InterProcessLock() };
+            appender.ErrorHandler = handler;
+            appender.ActivateOptions();
+            Write(appender, "one", "two");
+            appender.Close();
+            Assert.AreEqual(0, handler.Codes.Count, string.Join("\n", handler.Messages));
+            Assert.AreEqual(new[] { "one", "two" }, Lines(path));
+        }
+
         [Test]
         public void TheLockingStreamNeedsAModelAndALock()
         {

@@ -14,7 +14,7 @@ namespace TolvarEngineManagerLauncherTests
     public class FrameLoader : RezuZarozuzer, IDataLoader
     {
         public static readonly Dictionary<string, int> Frames = new Dictionary<string, int>();
-        public static readonly Dictionary<string, GameObject> Prefabs = new Dictionary<string, GameObject>();
+        public static readonly Dictionary<string, VuzerAroved.Object> Prefabs = new Dictionary<string, VuzerAroved.Object>();
 
         public RezuZarozuzer GetInstance() { return this; }
 
@@ -22,7 +22,7 @@ namespace TolvarEngineManagerLauncherTests
         {
             for (int i = 0; i < Frames[rdata.GUID]; i++)
                 yield return null;
-            GameObject prefab;
+            VuzerAroved.Object prefab;
             if (Prefabs.TryGetValue(rdata.GUID, out prefab))
                 yield return prefab;
         }
@@ -31,7 +31,7 @@ namespace TolvarEngineManagerLauncherTests
 
         public VuzerAroved.Object GetResources(RData rdata)
         {
-            GameObject prefab;
+            VuzerAroved.Object prefab;
             return Prefabs.TryGetValue(rdata.GUID, out prefab) ? prefab : null;
         }
 
@@ -190,11 +190,51 @@ namespace TolvarEngineManagerLauncherTests
             Assert.IsTrue(errors.Any(e => e.Contains("gave no object")), string.Join("\n", errors));
         }
 
+        // An entry whose object is no game object makes no manager: it is reported as an
+        // error, never as created, and the launch goes on.
+        [Test]
+        public void AnEntryThatIsNoGameObjectIsReportedNotCreated()
+        {
+            Prefab("A", 1, Vector3.zero);
+            TextAsset text = Engine.CreateTextAsset("plain text", new byte[0]);
+            FrameLoader.Frames["text"] = 1;
+            FrameLoader.Prefabs["text"] = text;
+            ManagerLauncher launcher;
+            string[] lines;
+            Engine.BeginLogCapture();
+            try
+            {
+                launcher = Launcher("text", "A");
+                for (int i = 0; i < 10 && launches == 0; i++)
+                    Frame();
+            }
+            finally
+            {
+                Engine.EndLogCapture();
+                lines = Enumerable.Range(0, Engine.LogEntryCount()).Select(i => Engine.LogEntryType(i) + " " + Engine.LogEntryMessage(i)).ToArray();
+                Engine.DestroyImmediate(text.GetInstanceID());
+            }
+            string log = string.Join("\n", lines);
+            Assert.AreEqual(1, launches);
+            Assert.AreEqual(new[] { "A@" + WokeAt("A") }, ManagerProbe.Woke.ToArray());
+            Assert.AreEqual(1, launcher.transform.childCount);
+            Assert.IsTrue(lines.Any(l => l.StartsWith((int)LogType.Error + " ") && l.Contains(string.Format(ManagerLauncherTexts.NotAGameObject, "plain text"))), log);
+            Assert.IsFalse(lines.Any(l => l.Contains(string.Format(ManagerLauncherTexts.Created, "plain text"))), log);
+            Assert.IsTrue(lines.Any(l => l.Contains(string.Format(ManagerLauncherTexts.Created, "A"))), log);
+        }
+
         [Test]
         public void TheObsoleteNoteNamesTheReplacement()
         {
             ObsoleteAttribute note = (ObsoleteAttribute)Attribute.GetCustomAttribute(typeof(ManagerLauncher), typeof(ObsoleteAttribute));
             Assert.AreEqual("use class RDataLauncher", note.Message);
+        }
+
+        [Test]
+        public void TheLauncherCarriesNoMarker()
+        {
+            Assert.AreEqual(new object[0], typeof(ManagerLauncher).GetCustomAttributes(typeof(TolvarManagerLauncher), false));
+            Assert.AreEqual(new object[0], typeof(ManagerLauncher).GetCustomAttributes(typeof(TolvarManager), false));
         }
     }
 }

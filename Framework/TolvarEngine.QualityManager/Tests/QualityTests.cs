@@ -228,6 +228,13 @@ namespace TolvarEngineQualityManagerTests
             Assert.AreEqual(manager.qualityLevels[chosen].GetDerudQualitySettings(), VuzerAroved.QualitySettings.GetQualityLevel());
         }
 
+        // The quality manager is not among the marked managers.
+        [Test]
+        public void TheQualityManagerCarriesNoManagerMarker()
+        {
+            Assert.AreEqual(new object[0], typeof(QualityManager).GetCustomAttributes(typeof(TolvarManager), false));
+        }
+
         [Test]
         public void TheFirstStartTakesTheRichestLevelUncalibrated()
         {

@@ -160,8 +160,20 @@ namespace TolvarTools
         public static Assembly GetCallingAssembly()
         {
             var frame = new System.Diagnostics.StackFrame(2, false);
-            MethodBase method = frame.GetMethod();
-            return method != null ? method.DeclaringType.Assembly : Assembly.GetCallingAssembly();
+            return AssemblyOf(frame.GetMethod()) ?? Assembly.GetCallingAssembly();
+        }
+
+        // The assembly a method belongs to: its declaring type's, or, for a method without one (a
+        // global or dynamic method), its module's; null when neither is known.
+        internal static Assembly AssemblyOf(MethodBase method)
+        {
+            if (method == null)
+                return null;
+            Type declaring = method.DeclaringType;
+            if (declaring != null)
+                return declaring.Assembly;
+            Module module = method.Module;
+            return module != null ? module.Assembly : null;
         }
 
         public static Assembly GetEntryAssembly()

@@ -1,5 +1,6 @@
 using System;
 using System.IO;
+using Mono.Unix.Native;
 
 namespace TolvarTools
 {
@@ -22,7 +23,9 @@ namespace TolvarTools
         public static long GetLength(string path) { return new FileInfo(path).Length; }
 
         // Moves the file, replacing an existing destination in one step (a rename on Linux), so
-        // a move that fails leaves the destination as it was.
+        // a move that fails leaves the destination as it was. A rename cannot cross file
+        // systems: then the source is copied beside the destination, flushed and renamed over
+        // it, and deleted only after that; a failure before the rename leaves both as they were.
         public static void Move(string sourcePath, string destinationPath)
         {
             if (sourcePath == null)
@@ -33,10 +36,50 @@ namespace TolvarTools
             {
                 if (!System.IO.File.Exists(sourcePath))
                     throw new FileNotFoundException(sourcePath, sourcePath);
-                System.IO.File.Replace(sourcePath, destinationPath, null);
+                if (OnOneFileSystem(sourcePath, destinationPath))
+                    System.IO.File.Replace(sourcePath, destinationPath, null);
+                else
+                    CopyOver(sourcePath, destinationPath);
                 return;
             }
             System.IO.File.Move(sourcePath, destinationPath);
+        }
+
+        // Whether the source and the destination's folder lie on one file system; true when it
+        // cannot be told, and the rename decides.
+        static bool OnOneFileSystem(string sourcePath, string destinationPath)
+        {
+            Stat source, folder;
+            if (Syscall.stat(sourcePath, out source) != 0
+                || Syscall.stat(Path.GetDirectoryName(Path.GetFullPath(destinationPath)), out folder) != 0)
+                return true;
+            return source.st_dev == folder.st_dev;
+        }
+
+        // The copy keeps the source's permissions and modification time, as a rename would.
+        static void CopyOver(string sourcePath, string destinationPath)
+        {
+            string temp = destinationPath + "." + Guid.NewGuid().ToString("N") + SafeFile.TempSuffix;
+            try
+            {
+                using (FileStream source = System.IO.File.OpenRead(sourcePath))
+                using (FileStream copy = new FileStream(temp, FileMode.CreateNew, FileAccess.Write, FileShare.None))
+                {
+                    source.CopyTo(copy);
+                    copy.Flush(true);
+                }
+                Stat status;
+                if (Syscall.stat(sourcePath, out status) == 0)
+                    Syscall.chmod(temp, status.st_mode & FilePermissions.ALLPERMS);
+                System.IO.File.SetLastWriteTimeUtc(temp, System.IO.File.GetLastWriteTimeUtc(sourcePath));
+                System.IO.File.Replace(temp, destinationPath, null);
+            }
+            catch
+            {
+                SafeFile.TryDelete(temp);
+                throw;
+            }
+            System.IO.File.Delete(sourcePath);
         }
 
         public static void Delete(string path) { System.IO.File.Delete(path); }

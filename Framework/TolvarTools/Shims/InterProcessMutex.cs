@@ -1,6 +1,8 @@
 using System;
 using System.IO;
 using System.Runtime.InteropServices;
+using System.Security.Cryptography;
+using System.Text;
 using Mono.Unix.Native;
 
 namespace TolvarTools
@@ -26,7 +28,7 @@ namespace TolvarTools
         {
             if (string.IsNullOrEmpty(name))
                 throw new ArgumentException(TolvarToolsTexts.MutexNameMissing, "name");
-            path = Path.Combine(Path.GetTempPath(), name + TolvarToolsTexts.MutexFileSuffix);
+            path = Path.Combine(Path.GetTempPath(), LockFileName(name));
             descriptor = Syscall.open(path, OpenFlags.O_CREAT | OpenFlags.O_RDWR | OpenFlags.O_CLOEXEC,
                                       FilePermissions.S_IRUSR | FilePermissions.S_IWUSR | FilePermissions.S_IRGRP | FilePermissions.S_IWGRP | FilePermissions.S_IROTH | FilePermissions.S_IWOTH);
             if (descriptor < 0)
@@ -34,6 +36,38 @@ namespace TolvarTools
         }
 
         public string LockFilePath { get { return path; } }
+
+        // A file name holds at most 255 bytes. A longer mutex name (a log file's whole path,
+        // say) keeps a readable head and adds the digest of the whole name, so that each name
+        // still has a file of its own.
+        const int MaxFileNameBytes = 255;
+        const int HeadBytes = 128;
+
+        internal static string LockFileName(string name)
+        {
+            string plain = name + TolvarToolsTexts.MutexFileSuffix;
+            if (Encoding.UTF8.GetByteCount(plain) <= MaxFileNameBytes)
+                return plain;
+            StringBuilder head = new StringBuilder();
+            int bytes = 0;
+            for (int i = 0; i < name.Length; i++)
+            {
+                int length = char.IsHighSurrogate(name[i]) && i + 1 < name.Length ? 2 : 1;
+                int size = Encoding.UTF8.GetByteCount(name.ToCharArray(i, length));
+                if (bytes + size > HeadBytes)
+                    break;
+                head.Append(name, i, length);
+                bytes += size;
+                i += length - 1;
+            }
+            head.Replace('/', '_').Append('-');
+            using (SHA256 sha = SHA256.Create())
+            {
+                foreach (byte b in sha.ComputeHash(Encoding.UTF8.GetBytes(name)))
+                    head.Append(b.ToString("x2"));
+            }
+            return head.Append(TolvarToolsTexts.MutexFileSuffix).ToString();
+        }
 
         // Waits without time-out; an interrupted wait is retried.
         public void WaitOne()

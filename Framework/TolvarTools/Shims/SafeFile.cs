@@ -135,7 +135,7 @@ namespace TolvarTools
                 throw new IOException(string.Format(TolvarToolsTexts.RenameFailed, source, destination, Stdlib.GetLastError()));
         }
 
-        static void TryDelete(string path)
+        internal static void TryDelete(string path)
         {
             try
             {

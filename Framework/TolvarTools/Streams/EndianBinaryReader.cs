@@ -17,7 +17,9 @@ namespace TolvarTools
         bool disposed;
         readonly Decoder decoder;
         readonly byte[] buffer = new byte[16];
-        readonly char[] charBuffer = new char[1];
+        // The single-character read's output: one character, or a surrogate pair when the bytes
+        // complete one.
+        readonly char[] charBuffer = new char[2];
         readonly int minBytesPerChar;
         readonly EndianBitConverter bitConverter;
         readonly Encoding encoding;
@@ -111,18 +113,16 @@ namespace TolvarTools
                 pendingChar = -1;
                 return c;
             }
-            char[] chars = new char[2];
             while (true)
             {
                 int got = TryReadInternal(buffer, 0, minBytesPerChar);
                 if (got == 0)
                     return -1;
-                int produced = decoder.GetChars(buffer, 0, got, chars, 0, false);
+                int produced = decoder.GetChars(buffer, 0, got, charBuffer, 0, false);
                 if (produced > 0)
                 {
                     if (produced > 1)
-                        pendingChar = chars[1];
-                    charBuffer[0] = chars[0];
+                        pendingChar = charBuffer[1];
                     return charBuffer[0];
                 }
             }

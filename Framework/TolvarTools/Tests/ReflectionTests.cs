@@ -3,6 +3,8 @@ using System.Collections.Generic;
 using System.IO;
 using System.Linq;
 using System.Reflection;
+using System.Reflection.Emit;
+using System.Runtime.CompilerServices;
 using DerudTesting;
 using NUnit.Framework;
 using TolvarTools;
@@ -134,6 +136,25 @@ namespace TolvarToolsTests
             Assert.IsTrue(AssemblyDomain.TypeExists("TolvarTools.MD5Hash"));
             Assert.IsFalse(AssemblyDomain.TypeExists("No.Such.Type"));
             Assert.AreEqual(typeof(MD5Hash).Assembly.Location, typeof(MD5Hash).Assembly.GetLocationInfo());
+        }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static Assembly CallingAssemblyOfMyCaller() { return AssemblyDomain.GetCallingAssembly(); }
+
+        // A method without a declaring type (a dynamic one here) belongs to its module's
+        // assembly; the caller's caller of a plain call is found as such.
+        [Test]
+        public void TheCallingAssemblyOfMethodsWithAndWithoutADeclaringType()
+        {
+            Assembly tests = typeof(ReflectionTests).Assembly;
+            DynamicMethod bound = new DynamicMethod("bound", typeof(void), Type.EmptyTypes, typeof(ReflectionTests).Module);
+            DynamicMethod hosted = new DynamicMethod("hosted", typeof(void), Type.EmptyTypes);
+            Assert.IsNull(bound.DeclaringType);
+            Assert.AreSame(tests, AssemblyDomain.AssemblyOf(bound));
+            Assert.AreSame(hosted.Module.Assembly, AssemblyDomain.AssemblyOf(hosted));
+            Assert.AreSame(typeof(MD5Hash).Assembly, AssemblyDomain.AssemblyOf(typeof(MD5Hash).GetMethod("GetHash", new[] { typeof(byte[]) })));
+            Assert.IsNull(AssemblyDomain.AssemblyOf(null));
+            Assert.AreSame(tests, CallingAssemblyOfMyCaller());
         }
 
         // A name that names its assembly resolves as given, also when the lookup may throw; a

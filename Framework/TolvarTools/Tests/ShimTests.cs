@@ -51,6 +51,76 @@ namespace TolvarToolsTests
             }
         }
 
+        // A rename cannot cross file systems: a move from the memory file system onto a file of
+        // the temporary folder's still replaces it whole, and takes the source away. A move onto
+        // a folder where nothing can be written fails and keeps the source.
+        [Test]
+        public void AMoveAcrossFileSystemsReplacesTheDestinationOrLosesNothing()
+        {
+            if (!System.IO.Directory.Exists("/dev/shm"))
+                Assert.Ignore("no memory file system here");
+            string memory = Path.Combine("/dev/shm", "tolvartools-" + Guid.NewGuid().ToString("N"));
+            System.IO.Directory.CreateDirectory(memory);
+            try
+            {
+                using (TempFolder folder = new TempFolder())
+                {
+                    string source = Path.Combine(memory, "source"), destination = folder.File("destination");
+                    System.IO.File.WriteAllText(source, "new");
+                    System.IO.File.WriteAllText(destination, "old");
+                    DateTime written = new DateTime(2020, 1, 2, 3, 4, 5, DateTimeKind.Utc);
+                    System.IO.File.SetLastWriteTimeUtc(source, written);
+                    TolvarTools.File.Move(source, destination);
+                    Assert.AreEqual("new", System.IO.File.ReadAllText(destination));
+                    Assert.AreEqual(written, System.IO.File.GetLastWriteTimeUtc(destination));
+                    Assert.IsFalse(System.IO.File.Exists(source));
+                    Assert.AreEqual(new[] { destination }, System.IO.Directory.GetFiles(folder.Path), "no copy left beside it");
+
+                    System.IO.File.WriteAllText(source, "kept");
+                    Assert.Catch<Exception>(() => TolvarTools.File.Move(source, "/proc/version"));
+                    Assert.AreEqual("kept", System.IO.File.ReadAllText(source));
+                }
+            }
+            finally
+            {
+                System.IO.Directory.Delete(memory, true);
+            }
+        }
+
+        // A mutex named longer than a file name may be (a deep log path) still gets a lock file:
+        // a bounded one, the same for the same name and another for another name. A short name
+        // keeps its plain file.
+        [Test]
+        public void ALongMutexNameHasABoundedLockFileOfItsOwn()
+        {
+            string stem = "tolvartools-" + Guid.NewGuid().ToString("N") + new string('x', 300);
+            string[] names = { stem + "a", stem + "b", stem + "a", "tolvartools-" + Guid.NewGuid().ToString("N") };
+            string[] files = new string[names.Length];
+            try
+            {
+                for (int i = 0; i < names.Length; i++)
+                {
+                    using (InterProcessMutex mutex = new InterProcessMutex(names[i]))
+                    {
+                        mutex.WaitOne();
+                        mutex.ReleaseMutex();
+                        files[i] = mutex.LockFilePath;
+                    }
+                    Assert.IsTrue(System.IO.File.Exists(files[i]), names[i]);
+                    Assert.LessOrEqual(Encoding.UTF8.GetByteCount(Path.GetFileName(files[i])), 255);
+                }
+                Assert.AreNotEqual(files[0], files[1]);
+                Assert.AreEqual(files[0], files[2]);
+                Assert.AreEqual(Path.Combine(Path.GetTempPath(), names[3] + ".lock"), files[3]);
+            }
+            finally
+            {
+                foreach (string file in files)
+                    if (file != null && System.IO.File.Exists(file))
+                        System.IO.File.Delete(file);
+            }
+        }
+
         [Test]
         public void CurrentDirectoryIsTheEnginesDataPath()
         {

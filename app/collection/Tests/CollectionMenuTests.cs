@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.Collections;
 using System.IO;
+using AppAudioTestSupport;
 using AppCollection;
 using AppUI;
 using DerudTesting;
@@ -12,25 +13,11 @@ using VuzerAroved;
 namespace AppCollectionTests
 {
     // An audio manager that only notes the names it is asked to play.
-    public class NotingAudioManager : AudioManager
+    public class NotingAudioManager : StandInAudioManager
     {
         public readonly List<string> played = new List<string>();
 
-        protected override void Init() { }
-        public override bool IsSoundBankLoaded(RData bank) { return false; }
-        public override void LoadSoundBank(RData bank, Action<RData> callback) { }
-        public override void LoadSoundBanks(List<RData> banks, Action<List<RData>> callback) { }
-        public override void UnloadSoundBank(RData bank) { }
-        public override void UnloadSoundBanks(List<RData> banks) { }
-        public override void UnloadAllSoundBanks() { }
-        public override void SetCategoryVolume(string category, float volume) { }
-        public override float GetCategoryVolume(string category) { return 1f; }
-        public override void PauseCategory(string category, float fade) { }
-        public override void UnPauseCategory(string category, float fade) { }
-        public override void StopCategory(string category, float fade) { }
-        public override void StopCategory(string category) { }
         public override IAudioObject PlaySound(string name, float volume, float delay, float startTime) { played.Add(name); return null; }
-        public override void StopSound(string name) { }
     }
 
     // The started screen over the managers: its sounds and how it is left.

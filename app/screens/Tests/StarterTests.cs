@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using AppScreens;
 using AppSound;
 using AppUI;
+using AppAudioTestSupport;
 using DerudTesting;
 using NUnit.Framework;
 using TolvarEngine;
@@ -11,35 +12,22 @@ using VuzerAroved;
 namespace AppScreensTests
 {
     // An audio manager that keeps each bank load's callback for the test to answer.
-    public class HeldBankLoads : AudioManager
+    public class HeldBankLoads : StandInAudioManager
     {
         public readonly List<string> requested = new List<string>();
         public readonly List<Action> pending = new List<Action>();
         public readonly List<string> played = new List<string>();
 
-        protected override void Init() { }
-
-        public override void LoadSoundBank(RData bank, Action<RData> callback)
+        public override void LoadSoundBank<TCat>(RDataAndEnum<TCat> item, Action<RDataAndEnum<TCat>> callback)
         {
-            requested.Add(bank.GUID);
-            pending.Add(() => callback(bank));
+            requested.Add(item.first.GUID);
+            pending.Add(() => callback(item));
         }
 
         public void Answer(int index) { pending[index](); }
 
-        public override bool IsSoundBankLoaded(RData bank) { return false; }
         public override void LoadSoundBanks(List<RData> banks, Action<List<RData>> callback) { throw new NotSupportedException(); }
-        public override void UnloadSoundBank(RData bank) { }
-        public override void UnloadSoundBanks(List<RData> banks) { }
-        public override void UnloadAllSoundBanks() { }
-        public override void SetCategoryVolume(string category, float volume) { }
-        public override float GetCategoryVolume(string category) { return 1f; }
-        public override void PauseCategory(string category, float fade) { }
-        public override void UnPauseCategory(string category, float fade) { }
-        public override void StopCategory(string category, float fade) { }
-        public override void StopCategory(string category) { }
         public override IAudioObject PlaySound(string name, float volume, float delay, float startTime) { played.Add(name); return null; }
-        public override void StopSound(string name) { }
     }
 
     [TestFixture]

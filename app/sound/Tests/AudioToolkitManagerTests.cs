@@ -86,7 +86,7 @@ namespace AppSoundTests
             return bank;
         }
 
-        AudioObject Play(string name) { return manager.PlaySound(name, Vector3.zero, null, 1, 0, 0); }
+        AudioObject Play(string name) { return (AudioObject)manager.PlaySound(name, Vector3.zero, null, 1, 0, 0); }
 
         [Test]
         public void WithoutAMainBankInitMakesOneWithAPooledAudioObjectTemplate()
@@ -251,6 +251,50 @@ namespace AppSoundTests
             framework.StopSound("tap");
             Step(1);
             Assert.IsFalse(played.IsPlaying());
+        }
+
+        // A screen plays, pauses and stops music, sounds and whole banks, and sets the overall
+        // volume, through the framework's manager without knowing the kit.
+        [Test]
+        public void MusicSoundsBanksAndTheOverallVolumeGoThroughTheFrameworksManager()
+        {
+            AudioController franchise = Bank("franchise", "FranchiseMusic", "song", "roar");
+            RData reference = new RData("Banks", "franchise", typeof(GameObject));
+            reference.RDataGUID = "franchise";
+            manager.AddLoadedBank(reference, franchise);
+            AudioManager framework = MonoSingleton<AudioManager>.Instance;
+            Assert.AreSame(manager, framework);
+
+            IAudioObject song = framework.PlayMusic("song", Vector3.zero, null, 1, 0, 0);
+            Assert.IsNotNull(song);
+            Assert.IsTrue(song.IsPlaying());
+            framework.PauseMusic(0);
+            Assert.IsTrue(framework.IsMusicPaused);
+            Assert.IsTrue(song.IsPaused(true));
+            framework.UnPauseMusic(0);
+            Assert.IsFalse(framework.IsMusicPaused);
+            framework.StopMusic(0);
+            Step(1);
+            Assert.IsFalse(song.IsPlaying());
+
+            IAudioObject roar = framework.PlaySound("roar", Vector3.zero, null, 1, 0, 0);
+            framework.PauseSound("roar", 0);
+            Assert.IsTrue(roar.IsPaused(false));
+            framework.UnPauseSound("roar", 0);
+            Assert.IsTrue(roar.IsPlaying() && !roar.IsPaused(true));
+            framework.PauseAll(0);
+            Assert.IsTrue(roar.IsPaused(false));
+            framework.UnPauseAll(0);
+            Assert.IsFalse(roar.IsPaused(true));
+            framework.StopSoundBank(reference);
+            Step(1);
+            Assert.IsFalse(roar.IsPlaying(), "the bank's sounds stop with it");
+
+            Assert.AreSame(franchise, framework.GetSoundBank(reference));
+            Assert.AreSame(reference, framework.GetSoundBankRData(franchise));
+            framework.SetMasterVolume(0.5f);
+            Assert.AreEqual(0.5f, framework.GetMasterVolume());
+            framework.SetMasterVolume(1f);
         }
 
         static string[] Logged(LogType type, System.Action body)

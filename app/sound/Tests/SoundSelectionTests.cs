@@ -6,6 +6,7 @@ using AppMovie;
 using AppSound;
 using AppUI;
 using AudioKit;
+using AppAudioTestSupport;
 using DerudTesting;
 using NUnit.Framework;
 using TolvarEngine;
@@ -14,26 +15,15 @@ using Object = VuzerAroved.Object;
 
 namespace AppSoundTests
 {
-    // An audio manager of another kit: it loads and unloads banks the plain way and notes them.
-    public class OtherKitAudioManager : AudioManager
+    // An audio manager of another kit: it notes the bank requests the screens make of it.
+    public class OtherKitAudioManager : StandInAudioManager
     {
         public readonly List<string> calls = new List<string>();
 
-        protected override void Init() { }
-        public override bool IsSoundBankLoaded(RData bank) { return false; }
         public override void LoadSoundBank(RData bank, System.Action<RData> callback) { calls.Add("load " + bank.ResourcesName); callback(bank); }
-        public override void LoadSoundBanks(List<RData> banks, System.Action<List<RData>> callback) { }
+        public override void LoadSoundBank<TCat>(RDataAndEnum<TCat> item, System.Action<RDataAndEnum<TCat>> callback) { calls.Add("load " + item.first.ResourcesName + " as " + item.second); callback(item); }
         public override void UnloadSoundBank(RData bank) { calls.Add("unload " + bank.ResourcesName); }
-        public override void UnloadSoundBanks(List<RData> banks) { }
-        public override void UnloadAllSoundBanks() { }
-        public override void SetCategoryVolume(string category, float volume) { }
-        public override float GetCategoryVolume(string category) { return 1f; }
-        public override void PauseCategory(string category, float fade) { }
-        public override void UnPauseCategory(string category, float fade) { }
-        public override void StopCategory(string category, float fade) { }
-        public override void StopCategory(string category) { }
-        public override IAudioObject PlaySound(string name, float volume, float delay, float startTime) { return null; }
-        public override void StopSound(string name) { }
+        public override void StopSoundBank(RData bank) { calls.Add("stop " + bank.ResourcesName); }
     }
 
     [TestFixture]
@@ -224,16 +214,17 @@ namespace AppSoundTests
             return Enumerable.Range(0, Engine.LogEntryCount()).Where(i => Engine.LogEntryType(i) == (int)type).Select(Engine.LogEntryMessage).ToArray();
         }
 
-        // Without the app's audio manager, or with another kit's, the sound screens open, change
-        // tabs and close with a warning each time and no exception; another kit still gets the
-        // bank loaded and unloaded its own way.
+        // The sound screens reach whatever audio manager is registered through the framework's
+        // operations: another kit's gets the bank loaded with its category, stopped and
+        // unloaded. Without one they open, change tabs and close with a warning each time and no
+        // exception.
         [TestCase(false)]
         [TestCase(true)]
-        public void TheSoundScreensWithoutTheAppsAudioManagerWarnAndGoOn(bool otherKit)
+        public void TheSoundScreensReachAnyAudioManagerAndWarnWithoutOne(bool otherKit)
         {
             OtherKitAudioManager other = otherKit ? Add<OtherKitAudioManager>() : null;
             Assert.AreEqual(otherKit, AudioManager.IsInstantiated);
-            RDataAndSoundCategory entry = new RDataAndSoundCategory { first = new RData("Sound", "FranchiseSounds", typeof(GameObject)) };
+            RDataAndSoundCategory entry = new RDataAndSoundCategory { first = new RData("Sound", "FranchiseSounds", typeof(GameObject)), second = ESoundCategory.FranchiseSounds };
             int loaded = 0;
             string[] warnings = Logged(LogType.Warning, () =>
             {
@@ -241,13 +232,14 @@ namespace AppSoundTests
                 SoundMenus.StopBank(entry.first);
                 SoundMenus.ReleaseBank(entry.first);
             });
-            Assert.AreEqual(otherKit ? 2 : 3, warnings.Length, string.Join("|", warnings));
-            StringAssert.Contains(otherKit ? typeof(OtherKitAudioManager).Name : "absent", warnings.Last());
+            Assert.AreEqual(otherKit ? 0 : 3, warnings.Length, string.Join("|", warnings));
+            if (!otherKit)
+                StringAssert.Contains("absent", warnings.Last());
             Assert.AreEqual(otherKit ? 1 : 0, loaded, "the list is built only when a bank loaded");
             if (otherKit)
             {
                 string bank = entry.first.ResourcesName;
-                Assert.AreEqual(new[] { "load " + bank, "unload " + bank }, other.calls.ToArray());
+                Assert.AreEqual(new[] { "load " + bank + " as FranchiseSounds", "stop " + bank, "stop " + bank, "unload " + bank }, other.calls.ToArray());
             }
         }
     }

@@ -22,7 +22,7 @@ namespace AppUiTests
         public void EachScreenNamesItsLayerAndPrefab(EScreen screen, int number, string layer, string resources)
         {
             Assert.AreEqual(number, (int)screen);
-            Assert.AreEqual(layer, screen.GetAttributeExt<EScreen, EScreenLayerAttribute>().m_LayerName);
+            Assert.AreEqual(layer, screen.GetAttributeExt<EScreenLayerAttribute>().m_LayerName);
             RData data = screen.ToRData();
             Assert.AreEqual(resources, data.ResourcesName);
             Assert.AreEqual(typeof(GameObject), data.type);
@@ -33,7 +33,7 @@ namespace AppUiTests
         {
             EScreen[] all = (EScreen[])Enum.GetValues(typeof(EScreen));
             Assert.AreEqual(Enumerable.Range(0, 26).ToArray(), all.Select(s => (int)s).ToArray());
-            Assert.IsTrue(all.All(s => s.ToRData() != null && s.GetAttributeExt<EScreen, EScreenLayerAttribute>() != null));
+            Assert.IsTrue(all.All(s => s.ToRData() != null && s.GetAttributeExt<EScreenLayerAttribute>() != null));
         }
 
         [Test]

@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using AppMovie;
 using AppMovieTests;
+using AppAudioTestSupport;
 using DerudTesting;
 using NUnit.Framework;
 using TolvarEngine;
@@ -168,7 +169,7 @@ namespace AppCaptureTests
     }
 
     // The app's audio manager in tests: remembers the names of the sounds played.
-    public class RecordingAudio : AudioManager
+    public class RecordingAudio : StandInAudioManager
     {
         public readonly List<string> Played = new List<string>();
         GameObject holder;
@@ -183,25 +184,10 @@ namespace AppCaptureTests
 
         public void Stop() { Object.DestroyImmediate(holder); }
 
-        protected override void Init() { }
         public override IAudioObject PlaySound(string name, float volume, float delay, float startTime)
         {
             Played.Add(name);
             return null;
         }
-
-        public override bool IsSoundBankLoaded(RData bank) { return false; }
-        public override void LoadSoundBank(RData bank, Action<RData> callback) { }
-        public override void LoadSoundBanks(List<RData> banks, Action<List<RData>> callback) { }
-        public override void UnloadSoundBank(RData bank) { }
-        public override void UnloadSoundBanks(List<RData> banks) { }
-        public override void UnloadAllSoundBanks() { }
-        public override void SetCategoryVolume(string category, float volume) { }
-        public override float GetCategoryVolume(string category) { return 1f; }
-        public override void PauseCategory(string category, float fade) { }
-        public override void UnPauseCategory(string category, float fade) { }
-        public override void StopCategory(string category, float fade) { }
-        public override void StopCategory(string category) { }
-        public override void StopSound(string name) { }
     }
 }
