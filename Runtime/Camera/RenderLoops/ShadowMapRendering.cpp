@@ -627,8 +627,9 @@ void PutAdditionalShadowLight(const AABB& bounds, const ActiveLight& light, cons
 
 // The lights whose shadows the opaque objects receive, each with its receivers: the first
 // object's main light with shadows is the main shadow light (entry 0, null when there is none);
-// other main lights, and with local-light shadows built the shadowed additional lights of objects
-// whose forward sub-shader takes full forward shadows, are additional entries.
+// the other objects' main lights with shadows, and with local-light shadows built the shadowed
+// additional lights of objects whose forward sub-shader takes full forward shadows, are
+// additional entries.
 void CollectForwardShadowLights(RenderLoop& loop, CullResults& results, dynamic_array<ForwardShadowLight>& lights)
 {
     lights.clear();
@@ -660,7 +661,7 @@ void CollectForwardShadowLights(RenderLoop& loop, CullResults& results, dynamic_
                 lights[0].receivers.Encapsulate(node->worldAABB.GetMin());
                 lights[0].receivers.Encapsulate(node->worldAABB.GetMax());
             }
-            else if (additional)
+            else
                 PutAdditionalShadowLight(node->worldAABB, *main, loop.worldToCamera, shadowDistance, lights);
         }
         if (!additional || !TakesFullForwardShadows(object))

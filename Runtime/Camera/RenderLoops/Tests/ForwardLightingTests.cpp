@@ -136,6 +136,31 @@ protected:
         return renderer;
     }
 
+    // A renderer on a layer of its own, so that lights may leave it out.
+    class LayeredRenderer : public TestMeshRenderer
+    {
+    public:
+        LayeredRenderer(Mesh* mesh, Derud::Material* material, const Matrix4x4f& world, int layer)
+            : TestMeshRenderer(mesh, material, world), m_Layer(layer)
+        {
+        }
+        int GetLayer() const override { return m_Layer; }
+
+    private:
+        int m_Layer;
+    };
+    TestMeshRenderer& AddLayeredCube(int layer, const ColorRGBAf& color, const Vector3f& position, float scale)
+    {
+        Matrix4x4f world;
+        world.SetTRS(position, Normalize(Quaternionf(0.3f, 0.4f, 0.1f, 1.0f)), Vector3f(scale, scale, scale));
+        m_Renderers.push_back(std::make_unique<LayeredRenderer>(m_Cube, MakeMaterial("Legacy Shaders/Diffuse", color), world, layer));
+        TestMeshRenderer& renderer = *m_Renderers.back();
+        AABB bounds;
+        renderer.GetWorldAABB(bounds);
+        GetRendererScene().AddRenderer(&renderer, bounds, layer);
+        return renderer;
+    }
+
     // A light record placed and turned as a light's transform would place it.
     SharedLightData& NewRecord(int type, const Vector3f& position, const Vector3f& forward, const ColorRGBAf& color, float range,
                                float spotAngle = 30.0f, int renderMode = kLightRenderModeAuto)
@@ -174,6 +199,7 @@ protected:
         active.lightData = const_cast<SharedLightData*>(&light);
         active.lightType = light.m_Type;
         active.renderMode = light.m_RenderMode;
+        active.cullingMask = light.m_CullingMask;
         active.visibleOnScreen = true;
         active.screenRect = Rectf(0, 0, 1, 1);
         const ColorRGBAf& c = light.m_Color;
@@ -775,6 +801,26 @@ protected:
         return RenderWithLights(camera, {&sun}, true, &m_ShadowedLights);
     }
 
+    // Pixels darker in the shadowed frame by more than 24 levels, and the largest brightening.
+    struct Difference
+    {
+        int darkened = 0;
+        int brightest = 0;
+    };
+    static Difference Diff(const golden::Image& shadowed, const golden::Image& plain)
+    {
+        Difference d;
+        for (size_t i = 0; i + 3 < shadowed.rgba.size() && i + 3 < plain.rgba.size(); i += 4)
+        {
+            const int a = shadowed.rgba[i] + shadowed.rgba[i + 1] + shadowed.rgba[i + 2];
+            const int b = plain.rgba[i] + plain.rgba[i + 1] + plain.rgba[i + 2];
+            if (b - a > 3 * 24)
+                ++d.darkened;
+            d.brightest = std::max(d.brightest, (a - b) / 3);
+        }
+        return d;
+    }
+
     QualitySettings* m_Quality = nullptr;
     GraphicsSettings* m_Graphics = nullptr;
     int m_ShadowedLights = 0;
@@ -1123,6 +1169,49 @@ TEST_F(ForwardShadowTest, ASecondSunsMapIsDrawnOnlyWhenTheBuildKeepsAdditionalSh
     EXPECT_FALSE(same(firstSun, lastMap(true, true))) << "with them the second sun's map follows";
 }
 
+// Two suns, each lighting layers of its own: the cube drawn first (layer 0) takes the first sun
+// as its main light and makes it the frame's main shadowed light, the wall and its casters
+// (layer 8) take the second. The second sun's shadows still fall on its objects in a build
+// without local-light shadows: an object's main light is never one of its additional lights.
+TEST_F(ForwardShadowTest, EachObjectsMainSunCastsOnItWithoutLocalLightShadowsInTheBuild)
+{
+    constexpr int kWallLayer = 8;
+    auto frame = [&](int secondShadowType) {
+        BuildSettings* build = CreateObjectFromCode<BuildSettings>();
+        build->hasLocalLightShadows = false;
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, build);
+        m_Graphics->m_ShaderSettings.useScreenSpaceShadows = false;
+        Camera& camera = MakeForwardCamera();
+        AddLayeredCube(0, ColorRGBAf(1, 1, 0.3f, 1), Vector3f(-2.4f, 1.8f, 0), 0.6f);
+        AddLayeredCube(kWallLayer, ColorRGBAf(1, 1, 1, 1), Vector3f(0, 0, 6), 8.0f);
+        AddLayeredCube(kWallLayer, ColorRGBAf(1, 0.5f, 0.4f, 1), Vector3f(-1.3f, 0.3f, 0), 1.2f);
+        AddLayeredCube(kWallLayer, ColorRGBAf(0.4f, 1, 0.5f, 1), Vector3f(1.3f, -0.4f, -1), 1.0f);
+        SharedLightData& first = Shadowed(
+            NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0.3f, -0.5f, 1), ColorRGBAf(0.9f, 0.9f, 1, 1), 10), kShadowHard);
+        first.m_CullingMask = ~(1u << kWallLayer);
+        first.m_OwnerInstanceID = 1;
+        SharedLightData& second = Shadowed(
+            NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10),
+            secondShadowType);
+        second.m_CullingMask = 1u << kWallLayer;
+        second.m_OwnerInstanceID = 2;
+        const golden::Image image = RenderWithLights(camera, {&first, &second}, true, &m_ShadowedLights);
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, nullptr);
+        DestroySingleObject(build);
+        TearDown();
+        SetUp();
+        return image;
+    };
+    const golden::Image plain = frame(kShadowNone);
+    ASSERT_EQ(1, m_ShadowedLights);
+    const golden::Image shadowed = frame(kShadowHard);
+    ASSERT_EQ(2, m_ShadowedLights);
+    const Difference d = Diff(shadowed, plain);
+    std::printf("two suns: darkened %d brightest %d\n", d.darkened, d.brightest);
+    EXPECT_GT(d.darkened, 200) << "the second sun's casters shadow the wall";
+    EXPECT_LE(d.brightest, 2) << "a shadow never brightens a pixel";
+}
+
 TEST_F(ForwardShadowTest, PointLightShadowsFromTheCube)
 {
     Camera& camera = MakeForwardCamera();
@@ -1438,26 +1527,6 @@ protected:
         light->m_Intensity = scene == kSun ? 1.0f : 1.5f;
         light->Precalc();
         return RenderWithLights(camera, {light}, shadows, shadowed);
-    }
-
-    // Pixels darker in the shadowed frame by more than 24 levels, and the largest brightening.
-    struct Difference
-    {
-        int darkened = 0;
-        int brightest = 0;
-    };
-    static Difference Diff(const golden::Image& shadowed, const golden::Image& plain)
-    {
-        Difference d;
-        for (size_t i = 0; i + 3 < shadowed.rgba.size() && i + 3 < plain.rgba.size(); i += 4)
-        {
-            const int a = shadowed.rgba[i] + shadowed.rgba[i + 1] + shadowed.rgba[i + 2];
-            const int b = plain.rgba[i] + plain.rgba[i + 1] + plain.rgba[i + 2];
-            if (b - a > 3 * 24)
-                ++d.darkened;
-            d.brightest = std::max(d.brightest, (a - b) / 3);
-        }
-        return d;
     }
 
     GraphicsCaps m_SavedCaps;
