@@ -810,12 +810,18 @@ struct ForwardFrame
 };
 
 void PrepareForwardFrame(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, bool opaque, bool clearFrameBuffer,
-                         const ForwardPassRules& rules, ForwardFrame& frame)
+                         const ForwardPassRules& rules, bool shadows, ForwardFrame& frame)
 {
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
     dynamic_array<int> addLightCounts(kMemTempAlloc);
     FindObjectLights(context, objects, rules, frame.lightBlocks, frame.lightOffsets, addLightCounts);
+    // The maps of the lights these objects take shadows from, drawn before the objects (whatever
+    // path hands them over: the forward objects of a deferred camera receive them too). A map
+    // this camera render drew already is taken from its cache.
+    if (shadows && context.renderLoop != nullptr && context.cullResults != nullptr)
+        RenderForwardShadowMaps(*context.renderLoop, *context.cullResults, objects, frame.lightBlocks, frame.lightOffsets,
+                                *g_SharedPassContext);
     // The scene's ambient colours, and the colour space the spherical-harmonics ambient (always
     // linear) is turned back from in a gamma frame.
     if (const RenderSettings* settings = GetRenderSettingsPtr())
@@ -1059,8 +1065,10 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
                                bool disableDynamicBatching, bool clearFrameBuffer, int /*renderFlags*/)
 {
     const ForwardPassRules rules = GetForwardPassRules(context.cullResults != nullptr ? context.cullResults->renderPath : kRenderPathForward);
+    // The vertex-lit path draws no shadows.
+    const bool shadows = opaque && !rules.vertexLitPath;
     ForwardFrame frame;
-    PrepareForwardFrame(context, objects, opaque, clearFrameBuffer, rules, frame);
+    PrepareForwardFrame(context, objects, opaque, clearFrameBuffer, rules, shadows, frame);
     {
         ForwardPassDrawer drawer(context, objects, frame, disableDynamicBatching, rules.vertexLitPath);
         for (const RenderPassData& passData : frame.passes)
@@ -1070,12 +1078,4 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
     GetGfxDevice().SetViewMatrix(context.worldToCamera);
     ExecuteCameraCommandBuffers(*context.camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha,
                                 *g_SharedPassContext);
-}
-
-void FindForwardLightBlocks(const RenderLoopContext& context, dynamic_array<RenderObjectData>& objects,
-                            dynamic_array<unsigned char>& buffer, dynamic_array<size_t>& offsets)
-{
-    const ForwardPassRules rules = GetForwardPassRules(context.cullResults != nullptr ? context.cullResults->renderPath : kRenderPathForward);
-    dynamic_array<int> addLightCounts(kMemTempAlloc);
-    FindObjectLights(context, objects, rules, buffer, offsets, addLightCounts);
 }

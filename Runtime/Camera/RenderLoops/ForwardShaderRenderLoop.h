@@ -67,14 +67,10 @@ void SortRenderPasses(dynamic_array<RenderPassData>& passes, const RenderObjectD
 // unless the device removes hidden surfaces itself.
 bool UseDistanceBuckets(int opaqueSortMode);
 
-// Each object's forward lights block, as the loop chooses it (the block of object i at
-// offsets[i] of `buffer`).
-void FindForwardLightBlocks(const RenderLoopContext& context, dynamic_array<RenderObjectData>& objects,
-                            dynamic_array<unsigned char>& buffer, dynamic_array<size_t>& offsets);
-
 // Draws one object list with the shaders' forward passes (each object's chosen lights, the
-// scene's final ambient probe, no shadows), the camera renderables at their queues, consecutive draws with one
+// scene's final ambient probe), the camera renderables at their queues, consecutive draws with one
 // state through the batch renderer. clearFrameBuffer clears with the camera's flags first; the
-// pass list is sorted in a job while the clear runs. Main thread.
+// pass list is sorted in a job while the clear runs. The maps of an opaque list's shadowed lights
+// are drawn first, off the vertex-lit path (RenderForwardShadowMaps). Main thread.
 void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, bool opaque,
                                bool disableDynamicBatching, bool clearFrameBuffer, int renderFlags);

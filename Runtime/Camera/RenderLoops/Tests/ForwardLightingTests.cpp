@@ -1533,6 +1533,47 @@ protected:
 };
 }
 
+// Objects whose shader has no pass of the camera's deferred path are drawn by the forward loop
+// into what the path drew. Where the receivers sample the sun's map itself (no screen-space mask),
+// the deferred light pass keeps no map for them: the forward loop draws the sun's map for its
+// objects, which take the sun's shadows as on a forward camera.
+TEST_F(DeferredShadowTest, TheForwardObjectsOfBothPathsReceiveTheSunsShadows)
+{
+    const int prePassSlot = 3, deferredSlot = 4;
+    for (const int path : {(int)kRenderPathDeferred, (int)kRenderPathPrePass})
+    {
+        SCOPED_TRACE(path == kRenderPathDeferred ? "deferred shading" : "light pre-pass");
+        auto frame = [&](int shadowType) {
+            Level().shadowCascades = 1;
+            Level().shadowProjection = 1;
+            m_Graphics->m_ShaderSettings.useScreenSpaceShadows = false;
+            // The diffuse shader without a sub-shader for either path, for this frame.
+            DuvoraDod::IntShader& shader = *m_ByName["Legacy Shaders/Diffuse"]->GetShaderLabShader();
+            const int kept[2] = {shader.m_SubShaderForPath[prePassSlot], shader.m_SubShaderForPath[deferredSlot]};
+            shader.m_SubShaderForPath[prePassSlot] = shader.m_SubShaderForPath[deferredSlot] = -1;
+            Camera& camera = MakeForwardCamera();
+            camera.SetRenderingPath(path);
+            CastersBeforeAWall();
+            SharedLightData& sun = Shadowed(
+                NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10),
+                shadowType);
+            const golden::Image image = RenderWithLights(camera, {&sun}, true, &m_ShadowedLights);
+            shader.m_SubShaderForPath[prePassSlot] = kept[0];
+            shader.m_SubShaderForPath[deferredSlot] = kept[1];
+            TearDown();
+            SetUp();
+            return image;
+        };
+        const golden::Image plain = frame(kShadowNone);
+        const golden::Image shadowed = frame(kShadowHard);
+        EXPECT_EQ(1, m_ShadowedLights);
+        const Difference d = Diff(shadowed, plain);
+        EXPECT_GT(d.darkened, 200) << "the casters' shadows darken the wall";
+        EXPECT_LE(d.brightest, 2) << "a shadow never brightens a pixel";
+        EXPECT_EQ("", Compare(shadowed, "forward-shadow-sun-direct")) << "as the forward camera draws them";
+    }
+}
+
 TEST_F(DeferredShadowTest, EachLightTypeCastsThroughBothDeferredPaths)
 {
     struct Case
