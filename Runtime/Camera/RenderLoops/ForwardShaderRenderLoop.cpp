@@ -914,9 +914,9 @@ class ForwardPassDrawer
 {
 public:
     ForwardPassDrawer(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects, const ForwardFrame& frame,
-                      bool disableDynamicBatching, bool vertexLitPath)
+                      bool disableDynamicBatching, bool shadows)
         : m_Context(context), m_Objects(objects), m_Frame(frame), m_DisableDynamicBatching(disableDynamicBatching),
-          m_VertexLitPath(vertexLitPath),
+          m_Shadows(shadows),
           m_AmbientCache(m_Batch), m_LightmapCache(m_Batch), m_LightmapSettings(GetLightmapSettingsPtr()),
           m_DefaultReflection(GetDefaultReflectionSample()), m_ReflectionCache(m_Batch, m_DefaultReflection),
           m_Renderables(GetRenderManager().GetRenderables()), m_NextRenderable(m_Renderables.begin()),
@@ -944,12 +944,13 @@ public:
     }
 
 private:
-    // Shadows fall on an object whose renderer takes them and that lies within the shadow range
-    // (the vertex-lit path has none).
+    // Shadows fall on an object of a list that takes them (an opaque one, off the vertex-lit
+    // path) whose renderer takes them and that lies within the shadow range. A transparent object
+    // finds the opaque objects' maps in the camera's cache, yet receives none.
     bool Receives(const RenderObjectData& object) const
     {
         const VisibleNode& node = *object.visibleNode;
-        if (m_VertexLitPath || !node.renderer->GetReceiveShadows())
+        if (!m_Shadows || !node.renderer->GetReceiveShadows())
             return false;
         return m_Context.cullResults == nullptr || IsObjectWithinShadowRange(m_Context.cullResults->shadowCullData, node.worldAABB);
     }
@@ -1046,7 +1047,7 @@ private:
     const dynamic_array<RenderObjectData>& m_Objects;
     const ForwardFrame& m_Frame;
     const bool m_DisableDynamicBatching;
-    const bool m_VertexLitPath;
+    const bool m_Shadows;
     BatchRenderer m_Batch;
     SHConstantCache m_AmbientCache;
     LightmapSTCache m_LightmapCache;
@@ -1065,12 +1066,12 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
                                bool disableDynamicBatching, bool clearFrameBuffer, int /*renderFlags*/)
 {
     const ForwardPassRules rules = GetForwardPassRules(context.cullResults != nullptr ? context.cullResults->renderPath : kRenderPathForward);
-    // The vertex-lit path draws no shadows.
-    const bool shadows = opaque && !rules.vertexLitPath;
+    // Shadows fall on opaque lists only, never on the vertex-lit path.
+    const bool shadows = opaque && !rules.vertexLitPath && context.camera->CalculateCanDoShadows();
     ForwardFrame frame;
     PrepareForwardFrame(context, objects, opaque, clearFrameBuffer, rules, shadows, frame);
     {
-        ForwardPassDrawer drawer(context, objects, frame, disableDynamicBatching, rules.vertexLitPath);
+        ForwardPassDrawer drawer(context, objects, frame, disableDynamicBatching, shadows);
         for (const RenderPassData& passData : frame.passes)
             drawer.Draw(passData);
         drawer.Finish();

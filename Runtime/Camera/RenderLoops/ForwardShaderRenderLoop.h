@@ -70,7 +70,8 @@ bool UseDistanceBuckets(int opaqueSortMode);
 // Draws one object list with the shaders' forward passes (each object's chosen lights, the
 // scene's final ambient probe), the camera renderables at their queues, consecutive draws with one
 // state through the batch renderer. clearFrameBuffer clears with the camera's flags first; the
-// pass list is sorted in a job while the clear runs. The maps of an opaque list's shadowed lights
-// are drawn first, off the vertex-lit path (RenderForwardShadowMaps). Main thread.
+// pass list is sorted in a job while the clear runs. An opaque list off the vertex-lit path
+// receives the shadows of its lights, whose maps are drawn first (RenderForwardShadowMaps); a
+// transparent list receives none. Main thread.
 void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, bool opaque,
                                bool disableDynamicBatching, bool clearFrameBuffer, int renderFlags);

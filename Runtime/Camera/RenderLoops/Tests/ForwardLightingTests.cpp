@@ -1169,6 +1169,45 @@ TEST_F(ForwardShadowTest, ASecondSunsMapIsDrawnOnlyWhenTheBuildKeepsAdditionalSh
     EXPECT_FALSE(same(firstSun, lastMap(true, true))) << "with them the second sun's map follows";
 }
 
+// The sun's shadows fall on the wall behind the casters while it is drawn among the opaque
+// objects; drawn in a transparent queue it receives none, though the opaque objects' maps are in
+// the camera's cache when it is drawn.
+TEST_F(ForwardShadowTest, ShadowsFallOnOpaqueObjectsAlone)
+{
+    struct Case
+    {
+        const char* what;
+        int wallQueue;
+        bool darkened;
+    };
+    const Case cases[] = {{"an opaque wall", 2000, true}, {"a transparent wall", 3000, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto frame = [&](int shadowType) {
+            Camera& camera = MakeForwardCamera();
+            CastersBeforeAWall();
+            m_Renderers.front()->GetMaterial(0)->SetCustomRenderQueue(c.wallQueue);
+            SharedLightData& sun = Shadowed(
+                NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10),
+                shadowType);
+            const golden::Image image = RenderWithLights(camera, {&sun}, true, &m_ShadowedLights);
+            TearDown();
+            SetUp();
+            return image;
+        };
+        const golden::Image plain = frame(kShadowNone);
+        const golden::Image shadowed = frame(kShadowHard);
+        EXPECT_EQ(1, m_ShadowedLights);
+        const Difference d = Diff(shadowed, plain);
+        if (c.darkened)
+            EXPECT_GT(d.darkened, 200) << "the casters' shadows darken the wall";
+        else
+            EXPECT_EQ(0, d.darkened) << "a shadow fell on the wall";
+        EXPECT_LE(d.brightest, 2) << "a shadow never brightens a pixel";
+    }
+}
+
 // Two suns, each lighting layers of its own: the cube drawn first (layer 0) takes the first sun
 // as its main light and makes it the frame's main shadowed light, the wall and its casters
 // (layer 8) take the second. The second sun's shadows still fall on its objects in a build
