@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -810,7 +811,7 @@ struct ForwardFrame
 };
 
 void PrepareForwardFrame(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, bool opaque, bool clearFrameBuffer,
-                         const ForwardPassRules& rules, bool shadows, ForwardFrame& frame)
+                         int renderFlags, const ForwardPassRules& rules, bool shadows, ForwardFrame& frame)
 {
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
@@ -843,6 +844,11 @@ void PrepareForwardFrame(RenderLoopContext& context, dynamic_array<RenderObjectD
         camera.ClearNoSkybox(false);
     else
         device.IgnoreNextUnresolveOnCurrentRenderTarget();
+    // The lens's invisible area is masked in depth before the opaque objects, unless the caller
+    // draws into a target whose mask is drawn already.
+    if (opaque && (renderFlags & kRenderFlagDontCopyTarget) == 0)
+        if (IVRDevice* vr = GetIVRDevice())
+            vr->RenderOcclusionMesh();
     ExecuteCameraCommandBuffers(camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha,
                                 *g_SharedPassContext);
     CompleteFenceInternal(sortFence);
@@ -1063,13 +1069,13 @@ private:
 }
 
 void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, bool opaque,
-                               bool disableDynamicBatching, bool clearFrameBuffer, int /*renderFlags*/)
+                               bool disableDynamicBatching, bool clearFrameBuffer, int renderFlags)
 {
     const ForwardPassRules rules = GetForwardPassRules(context.cullResults != nullptr ? context.cullResults->renderPath : kRenderPathForward);
     // Shadows fall on opaque lists only, never on the vertex-lit path.
     const bool shadows = opaque && !rules.vertexLitPath && context.camera->CalculateCanDoShadows();
     ForwardFrame frame;
-    PrepareForwardFrame(context, objects, opaque, clearFrameBuffer, rules, shadows, frame);
+    PrepareForwardFrame(context, objects, opaque, clearFrameBuffer, renderFlags, rules, shadows, frame);
     {
         ForwardPassDrawer drawer(context, objects, frame, disableDynamicBatching, shadows);
         for (const RenderPassData& passData : frame.passes)

@@ -72,6 +72,8 @@ bool UseDistanceBuckets(int opaqueSortMode);
 // state through the batch renderer. clearFrameBuffer clears with the camera's flags first; the
 // pass list is sorted in a job while the clear runs. An opaque list off the vertex-lit path
 // receives the shadows of its lights, whose maps are drawn first (RenderForwardShadowMaps); a
-// transparent list receives none. Main thread.
+// transparent list receives none. Before an opaque list the VR device masks the lens, unless
+// renderFlags hold kRenderFlagDontCopyTarget (the list is drawn into an image masked already).
+// Main thread.
 void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, bool opaque,
                                bool disableDynamicBatching, bool clearFrameBuffer, int renderFlags);

@@ -1008,6 +1008,42 @@ TEST_F(DeferredLoopTest, TheLensMaskIsDrawnIntoTheGBufferBeforeItsObjects)
     EXPECT_EQ((std::vector<int>{1, 4}), vr.activeTargets);
 }
 
+// The forward loop masks the lens before the opaque objects of a forward camera. The forward
+// objects a deferred camera hands back are drawn into its image, masked with the G-buffer, and
+// the transparent objects draw after the opaque ones: neither masks it again.
+TEST_F(DeferredLoopTest, TheForwardOpaquePassMasksTheLensOnceBeforeItsObjects)
+{
+    struct Case
+    {
+        const char* what;
+        int path;
+        std::vector<int> activeTargets;
+    };
+    const Case cases[] = {
+        {"a forward camera", kRenderPathForward, {1}},
+        {"a deferred shading camera (its depth texture, then the G-buffer)", kRenderPathDeferred, {1, 4}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OcclusionMeshDevice vr;
+        SetIVRDevice(&vr);
+        Camera& camera = MakeDeferredCamera(c.path, false);
+        AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 0, 1), Vector3f(0, 0, 0));
+        AddCube("Unlit/Color", ColorRGBAf(0.2f, 0.4f, 1, 1), Vector3f(2.6f, 1.6f, 0));
+        Derud::Material* transparent = MakeMaterial("Unlit/Color", ColorRGBAf(1, 1, 0, 1));
+        transparent->SetCustomRenderQueue(3000);
+        AddCube(transparent, Vector3f(-2.6f, -1.6f, 0));
+        const SharedLightData& sun = DirectionalLight(Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1));
+        RenderWithLights(camera, {Active(sun)});
+        SetIVRDevice(nullptr);
+        ASSERT_EQ(c.path, m_LastPath);
+        EXPECT_EQ(c.activeTargets, vr.activeTargets);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(DeferredLoopTest, ReflectionsWithoutProbesAddOnlyTheDefaultReflection)
 {
     Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
