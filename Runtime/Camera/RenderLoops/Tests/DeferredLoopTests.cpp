@@ -1044,6 +1044,75 @@ TEST_F(DeferredLoopTest, TheForwardOpaquePassMasksTheLensOnceBeforeItsObjects)
     }
 }
 
+namespace
+{
+// The depth the light passes are given as the before-lighting event finds it, with the camera
+// target's own two textures and the copy the depth was resolved into (when there is one).
+struct DepthSourceProbe
+{
+    TextureID published, targetColor, targetDepth, resolved;
+} gDepthSource;
+void ReadDepthSource(int)
+{
+    const ShaderPropertySheet& properties = g_SharedPassContext->properties;
+    const int offset = properties.FindPropertyOffset(Name("_CameraDepthTexture"), ShaderPropertySheet::kTexture);
+    gDepthSource.published = offset < 0 ? TextureID() : properties.GetTexture(offset).texEnv.textureID;
+    Camera& camera = *GetRenderManager().GetCurrentCameraPtr();
+    gDepthSource.targetColor = camera.GetCurrentTargetTexture()->GetTextureID();
+    gDepthSource.targetDepth = camera.GetCurrentTargetTexture()->GetSecondaryTextureID();
+    RenderTexture* resolved = camera.GetBuiltinRenderTexture(5);
+    gDepthSource.resolved = resolved != nullptr ? resolved->GetTextureID() : TextureID();
+}
+}
+
+// The lights of both paths read the scene's depth from the copy the device resolved it into, or,
+// where there is none (here the pool has no depth textures to give), from the camera target's own
+// depth texture: never from its colour.
+TEST_F(DeferredLoopTest, TheLightsReadTheTargetsOwnDepthWhereItIsNotResolved)
+{
+    struct Case
+    {
+        const char* what;
+        int path;
+        bool resolved;
+    };
+    const Case cases[] = {
+        {"deferred shading, resolved", kRenderPathDeferred, true},
+        {"deferred shading, not resolved", kRenderPathDeferred, false},
+        {"light pre-pass, resolved", kRenderPathPrePass, true},
+        {"light pre-pass, not resolved", kRenderPathPrePass, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Camera& camera = MakeDeferredCamera(c.path, false);
+        RenderTexture* target = CreateObjectFromCode<RenderTexture>();
+        target->SetWidth(gles_scene_test::kSize);
+        target->SetHeight(gles_scene_test::kSize);
+        target->SetDepthFormat(kDepthFormat24);
+        camera.SetTargetTexture(target);
+        AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 0, 1), Vector3f(0, 0, 0));
+        const SharedLightData& point = PointLight(Vector3f(0.5f, 0.5f, -1.5f), 4.0f, ColorRGBAf(1, 1, 1, 1));
+        GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth] = c.resolved;
+        gDepthSource = DepthSourceProbe();
+        gProbeEvent = kCameraEventBeforeLighting;
+        gProbe = &ReadDepthSource;
+        {
+            ScopedLogCapture log;  // the pool's refusals
+            RenderWithLights(camera, {Active(point)});
+        }
+        RenderTexture::SetActive(nullptr);
+        camera.SetTargetTexture(nullptr);
+        ASSERT_EQ(c.path, m_LastPath);
+        ASSERT_TRUE(gDepthSource.targetDepth.IsValid()) << "the lighting ran";
+        EXPECT_EQ(c.resolved, gDepthSource.resolved.IsValid());
+        EXPECT_EQ(c.resolved ? gDepthSource.resolved : gDepthSource.targetDepth, gDepthSource.published);
+        EXPECT_NE(gDepthSource.targetColor, gDepthSource.published);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(DeferredLoopTest, ReflectionsWithoutProbesAddOnlyTheDefaultReflection)
 {
     Camera& camera = MakeDeferredCamera(kRenderPathDeferred, false);
