@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -94,6 +95,9 @@ RenderTexture* RenderBasePass(PrePassFrame& frame, dynamic_array<RenderObjectDat
     device.Clear(clearNothing ? kGfxClearColor : kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
 
     device.SetViewMatrix(context.worldToCamera);
+    // The lens's invisible area is masked in depth before any object is drawn there.
+    if (IVRDevice* vr = GetIVRDevice())
+        vr->RenderOcclusionMesh();
     ExecuteCameraCommandBuffers(camera, kCameraEventBeforeGBuffer, *g_SharedPassContext);
 
     BatchRenderer batch;

@@ -1008,10 +1008,11 @@ TEST_F(DeferredLoopTest, TheLensMaskIsDrawnIntoTheGBufferBeforeItsObjects)
     EXPECT_EQ((std::vector<int>{1, 4}), vr.activeTargets);
 }
 
-// The forward loop masks the lens before the opaque objects of a forward camera. The forward
-// objects a deferred camera hands back are drawn into its image, masked with the G-buffer, and
-// the transparent objects draw after the opaque ones: neither masks it again.
-TEST_F(DeferredLoopTest, TheForwardOpaquePassMasksTheLensOnceBeforeItsObjects)
+// Each path masks the lens once before its opaque objects: the forward loop for a forward
+// camera, the G-buffer or the pre-pass base pass for a deferred one. The forward objects a
+// deferred camera hands back are drawn into its image, masked already, and the transparent
+// objects draw after the opaque ones: neither masks it again.
+TEST_F(DeferredLoopTest, EachPathMasksTheLensOnceBeforeItsOpaqueObjects)
 {
     struct Case
     {
@@ -1022,6 +1023,7 @@ TEST_F(DeferredLoopTest, TheForwardOpaquePassMasksTheLensOnceBeforeItsObjects)
     const Case cases[] = {
         {"a forward camera", kRenderPathForward, {1}},
         {"a deferred shading camera (its depth texture, then the G-buffer)", kRenderPathDeferred, {1, 4}},
+        {"a light pre-pass camera (its depth texture, then the normals buffer)", kRenderPathPrePass, {1, 1}},
     };
     for (const Case& c : cases)
     {
