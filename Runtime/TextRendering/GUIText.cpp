@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/SerializeTraitsColor.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
@@ -256,9 +257,11 @@ void GUIText::RenderGUIElement(const RectT<float>& cameraRect)
     }
     device.SetViewMatrix(view);
     device.SetWorldMatrix(Matrix4x4f::identity);
+    // The passes counted are those of the material's active sub-shader: they are set from it.
+    const int subShader = material->GetShader() != nullptr ? material->GetShader()->GetActiveSubShaderIndex() : 0;
     for (int pass = 0; pass < material->GetPassCount(); ++pass)
     {
-        if (const ChannelAssigns* channels = material->SetPassSlow(pass, *g_SharedPassContext, 0))
+        if (const ChannelAssigns* channels = material->SetPassSlow(pass, *g_SharedPassContext, subShader))
             DrawUtil::DrawTextMeshRaw(*channels, *mesh, kTextMeshChannels);
     }
 }

@@ -278,6 +278,20 @@ TEST_F(GUITextDrawTest, OnlyTheFirstSubMeshIsDrawn)
         EXPECT_EQ((std::vector<std::pair<int, int>>{{1, c.indices}, {2, c.indices}}), Draws(text)) << c.text;
     }
 }
+
+// A material whose first sub-shader lies above the shader's level of detail: the second is the
+// active one, and each of its passes draws the text.
+TEST_F(GUITextDrawTest, ThePassesOfTheActiveSubShaderDraw)
+{
+    Font* font = MakeDynamicFont();
+    Derud::Material* material =
+        MaterialOf("SubShader { LOD 300 " + Pass(9) + "} SubShader { LOD 100 " + Pass(5) + Pass(6) + "} ", 200);
+    ASSERT_EQ(1, material->GetShader()->GetActiveSubShaderIndex());
+    ASSERT_EQ(2, material->GetPassCount());
+    GUIText& text = MakeText("AB", Vector3f(0.5f, 0.5f, 0), font);
+    text.SetMaterial(material);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{5, 12}, {6, 12}}), Draws(text));
+}
 }
 
 #include <cstring>
