@@ -144,20 +144,8 @@ TEST(DeferredReflections, ProbesByImportanceThenLargerFirst)
 namespace
 {
 using gles_scene_test::Name;
+using scene_test::LayeredRenderer;
 using scene_test::TestMeshRenderer;
-
-class LayeredRenderer : public TestMeshRenderer
-{
-public:
-    LayeredRenderer(Mesh* mesh, Derud::Material* material, const Matrix4x4f& world, int layer)
-        : TestMeshRenderer(mesh, material, world), m_Layer(layer)
-    {
-    }
-    int GetLayer() const override { return m_Layer; }
-
-private:
-    int m_Layer;
-};
 
 // The camera's events as they run (the test stands in for the command buffers), and one probe
 // called at its event.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,6 +52,7 @@
 
 namespace
 {
+using scene_test::LayeredRenderer;
 using scene_test::TestMeshRenderer;
 
 bool Yes()
@@ -136,19 +138,7 @@ protected:
         return renderer;
     }
 
-    // A renderer on a layer of its own, so that lights may leave it out.
-    class LayeredRenderer : public TestMeshRenderer
-    {
-    public:
-        LayeredRenderer(Mesh* mesh, Derud::Material* material, const Matrix4x4f& world, int layer)
-            : TestMeshRenderer(mesh, material, world), m_Layer(layer)
-        {
-        }
-        int GetLayer() const override { return m_Layer; }
-
-    private:
-        int m_Layer;
-    };
+    // A cube on a layer of its own, so that lights may leave it out.
     TestMeshRenderer& AddLayeredCube(int layer, const ColorRGBAf& color, const Vector3f& position, float scale)
     {
         Matrix4x4f world;
@@ -821,6 +811,37 @@ protected:
         return d;
     }
 
+    // The sun of the shadow scenes, behind the camera and above.
+    SharedLightData& ShadowedSun(int shadowType)
+    {
+        return Shadowed(
+            NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10),
+            shadowType);
+    }
+
+    // A scene drawn twice, its light casting no shadows and then hard ones (the scene gives the
+    // light the shadow type it is handed), the fixture set up anew after each frame: the shadowed
+    // frame and what its shadows change.
+    struct ShadowedFrame
+    {
+        golden::Image image;
+        Difference difference;
+    };
+    ShadowedFrame DrawWithAndWithoutShadows(const std::function<golden::Image(int shadowType)>& scene)
+    {
+        auto frame = [&](int shadowType) {
+            golden::Image image = scene(shadowType);
+            TearDown();
+            SetUp();
+            return image;
+        };
+        const golden::Image plain = frame(kShadowNone);
+        ShadowedFrame shadowed;
+        shadowed.image = frame(kShadowHard);
+        shadowed.difference = Diff(shadowed.image, plain);
+        return shadowed;
+    }
+
     QualitySettings* m_Quality = nullptr;
     GraphicsSettings* m_Graphics = nullptr;
     int m_ShadowedLights = 0;
@@ -1184,22 +1205,14 @@ TEST_F(ForwardShadowTest, ShadowsFallOnOpaqueObjectsAlone)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        auto frame = [&](int shadowType) {
+        const Difference d = DrawWithAndWithoutShadows([&](int shadowType) {
             Camera& camera = MakeForwardCamera();
             CastersBeforeAWall();
             m_Renderers.front()->GetMaterial(0)->SetCustomRenderQueue(c.wallQueue);
-            SharedLightData& sun = Shadowed(
-                NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10),
-                shadowType);
-            const golden::Image image = RenderWithLights(camera, {&sun}, true, &m_ShadowedLights);
-            TearDown();
-            SetUp();
-            return image;
-        };
-        const golden::Image plain = frame(kShadowNone);
-        const golden::Image shadowed = frame(kShadowHard);
+            SharedLightData& sun = ShadowedSun(shadowType);
+            return RenderWithLights(camera, {&sun}, true, &m_ShadowedLights);
+        }).difference;
         EXPECT_EQ(1, m_ShadowedLights);
-        const Difference d = Diff(shadowed, plain);
         if (c.darkened)
             EXPECT_GT(d.darkened, 200) << "the casters' shadows darken the wall";
         else
@@ -1215,7 +1228,8 @@ TEST_F(ForwardShadowTest, ShadowsFallOnOpaqueObjectsAlone)
 TEST_F(ForwardShadowTest, EachObjectsMainSunCastsOnItWithoutLocalLightShadowsInTheBuild)
 {
     constexpr int kWallLayer = 8;
-    auto frame = [&](int secondShadowType) {
+    std::vector<int> shadowedLights;
+    const Difference d = DrawWithAndWithoutShadows([&](int secondShadowType) {
         BuildSettings* build = CreateObjectFromCode<BuildSettings>();
         build->hasLocalLightShadows = false;
         SetManagerPtrInContext(ManagerContext::kBuildSettings, build);
@@ -1229,24 +1243,16 @@ TEST_F(ForwardShadowTest, EachObjectsMainSunCastsOnItWithoutLocalLightShadowsInT
             NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0.3f, -0.5f, 1), ColorRGBAf(0.9f, 0.9f, 1, 1), 10), kShadowHard);
         first.m_CullingMask = ~(1u << kWallLayer);
         first.m_OwnerInstanceID = 1;
-        SharedLightData& second = Shadowed(
-            NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10),
-            secondShadowType);
+        SharedLightData& second = ShadowedSun(secondShadowType);
         second.m_CullingMask = 1u << kWallLayer;
         second.m_OwnerInstanceID = 2;
         const golden::Image image = RenderWithLights(camera, {&first, &second}, true, &m_ShadowedLights);
+        shadowedLights.push_back(m_ShadowedLights);
         SetManagerPtrInContext(ManagerContext::kBuildSettings, nullptr);
         DestroySingleObject(build);
-        TearDown();
-        SetUp();
         return image;
-    };
-    const golden::Image plain = frame(kShadowNone);
-    ASSERT_EQ(1, m_ShadowedLights);
-    const golden::Image shadowed = frame(kShadowHard);
-    ASSERT_EQ(2, m_ShadowedLights);
-    const Difference d = Diff(shadowed, plain);
-    std::printf("two suns: darkened %d brightest %d\n", d.darkened, d.brightest);
+    }).difference;
+    ASSERT_EQ((std::vector<int>{1, 2}), shadowedLights) << "the second sun's shadows off, then on";
     EXPECT_GT(d.darkened, 200) << "the second sun's casters shadow the wall";
     EXPECT_LE(d.brightest, 2) << "a shadow never brightens a pixel";
 }
@@ -1582,7 +1588,7 @@ TEST_F(DeferredShadowTest, TheForwardObjectsOfBothPathsReceiveTheSunsShadows)
     for (const int path : {(int)kRenderPathDeferred, (int)kRenderPathPrePass})
     {
         SCOPED_TRACE(path == kRenderPathDeferred ? "deferred shading" : "light pre-pass");
-        auto frame = [&](int shadowType) {
+        const ShadowedFrame shadowed = DrawWithAndWithoutShadows([&](int shadowType) {
             Level().shadowCascades = 1;
             Level().shadowProjection = 1;
             m_Graphics->m_ShaderSettings.useScreenSpaceShadows = false;
@@ -1593,23 +1599,16 @@ TEST_F(DeferredShadowTest, TheForwardObjectsOfBothPathsReceiveTheSunsShadows)
             Camera& camera = MakeForwardCamera();
             camera.SetRenderingPath(path);
             CastersBeforeAWall();
-            SharedLightData& sun = Shadowed(
-                NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10),
-                shadowType);
+            SharedLightData& sun = ShadowedSun(shadowType);
             const golden::Image image = RenderWithLights(camera, {&sun}, true, &m_ShadowedLights);
             shader.m_SubShaderForPath[prePassSlot] = kept[0];
             shader.m_SubShaderForPath[deferredSlot] = kept[1];
-            TearDown();
-            SetUp();
             return image;
-        };
-        const golden::Image plain = frame(kShadowNone);
-        const golden::Image shadowed = frame(kShadowHard);
+        });
         EXPECT_EQ(1, m_ShadowedLights);
-        const Difference d = Diff(shadowed, plain);
-        EXPECT_GT(d.darkened, 200) << "the casters' shadows darken the wall";
-        EXPECT_LE(d.brightest, 2) << "a shadow never brightens a pixel";
-        EXPECT_EQ("", Compare(shadowed, "forward-shadow-sun-direct")) << "as the forward camera draws them";
+        EXPECT_GT(shadowed.difference.darkened, 200) << "the casters' shadows darken the wall";
+        EXPECT_LE(shadowed.difference.brightest, 2) << "a shadow never brightens a pixel";
+        EXPECT_EQ("", Compare(shadowed.image, "forward-shadow-sun-direct")) << "as the forward camera draws them";
     }
 }
 
