@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/SavedMatrices.h"
+#include "Runtime/Graphics/GraphicsHelper/DrawUtil.h"
 #include "Runtime/Graphics/Mesh/Meshes/Mesh.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Transform.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Serialize/SerializeTraitsColor.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
@@ -48,22 +50,6 @@ bool HasIndices(const Mesh& mesh)
             return true;
     }
     return false;
-}
-
-// The generator's mesh with the pass's position, colour and first texture coordinate.
-void DrawTextMeshRaw(GfxDevice& device, Mesh& mesh, const ChannelAssigns& channels)
-{
-    MeshBuffers buffers;
-    if (!mesh.GetMeshBuffers(buffers, channels.GetSourceMap() & kTextMeshChannels))
-        return;
-    for (uint32_t i = 0; i < mesh.GetSubMeshCount(); ++i)
-    {
-        if (mesh.GetSubMesh(i).indexCount == 0)
-            continue;
-        const DrawBuffersRange range = mesh.GetSubMeshDrawBuffersRange(i, false);
-        device.DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &range, 1, buffers.vertexDecl,
-                           channels);
-    }
 }
 
 Matrix4x4f Translation(float x, float y)
@@ -271,10 +257,12 @@ void GUIText::RenderGUIElement(const RectT<float>& cameraRect)
     }
     device.SetViewMatrix(view);
     device.SetWorldMatrix(Matrix4x4f::identity);
+    // The passes counted are those of the material's active sub-shader: they are set from it.
+    const int subShader = material->GetShader() != nullptr ? material->GetShader()->GetActiveSubShaderIndex() : 0;
     for (int pass = 0; pass < material->GetPassCount(); ++pass)
     {
-        if (const ChannelAssigns* channels = material->SetPassSlow(pass, *g_SharedPassContext, 0))
-            DrawTextMeshRaw(device, *mesh, *channels);
+        if (const ChannelAssigns* channels = material->SetPassSlow(pass, *g_SharedPassContext, subShader))
+            DrawUtil::DrawTextMeshRaw(*channels, *mesh, kTextMeshChannels);
     }
 }
 

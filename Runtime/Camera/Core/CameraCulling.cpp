@@ -337,13 +337,18 @@ void Camera::CustomCull(const CameraCullingParameters& request, CullResults& res
     }
     if (!IsValidToRender())
         return;
+    // Raised before the pre-cull callbacks: a script that renders this camera from its own
+    // OnPreCull is refused there instead of culling it again without end.
+    m_IsCulling = true;
     SendCameraMessage(*this, kPreCull);
     FireCameraOnPreCull(*this);
     const bool active = GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActive() && GetEnabled();
     if (!active && (request.cullFlag & kCullFlagForceEvenIfCameraIsNotActive) == 0)
+    {
+        m_IsCulling = false;
         return;
+    }
 
-    m_IsCulling = true;
     SetupSceneCullingParameters(*this, request, results);
     GatherRendererSets(*this, results);
     if (request.explicitShaderReplace.replacementShader != nullptr)

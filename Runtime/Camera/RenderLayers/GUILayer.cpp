@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/memory_pool.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 IMPLEMENT_REGISTER_CLASS(GUILayer, GUILayer, &GUILayer::InitializeClass, nullptr, &GUILayer::CleanupClass)
@@ -16,10 +17,12 @@ IMPLEMENT_OBJECT_SERIALIZE(GUILayer)
 
 namespace
 {
-// Elements by instance id, and the changes queued since the last render.
+// Elements by instance id, and the changes queued since the last render. Elements come and go
+// one at a time as they are switched on and off: the set's nodes come from the engine's shared
+// pool of their size rather than the heap.
 struct GUIElementSet
 {
-    std::set<int> elements;
+    std::set<int, std::less<int>, memory_pool<int>> elements;
     std::vector<std::pair<bool, int>> pending;
 };
 GUIElementSet* gElementSet = nullptr;

@@ -208,9 +208,11 @@ void DrawGUITexture(const RectT<float>& screenRect, Texture* texture, const Rect
     std::memcpy(chunk.vbPtr, vertices, sizeof(GUITextureVertex) * (size_t)count);
     std::memcpy(chunk.ibPtr, indices, sizeof(uint16_t) * (size_t)indexCount);
     vbo.ReleaseChunk(chunk, (uint32_t)count, (uint32_t)indexCount);
+    // The passes counted are those of the material's active sub-shader: they are set from it.
+    const int subShader = material->GetShader() != nullptr ? material->GetShader()->GetActiveSubShaderIndex() : 0;
     for (int pass = 0; pass < material->GetPassCount(); ++pass)
     {
-        const ChannelAssigns* channels = material->SetPassSlow(pass, *g_SharedPassContext, 0);
+        const ChannelAssigns* channels = material->SetPassSlow(pass, *g_SharedPassContext, subShader);
         if (channels == nullptr)
             continue;
         VertexDeclaration* declaration = format->GetVertexDeclaration(channels->GetSourceMap(), nullptr);
@@ -403,9 +405,10 @@ void GUITexture::DrawGUITexture(const RectT<float>& box)
     std::memcpy(chunk.vbPtr, vertices, sizeof(vertices));
     std::memcpy(chunk.ibPtr, kGUITextureGridIndexTable, sizeof(kGUITextureGridIndexTable));
     vbo.ReleaseChunk(chunk, kGUITextureGridVertices, kGUITextureGridIndices);
+    const int subShader = sheet->GetShader() != nullptr ? sheet->GetShader()->GetActiveSubShaderIndex() : 0;
     for (int pass = 0; pass < sheet->GetPassCount(); ++pass)
     {
-        const ChannelAssigns* channels = sheet->SetPassSlow(pass, *g_SharedPassContext, 0);
+        const ChannelAssigns* channels = sheet->SetPassSlow(pass, *g_SharedPassContext, subShader);
         if (channels == nullptr)
             continue;
         VertexDeclaration* declaration = format->GetVertexDeclaration(channels->GetSourceMap(), nullptr);

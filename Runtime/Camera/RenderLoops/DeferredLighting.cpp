@@ -676,6 +676,16 @@ void SetGlobalTexture(ShaderPassContext& context, const char* name, Texture* tex
     context.properties.SetTexture(PropertyName(name), &info);
 }
 
+void SetGlobalDepthTexture(ShaderPassContext& context, const char* name, const RenderTexture& sizeOf, TextureID depth)
+{
+    if (Texture::FindTextureByID(depth) == nullptr)
+        return;
+    ShaderTextureInfo info;
+    FillShaderTextureInfo(sizeOf, info);
+    info.textureID = info.unscaledTextureID = depth;
+    context.properties.SetTexture(PropertyName(name), &info);
+}
+
 void DrawLightsFromLightingEvent(Camera& camera, GfxDevice& device, RenderTexture* normals, const ActiveLightingContext& lights,
                                  const std::function<void(const LightingContext&)>& drawLight)
 {

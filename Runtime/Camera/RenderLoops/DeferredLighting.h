@@ -190,6 +190,11 @@ float CullingShadowDistance(const RenderLoopContext& context);
 void SetInverseViewProjection(GfxDevice& device, ShaderPassContext& context);
 // Sets a render texture (or the built-in white or black texture) as a global texture.
 void SetGlobalTexture(ShaderPassContext& context, const char* name, Texture* texture);
+// Sets the depth texture `depth` as a global texture with the size and texel size of `sizeOf`
+// (the texture it belongs to or stands for: a render texture's own depth texture, or the depth
+// copy it was resolved into). Nothing when no texture answers to `depth` (a target whose depth
+// cannot be sampled).
+void SetGlobalDepthTexture(ShaderPassContext& context, const char* name, const RenderTexture& sizeOf, TextureID depth);
 // The frame's lights as both paths draw them into their light buffer: the normals published as
 // the camera's (and last camera's) normals texture, no wireframe and no back-face flip, the world
 // matrix identity (the matrices restored after), the camera's before-lighting event, then

@@ -688,16 +688,17 @@ void ShareDepthAndGBuffer(DeferredFrame& frame, const ActiveLights& lights, dyna
         if (frame.hdr)
             RenderTexture::SetActive(frame.target, 0, kCubeFaceUnknown, 0);
     }
+    // The lights read the target's own depth texture, or the copy the device resolved it into.
     RenderTexture* sampledDepth = frame.target;
-    TextureID depthID = frame.target != nullptr ? frame.target->GetTextureID() : TextureID();
+    TextureID depthID = frame.target != nullptr ? frame.target->GetSecondaryTextureID() : TextureID();
     ResolveDepthIntoTextureIfNeeded(device, *context.renderLoop, frame.target != nullptr ? frame.target->GetDepthFormat() : kDepthFormat24,
                                     sampledDepth, &depthID, depthWasResolved);
     if (depthWasResolved != nullptr && *depthWasResolved)
         depthTexture = sampledDepth;
     if (caps.hasNativeDepthTexture && sampledDepth != nullptr)
     {
-        SetGlobalTexture(*g_SharedPassContext, "_CameraDepthTexture", sampledDepth);
-        SetGlobalTexture(*g_SharedPassContext, "_LastCameraDepthTexture", sampledDepth);
+        SetGlobalDepthTexture(*g_SharedPassContext, "_CameraDepthTexture", *sampledDepth, depthID);
+        SetGlobalDepthTexture(*g_SharedPassContext, "_LastCameraDepthTexture", *sampledDepth, depthID);
     }
     device.SetViewMatrix(context.worldToCamera);
     SetInverseViewProjection(device, *g_SharedPassContext);

@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -810,12 +811,18 @@ struct ForwardFrame
 };
 
 void PrepareForwardFrame(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, bool opaque, bool clearFrameBuffer,
-                         const ForwardPassRules& rules, ForwardFrame& frame)
+                         int renderFlags, const ForwardPassRules& rules, bool shadows, ForwardFrame& frame)
 {
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
     dynamic_array<int> addLightCounts(kMemTempAlloc);
     FindObjectLights(context, objects, rules, frame.lightBlocks, frame.lightOffsets, addLightCounts);
+    // The maps of the lights these objects take shadows from, drawn before the objects (whatever
+    // path hands them over: the forward objects of a deferred camera receive them too). A map
+    // this camera render drew already is taken from its cache.
+    if (shadows && context.renderLoop != nullptr && context.cullResults != nullptr)
+        RenderForwardShadowMaps(*context.renderLoop, *context.cullResults, objects, frame.lightBlocks, frame.lightOffsets,
+                                *g_SharedPassContext);
     // The scene's ambient colours, and the colour space the spherical-harmonics ambient (always
     // linear) is turned back from in a gamma frame.
     if (const RenderSettings* settings = GetRenderSettingsPtr())
@@ -837,6 +844,11 @@ void PrepareForwardFrame(RenderLoopContext& context, dynamic_array<RenderObjectD
         camera.ClearNoSkybox(false);
     else
         device.IgnoreNextUnresolveOnCurrentRenderTarget();
+    // The lens's invisible area is masked in depth before the opaque objects, unless the caller
+    // draws into a target whose mask is drawn already.
+    if (opaque && (renderFlags & kRenderFlagDontCopyTarget) == 0)
+        if (IVRDevice* vr = GetIVRDevice())
+            vr->RenderOcclusionMesh();
     ExecuteCameraCommandBuffers(camera, opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha,
                                 *g_SharedPassContext);
     CompleteFenceInternal(sortFence);
@@ -908,9 +920,9 @@ class ForwardPassDrawer
 {
 public:
     ForwardPassDrawer(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects, const ForwardFrame& frame,
-                      bool disableDynamicBatching, bool vertexLitPath)
+                      bool disableDynamicBatching, bool shadows)
         : m_Context(context), m_Objects(objects), m_Frame(frame), m_DisableDynamicBatching(disableDynamicBatching),
-          m_VertexLitPath(vertexLitPath),
+          m_Shadows(shadows),
           m_AmbientCache(m_Batch), m_LightmapCache(m_Batch), m_LightmapSettings(GetLightmapSettingsPtr()),
           m_DefaultReflection(GetDefaultReflectionSample()), m_ReflectionCache(m_Batch, m_DefaultReflection),
           m_Renderables(GetRenderManager().GetRenderables()), m_NextRenderable(m_Renderables.begin()),
@@ -938,12 +950,13 @@ public:
     }
 
 private:
-    // Shadows fall on an object whose renderer takes them and that lies within the shadow range
-    // (the vertex-lit path has none).
+    // Shadows fall on an object of a list that takes them (an opaque one, off the vertex-lit
+    // path) whose renderer takes them and that lies within the shadow range. A transparent object
+    // finds the opaque objects' maps in the camera's cache, yet receives none.
     bool Receives(const RenderObjectData& object) const
     {
         const VisibleNode& node = *object.visibleNode;
-        if (m_VertexLitPath || !node.renderer->GetReceiveShadows())
+        if (!m_Shadows || !node.renderer->GetReceiveShadows())
             return false;
         return m_Context.cullResults == nullptr || IsObjectWithinShadowRange(m_Context.cullResults->shadowCullData, node.worldAABB);
     }
@@ -1040,7 +1053,7 @@ private:
     const dynamic_array<RenderObjectData>& m_Objects;
     const ForwardFrame& m_Frame;
     const bool m_DisableDynamicBatching;
-    const bool m_VertexLitPath;
+    const bool m_Shadows;
     BatchRenderer m_Batch;
     SHConstantCache m_AmbientCache;
     LightmapSTCache m_LightmapCache;
@@ -1056,13 +1069,15 @@ private:
 }
 
 void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, bool opaque,
-                               bool disableDynamicBatching, bool clearFrameBuffer, int /*renderFlags*/)
+                               bool disableDynamicBatching, bool clearFrameBuffer, int renderFlags)
 {
     const ForwardPassRules rules = GetForwardPassRules(context.cullResults != nullptr ? context.cullResults->renderPath : kRenderPathForward);
+    // Shadows fall on opaque lists only, never on the vertex-lit path.
+    const bool shadows = opaque && !rules.vertexLitPath && context.camera->CalculateCanDoShadows();
     ForwardFrame frame;
-    PrepareForwardFrame(context, objects, opaque, clearFrameBuffer, rules, frame);
+    PrepareForwardFrame(context, objects, opaque, clearFrameBuffer, renderFlags, rules, shadows, frame);
     {
-        ForwardPassDrawer drawer(context, objects, frame, disableDynamicBatching, rules.vertexLitPath);
+        ForwardPassDrawer drawer(context, objects, frame, disableDynamicBatching, shadows);
         for (const RenderPassData& passData : frame.passes)
             drawer.Draw(passData);
         drawer.Finish();
@@ -1070,12 +1085,4 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderO
     GetGfxDevice().SetViewMatrix(context.worldToCamera);
     ExecuteCameraCommandBuffers(*context.camera, opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha,
                                 *g_SharedPassContext);
-}
-
-void FindForwardLightBlocks(const RenderLoopContext& context, dynamic_array<RenderObjectData>& objects,
-                            dynamic_array<unsigned char>& buffer, dynamic_array<size_t>& offsets)
-{
-    const ForwardPassRules rules = GetForwardPassRules(context.cullResults != nullptr ? context.cullResults->renderPath : kRenderPathForward);
-    dynamic_array<int> addLightCounts(kMemTempAlloc);
-    FindObjectLights(context, objects, rules, buffer, offsets, addLightCounts);
 }

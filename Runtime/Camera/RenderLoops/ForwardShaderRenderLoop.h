@@ -67,14 +67,13 @@ void SortRenderPasses(dynamic_array<RenderPassData>& passes, const RenderObjectD
 // unless the device removes hidden surfaces itself.
 bool UseDistanceBuckets(int opaqueSortMode);
 
-// Each object's forward lights block, as the loop chooses it (the block of object i at
-// offsets[i] of `buffer`).
-void FindForwardLightBlocks(const RenderLoopContext& context, dynamic_array<RenderObjectData>& objects,
-                            dynamic_array<unsigned char>& buffer, dynamic_array<size_t>& offsets);
-
 // Draws one object list with the shaders' forward passes (each object's chosen lights, the
-// scene's final ambient probe, no shadows), the camera renderables at their queues, consecutive draws with one
+// scene's final ambient probe), the camera renderables at their queues, consecutive draws with one
 // state through the batch renderer. clearFrameBuffer clears with the camera's flags first; the
-// pass list is sorted in a job while the clear runs. Main thread.
+// pass list is sorted in a job while the clear runs. An opaque list off the vertex-lit path
+// receives the shadows of its lights, whose maps are drawn first (RenderForwardShadowMaps); a
+// transparent list receives none. Before an opaque list the VR device masks the lens, unless
+// renderFlags hold kRenderFlagDontCopyTarget (the list is drawn into an image masked already).
+// Main thread.
 void DoForwardShaderRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects, bool opaque,
                                bool disableDynamicBatching, bool clearFrameBuffer, int renderFlags);

@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -94,6 +95,9 @@ RenderTexture* RenderBasePass(PrePassFrame& frame, dynamic_array<RenderObjectDat
     device.Clear(clearNothing ? kGfxClearColor : kGfxClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
 
     device.SetViewMatrix(context.worldToCamera);
+    // The lens's invisible area is masked in depth before any object is drawn there.
+    if (IVRDevice* vr = GetIVRDevice())
+        vr->RenderOcclusionMesh();
     ExecuteCameraCommandBuffers(camera, kCameraEventBeforeGBuffer, *g_SharedPassContext);
 
     BatchRenderer batch;
@@ -159,10 +163,11 @@ RenderTexture* MakeLightBuffer(PrePassFrame& frame)
     return buffer;
 }
 
-// lightBufferMissing: a light was to be drawn but the pool could not give the light buffer.
+// The lights read the depth texture depthID of sampledDepth. lightBufferMissing: a light was to be
+// drawn but the pool could not give the light buffer.
 void RenderPrePassLighting(PrePassFrame& frame, ActiveLightingContext& lights, RenderTexture* normals, RenderTexture* sampledDepth,
-                           RenderTexture*& lightBuffer, const Vector4f& fade, const LightingLayers& layers, bool forwardShadowReceivers,
-                           bool& lightBufferMissing)
+                           TextureID depthID, RenderTexture*& lightBuffer, const Vector4f& fade, const LightingLayers& layers,
+                           bool forwardShadowReceivers, bool& lightBufferMissing)
 {
     lightBufferMissing = false;
     Camera& camera = *frame.camera;
@@ -175,8 +180,8 @@ void RenderPrePassLighting(PrePassFrame& frame, ActiveLightingContext& lights, R
     InitLightMeshes();
     if (GetGraphicsCaps().hasNativeDepthTexture && sampledDepth != nullptr)
     {
-        SetGlobalTexture(*g_SharedPassContext, "_CameraDepthTexture", sampledDepth);
-        SetGlobalTexture(*g_SharedPassContext, "_LastCameraDepthTexture", sampledDepth);
+        SetGlobalDepthTexture(*g_SharedPassContext, "_CameraDepthTexture", *sampledDepth, depthID);
+        SetGlobalDepthTexture(*g_SharedPassContext, "_LastCameraDepthTexture", *sampledDepth, depthID);
     }
     DeferredLightTarget target;
     target.material = material;
@@ -326,16 +331,17 @@ void PadReceiverBounds(MinMaxAABB& bounds)
 
 // The forward objects' depth (when the camera asks for a depth texture or the main light casts
 // shadows), resolved into a texture when the target's depth cannot be sampled; the texture the
-// lights sample depth from.
+// lights sample depth from, and in depthID the depth texture they read of it: the target's own
+// depth texture, or the depth texture that stands for it.
 RenderTexture* RenderSampledDepth(const PrePassFrame& frame, ActiveLights& lights, dynamic_array<RenderObjectData>& objects,
                                   dynamic_array<RenderObjectData>& remaining, RenderTexture& normals, RenderTexture*& depthTexture,
-                                  bool* depthWasResolved)
+                                  TextureID& depthID, bool* depthWasResolved)
 {
     RenderLoopContext& context = *frame.context;
     Camera& camera = *frame.camera;
     GfxDevice& device = GetGfxDevice();
     RenderTexture* sampledDepth = frame.target;
-    TextureID depthID = frame.target != nullptr ? frame.target->GetTextureID() : TextureID();
+    depthID = frame.target != nullptr ? frame.target->GetSecondaryTextureID() : TextureID();
     RenderSurfaceHandle colorSurface = normals.GetColorSurfaceHandle();
     RenderSurfaceHandle depthSurface = frame.target != nullptr ? frame.target->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
     // OpenGL ES 2 neither samples nor resolves the depth buffer: the base pass draws its depth
@@ -403,13 +409,14 @@ bool DoPrePassRenderLoop(RenderLoopContext& context, dynamic_array<RenderObjectD
     ActiveLightingContext lighting;
     SetupActiveLightsContext(lighting, lights, *context.cullResults,
                              context.renderLoop != nullptr ? context.renderLoop->m_ShadowCache : nullptr, bounds);
-    RenderTexture* sampledDepth = RenderSampledDepth(frame, lights, objects, remaining, *normals, depthTexture, depthWasResolved);
+    TextureID depthID;
+    RenderTexture* sampledDepth = RenderSampledDepth(frame, lights, objects, remaining, *normals, depthTexture, depthID, depthWasResolved);
 
     device.SetViewMatrix(context.worldToCamera);
     SetInverseViewProjection(device, *g_SharedPassContext);
     RenderTexture* lightBuffer = nullptr;
     bool lightBufferMissing = false;
-    RenderPrePassLighting(frame, lighting, normals, sampledDepth, lightBuffer, fade, layers, forwardShadowReceivers,
+    RenderPrePassLighting(frame, lighting, normals, sampledDepth, depthID, lightBuffer, fade, layers, forwardShadowReceivers,
                           lightBufferMissing);
 
     g_SharedPassContext->stencilStateAllowed = true;

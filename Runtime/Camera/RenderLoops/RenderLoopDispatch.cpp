@@ -12,7 +12,6 @@
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ReplacementPasses.h"
-#include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -54,27 +53,17 @@ void DoRenderLoop(RenderLoop& loop, int renderPath, CullResults& results, bool s
         const bool ran = renderPath == kRenderPathDeferred
                              ? DoDeferredRenderLoop(loop, loop.m_Objects[0], remaining, depth, depthNormals, results.activeLights, &resolved)
                              : DoPrePassRenderLoop(loop, loop.m_Objects[0], remaining, depth, depthNormals, results.activeLights, &resolved);
+        // A path that could not run draws the camera forward.
         if (ran)
-        {
             RenderRemainingObjectsThatCantHandleDeferred(renderPath, loop, results, resolved, depth, depthNormals, remaining);
-        }
         else
-        {
-            // A path that could not run draws the camera forward, with the forward path's shadows.
-            RenderForwardShadowMaps(loop, results, *g_SharedPassContext);
             DoForwardShaderRenderLoop(loop, remaining, true, false, true, 0);
-        }
         transparentDepth = depth;
         transparentDepthNormals = depthNormals;
         transparentDepthIsTarget = resolved;
     }
     else
-    {
-        // The vertex-lit path draws no shadows.
-        if (renderPath != kRenderPathVertex)
-            RenderForwardShadowMaps(loop, results, *g_SharedPassContext);
         DoForwardShaderRenderLoop(loop, loop.m_Objects[0], true, false, true, 0);
-    }
     camera.RenderSkybox();
     RenderImageFilters(loop, camera.GetTargetTexture(), true);
     loop.renderQueueStart = 2501;

@@ -625,20 +625,17 @@ void PutAdditionalShadowLight(const AABB& bounds, const ActiveLight& light, cons
     lights.push_back(entry);
 }
 
-// The lights whose shadows the opaque objects receive, each with its receivers: the first
-// object's main light with shadows is the main shadow light (entry 0, null when there is none);
-// other main lights, and with local-light shadows built the shadowed additional lights of objects
-// whose forward sub-shader takes full forward shadows, are additional entries.
-void CollectForwardShadowLights(RenderLoop& loop, CullResults& results, dynamic_array<ForwardShadowLight>& lights)
+// The lights whose shadows the objects receive, each with its receivers: the first object's main
+// light with shadows is the main shadow light (entry 0, null when there is none); the other
+// objects' main lights with shadows, and with local-light shadows built the shadowed additional
+// lights of objects whose forward sub-shader takes full forward shadows, are additional entries.
+// Object i's lights are the block at offsets[i] of `blocks`.
+void CollectForwardShadowLights(const RenderLoop& loop, const CullResults& results, const dynamic_array<RenderObjectData>& objects,
+                                const dynamic_array<unsigned char>& blocks, const dynamic_array<size_t>& offsets,
+                                dynamic_array<ForwardShadowLight>& lights)
 {
     lights.clear();
     lights.push_back(ForwardShadowLight{nullptr, MinMaxAABB()});
-    dynamic_array<RenderObjectData>& objects = loop.m_Objects[0];
-    if (objects.empty())
-        return;
-    dynamic_array<unsigned char> buffer(kMemTempAlloc);
-    dynamic_array<size_t> offsets(kMemTempAlloc);
-    FindForwardLightBlocks(loop, objects, buffer, offsets);
     const BuildSettings* build = GetBuildSettingsPtr();
     const bool additional = build == nullptr || build->hasLocalLightShadows;
     const float shadowDistance = results.shadowCullData.shadowDistance;
@@ -649,7 +646,7 @@ void CollectForwardShadowLights(RenderLoop& loop, CullResults& results, dynamic_
         if (node == nullptr || node->renderer == nullptr || !node->renderer->GetReceiveShadows() ||
             !IsObjectWithinShadowRange(results.shadowCullData, node->worldAABB))
             continue;
-        const ForwardLightsBlock& block = GetForwardLightsBlock(buffer, offsets[i]);
+        const ForwardLightsBlock& block = GetForwardLightsBlock(blocks, offsets[i]);
         const ActiveLight* main = block.mainLight;
         if (main != nullptr && main->shadowedLight != nullptr)
         {
@@ -660,7 +657,7 @@ void CollectForwardShadowLights(RenderLoop& loop, CullResults& results, dynamic_
                 lights[0].receivers.Encapsulate(node->worldAABB.GetMin());
                 lights[0].receivers.Encapsulate(node->worldAABB.GetMax());
             }
-            else if (additional)
+            else
                 PutAdditionalShadowLight(node->worldAABB, *main, loop.worldToCamera, shadowDistance, lights);
         }
         if (!additional || !TakesFullForwardShadows(object))
@@ -676,9 +673,11 @@ void CollectForwardShadowLights(RenderLoop& loop, CullResults& results, dynamic_
 }
 }
 
-void RenderForwardShadowMaps(RenderLoop& loop, CullResults& results, ShaderPassContext& context)
+void RenderForwardShadowMaps(RenderLoop& loop, CullResults& results, const dynamic_array<RenderObjectData>& objects,
+                             const dynamic_array<unsigned char>& lightBlocks, const dynamic_array<size_t>& lightOffsets,
+                             ShaderPassContext& context)
 {
-    if (results.shadowedLights.empty() || loop.m_ShadowCache == nullptr)
+    if (objects.empty() || results.shadowedLights.empty() || loop.m_ShadowCache == nullptr)
         return;
     Camera& camera = *loop.camera;
     // A sun's record outlives the quality level's shadows being off: the camera decides.
@@ -688,7 +687,7 @@ void RenderForwardShadowMaps(RenderLoop& loop, CullResults& results, ShaderPassC
     const bool stereo = camera.GetStereoEnabled();
     // Each light with the receivers that take its shadows (the jobs read the boxes until done).
     dynamic_array<ForwardShadowLight> lights(kMemTempAlloc);
-    CollectForwardShadowLights(loop, results, lights);
+    CollectForwardShadowLights(loop, results, objects, lightBlocks, lightOffsets, lights);
     // Every light's job is scheduled before the first map is drawn. A sun the first eye of a
     // stereo render drew is only collected again for this eye.
     dynamic_array<ShadowMapJobHeader*> headers(kMemTempAlloc);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/Shadows/ShadowMapCache.h"
 #include "Runtime/Camera/Shadows/ShadowMapJob.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -76,11 +77,15 @@ ShadowCachingData MakeShadowCachingData(const ShadowMapJobHeader& header, Render
 void SetLightShadowProps(const Camera& camera, const SharedLightData& light, RenderTexture* shadowTexture,
                          const Matrix4x4f& worldToShadow, int mapWidth, int mapHeight, ShaderPassContext& context);
 
-// The forward path's shadows of one camera render, before its opaque objects: each shadowed
-// light's map prepared (all jobs first), drawn and, for a directional light with screen-space
-// shadows, collected into the screen mask; the results go into the loop's shadow map cache. The
+// The shadows of an opaque list the forward loop draws, before its objects: each shadowed light
+// the objects' light blocks name (object i's block at lightOffsets[i] of lightBlocks) with the
+// objects that receive it, its map taken from the loop's shadow map cache or prepared (all jobs
+// first), drawn and, for a directional light with screen-space shadows, collected into the screen
+// mask; the new results go into the cache. Nothing when the camera can do no shadows. The
 // camera's target, viewport and matrices are back when it returns. Main thread.
-void RenderForwardShadowMaps(RenderLoop& loop, CullResults& results, ShaderPassContext& context);
+void RenderForwardShadowMaps(RenderLoop& loop, CullResults& results, const dynamic_array<RenderObjectData>& objects,
+                             const dynamic_array<unsigned char>& lightBlocks, const dynamic_array<size_t>& lightOffsets,
+                             ShaderPassContext& context);
 // The light's cached shadow result of this camera render, or null.
 const ShadowCachingData* FindLightShadow(const RenderLoop* loop, const ActiveLight& light);
 // The receiver state of one lit pass for `light`: its shadow values and keywords when it has a

@@ -191,6 +191,109 @@ TEST_F(GUITextTest, WhitespaceHasARectangle)
 }
 }
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
+
+namespace
+{
+// GUI texts drawn on the recording device by the layer's call, with a material of the test's own
+// shader. The device is swapped in for the test's own: the mesh formats forget the vertex
+// declarations they made for the one before, and the text meshes go (their buffers back to the
+// device that made them) before it is swapped out again.
+class GUITextDrawTest : public GUITextTest
+{
+protected:
+    void SetUp() override
+    {
+        GUITextTest::SetUp();
+        GetMeshVertexFormatManager().ClearDeclarationCaches();
+        SetGfxDevice(&m_Recording);
+    }
+    void TearDown() override
+    {
+        TextMeshGenerator::Flush();
+        GetMeshVertexFormatManager().ClearDeclarationCaches();
+        SetGfxDevice(&m_Device);
+        GUITextTest::TearDown();
+    }
+
+    // A pass that sets the stencil reference `reference`, so that the draws show which pass drew.
+    static std::string Pass(int reference)
+    {
+        return "Pass { Stencil { Ref " + std::to_string(reference) +
+               " } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } ";
+    }
+    // A material of a shader of these sub-shaders (ShaderLab text), up to this level of detail.
+    static Derud::Material* MaterialOf(const std::string& subShaders, int maximumLOD = -1)
+    {
+        const std::string text = "Shader \"Test/GUIText\" { Properties { _MainTex (\"Font\", 2D) = \"white\" {} } " + subShaders + "}";
+        Shader* shader = CreateObjectFromCode<Shader>();
+        shader->SetScript(TextAsset::ScriptString(text.c_str()), false);
+        shader->SetMaximumShaderLOD(maximumLOD);
+        return Derud::Material::CreateMaterial(*shader, 0);
+    }
+
+    // Each draw the text made: the stencil reference set last before it and its index count.
+    std::vector<std::pair<int, int>> Draws(GUIText& text)
+    {
+        m_Recording.ClearCalls();
+        text.RenderGUIElement(RectT<float>(0, 0, 640, 480));
+        std::vector<std::pair<int, int>> draws;
+        int reference = -1;
+        for (const RecordingGfxDevice::Call& call : m_Recording.GetCalls())
+        {
+            if (call.name == "SetStencilState")
+                reference = std::stoi(call.args);
+            if (call.name != "DrawBuffers")
+                continue;
+            // "<index buffer> <streams> <ranges> s<stride>... r<topology>,<first byte>,<index count>,..."
+            const size_t range = call.args.find(" r");
+            const size_t first = call.args.find(',', range), second = call.args.find(',', first + 1);
+            draws.emplace_back(reference, std::stoi(call.args.substr(second + 1)));
+        }
+        return draws;
+    }
+
+    RecordingGfxDevice m_Recording;
+};
+
+// Text in a material tag lays out into the tag's sub-mesh of the text mesh; the GUI text draws the
+// first sub-mesh alone (six indices a glyph), once per pass.
+TEST_F(GUITextDrawTest, OnlyTheFirstSubMeshIsDrawn)
+{
+    Font* font = MakeDynamicFont();
+    font->SetDefaultMaterial(MaterialOf("SubShader { " + Pass(1) + Pass(2) + "} "));
+    struct Case
+    {
+        const char* text;
+        int indices;
+    };
+    const Case cases[] = {{"AB", 12}, {"A<material=1>BC</material>", 6}, {"<material=2>B</material>AC", 12}};
+    for (const Case& c : cases)
+    {
+        GUIText& text = MakeText(c.text, Vector3f(0.5f, 0.5f, 0), font);
+        EXPECT_EQ((std::vector<std::pair<int, int>>{{1, c.indices}, {2, c.indices}}), Draws(text)) << c.text;
+    }
+}
+
+// A material whose first sub-shader lies above the shader's level of detail: the second is the
+// active one, and each of its passes draws the text.
+TEST_F(GUITextDrawTest, ThePassesOfTheActiveSubShaderDraw)
+{
+    Font* font = MakeDynamicFont();
+    Derud::Material* material =
+        MaterialOf("SubShader { LOD 300 " + Pass(9) + "} SubShader { LOD 100 " + Pass(5) + Pass(6) + "} ", 200);
+    ASSERT_EQ(1, material->GetShader()->GetActiveSubShaderIndex());
+    ASSERT_EQ(2, material->GetPassCount());
+    GUIText& text = MakeText("AB", Vector3f(0.5f, 0.5f, 0), font);
+    text.SetMaterial(material);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{5, 12}, {6, 12}}), Draws(text));
+}
+}
+
 #include <cstring>
 
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"

@@ -6,6 +6,12 @@ using VuzerAroved;
 
 namespace CameraNUnitTests
 {
+    // Renders its own camera from the camera's OnPreCull message.
+    public class RendersItsCameraOnPreCull : RezuZarozuzer
+    {
+        void OnPreCull() { GetComponent<Camera>().Render(); }
+    }
+
     // Camera.onPreCull, onPreRender and onPostRender as the engine raises them.
     [TestFixture]
     public class CameraEventTests : CameraFixture
@@ -87,6 +93,30 @@ namespace CameraNUnitTests
             Camera.onPostRender += Record("post");
             camera.Render();
             CollectionAssert.AreEqual(new[] { "cull:c", "render:c", "post:c" }, m_Calls);
+        }
+
+        // A camera rendered again from inside its own pre-cull (the event or the message): the
+        // inner cull is refused with one error on the camera and its render draws nothing; the
+        // outer render goes on to its end.
+        [TestCase(true)]
+        [TestCase(false)]
+        public void RenderingTheCameraFromItsOwnPreCullIsRefusedOnce(bool fromEvent)
+        {
+            Assert.IsTrue(Engine.StartGraphics(64, 64), "the headless OpenGL ES device");
+            Camera camera = MakeCamera("c");
+            if (fromEvent)
+                Camera.onPreCull += c => c.Render();
+            else
+                camera.gameObject.AddComponent<RendersItsCameraOnPreCull>();
+            Camera.onPreRender += Record("render");
+            Camera.onPostRender += Record("post");
+            Engine.BeginLogCapture();
+            camera.Render();
+            Engine.EndLogCapture();
+            CollectionAssert.AreEqual(new[] { "render:c", "post:c" }, m_Calls, "only the outer render drew");
+            Assert.AreEqual(1, Engine.LogEntryCount());
+            Assert.AreEqual("Recursive culling with the same camera is not possible.", Engine.LogEntryMessage(0));
+            Assert.AreEqual(camera.GetInstanceID(), Engine.LogEntryInstanceID(0), "logged on the camera");
         }
 
         [Test]

@@ -17,22 +17,9 @@
 namespace
 {
 using gles_scene_test::Name;
+using scene_test::LayeredRenderer;
 using scene_test::MakeCube;
 using scene_test::TestMeshRenderer;
-
-// A test renderer on a chosen layer.
-class LayeredRenderer : public TestMeshRenderer
-{
-public:
-    LayeredRenderer(Mesh* mesh, Derud::Material* material, const Matrix4x4f& world, int layer)
-        : TestMeshRenderer(mesh, material, world), m_Layer(layer)
-    {
-    }
-    int GetLayer() const override { return m_Layer; }
-
-private:
-    int m_Layer;
-};
 
 class ProjectorTest : public gles_scene_test::GLESSceneTest
 {

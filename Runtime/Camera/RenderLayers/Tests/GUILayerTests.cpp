@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -13,6 +14,7 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/ScreenManagerHeadless.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/memory_pool.h"
 
 namespace
 {
@@ -95,6 +97,60 @@ TEST_F(GUILayerTest, ElementsJoinAndLeaveAtTheNextRender)
     box.SetEnabled(false);
     m_Layer->RenderGUILayer();
     EXPECT_TRUE(GUILayer::GetElementIDs().empty());
+}
+
+namespace
+{
+// The pool that serves the nodes of sets of ints (memory_pool takes the pool of the node's size):
+// found through an allocator that notes it when such a set makes its first node.
+MemoryPool* gIntSetNodePool = nullptr;
+template<typename T>
+struct NodePoolFinder : std::allocator<T>
+{
+    template<typename U>
+    struct rebind
+    {
+        typedef NodePoolFinder<U> other;
+    };
+    NodePoolFinder() = default;
+    template<typename U>
+    NodePoolFinder(const NodePoolFinder<U>&)
+    {
+    }
+    T* allocate(size_t count)
+    {
+        gIntSetNodePool = &memory_pool_impl<sizeof(T)>::GetPool();
+        return std::allocator<T>::allocate(count);
+    }
+};
+MemoryPool& IntSetNodePool()
+{
+    std::set<int, std::less<int>, NodePoolFinder<int>> probe;
+    probe.insert(0);
+    return *gIntSetNodePool;
+}
+}
+
+// The set's nodes come from the engine's shared pool of their size: an element joining takes the
+// block the pool would hand out next, and leaving gives it back.
+TEST_F(GUILayerTest, TheSetsNodesComeFromTheSharedPool)
+{
+    MemoryPool& pool = IntSetNodePool();
+    void* next = pool.Allocate();
+    ASSERT_NE(nullptr, next);
+    pool.Deallocate(next);
+    GUITexture& box = MakeBox(0.5f, 0.5f, 0, 64);
+    m_Layer->RenderGUILayer();
+    ASSERT_EQ(std::vector<int>{box.GetInstanceID()}, GUILayer::GetElementIDs());
+    void* after = pool.Allocate();
+    EXPECT_NE(next, after) << "the element's node took the pool's free block";
+    pool.Deallocate(after);
+    box.SetEnabled(false);
+    m_Layer->RenderGUILayer();
+    ASSERT_TRUE(GUILayer::GetElementIDs().empty());
+    void* back = pool.Allocate();
+    EXPECT_EQ(next, back) << "the element's node went back to the pool";
+    pool.Deallocate(back);
 }
 
 TEST_F(GUILayerTest, DrawingOrderIsByLocalZ)

@@ -1,16 +1,21 @@
 // GUI textures: the draw box, the nine-slice grid, the scale of padded non-power-of-two
-// textures and when the binding is rebuilt; on the null device with a material made from the
-// content's GUI texture shader as the built-in one.
+// textures, when the binding is rebuilt and which passes draw; on the recording device with
+// materials of the tests' own shaders as the built-in one.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Mesh/Meshes/MeshVertexFormat.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
@@ -30,9 +35,12 @@ ScopedObjectModel::Options ModelOptions()
 class GUITextureTest : public ::testing::Test
 {
 protected:
+    // The mesh formats cache each device's vertex declarations: they are forgotten whenever the
+    // device is swapped.
     void SetUp() override
     {
         m_Previous = GetUncheckedGfxDevice();
+        GetMeshVertexFormatManager().ClearDeclarationCaches();
         SetGfxDevice(&m_Device);
         m_SavedCaps = GetGraphicsCaps();
         m_Model = std::make_unique<ScopedObjectModel>(ModelOptions());
@@ -43,6 +51,7 @@ protected:
         m_Model.reset();
         GetGraphicsCaps() = m_SavedCaps;
         Texture::SetMasterTextureLimit(0, false);
+        GetMeshVertexFormatManager().ClearDeclarationCaches();
         SetGfxDevice(m_Previous);
     }
 
@@ -61,7 +70,36 @@ protected:
         return texture;
     }
 
-    NullGfxDevice m_Device;
+    // A material of a shader of these sub-shaders (ShaderLab text), up to this level of detail;
+    // each pass sets the stencil reference it is given, so that the draws show which pass drew.
+    static std::string Pass(int reference)
+    {
+        return "Pass { Stencil { Ref " + std::to_string(reference) +
+               " } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } ";
+    }
+    static Derud::Material* MaterialOf(const std::string& subShaders, int maximumLOD)
+    {
+        const std::string text = "Shader \"Test/GUITexture\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} } " + subShaders + "}";
+        Shader* shader = CreateObjectFromCode<Shader>();
+        shader->SetScript(TextAsset::ScriptString(text.c_str()), false);
+        shader->SetMaximumShaderLOD(maximumLOD);
+        return Derud::Material::CreateMaterial(*shader, 61);
+    }
+    // The stencil references of the passes set since the calls were cleared.
+    std::vector<int> PassReferences() const
+    {
+        std::vector<int> references;
+        for (const RecordingGfxDevice::Call& call : m_Device.GetCalls())
+        {
+            if (call.name == "SetStencilState")
+                references.push_back(std::stoi(call.args));
+        }
+        return references;
+    }
+    // The draws of the device's dynamic buffer (the GUI textures draw from it) so far.
+    int DynamicDraws() { return static_cast<MemoryDynamicVBO&>(m_Device.GetDynamicVBO()).GetDrawCount(); }
+
+    RecordingGfxDevice m_Device;
     GfxDevice* m_Previous = nullptr;
     GraphicsCaps m_SavedCaps;
     std::unique_ptr<ScopedObjectModel> m_Model;
@@ -213,6 +251,38 @@ TEST_F(GUITextureTest, BindingRebuiltOnChanges)
     EXPECT_EQ(3, element.GetSheetBuildCount()) << "a new mip limit";
     element.RenderGUIElement(RectT<float>(0, 0, 640, 480));
     EXPECT_EQ(3, element.GetSheetBuildCount());
+    SetGUI2DMaterial(nullptr);
+}
+
+// A material whose first sub-shader lies above the shader's level of detail: the second is the
+// active one, and each of its passes draws, whether a texture is drawn with the material (as
+// Graphics.DrawTexture draws it) or a GUI texture element draws with the shared GUI material.
+TEST_F(GUITextureTest, ThePassesOfTheActiveSubShaderDraw)
+{
+    Derud::Material* material = MaterialOf("SubShader { LOD 300 " + Pass(9) + "} SubShader { LOD 100 " + Pass(5) + Pass(6) + "} ", 200);
+    ASSERT_EQ(1, material->GetShader()->GetActiveSubShaderIndex());
+    ASSERT_EQ(2, material->GetPassCount());
+    Texture2D& texture = MakeTexture(64, 64);
+    SetGUI2DMaterial(material);
+    GUITexture& element = MakeElement(Vector3f(0.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 1));
+    element.SetTexture(&texture);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> draw;
+    };
+    const Case cases[] = {
+        {"a texture drawn with the material", [&] { DrawGUITexture(RectT<float>(0, 0, 32, 32), &texture, ColorRGBA32(), material); }},
+        {"a GUI texture element", [&] { element.RenderGUIElement(RectT<float>(0, 0, 640, 480)); }},
+    };
+    for (const Case& c : cases)
+    {
+        m_Device.ClearCalls();
+        const int drawsBefore = DynamicDraws();
+        c.draw();
+        EXPECT_EQ((std::vector<int>{5, 6}), PassReferences()) << c.what;
+        EXPECT_EQ(2, DynamicDraws() - drawsBefore) << c.what << ": one draw a pass";
+    }
     SetGUI2DMaterial(nullptr);
 }
 }

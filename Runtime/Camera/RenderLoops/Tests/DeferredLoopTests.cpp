@@ -144,20 +144,8 @@ TEST(DeferredReflections, ProbesByImportanceThenLargerFirst)
 namespace
 {
 using gles_scene_test::Name;
+using scene_test::LayeredRenderer;
 using scene_test::TestMeshRenderer;
-
-class LayeredRenderer : public TestMeshRenderer
-{
-public:
-    LayeredRenderer(Mesh* mesh, Derud::Material* material, const Matrix4x4f& world, int layer)
-        : TestMeshRenderer(mesh, material, world), m_Layer(layer)
-    {
-    }
-    int GetLayer() const override { return m_Layer; }
-
-private:
-    int m_Layer;
-};
 
 // The camera's events as they run (the test stands in for the command buffers), and one probe
 // called at its event.
@@ -1006,6 +994,113 @@ TEST_F(DeferredLoopTest, TheLensMaskIsDrawnIntoTheGBufferBeforeItsObjects)
     ASSERT_EQ(kRenderPathDeferred, m_LastPath);
     // The camera's depth texture (a deferred camera always takes one), then the G-buffer.
     EXPECT_EQ((std::vector<int>{1, 4}), vr.activeTargets);
+}
+
+// Each path masks the lens once before its opaque objects: the forward loop for a forward
+// camera, the G-buffer or the pre-pass base pass for a deferred one. The forward objects a
+// deferred camera hands back are drawn into its image, masked already, and the transparent
+// objects draw after the opaque ones: neither masks it again.
+TEST_F(DeferredLoopTest, EachPathMasksTheLensOnceBeforeItsOpaqueObjects)
+{
+    struct Case
+    {
+        const char* what;
+        int path;
+        std::vector<int> activeTargets;
+    };
+    const Case cases[] = {
+        {"a forward camera", kRenderPathForward, {1}},
+        {"a deferred shading camera (its depth texture, then the G-buffer)", kRenderPathDeferred, {1, 4}},
+        {"a light pre-pass camera (its depth texture, then the normals buffer)", kRenderPathPrePass, {1, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OcclusionMeshDevice vr;
+        SetIVRDevice(&vr);
+        Camera& camera = MakeDeferredCamera(c.path, false);
+        AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 0, 1), Vector3f(0, 0, 0));
+        AddCube("Unlit/Color", ColorRGBAf(0.2f, 0.4f, 1, 1), Vector3f(2.6f, 1.6f, 0));
+        Derud::Material* transparent = MakeMaterial("Unlit/Color", ColorRGBAf(1, 1, 0, 1));
+        transparent->SetCustomRenderQueue(3000);
+        AddCube(transparent, Vector3f(-2.6f, -1.6f, 0));
+        const SharedLightData& sun = DirectionalLight(Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1, 1));
+        RenderWithLights(camera, {Active(sun)});
+        SetIVRDevice(nullptr);
+        ASSERT_EQ(c.path, m_LastPath);
+        EXPECT_EQ(c.activeTargets, vr.activeTargets);
+        TearDown();
+        SetUp();
+    }
+}
+
+namespace
+{
+// The depth the light passes are given as the before-lighting event finds it, with the camera
+// target's own two textures and the copy the depth was resolved into (when there is one).
+struct DepthSourceProbe
+{
+    TextureID published, targetColor, targetDepth, resolved;
+} gDepthSource;
+void ReadDepthSource(int)
+{
+    const ShaderPropertySheet& properties = g_SharedPassContext->properties;
+    const int offset = properties.FindPropertyOffset(Name("_CameraDepthTexture"), ShaderPropertySheet::kTexture);
+    gDepthSource.published = offset < 0 ? TextureID() : properties.GetTexture(offset).texEnv.textureID;
+    Camera& camera = *GetRenderManager().GetCurrentCameraPtr();
+    gDepthSource.targetColor = camera.GetCurrentTargetTexture()->GetTextureID();
+    gDepthSource.targetDepth = camera.GetCurrentTargetTexture()->GetSecondaryTextureID();
+    RenderTexture* resolved = camera.GetBuiltinRenderTexture(5);
+    gDepthSource.resolved = resolved != nullptr ? resolved->GetTextureID() : TextureID();
+}
+}
+
+// The lights of both paths read the scene's depth from the copy the device resolved it into, or,
+// where there is none (here the pool has no depth textures to give), from the camera target's own
+// depth texture: never from its colour.
+TEST_F(DeferredLoopTest, TheLightsReadTheTargetsOwnDepthWhereItIsNotResolved)
+{
+    struct Case
+    {
+        const char* what;
+        int path;
+        bool resolved;
+    };
+    const Case cases[] = {
+        {"deferred shading, resolved", kRenderPathDeferred, true},
+        {"deferred shading, not resolved", kRenderPathDeferred, false},
+        {"light pre-pass, resolved", kRenderPathPrePass, true},
+        {"light pre-pass, not resolved", kRenderPathPrePass, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Camera& camera = MakeDeferredCamera(c.path, false);
+        RenderTexture* target = CreateObjectFromCode<RenderTexture>();
+        target->SetWidth(gles_scene_test::kSize);
+        target->SetHeight(gles_scene_test::kSize);
+        target->SetDepthFormat(kDepthFormat24);
+        camera.SetTargetTexture(target);
+        AddCube("Legacy Shaders/Diffuse", ColorRGBAf(1, 0, 0, 1), Vector3f(0, 0, 0));
+        const SharedLightData& point = PointLight(Vector3f(0.5f, 0.5f, -1.5f), 4.0f, ColorRGBAf(1, 1, 1, 1));
+        GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepth] = c.resolved;
+        gDepthSource = DepthSourceProbe();
+        gProbeEvent = kCameraEventBeforeLighting;
+        gProbe = &ReadDepthSource;
+        {
+            ScopedLogCapture log;  // the pool's refusals
+            RenderWithLights(camera, {Active(point)});
+        }
+        RenderTexture::SetActive(nullptr);
+        camera.SetTargetTexture(nullptr);
+        ASSERT_EQ(c.path, m_LastPath);
+        ASSERT_TRUE(gDepthSource.targetDepth.IsValid()) << "the lighting ran";
+        EXPECT_EQ(c.resolved, gDepthSource.resolved.IsValid());
+        EXPECT_EQ(c.resolved ? gDepthSource.resolved : gDepthSource.targetDepth, gDepthSource.published);
+        EXPECT_NE(gDepthSource.targetColor, gDepthSource.published);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(DeferredLoopTest, ReflectionsWithoutProbesAddOnlyTheDefaultReflection)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,6 +52,7 @@
 
 namespace
 {
+using scene_test::LayeredRenderer;
 using scene_test::TestMeshRenderer;
 
 bool Yes()
@@ -136,6 +138,19 @@ protected:
         return renderer;
     }
 
+    // A cube on a layer of its own, so that lights may leave it out.
+    TestMeshRenderer& AddLayeredCube(int layer, const ColorRGBAf& color, const Vector3f& position, float scale)
+    {
+        Matrix4x4f world;
+        world.SetTRS(position, Normalize(Quaternionf(0.3f, 0.4f, 0.1f, 1.0f)), Vector3f(scale, scale, scale));
+        m_Renderers.push_back(std::make_unique<LayeredRenderer>(m_Cube, MakeMaterial("Legacy Shaders/Diffuse", color), world, layer));
+        TestMeshRenderer& renderer = *m_Renderers.back();
+        AABB bounds;
+        renderer.GetWorldAABB(bounds);
+        GetRendererScene().AddRenderer(&renderer, bounds, layer);
+        return renderer;
+    }
+
     // A light record placed and turned as a light's transform would place it.
     SharedLightData& NewRecord(int type, const Vector3f& position, const Vector3f& forward, const ColorRGBAf& color, float range,
                                float spotAngle = 30.0f, int renderMode = kLightRenderModeAuto)
@@ -174,6 +189,7 @@ protected:
         active.lightData = const_cast<SharedLightData*>(&light);
         active.lightType = light.m_Type;
         active.renderMode = light.m_RenderMode;
+        active.cullingMask = light.m_CullingMask;
         active.visibleOnScreen = true;
         active.screenRect = Rectf(0, 0, 1, 1);
         const ColorRGBAf& c = light.m_Color;
@@ -775,6 +791,57 @@ protected:
         return RenderWithLights(camera, {&sun}, true, &m_ShadowedLights);
     }
 
+    // Pixels darker in the shadowed frame by more than 24 levels, and the largest brightening.
+    struct Difference
+    {
+        int darkened = 0;
+        int brightest = 0;
+    };
+    static Difference Diff(const golden::Image& shadowed, const golden::Image& plain)
+    {
+        Difference d;
+        for (size_t i = 0; i + 3 < shadowed.rgba.size() && i + 3 < plain.rgba.size(); i += 4)
+        {
+            const int a = shadowed.rgba[i] + shadowed.rgba[i + 1] + shadowed.rgba[i + 2];
+            const int b = plain.rgba[i] + plain.rgba[i + 1] + plain.rgba[i + 2];
+            if (b - a > 3 * 24)
+                ++d.darkened;
+            d.brightest = std::max(d.brightest, (a - b) / 3);
+        }
+        return d;
+    }
+
+    // The sun of the shadow scenes, behind the camera and above.
+    SharedLightData& ShadowedSun(int shadowType)
+    {
+        return Shadowed(
+            NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(-0.35f, -0.45f, 1), ColorRGBAf(1, 0.95f, 0.9f, 1), 10),
+            shadowType);
+    }
+
+    // A scene drawn twice, its light casting no shadows and then hard ones (the scene gives the
+    // light the shadow type it is handed), the fixture set up anew after each frame: the shadowed
+    // frame and what its shadows change.
+    struct ShadowedFrame
+    {
+        golden::Image image;
+        Difference difference;
+    };
+    ShadowedFrame DrawWithAndWithoutShadows(const std::function<golden::Image(int shadowType)>& scene)
+    {
+        auto frame = [&](int shadowType) {
+            golden::Image image = scene(shadowType);
+            TearDown();
+            SetUp();
+            return image;
+        };
+        const golden::Image plain = frame(kShadowNone);
+        ShadowedFrame shadowed;
+        shadowed.image = frame(kShadowHard);
+        shadowed.difference = Diff(shadowed.image, plain);
+        return shadowed;
+    }
+
     QualitySettings* m_Quality = nullptr;
     GraphicsSettings* m_Graphics = nullptr;
     int m_ShadowedLights = 0;
@@ -1123,6 +1190,73 @@ TEST_F(ForwardShadowTest, ASecondSunsMapIsDrawnOnlyWhenTheBuildKeepsAdditionalSh
     EXPECT_FALSE(same(firstSun, lastMap(true, true))) << "with them the second sun's map follows";
 }
 
+// The sun's shadows fall on the wall behind the casters while it is drawn among the opaque
+// objects; drawn in a transparent queue it receives none, though the opaque objects' maps are in
+// the camera's cache when it is drawn.
+TEST_F(ForwardShadowTest, ShadowsFallOnOpaqueObjectsAlone)
+{
+    struct Case
+    {
+        const char* what;
+        int wallQueue;
+        bool darkened;
+    };
+    const Case cases[] = {{"an opaque wall", 2000, true}, {"a transparent wall", 3000, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Difference d = DrawWithAndWithoutShadows([&](int shadowType) {
+            Camera& camera = MakeForwardCamera();
+            CastersBeforeAWall();
+            m_Renderers.front()->GetMaterial(0)->SetCustomRenderQueue(c.wallQueue);
+            SharedLightData& sun = ShadowedSun(shadowType);
+            return RenderWithLights(camera, {&sun}, true, &m_ShadowedLights);
+        }).difference;
+        EXPECT_EQ(1, m_ShadowedLights);
+        if (c.darkened)
+            EXPECT_GT(d.darkened, 200) << "the casters' shadows darken the wall";
+        else
+            EXPECT_EQ(0, d.darkened) << "a shadow fell on the wall";
+        EXPECT_LE(d.brightest, 2) << "a shadow never brightens a pixel";
+    }
+}
+
+// Two suns, each lighting layers of its own: the cube drawn first (layer 0) takes the first sun
+// as its main light and makes it the frame's main shadowed light, the wall and its casters
+// (layer 8) take the second. The second sun's shadows still fall on its objects in a build
+// without local-light shadows: an object's main light is never one of its additional lights.
+TEST_F(ForwardShadowTest, EachObjectsMainSunCastsOnItWithoutLocalLightShadowsInTheBuild)
+{
+    constexpr int kWallLayer = 8;
+    std::vector<int> shadowedLights;
+    const Difference d = DrawWithAndWithoutShadows([&](int secondShadowType) {
+        BuildSettings* build = CreateObjectFromCode<BuildSettings>();
+        build->hasLocalLightShadows = false;
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, build);
+        m_Graphics->m_ShaderSettings.useScreenSpaceShadows = false;
+        Camera& camera = MakeForwardCamera();
+        AddLayeredCube(0, ColorRGBAf(1, 1, 0.3f, 1), Vector3f(-2.4f, 1.8f, 0), 0.6f);
+        AddLayeredCube(kWallLayer, ColorRGBAf(1, 1, 1, 1), Vector3f(0, 0, 6), 8.0f);
+        AddLayeredCube(kWallLayer, ColorRGBAf(1, 0.5f, 0.4f, 1), Vector3f(-1.3f, 0.3f, 0), 1.2f);
+        AddLayeredCube(kWallLayer, ColorRGBAf(0.4f, 1, 0.5f, 1), Vector3f(1.3f, -0.4f, -1), 1.0f);
+        SharedLightData& first = Shadowed(
+            NewRecord(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0.3f, -0.5f, 1), ColorRGBAf(0.9f, 0.9f, 1, 1), 10), kShadowHard);
+        first.m_CullingMask = ~(1u << kWallLayer);
+        first.m_OwnerInstanceID = 1;
+        SharedLightData& second = ShadowedSun(secondShadowType);
+        second.m_CullingMask = 1u << kWallLayer;
+        second.m_OwnerInstanceID = 2;
+        const golden::Image image = RenderWithLights(camera, {&first, &second}, true, &m_ShadowedLights);
+        shadowedLights.push_back(m_ShadowedLights);
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, nullptr);
+        DestroySingleObject(build);
+        return image;
+    }).difference;
+    ASSERT_EQ((std::vector<int>{1, 2}), shadowedLights) << "the second sun's shadows off, then on";
+    EXPECT_GT(d.darkened, 200) << "the second sun's casters shadow the wall";
+    EXPECT_LE(d.brightest, 2) << "a shadow never brightens a pixel";
+}
+
 TEST_F(ForwardShadowTest, PointLightShadowsFromTheCube)
 {
     Camera& camera = MakeForwardCamera();
@@ -1440,28 +1574,42 @@ protected:
         return RenderWithLights(camera, {light}, shadows, shadowed);
     }
 
-    // Pixels darker in the shadowed frame by more than 24 levels, and the largest brightening.
-    struct Difference
-    {
-        int darkened = 0;
-        int brightest = 0;
-    };
-    static Difference Diff(const golden::Image& shadowed, const golden::Image& plain)
-    {
-        Difference d;
-        for (size_t i = 0; i + 3 < shadowed.rgba.size() && i + 3 < plain.rgba.size(); i += 4)
-        {
-            const int a = shadowed.rgba[i] + shadowed.rgba[i + 1] + shadowed.rgba[i + 2];
-            const int b = plain.rgba[i] + plain.rgba[i + 1] + plain.rgba[i + 2];
-            if (b - a > 3 * 24)
-                ++d.darkened;
-            d.brightest = std::max(d.brightest, (a - b) / 3);
-        }
-        return d;
-    }
-
     GraphicsCaps m_SavedCaps;
 };
+}
+
+// Objects whose shader has no pass of the camera's deferred path are drawn by the forward loop
+// into what the path drew. Where the receivers sample the sun's map itself (no screen-space mask),
+// the deferred light pass keeps no map for them: the forward loop draws the sun's map for its
+// objects, which take the sun's shadows as on a forward camera.
+TEST_F(DeferredShadowTest, TheForwardObjectsOfBothPathsReceiveTheSunsShadows)
+{
+    const int prePassSlot = 3, deferredSlot = 4;
+    for (const int path : {(int)kRenderPathDeferred, (int)kRenderPathPrePass})
+    {
+        SCOPED_TRACE(path == kRenderPathDeferred ? "deferred shading" : "light pre-pass");
+        const ShadowedFrame shadowed = DrawWithAndWithoutShadows([&](int shadowType) {
+            Level().shadowCascades = 1;
+            Level().shadowProjection = 1;
+            m_Graphics->m_ShaderSettings.useScreenSpaceShadows = false;
+            // The diffuse shader without a sub-shader for either path, for this frame.
+            DuvoraDod::IntShader& shader = *m_ByName["Legacy Shaders/Diffuse"]->GetShaderLabShader();
+            const int kept[2] = {shader.m_SubShaderForPath[prePassSlot], shader.m_SubShaderForPath[deferredSlot]};
+            shader.m_SubShaderForPath[prePassSlot] = shader.m_SubShaderForPath[deferredSlot] = -1;
+            Camera& camera = MakeForwardCamera();
+            camera.SetRenderingPath(path);
+            CastersBeforeAWall();
+            SharedLightData& sun = ShadowedSun(shadowType);
+            const golden::Image image = RenderWithLights(camera, {&sun}, true, &m_ShadowedLights);
+            shader.m_SubShaderForPath[prePassSlot] = kept[0];
+            shader.m_SubShaderForPath[deferredSlot] = kept[1];
+            return image;
+        });
+        EXPECT_EQ(1, m_ShadowedLights);
+        EXPECT_GT(shadowed.difference.darkened, 200) << "the casters' shadows darken the wall";
+        EXPECT_LE(shadowed.difference.brightest, 2) << "a shadow never brightens a pixel";
+        EXPECT_EQ("", Compare(shadowed.image, "forward-shadow-sun-direct")) << "as the forward camera draws them";
+    }
 }
 
 TEST_F(DeferredShadowTest, EachLightTypeCastsThroughBothDeferredPaths)

@@ -54,6 +54,20 @@ private:
     Matrix4x4f m_World;
 };
 
+// A test renderer on a chosen layer.
+class LayeredRenderer : public TestMeshRenderer
+{
+public:
+    LayeredRenderer(Mesh* mesh, Derud::Material* material, const Matrix4x4f& world, int layer)
+        : TestMeshRenderer(mesh, material, world), m_Layer(layer)
+    {
+    }
+    int GetLayer() const override { return m_Layer; }
+
+private:
+    int m_Layer;
+};
+
 inline Mesh* MakeCube()
 {
     Mesh* mesh = CreateObjectFromCode<Mesh>();
