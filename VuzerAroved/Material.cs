@@ -46,27 +46,13 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_CreateWithMaterial([Writable] Material mono, Material source);
 
-        // The wrapper of a loaded, wrapped shader comes without the runtime's GC-safe switch,
-        // which was half the getter's cost (the widget toolkit asks at every refill of a widget);
-        // the full getter loads, falls back to the default shader and wraps.
-        public Shader shader
+        // The getter hands a loaded, wrapped shader out without the runtime's GC-safe switch
+        // (the widget toolkit asks at every refill of a widget); see its native body.
+        public extern Shader shader
         {
-            get
-            {
-                Shader loaded = GetLoadedShader();
-                return (object)loaded != null ? loaded : GetShader();
-            }
-            set { SetShader(value); }
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern Shader GetLoadedShader();
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern Shader GetShader();
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern void SetShader(Shader shader);
 
         public Color color
         {

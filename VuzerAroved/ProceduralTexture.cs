@@ -12,8 +12,9 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern ProceduralOutputType GetProceduralOutputType();
 
+        // The material that generates this texture.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal extern ProceduralMaterial GetProceduralMaterial();
+        public extern ProceduralMaterial GetProceduralMaterial();
 
         public extern bool hasAlpha { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 

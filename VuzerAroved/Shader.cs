@@ -134,15 +134,14 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetGlobalBuffer(string propertyName, ComputeBuffer buffer);
 
+        // Fixed-function leftovers: the engine stores nothing for either.
         [Obsolete("SetGlobalTexGenMode is not supported anymore. Use programmable shaders to achieve the same effect.")]
-        public static void SetGlobalTexGenMode(string propertyName, TexGenMode mode)
-        {
-        }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetGlobalTexGenMode(string propertyName, TexGenMode mode);
 
         [Obsolete("SetGlobalTextureMatrixName is not supported anymore. Use programmable shaders to achieve the same effect.")]
-        public static void SetGlobalTextureMatrixName(string propertyName, string matrixName)
-        {
-        }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetGlobalTextureMatrixName(string propertyName, string matrixName);
 
         // Builds every sub-program of every loaded shader ahead of use, drawing each once off
         // screen; prints how many shaders and combinations and how long it took.

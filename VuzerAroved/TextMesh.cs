@@ -87,8 +87,6 @@ namespace VuzerAroved
             set;
         }
 
-        // Declared again on GUIText, GUITexture and SpriteRenderer: each class binds its own
-        // native calls, and the API gives the classes no common base for these members.
         public extern bool richText
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
@@ -97,6 +95,8 @@ namespace VuzerAroved
             set;
         }
 
+        // Declared again on GUIText, GUITexture and SpriteRenderer: each class binds its own
+        // native calls, and the API gives the classes no common base for these members.
         public Color color
         {
             get

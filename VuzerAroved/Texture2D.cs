@@ -220,8 +220,9 @@ namespace VuzerAroved
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_ReadPixels(Texture2D self, ref Rect source, int destX, int destY, bool recalculateMipMaps);
 
-        // Replaces size, format and pixels with the decoded PNG or JPEG image. False for data that
-        // does not decode (empty, corrupt, truncated, oversized): the texture is left as it was.
+        // Replaces size, format and pixels with the decoded PNG or JPEG image. Data that does not
+        // decode (empty, corrupt, truncated, oversized) leaves the 8 x 8 placeholder image and
+        // still answers true; false only when the texture ends in a DXT format (no compressor).
         public bool LoadImage(byte[] data)
         {
             return LoadImage(data, false);

@@ -88,17 +88,12 @@ void Material_CUSTOM_Internal_CreateWithMaterial(ScriptingObject* wrapper, Scrip
 
 // ---- shader, queue, keywords ----------------------------------------------------------------
 
-ScriptingObject* Material_Get_Custom_PropShader(ScriptMaterial self)
+namespace
 {
-    Material* material = self.GetReference();
-    return material != nullptr ? Scripting::ScriptingWrapperFor(material->GetShader()) : nullptr;
-}
-
 // The shader's wrapper when the material lives and its shader is loaded and wrapped already;
 // null for everything else (a destroyed material, no shader, one still on disk, no wrapper yet,
-// another thread), which the script side then asks of Material_Get_Custom_PropShader. Nothing is
-// locked, loaded, allocated, logged or raised, so it is called without the GC-safe switch.
-ScriptingObject* Material_CUSTOM_GetLoadedShader(ScriptMaterial self)
+// another thread). Nothing is locked, loaded, allocated, logged or raised.
+ScriptingObject* LoadedShaderWrapper(ScriptMaterial self)
 {
     Material* material = self.GetPtr();
     if (material == nullptr || !Thread::CurrentThreadIsMainThread())
@@ -107,6 +102,20 @@ ScriptingObject* Material_CUSTOM_GetLoadedShader(ScriptMaterial self)
     if (shader == nullptr || !shader->IsDerivedFrom(CLASS_Shader))
         return nullptr;
     return shader->GetCachedScriptingObject();
+}
+}
+
+// Called without the runtime's GC-safe switch, which was half the getter's cost: the widget
+// toolkit reads a material's shader at every refill of a widget. A loaded, wrapped shader is
+// handed out at once; anything else takes the full getter (it loads, falls back to the default
+// shader, wraps and raises for a destroyed material) in a GC-safe region of its own.
+ScriptingObject* Material_Get_Custom_PropShader(ScriptMaterial self)
+{
+    if (ScriptingObject* loaded = LoadedShaderWrapper(self))
+        return loaded;
+    ScriptingGCSafeRegion safe;
+    Material* material = self.GetReference();
+    return material != nullptr ? Scripting::ScriptingWrapperFor(material->GetShader()) : nullptr;
 }
 
 void Material_Set_Custom_PropShader(ScriptMaterial self, ReadOnlyScriptingObjectOfType<Shader> shader)
@@ -371,9 +380,8 @@ const MaterialInternalCall kMaterialInternalCalls[] = {
     DERUD_MATERIAL_ICALL("Internal_CreateWithString", Material_CUSTOM_Internal_CreateWithString),
     DERUD_MATERIAL_ICALL("Internal_CreateWithShader", Material_CUSTOM_Internal_CreateWithShader),
     DERUD_MATERIAL_ICALL("Internal_CreateWithMaterial", Material_CUSTOM_Internal_CreateWithMaterial),
-    {"VuzerAroved.Material::GetLoadedShader", reinterpret_cast<const void*>(&Material_CUSTOM_GetLoadedShader), true},
-    DERUD_MATERIAL_ICALL("GetShader", Material_Get_Custom_PropShader),
-    DERUD_MATERIAL_ICALL("SetShader", Material_Set_Custom_PropShader),
+    {"VuzerAroved.Material::get_shader", reinterpret_cast<const void*>(&Material_Get_Custom_PropShader), true},
+    DERUD_MATERIAL_ICALL("set_shader", Material_Set_Custom_PropShader),
     DERUD_MATERIAL_ICALL("get_passCount", Material_Get_Custom_PropPassCount),
     DERUD_MATERIAL_ICALL("get_renderQueue", Material_Get_Custom_PropRenderQueue),
     DERUD_MATERIAL_ICALL("set_renderQueue", Material_Set_Custom_PropRenderQueue),

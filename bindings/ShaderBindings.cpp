@@ -133,6 +133,16 @@ void Shader_CUSTOM_INTERNAL_CALL_SetGlobalMatrix(int nameID, const Matrix4x4f* m
     GlobalProperties().SetMatrix(ScriptPropertyName(nameID), *matrix);
 }
 
+// Texture generation and texture matrices belonged to fixed-function drawing, which this engine
+// does not have: the two calls are kept for old scripts and do nothing.
+void Shader_CUSTOM_SetGlobalTexGenMode(ICallString, int)
+{
+}
+
+void Shader_CUSTOM_SetGlobalTextureMatrixName(ICallString, ICallString)
+{
+}
+
 // Shaders still waiting for their first parse are parsed first, so the warm-up reaches them too.
 void Shader_CUSTOM_WarmupAllShaders()
 {
@@ -214,6 +224,8 @@ const ShaderInternalCall kShaderInternalCalls[] = {
     DERUD_SHADER_ICALL("SetGlobalTexture", Shader_CUSTOM_SetGlobalTexture),
     DERUD_SHADER_ICALL("INTERNAL_CALL_SetGlobalMatrix", Shader_CUSTOM_INTERNAL_CALL_SetGlobalMatrix),
     DERUD_SHADER_ICALL("SetGlobalBuffer", Shader_CUSTOM_SetGlobalBuffer),
+    DERUD_SHADER_ICALL("SetGlobalTexGenMode", Shader_CUSTOM_SetGlobalTexGenMode),
+    DERUD_SHADER_ICALL("SetGlobalTextureMatrixName", Shader_CUSTOM_SetGlobalTextureMatrixName),
     DERUD_SHADER_ICALL("WarmupAllShaders", Shader_CUSTOM_WarmupAllShaders),
     DERUD_SHADER_ICALL("get_isSupported", Shader_Get_Custom_PropIsSupported),
     DERUD_SHADER_ICALL("get_maximumLOD", Shader_Get_Custom_PropMaximumLOD),

@@ -68,6 +68,15 @@ void scripting_add_raw_internal_call(const char* name, const void* function)
     AddInternalCall(name, function, true);
 }
 
+ScriptingGCSafeRegion::ScriptingGCSafeRegion() : m_Cookie(mono_threads_enter_gc_safe_region_unbalanced(&m_StackData))
+{
+}
+
+ScriptingGCSafeRegion::~ScriptingGCSafeRegion()
+{
+    mono_threads_exit_gc_safe_region_unbalanced(m_Cookie, &m_StackData);
+}
+
 void RegisterAllInternalCalls()
 {
     if (!gRegistrationFunctionsRun)

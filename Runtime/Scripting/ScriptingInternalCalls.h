@@ -28,6 +28,22 @@ void scripting_add_internal_call(const char* name, const void* function);
 // code, no exception raised. Plain reads of engine state (the time manager's fields) qualify.
 void scripting_add_raw_internal_call(const char* name, const void* function);
 
+// Inside a raw body: the thread is GC safe while the object lives, as the runtime's switch makes
+// it around a regular body, so that the rare slow path of a raw body may lock, load, allocate,
+// log and raise like a regular one. On the stack of the calling thread, which the runtime knows.
+class ScriptingGCSafeRegion
+{
+public:
+    ScriptingGCSafeRegion();
+    ~ScriptingGCSafeRegion();
+    ScriptingGCSafeRegion(const ScriptingGCSafeRegion&) = delete;
+    ScriptingGCSafeRegion& operator=(const ScriptingGCSafeRegion&) = delete;
+
+private:
+    void* m_StackData = nullptr;
+    void* m_Cookie;
+};
+
 // A module's registration function, run once by RegisterAllInternalCalls. Declare one per
 // binding file at namespace scope:
 //     static InternalCallRegistration sRegistration(&RegisterTransformBindings);

@@ -73,8 +73,15 @@ void ScriptingTextGenerator::GetStringRenderInfo(ScriptingTextGenerator& generat
 {
     generator.m_Valid = false;
     generator.m_PassSizes.clear();
+    // A generation that fails hands out no records: the lists script code reads would otherwise
+    // still be those of the generation before.
     if (font == nullptr)
+    {
+        generator.m_Vertices.resize_uninitialized(0);
+        generator.InitCharAndLineInfo(0, 0);
+        generator.m_VertexCount = 0;
         return;
+    }
     maxSize = std::max(minSize, maxSize);
     const int column = anchor >= 0 && anchor <= 8 ? anchor % 3 : 0;
     const int alignment = column;

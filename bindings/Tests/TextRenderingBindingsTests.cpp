@@ -129,6 +129,13 @@ TEST_F(ScriptText, ListsAreFilledInPlaceAndANullListIsRefused)
     EXPECT_EQ("12 3 1 50 12 3 1 -1 ArgumentException: The results list cannot be null", Text("Lists", "Hi"));
 }
 
+// A generation that fails answers no records at all, not those of the generation before it:
+// counts, lazy lists and filled lists agree.
+TEST_F(ScriptText, AFailedGenerationLeavesNoRecordsOfTheOneBefore)
+{
+    EXPECT_EQ("valid 12 3 1 12 3 1 12 3 1|invalid 0 0 0 0 0 0 0 0 0", Text("FailAfterSuccess", "ab"));
+}
+
 TEST_F(ScriptText, ADisposedGeneratorRaisesGetRef)
 {
     EXPECT_EQ("NullReferenceException: GetRef|NullReferenceException: GetRef", Text("Disposed"));

@@ -281,6 +281,28 @@ TEST_F(MixerRuntimeTest, EffectsAreBuiltByKind)
     EXPECT_EQ(1u, capture.GetLines().size()) << "the send without target said nothing:\n" << capture.Text();
 }
 
+// A unit the sound system cannot make is printed with the call's place and code, like every other
+// failing call of the build, and the effects after it are still made.
+TEST_F(MixerRuntimeTest, AnEngineEffectTheSystemRefusesIsPrintedAndTheBuildGoesOn)
+{
+    auto constant = MakeMixerConstant();
+    AddEffect(*constant, 999, 1);               // 0: no such unit
+    AddEffect(*constant, DSP_TYPE_LOWPASS, 1);  // 1
+    ScopedLogCapture capture;
+    AudioMixerMemory& memory = Create(std::move(constant));
+    EXPECT_EQ(nullptr, memory.effectRuntimes[0].dsp);
+    EXPECT_NE(nullptr, memory.effectRuntimes[1].dsp) << "the next effect is still built";
+    std::vector<std::string> printed;
+    for (const ScopedLogCapture::Entry& entry : capture.Entries())
+        if (entry.type == LogType_Console && entry.text.rfind("FMOD error in ", 0) == 0)
+            printed.push_back(entry.text);
+    ASSERT_EQ(1u, printed.size()) << capture.Text();
+    EXPECT_NE(std::string::npos, printed[0].find("AudioMixerRuntime.cpp line ")) << printed[0];
+    EXPECT_NE(std::string::npos, printed[0].find(": code=The operation is not supported on this platform. (80)\n")) << printed[0];
+    EXPECT_EQ(1, capture.Count("Could not initialise internal audio effect"));
+    EXPECT_EQ(1, capture.Count("Instantiation of DSP effect of type 999 failed."));
+}
+
 // The stored buffer count is only bounded from below by the check: a count past the targets
 // (here the largest a file can hold) makes one slice per target, not one per stored buffer.
 TEST_F(MixerRuntimeTest, SideChainSlicesAreMadeForTargetsOnlyWhateverTheStoredCount)

@@ -25,13 +25,16 @@ namespace
 {
 constexpr float kMinusInfinity = -std::numeric_limits<float>::infinity();
 
-Result CheckMixerResult(Result result, const char* file, int line)
+// `gone` is the one answer that says the object asked has ended rather than that the call failed;
+// it is returned like any failure but not printed.
+Result CheckMixerResult(Result result, const char* file, int line, Result gone = OK)
 {
-    if (result != OK)
+    if (result != OK && result != gone)
         printf_console("FMOD error in %s line %d: code=%s (%d)\n", file, line, AudioResultText(result), int(result));
     return result;
 }
 #define MIXER_CHECK(call) CheckMixerResult((call), __FILE__, __LINE__)
+#define MIXER_CHECK_UNLESS_GONE(call, gone) CheckMixerResult((call), __FILE__, __LINE__, (gone))
 
 const DerudAudioEffectDefinition* InternalDefinitionFor(int32_t type)
 {
@@ -103,7 +106,7 @@ void CreateEffect(const AudioMixerConstant& constant, AudioMixerMemory& memory, 
         // Engine DSP types; any other negative kind becomes type 1 (a pass-through).
         const DSPType type = effect.type >= 1 ? DSPType(effect.type) : DSP_TYPE_MIXER;
         reportedType = int(type);
-        if (system->createDSPByType(type, &runtime.dsp) == OK && runtime.dsp != nullptr)
+        if (MIXER_CHECK(system->createDSPByType(type, &runtime.dsp)) == OK && runtime.dsp != nullptr)
         {
             if (group != nullptr)
                 MIXER_CHECK(group->addDSP(runtime.dsp, nullptr));
@@ -189,7 +192,7 @@ void CreateMuteGroup(AudioMixerMemory& memory, System* system)
 OutputFormat ReadOutputFormat(System* system)
 {
     OutputFormat format;
-    if (system->getSoftwareFormat(&format.sampleRate, nullptr, &format.outputChannels, nullptr, nullptr, nullptr) != OK)
+    if (MIXER_CHECK(system->getSoftwareFormat(&format.sampleRate, nullptr, &format.outputChannels, nullptr, nullptr, nullptr)) != OK)
     {
         format.sampleRate = kFallbackSampleRate;
         format.outputChannels = kFallbackOutputChannels;
@@ -650,7 +653,7 @@ void SetSuspended(AudioMixerMemory& memory, bool suspend)
 {
     ChannelGroup* master = memory.channelGroups.empty() ? nullptr : memory.channelGroups[0];
     DSP* head = nullptr;
-    if (master == nullptr || master->getDSPHead(&head) != OK || head == nullptr)
+    if (master == nullptr || MIXER_CHECK(master->getDSPHead(&head)) != OK || head == nullptr)
         return;
     bool active = false;
     if (MIXER_CHECK(head->getActive(&active)) == OK && active && !suspend)
@@ -669,20 +672,26 @@ bool IsAnyChannelPlaying(ChannelGroup* group)
     if (group == nullptr)
         return false;
     int channels = 0;
-    if (group->getNumChannels(&channels) == OK)
+    if (MIXER_CHECK(group->getNumChannels(&channels)) == OK)
         for (int i = 0; i < channels; ++i)
         {
+            // The mixer thread ends channels while this walks them, and a channel that ended
+            // after the count was read is no fault: its look-up runs past the shortened list
+            // (invalid parameter for an index that was in range) or its handle answers invalid.
+            // Printing those would put a line on the console for sounds that merely stopped,
+            // frame after frame while a handle outlives its channel.
             Channel channel;
             bool playing = false;
-            if (group->getChannel(i, &channel) == OK && channel.isPlaying(&playing) == OK && playing)
+            if (MIXER_CHECK_UNLESS_GONE(group->getChannel(i, &channel), ERR_INVALID_PARAM) == OK &&
+                MIXER_CHECK_UNLESS_GONE(channel.isPlaying(&playing), ERR_INVALID_HANDLE) == OK && playing)
                 return true;
         }
     int groups = 0;
-    if (group->getNumGroups(&groups) == OK)
+    if (MIXER_CHECK(group->getNumGroups(&groups)) == OK)
         for (int i = 0; i < groups; ++i)
         {
             ChannelGroup* child = nullptr;
-            if (group->getGroup(i, &child) == OK && IsAnyChannelPlaying(child))
+            if (MIXER_CHECK(group->getGroup(i, &child)) == OK && IsAnyChannelPlaying(child))
                 return true;
         }
     return false;

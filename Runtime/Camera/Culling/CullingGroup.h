@@ -120,6 +120,9 @@ public:
     bool EndDispatch() { return --m_DispatchDepth == 0 && m_DeletionPending; }
     bool IsDeletionPending() const { return m_DeletionPending; }
     void MarkDeletionPending() { m_DeletionPending = true; }
+    // The manager's number of the last cull whose events this group was sent.
+    uint32_t GetDispatchPass() const { return m_DispatchPass; }
+    void SetDispatchPass(uint32_t pass) { m_DispatchPass = pass; }
 
 protected:
     // Calls the script side's static event method with the script object, the records and their
@@ -146,5 +149,6 @@ private:
     bool m_LastDistanceIsInfinite = false;
     bool m_DeletionPending = false;
     int m_DispatchDepth = 0;
+    uint32_t m_DispatchPass = 0;
     ScriptingGCHandle m_BoundingSpheresHandle = 0;
 };

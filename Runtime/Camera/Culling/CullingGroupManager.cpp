@@ -199,6 +199,7 @@ void CullingGroupManager::RemoveCullingGroup(CullingGroup* group)
     last->SetManagerIndex(index);
     m_CullingGroups.pop_back();
     group->SetManagerIndex(-1);
+    ++m_Removals;
 }
 
 void CullingGroupManager::CullAndSendEvents(const CullingParameters& params, int cameraInstanceID,
@@ -210,11 +211,17 @@ void CullingGroupManager::CullAndSendEvents(const CullingParameters& params, int
     ScheduleCullingAllGroups(fence, params, cameraInstanceID, m_CullingGroups.data(), m_CullingGroups.size(), dependency);
     CompleteFenceInternal(fence);
 
+    // A callback that removes a group (disposes or disables it, this one or another) moves the
+    // last group into its slot, which may be one the walk has passed: the walk then starts over,
+    // passing the groups already sent this cull's events.
+    const uint32_t pass = ++m_DispatchPass;
     for (size_t i = 0; i < m_CullingGroups.size();)
     {
         CullingGroup* group = m_CullingGroups[i];
-        if (group->GetTargetCamera() == cameraInstanceID && cameraInstanceID != 0)
+        const uint32_t removals = m_Removals;
+        if (group->GetTargetCamera() == cameraInstanceID && cameraInstanceID != 0 && group->GetDispatchPass() != pass)
         {
+            group->SetDispatchPass(pass);
             group->BeginDispatch();
             group->NotifyVisible();
             // A group disposed by its first batch's callback hears nothing more.
@@ -223,11 +230,7 @@ void CullingGroupManager::CullAndSendEvents(const CullingParameters& params, int
             if (group->EndDispatch())
                 DERUD_DELETE(group, kMemCulling);
         }
-        // A callback that removed this group (disposed or disabled it) swapped another one
-        // into its place: that one has not been dispatched yet.
-        if (i < m_CullingGroups.size() && m_CullingGroups[i] != group)
-            continue;
-        ++i;
+        i = m_Removals != removals ? 0 : i + 1;
     }
 }
 

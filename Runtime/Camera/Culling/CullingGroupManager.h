@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "Runtime/Camera/Culling/CullingTypes.h"
 #include "Runtime/Containers/dynamic_array.h"
@@ -44,12 +45,14 @@ public:
     CullingGroup* GetCullingGroup(size_t index) const { return m_CullingGroups[index]; }
 
     // Runs every enabled group's jobs for this camera (after `dependency`), waits for them, then
-    // sends the events of the groups whose target camera this is, in list order (the list is
-    // read again after each group: callbacks may add, remove or dispose groups).
+    // sends the events of the groups whose target camera this is, in list order, each group once
+    // (the list is read again after each group: callbacks may add, remove or dispose groups).
     void CullAndSendEvents(const CullingParameters& params, int cameraInstanceID, const JobFence& dependency);
 
 private:
     dynamic_array<CullingGroup*> m_CullingGroups;
+    uint32_t m_DispatchPass = 0;
+    uint32_t m_Removals = 0;
 };
 
 // Deletes a group made with DERUD_NEW(..., kMemCulling), or marks it when its own events are

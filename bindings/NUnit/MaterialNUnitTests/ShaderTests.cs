@@ -1,3 +1,6 @@
+using System;
+using System.Reflection;
+using System.Runtime.CompilerServices;
 using System.Text.RegularExpressions;
 using DerudTesting;
 using NUnit.Framework;
@@ -143,5 +146,19 @@ namespace DerudTests.MaterialApi
             NAssert.IsNaN(Engine.GlobalShaderFloat(id));
         }
 #pragma warning restore 618
+
+        // Members that the engine answers under their own internal-call names, whatever the
+        // script side does around them.
+        [TestCase(typeof(Material), "get_shader", new Type[0])]
+        [TestCase(typeof(Material), "set_shader", new[] { typeof(Shader) })]
+        [TestCase(typeof(Shader), "SetGlobalTexGenMode", new[] { typeof(string), typeof(TexGenMode) })]
+        [TestCase(typeof(Shader), "SetGlobalTextureMatrixName", new[] { typeof(string), typeof(string) })]
+        public void BoundUnderTheirOwnNames(Type type, string name, Type[] parameters)
+        {
+            MethodInfo method = type.GetMethod(name, BindingFlags.Public | BindingFlags.Instance | BindingFlags.Static, null, parameters, null);
+            NAssert.IsNotNull(method, type.Name + "." + name);
+            NAssert.AreNotEqual((MethodImplAttributes)0, method.GetMethodImplementationFlags() & MethodImplAttributes.InternalCall,
+                                type.Name + "." + name + " is an internal call");
+        }
     }
 }

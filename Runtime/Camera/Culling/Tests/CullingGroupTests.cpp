@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <vector>
@@ -48,6 +49,16 @@ protected:
 private:
     bool* m_Deleted;
 };
+
+// Each group watches the one sphere, for camera A.
+void WatchOneSphere(std::initializer_list<RecordingGroup*> groups, Vector4f* sphere)
+{
+    for (RecordingGroup* group : groups)
+    {
+        group->SetBoundingSphereMemory(sphere, 1);
+        group->SetTargetCamera(kCameraA);
+    }
+}
 
 // A frustum far larger than any distance the band tests use.
 void WideFrustum(CullingParameters& params)
@@ -435,12 +446,8 @@ TEST_F(CullingGroupTest, DisposingAnotherGroupOrOneselfLaterLeavesEveryOtherGrou
     RecordingGroup* first = DERUD_NEW(RecordingGroup, kMemCulling)(&firstDeleted);
     RecordingGroup second;
     RecordingGroup third;
-    Vector4f spheres[1] = {Vector4f(0, 0, 0, 1)};
-    for (RecordingGroup* g : {first, &second, &third})
-    {
-        g->SetBoundingSphereMemory(spheres, 1);
-        g->SetTargetCamera(kCameraA);
-    }
+    Vector4f sphere = Vector4f(0, 0, 0, 1);
+    WatchOneSphere({first, &second, &third}, &sphere);
     // The second batch of the first group disposes it.
     first->onBatch = [](RecordingGroup& self, size_t batch) {
         if (batch == 1)
@@ -454,6 +461,38 @@ TEST_F(CullingGroupTest, DisposingAnotherGroupOrOneselfLaterLeavesEveryOtherGrou
     bool deleted = false;
     DestroyCullingGroup(DERUD_NEW(RecordingGroup, kMemCulling)(&deleted));
     EXPECT_TRUE(deleted);
+}
+
+// A group removed from before the one dispatching (disposed or disabled) lets the last group
+// take its slot, one the walk has passed: that group still hears this cull, and once.
+TEST_F(CullingGroupTest, RemovingAnEarlierGroupLeavesTheGroupMovedIntoItsSlotServed)
+{
+    for (bool dispose : {true, false})
+    {
+        bool firstDeleted = false;
+        RecordingGroup* first = DERUD_NEW(RecordingGroup, kMemCulling)(&firstDeleted);
+        RecordingGroup second;
+        RecordingGroup third;
+        Vector4f sphere = Vector4f(0, 0, 0, 1);
+        WatchOneSphere({first, &second, &third}, &sphere);
+        second.onBatch = [&](RecordingGroup&, size_t batch) {
+            if (batch != 0)
+                return;
+            if (dispose)
+                DestroyCullingGroup(first);
+            else
+                first->SetEnabled(false);
+        };
+        Cull(kCameraA, m_Box);
+        EXPECT_EQ(dispose, firstDeleted);
+        EXPECT_EQ(2u, second.batches.size()) << (dispose ? "disposed" : "disabled");
+        EXPECT_EQ(2u, third.batches.size()) << (dispose ? "disposed" : "disabled");
+        if (!dispose)
+        {
+            EXPECT_EQ(2u, first->batches.size()) << "served before it was disabled";
+            DERUD_DELETE(first, kMemCulling);
+        }
+    }
 }
 
 class CullingGroupWorkerTest : public CullingGroupTest, public ::testing::WithParamInterface<int>

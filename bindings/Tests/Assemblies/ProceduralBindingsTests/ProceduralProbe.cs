@@ -1,4 +1,3 @@
-using System.Reflection;
 using System.Text;
 using VuzerAroved;
 
@@ -33,9 +32,7 @@ namespace DerudTests
             {
                 ProceduralTexture output = (ProceduralTexture)texture;
                 text.Append(' ').Append(output.name).Append(':').Append(output.GetProceduralOutputType()).Append(':').Append(output.hasAlpha);
-                // The owner query is internal to the script classes: reached as they reach it.
-                MethodInfo ownerOf = typeof(ProceduralTexture).GetMethod("GetProceduralMaterial", BindingFlags.Instance | BindingFlags.NonPublic);
-                ProceduralMaterial owner = (ProceduralMaterial)ownerOf.Invoke(output, null);
+                ProceduralMaterial owner = output.GetProceduralMaterial();
                 text.Append(':').Append(owner != null ? owner.name : "none");
             }
             ProceduralTexture found = material.GetGeneratedTexture("Tiles_Checker");

@@ -246,6 +246,31 @@ namespace DerudTests
                     ((IDisposable)generator).Dispose();
                     return result;
                 }
+                // A generation over a device font, then one without a font: "valid|invalid",
+                // the counts, the lazy lists and the filled lists after each.
+                case "FailAfterSuccess":
+                {
+                    TextGenerator generator = new TextGenerator();
+                    TextGenerationSettings s = Settings(DeviceFont());
+                    List<string> answers = new List<string>();
+                    for (int pass = 0; pass < 2; ++pass)
+                    {
+                        if (pass == 1)
+                            s.font = null;
+                        bool valid = generator.Populate(text, s);
+                        List<UIVertex> vertices = new List<UIVertex>();
+                        generator.GetVertices(vertices);
+                        List<UICharInfo> characters = new List<UICharInfo>();
+                        generator.GetCharacters(characters);
+                        List<UILineInfo> lines = new List<UILineInfo>();
+                        generator.GetLines(lines);
+                        answers.Add((valid ? "valid " : "invalid ") + generator.vertexCount + " " + generator.characterCount + " "
+                            + generator.lineCount + " " + generator.verts.Count + " " + generator.characters.Count + " "
+                            + generator.lines.Count + " " + vertices.Count + " " + characters.Count + " " + lines.Count);
+                    }
+                    ((IDisposable)generator).Dispose();
+                    return string.Join("|", answers.ToArray());
+                }
                 // The list forms: counts of the filled lists, whether a short list got a new
                 // array, the arrays' lengths, then the null-list failure.
                 case "Lists":
