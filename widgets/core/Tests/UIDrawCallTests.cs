@@ -164,7 +164,8 @@ namespace WidgetsCoreTests
         }
 
         // Without a material the batch is made on the widget's shader: with no clipped variant
-        // (nor, for one region, the older single-region shader) that one draws, unclipped.
+        // (nor, for one region, the older single-region shader) that one draws, unclipped and
+        // without a word, since nothing asked for a clipped material.
         [TestCase(1)]
         [TestCase(2)]
         public void AShaderOnlyBatchWithoutAClippedVariantDrawsWithItsOwnShader(int regions)
@@ -177,7 +178,7 @@ namespace WidgetsCoreTests
             string[] thrown = Engine.LoggedDuring(() => logged = Errors(() => Frames(1)))
                 .Where(line => line.Contains("Exception")).ToArray();
             Assert.IsEmpty(thrown);
-            Assert.AreEqual(new[] { string.Format(WidgetCoreTexts.MissingClipShaderError, "Test/Own", regions) }, logged);
+            Assert.IsEmpty(logged);
             UIDrawCall dc = panel.drawCalls[0];
             Assert.IsFalse(dc.legacyClipShader);
             Assert.AreEqual("Test/Own", dc.dynamicMaterial.shader.name);
