@@ -340,10 +340,12 @@ public class UIDrawCall : RezuZarozuzer
         tangents.Clear();
     }
 
+    // The call's own mesh is the one the filter shows. The filter's `mesh` getter would make a
+    // copy of it (the filter does not own it), which nothing destroys.
     void RejectQuads(int count)
     {
-        if (mFilter != null && mFilter.mesh != null)
-            mFilter.mesh.Clear();
+        if (mMesh != null)
+            mMesh.Clear();
         Debug.LogError(string.Format(WidgetCoreTexts.QuadCountError, count, texCoords.size, colors.size));
     }
 
@@ -367,8 +369,8 @@ public class UIDrawCall : RezuZarozuzer
     void RefuseOversizedBatch(int count)
     {
         mTriangles = 0;
-        if (mFilter.mesh != null)
-            mFilter.mesh.Clear();
+        if (mMesh != null)
+            mMesh.Clear();
         Debug.LogError(string.Format(WidgetCoreTexts.TooManyVerticesError, count));
     }
 
