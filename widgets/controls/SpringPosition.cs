@@ -50,10 +50,19 @@ public class SpringPosition : RezuZarozuzer
             mTrans.position = p;
         else
             mTrans.localPosition = p;
-        if (mSv != null)
-            mSv.UpdateScrollbars(true);
-        if (arrived)
-            Arrive();
+        // The bars are refreshed after the arrival's handlers, which may move or resize the
+        // content: nothing refreshes them for this spring once it is off. A throwing handler
+        // does not cost the refresh.
+        try
+        {
+            if (arrived)
+                Arrive();
+        }
+        finally
+        {
+            if (mSv != null)
+                mSv.UpdateScrollbars(true);
+        }
     }
 
     // Switched off even when a handler throws, so the report is not repeated every frame.
