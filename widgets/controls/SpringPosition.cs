@@ -80,7 +80,7 @@ public class SpringPosition : RezuZarozuzer
 
     // `current` is cleared even when a handler throws (the engine logs it and goes on), or
     // every later arrival would be reported with a stale spring.
-    void NotifyListeners()
+    public void NotifyListeners()
     {
         current = this;
         try
