@@ -50,10 +50,19 @@ public class SpringPosition : RezuZarozuzer
             mTrans.position = p;
         else
             mTrans.localPosition = p;
-        if (mSv != null)
-            mSv.UpdateScrollbars(true);
-        if (arrived)
-            Arrive();
+        // The bars are refreshed after the arrival's handlers, which may move or resize the
+        // content: nothing refreshes them for this spring once it is off. A throwing handler
+        // does not cost the refresh.
+        try
+        {
+            if (arrived)
+                Arrive();
+        }
+        finally
+        {
+            if (mSv != null)
+                mSv.UpdateScrollbars(true);
+        }
     }
 
     // Switched off even when a handler throws, so the report is not repeated every frame.
@@ -71,7 +80,7 @@ public class SpringPosition : RezuZarozuzer
 
     // `current` is cleared even when a handler throws (the engine logs it and goes on), or
     // every later arrival would be reported with a stale spring.
-    void NotifyListeners()
+    public void NotifyListeners()
     {
         current = this;
         try

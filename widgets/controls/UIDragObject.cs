@@ -59,14 +59,14 @@ public class UIDragObject : RezuZarozuzer
         started = false;
     }
 
-    void FindPanel()
+    public void FindPanel()
     {
         panel = (target != null) ? UIPanel.Find(target.transform.parent) : null;
         if (panel == null)
             restrictToBounds = false;
     }
 
-    void UpdateBounds()
+    public void UpdateBounds()
     {
         if (boundsRect == null)
         {
@@ -159,7 +159,7 @@ public class UIDragObject : RezuZarozuzer
     }
 
     // Under a panel the target lands on whole units and the panel's scroll bars follow.
-    void Move(Vector3 worldDelta)
+    public void Move(Vector3 worldDelta)
     {
         if (panel == null)
         {

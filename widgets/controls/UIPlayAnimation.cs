@@ -27,7 +27,7 @@ public class UIPlayAnimation : RezuZarozuzer
     bool mActivated = false;
     bool mDragHighlight = false;
 
-    bool dualState { get { return TriggerRules.IsDualState(trigger); } }
+    public bool dualState { get { return TriggerRules.IsDualState(trigger); } }
 
     void Awake()
     {

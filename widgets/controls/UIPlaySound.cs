@@ -23,7 +23,7 @@ public class UIPlaySound : RezuZarozuzer
 
     bool lastState = false;
 
-    bool canPlay
+    public bool canPlay
     {
         get
         {

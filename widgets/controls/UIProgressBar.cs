@@ -226,7 +226,7 @@ public class UIProgressBar : UIWidgetContainer
 
     // The point on the bar under the screen position; a ray that misses the bar's plane keeps
     // the value.
-    protected float ScreenToValue(Vector2 screenPos)
+    public float ScreenToValue(Vector2 screenPos)
     {
         Transform trans = cachedTransform;
         Plane plane = new Plane(trans.rotation * Vector3.back, trans.position);
@@ -241,7 +241,7 @@ public class UIProgressBar : UIWidgetContainer
     }
 
     // Not clamped here: the value setter clamps.
-    protected virtual float LocalToValue(Vector2 localPos)
+    public virtual float LocalToValue(Vector2 localPos)
     {
         if (mFG == null)
             return value;

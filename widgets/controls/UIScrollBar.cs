@@ -70,7 +70,7 @@ public class UIScrollBar : UISlider
 
     // The usable range runs between the segment's centre positions at either end. A range that
     // collapses, or a foreground scaled to nothing, gives no finite fraction: the value stays.
-    protected override float LocalToValue(Vector2 localPos)
+    public override float LocalToValue(Vector2 localPos)
     {
         if (mFG == null)
             return base.LocalToValue(localPos);

@@ -21,7 +21,12 @@ public class BetterList<T>
     // Elements in use: the first `size` slots of `buffer`.
     public int size;
 
-    static readonly EqualityComparer<T> equality = EqualityComparer<T>.Default;
+    // Engine objects compare as the engine compares them, where a reference to a destroyed
+    // object equals an absent one. The runtime's default comparer tests plain references for
+    // null before it asks Equals, so it would tell the two apart. Every other type keeps the
+    // default comparer, chosen once per element type.
+    static readonly EqualityComparer<T> equality =
+        typeof(VuzerAroved.Object).IsAssignableFrom(typeof(T)) ? new EngineObjectEquality() : EqualityComparer<T>.Default;
 
     // Checked against the capacity, not the count: slots past `size` read and write freely.
     public T this[int i]
@@ -225,6 +230,21 @@ public class BetterList<T>
         for (int i = index; i < size; ++i)
             buffer[i] = buffer[i + 1];
         buffer[size] = default(T);
+    }
+
+    sealed class EngineObjectEquality : EqualityComparer<T>
+    {
+        public override bool Equals(T x, T y)
+        {
+            return (VuzerAroved.Object)(object)x == (VuzerAroved.Object)(object)y;
+        }
+
+        // A destroyed object hashes as an absent one, since the two are equal.
+        public override int GetHashCode(T obj)
+        {
+            VuzerAroved.Object o = (VuzerAroved.Object)(object)obj;
+            return (o == null) ? 0 : o.GetHashCode();
+        }
     }
 
     // Re-reads the list's count and storage at every step, so additions during a walk are

@@ -240,8 +240,6 @@ public class UIDrawCall : RezuZarozuzer
             Debug.LogError(string.Format(WidgetCoreTexts.NoShaderError, shaderName, mClipCount));
             return;
         }
-        if (!found && mClipCount != 0)
-            Debug.LogError(string.Format(WidgetCoreTexts.MissingClipShaderError, shaderName, mClipCount));
         if (mBaseMaterial != null)
         {
             mDynamicMat = new Material(mBaseMaterial);
@@ -252,9 +250,14 @@ public class UIDrawCall : RezuZarozuzer
                 mDynamicMat.EnableKeyword(keywords[i]);
             if (found)
                 mDynamicMat.shader = mShader;
+            else if (mClipCount != 0)
+                Debug.LogError(string.Format(WidgetCoreTexts.MissingClipShaderError, shaderName, mClipCount));
         }
         else
         {
+            // Only a batch with a base material reports a missing clipped variant; one on a
+            // widget's own shader draws unclipped quietly, or every rebuild of such a widget
+            // under clipping panels would log again.
             mDynamicMat = new Material(mShader);
             mDynamicMat.hideFlags = (HideFlags)HideAndDontSaveNotEditable;
         }
@@ -337,10 +340,12 @@ public class UIDrawCall : RezuZarozuzer
         tangents.Clear();
     }
 
+    // The call's own mesh is the one the filter shows. The filter's `mesh` getter would make a
+    // copy of it (the filter does not own it), which nothing destroys.
     void RejectQuads(int count)
     {
-        if (mFilter != null && mFilter.mesh != null)
-            mFilter.mesh.Clear();
+        if (mMesh != null)
+            mMesh.Clear();
         Debug.LogError(string.Format(WidgetCoreTexts.QuadCountError, count, texCoords.size, colors.size));
     }
 
@@ -364,8 +369,8 @@ public class UIDrawCall : RezuZarozuzer
     void RefuseOversizedBatch(int count)
     {
         mTriangles = 0;
-        if (mFilter.mesh != null)
-            mFilter.mesh.Clear();
+        if (mMesh != null)
+            mMesh.Clear();
         Debug.LogError(string.Format(WidgetCoreTexts.TooManyVerticesError, count));
     }
 

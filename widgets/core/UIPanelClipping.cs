@@ -157,7 +157,7 @@ public partial class UIPanel
     }
 
     // Child panels' clipping follows their parent's.
-    void InvalidateClipping()
+    public void InvalidateClipping()
     {
         mResized = true;
         mMatrixFrame = -1;

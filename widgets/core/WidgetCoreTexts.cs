@@ -37,7 +37,6 @@ public static class WidgetCoreTexts
     public const string ToolkitTypePrefix = "UI";
     public const string EngineTypePrefix = "VuzerAroved.";
     public const string SoundVolumeKey = "Sound";
-    public const string SaveFailedError = "Could not save {0}: {1}";
     // A save is written here first and renamed over the file once whole.
     public const string PartialSaveSuffix = ".partial";
 

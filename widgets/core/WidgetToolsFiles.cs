@@ -23,7 +23,8 @@ public static partial class WidgetTools
         return Application.persistentDataPath + WidgetCoreTexts.PathSeparator + fileName;
     }
 
-    // No bytes deletes the file. A failed write is logged and leaves the old file untouched.
+    // No bytes deletes the file. A failed write logs the failure's own message and leaves the
+    // old file untouched.
     public static bool Save(string fileName, byte[] bytes)
     {
         if (!fileAccess)
@@ -45,7 +46,7 @@ public static partial class WidgetTools
         catch (Exception ex)
         {
             DeleteQuietly(partial);
-            Debug.LogError(string.Format(WidgetCoreTexts.SaveFailedError, path, ex.Message));
+            Debug.LogError(ex.Message);
             return false;
         }
     }

@@ -66,38 +66,57 @@ public partial class UICamera
     void ApplySelection()
     {
         Notify(mCurrentSelection, "OnSelect", false);
-        mCurrentSelection = mNextSelection;
+        GameObject go = mNextSelection;
         mNextSelection = null;
-        if (mCurrentSelection == null)
+        Select(go, mNextScheme);
+    }
+
+    // The new selection is reported with this camera as `current`; what was current before
+    // (the camera whose frame is running, for a selection made at once) is current again after.
+    void Select(GameObject go, ControlScheme scheme)
+    {
+        mCurrentSelection = go;
+        if (go == null)
         {
             inputHasFocus = false;
             return;
         }
+        UICamera previous = current;
         current = this;
         currentCamera = cachedCamera;
-        currentScheme = mNextScheme;
-        inputHasFocus = mCurrentSelection.GetComponent<UIInput>() != null;
+        currentScheme = scheme;
+        inputHasFocus = go.GetComponent<UIInput>() != null;
         try
         {
-            Notify(mCurrentSelection, "OnSelect", true);
+            Notify(go, "OnSelect", true);
         }
         finally
         {
-            current = null;
+            current = previous;
         }
     }
 
     // The selection of a click candidate changes at once and cancels a change still pending, so
     // a press and release within one frame leave the object selected rather than deselected
-    // at the end of the frame.
-    static void SelectNow(GameObject go)
+    // at the end of the frame. Nobody else deselects the old object then: it is told here,
+    // and the focus and scheme change as the pending change would have changed them. The
+    // camera of the object's layer reports it, as it would have; the pointer's camera stays
+    // current for the click that follows.
+    void SelectNow(GameObject go)
     {
+        bool pending = mNextSelection != null;
         mNextSelection = null;
         ++mSelectionRequest;
-        bool changed = mCurrentSelection != go;
-        mCurrentSelection = go;
-        if (changed)
-            Notify(go, "OnSelect", true);
+        if (mCurrentSelection == go)
+            return;
+        ControlScheme scheme = pending ? mNextScheme : currentScheme;
+        Notify(mCurrentSelection, "OnSelect", false);
+        UICamera cam = (go != null) ? FindCameraForLayer(go.layer) : null;
+        if (cam == null)
+            cam = this;
+        Camera pointerCamera = currentCamera;
+        cam.Select(go, scheme);
+        currentCamera = pointerCamera;
     }
 
     // Forgets the pointer and selection state between runs of a suite.

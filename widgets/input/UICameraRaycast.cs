@@ -39,12 +39,15 @@ public partial class UICamera
         return false;
     }
 
+    // Through a local record: the physics query writes its out argument on a miss too.
     static bool RaycastWorld3D(Ray ray, float dist, int mask)
     {
-        if (!Physics.Raycast(ray, out lastHit, dist, mask))
+        RaycastHit hit;
+        if (!Physics.Raycast(ray, out hit, dist, mask))
             return false;
-        lastWorldPosition = lastHit.point;
-        hoveredObject = lastHit.collider.gameObject;
+        lastHit = hit;
+        lastWorldPosition = hit.point;
+        hoveredObject = hit.collider.gameObject;
         return true;
     }
 

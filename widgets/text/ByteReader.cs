@@ -81,7 +81,7 @@ public class ByteReader
         get { return mBuffer != null && mOffset < mBuffer.Length; }
     }
 
-    static string ReadLine(byte[] buffer, int start, int count)
+    public static string ReadLine(byte[] buffer, int start, int count)
     {
         return Encoding.UTF8.GetString(buffer, start, count);
     }

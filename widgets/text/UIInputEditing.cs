@@ -83,19 +83,19 @@ public partial class UIInput
         return (char)0;
     }
 
-    string GetLeftText()
+    public string GetLeftText()
     {
         int min = Mathf.Min(mSelectionStart, mSelectionEnd);
         return string.IsNullOrEmpty(mValue) || min < 0 ? "" : mValue.Substring(0, Mathf.Min(min, mValue.Length));
     }
 
-    string GetRightText()
+    public string GetRightText()
     {
         int max = Mathf.Max(mSelectionStart, mSelectionEnd);
         return string.IsNullOrEmpty(mValue) || max >= mValue.Length ? "" : mValue.Substring(max);
     }
 
-    string GetSelection()
+    public string GetSelection()
     {
         if (string.IsNullOrEmpty(mValue) || mSelectionStart == mSelectionEnd)
             return "";

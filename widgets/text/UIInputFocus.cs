@@ -192,7 +192,8 @@ public partial class UIInput
         }
         if (lastComposition != ime)
         {
-            mSelectionEnd = string.IsNullOrEmpty(ime) ? mSelectionStart : mValue.Length + ime.Length;
+            // `value`, not the field: a field whose start never ran holds no string yet.
+            mSelectionEnd = string.IsNullOrEmpty(ime) ? mSelectionStart : value.Length + ime.Length;
             lastComposition = ime;
             UpdateLabel();
             ExecuteOnChange();

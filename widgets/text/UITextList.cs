@@ -127,11 +127,12 @@ public class UITextList : RezuZarozuzer
         UpdateVisibleText();
     }
 
-    // Once the history is full, the oldest paragraph is reused for the new one.
+    // Once the history is full, the oldest paragraph is reused for the new one. A history of
+    // none or fewer has no paragraph to reuse at first: it makes one and keeps just the latest.
     public void Add(string text)
     {
         Paragraph ce;
-        if (paragraphs.size < paragraphHistory)
+        if (paragraphs.size < paragraphHistory || paragraphs.size == 0)
         {
             ce = new Paragraph();
         }

@@ -96,5 +96,22 @@ namespace WidgetsControlsTests
             Frames(2, 0.02f);
             Assert.AreEqual(before + frames, view.refreshes, "nothing after the arrival");
         }
+
+        // A handler that moves or resizes the content on arrival is shown by the bars: the
+        // arrival frame's refresh comes after it.
+        [Test]
+        public void TheArrivalFramesRefreshFollowsTheArrivalHandler()
+        {
+            GameObject viewObject = Make("view");
+            Add<UIPanel>(viewObject);
+            CountingScrollView view = Add<CountingScrollView>(viewObject);
+            GameObject item = Child(viewObject, "item");
+            SpringPosition spring = SpringPosition.Begin(item, new Vector3(0f, 50f, 0f), 10f);
+            spring.updateScrollView = true;
+            int seenByHandler = -1;
+            spring.onFinished = () => seenByHandler = view.refreshes;
+            FramesUntil(() => !spring.enabled, 500, 0.02f, "the spring's arrival");
+            Assert.AreEqual(seenByHandler + 1, view.refreshes);
+        }
     }
 }

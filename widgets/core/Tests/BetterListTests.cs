@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
 
@@ -261,6 +262,38 @@ namespace WidgetsCoreTests
             Assert.Throws<NotSupportedException>(() => walk.Reset());
             walk.Dispose();
             Assert.IsFalse(walk.MoveNext(), "a disposed walk has ended");
+        }
+    }
+
+    // Lists of the toolkit's components compare them as the engine does: a reference to a
+    // destroyed object equals an absent one, both ways.
+    [TestFixture]
+    public class BetterListOfEngineObjectsTests : WidgetFixture
+    {
+        [Test]
+        public void ADestroyedElementEqualsAnAbsentOne()
+        {
+            UIRect kept = Add<TestQuad>(Make("kept"));
+            UIRect gone = Add<TestQuad>(Make("gone"));
+            BetterList<UIRect> list = new BetterList<UIRect>();
+            list.Add(kept);
+            list.Add(gone);
+            Engine.DestroyImmediate(gone.GetInstanceID());
+            Assert.IsTrue(gone == null, "the component is destroyed");
+
+            Assert.IsTrue(list.Contains(null));
+            Assert.AreEqual(1, list.IndexOf(null));
+            Assert.AreEqual(0, list.IndexOf(kept));
+
+            BetterList<UIRect> absent = new BetterList<UIRect>();
+            absent.Add(kept);
+            absent.Add(null);
+            Assert.AreEqual(1, absent.IndexOf(gone), "a destroyed item finds an absent slot");
+
+            Assert.IsTrue(list.Remove(null), "the destroyed element is removed as an absent one");
+            Assert.AreEqual(1, list.size);
+            Assert.AreSame(kept, list[0]);
+            Assert.IsFalse(list.Remove(null));
         }
     }
 }

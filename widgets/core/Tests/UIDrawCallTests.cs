@@ -51,13 +51,13 @@ namespace WidgetsCoreTests
             FillQuads(dc, 64996, 64996, 64996);
             string[] none = Errors(dc.UpdateGeometry);
             Assert.IsEmpty(none);
-            Assert.AreEqual(64996, Filter(dc).mesh.vertexCount);
+            Assert.AreEqual(64996, Filter(dc).sharedMesh.vertexCount);
             Assert.AreEqual(32498, dc.triangles);
 
             FillQuads(dc, 65000, 65000, 65000);
             string[] logged = Errors(dc.UpdateGeometry);
             Assert.AreEqual(new[] { string.Format(WidgetCoreTexts.TooManyVerticesError, 65000) }, logged);
-            Assert.AreEqual(0, Filter(dc).mesh.vertexCount, "nothing of the batch is drawn");
+            Assert.AreEqual(0, Filter(dc).sharedMesh.vertexCount, "nothing of the batch is drawn");
             Assert.AreEqual(0, dc.triangles);
             Assert.AreEqual(0, dc.vertices.size, "the buffers are emptied");
         }
@@ -71,13 +71,39 @@ namespace WidgetsCoreTests
             UIDrawCall dc = MakeCall(panel);
             FillQuads(dc, 8, 8, 8);
             dc.UpdateGeometry();
-            Assert.AreEqual(8, Filter(dc).mesh.vertexCount);
+            Assert.AreEqual(8, Filter(dc).sharedMesh.vertexCount);
 
             FillQuads(dc, vertices, texCoords, colors);
             string[] logged = Errors(dc.UpdateGeometry);
             Assert.AreEqual(new[] { string.Format(WidgetCoreTexts.QuadCountError, vertices, texCoords, colors) }, logged);
-            Assert.AreEqual(0, Filter(dc).mesh.vertexCount, "the existing mesh is cleared");
+            Assert.AreEqual(0, Filter(dc).sharedMesh.vertexCount, "the existing mesh is cleared");
             Assert.AreEqual(new[] { 0, 0, 0 }, new[] { dc.vertices.size, dc.texCoords.size, dc.colors.size });
+        }
+
+        // A refused upload empties the call's own mesh, which the filter goes on showing; no
+        // other mesh is made for it, before or after a first accepted upload.
+        [TestCase(true, 8, 8, 7)]
+        [TestCase(true, 65000, 65000, 65000)]
+        [TestCase(false, 8, 8, 7)]
+        [TestCase(false, 65000, 65000, 65000)]
+        public void ARefusedUploadEmptiesTheCallsOwnMeshAndMakesNoOther(bool acceptedBefore, int vertices, int texCoords, int colors)
+        {
+            UIPanel panel = MakePanel("panel");
+            UIDrawCall dc = MakeCall(panel);
+            if (acceptedBefore)
+            {
+                FillQuads(dc, 8, 8, 8);
+                dc.UpdateGeometry();
+            }
+            Mesh own = (Filter(dc) != null) ? Filter(dc).sharedMesh : null;
+            int meshes = Resources.FindObjectsOfTypeAll<Mesh>().Length;
+            FillQuads(dc, vertices, texCoords, colors);
+            Assert.AreEqual(1, Errors(dc.UpdateGeometry).Length);
+            Assert.AreEqual(meshes, Resources.FindObjectsOfTypeAll<Mesh>().Length, "no mesh is made");
+            Mesh shown = (Filter(dc) != null) ? Filter(dc).sharedMesh : null;
+            Assert.IsTrue(shown == own, "the filter keeps the call's own mesh");
+            if (acceptedBefore)
+                Assert.AreEqual(0, own.vertexCount, "the call's own mesh is emptied");
         }
 
         [Test]
@@ -164,7 +190,8 @@ namespace WidgetsCoreTests
         }
 
         // Without a material the batch is made on the widget's shader: with no clipped variant
-        // (nor, for one region, the older single-region shader) that one draws, unclipped.
+        // (nor, for one region, the older single-region shader) that one draws, unclipped and
+        // without a word, since nothing asked for a clipped material.
         [TestCase(1)]
         [TestCase(2)]
         public void AShaderOnlyBatchWithoutAClippedVariantDrawsWithItsOwnShader(int regions)
@@ -177,7 +204,7 @@ namespace WidgetsCoreTests
             string[] thrown = Engine.LoggedDuring(() => logged = Errors(() => Frames(1)))
                 .Where(line => line.Contains("Exception")).ToArray();
             Assert.IsEmpty(thrown);
-            Assert.AreEqual(new[] { string.Format(WidgetCoreTexts.MissingClipShaderError, "Test/Own", regions) }, logged);
+            Assert.IsEmpty(logged);
             UIDrawCall dc = panel.drawCalls[0];
             Assert.IsFalse(dc.legacyClipShader);
             Assert.AreEqual("Test/Own", dc.dynamicMaterial.shader.name);

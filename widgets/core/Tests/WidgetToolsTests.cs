@@ -184,13 +184,25 @@ namespace WidgetsCoreTests
                 string[] errors = Errors(() => saved = WidgetTools.Save(name, new byte[] { 1 }));
                 Assert.IsFalse(saved);
                 Assert.AreEqual(1, errors.Length);
-                StringAssert.StartsWith(string.Format(WidgetCoreTexts.SaveFailedError, Application.persistentDataPath + "/" + name, ""), errors[0]);
                 Assert.IsTrue(Directory.Exists(path), "what was there is untouched");
                 Assert.IsFalse(File.Exists(path + WidgetCoreTexts.PartialSaveSuffix));
 
-                string[] missing = Errors(() => saved = WidgetTools.Save(name + "/no/such/folder", new byte[] { 1 }));
+                // The failure's own message is what is logged.
+                string missingName = name + "/no/such/folder";
+                string expected = null;
+                try
+                {
+                    new FileStream(Path.Combine(Application.persistentDataPath, missingName) + WidgetCoreTexts.PartialSaveSuffix,
+                                   FileMode.Create, FileAccess.Write).Dispose();
+                }
+                catch (IOException ex)
+                {
+                    expected = ex.Message;
+                }
+                Assert.IsNotNull(expected, "the folder is missing");
+                string[] missing = Errors(() => saved = WidgetTools.Save(missingName, new byte[] { 1 }));
                 Assert.IsFalse(saved);
-                Assert.AreEqual(1, missing.Length);
+                Assert.AreEqual(new[] { expected }, missing);
             }
             finally
             {

@@ -171,5 +171,20 @@ namespace WidgetsInputTests
             Assert.IsTrue(UICamera.Raycast(Centre));
             Assert.AreEqual("near", UICamera.hoveredObject.name, "one ray: the nearest collider");
         }
+
+        // A miss leaves what the last hit found, on every 3D event type.
+        [TestCase(UICamera.EventType.World3D)]
+        [TestCase(UICamera.EventType.UI3D)]
+        public void AMissedRayLeavesTheLastHit(UICamera.EventType type)
+        {
+            UICamera cam = FlatCamera("camera", 0f, NearLayer);
+            cam.eventType = type;
+            Plate plate = BoxPlateOn(Panel("panel", NearLayer), "plate", 1, 0f);
+            Frame();
+            Assert.IsTrue(UICamera.Raycast(Centre));
+            Assert.IsFalse(UICamera.Raycast(new Vector3(900f, 700f, 0f)), "nothing there");
+            Assert.IsTrue(UICamera.lastHit.collider == plate.GetComponent<Collider>());
+            Assert.AreSame(plate.gameObject, UICamera.hoveredObject);
+        }
     }
 }

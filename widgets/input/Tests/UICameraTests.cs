@@ -62,6 +62,7 @@ namespace WidgetsInputTests
             Engine.SetKey((int)KeyCode.Mouse0, false);
             Frame();
             UICamera.ResetState();
+            UIInput.selection = null;
         }
 
         UICamera MakeEventCamera(string name, float depth)
@@ -212,6 +213,33 @@ namespace WidgetsInputTests
             Assert.Contains("button: OnClick", heard);
             Assert.IsFalse(heard.Contains("button: OnSelect False"), "the end of the frame does not undo the selection");
             Assert.AreSame(button, UICamera.selectedObject);
+        }
+
+        // A tap on another object within one frame moves the selection at once: the old object
+        // hears it lose the selection before the new one hears it gain it, and the text focus
+        // follows the new one.
+        [TestCase(true, false, TestName = "a tap away from a text input takes its focus")]
+        [TestCase(false, true, TestName = "a tap on a text input gives it the focus")]
+        public void AOneFrameTapOnAnotherObjectDeselectsTheOldOne(bool oldIsInput, bool newIsInput)
+        {
+            GameObject old = Receiver("old");
+            if (oldIsInput)
+                Engine.AddScriptComponent(old, typeof(UIInput));
+            UICamera.selectedObject = old;
+            Frame();
+            Assert.AreEqual(oldIsInput, UICamera.inputHasFocus);
+            Heard();
+
+            GameObject tapped = Receiver("tapped");
+            if (newIsInput)
+                Engine.AddScriptComponent(tapped, typeof(UIInput));
+            UICamera.fallThrough = tapped;
+            TouchFrame(10f, 10f, TouchPhase.Ended, 1);
+            Assert.AreEqual(new[] { "old: OnSelect False", "tapped: OnSelect True" },
+                            Heard().Where(h => h.Contains("OnSelect")).ToArray());
+            Assert.AreSame(tapped, UICamera.selectedObject);
+            Assert.AreEqual(newIsInput, UICamera.inputHasFocus);
+            Assert.IsTrue(UIInput.selection == (newIsInput ? tapped.GetComponent<UIInput>() : null));
         }
 
         [Test]

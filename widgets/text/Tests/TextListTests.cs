@@ -68,15 +68,19 @@ namespace WidgetsTextTests
             Assert.AreEqual(shown, list.textLabel.text);
         }
 
-        [Test]
-        public void AFullHistoryDropsItsOldestParagraph()
+        // A history of none or fewer still shows the paragraph just added.
+        [TestCase(2, "B\nC")]
+        [TestCase(1, "C")]
+        [TestCase(0, "C")]
+        [TestCase(-1, "C")]
+        public void AFullHistoryDropsItsOldestParagraph(int history, string shown)
         {
             UITextList list = MakeList(60, UITextList.Style.Text);
-            list.paragraphHistory = 2;
+            list.paragraphHistory = history;
             list.Add("A");
             list.Add("B");
             list.Add("C");
-            Assert.AreEqual("B\nC", list.textLabel.text);
+            Assert.AreEqual(shown, list.textLabel.text);
         }
 
         [Test]

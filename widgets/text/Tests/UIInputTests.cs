@@ -22,6 +22,15 @@ namespace WidgetsTextTests
         public int end { get { return mSelectionEnd; } }
     }
 
+    // Its own start takes the place of the field's, as the app's inputs do: its value is never
+    // set.
+    public class StartlessInput : TypingInput
+    {
+        protected new void Start()
+        {
+        }
+    }
+
     [TestFixture]
     public class UIInputTests : TextFixture
     {
@@ -110,6 +119,26 @@ namespace WidgetsTextTests
             Assert.AreEqual(new[] { 0, 0 }, new[] { field.start, field.end });
             field.Type("ab");
             Assert.AreEqual("ab", field.value);
+        }
+
+        // A field that never started holds no value of its own: an input method's first
+        // composition still selects what it composes.
+        [Test]
+        public void AFirstCompositionInAFieldThatNeverStartedSelectsIt()
+        {
+            StartlessInput input = Add<StartlessInput>(Make("input"));
+            input.SendMessage("OnSelect", true);
+            try
+            {
+                Engine.SetCompositionString("ka");
+                string[] thrown = Engine.LoggedDuring(Frame).Where(line => line.Contains("Exception")).ToArray();
+                Assert.IsEmpty(thrown);
+                Assert.AreEqual(2, input.end);
+            }
+            finally
+            {
+                Engine.SetCompositionString("");
+            }
         }
 
         static Event Key(KeyCode key, EventModifiers modifiers)
