@@ -234,18 +234,21 @@ namespace AppUiTests
             Assert.AreEqual(new Vector3(1f, 1f, 1f), target.Place);
         }
 
-        // A frame-based tween's duration counts frames: 30 at 1/60 s is half a second of
-        // real time.
-        [Test]
-        public void ThirtyFramesAtASixtiethWaitHalfASecond()
+        // A tween's duration is in seconds on either clock: the screen waits as long as its
+        // tweens run, whatever the frame time, and an unknown name adds nothing.
+        [TestCase(true, 1.0 / 60.0)]
+        [TestCase(true, 0.1)]
+        [TestCase(false, 1.0 / 60.0)]
+        public void AScreenWaitsAsLongAsItsTweensRun(bool gameTime, double frame)
         {
-            Add("intro", 30f, Value("Level", "0", "1"));
+            TweenInfos intro = Add("intro", 0.5f, Value("Level", "0", "1"));
+            intro.BasedOnDelta = gameTime;
             UIScreenTolvarTween screen = (UIScreenTolvarTween)Engine.AddScriptComponent(host, typeof(UIScreenTolvarTween));
             screen.tween = tween;
             screen.introTweenNames.Add("intro");
             screen.introTweenNames.Add("unknown");
-            Engine.StepTimeFrames(1, 1.0 / 60.0);
-            Engine.RunScriptFrames(1, 1f / 60f);
+            Engine.StepTimeFrames(1, frame);
+            Engine.RunScriptFrames(1, (float)frame);
             Assert.AreEqual(0.5f, screen.StartAll(screen.introTweenNames), 1e-4f);
             Assert.AreEqual(0f, screen.StartAll(new List<string> { "unknown" }));
         }
