@@ -17,6 +17,7 @@
 #include "Host/Sheet/HeadlessSheetChoice.h"
 #include "Host/Sheet/SheetView.h"
 #include "Host/UI/Application.h"
+#include "Host/UI/ViewController.h"
 #include "Host/UI/Window.h"
 #include "Libraries/Plugins/iOS/Device/DeviceLog.h"
 #include "Plugins/NativeInteraction/InteractionMessages.h"
@@ -25,6 +26,9 @@
 namespace
 {
 const char kPDFExportName[] = "MovieExport.pdf";
+
+// The view controller a document preview is presented from; main thread only.
+std::unique_ptr<host::ViewController> mInteractionViewController;
 
 void OnAlbumSaveFinished(const std::string& error)
 {
@@ -99,6 +103,29 @@ void InteractionController::SetAudioCategory()
 {
     // This machine's output has no session categories to choose from: the request is noted.
     DeviceLog("Setting iOS audio category");
+}
+
+void InteractionController::SetDocumentController(std::unique_ptr<DocumentInteractionController> controller)
+{
+    if (controller)
+        controller->SetDelegate(this);
+    mDocumentController = std::move(controller);
+}
+
+host::ViewController* InteractionController::GetInteractionViewController()
+{
+    return mInteractionViewController.get();
+}
+
+void InteractionController::OnDocumentControllerClosed()
+{
+    mDocumentController.reset();
+    mInteractionViewController.reset();
+}
+
+void InteractionController::documentInteractionControllerDidEndPreview(DocumentInteractionController&)
+{
+    OnDocumentControllerClosed();
 }
 
 host::ViewController* InteractionController::GetViewController() const

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Plugins/NativeInteraction/DocumentInteractionController.h"
+
 namespace host
 {
 class SheetViewController;
@@ -22,9 +24,14 @@ class ViewController;
 // mIsActivityFinished, which the app's screens poll, and every end of the sheet is answered as
 // "AddFileToGalleryCompleted".
 //
+// It is also the delegate of the document preview it holds (mDocumentController): the preview's
+// end drops it, with the process-wide view controller such a preview is presented from
+// (mInteractionViewController). Nothing in the library opens a preview or sets that view
+// controller yet; both start as none.
+//
 // Threads: requests on the main thread; the album save finishes on a global-queue worker, which
 // only logs and sends the answer. GetInstance from any thread.
-class InteractionController
+class InteractionController : public DocumentInteractionController::Delegate
 {
 public:
     static InteractionController& GetInstance();
@@ -39,6 +46,16 @@ public:
     // "MovieExport.pdf" whole. Answered "success" or "failure".
     void ShowPDFDocumentMenu(const std::string& path, float x, float y);
     void SetAudioCategory();
+
+    // The document preview held, or null; setting one makes this controller its delegate and
+    // destroys the one held before.
+    DocumentInteractionController* GetDocumentController() const { return mDocumentController.get(); }
+    void SetDocumentController(std::unique_ptr<DocumentInteractionController> controller);
+    // The view controller a document preview is presented from, process-wide; null when none.
+    static host::ViewController* GetInteractionViewController();
+    // Destroys the document preview held and the view controller it was presented from.
+    void OnDocumentControllerClosed();
+    void documentInteractionControllerDidEndPreview(DocumentInteractionController& controller) override;
 
     // The root view's controller of the key window; null without one.
     host::ViewController* GetViewController() const;
@@ -63,5 +80,6 @@ private:
 
     // Set when an activity of the share sheet completed; cleared by the app.
     std::atomic<bool> mIsActivityFinished{false};
+    std::unique_ptr<DocumentInteractionController> mDocumentController;
     std::unique_ptr<host::SheetViewController> m_ShareSheet;
 };

@@ -69,7 +69,8 @@ namespace AppExport
             if (prepared)
                 return;
             prepared = true;
-            Shader adjustment = Shader.Find(EncoderTexts.PictureAdjustmentShader);
+            // The frame view's own adjustment shader: the export shows the picture as it does.
+            Shader adjustment = Shader.Find(AppEdit.EditTexts.AdjustShader);
             if (pictureTexture != null && adjustment != null)
                 pictureTexture.material = new Material(adjustment);
             if (frameLook == null)

@@ -17,8 +17,6 @@ namespace AppExport
         public const string NoMusicLoaded = "Encoder: the movie's music did not load; the movie has no music.";
         public const string VideoSessionOpened = "Encoder: the video session is open.";
 
-        // The material of the frame picture: brightness, contrast, hue and saturation.
-        public const string PictureAdjustmentShader = "App/PictureAdjustment";
         // {0}, {1}: the capture's size.
         public const string CaptureSizeWarning = "The capture is {0} x {1}, not 1280 x 720.\n";
         // {0}: the frames finished.

@@ -17,14 +17,20 @@ namespace AppExport
         void Reset();
     }
 
-    // The look of a project without text fields or filters: the picture as it is.
+    // The look of a project without text fields or filters: the picture under its own
+    // adjustments, which need no editing manager.
     public class PlainFrameLook : IFrameLook
     {
         public void ClearAllTextFields() { }
         public void LoadFrameTextFields(int frameId, GameObject parent) { }
         public void RefreshAll() { }
         public void ApplyFilter(int filterId, UITexture filterTexture, UITexture filterOverlayTexture) { }
-        public void SetAdjustments(Material material, float brightness, float contrast, float hue, float saturation) { }
+
+        public void SetAdjustments(Material material, float brightness, float contrast, float hue, float saturation)
+        {
+            AppEdit.AdjustEffectController.SetAdjustments(material, brightness, contrast, hue, saturation);
+        }
+
         public void Reset() { }
     }
 }

@@ -147,6 +147,11 @@ namespace AppExport
         {
             StopAllCoroutines();
             pendingFrameId = -1;
+            // Closed before its file goes: a removed file held open keeps its descriptor and
+            // its blocks until the finaliser, one for each stopped export.
+            if (pendingDocument != null)
+                pendingDocument.Dispose();
+            pendingDocument = null;
             DropAhead();
             if (movie == null)
                 return;
@@ -208,6 +213,7 @@ namespace AppExport
                 yield break;
             if (!Close(document))
                 yield break;
+            pendingDocument = null;
             // No picture passes through a file any more; one an older export left goes here.
             if (!TryDelete(WriteImagePath))
             {

@@ -381,19 +381,25 @@ namespace AppMovie
             FunctionUtil.SafeInvoke(callback, Frames.LoadFrameById(newId));
         }
 
+        // The movie is read first: a movie that does not read keeps its frames' files, since its
+        // list could not be told that one went.
         public void DeleteFrame(int movieId, int frameId)
         {
-            if (!Directory.Exists(FrameManager.GetFolderPath(frameId)))
+            List<int> list = GetFrameIdList(movieId);
+            if (list == null || !Directory.Exists(FrameManager.GetFolderPath(frameId)))
                 return;
             Frames.DeleteFrame(frameId);
-            GetFrameIdList(movieId).Remove(frameId);
+            list.Remove(frameId);
             UpdateFrameCount(movieId);
         }
 
         public void MarkFrameForSuppression(int movieId, int frameId)
         {
+            List<int> list = GetFrameIdList(movieId);
+            if (list == null)
+                return;
             Frames.MarkFrameForSuppression(frameId);
-            GetFrameIdList(movieId).Remove(frameId);
+            list.Remove(frameId);
             UpdateFrameCount(movieId);
         }
 
@@ -413,15 +419,18 @@ namespace AppMovie
                 movie.FrameIdList = new List<int>(movie.OriginalFrameIdList);
         }
 
+        // A movie that does not read has no frames to go over.
+        List<int> FrameIdsOrNone(int movieId) { return GetFrameIdList(movieId) ?? new List<int>(); }
+
         public void ClearReplacementMark(int movieId)
         {
-            foreach (int id in GetFrameIdList(movieId))
+            foreach (int id in FrameIdsOrNone(movieId))
                 Frames.MarkFrameForReplacement(id, false);
         }
 
         public void DeleteReplaceTempFrames(int movieId)
         {
-            foreach (int id in GetFrameIdList(movieId))
+            foreach (int id in FrameIdsOrNone(movieId))
                 FrameManager.DeleteReplaceTempFrame(id);
         }
 
@@ -518,12 +527,25 @@ namespace AppMovie
 
         // ---- Movie settings and export -------------------------------------------------------
 
-        public void ChangeMovieFilter(int movieId, int filter) { LoadMovieById(movieId).Filter = filter; }
-        public int GetSelectedMoviePosterId(int movieId) { return LoadMovieById(movieId).SelectedMoviePosterId; }
+        // A movie that does not read (its load reported it) takes no setting and has no poster.
+        public void ChangeMovieFilter(int movieId, int filter)
+        {
+            MovieSave movie = LoadMovieById(movieId);
+            if (movie != null)
+                movie.Filter = filter;
+        }
+
+        public int GetSelectedMoviePosterId(int movieId)
+        {
+            MovieSave movie = LoadMovieById(movieId);
+            return movie == null ? MovieSave.NoPoster : movie.SelectedMoviePosterId;
+        }
 
         public void AddQuarrowMusic(int movieId, string path)
         {
             MovieSave movie = LoadMovieById(movieId);
+            if (movie == null)
+                return;
             movie.MusicPath = path;
             movie.MusicType = path == string.Empty ? RecordChecks.NoAudio : 2;
         }
@@ -531,6 +553,8 @@ namespace AppMovie
         public void MovieRenderComplete(int movieId)
         {
             MovieSave movie = LoadMovieById(movieId);
+            if (movie == null)
+                return;
             movie.IsRendered = true;
             Save(movie, false);
         }
@@ -538,6 +562,8 @@ namespace AppMovie
         public void PDFRenderComplete(int movieId)
         {
             MovieSave movie = LoadMovieById(movieId);
+            if (movie == null)
+                return;
             movie.IsPDFExported = true;
             Save(movie, false);
         }
@@ -610,7 +636,7 @@ namespace AppMovie
 
         public void DeleteCreditsFrames(int movieId)
         {
-            List<int> credits = GetFrameIdList(movieId).FindAll(id => Frames.IsCachedCreditsFrame(id));
+            List<int> credits = FrameIdsOrNone(movieId).FindAll(id => Frames.IsCachedCreditsFrame(id));
             foreach (int id in credits)
                 DeleteFrame(movieId, id);
         }

@@ -36,6 +36,9 @@ namespace AppMovie
 
         public int CurVersion { get { return 1; } }
 
+        // The poster id of a movie without a chosen poster.
+        public const int NoPoster = -1;
+
         public MovieSave()
         {
             FrameIdList = new List<int>();
@@ -43,7 +46,7 @@ namespace AppMovie
             Title = string.Empty;
             Author = string.Empty;
             ImagePath = string.Empty;
-            SelectedMoviePosterId = -1;
+            SelectedMoviePosterId = NoPoster;
             MusicType = -1;
             MusicPath = string.Empty;
             Framerate = RecordChecks.DefaultFramerate;

@@ -33,7 +33,8 @@ namespace AppUI
             if (type == typeof(Color))
                 return Typed<Color>(target, property, from, to, ReadColor, Color.Lerp);
             if (type == typeof(bool))
-                return Typed<bool>(target, property, "false", "true", TweenTextParser.TryBool, (a, b, t) => t == 1f);
+                // Both texts must read as booleans, though only the curve's end sets the value.
+                return Typed<bool>(target, property, from, to, TweenTextParser.TryBool, (a, b, t) => t == 1f);
             if (type == typeof(Quaternion))
                 return Typed<Quaternion>(target, property, from, to, TweenTextParser.TryQuaternion, Quaternion.Lerp);
             return null;

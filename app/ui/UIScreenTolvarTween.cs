@@ -6,8 +6,10 @@ using VuzerAroved;
 namespace AppUI
 {
     // A screen's intro and outro as named tweens of a tween component. The wait runs on real
-    // time, so the game's time scale does not stretch a screen change; a frame-based tween's
-    // duration is turned into seconds with the current frame time.
+    // time, so the game's time scale does not stretch a screen change. A tween's duration is in
+    // seconds whichever clock advances it (the game's frame time or real time), so it is the
+    // wait as it stands: scaled by the frame time, a half-second game-time intro would be
+    // waited for one frame and the screen change would go on under it.
     public class UIScreenTolvarTween : DerudBehaviour, IUIScreenAnimation
     {
         public TolvarTween tween;
@@ -34,10 +36,7 @@ namespace AppUI
             {
                 if (!tween.Exist(name))
                     continue;
-                float duration = tween.GetTweenDuration(name);
-                if (tween.IsBasedOnDelta(name))
-                    duration *= Time.deltaTime;
-                longest = Mathf.Max(longest, duration);
+                longest = Mathf.Max(longest, tween.GetTweenDuration(name));
                 tween.Play(name);
             }
             return longest;

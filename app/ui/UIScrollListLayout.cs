@@ -290,7 +290,8 @@ namespace AppUI
                 return;
             m_ViewSize = GetSizeView();
             Vector2 limits = CamBorderConstraint();
-            float t = Axis(children[m_StartIndex].Position);
+            // The start entry was counted at the fill: removals since may have taken it away.
+            float t = Axis(children[Mathf.Min(m_StartIndex, children.Count - 1)].Position);
             Vector3 position = scrolled.localPosition;
             if (LimitsCross(limits))
             {

@@ -136,4 +136,46 @@ TEST_F(PDFExportTest, TheAudioCategoryIsLoggedAndTheActivityFlagStaysClear)
     EXPECT_TRUE(Delivered().empty());
     EXPECT_EQ(&InteractionController::GetInstance(), &InteractionController::GetInstance());
 }
+
+// A preview that counts its own destruction.
+class CountedPreview : public DocumentInteractionController
+{
+public:
+    CountedPreview(const std::string& path, int& destroyed) : DocumentInteractionController(path), m_Destroyed(destroyed) {}
+    ~CountedPreview() override { ++m_Destroyed; }
+
+private:
+    int& m_Destroyed;
+};
+
+// The controller holds one document preview as its delegate: closing it, or the preview's own
+// end, destroys it and leaves no view controller to present from; a new one replaces the old.
+TEST(DocumentPreviewTest, AClosedOrEndedPreviewIsDestroyedWithItsViewController)
+{
+    InteractionController& controller = InteractionController::GetInstance();
+    EXPECT_EQ(nullptr, controller.GetDocumentController()) << "none at start";
+    EXPECT_EQ(nullptr, InteractionController::GetInteractionViewController()) << "none at start";
+    int destroyed = 0;
+
+    controller.SetDocumentController(std::make_unique<CountedPreview>("/tmp/first.pdf", destroyed));
+    ASSERT_NE(nullptr, controller.GetDocumentController());
+    EXPECT_EQ("/tmp/first.pdf", controller.GetDocumentController()->GetPath());
+    EXPECT_EQ(&controller, controller.GetDocumentController()->GetDelegate());
+    controller.OnDocumentControllerClosed();
+    EXPECT_EQ(nullptr, controller.GetDocumentController());
+    EXPECT_EQ(1, destroyed);
+
+    controller.SetDocumentController(std::make_unique<CountedPreview>("/tmp/second.pdf", destroyed));
+    controller.SetDocumentController(std::make_unique<CountedPreview>("/tmp/third.pdf", destroyed));
+    EXPECT_EQ(2, destroyed) << "the second is replaced";
+    controller.GetDocumentController()->EndPreview();
+    EXPECT_EQ(nullptr, controller.GetDocumentController());
+    EXPECT_EQ(3, destroyed);
+    EXPECT_EQ(nullptr, InteractionController::GetInteractionViewController());
+
+    // A preview without a delegate tells no one when it ends.
+    CountedPreview alone("/tmp/alone.pdf", destroyed);
+    alone.EndPreview();
+    EXPECT_EQ(3, destroyed);
+}
 }

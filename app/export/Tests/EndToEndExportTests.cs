@@ -15,7 +15,7 @@ namespace AppExportTests
     // into the test host, at 1280 x 720 on llvmpipe, and the movie file read back by ffprobe and
     // ffmpeg.
     [TestFixture]
-    public class EndToEndExportTests : ExportRoadFixture
+    public class EndToEndExportTests : DrawnExportFixture
     {
         const int Width = 1280;
         const int Height = 720;
@@ -27,25 +27,6 @@ namespace AppExportTests
 
         [TestFixtureSetUp]
         public void LoadWidgetShaders() { Assert.AreEqual("", Engine.LoadShaders("Shaders")); }
-
-        // The picture fills the panel, seen from in front by the render camera, one unit a pixel.
-        protected override GameObject FrameScene(GameObject root)
-        {
-            Add<UIPanel>(root);
-            camera.orthographic = true;
-            camera.orthographicSize = Height / 2;
-            camera.nearClipPlane = 0.1f;
-            camera.farClipPlane = 100f;
-            camera.cullingMask = -1;
-            camera.transform.position = new Vector3(0f, 0f, -10f);
-            return root;
-        }
-
-        protected override void DressFrameScene()
-        {
-            exporter.pictureTexture.SetDimensions(Width, Height);
-            exporter.framePanel = exporter.pictureTexture.transform.parent.GetComponent<UIPanel>();
-        }
 
         static Texture2D Picture(int seed)
         {

@@ -106,7 +106,8 @@ namespace AppExportTests
             camera.backgroundColor = new Color(0.2f, 0.4f, 0.6f, 1f);
             exporter = Add<AVFVideoEncodingManager>(scene);
             look = new RecordingFrameLook();
-            exporter.frameLook = look;
+            if (RecordsLook)
+                exporter.frameLook = look;
             exporter.renderTexture = target;
             exporter.renderCamera = camera;
             GameObject frameScene = FrameScene(Child("frame scene"));
@@ -136,6 +137,10 @@ namespace AppExportTests
             Engine.SetParentOfGameObject(child, parent);
             return child;
         }
+
+        // Whether the export dresses frames through `look`; otherwise it chooses its own look
+        // when it starts.
+        protected virtual bool RecordsLook { get { return true; } }
 
         // What the frame scene's root holds before its widgets are added: nothing drawn here.
         protected virtual GameObject FrameScene(GameObject root) { return root; }
@@ -255,5 +260,28 @@ namespace AppExportTests
         }
 
         protected int CallCount(string prefix) { return plugin.Calls.FindAll(c => c.StartsWith(prefix)).Count; }
+    }
+
+    // The road with its frame drawn: the picture fills the panel, seen from in front by the
+    // render camera, one unit a pixel.
+    public abstract class DrawnExportFixture : ExportRoadFixture
+    {
+        protected override GameObject FrameScene(GameObject root)
+        {
+            Add<UIPanel>(root);
+            camera.orthographic = true;
+            camera.orthographicSize = TargetHeight / 2;
+            camera.nearClipPlane = 0.1f;
+            camera.farClipPlane = 100f;
+            camera.cullingMask = -1;
+            camera.transform.position = new Vector3(0f, 0f, -10f);
+            return root;
+        }
+
+        protected override void DressFrameScene()
+        {
+            exporter.pictureTexture.SetDimensions(TargetWidth, TargetHeight);
+            exporter.framePanel = exporter.pictureTexture.transform.parent.GetComponent<UIPanel>();
+        }
     }
 }

@@ -156,6 +156,52 @@ namespace AppMovieTests
             Assert.AreEqual(1, errors.Count(e => e.Contains(NotLoaded(movieId))), string.Join("\n", errors));
         }
 
+        // Every movie operation on a movie whose file does not read, the selected one among
+        // them: the load's one error, nothing thrown, no file of the project touched.
+        [TestCase("filter")]
+        [TestCase("poster id")]
+        [TestCase("music")]
+        [TestCase("rendered")]
+        [TestCase("pdf exported")]
+        [TestCase("delete credits frames")]
+        [TestCase("delete frame")]
+        [TestCase("suppress frame")]
+        [TestCase("clear replacement marks")]
+        [TestCase("delete replacement pictures")]
+        public void AnOperationOnAnUnreadableMovieReportsItOnceAndChangesNothing(string operation)
+        {
+            int movieId = MovieWithFrames(2);
+            movies.Save(movies.SelectedMovie, true);
+            frames.SaveUnsavedModifications();
+            RestartProjectManagers();
+            movies.SelectMovie(movieId);
+            movies.ClearMovieFromCache(movieId);
+            string movieFile = MovieManager.GetMovieFilePath(movieId);
+            Damage(movieFile);
+            Dictionary<string, string> before = Tree();
+            Dictionary<string, Action> operations = new Dictionary<string, Action>
+            {
+                { "filter", () => movies.ChangeMovieFilter(movieId, 3) },
+                { "poster id", () => Assert.AreEqual(-1, movies.GetSelectedMoviePosterId(movieId)) },
+                { "music", () => movies.AddQuarrowMusic(movieId, "Theme") },
+                { "rendered", () => movies.MovieRenderComplete(movieId) },
+                { "pdf exported", () => movies.PDFRenderComplete(movieId) },
+                { "delete credits frames", () => movies.DeleteCreditsFrames(movieId) },
+                { "delete frame", () => movies.DeleteFrame(movieId, 0) },
+                { "suppress frame", () => movies.MarkFrameForSuppression(movieId, 0) },
+                { "clear replacement marks", () => movies.ClearReplacementMark(movieId) },
+                { "delete replacement pictures", () => movies.DeleteReplaceTempFrames(movieId) },
+            };
+            string[] errors = Errors(operations[operation]);
+            Assert.AreEqual(1, errors.Count(e => e.Contains(NotLoaded(movieId))), string.Join("\n", errors));
+            Assert.AreEqual(-1, movies.SelectedMovieId, "the selection is reset");
+            Dictionary<string, string> after = Tree();
+            string aside = ReadWriteData.DamagedPath(movieFile).Substring(folder.Length);
+            Assert.IsTrue(after.Remove(aside), "the damaged file is kept aside");
+            before.Remove(movieFile.Substring(folder.Length));
+            AreSameTree(before, after);
+        }
+
         [Test]
         public void ADamagedFrameFileGivesNoFrameAndOneErrorNamingIt()
         {

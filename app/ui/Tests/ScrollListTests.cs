@@ -728,6 +728,25 @@ namespace AppUiTests
             CheckInvariants();
         }
 
+        // A list kept inside its view, opened at a later entry, emptied and given one entry:
+        // that entry shows at zero against the view's start, whatever entry it opened at.
+        [TestCase(false, 2)]
+        [TestCase(true, 2)]
+        [TestCase(false, 0)]
+        public void AnEmptiedListOpenedAtALaterEntryTakesANewOneAtZero(bool vertical, int start)
+        {
+            Build(vertical: vertical, constraint: ScrollConstraint.ViewInside);
+            Fill(3, 20, start: start);
+            for (int i = 0; i < 3; i++)
+                list.RemoveEntry(0);
+            list.AddEntry(new DataModelScroll(viewPrefab, "only"));
+            CheckInvariants();
+            Assert.AreEqual(Vector3.zero, list.Children[0].Position);
+            Vector2 limits = list.CamBorderConstraint();
+            Vector3 camera = list.ScrolledTransform.localPosition;
+            Assert.AreEqual(limits.x, vertical ? camera.y : camera.x, 1e-3f, "the entry against the view's start");
+        }
+
         [Test]
         public void BadIndicesLogAndChangeNothing()
         {

@@ -114,7 +114,8 @@ namespace AppUiTests
         [TestCase("Tint", "RGBA(0,0,0,0)", "RGBA(1,0.5,0.25,1)", new[] { 1f, 0.5f, 0.25f, 1f })]
         [TestCase("Tint", "RGBA(0,0,0,0)", "RGBA(1,0.5,0.25)", new[] { 1f, 1f, 1f, 1f })]
         [TestCase("Turn", "(0,0,0)", "(0,90,0)", new[] { 0f, 0.70711f, 0f, 0.70711f })]
-        [TestCase("Shown", "", "", new[] { 1f })]
+        [TestCase("Shown", "false", "true", new[] { 1f })]
+        [TestCase("Shown", "True", "False", new[] { 1f })]
         public void TheEndValueIsWrittenAtTheEnd(string property, string from, string to, float[] expected)
         {
             Add("t", 0.5f, Value(property, from, to));
@@ -137,7 +138,7 @@ namespace AppUiTests
         [Test]
         public void ABoolStaysFalseUntilTheFinalFrame()
         {
-            Add("t", 1f, Value("Shown", "", ""));
+            Add("t", 1f, Value("Shown", "false", "true"));
             target.Shown = true;
             tween.Play("t");
             Frames(9);
@@ -150,6 +151,8 @@ namespace AppUiTests
         [TestCase("Place", "(0,0,0)", "(1;2;3)")]
         [TestCase("Missing", "0", "1")]
         [TestCase("Label", "a", "b")]
+        [TestCase("Shown", "", "")]
+        [TestCase("Shown", "false", "yes")]
         public void AnUnreadableTweenWarnsWithItsNameAndDoesNotRun(string property, string from, string to)
         {
             Add("broken", 1f, Value(property, from, to));
@@ -231,18 +234,21 @@ namespace AppUiTests
             Assert.AreEqual(new Vector3(1f, 1f, 1f), target.Place);
         }
 
-        // A frame-based tween's duration counts frames: 30 at 1/60 s is half a second of
-        // real time.
-        [Test]
-        public void ThirtyFramesAtASixtiethWaitHalfASecond()
+        // A tween's duration is in seconds on either clock: the screen waits as long as its
+        // tweens run, whatever the frame time, and an unknown name adds nothing.
+        [TestCase(true, 1.0 / 60.0)]
+        [TestCase(true, 0.1)]
+        [TestCase(false, 1.0 / 60.0)]
+        public void AScreenWaitsAsLongAsItsTweensRun(bool gameTime, double frame)
         {
-            Add("intro", 30f, Value("Level", "0", "1"));
+            TweenInfos intro = Add("intro", 0.5f, Value("Level", "0", "1"));
+            intro.BasedOnDelta = gameTime;
             UIScreenTolvarTween screen = (UIScreenTolvarTween)Engine.AddScriptComponent(host, typeof(UIScreenTolvarTween));
             screen.tween = tween;
             screen.introTweenNames.Add("intro");
             screen.introTweenNames.Add("unknown");
-            Engine.StepTimeFrames(1, 1.0 / 60.0);
-            Engine.RunScriptFrames(1, 1f / 60f);
+            Engine.StepTimeFrames(1, frame);
+            Engine.RunScriptFrames(1, (float)frame);
             Assert.AreEqual(0.5f, screen.StartAll(screen.introTweenNames), 1e-4f);
             Assert.AreEqual(0f, screen.StartAll(new List<string> { "unknown" }));
         }

@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using System.IO;
 using System.Linq;
+using System.Runtime.InteropServices;
 using AppExport;
 using AppEdit;
 using AppExportTests;
@@ -637,6 +638,28 @@ namespace AppPdfTests
             StringAssert.StartsWith("%PDF-1.4", File.ReadAllText(path));
         }
 
+        [DllImport("libc", SetLastError = true)]
+        static extern int readlink(string path, byte[] buffer, int size);
+
+        // How many descriptors of this process are open on the file at `path`, removed or not.
+        static int DescriptorsOn(string path)
+        {
+            string full = Path.GetFullPath(path);
+            byte[] target = new byte[4096];
+            int count = 0;
+            foreach (string descriptor in Directory.GetFileSystemEntries("/proc/self/fd"))
+            {
+                int length = readlink(descriptor, target, target.Length);
+                if (length <= 0)
+                    continue;
+                string opened = System.Text.Encoding.UTF8.GetString(target, 0, length);
+                if (opened == full || opened == full + " (deleted)")
+                    ++count;
+            }
+            return count;
+        }
+
+        // The temporary PDF is neither left on the disk nor held open by the process.
         [Test]
         public void ACancelledExportKeepsTheOlderPdfAndLeavesNoFile()
         {
@@ -647,7 +670,10 @@ namespace AppPdfTests
             creator.pageBudget = 0f;
             creator.Create(movie, EImageDistribution.ONE_BY_ONE);
             Until(() => reports.Count == 1, "the first frame");
+            string temporary = creator.GetFilePath(true);
+            Assert.AreEqual(1, DescriptorsOn(temporary), "the document is open while it is written");
             creator.CancelRender();
+            Assert.AreEqual(0, DescriptorsOn(temporary), "the cancelled document is closed");
             Frames(20);
             CollectionAssert.AreEqual(new[] { 0.25f }, reports, "no report after the cancel");
             Assert.AreEqual("older", File.ReadAllText(path));
@@ -662,7 +688,9 @@ namespace AppPdfTests
             creator.pageBudget = 0f;
             creator.Create(movie, EImageDistribution.ONE_BY_ONE);
             Until(() => reports.Count == 1, "the first frame");
+            string temporary = creator.GetFilePath(true);
             Object.DestroyImmediate(creator);
+            Assert.AreEqual(0, DescriptorsOn(temporary), "the cancelled document is closed");
             Frames(20);
             Assert.AreEqual(1, reports.Count);
             Assert.IsFalse(File.Exists(PDFCreator.GetPDFExportPath(movie.Id)));
