@@ -261,7 +261,8 @@ namespace TolvarEngineQualityManagerTests
 
         // Records as a device may hold them, from a fixed seed: cut short, a byte changed, random
         // bodies, any version. The level is always one of the manager's; a record that ends before
-        // its index is reset whole (richest level, uncalibrated), never kept halfway.
+        // its index is not kept halfway: the manager stays uncalibrated at its start level, as
+        // for a file that cannot be read at all.
         [Test]
         public void DamagedAndRandomRecordsLeaveALevelOfTheManager()
         {
@@ -287,7 +288,7 @@ namespace TolvarEngineQualityManagerTests
                 if (version > 0 && body.Length < 5)
                 {
                     Assert.IsFalse(manager.Calibrated, what);
-                    Assert.AreEqual(4, manager.CurrentQuality, what);
+                    Assert.AreEqual(0, manager.CurrentQuality, what);
                 }
                 else if (version > 0)
                 {
