@@ -75,7 +75,7 @@ namespace TolvarEngine
             }
             else if (m_AlwaysCheck || !string.Equals(m_LastServerUrl, m_Settings.m_ServerUrl, StringComparison.Ordinal))
             {
-                string address = m_Settings.m_ServerUrl + m_Settings.m_ConfigFileName;
+                string address = ConfigAddress();
                 m_DownloadResult = null;
                 m_ConfigClient = new InternalWebClient();
                 m_ConfigClient.DownloadDataCompleted += StoreDownloadResult;
@@ -148,33 +148,44 @@ namespace TolvarEngine
         void ReadDownloadedConfig(string address, byte[] bytes, bool apply)
         {
             AssetBundleData configuration;
-            string problem = null;
-            try
+            string problem = ConfigProblem(bytes, out configuration);
+            if (problem != null)
             {
-                configuration = AssetBundleData.FromBytes(bytes);
-                if (configuration != null)
-                    problem = configuration.Validate();
-            }
-            catch (Exception e)
-            {
-                configuration = null;
-                problem = e.Message;
-            }
-            if (configuration == null || problem != null)
-            {
-                LogAssetBundleError(AssetBundleError.InvalidConfig, address,
-                                    problem == null ? ResourcesLoaderTexts.InvalidConfig : string.Format(ResourcesLoaderTexts.ConfigRejectedFormat, problem));
+                LogAssetBundleError(AssetBundleError.InvalidConfig, address, problem);
                 return;
             }
             m_LastServerUrl = m_Settings.m_ServerUrl;
             ReadNewConfig(configuration, !apply);
         }
 
+        // Null with the configuration when the downloaded bytes give a usable one; otherwise why
+        // not (no record, an error while reading, or names and numbers that are not safe to use).
+        static string ConfigProblem(byte[] bytes, out AssetBundleData configuration)
+        {
+            string problem;
+            try
+            {
+                configuration = AssetBundleData.FromBytes(bytes);
+                if (configuration == null)
+                    return ResourcesLoaderTexts.InvalidConfig;
+                problem = configuration.Validate();
+            }
+            catch (Exception e)
+            {
+                configuration = null;
+                problem = e.Message;
+            }
+            if (problem == null)
+                return null;
+            configuration = null;
+            return string.Format(ResourcesLoaderTexts.ConfigRejectedFormat, problem);
+        }
+
         public void ReadNewConfig(AssetBundleData configuration, bool collect)
         {
             if (m_Settings.m_Version < configuration.m_RequiredVersion)
             {
-                LogAssetBundleError(AssetBundleError.ConfigTooNew, m_Settings.m_ServerUrl + ResourcesLoaderTexts.PathSeparator + m_Settings.m_ConfigFileName,
+                LogAssetBundleError(AssetBundleError.ConfigTooNew, ConfigAddress(),
                                     ResourcesLoaderTexts.ConfigTooNew1 + configuration.m_RequiredVersion + ResourcesLoaderTexts.ConfigTooNew2 + m_Settings.m_Version);
                 return;
             }

@@ -99,14 +99,26 @@ namespace TolvarEngineResourcesLoaderTests
                             "both files of three differ: listed twice");
         }
 
-        [Test]
-        public void AnIntegrityCheckWithoutAConfigurationIsCode9()
+        // A check that could compare nothing is code 9 naming the configuration's address, not
+        // an empty list that would tell every installed file matches.
+        [TestCase("missing", TestName = "AnIntegrityCheckWithoutAConfigurationIsCode9")]
+        [TestCase("refused", TestName = "AnIntegrityCheckOfARefusedConfigurationIsCode9")]
+        [TestCase("garbage", TestName = "AnIntegrityCheckOfAnUnreadableConfigurationIsCode9")]
+        public void IntegrityChecksThatCompareNothingAreCode9(string kind)
         {
-            System.IO.File.Delete(Path.Combine(server, "game", "ios", ResourcesLoaderTexts.DefaultConfigFileName));
+            string file = Path.Combine(server, "game", "ios", ResourcesLoaderTexts.DefaultConfigFileName);
+            loader.m_LocalBundles["one.assets"] = a;
+            WriteFile(loader.GetAssetBundleDiskPosition(a.m_Name), "changed");
+            if (kind == "missing")
+                System.IO.File.Delete(file);
+            else if (kind == "refused")
+                Publish(Configuration(3, a, new BundleInfos("..", 1, 5, "", false, 0, "")), new Dictionary<string, string>());
+            else
+                System.IO.File.WriteAllBytes(file, new byte[] { 1, 0, 0, 0, 200, 1, 2 });
             Coroutine<List<BundleInfos>> check = loader.CheckFileIntegrity();
             RunUntil(() => check.isDone, "the integrity check");
             Assert.AreEqual(0, check.Value.Count);
-            StringAssert.StartsWith("error 9 ", Errors.Single());
+            StringAssert.StartsWith("error 9 " + settings.m_ServerUrl + ResourcesLoaderTexts.DefaultConfigFileName + " | ", Errors.Single());
         }
     }
 

@@ -147,7 +147,7 @@ namespace TolvarEngineResourcesLoaderTests
             configuration.m_RequiredVersion = 4;
             Publish(configuration, contents);
             LoadConfigAndCheck();
-            StringAssert.StartsWith("error 5 ", Errors.Single());
+            StringAssert.StartsWith("error 5 " + settings.m_ServerUrl + ResourcesLoaderTexts.DefaultConfigFileName + " | ", Errors.Single(), "named by the address fetched");
             Assert.AreEqual(0, loader.UpdateSize);
             Assert.IsNull(loader.UpdateAllBundle());
         }
