@@ -19,9 +19,13 @@ namespace TolvarEngine
         // Ids of queued updates; a counter, so two updates started in one frame never share one.
         static int s_NextUpdateId;
 
+        // A reference without a GUID (one made from a path) still names an asset: its target
+        // decides, as for any other. One that names nothing (an unset field) has none to give.
         AssetBundleSettings SettingsOf(RData settings)
         {
-            return RData.IsNullOrEmpty(settings) ? null : settings.target as AssetBundleSettings;
+            if ((object)settings == null || string.IsNullOrEmpty(settings.name))
+                return null;
+            return settings.target as AssetBundleSettings;
         }
 
         public Coroutine CheckForUpdates(RData settings)

@@ -126,6 +126,31 @@ namespace TolvarEngineResourcesLoaderTests
             Assert.AreEqual("cap bundle", System.IO.File.ReadAllText(loader.GetAssetBundleDiskPosition("caps.assets.bundle")));
         }
 
+        // A settings reference made from a path, without a GUID, still gives its settings.
+        [Test]
+        public void ASettingsReferenceWithoutAGuidGivesItsTarget()
+        {
+            Published();
+            loader.LoadConfig();
+            Engine.AddResource("BundleSettings/Settings", settings);
+            RData reference = new RData("BundleSettings", "Settings", typeof(AssetBundleSettings));
+            Assert.IsEmpty(reference.GUID);
+            loader.m_Settings = null;
+            Engine.BeginLogCapture();
+            try
+            {
+                RunUntilEvent("done", () => loader.CheckForUpdates(reference));
+            }
+            finally
+            {
+                Engine.EndLogCapture();
+                Engine.ClearResources();
+            }
+            Assert.AreSame(settings, loader.m_Settings);
+            Assert.AreEqual(0, Errors.Length, string.Join("\n", Errors));
+            Assert.AreEqual(contents.Values.Sum(c => c.Length), loader.UpdateSize, "the check ran against the settings' server");
+        }
+
         [Test]
         public void WithoutAlwaysCheckTheSameServerIsNotAskedAgain()
         {
