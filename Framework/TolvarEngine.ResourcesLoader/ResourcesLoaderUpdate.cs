@@ -347,9 +347,10 @@ namespace TolvarEngine
                    + ResourcesLoaderTexts.PathSeparator + entry.SceneBundleName;
         }
 
+        // A copy that cannot be read is not complete: it is downloaded again.
         static bool HasCompleteCopy(string path, string hash)
         {
-            return !Application.isWebPlayer && TolvarTools.File.Exists(path) && MD5Hash.CompareHashToFile(hash, path);
+            return !Application.isWebPlayer && MatchesHash(path, hash);
         }
 
         bool IsInstalled(string key)
@@ -359,18 +360,33 @@ namespace TolvarEngine
         }
 
         // One queued update: waits for its turn, downloads what is due one file at a time,
-        // installs everything only when every file arrived whole.
+        // installs everything only when every file arrived whole. Whatever raises on the way (a
+        // file that cannot be moved into the bundle folder, a handler), the update still ends
+        // with its event and frees the service for the next one; the error goes on to the
+        // engine's log.
         IEnumerator UpdateAllBundle_Internal(int id, AssetbundleUpdateContent content)
         {
             while (m_RunningUpdate != null || m_PendingUpdates.Count == 0 || m_PendingUpdates.Peek().m_Id != id)
                 yield return null;
             m_RunningUpdate = m_PendingUpdates.Dequeue().m_Routine;
-            Raise(OnBundleUpdateBegin);
+            try
+            {
+                Raise(OnBundleUpdateBegin);
+                foreach (object wait in RunUpdate(content))
+                    yield return wait;
+            }
+            finally
+            {
+                EndRunningUpdate();
+            }
+        }
+
+        IEnumerable RunUpdate(AssetbundleUpdateContent content)
+        {
             string noSpace = StorageProblem(content.m_TotalSize);
             if (noSpace != null)
             {
                 LogAssetBundleError(AssetBundleError.NotEnoughSpace, content.m_Version.ToString(CultureInfo.InvariantCulture), noSpace);
-                EndRunningUpdate();
                 yield break;
             }
             bool failed = false;
@@ -406,7 +422,6 @@ namespace TolvarEngine
             }
             if (!failed)
                 FinalizeUpdate(content);
-            EndRunningUpdate();
         }
 
         // Null when the device has room; a device service that is missing counts as no room, so
@@ -423,11 +438,18 @@ namespace TolvarEngine
             }
         }
 
-        // The running update is the routine that calls this, and it ends right after.
+        // The running update is the routine that calls this, and it ends right after; a handler
+        // that raises does not keep the service held.
         void EndRunningUpdate()
         {
-            Raise(OnBundleUpdateEnd);
-            m_RunningUpdate = null;
+            try
+            {
+                Raise(OnBundleUpdateEnd);
+            }
+            finally
+            {
+                m_RunningUpdate = null;
+            }
         }
 
         sealed class DownloadStep
@@ -522,6 +544,10 @@ namespace TolvarEngine
                 return TolvarTools.File.Exists(path) && MD5Hash.CompareHashToFile(hash ?? string.Empty, path);
             }
             catch (IOException)
+            {
+                return false;
+            }
+            catch (UnauthorizedAccessException)
             {
                 return false;
             }

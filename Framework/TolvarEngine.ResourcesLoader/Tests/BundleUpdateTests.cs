@@ -251,6 +251,45 @@ namespace TolvarEngineResourcesLoaderTests
             Assert.IsNull(loader.m_RunningUpdate);
         }
 
+        // A writer whose moves fail as a full or broken disk makes them fail.
+        sealed class FailingMoves : IAssetBundleWriter
+        {
+            readonly IAssetBundleWriter m_Inner;
+            public FailingMoves(IAssetBundleWriter inner) { m_Inner = inner; }
+            public void WriteOnDisk(string path, byte[] bytes) { m_Inner.WriteOnDisk(path, bytes); }
+            public void Move(string source, string destination) { throw new IOException("no space left on the device"); }
+            public void Delete(string path) { m_Inner.Delete(path); }
+        }
+
+        // An update that raises while it installs still ends with its event and frees the
+        // service: the next update gets its turn and installs what arrived.
+        [Test]
+        public void AnUpdateThatRaisesStillEndsAndTheNextOneRuns()
+        {
+            Published();
+            LoadConfigAndCheck();
+            IAssetBundleWriter writer = loader.m_FileWriter;
+            loader.m_FileWriter = new FailingMoves(writer);
+            Engine.BeginLogCapture();
+            string[] logged;
+            try
+            {
+                Update();
+            }
+            finally
+            {
+                Engine.EndLogCapture();
+                logged = Enumerable.Range(0, Engine.LogEntryCount()).Select(i => Engine.LogEntryMessage(i)).ToArray();
+            }
+            Assert.That(logged.Any(m => m.Contains("no space left on the device")), "the error reaches the log: " + string.Join(" | ", logged));
+            Assert.IsNull(loader.m_RunningUpdate);
+            loader.m_FileWriter = writer;
+            events.Clear();
+            Update();
+            Assert.AreEqual(new[] { "begin", "end" }, events.ToArray());
+            Assert.IsTrue(loader.IsBundleAvailable("hats.assets", "caps.assets"));
+        }
+
         [Test]
         public void NotEnoughStorageIsCode2AndDownloadsNothing()
         {
