@@ -296,23 +296,27 @@ namespace TolvarEngineResourcesLoaderTests
             loader.m_LocalBundles["hats.assets" + ResourcesLoaderTexts.SceneKeySuffix] = scene;
             WriteFile(loader.GetAssetBundleDiskPosition(scene.m_Name), "scene bytes");
             loader.m_BundleOpener = (bytes, url) => null;
-            bool ended = false;
-            Engine.BeginLogCapture();
-            string[] errors;
-            try
+            // Each failing load says why, the same one again included.
+            for (int attempt = 1; attempt <= 2; attempt++)
             {
-                loader.StartCoroutine(Ended(loader.LoadStreamedLevel(Hat), () => ended = true));
-                FramesUntil(() => ended, "the level load");
+                bool ended = false;
+                Engine.BeginLogCapture();
+                string[] errors;
+                try
+                {
+                    loader.StartCoroutine(Ended(loader.LoadStreamedLevel(Hat), () => ended = true));
+                    FramesUntil(() => ended, "the level load");
+                }
+                finally
+                {
+                    Engine.EndLogCapture();
+                    errors = Enumerable.Range(0, Engine.LogEntryCount()).Where(i => Engine.LogEntryType(i) == (int)LogType.Error)
+                                       .Select(i => Engine.LogEntryMessage(i)).ToArray();
+                }
+                Assert.AreEqual(1, errors.Length, "attempt " + attempt + ", no scene load is tried: " + string.Join(" | ", errors));
+                StringAssert.Contains("does not open", errors[0]);
+                Assert.AreEqual(0, loader.m_OpenedBundles.Count, "attempt " + attempt + ": the use is released");
             }
-            finally
-            {
-                Engine.EndLogCapture();
-                errors = Enumerable.Range(0, Engine.LogEntryCount()).Where(i => Engine.LogEntryType(i) == (int)LogType.Error)
-                                   .Select(i => Engine.LogEntryMessage(i)).ToArray();
-            }
-            Assert.AreEqual(1, errors.Length, "no scene load is tried: " + string.Join(" | ", errors));
-            StringAssert.Contains("does not open", errors[0]);
-            Assert.AreEqual(0, loader.m_OpenedBundles.Count, "the use is released");
         }
 
         static System.Collections.IEnumerator Ended(System.Collections.IEnumerator routine, Action done)
