@@ -8,9 +8,9 @@ namespace DerudContent.Builders
 {
     // The virtual list's data: an entry prefab ("Lists/ListEntry", a tinted bar) and the list
     // screen ("Screens/ListScreen", on the main layer): 200 entries in a virtual list with a
-    // momentum drag, an elastic clamp and a virtual scrollbar, over an overlay canvas scaled from
-    // 800 x 600, and the atlas button (FrameworkAtlases) in its "AtlasButtonSlot", beside the list.
-    // A probe in the engine demo reads them back.
+    // momentum drag, an elastic clamp, a virtual scrollbar and the mouse wheel, over an overlay
+    // canvas scaled from 800 x 600, and the atlas button (FrameworkAtlases) in its
+    // "AtlasButtonSlot", beside the list. A probe in the engine demo reads them back.
     public class FrameworkLists : IContentBuilder
     {
         public const string EntryPath = "Lists/ListEntry";
@@ -124,6 +124,8 @@ namespace DerudContent.Builders
             AddImage(mask, new Color(0.2f, 0.2f, 0.24f, 1f));
             mask.AddComponent<RectMask2D>();
             mask.AddComponent<VirtualScrollDragInput>();
+            // The wheel turns over the object under the pointer: the mask, as for a drag.
+            mask.AddComponent<MouseWheelControllerVertical>();
 
             GameObject bar = ContentBuild.CreateChild(canvasObject, "Scrollbar");
             RectTransform barRect = Rect(bar);
@@ -163,6 +165,8 @@ namespace DerudContent.Builders
             config.m_ScrollbarObject = bar;
             config.AutoHideScrollbar = true;
             config.AutoScaleHandle = true;
+            config.UseMouseWheel = true;
+            config.m_MouseWheelObject = mask;
             listObject.AddComponent<DefaultVirtualScrollListController>();
             listObject.AddComponent<ScrollListViewport>();
             listObject.AddComponent<VirtualScrollListItemContainer>();

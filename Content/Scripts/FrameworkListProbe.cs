@@ -6,8 +6,9 @@ using VuzerAroved.UI;
 namespace DerudContent
 {
     // Reads the built list screen and its entry prefab back when the first scene starts and logs
-    // one line: the screen, the list's configuration and parts in their order, its clamp, mask,
-    // scrollbar and fill, the entry prefab, and the atlas button in the screen's slot.
+    // one line: the screen, the list's configuration and parts in their order, its clamp, mask
+    // (with its drag and wheel input), scrollbar and fill, the entry prefab, and the atlas button
+    // in the screen's slot.
     public class FrameworkListProbe : RezuZarozuzer
     {
         public RData screen;
@@ -47,7 +48,8 @@ namespace DerudContent
                     line.Append("; clamp ").Append(clamp.Tolerance).Append(" back ").Append(clamp.ScrollBackVelocity);
                 GameObject mask = config.Mask;
                 line.Append("; mask ").Append(mask == null ? "missing" : mask.name + " " + SizeOf(mask)
-                    + (mask.GetComponent<RectMask2D>() != null ? " clipped" : "") + (mask.GetComponent<VirtualScrollDragInput>() != null ? " dragged" : ""));
+                    + (mask.GetComponent<RectMask2D>() != null ? " clipped" : "") + (mask.GetComponent<VirtualScrollDragInput>() != null ? " dragged" : "")
+                    + (config.UseMouseWheel && config.m_MouseWheelObject == mask && mask.GetComponent<MouseWheelControllerVertical>() != null ? " wheeled" : ""));
                 GameObject bar = config.m_ScrollbarObject;
                 line.Append("; scrollbar ").Append(!config.UseScrollbar || bar == null ? "none" : bar.name
                     + (bar.GetComponent<Scrollbar>() != null ? " " + bar.GetComponent<Scrollbar>().direction : " without widget")

@@ -6,8 +6,8 @@ namespace TolvarEngine.Serialization
 {
     // Stored names of record classes: the assembly-qualified name of the declared class. A name
     // read back is resolved among the assemblies already loaded only, and checked against the
-    // declared class before anything is constructed: a stored name can neither load an assembly
-    // nor run the constructor of a class the container does not hold.
+    // declared class before anything is constructed from it: a stored name can neither load an
+    // assembly nor run the constructor of a class the container does not hold.
     static class RecordClassNames
     {
         // Names already resolved: a search asks every loaded assembly for its name, which costs
@@ -20,23 +20,23 @@ namespace TolvarEngine.Serialization
             RecordPrimitives.WriteString(writer, typeof(T).AssemblyQualifiedName);
         }
 
-        // The class a stored name names, or null when no loaded assembly has it. A class that is
-        // not the declared one nor derives from it raises a conversion error.
-        public static Type Read<TDeclared>(BinaryReader reader)
+        // The class a stored name names, or null when no loaded assembly has it. Neither is an
+        // error yet: a collection of no records makes nothing from it.
+        public static Type Read(BinaryReader reader)
         {
-            Type resolved = Resolve(RecordPrimitives.ReadString(reader));
-            if (resolved != null && !typeof(TDeclared).IsAssignableFrom(resolved))
-                throw new InvalidCastException("The stored record class '" + resolved.AssemblyQualifiedName +
-                                               "' is not a " + typeof(TDeclared).FullName + ".");
-            return resolved;
+            return Resolve(RecordPrimitives.ReadString(reader));
         }
 
-        // A class that resolved to nothing raises the invalid-argument error here, at the first
-        // construction.
+        // Errors of a stored class come at the first construction: invalid-argument for one that
+        // resolved to nothing, conversion for one that is not T nor derives from it (refused
+        // before its constructor runs).
         public static T Construct<T>(Type resolved)
         {
             if (resolved == null)
                 throw new ArgumentException("The stored record class of " + typeof(T).FullName + " names no loaded class.");
+            if (!typeof(T).IsAssignableFrom(resolved))
+                throw new InvalidCastException("The stored record class '" + resolved.AssemblyQualifiedName +
+                                               "' is not a " + typeof(T).FullName + ".");
             return (T)Activator.CreateInstance(resolved);
         }
 

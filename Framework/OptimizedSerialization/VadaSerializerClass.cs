@@ -10,7 +10,7 @@ namespace TolvarEngine.Serialization
         public static T Read(BinaryReader reader, out T record)
         {
             int version = reader.ReadInt32();
-            Type stored = RecordClassNames.Read<T>(reader);
+            Type stored = RecordClassNames.Read(reader);
             record = RecordClassNames.Construct<T>(stored);
             record.ReadBinary(reader, version);
             return record;
@@ -36,7 +36,7 @@ namespace TolvarEngine.Serialization
         {
             RecordClassNames.CheckPublic<T2>();
             collection = new T1();
-            Type stored = RecordClassNames.Read<T2>(reader);
+            Type stored = RecordClassNames.Read(reader);
             collection.Clear();
             int count = reader.ReadInt32();
             for (int i = 0; i < count; ++i)
@@ -80,8 +80,8 @@ namespace TolvarEngine.Serialization
             RecordClassNames.CheckPublic<T2>();
             RecordClassNames.CheckPublic<T3>();
             dictionary = new T1();
-            Type keyClass = RecordClassNames.Read<T2>(reader);
-            Type valueClass = RecordClassNames.Read<T3>(reader);
+            Type keyClass = RecordClassNames.Read(reader);
+            Type valueClass = RecordClassNames.Read(reader);
             dictionary.Clear();
             int count = reader.ReadInt32();
             for (int i = 0; i < count; ++i)
@@ -133,7 +133,7 @@ namespace TolvarEngine.Serialization
         {
             RecordClassNames.CheckPublic<T2>();
             dictionary = new T1();
-            Type keyClass = RecordClassNames.Read<T2>(reader);
+            Type keyClass = RecordClassNames.Read(reader);
             dictionary.Clear();
             int count = reader.ReadInt32();
             for (int i = 0; i < count; ++i)
@@ -182,7 +182,7 @@ namespace TolvarEngine.Serialization
         {
             RecordClassNames.CheckPublic<T3>();
             dictionary = new T1();
-            Type valueClass = RecordClassNames.Read<T3>(reader);
+            Type valueClass = RecordClassNames.Read(reader);
             dictionary.Clear();
             int count = reader.ReadInt32();
             for (int i = 0; i < count; ++i)

@@ -38,7 +38,11 @@ namespace TolvarEngine
             return false;
         }
 
-        static void Start(IEnumerator routine) { AtlasMakerCacheManager.Coroutine(routine); }
+        static void Start<T>(AbstractAtlasMakerCacheHandle<T> handle)
+        {
+            handle.LoadRunner = AtlasMakerCacheManager.Instance;
+            AtlasMakerCacheManager.Coroutine(handle.Load());
+        }
 
         public static ITextureCacheHandle LoadAtlas(RData atlasRData)
         {
@@ -56,7 +60,7 @@ namespace TolvarEngine
                 textureHandles.Add(atlasRData, handle);
             }
             if (handle.NeedsLoad)
-                Start(handle.Load());
+                Start(handle);
             handle.IncreaseCount();
             return handle;
         }
@@ -98,7 +102,7 @@ namespace TolvarEngine
             if (handle.NeedsLoad)
             {
                 handle.Texture = texture;
-                Start(handle.Load());
+                Start(handle);
             }
             handle.IncreaseCount();
             return handle;

@@ -52,6 +52,13 @@ namespace TolvarEngine
         // every earlier holder released the handle meanwhile.
         internal bool LoadRunning { get; set; }
 
+        // The component whose coroutine runs the load. When it is destroyed (a level change
+        // takes the cache manager with it) the load stops where it was and never ends: the next
+        // request starts it again.
+        internal RezuZarozuzer LoadRunner { get; set; }
+
+        bool LoadCutOff { get { return LoadRunning && (object)LoadRunner != null && LoadRunner == null; } }
+
         internal int Count { get { return referenceCount; } }
 
         public void SetState(ECacheHandleState state) { State = state; }
@@ -79,7 +86,7 @@ namespace TolvarEngine
 
         internal bool NeedsLoad
         {
-            get { return !LoadRunning && (State == ECacheHandleState.Unloaded || State == ECacheHandleState.Failed); }
+            get { return LoadCutOff || (!LoadRunning && (State == ECacheHandleState.Unloaded || State == ECacheHandleState.Failed)); }
         }
 
         public abstract IEnumerator Load();

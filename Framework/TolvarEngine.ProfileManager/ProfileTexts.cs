@@ -37,7 +37,8 @@ namespace TolvarEngine
         public const string NoResetMethod = "Saves: record {1} of {0} cannot be reset ({2}).";
         public const string RecordMissing = "not in the file";
         // {0}: the file, {1}: the record id, {2}: why.
-        public const string RecordUnreadable = "Saves: record {1} of {0} could not be read and is reset: {2}";
+        public const string RecordUnreadable = "Saves: record {1} of {0} could not be read: {2}";
+        public const string RecordUnreadableReason = "its record could not be read";
         // {0}: the file or path, {1}: the error.
         public const string ReadFailed = "Saves: {0} could not be read: {1}";
         public const string LoadFailed = "Saves: {0} could not be loaded: {1}";

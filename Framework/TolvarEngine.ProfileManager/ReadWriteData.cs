@@ -338,12 +338,18 @@ namespace TolvarEngine
             Dictionary<string, byte[]> container = ParseOrKeepAside(path, file);
             if (container == null)
                 return ELoadResult.ReadFailed;
-            bool whole = true;
+            // The load stops at a record its owner cannot read: the owners before it keep what
+            // they loaded, that owner and the ones after it are neither loaded nor reset, and the
+            // caller, told 4, decides for them.
             foreach (RegistrationInfo registration in list)
-                whole &= LoadRecord(name, registration, container);
-            if (!whole)
-                KeepAside(path);
-            return whole ? ELoadResult.Ok : ELoadResult.ReadFailed;
+            {
+                if (!LoadRecord(name, registration, container))
+                {
+                    KeepAside(path);
+                    return ELoadResult.ReadFailed;
+                }
+            }
+            return ELoadResult.Ok;
         }
 
         // The opened file's records, the file closed after; null when it cannot be parsed, and
@@ -369,8 +375,8 @@ namespace TolvarEngine
             return container;
         }
 
-        // False when the record's owner could not read it: the owner may have stopped halfway,
-        // so it is reset (the whole record or none of it), and the other records still load.
+        // False, logged, when the record's owner raised while reading it (it may have stopped
+        // halfway).
         bool LoadRecord(string name, RegistrationInfo registration, Dictionary<string, byte[]> container)
         {
             byte[] record;
@@ -397,17 +403,14 @@ namespace TolvarEngine
             catch (Exception e)
             {
                 m_Log.ErrorFormat(ProfileTexts.RecordUnreadable, name, registration.id, e.Message);
-                if (registration.resetMethod != null)
-                    registration.resetMethod();
-                else
-                    m_Log.ErrorFormat(ProfileTexts.NoResetMethod, name, registration.id, e.Message);
                 return false;
             }
         }
 
         // Like a full load restricted to one record: no file 3 (nothing reset), a damaged file 4
         // (kept aside), no registration with the id 5, an entry the file lacks resets its owner
-        // (0), an owner that cannot read its record is reset (4).
+        // (0), an owner that cannot read its record is reset (4): with no other record at stake,
+        // its owner gets the whole record or none of it.
         public ELoadResult LoadPartialFromFile(string path, string id, List<RegistrationInfo> list)
         {
             Stream file;
@@ -431,6 +434,10 @@ namespace TolvarEngine
             }
             if (LoadRecord(name, registration, container))
                 return ELoadResult.Ok;
+            if (registration.resetMethod != null)
+                registration.resetMethod();
+            else
+                m_Log.ErrorFormat(ProfileTexts.NoResetMethod, name, registration.id, ProfileTexts.RecordUnreadableReason);
             KeepAside(path);
             return ELoadResult.ReadFailed;
         }

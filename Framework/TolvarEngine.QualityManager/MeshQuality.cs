@@ -28,8 +28,14 @@ namespace TolvarEngine
             this.StartCoroutineAdvanced(UpdateMesh());
         }
 
+        // No reference loads nothing: the warning, and nothing shown.
         public IEnumerator UpdateMesh()
         {
+            if ((object)meshRData == null)
+            {
+                Data_OnMeshLoaded(null);
+                yield break;
+            }
             yield return meshRData.Load();
             Data_OnMeshLoaded(meshRData.target);
         }

@@ -294,10 +294,12 @@ namespace TolvarEngine
             return true;
         }
 
+        // The configuration's address as it is fetched: the server address and the file name
+        // with nothing between them.
         string ConfigAddress()
         {
             AssetBundleSettings settings = m_Settings;
-            return settings != null ? settings.m_ServerUrl + ResourcesLoaderTexts.PathSeparator + settings.m_ConfigFileName : string.Empty;
+            return settings != null ? settings.m_ServerUrl + settings.m_ConfigFileName : string.Empty;
         }
 
         public static void LogAssetBundleError(AssetBundleError code, string name, string detail)

@@ -132,7 +132,7 @@ namespace TolvarEngine
                 yield break;
             while (!request.isDone)
                 yield return null;
-            IBundleHandle bundle = OpenedBundleOf(key, request);
+            IBundleHandle bundle = OpenedBundleOf(key, request, false);
             if (bundle != null)
                 yield return bundle.LoadAsset(rdata.AssetBundleName, rdata.type);
             CloseBundle(key);
@@ -141,9 +141,10 @@ namespace TolvarEngine
         // Whether the installed file of the key's bundle failed to open at its last attempt.
         public bool DidNotOpen(string key) { return m_UnopenedBundles.ContainsKey(key); }
 
-        // The bundle of a finished request; none, with the reason logged once per version, when the
-        // file did not open.
-        IBundleHandle OpenedBundleOf(string key, BundleRequest request)
+        // The bundle of a finished request; none, with the reason logged, when the file did not
+        // open. Asset loads log it once per version (every asset of a damaged bundle fails the
+        // same way); a scene load, one request of its own, logs every failure.
+        IBundleHandle OpenedBundleOf(string key, BundleRequest request, bool logEveryFailure)
         {
             IBundleHandle bundle = string.IsNullOrEmpty(request.error) ? request.assetBundle : null;
             BundleInfos entry;
@@ -154,7 +155,7 @@ namespace TolvarEngine
                 return bundle;
             }
             int failed;
-            if (!m_UnopenedBundles.TryGetValue(key, out failed) || failed != version)
+            if (logEveryFailure || !m_UnopenedBundles.TryGetValue(key, out failed) || failed != version)
                 s_Log.Error(string.Format(CultureInfo.InvariantCulture, ResourcesLoaderTexts.UnopenedFormat, key, version,
                                           string.IsNullOrEmpty(request.error) ? ResourcesLoaderTexts.NoBundle : request.error));
             m_UnopenedBundles[key] = version;
@@ -192,7 +193,7 @@ namespace TolvarEngine
                 yield return null;
             // A scene bundle that does not open loads no scene: the reason is logged and the use
             // released.
-            if (OpenedBundleOf(sceneKey, request) != null)
+            if (OpenedBundleOf(sceneKey, request, true) != null)
                 yield return VuzerAroved.SceneManagement.SceneManager.LoadSceneAsync(rdata.name);
             CloseBundle(sceneKey);
         }

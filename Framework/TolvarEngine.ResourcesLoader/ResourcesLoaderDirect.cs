@@ -198,23 +198,18 @@ namespace TolvarEngine
                 yield return result;
                 yield break;
             }
-            BundleRequest request = BundleRequest.Get(m_Settings.m_ServerUrl + m_Settings.m_ConfigFileName, m_BundleOpener);
+            BundleRequest request = BundleRequest.Get(ConfigAddress(), m_BundleOpener);
             while (!request.isDone)
                 yield return null;
             if (string.IsNullOrEmpty(request.error) && request.bytes != null && request.bytes.Length > 0)
             {
-                AssetBundleData configuration = null;
-                try
-                {
-                    configuration = AssetBundleData.FromBytes(request.bytes);
-                    if (configuration != null && configuration.Validate() != null)
-                        configuration = null;
-                }
-                catch (Exception e)
-                {
-                    LogAssetBundleError(AssetBundleError.InvalidConfig, request.url, e.Message);
-                }
-                if (configuration != null)
+                // A configuration the check cannot use checked nothing: an empty list would tell
+                // the caller that every installed file matches, so it is the check's failure.
+                AssetBundleData configuration;
+                string problem = ConfigProblem(request.bytes, out configuration);
+                if (problem != null)
+                    LogAssetBundleError(AssetBundleError.IntegrityDownloadFailed, request.url, problem);
+                else
                     CompareInstalledFiles(configuration, result);
             }
             else

@@ -19,9 +19,13 @@ namespace TolvarEngine
         // Ids of queued updates; a counter, so two updates started in one frame never share one.
         static int s_NextUpdateId;
 
+        // A reference without a GUID (one made from a path) still names an asset: its target
+        // decides, as for any other. One that names nothing (an unset field) has none to give.
         AssetBundleSettings SettingsOf(RData settings)
         {
-            return RData.IsNullOrEmpty(settings) ? null : settings.target as AssetBundleSettings;
+            if ((object)settings == null || string.IsNullOrEmpty(settings.name))
+                return null;
+            return settings.target as AssetBundleSettings;
         }
 
         public Coroutine CheckForUpdates(RData settings)
@@ -75,7 +79,7 @@ namespace TolvarEngine
             }
             else if (m_AlwaysCheck || !string.Equals(m_LastServerUrl, m_Settings.m_ServerUrl, StringComparison.Ordinal))
             {
-                string address = m_Settings.m_ServerUrl + m_Settings.m_ConfigFileName;
+                string address = ConfigAddress();
                 m_DownloadResult = null;
                 m_ConfigClient = new InternalWebClient();
                 m_ConfigClient.DownloadDataCompleted += StoreDownloadResult;
@@ -148,33 +152,44 @@ namespace TolvarEngine
         void ReadDownloadedConfig(string address, byte[] bytes, bool apply)
         {
             AssetBundleData configuration;
-            string problem = null;
-            try
+            string problem = ConfigProblem(bytes, out configuration);
+            if (problem != null)
             {
-                configuration = AssetBundleData.FromBytes(bytes);
-                if (configuration != null)
-                    problem = configuration.Validate();
-            }
-            catch (Exception e)
-            {
-                configuration = null;
-                problem = e.Message;
-            }
-            if (configuration == null || problem != null)
-            {
-                LogAssetBundleError(AssetBundleError.InvalidConfig, address,
-                                    problem == null ? ResourcesLoaderTexts.InvalidConfig : string.Format(ResourcesLoaderTexts.ConfigRejectedFormat, problem));
+                LogAssetBundleError(AssetBundleError.InvalidConfig, address, problem);
                 return;
             }
             m_LastServerUrl = m_Settings.m_ServerUrl;
             ReadNewConfig(configuration, !apply);
         }
 
+        // Null with the configuration when the downloaded bytes give a usable one; otherwise why
+        // not (no record, an error while reading, or names and numbers that are not safe to use).
+        static string ConfigProblem(byte[] bytes, out AssetBundleData configuration)
+        {
+            string problem;
+            try
+            {
+                configuration = AssetBundleData.FromBytes(bytes);
+                if (configuration == null)
+                    return ResourcesLoaderTexts.InvalidConfig;
+                problem = configuration.Validate();
+            }
+            catch (Exception e)
+            {
+                configuration = null;
+                problem = e.Message;
+            }
+            if (problem == null)
+                return null;
+            configuration = null;
+            return string.Format(ResourcesLoaderTexts.ConfigRejectedFormat, problem);
+        }
+
         public void ReadNewConfig(AssetBundleData configuration, bool collect)
         {
             if (m_Settings.m_Version < configuration.m_RequiredVersion)
             {
-                LogAssetBundleError(AssetBundleError.ConfigTooNew, m_Settings.m_ServerUrl + ResourcesLoaderTexts.PathSeparator + m_Settings.m_ConfigFileName,
+                LogAssetBundleError(AssetBundleError.ConfigTooNew, ConfigAddress(),
                                     ResourcesLoaderTexts.ConfigTooNew1 + configuration.m_RequiredVersion + ResourcesLoaderTexts.ConfigTooNew2 + m_Settings.m_Version);
                 return;
             }
@@ -332,9 +347,10 @@ namespace TolvarEngine
                    + ResourcesLoaderTexts.PathSeparator + entry.SceneBundleName;
         }
 
+        // A copy that cannot be read is not complete: it is downloaded again.
         static bool HasCompleteCopy(string path, string hash)
         {
-            return !Application.isWebPlayer && TolvarTools.File.Exists(path) && MD5Hash.CompareHashToFile(hash, path);
+            return !Application.isWebPlayer && MatchesHash(path, hash);
         }
 
         bool IsInstalled(string key)
@@ -344,18 +360,33 @@ namespace TolvarEngine
         }
 
         // One queued update: waits for its turn, downloads what is due one file at a time,
-        // installs everything only when every file arrived whole.
+        // installs everything only when every file arrived whole. Whatever raises on the way (a
+        // file that cannot be moved into the bundle folder, a handler), the update still ends
+        // with its event and frees the service for the next one; the error goes on to the
+        // engine's log.
         IEnumerator UpdateAllBundle_Internal(int id, AssetbundleUpdateContent content)
         {
             while (m_RunningUpdate != null || m_PendingUpdates.Count == 0 || m_PendingUpdates.Peek().m_Id != id)
                 yield return null;
             m_RunningUpdate = m_PendingUpdates.Dequeue().m_Routine;
-            Raise(OnBundleUpdateBegin);
+            try
+            {
+                Raise(OnBundleUpdateBegin);
+                foreach (object wait in RunUpdate(content))
+                    yield return wait;
+            }
+            finally
+            {
+                EndRunningUpdate();
+            }
+        }
+
+        IEnumerable RunUpdate(AssetbundleUpdateContent content)
+        {
             string noSpace = StorageProblem(content.m_TotalSize);
             if (noSpace != null)
             {
                 LogAssetBundleError(AssetBundleError.NotEnoughSpace, content.m_Version.ToString(CultureInfo.InvariantCulture), noSpace);
-                EndRunningUpdate();
                 yield break;
             }
             bool failed = false;
@@ -391,7 +422,6 @@ namespace TolvarEngine
             }
             if (!failed)
                 FinalizeUpdate(content);
-            EndRunningUpdate();
         }
 
         // Null when the device has room; a device service that is missing counts as no room, so
@@ -408,11 +438,18 @@ namespace TolvarEngine
             }
         }
 
-        // The running update is the routine that calls this, and it ends right after.
+        // The running update is the routine that calls this, and it ends right after; a handler
+        // that raises does not keep the service held.
         void EndRunningUpdate()
         {
-            Raise(OnBundleUpdateEnd);
-            m_RunningUpdate = null;
+            try
+            {
+                Raise(OnBundleUpdateEnd);
+            }
+            finally
+            {
+                m_RunningUpdate = null;
+            }
         }
 
         sealed class DownloadStep
@@ -507,6 +544,10 @@ namespace TolvarEngine
                 return TolvarTools.File.Exists(path) && MD5Hash.CompareHashToFile(hash ?? string.Empty, path);
             }
             catch (IOException)
+            {
+                return false;
+            }
+            catch (UnauthorizedAccessException)
             {
                 return false;
             }

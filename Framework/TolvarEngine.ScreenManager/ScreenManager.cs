@@ -222,28 +222,36 @@ namespace TolvarEngine
             return FindRecord(screen) != null;
         }
 
+        // A missing argument raises: a missing screen data would otherwise match the records
+        // that AddCamera made, which have none.
+        static void CheckArguments(RData screenData, Layer layer, bool withLayer)
+        {
+            if (screenData.IsNullExt() || (withLayer && layer.IsNullExt()))
+                throw new NullReferenceException();
+        }
+
         public bool ContainsScreen(RData screenData, Layer layer)
         {
-            if (layer.IsNullExt())
-                throw new NullReferenceException();
+            CheckArguments(screenData, layer, true);
             return FindRecord(screenData, layer) != null;
         }
 
         public bool ContainsScreen(RData screenData)
         {
+            CheckArguments(screenData, null, false);
             return FindRecord(screenData) != null;
         }
 
         public UIScreen GetScreen(RData screenData, Layer layer)
         {
-            if (layer.IsNullExt())
-                throw new NullReferenceException();
+            CheckArguments(screenData, layer, true);
             ScreenInfos record = FindRecord(screenData, layer);
             return record != null ? record.m_Screen : null;
         }
 
         public UIScreen GetScreen(RData screenData)
         {
+            CheckArguments(screenData, null, false);
             ScreenInfos record = FindRecord(screenData);
             return record != null ? record.m_Screen : null;
         }

@@ -214,8 +214,14 @@ namespace TolvarEngine
 
         IEnumerator ChangeScreen_Internal(int id, RData target, object infos, Action<UIScreen> onLoaded, bool useTransition, RData transition, bool instant, bool onLoadingLayer)
         {
-            RData loading = m_NextLoadingScreen;
-            m_NextLoadingScreen = null;
+            // A loading screen's own change takes no loading screen: one set meanwhile belongs
+            // to the next request.
+            RData loading = null;
+            if (!onLoadingLayer)
+            {
+                loading = m_NextLoadingScreen;
+                m_NextLoadingScreen = null;
+            }
             if (id != 0)
                 yield return StartCoroutine(WaitForChangeScreenTransitionToEnd(id, target));
             RData from = ChangeSource(id);

@@ -11,6 +11,7 @@ namespace TolvarEngine
 
         // Names the app's enumeration of variants for its authoring tools; read by no run-time code.
         [SerializeField]
+        [HideInInspector]
         string m_EnumName;
         public int m_CurrentResolution;
 

@@ -163,8 +163,9 @@ namespace TolvarEngine
             PointerExit = null;
             IsMovingChanged = null;
             // Every relay, inactive ones included: one switched off since the start would
-            // otherwise keep calling this destroyed behaviour once switched on again.
-            if (m_Config != null && m_Config.gameObject != null)
+            // otherwise keep calling this destroyed behaviour once switched on again. A
+            // configuration destroyed first (with its object, or alone) has none to give.
+            if (!VirtualScrollListItemContainer.Destroyed(m_Config) && m_Config.gameObject != null)
             {
                 foreach (VirtualScrollDragInput input in m_Config.gameObject.GetComponentsInChildren<VirtualScrollDragInput>(true))
                     Unsubscribe(input);

@@ -111,6 +111,9 @@ namespace TolvarEngine
                                           Func<IVirtualScrollItemMetaData, float> size, Func<Vector2, float> score, Vector2 target)
         {
             IVirtualScrollItemMetaData c = CentreRecord();
+            // An empty list has no loop to walk: no record, as the plain list answers.
+            if (c == null)
+                return Vector2.zero;
             int n = Count;
             m_IndexRun.New(0, n - 1, c.Index);
             Rect r = c.Bounds;

@@ -268,10 +268,13 @@ namespace TolvarEngine
             base.OnDestroy();
         }
 
+        // A component counts by the engine's test (destroyed is gone), anything else by its
+        // reference. The choice is made on the reference: the engine's test would send a
+        // destroyed component to the plain one, which still finds it.
         internal static bool Destroyed(object part)
         {
             Component component = part as Component;
-            return component != null ? component == null : (object)part == null;
+            return (object)component != null ? component == null : (object)part == null;
         }
     }
 }

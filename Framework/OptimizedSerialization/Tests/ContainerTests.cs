@@ -139,6 +139,35 @@ namespace OptimizedSerializationTests
             Assert.AreEqual(new TwoFields(), VadaSerializerClass<TwoFields>.Read(Bytes.Reader(bare), out record));
         }
 
+        // A stored class of another kind is refused where a record is made from it, before its
+        // constructor runs: a collection or dictionary of no records makes none and reads as
+        // empty, whichever side names the other class.
+        [Test]
+        public void AnUnrelatedStoredClassFailsOnlyWhenARecordIsMade()
+        {
+            string intruder = typeof(Intruder).AssemblyQualifiedName;
+            var forms = new[]
+            {
+                new { What = "list", Names = Join(Name(intruder)), Entry = "01 00 00 00",
+                      Read = (Func<byte[], int>)(b => { List<TwoFields> l; return VadaSerializerClass<List<TwoFields>, TwoFields>.Read(Bytes.Reader(b), out l).Count; }) },
+                new { What = "class dictionary, key", Names = Join(Name(intruder), Name(s_TwoFieldsName)), Entry = "01 00 00 00 01 00 00 00",
+                      Read = (Func<byte[], int>)(b => { Dictionary<TwoFields, TwoFields> d; return VadaSerializerClass<Dictionary<TwoFields, TwoFields>, TwoFields, TwoFields>.Read(Bytes.Reader(b), out d).Count; }) },
+                new { What = "class dictionary, value", Names = Join(Name(s_TwoFieldsName), Name(intruder)), Entry = "01 00 00 00 01 00 00 00",
+                      Read = (Func<byte[], int>)(b => { Dictionary<TwoFields, TwoFields> d; return VadaSerializerClass<Dictionary<TwoFields, TwoFields>, TwoFields, TwoFields>.Read(Bytes.Reader(b), out d).Count; }) },
+                new { What = "class-key dictionary", Names = Join(Name(intruder)), Entry = "01 00 00 00",
+                      Read = (Func<byte[], int>)(b => { Dictionary<TwoFields, int> d; return VadaSerializerClassKey<Dictionary<TwoFields, int>, TwoFields, int>.Read(Bytes.Reader(b), out d).Count; }) },
+                new { What = "class-value dictionary", Names = Join(Name(intruder)), Entry = "01 00 00 00",
+                      Read = (Func<byte[], int>)(b => { Dictionary<int, TwoFields> d; return VadaSerializerClassValue<Dictionary<int, TwoFields>, int, TwoFields>.Read(Bytes.Reader(b), out d).Count; }) },
+            };
+            foreach (var form in forms)
+            {
+                Intruder.Constructed = 0;
+                Assert.AreEqual(0, form.Read(Join(form.Names, "00 00 00 00")), form.What + " of no records");
+                Assert.Throws<InvalidCastException>(() => form.Read(Join(form.Names, "01 00 00 00", form.Entry)), form.What + " of one record");
+                Assert.AreEqual(0, Intruder.Constructed, form.What);
+            }
+        }
+
         [Test]
         public void ReadersRefuseANonPublicClassBeforeReadingAnything()
         {

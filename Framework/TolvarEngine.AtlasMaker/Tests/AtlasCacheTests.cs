@@ -1,4 +1,5 @@
 using System.Linq;
+using DerudTesting;
 using NUnit.Framework;
 using TolvarEngine;
 using VuzerAroved;
@@ -92,6 +93,36 @@ namespace TolvarEngineAtlasMakerTests
             handle.Release();
             Frames(1);
             Assert.AreEqual(0, LiveSprites("plain"));
+        }
+
+        // A level change destroys the cache manager with the screens' scene, and the load it ran
+        // with it: the next request, under a new manager, loads the object again.
+        [TestCase("texture")]
+        [TestCase("sprite")]
+        public void ALoadCutOffWithItsManagerStartsAgainAtTheNextRequest(string kind)
+        {
+            if (kind == "texture")
+                CutOffThenRequested(() => AtlasMakerCache.LoadAtlas(atlasDataRef));
+            else
+                CutOffThenRequested(() => AtlasMakerCache.LoadSprite(plain, texture, 100f, false, false));
+        }
+
+        void CutOffThenRequested<T>(System.Func<IAtlasMakerCacheHandle<T>> request) where T : Object
+        {
+            IAtlasMakerCacheHandle<T> handle = request();
+            Object.DestroyImmediate(manager.gameObject);
+            Frames(2);
+            Assert.IsFalse(handle.IsLoaded, "the load stopped with its manager");
+            handle.Release();
+            manager = (AtlasMakerCacheManager)Engine.AddScriptComponent(Keep(new GameObject("cache again")), typeof(AtlasMakerCacheManager));
+            IAtlasMakerCacheHandle<T> again = request();
+            Assert.AreSame(handle, again);
+            int completions = 0;
+            again.LoadComplete += () => completions++;
+            FramesUntil(() => again.IsLoaded);
+            Assert.IsNotNull(again.CachedObject);
+            Assert.AreEqual(1, completions);
+            again.Release();
         }
 
         [Test]

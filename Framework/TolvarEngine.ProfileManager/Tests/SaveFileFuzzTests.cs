@@ -177,8 +177,15 @@ namespace TolvarEngineProfileManagerTests
                 Engine.EndLogCapture();
             }
             Assert.That(result == ELoadResult.Ok || result == ELoadResult.ReadFailed, what + ": " + result);
-            for (int i = 0; i < owners.Length; ++i)
-                Assert.IsFalse(owners[i].Loading, what + ": owner " + i + " was left half-loaded");
+            // Only a load that failed may stop inside an owner, and it stops there: the owners
+            // after it are neither loaded nor reset.
+            int stopped = Array.FindIndex(owners, o => o.Loading);
+            if (stopped >= 0)
+            {
+                Assert.AreEqual(ELoadResult.ReadFailed, result, what + ": owner " + stopped + " was left half-loaded by a load that succeeded");
+                for (int i = stopped + 1; i < owners.Length; ++i)
+                    Assert.AreEqual("start 0 0", owners[i].Text + " " + owners[i].Loads + " " + owners[i].Resets, what + ": owner " + i + " after the failure was touched");
+            }
             if (result == ELoadResult.ReadFailed)
             {
                 Assert.IsFalse(System.IO.File.Exists(path), what + ": a file that gave 4 is moved aside");
@@ -299,10 +306,12 @@ namespace TolvarEngineProfileManagerTests
             }
         }
 
-        // A record its owner cannot read (the body ends inside the text) resets that owner only;
-        // the others load, and the result says the file was not read whole.
+        // A record its owner cannot read (the body ends inside the text) stops the load there:
+        // the owners before it keep what they loaded; it and every later one (a loadable record,
+        // one the file lacks) are neither loaded nor reset, and the result says the file was not
+        // read whole. The error names the file and the record.
         [Test]
-        public void ARecordItsOwnerCannotReadResetsThatOwnerAndTheOthersLoad()
+        public void ARecordItsOwnerCannotReadStopsTheLoadThere()
         {
             FieldOwner good = new FieldOwner { Text = "good", Number = 9 };
             byte[] goodBody;
@@ -315,17 +324,19 @@ namespace TolvarEngineProfileManagerTests
                 goodBody = buffer.ToArray();
             }
             string path = Path.Combine(folder, "one-bad.sav");
-            System.IO.File.WriteAllBytes(path, Encrypt(HandMadeContainer(Record("a", 3, 0, 0, 0, 20, 65, 66), Record("b", goodBody))));
-            FieldOwner a = new FieldOwner(), b = new FieldOwner();
+            System.IO.File.WriteAllBytes(path, Encrypt(HandMadeContainer(Record("a", goodBody), Record("b", 3, 0, 0, 0, 20, 65, 66), Record("c", goodBody))));
+            FieldOwner a = new FieldOwner(), b = new FieldOwner(), c = new FieldOwner(), late = new FieldOwner();
             ELoadResult result = ELoadResult.Ok;
-            string[] errors = LoggedErrors(() => result = backEnd.LoadFromFile(path, new List<RegistrationInfo> { a.Registration("a"), b.Registration("b") }));
+            string[] errors = LoggedErrors(() => result = backEnd.LoadFromFile(path, new List<RegistrationInfo>
+            {
+                a.Registration("a"), b.Registration("b"), c.Registration("c"), late.Registration("late")
+            }));
             Assert.AreEqual(ELoadResult.ReadFailed, result);
-            Assert.AreEqual(1, a.Resets);
-            Assert.AreEqual("reset", a.Text);
-            Assert.AreEqual("good", b.Text);
-            Assert.AreEqual(9, b.Number);
+            Assert.AreEqual("good 9 1", a.Text + " " + a.Number + " " + a.Loads, "loaded before the failure");
+            Assert.AreEqual(new[] { 0, 0, 0, 0 }, new[] { a.Resets, b.Resets, c.Resets, late.Resets }, "nobody is reset");
+            Assert.AreEqual("start 0 start 0", c.Text + " " + c.Loads + " " + late.Text + " " + late.Loads, "nothing loaded after the failure");
             Assert.AreEqual(1, errors.Length, string.Join("\n", errors));
-            StringAssert.Contains("record a", errors[0]);
+            StringAssert.Contains("record b of one-bad", errors[0]);
         }
 
         internal static string[] LoggedErrors(Action body)

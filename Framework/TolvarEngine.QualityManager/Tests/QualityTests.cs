@@ -261,7 +261,8 @@ namespace TolvarEngineQualityManagerTests
 
         // Records as a device may hold them, from a fixed seed: cut short, a byte changed, random
         // bodies, any version. The level is always one of the manager's; a record that ends before
-        // its index is reset whole (richest level, uncalibrated), never kept halfway.
+        // its index is not kept halfway: the manager stays uncalibrated at its start level, as
+        // for a file that cannot be read at all.
         [Test]
         public void DamagedAndRandomRecordsLeaveALevelOfTheManager()
         {
@@ -287,7 +288,7 @@ namespace TolvarEngineQualityManagerTests
                 if (version > 0 && body.Length < 5)
                 {
                     Assert.IsFalse(manager.Calibrated, what);
-                    Assert.AreEqual(4, manager.CurrentQuality, what);
+                    Assert.AreEqual(0, manager.CurrentQuality, what);
                 }
                 else if (version > 0)
                 {
@@ -543,21 +544,31 @@ namespace TolvarEngineQualityManagerTests
             Assert.AreEqual(1, holder.transform.childCount);
         }
 
-        [Test]
-        public void AMeshReferenceThatLoadsNothingIsReported()
+        // A reference that loads nothing, or none set: one warning, nothing shown, no error.
+        [TestCase("no such mesh", TestName = "AMeshReferenceThatLoadsNothingIsReported")]
+        [TestCase(null, TestName = "AMissingMeshReferenceIsReported")]
+        public void MeshReferencesThatLoadNothingAreReported(string name)
         {
             StartManager();
             GameObject holder = Make("empty holder");
             holder.SetActive(false);
             MeshQuality mesh = (MeshQuality)Engine.AddScriptComponent(holder, typeof(MeshQuality));
-            mesh.meshRData = Reference("no such mesh");
-            string[] warnings = Logged(LogType.Warning, () =>
+            mesh.meshRData = name == null ? null : Reference(name);
+            Engine.BeginLogCapture();
+            try
             {
                 holder.SetActive(true);
                 Step(3);
-            });
+            }
+            finally
+            {
+                Engine.EndLogCapture();
+            }
+            var logged = Enumerable.Range(0, Engine.LogEntryCount()).Select(i => new { Type = (LogType)Engine.LogEntryType(i), Text = Engine.LogEntryMessage(i) }).ToArray();
+            string all = string.Join("\n", logged.Select(l => l.Type + ": " + l.Text));
             Assert.IsNull(mesh.MeshInstance);
-            Assert.AreEqual(1, warnings.Count(w => w.StartsWith(QualityTexts.MeshMissingPrefix)), string.Join("\n", warnings));
+            Assert.IsFalse(logged.Any(l => l.Type == LogType.Exception || l.Type == LogType.Error), all);
+            Assert.AreEqual(1, logged.Count(l => l.Type == LogType.Warning && l.Text.StartsWith(QualityTexts.MeshMissingPrefix)), all);
         }
 
         // One pass of placeholder programs: the level of detail does not need them to compile.

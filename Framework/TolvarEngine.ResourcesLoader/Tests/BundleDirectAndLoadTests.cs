@@ -99,14 +99,26 @@ namespace TolvarEngineResourcesLoaderTests
                             "both files of three differ: listed twice");
         }
 
-        [Test]
-        public void AnIntegrityCheckWithoutAConfigurationIsCode9()
+        // A check that could compare nothing is code 9 naming the configuration's address, not
+        // an empty list that would tell every installed file matches.
+        [TestCase("missing", TestName = "AnIntegrityCheckWithoutAConfigurationIsCode9")]
+        [TestCase("refused", TestName = "AnIntegrityCheckOfARefusedConfigurationIsCode9")]
+        [TestCase("garbage", TestName = "AnIntegrityCheckOfAnUnreadableConfigurationIsCode9")]
+        public void IntegrityChecksThatCompareNothingAreCode9(string kind)
         {
-            System.IO.File.Delete(Path.Combine(server, "game", "ios", ResourcesLoaderTexts.DefaultConfigFileName));
+            string file = Path.Combine(server, "game", "ios", ResourcesLoaderTexts.DefaultConfigFileName);
+            loader.m_LocalBundles["one.assets"] = a;
+            WriteFile(loader.GetAssetBundleDiskPosition(a.m_Name), "changed");
+            if (kind == "missing")
+                System.IO.File.Delete(file);
+            else if (kind == "refused")
+                Publish(Configuration(3, a, new BundleInfos("..", 1, 5, "", false, 0, "")), new Dictionary<string, string>());
+            else
+                System.IO.File.WriteAllBytes(file, new byte[] { 1, 0, 0, 0, 200, 1, 2 });
             Coroutine<List<BundleInfos>> check = loader.CheckFileIntegrity();
             RunUntil(() => check.isDone, "the integrity check");
             Assert.AreEqual(0, check.Value.Count);
-            StringAssert.StartsWith("error 9 ", Errors.Single());
+            StringAssert.StartsWith("error 9 " + settings.m_ServerUrl + ResourcesLoaderTexts.DefaultConfigFileName + " | ", Errors.Single());
         }
     }
 
@@ -284,23 +296,27 @@ namespace TolvarEngineResourcesLoaderTests
             loader.m_LocalBundles["hats.assets" + ResourcesLoaderTexts.SceneKeySuffix] = scene;
             WriteFile(loader.GetAssetBundleDiskPosition(scene.m_Name), "scene bytes");
             loader.m_BundleOpener = (bytes, url) => null;
-            bool ended = false;
-            Engine.BeginLogCapture();
-            string[] errors;
-            try
+            // Each failing load says why, the same one again included.
+            for (int attempt = 1; attempt <= 2; attempt++)
             {
-                loader.StartCoroutine(Ended(loader.LoadStreamedLevel(Hat), () => ended = true));
-                FramesUntil(() => ended, "the level load");
+                bool ended = false;
+                Engine.BeginLogCapture();
+                string[] errors;
+                try
+                {
+                    loader.StartCoroutine(Ended(loader.LoadStreamedLevel(Hat), () => ended = true));
+                    FramesUntil(() => ended, "the level load");
+                }
+                finally
+                {
+                    Engine.EndLogCapture();
+                    errors = Enumerable.Range(0, Engine.LogEntryCount()).Where(i => Engine.LogEntryType(i) == (int)LogType.Error)
+                                       .Select(i => Engine.LogEntryMessage(i)).ToArray();
+                }
+                Assert.AreEqual(1, errors.Length, "attempt " + attempt + ", no scene load is tried: " + string.Join(" | ", errors));
+                StringAssert.Contains("does not open", errors[0]);
+                Assert.AreEqual(0, loader.m_OpenedBundles.Count, "attempt " + attempt + ": the use is released");
             }
-            finally
-            {
-                Engine.EndLogCapture();
-                errors = Enumerable.Range(0, Engine.LogEntryCount()).Where(i => Engine.LogEntryType(i) == (int)LogType.Error)
-                                   .Select(i => Engine.LogEntryMessage(i)).ToArray();
-            }
-            Assert.AreEqual(1, errors.Length, "no scene load is tried: " + string.Join(" | ", errors));
-            StringAssert.Contains("does not open", errors[0]);
-            Assert.AreEqual(0, loader.m_OpenedBundles.Count, "the use is released");
         }
 
         static System.Collections.IEnumerator Ended(System.Collections.IEnumerator routine, Action done)

@@ -126,6 +126,31 @@ namespace TolvarEngineResourcesLoaderTests
             Assert.AreEqual("cap bundle", System.IO.File.ReadAllText(loader.GetAssetBundleDiskPosition("caps.assets.bundle")));
         }
 
+        // A settings reference made from a path, without a GUID, still gives its settings.
+        [Test]
+        public void ASettingsReferenceWithoutAGuidGivesItsTarget()
+        {
+            Published();
+            loader.LoadConfig();
+            Engine.AddResource("BundleSettings/Settings", settings);
+            RData reference = new RData("BundleSettings", "Settings", typeof(AssetBundleSettings));
+            Assert.IsEmpty(reference.GUID);
+            loader.m_Settings = null;
+            Engine.BeginLogCapture();
+            try
+            {
+                RunUntilEvent("done", () => loader.CheckForUpdates(reference));
+            }
+            finally
+            {
+                Engine.EndLogCapture();
+                Engine.ClearResources();
+            }
+            Assert.AreSame(settings, loader.m_Settings);
+            Assert.AreEqual(0, Errors.Length, string.Join("\n", Errors));
+            Assert.AreEqual(contents.Values.Sum(c => c.Length), loader.UpdateSize, "the check ran against the settings' server");
+        }
+
         [Test]
         public void WithoutAlwaysCheckTheSameServerIsNotAskedAgain()
         {
@@ -147,7 +172,7 @@ namespace TolvarEngineResourcesLoaderTests
             configuration.m_RequiredVersion = 4;
             Publish(configuration, contents);
             LoadConfigAndCheck();
-            StringAssert.StartsWith("error 5 ", Errors.Single());
+            StringAssert.StartsWith("error 5 " + settings.m_ServerUrl + ResourcesLoaderTexts.DefaultConfigFileName + " | ", Errors.Single(), "named by the address fetched");
             Assert.AreEqual(0, loader.UpdateSize);
             Assert.IsNull(loader.UpdateAllBundle());
         }
@@ -224,6 +249,45 @@ namespace TolvarEngineResourcesLoaderTests
             Assert.AreEqual(new[] { "begin", "end", "begin", "end" }, order.ToArray());
             Assert.AreEqual(0, loader.m_PendingUpdates.Count);
             Assert.IsNull(loader.m_RunningUpdate);
+        }
+
+        // A writer whose moves fail as a full or broken disk makes them fail.
+        sealed class FailingMoves : IAssetBundleWriter
+        {
+            readonly IAssetBundleWriter m_Inner;
+            public FailingMoves(IAssetBundleWriter inner) { m_Inner = inner; }
+            public void WriteOnDisk(string path, byte[] bytes) { m_Inner.WriteOnDisk(path, bytes); }
+            public void Move(string source, string destination) { throw new IOException("no space left on the device"); }
+            public void Delete(string path) { m_Inner.Delete(path); }
+        }
+
+        // An update that raises while it installs still ends with its event and frees the
+        // service: the next update gets its turn and installs what arrived.
+        [Test]
+        public void AnUpdateThatRaisesStillEndsAndTheNextOneRuns()
+        {
+            Published();
+            LoadConfigAndCheck();
+            IAssetBundleWriter writer = loader.m_FileWriter;
+            loader.m_FileWriter = new FailingMoves(writer);
+            Engine.BeginLogCapture();
+            string[] logged;
+            try
+            {
+                Update();
+            }
+            finally
+            {
+                Engine.EndLogCapture();
+                logged = Enumerable.Range(0, Engine.LogEntryCount()).Select(i => Engine.LogEntryMessage(i)).ToArray();
+            }
+            Assert.That(logged.Any(m => m.Contains("no space left on the device")), "the error reaches the log: " + string.Join(" | ", logged));
+            Assert.IsNull(loader.m_RunningUpdate);
+            loader.m_FileWriter = writer;
+            events.Clear();
+            Update();
+            Assert.AreEqual(new[] { "begin", "end" }, events.ToArray());
+            Assert.IsTrue(loader.IsBundleAvailable("hats.assets", "caps.assets"));
         }
 
         [Test]

@@ -278,6 +278,27 @@ namespace TolvarEngineScreenManagerTests
             Assert.AreEqual(new[] { "C" }, Screens(Main));
         }
 
+        // A loading screen set after a request took its own (here while the request waits for
+        // its turn) is not taken by that loading screen's change: it plays for the next request.
+        [Test]
+        public void ALoadingScreenSetWhileARequestWaitsGoesToTheNextRequest()
+        {
+            StartOn("A");
+            RData first = Loading("first", false), second = Loading("second", false);
+            Func<string[]> played = () => events.Where(e => e == "loaded first" || e == "loaded second").ToArray();
+            manager.LoadingScreen_SetLoading(first);
+            manager.ChangeScreen(Prefab("B"));
+            manager.LoadingScreen_SetLoading(second);
+            Idle();
+            Assert.AreEqual(new[] { "loaded first" }, played(), Events());
+            Assert.AreEqual(new[] { "B" }, Screens(Main));
+            manager.ChangeScreen(Prefab("C"));
+            Idle();
+            Assert.AreEqual(new[] { "loaded first", "loaded second" }, played(), Events());
+            Assert.AreEqual(new[] { "C" }, Screens(Main));
+            Assert.AreEqual(new string[0], Screens(LoadingLayer));
+        }
+
         [Test]
         public void ALevelChangeRemovesItsLoadingScreenBeforeTheLoad()
         {

@@ -199,6 +199,13 @@ namespace TolvarEngineScreenManagerTests
             Assert.IsNull(manager.GetScreen(Reference("zzz")));
             Assert.Throws<NullReferenceException>(() => manager.GetScreen(Reference("a"), null));
             Assert.Throws<NullReferenceException>(() => manager.ContainsScreen((UIScreen)null));
+
+            // A missing screen data raises too, though the records AddCamera makes carry none.
+            manager.AddCamera(Existing("added"), Main, 0);
+            Assert.Throws<NullReferenceException>(() => manager.ContainsScreen((RData)null));
+            Assert.Throws<NullReferenceException>(() => manager.ContainsScreen(null, Main));
+            Assert.Throws<NullReferenceException>(() => manager.GetScreen(null));
+            Assert.Throws<NullReferenceException>(() => manager.GetScreen(null, Main));
         }
 
         [Test]

@@ -233,6 +233,17 @@ namespace TolvarEngineScreenResolutionTests
             }
         }
 
+        // The enumeration's name, for the authoring tools, is kept with the asset but not shown
+        // in the inspector.
+        [Test]
+        public void TheEnumerationNameIsSerializedAndHiddenInTheInspector()
+        {
+            System.Reflection.FieldInfo field = typeof(ResolutionNimbaltConfig).GetField("m_EnumName", System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.NonPublic);
+            Assert.IsNotNull(field);
+            Assert.IsTrue(field.IsDefined(typeof(SerializeField), false), "serialized");
+            Assert.IsTrue(field.IsDefined(typeof(HideInInspector), false), "hidden in the inspector");
+        }
+
         [Test]
         public void TheMainReferenceIsTheFirstEntryOfIndexZero()
         {

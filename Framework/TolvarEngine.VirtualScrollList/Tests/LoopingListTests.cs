@@ -10,18 +10,24 @@ namespace TolvarEngineVirtualScrollListTests
     [TestFixture]
     public class LoopingListTests : ListFixture
     {
-        [TestCase(5, 5)]
-        [TestCase(7, 5)]
-        public void TheLoopIsLaidOutAroundTheCentre(int entries, int shown)
+        // A vertical looping list: its parts, not yet built.
+        void BeginLoopingList(int maxDisplay)
         {
-            RData prefab = EntryPrefab("row", 180, 100);
-            BeginList(EFillDirection.TopToBottom, 0f, 4);
+            BeginList(EFillDirection.TopToBottom, 0f, maxDisplay);
             Part<DefaultVirtualScrollListController>();
             Part<ScrollListViewport>();
             Part<VirtualScrollListItemContainer>();
             Part<VirtualScrollerControllerVertical>();
             Part<InfiniteListPositionningBehaviour>();
             Part<InfiniteListClampBehaviour>();
+        }
+
+        [TestCase(5, 5)]
+        [TestCase(7, 5)]
+        public void TheLoopIsLaidOutAroundTheCentre(int entries, int shown)
+        {
+            RData prefab = EntryPrefab("row", 180, 100);
+            BeginLoopingList(4);
             Build();
             Preload(prefab);
             AddEntries(prefab, entries);
@@ -45,17 +51,32 @@ namespace TolvarEngineVirtualScrollListTests
             Assert.AreEqual(1e5f, Container.LocalPosition.y, "a list that loops has no ends");
         }
 
+        // An empty looping list has no record to centre on: a drag let go with a centring glide
+        // raises nothing, and the list comes to rest.
+        [Test]
+        public void AnEmptyLoopingListDraggedAndLetGoComesToRest()
+        {
+            BeginLoopingList(4);
+            VirtualScrollDragInput input = Part<VirtualScrollDragInput>();
+            CenterOnChildDragBehaviour drag = Part<CenterOnChildDragBehaviour>();
+            Build();
+            Frames(2);
+            string[] raised = Logged(LogType.Exception, () =>
+            {
+                input.OnDrag(Pointer(new Vector2(0f, 30f)));
+                input.OnEndDrag(Pointer(Vector2.zero));
+                Frames(10);
+            });
+            Assert.IsEmpty(raised);
+            Assert.IsFalse(drag.IsMoving || drag.IsGliding || drag.IsDragging);
+            Assert.AreEqual(0, Positioning.MidIndex);
+        }
+
         [Test]
         public void AShortLoopingListIsAnOrdinaryOne()
         {
             RData prefab = EntryPrefab("row", 180, 100);
-            BeginList(EFillDirection.TopToBottom, 0f, 10);
-            Part<DefaultVirtualScrollListController>();
-            Part<ScrollListViewport>();
-            Part<VirtualScrollListItemContainer>();
-            Part<VirtualScrollerControllerVertical>();
-            Part<InfiniteListPositionningBehaviour>();
-            Part<InfiniteListClampBehaviour>();
+            BeginLoopingList(10);
             Build();
             Preload(prefab);
             AddEntries(prefab, 6);

@@ -220,6 +220,23 @@ namespace TolvarEngineVirtualScrollListTests
             Assert.IsFalse(drag.IsMoving || drag.IsGliding);
         }
 
+        // Parts destroyed one by one, the configuration first: the drag behaviour still goes
+        // without an error.
+        [Test]
+        public void ADragBehaviourOutlivingItsConfigurationGoesWithoutError()
+        {
+            MakeList(3, typeof(MomentumDragBehaviour));
+            Fill(3);
+            MomentumDragBehaviour drag = listObject.GetComponent<MomentumDragBehaviour>();
+            string[] raised = Logged(LogType.Exception, () =>
+            {
+                Object.DestroyImmediate(config);
+                Object.DestroyImmediate(drag);
+            });
+            Assert.IsEmpty(raised);
+            Assert.IsTrue(drag == null);
+        }
+
         // Entry prefabs: only the draggable one gets a relay, and drags on it move the list.
         [Test]
         public void DragsOnDraggableRowsDriveTheListAndOtherRowsGetNoRelay()

@@ -273,7 +273,7 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheFrameworkAtlasBack)
 
 // The framework's list screen and entry read back by the player (the engine demo's probe logs
 // them): the screen, the list's configuration and parts in their order, the elastic clamp, the
-// clipped and dragged mask, the auto-hidden, auto-scaled vertical scrollbar, the fill of 200
+// clipped, dragged and wheeled mask, the auto-hidden, auto-scaled vertical scrollbar, the fill of 200
 // entries, the atlas button in the screen's slot on the list's layer, and the entry prefab.
 TEST_F(ContentBuilderTest, ThePlayerReadsTheFrameworkListBack)
 {
@@ -281,7 +281,7 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheFrameworkListBack)
         "FrameworkListProbe: screen ListScreen (layer 0, 1 cameras); list TopToBottom, 14 shown, spacing 4, parts "
         "VirtualScrollListConfig DefaultVirtualScrollListController ScrollListViewport VirtualScrollListItemContainer "
         "VirtualScrollerControllerVertical DefaultPositioningBehaviour VerticalScrollBehaviour MomentumDragBehaviour "
-        "ElasticBoundsClampBehaviour VirtualScrollList; clamp 0.2 back (0.0, 600.0); mask Mask 300x400 clipped dragged; "
+        "ElasticBoundsClampBehaviour VirtualScrollList; clamp 0.2 back (0.0, 600.0); mask Mask 300x400 clipped dragged wheeled; "
         "scrollbar Scrollbar TopToBottom vertical auto-hidden auto-scaled; fill 200 of ListEntry; "
         "slot AtlasButton plain/bordered, atlas FrameworkAtlas, layer 5; entry ListEntry 280x36 ListEntryView");
 }
