@@ -33,10 +33,10 @@ namespace TolvarEngine
         // Debug (level DEBUG).
         public virtual void Debug(object message) { Logger.Log(boundaryType, Level.Debug, message, null); }
         public virtual void Debug(object message, Exception exception) { Logger.Log(boundaryType, Level.Debug, message, exception); }
-        public virtual void DebugFormat(string format, params object[] args) { Logger.Log(boundaryType, Level.Debug, string.Format(CultureInfo.InvariantCulture, format, args), null); }
-        public virtual void DebugFormat(string format, object arg0) { Logger.Log(boundaryType, Level.Debug, string.Format(CultureInfo.InvariantCulture, format, arg0), null); }
-        public virtual void DebugFormat(string format, object arg0, object arg1) { Logger.Log(boundaryType, Level.Debug, string.Format(CultureInfo.InvariantCulture, format, arg0, arg1), null); }
-        public virtual void DebugFormat(string format, object arg0, object arg1, object arg2) { Logger.Log(boundaryType, Level.Debug, string.Format(CultureInfo.InvariantCulture, format, arg0, arg1, arg2), null); }
+        public virtual void DebugFormat(string format, params object[] args) { Logger.Log(boundaryType, Level.Debug, string.Format(CultureInfo.CurrentCulture, format, args), null); }
+        public virtual void DebugFormat(string format, object arg0) { Logger.Log(boundaryType, Level.Debug, string.Format(CultureInfo.CurrentCulture, format, arg0), null); }
+        public virtual void DebugFormat(string format, object arg0, object arg1) { Logger.Log(boundaryType, Level.Debug, string.Format(CultureInfo.CurrentCulture, format, arg0, arg1), null); }
+        public virtual void DebugFormat(string format, object arg0, object arg1, object arg2) { Logger.Log(boundaryType, Level.Debug, string.Format(CultureInfo.CurrentCulture, format, arg0, arg1, arg2), null); }
         public virtual void DebugFormat(IFormatProvider provider, string format, params object[] args) { Logger.Log(boundaryType, Level.Debug, string.Format(provider, format, args), null); }
         public virtual void Debug(object message, VuzerAroved.Object context) { Logger.Log(boundaryType, Level.Debug, new LogMessageWithContext(message, context), null); }
         public virtual void Debug(object message, VuzerAroved.Object context, Exception exception) { Logger.Log(boundaryType, Level.Debug, new LogMessageWithContext(message, context), exception); }
@@ -44,10 +44,10 @@ namespace TolvarEngine
         // Info (level INFO).
         public virtual void Info(object message) { Logger.Log(boundaryType, Level.Info, message, null); }
         public virtual void Info(object message, Exception exception) { Logger.Log(boundaryType, Level.Info, message, exception); }
-        public virtual void InfoFormat(string format, params object[] args) { Logger.Log(boundaryType, Level.Info, string.Format(CultureInfo.InvariantCulture, format, args), null); }
-        public virtual void InfoFormat(string format, object arg0) { Logger.Log(boundaryType, Level.Info, string.Format(CultureInfo.InvariantCulture, format, arg0), null); }
-        public virtual void InfoFormat(string format, object arg0, object arg1) { Logger.Log(boundaryType, Level.Info, string.Format(CultureInfo.InvariantCulture, format, arg0, arg1), null); }
-        public virtual void InfoFormat(string format, object arg0, object arg1, object arg2) { Logger.Log(boundaryType, Level.Info, string.Format(CultureInfo.InvariantCulture, format, arg0, arg1, arg2), null); }
+        public virtual void InfoFormat(string format, params object[] args) { Logger.Log(boundaryType, Level.Info, string.Format(CultureInfo.CurrentCulture, format, args), null); }
+        public virtual void InfoFormat(string format, object arg0) { Logger.Log(boundaryType, Level.Info, string.Format(CultureInfo.CurrentCulture, format, arg0), null); }
+        public virtual void InfoFormat(string format, object arg0, object arg1) { Logger.Log(boundaryType, Level.Info, string.Format(CultureInfo.CurrentCulture, format, arg0, arg1), null); }
+        public virtual void InfoFormat(string format, object arg0, object arg1, object arg2) { Logger.Log(boundaryType, Level.Info, string.Format(CultureInfo.CurrentCulture, format, arg0, arg1, arg2), null); }
         public virtual void InfoFormat(IFormatProvider provider, string format, params object[] args) { Logger.Log(boundaryType, Level.Info, string.Format(provider, format, args), null); }
         public virtual void Info(object message, VuzerAroved.Object context) { Logger.Log(boundaryType, Level.Info, new LogMessageWithContext(message, context), null); }
         public virtual void Info(object message, VuzerAroved.Object context, Exception exception) { Logger.Log(boundaryType, Level.Info, new LogMessageWithContext(message, context), exception); }
@@ -55,10 +55,10 @@ namespace TolvarEngine
         // Warn (level WARN).
         public virtual void Warn(object message) { Logger.Log(boundaryType, Level.Warn, message, null); }
         public virtual void Warn(object message, Exception exception) { Logger.Log(boundaryType, Level.Warn, message, exception); }
-        public virtual void WarnFormat(string format, params object[] args) { Logger.Log(boundaryType, Level.Warn, string.Format(CultureInfo.InvariantCulture, format, args), null); }
-        public virtual void WarnFormat(string format, object arg0) { Logger.Log(boundaryType, Level.Warn, string.Format(CultureInfo.InvariantCulture, format, arg0), null); }
-        public virtual void WarnFormat(string format, object arg0, object arg1) { Logger.Log(boundaryType, Level.Warn, string.Format(CultureInfo.InvariantCulture, format, arg0, arg1), null); }
-        public virtual void WarnFormat(string format, object arg0, object arg1, object arg2) { Logger.Log(boundaryType, Level.Warn, string.Format(CultureInfo.InvariantCulture, format, arg0, arg1, arg2), null); }
+        public virtual void WarnFormat(string format, params object[] args) { Logger.Log(boundaryType, Level.Warn, string.Format(CultureInfo.CurrentCulture, format, args), null); }
+        public virtual void WarnFormat(string format, object arg0) { Logger.Log(boundaryType, Level.Warn, string.Format(CultureInfo.CurrentCulture, format, arg0), null); }
+        public virtual void WarnFormat(string format, object arg0, object arg1) { Logger.Log(boundaryType, Level.Warn, string.Format(CultureInfo.CurrentCulture, format, arg0, arg1), null); }
+        public virtual void WarnFormat(string format, object arg0, object arg1, object arg2) { Logger.Log(boundaryType, Level.Warn, string.Format(CultureInfo.CurrentCulture, format, arg0, arg1, arg2), null); }
         public virtual void WarnFormat(IFormatProvider provider, string format, params object[] args) { Logger.Log(boundaryType, Level.Warn, string.Format(provider, format, args), null); }
         public virtual void Warn(object message, VuzerAroved.Object context) { Logger.Log(boundaryType, Level.Warn, new LogMessageWithContext(message, context), null); }
         public virtual void Warn(object message, VuzerAroved.Object context, Exception exception) { Logger.Log(boundaryType, Level.Warn, new LogMessageWithContext(message, context), exception); }
@@ -66,10 +66,10 @@ namespace TolvarEngine
         // Error (level ERROR).
         public virtual void Error(object message) { Logger.Log(boundaryType, Level.Error, message, null); }
         public virtual void Error(object message, Exception exception) { Logger.Log(boundaryType, Level.Error, message, exception); }
-        public virtual void ErrorFormat(string format, params object[] args) { Logger.Log(boundaryType, Level.Error, string.Format(CultureInfo.InvariantCulture, format, args), null); }
-        public virtual void ErrorFormat(string format, object arg0) { Logger.Log(boundaryType, Level.Error, string.Format(CultureInfo.InvariantCulture, format, arg0), null); }
-        public virtual void ErrorFormat(string format, object arg0, object arg1) { Logger.Log(boundaryType, Level.Error, string.Format(CultureInfo.InvariantCulture, format, arg0, arg1), null); }
-        public virtual void ErrorFormat(string format, object arg0, object arg1, object arg2) { Logger.Log(boundaryType, Level.Error, string.Format(CultureInfo.InvariantCulture, format, arg0, arg1, arg2), null); }
+        public virtual void ErrorFormat(string format, params object[] args) { Logger.Log(boundaryType, Level.Error, string.Format(CultureInfo.CurrentCulture, format, args), null); }
+        public virtual void ErrorFormat(string format, object arg0) { Logger.Log(boundaryType, Level.Error, string.Format(CultureInfo.CurrentCulture, format, arg0), null); }
+        public virtual void ErrorFormat(string format, object arg0, object arg1) { Logger.Log(boundaryType, Level.Error, string.Format(CultureInfo.CurrentCulture, format, arg0, arg1), null); }
+        public virtual void ErrorFormat(string format, object arg0, object arg1, object arg2) { Logger.Log(boundaryType, Level.Error, string.Format(CultureInfo.CurrentCulture, format, arg0, arg1, arg2), null); }
         public virtual void ErrorFormat(IFormatProvider provider, string format, params object[] args) { Logger.Log(boundaryType, Level.Error, string.Format(provider, format, args), null); }
         public virtual void Error(object message, VuzerAroved.Object context) { Logger.Log(boundaryType, Level.Error, new LogMessageWithContext(message, context), null); }
         public virtual void Error(object message, VuzerAroved.Object context, Exception exception) { Logger.Log(boundaryType, Level.Error, new LogMessageWithContext(message, context), exception); }
@@ -77,10 +77,10 @@ namespace TolvarEngine
         // Fatal (level FATAL).
         public virtual void Fatal(object message) { Logger.Log(boundaryType, Level.Fatal, message, null); }
         public virtual void Fatal(object message, Exception exception) { Logger.Log(boundaryType, Level.Fatal, message, exception); }
-        public virtual void FatalFormat(string format, params object[] args) { Logger.Log(boundaryType, Level.Fatal, string.Format(CultureInfo.InvariantCulture, format, args), null); }
-        public virtual void FatalFormat(string format, object arg0) { Logger.Log(boundaryType, Level.Fatal, string.Format(CultureInfo.InvariantCulture, format, arg0), null); }
-        public virtual void FatalFormat(string format, object arg0, object arg1) { Logger.Log(boundaryType, Level.Fatal, string.Format(CultureInfo.InvariantCulture, format, arg0, arg1), null); }
-        public virtual void FatalFormat(string format, object arg0, object arg1, object arg2) { Logger.Log(boundaryType, Level.Fatal, string.Format(CultureInfo.InvariantCulture, format, arg0, arg1, arg2), null); }
+        public virtual void FatalFormat(string format, params object[] args) { Logger.Log(boundaryType, Level.Fatal, string.Format(CultureInfo.CurrentCulture, format, args), null); }
+        public virtual void FatalFormat(string format, object arg0) { Logger.Log(boundaryType, Level.Fatal, string.Format(CultureInfo.CurrentCulture, format, arg0), null); }
+        public virtual void FatalFormat(string format, object arg0, object arg1) { Logger.Log(boundaryType, Level.Fatal, string.Format(CultureInfo.CurrentCulture, format, arg0, arg1), null); }
+        public virtual void FatalFormat(string format, object arg0, object arg1, object arg2) { Logger.Log(boundaryType, Level.Fatal, string.Format(CultureInfo.CurrentCulture, format, arg0, arg1, arg2), null); }
         public virtual void FatalFormat(IFormatProvider provider, string format, params object[] args) { Logger.Log(boundaryType, Level.Fatal, string.Format(provider, format, args), null); }
         public virtual void Fatal(object message, VuzerAroved.Object context) { Logger.Log(boundaryType, Level.Fatal, new LogMessageWithContext(message, context), null); }
         public virtual void Fatal(object message, VuzerAroved.Object context, Exception exception) { Logger.Log(boundaryType, Level.Fatal, new LogMessageWithContext(message, context), exception); }

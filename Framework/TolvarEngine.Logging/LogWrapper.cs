@@ -44,13 +44,13 @@ namespace TolvarEngine
         [Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
         public void Debug(object message, Exception exception) { logger.Log(callerStackBoundaryDeclaringType, Level.Debug, message, exception); }
         [Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
-        public void DebugFormat(string format, params object[] args) { logger.Log(callerStackBoundaryDeclaringType, Level.Debug, string.Format(CultureInfo.InvariantCulture, format, args), null); }
+        public void DebugFormat(string format, params object[] args) { logger.Log(callerStackBoundaryDeclaringType, Level.Debug, string.Format(CultureInfo.CurrentCulture, format, args), null); }
         [Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
-        public void DebugFormat(string format, object arg0) { logger.Log(callerStackBoundaryDeclaringType, Level.Debug, string.Format(CultureInfo.InvariantCulture, format, arg0), null); }
+        public void DebugFormat(string format, object arg0) { logger.Log(callerStackBoundaryDeclaringType, Level.Debug, string.Format(CultureInfo.CurrentCulture, format, arg0), null); }
         [Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
-        public void DebugFormat(string format, object arg0, object arg1) { logger.Log(callerStackBoundaryDeclaringType, Level.Debug, string.Format(CultureInfo.InvariantCulture, format, arg0, arg1), null); }
+        public void DebugFormat(string format, object arg0, object arg1) { logger.Log(callerStackBoundaryDeclaringType, Level.Debug, string.Format(CultureInfo.CurrentCulture, format, arg0, arg1), null); }
         [Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
-        public void DebugFormat(string format, object arg0, object arg1, object arg2) { logger.Log(callerStackBoundaryDeclaringType, Level.Debug, string.Format(CultureInfo.InvariantCulture, format, arg0, arg1, arg2), null); }
+        public void DebugFormat(string format, object arg0, object arg1, object arg2) { logger.Log(callerStackBoundaryDeclaringType, Level.Debug, string.Format(CultureInfo.CurrentCulture, format, arg0, arg1, arg2), null); }
         [Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
         public void DebugFormat(IFormatProvider provider, string format, params object[] args) { logger.Log(callerStackBoundaryDeclaringType, Level.Debug, string.Format(provider, format, args), null); }
         [Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
@@ -64,13 +64,13 @@ namespace TolvarEngine
         [Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
         public void Info(object message, Exception exception) { logger.Log(callerStackBoundaryDeclaringType, Level.Info, message, exception); }
         [Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
-        public void InfoFormat(string format, params object[] args) { logger.Log(callerStackBoundaryDeclaringType, Level.Info, string.Format(CultureInfo.InvariantCulture, format, args), null); }
+        public void InfoFormat(string format, params object[] args) { logger.Log(callerStackBoundaryDeclaringType, Level.Info, string.Format(CultureInfo.CurrentCulture, format, args), null); }
         [Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
-        public void InfoFormat(string format, object arg0) { logger.Log(callerStackBoundaryDeclaringType, Level.Info, string.Format(CultureInfo.InvariantCulture, format, arg0), null); }
+        public void InfoFormat(string format, object arg0) { logger.Log(callerStackBoundaryDeclaringType, Level.Info, string.Format(CultureInfo.CurrentCulture, format, arg0), null); }
         [Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
-        public void InfoFormat(string format, object arg0, object arg1) { logger.Log(callerStackBoundaryDeclaringType, Level.Info, string.Format(CultureInfo.InvariantCulture, format, arg0, arg1), null); }
+        public void InfoFormat(string format, object arg0, object arg1) { logger.Log(callerStackBoundaryDeclaringType, Level.Info, string.Format(CultureInfo.CurrentCulture, format, arg0, arg1), null); }
         [Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
-        public void InfoFormat(string format, object arg0, object arg1, object arg2) { logger.Log(callerStackBoundaryDeclaringType, Level.Info, string.Format(CultureInfo.InvariantCulture, format, arg0, arg1, arg2), null); }
+        public void InfoFormat(string format, object arg0, object arg1, object arg2) { logger.Log(callerStackBoundaryDeclaringType, Level.Info, string.Format(CultureInfo.CurrentCulture, format, arg0, arg1, arg2), null); }
         [Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
         public void InfoFormat(IFormatProvider provider, string format, params object[] args) { logger.Log(callerStackBoundaryDeclaringType, Level.Info, string.Format(provider, format, args), null); }
         [Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
@@ -84,13 +84,13 @@ namespace TolvarEngine
         [Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
         public void Warn(object message, Exception exception) { logger.Log(callerStackBoundaryDeclaringType, Level.Warn, message, exception); }
         [Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
-        public void WarnFormat(string format, params object[] args) { logger.Log(callerStackBoundaryDeclaringType, Level.Warn, string.Format(CultureInfo.InvariantCulture, format, args), null); }
+        public void WarnFormat(string format, params object[] args) { logger.Log(callerStackBoundaryDeclaringType, Level.Warn, string.Format(CultureInfo.CurrentCulture, format, args), null); }
         [Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
-        public void WarnFormat(string format, object arg0) { logger.Log(callerStackBoundaryDeclaringType, Level.Warn, string.Format(CultureInfo.InvariantCulture, format, arg0), null); }
+        public void WarnFormat(string format, object arg0) { logger.Log(callerStackBoundaryDeclaringType, Level.Warn, string.Format(CultureInfo.CurrentCulture, format, arg0), null); }
         [Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
-        public void WarnFormat(string format, object arg0, object arg1) { logger.Log(callerStackBoundaryDeclaringType, Level.Warn, string.Format(CultureInfo.InvariantCulture, format, arg0, arg1), null); }
+        public void WarnFormat(string format, object arg0, object arg1) { logger.Log(callerStackBoundaryDeclaringType, Level.Warn, string.Format(CultureInfo.CurrentCulture, format, arg0, arg1), null); }
         [Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
-        public void WarnFormat(string format, object arg0, object arg1, object arg2) { logger.Log(callerStackBoundaryDeclaringType, Level.Warn, string.Format(CultureInfo.InvariantCulture, format, arg0, arg1, arg2), null); }
+        public void WarnFormat(string format, object arg0, object arg1, object arg2) { logger.Log(callerStackBoundaryDeclaringType, Level.Warn, string.Format(CultureInfo.CurrentCulture, format, arg0, arg1, arg2), null); }
         [Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
         public void WarnFormat(IFormatProvider provider, string format, params object[] args) { logger.Log(callerStackBoundaryDeclaringType, Level.Warn, string.Format(provider, format, args), null); }
         [Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
@@ -104,13 +104,13 @@ namespace TolvarEngine
         [Conditional("LOG_ERROR")][Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
         public void Error(object message, Exception exception) { logger.Log(callerStackBoundaryDeclaringType, Level.Error, message, exception); }
         [Conditional("LOG_ERROR")][Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
-        public void ErrorFormat(string format, params object[] args) { logger.Log(callerStackBoundaryDeclaringType, Level.Error, string.Format(CultureInfo.InvariantCulture, format, args), null); }
+        public void ErrorFormat(string format, params object[] args) { logger.Log(callerStackBoundaryDeclaringType, Level.Error, string.Format(CultureInfo.CurrentCulture, format, args), null); }
         [Conditional("LOG_ERROR")][Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
-        public void ErrorFormat(string format, object arg0) { logger.Log(callerStackBoundaryDeclaringType, Level.Error, string.Format(CultureInfo.InvariantCulture, format, arg0), null); }
+        public void ErrorFormat(string format, object arg0) { logger.Log(callerStackBoundaryDeclaringType, Level.Error, string.Format(CultureInfo.CurrentCulture, format, arg0), null); }
         [Conditional("LOG_ERROR")][Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
-        public void ErrorFormat(string format, object arg0, object arg1) { logger.Log(callerStackBoundaryDeclaringType, Level.Error, string.Format(CultureInfo.InvariantCulture, format, arg0, arg1), null); }
+        public void ErrorFormat(string format, object arg0, object arg1) { logger.Log(callerStackBoundaryDeclaringType, Level.Error, string.Format(CultureInfo.CurrentCulture, format, arg0, arg1), null); }
         [Conditional("LOG_ERROR")][Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
-        public void ErrorFormat(string format, object arg0, object arg1, object arg2) { logger.Log(callerStackBoundaryDeclaringType, Level.Error, string.Format(CultureInfo.InvariantCulture, format, arg0, arg1, arg2), null); }
+        public void ErrorFormat(string format, object arg0, object arg1, object arg2) { logger.Log(callerStackBoundaryDeclaringType, Level.Error, string.Format(CultureInfo.CurrentCulture, format, arg0, arg1, arg2), null); }
         [Conditional("LOG_ERROR")][Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
         public void ErrorFormat(IFormatProvider provider, string format, params object[] args) { logger.Log(callerStackBoundaryDeclaringType, Level.Error, string.Format(provider, format, args), null); }
         [Conditional("LOG_ERROR")][Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
@@ -124,13 +124,13 @@ namespace TolvarEngine
         [Conditional("LOG_FATAL")][Conditional("LOG_ERROR")][Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
         public void Fatal(object message, Exception exception) { logger.Log(callerStackBoundaryDeclaringType, Level.Fatal, message, exception); }
         [Conditional("LOG_FATAL")][Conditional("LOG_ERROR")][Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
-        public void FatalFormat(string format, params object[] args) { logger.Log(callerStackBoundaryDeclaringType, Level.Fatal, string.Format(CultureInfo.InvariantCulture, format, args), null); }
+        public void FatalFormat(string format, params object[] args) { logger.Log(callerStackBoundaryDeclaringType, Level.Fatal, string.Format(CultureInfo.CurrentCulture, format, args), null); }
         [Conditional("LOG_FATAL")][Conditional("LOG_ERROR")][Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
-        public void FatalFormat(string format, object arg0) { logger.Log(callerStackBoundaryDeclaringType, Level.Fatal, string.Format(CultureInfo.InvariantCulture, format, arg0), null); }
+        public void FatalFormat(string format, object arg0) { logger.Log(callerStackBoundaryDeclaringType, Level.Fatal, string.Format(CultureInfo.CurrentCulture, format, arg0), null); }
         [Conditional("LOG_FATAL")][Conditional("LOG_ERROR")][Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
-        public void FatalFormat(string format, object arg0, object arg1) { logger.Log(callerStackBoundaryDeclaringType, Level.Fatal, string.Format(CultureInfo.InvariantCulture, format, arg0, arg1), null); }
+        public void FatalFormat(string format, object arg0, object arg1) { logger.Log(callerStackBoundaryDeclaringType, Level.Fatal, string.Format(CultureInfo.CurrentCulture, format, arg0, arg1), null); }
         [Conditional("LOG_FATAL")][Conditional("LOG_ERROR")][Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
-        public void FatalFormat(string format, object arg0, object arg1, object arg2) { logger.Log(callerStackBoundaryDeclaringType, Level.Fatal, string.Format(CultureInfo.InvariantCulture, format, arg0, arg1, arg2), null); }
+        public void FatalFormat(string format, object arg0, object arg1, object arg2) { logger.Log(callerStackBoundaryDeclaringType, Level.Fatal, string.Format(CultureInfo.CurrentCulture, format, arg0, arg1, arg2), null); }
         [Conditional("LOG_FATAL")][Conditional("LOG_ERROR")][Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]
         public void FatalFormat(IFormatProvider provider, string format, params object[] args) { logger.Log(callerStackBoundaryDeclaringType, Level.Fatal, string.Format(provider, format, args), null); }
         [Conditional("LOG_FATAL")][Conditional("LOG_ERROR")][Conditional("LOG_WARN")][Conditional("LOG_INFO")][Conditional("LOG_DEBUG")][Conditional("LOG_ALL")]

@@ -13,6 +13,7 @@
 #include "Runtime/IMGUI/GUITextGenerator.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material/ActiveSubShaderPass.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
@@ -193,7 +194,7 @@ void GUIStyle::RenderText(const RectT<float>& rect, TextRenderingPrivate::TextMe
     device.SetViewMatrix(view);
     for (int pass = 0; pass < material->GetPassCount(); ++pass)
     {
-        if (const ChannelAssigns* channels = material->SetPassSlow(pass, *g_SharedPassContext, 0))
+        if (const ChannelAssigns* channels = Derud::SetActiveSubShaderPass(*material, pass, *g_SharedPassContext))
             DrawUtil::DrawTextMeshRaw(*channels, *mesh, 0);
     }
     device.SetViewMatrix(savedView);

@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Shaders/Material/ActiveSubShaderPass.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Terrain/TreeDatabase.h"
@@ -152,7 +153,7 @@ void ImposterRenderTexture::UpdateImposter(Camera& camera, const Rectf& area, si
             // A pass the quality level leaves out (soft vegetation) stays out of the atlas too.
             if (!CheckShouldRenderPass(pass, *material))
                 continue;
-            if (const ChannelAssigns* channels = material->SetPassSlow(pass, *g_SharedPassContext, 0))
+            if (const ChannelAssigns* channels = Derud::SetActiveSubShaderPass(*material, pass, *g_SharedPassContext))
                 DrawUtil::DrawMesh(*channels, *mesh, Matrix4x4f::identity, (int)j);
         }
     }

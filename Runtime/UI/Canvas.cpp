@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
+#include "Runtime/Shaders/Material/ActiveSubShaderPass.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/UI/CanvasGroup.h"
@@ -1026,7 +1027,7 @@ void Canvas::DrawRawMesh(const Batch& batch) const
     stream.stride = m_Batches.vertexStride;
     for (int pass = 0; pass < material->GetPassCount(); ++pass)
     {
-        const ChannelAssigns* channels = material->SetPassSlow(pass, *g_SharedPassContext, 0);
+        const ChannelAssigns* channels = Derud::SetActiveSubShaderPass(*material, pass, *g_SharedPassContext);
         if (channels == nullptr)
             continue;
         for (int i = 0; i < batch.subBatchCount; ++i)

@@ -175,6 +175,74 @@ namespace TolvarEngineLoggingTests
         }
     }
 
+    // The format shapes without a provider fill their format under the current culture, as the
+    // class library's own formatting does; only the provider shape picks another.
+    [TestFixture]
+    public class WrapperCultureTests : RepositoryFixture
+    {
+        sealed class FormatShape
+        {
+            public Type[] Parameters;
+            public object[] Arguments;
+            public string Message;
+        }
+
+        static readonly FormatShape[] FormatShapes =
+        {
+            new FormatShape { Parameters = new[] { typeof(string), typeof(object[]) }, Arguments = new object[] { "{0}", new object[] { 1.5 } }, Message = "1,5" },
+            new FormatShape { Parameters = new[] { typeof(string), typeof(object) }, Arguments = new object[] { "{0}", 1.5 }, Message = "1,5" },
+            new FormatShape { Parameters = new[] { typeof(string), typeof(object), typeof(object) }, Arguments = new object[] { "{0} {1}", 1.5, 2.5 }, Message = "1,5 2,5" },
+            new FormatShape { Parameters = new[] { typeof(string), typeof(object), typeof(object), typeof(object) }, Arguments = new object[] { "{0} {1} {2}", 1.5, 2.5, 3.5 }, Message = "1,5 2,5 3,5" },
+        };
+
+        [TestCase(typeof(LogWrapper))]
+        [TestCase(typeof(DefaultLogWrapper))]
+        [TestCase(typeof(DerudLogWrapper))]
+        public void FormatsWithoutAProviderFollowTheCurrentCulture(Type wrapperType)
+        {
+            bool toConsole = wrapperType == typeof(DerudLogWrapper);
+            object wrapper = toConsole ? (object)new DerudLogWrapper("named") : Activator.CreateInstance(wrapperType, Log("culture"));
+            CultureInfo previous = System.Threading.Thread.CurrentThread.CurrentCulture;
+            System.Threading.Thread.CurrentThread.CurrentCulture = new CultureInfo("de-DE");
+            try
+            {
+                foreach (string level in new[] { "Debug", "Info", "Warn", "Error", "Fatal" })
+                {
+                    foreach (FormatShape shape in FormatShapes)
+                    {
+                        string what = level + "Format(" + string.Join(",", shape.Parameters.Select(p => p.Name)) + ")";
+                        MethodInfo method = wrapperType.GetMethod(level + "Format", shape.Parameters);
+                        Assert.IsNotNull(method, what);
+                        if (toConsole)
+                        {
+                            Engine.BeginLogCapture();
+                            try
+                            {
+                                method.Invoke(wrapper, shape.Arguments);
+                            }
+                            finally
+                            {
+                                Engine.EndLogCapture();
+                            }
+                            Assert.AreEqual(1, Engine.LogEntryCount(), what);
+                            StringAssert.StartsWith(level.ToUpperInvariant() + " named - " + shape.Message, Engine.LogEntryMessage(0), what);
+                        }
+                        else
+                        {
+                            memory.Clear();
+                            method.Invoke(wrapper, shape.Arguments);
+                            Assert.AreEqual(shape.Message, memory.GetEvents().Single().RenderedMessage, what);
+                        }
+                    }
+                }
+            }
+            finally
+            {
+                System.Threading.Thread.CurrentThread.CurrentCulture = previous;
+            }
+        }
+    }
+
     [TestFixture]
     public class LevelHelperTests
     {

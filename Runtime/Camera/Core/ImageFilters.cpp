@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material/ActiveSubShaderPass.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Utilities/Word.h"
@@ -505,7 +506,7 @@ void ImageFilters::Blit(Texture* source, RenderTexture* dest, Material* material
         const int last = pass < 0 ? passCount : pass + 1;
         for (int p = first; p < last; ++p)
         {
-            if (const ChannelAssigns* channels = material->SetPassSlow(p, *g_SharedPassContext, 0))
+            if (const ChannelAssigns* channels = Derud::SetActiveSubShaderPass(*material, p, *g_SharedPassContext))
                 DrawBlitQuad(device, channels, flip, uvSpan);
         }
     }
@@ -563,7 +564,7 @@ void ImageFilters::BlitMultiTap(Texture* source, RenderTexture* dest, Material* 
         {
             const Vector2f first = tapCount > 0 && offsets != nullptr ? offsets[0] : Vector2f(0.0f, 0.0f);
             material->SetColor(blurOffsets, ColorRGBAf(first.x, first.y, 0.0f, flip ? 1.0f : 0.0f));
-            const ChannelAssigns* channels = material->SetPassSlow(p, *g_SharedPassContext, 0);
+            const ChannelAssigns* channels = Derud::SetActiveSubShaderPass(*material, p, *g_SharedPassContext);
             if (channels == nullptr)
                 continue;
             device.ImmediateBegin(kPrimitiveQuads, channels);

@@ -20,6 +20,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Material/DerudPropertySheet.h"
+#include "Runtime/Shaders/Material/ActiveSubShaderPass.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -219,7 +220,7 @@ void DrawPasses(CommandRun& run, const Matrix4x4f& matrix, Derud::Material* mate
         return;
     for (int pass = first; pass < end; ++pass)
     {
-        const ChannelAssigns* channels = material->SetPassSlow(pass, run.context, 0);
+        const ChannelAssigns* channels = Derud::SetActiveSubShaderPass(*material, pass, run.context);
         if (channels == nullptr)
             continue;
         if (properties != nullptr)
@@ -255,7 +256,7 @@ struct DrawRendererRecord
             return;
         for (int p = first; p < end; ++p)
         {
-            if (const ChannelAssigns* channels = mat->SetPassSlow(p, run.context, 0))
+            if (const ChannelAssigns* channels = Derud::SetActiveSubShaderPass(*mat, p, run.context))
                 target->Render(target->GetSubsetIndex(subMesh), *channels);
         }
     }

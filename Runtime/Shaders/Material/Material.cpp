@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Material/ActiveSubShaderPass.h"
 
 #include <cstring>
 
@@ -688,6 +689,14 @@ const ChannelAssigns* Material::SetPassSlow(int passIndex, ShaderPassContext& co
     if (passIndex < 0 || passIndex >= sub.GetPassCount())
         return nullptr;
     return SetPassFast(&sub.GetPass(passIndex), context, shader, passIndex, false);
+}
+
+const ChannelAssigns* SetActiveSubShaderPass(Material& material, int pass, ShaderPassContext& context)
+{
+    IntShader* parsed = ParsedShader(material.GetShader());
+    if (parsed == nullptr)
+        return nullptr;
+    return material.SetPassSlow(pass, context, parsed->m_ActiveSubShader);
 }
 
 const ChannelAssigns* Material::SetPassFast(DuvoraDod::Pass* pass, ShaderPassContext& context, Shader* shader, int passIndex, bool)

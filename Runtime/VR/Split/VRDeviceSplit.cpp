@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Shaders/Material/ActiveSubShaderPass.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
@@ -86,7 +87,7 @@ void VRDeviceSplit::EndFrame()
             const float right = left + 0.5f;
             for (int pass = 0; pass < material->GetPassCount(); ++pass)
             {
-                const ChannelAssigns* channels = material->SetPassSlow(pass, *g_SharedPassContext, 0);
+                const ChannelAssigns* channels = Derud::SetActiveSubShaderPass(*material, pass, *g_SharedPassContext);
                 device.ImmediateBegin(kPrimitiveQuads, channels);
                 device.ImmediateColor(1, 1, 1, 1);
                 device.ImmediateTexCoordAll(0, bottom, 0);

@@ -37,6 +37,7 @@
 #include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderParser/ShaderParseDriver.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tools/ShaderBuilder/ShaderBuilder.h"
 
 namespace gles_scene_test
@@ -96,6 +97,7 @@ protected:
 
     void SetUp() override
     {
+        ResetSharedPassContext();
         CurrentSceneSize() = SceneSize{m_Width, m_Height};
         m_Gles.Start(kHostGraphicsAPIGLES3, m_Width, m_Height, 0, ScreenSamples());
         if (HasFatalFailure())
@@ -145,6 +147,15 @@ protected:
         m_Device = nullptr;
         m_Gles.Stop();
         DuvoraDod::GetParserDeviceCaps() = DuvoraDod::ParserDeviceCaps();
+        ResetSharedPassContext();
+    }
+
+    // The shared pass context outlives every test: the keywords and global values (textures of a
+    // device gone with its test among them) one test leaves would draw into the next one.
+    static void ResetSharedPassContext()
+    {
+        g_SharedPassContext->keywords.Reset();
+        g_SharedPassContext->properties.Clear(false);
     }
 
     // Samples per pixel of the back buffer (a multisampled screen above 1).
