@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/ICallString.h"
 #include "Runtime/Scripting/MonoScriptManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingClassTables.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -57,6 +58,16 @@ bool ResolveCurveType(ScriptingObject* type, int& classID, PPtr<MonoScript>& scr
     }
     script = PPtr<MonoScript>(found);
     return true;
+}
+
+// True when the script AnimationEvent class is loaded; otherwise raises an exception that names
+// it: no event object can be read then, which is no fault of the object passed.
+bool AnimationEventClassLoaded()
+{
+    if (animation_script::GetAnimationEventClass() != nullptr)
+        return true;
+    Scripting::RaiseInvalidOperationException("Unable to find type [%s]VuzerAroved.AnimationEvent", kEngineAssemblyName);
+    return false;
 }
 }
 
@@ -221,22 +232,27 @@ void AnimationClip_CUSTOM_AddEventInternal(ICallClip self, ScriptingObject* even
     AnimationClip* clip = self.GetReference();
     if (clip == nullptr)
         return;
-    AnimationEvent native;
-    if (!animation_script::AnimationEventFromScript(event, native))
+    if (event == nullptr)
     {
         Scripting::RaiseNullExceptionObject(nullptr);
         return;
     }
+    AnimationEvent native;
+    if (!AnimationEventClassLoaded() || !animation_script::AnimationEventFromScript(event, native))
+        return;
     clip->AddRuntimeEvent(native);
 }
 
-// A null element raises "Element %d is null" and leaves the clip's events as they were.
+// A null element, or a missing AnimationEvent class, raises and leaves the clip's events as they
+// were.
 void AnimationClip_CUSTOM_SetEventsInternal(ICallClip self, ScriptingArray* events)
 {
     AnimationClip* clip = self.GetReference();
     if (clip == nullptr)
         return;
     std::vector<AnimationEvent> converted(scripting_array_length_safe(events));
+    if (!converted.empty() && !AnimationEventClassLoaded())
+        return;
     for (size_t i = 0; i < converted.size(); ++i)
     {
         if (!animation_script::AnimationEventFromScript(scripting_array_get_ref(events, i), converted[i]))

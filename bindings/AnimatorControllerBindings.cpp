@@ -73,12 +73,12 @@ void AnimatorOverrideController_Set_Custom_PropRuntimeAnimatorController(ICallOv
 }
 
 ScriptingObject* AnimatorOverrideController_CUSTOM_Internal_GetClipByName(ICallOverride self, ICallString name,
-                                                                         bool returnEffective)
+                                                                         unsigned char returnEffective)
 {
     AnimatorOverrideController* controller = self.GetReference();
     if (controller == nullptr)
         return nullptr;
-    return WrapperOf(static_cast<AnimationClip*>(controller->GetClip(name.AsUTF8(), returnEffective)));
+    return WrapperOf(static_cast<AnimationClip*>(controller->GetClip(name.AsUTF8(), returnEffective != 0)));
 }
 
 void AnimatorOverrideController_CUSTOM_Internal_SetClipByName(ICallOverride self, ICallString name, ScriptingObject* clip)
@@ -88,12 +88,12 @@ void AnimatorOverrideController_CUSTOM_Internal_SetClipByName(ICallOverride self
 }
 
 ScriptingObject* AnimatorOverrideController_CUSTOM_Internal_GetClip(ICallOverride self, ScriptingObject* original,
-                                                                   bool returnEffective)
+                                                                   unsigned char returnEffective)
 {
     AnimatorOverrideController* controller = self.GetReference();
     if (controller == nullptr)
         return nullptr;
-    return WrapperOf(static_cast<AnimationClip*>(controller->GetClip(ReferenceOf<AnimationClip>(original), returnEffective)));
+    return WrapperOf(static_cast<AnimationClip*>(controller->GetClip(ReferenceOf<AnimationClip>(original), returnEffective != 0)));
 }
 
 void AnimatorOverrideController_CUSTOM_Internal_SetClip(ICallOverride self, ScriptingObject* original, ScriptingObject* clip)

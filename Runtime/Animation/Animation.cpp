@@ -576,6 +576,7 @@ void Animation::AddClip(AnimationClip& source, const std::string& name, int firs
     {
         if (m_AnimationStates[i]->GetName() != name)
             continue;
+        ForgetQueuedState(m_AnimationStates[i]);
         DestroyState(m_AnimationStates[i]);
         m_AnimationStates.erase(m_AnimationStates.begin() + i);
         break;

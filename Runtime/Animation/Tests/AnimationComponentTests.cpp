@@ -653,6 +653,31 @@ TEST_F(AnimationComponentTest, TwoQueuedClonesOfALayerStartOneAfterTheOther)
     EXPECT_FALSE(animation->IsPlaying("Idle"));
 }
 
+// A clip added under the name of a queued clone replaces that clone: the queue lets go of it, so
+// the next update neither reads the destroyed clone nor starts anything.
+TEST_F(AnimationComponentTest, AClipAddedUnderAQueuedClonesNameTakesTheCloneOutOfTheQueue)
+{
+    AnimationClip& walk = MakePositionClip("Walk", {{0, 0}, {1, 1}});
+    AnimationClip& hop = MakePositionClip("Hop", {{0, 4}, {1, 4}});
+    walk.SetWrapMode(kWrapLoop);
+    Attach(walk);
+    animation->Play("Walk", Animation::kStopSameLayer);
+    // Behind a looping state the clone waits in the queue.
+    AnimationState* clone = animation->QueueCrossFade("Walk", 0.0f, Animation::kCompleteOthers, Animation::kStopSameLayer);
+    ASSERT_NE(nullptr, clone);
+    ASSERT_EQ("Walk - Queued Clone", clone->GetName());
+    animation->AddClip(hop, "Walk - Queued Clone", Animation::kNoFirstFrame, Animation::kNoLastFrame, false);
+    animation->UpdateAnimation(0.5);
+    AnimationState* added = animation->GetState("Walk - Queued Clone");
+    ASSERT_NE(nullptr, added);
+    EXPECT_FALSE(added->GetEnabled());
+    EXPECT_TRUE(animation->IsPlaying("Walk"));
+    // Once the walk stops, nothing of the queue is left to start.
+    animation->Stop("Walk");
+    animation->UpdateAnimation(1.0);
+    EXPECT_FALSE(animation->IsPlaying());
+}
+
 // A boolean field mixed from 0 and 1 at equal weights receives 0.5: on.
 TEST_F(AnimationComponentTest, ABooleanMixedHalfAndHalfIsOn)
 {
