@@ -244,6 +244,49 @@ namespace TolvarEngineMovieClipTests
             }
         }
 
+        // A shader set the build does not ship: its clip is reported once and drawn empty, and
+        // the other clips still draw and hear their events, frame after frame.
+        [Test]
+        public void AClipOnAShaderSetThatIsNotShippedIsReportedOnceAndTheOthersGoOn()
+        {
+            System.Func<string, Shader> shipped = MovieClipSystem.shaderLookup;
+            MovieClipSystem.shaderLookup = name => name.StartsWith("MovieClip/Nope/") ? null : shipped(name);
+            ushort nope = system.InitShaders("Nope", false);
+            MovieClipSkeleton broken = Create(HeroLibrary("broken"));
+            broken.gameObject.name = "broken hero";
+            MovieClipSkeleton hero = Create(HeroLibrary());
+            system.SetShaderId(broken.skeletonId, nope);
+            List<string> heard = new List<string>();
+            foreach (MovieClipSkeleton c in new[] { broken, hero })
+            {
+                c.FrameEvent += (s, name) => heard.Add(s.gameObject.name + " " + name);
+                c.GotoAndPlay(0, 0, -1, 0);
+            }
+            string[] errors = Logged(LogType.Error, () =>
+            {
+                for (int frame = 0; frame < 8; frame++)
+                    system.FrameUpdate(0.1f);
+            });
+            Assert.AreEqual(1, errors.Length, string.Join("\n", errors));
+            StringAssert.Contains("broken hero", errors[0]);
+            StringAssert.Contains("MovieClip/Nope/", errors[0]);
+            // Both jump by now: arm and pet, the head hidden.
+            Assert.AreEqual(8, system.GetMesh(hero.skeletonId).vertexCount);
+            Assert.AreEqual(8, system.GetVisual(broken.skeletonId).vertexCount);
+            Assert.AreEqual(0, system.GetMesh(broken.skeletonId).vertexCount);
+            CollectionAssert.AreEqual(new[] { "broken hero step", "skeleton step" }, heard);
+            Assert.AreEqual(FrameEvents.Step, system.FrameQueueCapacity(0));
+
+            // Back on a shipped set it draws whole again, as the other hero does.
+            system.SetShaderId(broken.skeletonId, 0);
+            system.FrameUpdate(0.1f);
+            Mesh fixedMesh = system.GetMesh(broken.skeletonId), heroMesh = system.GetMesh(hero.skeletonId);
+            CollectionAssert.AreEqual(heroMesh.vertices, fixedMesh.vertices);
+            CollectionAssert.AreEqual(heroMesh.uv, fixedMesh.uv);
+            Assert.AreEqual(heroMesh.subMeshCount, fixedMesh.subMeshCount);
+            CollectionAssert.AreEqual(heroMesh.GetTriangles(0), fixedMesh.GetTriangles(0));
+        }
+
         [Test]
         public void AHiddenBoneGivesItsSlotNoVertices()
         {
