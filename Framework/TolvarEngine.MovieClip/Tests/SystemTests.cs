@@ -122,6 +122,60 @@ namespace TolvarEngineMovieClipTests
             Assert.Throws<ArgumentException>(() => system.GetLibraryId(noAtlas));
         }
 
+        // Armature a's skins show the armatures listed in shows[a]: skins split by '|', ids by ','.
+        MovieClipLibrary Nesting(string name, string[] shows)
+        {
+            MovieClipLibrary library = Plain(name);
+            ArmatureData plain = library.skeletonData.armatures[0];
+            ArmatureData[] armatures = new ArmatureData[shows.Length];
+            string[] names = new string[shows.Length];
+            for (int a = 0; a < shows.Length; a++)
+            {
+                string[] skins = shows[a].Split('|');
+                SkinData[] skinData = new SkinData[skins.Length];
+                for (int s = 0; s < skins.Length; s++)
+                {
+                    List<VisualData> displays = new List<VisualData> { Image(0) };
+                    foreach (string id in skins[s].Split(new[] { ',' }, StringSplitOptions.RemoveEmptyEntries))
+                        displays.Add(new VisualData { isImage = 0, id = ushort.Parse(id), transform = Transform2D.identity });
+                    skinData[s] = new SkinData { slots = new[] { new SlotData { bone = 0, displays = displays.ToArray() } } };
+                }
+                armatures[a] = Armature(plain.bones, skinData, plain.anims, "idle");
+                names[a] = "a" + a;
+            }
+            library.skeletonData = new SkeletonData { armatures = armatures, armatureIds = Names(names) };
+            return library;
+        }
+
+        const string Refused = "ASkeletonThatShowsItselfIsRefusedOnRegistration";
+
+        static IEnumerable<TestCaseData> Nestings()
+        {
+            yield return new TestCaseData(new[] { "0" }, "(0 > 0)").SetName(Refused + "(itself)");
+            yield return new TestCaseData(new[] { "1", "0" }, "(0 > 1 > 0)").SetName(Refused + "(each other)");
+            yield return new TestCaseData(new[] { "1", "2", "|0" }, "(0 > 1 > 2 > 0)").SetName(Refused + "(through another skin)");
+            yield return new TestCaseData(new[] { "1,2", "2", "" }, null).SetName(Refused + "(shared, not circular: accepted)");
+        }
+
+        // A skeleton that shows itself, at any depth, would be created without end.
+        [TestCaseSource("Nestings")]
+        public void ASkeletonThatShowsItselfIsRefusedOnRegistration(string[] shows, string cycle)
+        {
+            MovieClipLibrary library = Nesting("nest", shows);
+            if (cycle == null)
+            {
+                MovieClipSkeleton root = Create(library);
+                Assert.AreEqual(2, root.children.Count);
+                Assert.AreEqual(4, system.numSkeletons, "the root, 1, 2 in 1, and 2");
+                return;
+            }
+            ArgumentException e = Assert.Throws<ArgumentException>(() => Create(library));
+            StringAssert.Contains("\"nest\" is refused", e.Message);
+            StringAssert.Contains("shows itself through nested skeletons " + cycle, e.Message);
+            Assert.AreEqual(0, system.numLibraries);
+            Assert.AreEqual(0, system.numSkeletons);
+        }
+
         [Test]
         public void WrongDataIdsFailNamingTheLibraryAndChangeNothing()
         {
