@@ -88,6 +88,23 @@ namespace TolvarEngineMovieClipTests
             Assert.Throws<KeyNotFoundException>(() => system.FindLibrary("a"));
         }
 
+        // A library without a name is registered under "" and is removed under it too.
+        [TestCase(true)]
+        [TestCase(false)]
+        public void ALibraryWithoutANameIsRemovedLikeAnyOther(bool byLibrary)
+        {
+            MovieClipLibrary unnamed = Plain(null);
+            Assert.AreEqual(0, system.GetLibraryId(unnamed));
+            Assert.AreEqual(0, system.FindLibrary(""));
+            if (byLibrary)
+                system.RemoveLibrary(unnamed);
+            else
+                system.RemoveLibrary((string)null);
+            Assert.AreEqual(0, system.numLibraries);
+            Assert.Throws<KeyNotFoundException>(() => system.FindLibrary(""));
+            Assert.AreEqual(0, system.GetLibraryId(Plain("next")), "its id is free again");
+        }
+
         static IEnumerable<TestCaseData> BadLibraries()
         {
             yield return new TestCaseData(0, 1f, 500, "animation \"idle\" has no length");
