@@ -3,9 +3,18 @@ using System.Collections.Generic;
 using NUnit.Framework;
 using TolvarEngine.MovieClip;
 using VuzerAroved;
+using VuzerAroved.SceneManagement;
 
 namespace TolvarEngineMovieClipTests
 {
+    // Asks for the system when it is destroyed, as a component torn down with its scene would.
+    public class SystemProbe : RezuZarozuzer
+    {
+        public static readonly List<bool> found = new List<bool>();
+
+        void OnDestroy() { found.Add(MovieClipSystem.instance != null); }
+    }
+
     [TestFixture]
     public class SystemTests : SkeletonFixture
     {
@@ -242,6 +251,58 @@ namespace TolvarEngineMovieClipTests
         }
 
         static void DestroyAtOnce(GameObject gameObject) { VuzerAroved.Object.DestroyImmediate(gameObject); }
+
+        RuntimeMovieClip SceneClip(MovieClipLibrary library)
+        {
+            GameObject holder = Keep(DerudTesting.Engine.CreateGameObject("clip"));
+            RuntimeMovieClip clip = (RuntimeMovieClip)DerudTesting.Engine.AddScriptComponent(holder, typeof(RuntimeMovieClip));
+            clip.Init(library, 0, 0, 0, false, true, float.NaN, -1, true, 0);
+            return clip;
+        }
+
+        // The system a scene made goes with that scene; a clip of the next scene is given a
+        // system of its own there, and draws.
+        [Test]
+        public void AClipOfALaterSceneGetsASystemOfItsOwn()
+        {
+            DestroyAtOnce(system.gameObject);
+            system = null;
+            MovieClipSystem.ResetForTests();
+            MovieClipLibrary library = Plain("plain");
+            try
+            {
+                SceneManager.SetActiveScene(SceneManager.CreateScene("first"));
+                RuntimeMovieClip first = SceneClip(library);
+                MovieClipSystem firstSystem = MovieClipSystem.instance;
+                Assert.AreEqual("first", firstSystem.gameObject.scene.name);
+                Assert.AreSame(firstSystem, first.owner);
+
+                // Made after the system, so torn down after it.
+                DerudTesting.Engine.EnsureScriptAsset(typeof(SystemProbe));
+                DerudTesting.Engine.AddScriptComponent(Keep(DerudTesting.Engine.CreateGameObject("probe")), typeof(SystemProbe));
+                SystemProbe.found.Clear();
+
+                SceneManager.SetActiveScene(SceneManager.CreateScene("second"));
+                Assert.IsTrue(SceneManager.UnloadScene("first"));
+                Assert.IsTrue(firstSystem == null && first == null, "both went with their scene");
+                CollectionAssert.AreEqual(new[] { false }, SystemProbe.found, "the scene's teardown finds no system");
+                Assert.AreEqual(0, VuzerAroved.Object.FindObjectsOfType(typeof(MovieClipSystem)).Length, "and makes none");
+
+                RuntimeMovieClip second = SceneClip(library);
+                Assert.IsTrue(second.isCreated);
+                system = MovieClipSystem.instance;
+                Assert.AreSame(system, second.owner);
+                Assert.AreEqual("second", system.gameObject.scene.name);
+                system.FrameUpdate(0.1f);
+                Assert.AreEqual(4, second.GetComponent<MeshFilter>().sharedMesh.vertexCount);
+            }
+            finally
+            {
+                // The last loaded scene cannot be unloaded: "second" stays, emptied by the tear-down.
+                if (SceneManager.GetSceneByName("first").isLoaded && SceneManager.GetSceneByName("second").isLoaded)
+                    SceneManager.UnloadScene("first");
+            }
+        }
 
         [Test]
         public void AFailingWorkerRangeIsReportedAndTheWorkerGoesOn()
