@@ -1,10 +1,12 @@
 using System;
+using System.Collections.Generic;
 
 namespace TolvarEngine.MovieClip
 {
     // Checks a library once, on registration, so evaluation can trust it: bones after their
     // parents, slot bones and regions in range, nested ids up to 255, positive durations and
-    // scales, frames sorted and of positive length, at least one frame per timeline.
+    // scales, frames sorted and of positive length, at least one frame per timeline, and no
+    // skeleton that shows itself through nested skeletons.
     public static class LibraryCheck
     {
         public static void Check(MovieClipLibrary library)
@@ -37,7 +39,7 @@ namespace TolvarEngine.MovieClip
                         {
                             if (v.isImage != 0 && v.id >= regions)
                                 Fail(name, string.Format("{0}, skin {1}: region {2} is out of range", where, s, v.id));
-                            if (v.isImage == 0 && (v.id > 255 || v.id >= data.armatures.Length || v.id == a))
+                            if (v.isImage == 0 && (v.id > 255 || v.id >= data.armatures.Length))
                                 Fail(name, string.Format("{0}, skin {1}: nested skeleton {2} is out of range", where, s, v.id));
                         }
                     }
@@ -46,6 +48,44 @@ namespace TolvarEngine.MovieClip
                 for (int i = 0; i < anims.Length; i++)
                     CheckAnimation(name, where, AnimName(armature, i), anims[i], bones.Length);
             }
+            CheckNesting(name, data.armatures);
+        }
+
+        // Creating a skeleton creates the ones its slots show, so a skeleton that shows itself,
+        // directly or through others, would be created without end. Every skin counts: a root
+        // may be created with any of them and a nested skeleton may change its skin.
+        static void CheckNesting(string library, ArmatureData[] armatures)
+        {
+            // 0 not visited, 1 on the current path, 2 done.
+            byte[] state = new byte[armatures.Length];
+            List<int> path = new List<int>();
+            for (int a = 0; a < armatures.Length; a++)
+                if (state[a] == 0)
+                    VisitNesting(library, armatures, a, state, path);
+        }
+
+        static void VisitNesting(string library, ArmatureData[] armatures, int a, byte[] state, List<int> path)
+        {
+            state[a] = 1;
+            path.Add(a);
+            foreach (SkinData skin in armatures[a].skins)
+                foreach (SlotData slot in skin.slots ?? new SlotData[0])
+                    foreach (VisualData v in slot.displays ?? new VisualData[0])
+                    {
+                        if (v.isImage != 0)
+                            continue;
+                        if (state[v.id] == 1)
+                        {
+                            List<int> cycle = path.GetRange(path.IndexOf(v.id), path.Count - path.IndexOf(v.id));
+                            cycle.Add(v.id);
+                            Fail(library, string.Format("skeleton {0} shows itself through nested skeletons ({1})",
+                                                        v.id, string.Join(" > ", cycle.ConvertAll(i => i.ToString()).ToArray())));
+                        }
+                        if (state[v.id] == 0)
+                            VisitNesting(library, armatures, v.id, state, path);
+                    }
+            path.RemoveAt(path.Count - 1);
+            state[a] = 2;
         }
 
         static void CheckAnimation(string library, string where, string anim, AnimData data, int boneCount)

@@ -175,11 +175,11 @@ namespace TolvarEngine.MovieClip
                                           anim.totalPlayTimes, anim.playTimes, host))
                     allFinished = false;
                 if ((boneFlags[i] & BoneFlag.HasColor) != 0)
-                {
                     anyColor = true;
-                    if ((boneFlags[i] & BoneFlag.ColorChanged) != 0)
-                        anyChanged = true;
-                }
+                // A bone that has just left its colours behind has HasColor cleared and its
+                // colour reset: its quad must still be rewritten while other bones use colours.
+                if ((boneFlags[i] & BoneFlag.ColorChanged) != 0)
+                    anyChanged = true;
             }
             if (!allFinished)
                 flags &= ~SkeletonFlag.Completed;

@@ -47,10 +47,35 @@ namespace TolvarEngine.MovieClip
             // Pass B: parents before their nested skeletons, which write into the parents' buffers.
             for (int id = 0; id < c; id++)
                 if (activeBits[id] && !nestedBits[id])
-                    UpdateTree((ushort)id);
+                    BuildTree((ushort)id);
             for (int id = 0; id < c; id++)
-                if (!nestedBits[id] && activeBits[id] && (flags[id] & SkeletonFlag.MaterialsChanged) != 0)
+                if (!nestedBits[id] && activeBits[id] && !visuals[id].undrawable
+                    && (flags[id] & SkeletonFlag.MaterialsChanged) != 0)
                     FinishMesh((ushort)id);
+        }
+
+        // A root that cannot be built (a shader set the build does not ship, a quad without a
+        // texture) is reported once and drawn empty; failing here would stop every skeleton's
+        // upload and event delivery, frame after frame. It is tried again each frame and shows
+        // up whole once it builds, so its change bits are kept for that frame.
+        void BuildTree(ushort id)
+        {
+            try
+            {
+                UpdateTree(id);
+                visuals[id].undrawable = false;
+            }
+            catch (Exception e)
+            {
+                flags[id] |= SkeletonFlag.Rebuild;
+                if (visuals[id].undrawable)
+                    return;
+                visuals[id].undrawable = true;
+                visuals[id].mesh.Clear();
+                MovieClipSkeleton c = skeletons[id];
+                VuzerAroved.Debug.LogError(string.Format("The skeleton \"{0}\" on {1} cannot be drawn: {2}",
+                                                         c.skeletonName, c.gameObject.name, e.Message), c);
+            }
         }
 
         // The nested skeletons a skeleton draws are those its slots show now.
@@ -118,7 +143,7 @@ namespace TolvarEngine.MovieClip
         public void UploadMeshes()
         {
             for (int id = 0; id < skeletonCount; id++)
-                if (activeBits[id] && !nestedBits[id])
+                if (activeBits[id] && !nestedBits[id] && !visuals[id].undrawable)
                     UploadMesh((ushort)id);
         }
 

@@ -100,12 +100,14 @@ namespace TolvarEngine.MovieClip
 
         public void RemoveLibrary(MovieClipLibrary library) { RemoveLibrary(library.name); }
 
+        // A library without a name was registered under "".
         public void RemoveLibrary(string name)
         {
+            string key = name ?? "";
             byte id;
-            if (!libraryIds.TryGetValue(name ?? "", out id))
+            if (!libraryIds.TryGetValue(key, out id))
                 return;
-            libraryIds.Remove(name);
+            libraryIds.Remove(key);
             libraries[id] = null;
             numLibraries--;
         }

@@ -29,6 +29,8 @@ namespace TolvarEngine.MovieClip
         public byte blend;
         public bool hasColours;
         public byte zTest;
+        // The last build of this root failed: it was reported and is not uploaded.
+        public bool undrawable;
 
         public void Init(Mesh mesh, MeshRenderer renderer, bool isRoot)
         {

@@ -305,13 +305,5 @@ namespace TolvarEngineMovieClipTests
             Assert.IsTrue(previewObject == null && mesh == null, "the preview goes with the component");
             Assert.IsTrue(second.All(m => m == null));
         }
-
-        static string[] Logged(LogType type, Action body)
-        {
-            Engine.BeginLogCapture();
-            try { body(); }
-            finally { Engine.EndLogCapture(); }
-            return Enumerable.Range(0, Engine.LogEntryCount()).Where(i => Engine.LogEntryType(i) == (int)type).Select(Engine.LogEntryMessage).ToArray();
-        }
     }
 }

@@ -201,6 +201,92 @@ namespace TolvarEngineMovieClipTests
             CollectionAssert.AreEqual(system.GetMesh(made.skeletonId).uv, system.GetMesh(hero.skeletonId).uv);
         }
 
+        static FrameData Tinted(int position, int duration, float easing, Color offset)
+        {
+            FrameData frame = Frame(position, duration, 0, 0, easing);
+            frame.flags = FrameDataFlag.HasColor;
+            frame.colorTransform.offset = offset;
+            frame.colorTransform.multiplier = new Vector4(1, 0.5f, 0.5f, 1);
+            return frame;
+        }
+
+        // Quad 0 tweens into a tint from key 0 to key 1 and shows no colour from key 2; quad 1
+        // keeps a tint throughout, so the skeleton goes on drawing with colour channels.
+        [Test]
+        public void AQuadThatLeavesItsTintBehindIsDrawnUntintedWhileOthersKeepTheirs()
+        {
+            MovieClipLibrary library = Quads("q", texture, 2, new TextureRegion(0, 0, 1, 1));
+            library.skeletonData.armatures[0].anims[0].timelines = new[]
+            {
+                Track(0, Frame(0, 400, 0, 0, 0), Tinted(400, 400, float.NaN, new Color(0.4f, 0, 0, 0)),
+                      Frame(800, 200, 0, 0, float.NaN)),
+                Track(1, Tinted(0, 1000, float.NaN, new Color(0, 0.3f, 0, 0))),
+            };
+            MovieClipSkeleton c = Shown(library);
+            ushort id = c.skeletonId;
+            system.FrameUpdate(0.45f);
+            Mesh mesh = system.GetMesh(id);
+            Assert.AreEqual(new Vector4(0.4f, 0, 0, 0), mesh.tangents[0], "key 1 tints quad 0");
+            Assert.AreEqual(new Vector4(0, 0.3f, 0, 0), mesh.tangents[4]);
+
+            system.UpdateAnimation(id, 0.4f);
+            Assert.AreEqual(850, c.currentTimeMilSec);
+            Assert.AreNotEqual((SkeletonFlag)0, system.GetFlags(id) & SkeletonFlag.ColorsChanged, "reaching key 2");
+            system.FrameUpdate(0);
+            Vector4[] offsets = mesh.tangents;
+            List<Vector4> multipliers = new List<Vector4>();
+            mesh.GetUVs(3, multipliers);
+            for (int v = 0; v < 4; v++)
+            {
+                Assert.AreEqual(Vector4.zero, offsets[v], "offset of vertex " + v);
+                Assert.AreEqual(Vector4.one, multipliers[v], "multiplier of vertex " + v);
+                Assert.AreEqual(new Vector4(0, 0.3f, 0, 0), offsets[4 + v], "quad 1 keeps its tint");
+            }
+        }
+
+        // A shader set the build does not ship: its clip is reported once and drawn empty, and
+        // the other clips still draw and hear their events, frame after frame.
+        [Test]
+        public void AClipOnAShaderSetThatIsNotShippedIsReportedOnceAndTheOthersGoOn()
+        {
+            System.Func<string, Shader> shipped = MovieClipSystem.shaderLookup;
+            MovieClipSystem.shaderLookup = name => name.StartsWith("MovieClip/Nope/") ? null : shipped(name);
+            ushort nope = system.InitShaders("Nope", false);
+            MovieClipSkeleton broken = Create(HeroLibrary("broken"));
+            broken.gameObject.name = "broken hero";
+            MovieClipSkeleton hero = Create(HeroLibrary());
+            system.SetShaderId(broken.skeletonId, nope);
+            List<string> heard = new List<string>();
+            foreach (MovieClipSkeleton c in new[] { broken, hero })
+            {
+                c.FrameEvent += (s, name) => heard.Add(s.gameObject.name + " " + name);
+                c.GotoAndPlay(0, 0, -1, 0);
+            }
+            string[] errors = Logged(LogType.Error, () =>
+            {
+                for (int frame = 0; frame < 8; frame++)
+                    system.FrameUpdate(0.1f);
+            });
+            Assert.AreEqual(1, errors.Length, string.Join("\n", errors));
+            StringAssert.Contains("broken hero", errors[0]);
+            StringAssert.Contains("MovieClip/Nope/", errors[0]);
+            // Both jump by now: arm and pet, the head hidden.
+            Assert.AreEqual(8, system.GetMesh(hero.skeletonId).vertexCount);
+            Assert.AreEqual(8, system.GetVisual(broken.skeletonId).vertexCount);
+            Assert.AreEqual(0, system.GetMesh(broken.skeletonId).vertexCount);
+            CollectionAssert.AreEqual(new[] { "broken hero step", "skeleton step" }, heard);
+            Assert.AreEqual(FrameEvents.Step, system.FrameQueueCapacity(0));
+
+            // Back on a shipped set it draws whole again, as the other hero does.
+            system.SetShaderId(broken.skeletonId, 0);
+            system.FrameUpdate(0.1f);
+            Mesh fixedMesh = system.GetMesh(broken.skeletonId), heroMesh = system.GetMesh(hero.skeletonId);
+            CollectionAssert.AreEqual(heroMesh.vertices, fixedMesh.vertices);
+            CollectionAssert.AreEqual(heroMesh.uv, fixedMesh.uv);
+            Assert.AreEqual(heroMesh.subMeshCount, fixedMesh.subMeshCount);
+            CollectionAssert.AreEqual(heroMesh.GetTriangles(0), fixedMesh.GetTriangles(0));
+        }
+
         [Test]
         public void AHiddenBoneGivesItsSlotNoVertices()
         {

@@ -1,4 +1,5 @@
 using System.Collections.Generic;
+using System.Linq;
 using DerudTesting;
 using NUnit.Framework;
 using TolvarEngine.MovieClip;
@@ -53,6 +54,15 @@ namespace TolvarEngineMovieClipTests
         {
             made.Add(o);
             return o;
+        }
+
+        // The messages of one log type written while the body ran.
+        protected static string[] Logged(LogType type, System.Action body)
+        {
+            Engine.BeginLogCapture();
+            try { body(); }
+            finally { Engine.EndLogCapture(); }
+            return Enumerable.Range(0, Engine.LogEntryCount()).Where(i => Engine.LogEntryType(i) == (int)type).Select(Engine.LogEntryMessage).ToArray();
         }
 
         protected static Dictionary<string, byte> Names(params string[] names)

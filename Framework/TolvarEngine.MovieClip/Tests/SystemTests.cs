@@ -3,9 +3,18 @@ using System.Collections.Generic;
 using NUnit.Framework;
 using TolvarEngine.MovieClip;
 using VuzerAroved;
+using VuzerAroved.SceneManagement;
 
 namespace TolvarEngineMovieClipTests
 {
+    // Asks for the system when it is destroyed, as a component torn down with its scene would.
+    public class SystemProbe : RezuZarozuzer
+    {
+        public static readonly List<bool> found = new List<bool>();
+
+        void OnDestroy() { found.Add(MovieClipSystem.instance != null); }
+    }
+
     [TestFixture]
     public class SystemTests : SkeletonFixture
     {
@@ -88,6 +97,23 @@ namespace TolvarEngineMovieClipTests
             Assert.Throws<KeyNotFoundException>(() => system.FindLibrary("a"));
         }
 
+        // A library without a name is registered under "" and is removed under it too.
+        [TestCase(true)]
+        [TestCase(false)]
+        public void ALibraryWithoutANameIsRemovedLikeAnyOther(bool byLibrary)
+        {
+            MovieClipLibrary unnamed = Plain(null);
+            Assert.AreEqual(0, system.GetLibraryId(unnamed));
+            Assert.AreEqual(0, system.FindLibrary(""));
+            if (byLibrary)
+                system.RemoveLibrary(unnamed);
+            else
+                system.RemoveLibrary((string)null);
+            Assert.AreEqual(0, system.numLibraries);
+            Assert.Throws<KeyNotFoundException>(() => system.FindLibrary(""));
+            Assert.AreEqual(0, system.GetLibraryId(Plain("next")), "its id is free again");
+        }
+
         static IEnumerable<TestCaseData> BadLibraries()
         {
             yield return new TestCaseData(0, 1f, 500, "animation \"idle\" has no length");
@@ -120,6 +146,60 @@ namespace TolvarEngineMovieClipTests
             MovieClipLibrary noAtlas = Plain("n");
             noAtlas.atlas = null;
             Assert.Throws<ArgumentException>(() => system.GetLibraryId(noAtlas));
+        }
+
+        // Armature a's skins show the armatures listed in shows[a]: skins split by '|', ids by ','.
+        MovieClipLibrary Nesting(string name, string[] shows)
+        {
+            MovieClipLibrary library = Plain(name);
+            ArmatureData plain = library.skeletonData.armatures[0];
+            ArmatureData[] armatures = new ArmatureData[shows.Length];
+            string[] names = new string[shows.Length];
+            for (int a = 0; a < shows.Length; a++)
+            {
+                string[] skins = shows[a].Split('|');
+                SkinData[] skinData = new SkinData[skins.Length];
+                for (int s = 0; s < skins.Length; s++)
+                {
+                    List<VisualData> displays = new List<VisualData> { Image(0) };
+                    foreach (string id in skins[s].Split(new[] { ',' }, StringSplitOptions.RemoveEmptyEntries))
+                        displays.Add(new VisualData { isImage = 0, id = ushort.Parse(id), transform = Transform2D.identity });
+                    skinData[s] = new SkinData { slots = new[] { new SlotData { bone = 0, displays = displays.ToArray() } } };
+                }
+                armatures[a] = Armature(plain.bones, skinData, plain.anims, "idle");
+                names[a] = "a" + a;
+            }
+            library.skeletonData = new SkeletonData { armatures = armatures, armatureIds = Names(names) };
+            return library;
+        }
+
+        const string Refused = "ASkeletonThatShowsItselfIsRefusedOnRegistration";
+
+        static IEnumerable<TestCaseData> Nestings()
+        {
+            yield return new TestCaseData(new[] { "0" }, "(0 > 0)").SetName(Refused + "(itself)");
+            yield return new TestCaseData(new[] { "1", "0" }, "(0 > 1 > 0)").SetName(Refused + "(each other)");
+            yield return new TestCaseData(new[] { "1", "2", "|0" }, "(0 > 1 > 2 > 0)").SetName(Refused + "(through another skin)");
+            yield return new TestCaseData(new[] { "1,2", "2", "" }, null).SetName(Refused + "(shared, not circular: accepted)");
+        }
+
+        // A skeleton that shows itself, at any depth, would be created without end.
+        [TestCaseSource("Nestings")]
+        public void ASkeletonThatShowsItselfIsRefusedOnRegistration(string[] shows, string cycle)
+        {
+            MovieClipLibrary library = Nesting("nest", shows);
+            if (cycle == null)
+            {
+                MovieClipSkeleton root = Create(library);
+                Assert.AreEqual(2, root.children.Count);
+                Assert.AreEqual(4, system.numSkeletons, "the root, 1, 2 in 1, and 2");
+                return;
+            }
+            ArgumentException e = Assert.Throws<ArgumentException>(() => Create(library));
+            StringAssert.Contains("\"nest\" is refused", e.Message);
+            StringAssert.Contains("shows itself through nested skeletons " + cycle, e.Message);
+            Assert.AreEqual(0, system.numLibraries);
+            Assert.AreEqual(0, system.numSkeletons);
         }
 
         [Test]
@@ -171,6 +251,58 @@ namespace TolvarEngineMovieClipTests
         }
 
         static void DestroyAtOnce(GameObject gameObject) { VuzerAroved.Object.DestroyImmediate(gameObject); }
+
+        RuntimeMovieClip SceneClip(MovieClipLibrary library)
+        {
+            GameObject holder = Keep(DerudTesting.Engine.CreateGameObject("clip"));
+            RuntimeMovieClip clip = (RuntimeMovieClip)DerudTesting.Engine.AddScriptComponent(holder, typeof(RuntimeMovieClip));
+            clip.Init(library, 0, 0, 0, false, true, float.NaN, -1, true, 0);
+            return clip;
+        }
+
+        // The system a scene made goes with that scene; a clip of the next scene is given a
+        // system of its own there, and draws.
+        [Test]
+        public void AClipOfALaterSceneGetsASystemOfItsOwn()
+        {
+            DestroyAtOnce(system.gameObject);
+            system = null;
+            MovieClipSystem.ResetForTests();
+            MovieClipLibrary library = Plain("plain");
+            try
+            {
+                SceneManager.SetActiveScene(SceneManager.CreateScene("first"));
+                RuntimeMovieClip first = SceneClip(library);
+                MovieClipSystem firstSystem = MovieClipSystem.instance;
+                Assert.AreEqual("first", firstSystem.gameObject.scene.name);
+                Assert.AreSame(firstSystem, first.owner);
+
+                // Made after the system, so torn down after it.
+                DerudTesting.Engine.EnsureScriptAsset(typeof(SystemProbe));
+                DerudTesting.Engine.AddScriptComponent(Keep(DerudTesting.Engine.CreateGameObject("probe")), typeof(SystemProbe));
+                SystemProbe.found.Clear();
+
+                SceneManager.SetActiveScene(SceneManager.CreateScene("second"));
+                Assert.IsTrue(SceneManager.UnloadScene("first"));
+                Assert.IsTrue(firstSystem == null && first == null, "both went with their scene");
+                CollectionAssert.AreEqual(new[] { false }, SystemProbe.found, "the scene's teardown finds no system");
+                Assert.AreEqual(0, VuzerAroved.Object.FindObjectsOfType(typeof(MovieClipSystem)).Length, "and makes none");
+
+                RuntimeMovieClip second = SceneClip(library);
+                Assert.IsTrue(second.isCreated);
+                system = MovieClipSystem.instance;
+                Assert.AreSame(system, second.owner);
+                Assert.AreEqual("second", system.gameObject.scene.name);
+                system.FrameUpdate(0.1f);
+                Assert.AreEqual(4, second.GetComponent<MeshFilter>().sharedMesh.vertexCount);
+            }
+            finally
+            {
+                // The last loaded scene cannot be unloaded: "second" stays, emptied by the tear-down.
+                if (SceneManager.GetSceneByName("first").isLoaded && SceneManager.GetSceneByName("second").isLoaded)
+                    SceneManager.UnloadScene("first");
+            }
+        }
 
         [Test]
         public void AFailingWorkerRangeIsReportedAndTheWorkerGoesOn()
