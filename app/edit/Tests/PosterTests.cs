@@ -179,6 +179,30 @@ namespace AppEditTests
             FramesUntil(() => !movies.IsInReplacing, "the screen's leaving");
         }
 
+        // While the picture is dragged the texts' drag handles rest, and the picture's own drag
+        // goes on; once it is dropped all three can be dragged again.
+        [Test]
+        public void TheTextsCannotBeDraggedWhileThePictureIs()
+        {
+            foreach (System.Type type in new[] { typeof(UIDragObject), typeof(ZELDragAndDropItem) })
+                Engine.EnsureScriptAsset(type);
+            Open();
+            menu.titleDrag = Add<UIDragObject>(menu.titleField.gameObject);
+            menu.authorDrag = Add<UIDragObject>(menu.authorField.gameObject);
+            menu.imageDrag = Add<ZELDragAndDropItem>(menu.imageView.gameObject);
+            string photos = System.IO.Path.Combine(folder, "Dragged photos");
+            System.IO.Directory.CreateDirectory(photos);
+            menu.DestroyTexture();
+            menu.ImportCallback(Photos.Write(photos, "dragged.jpg", Photos.Jpeg(64, 48, 1)));
+            FramesUntil(() => menu.imageView.mainTexture != null, "the photo's load");
+            Behaviour[] drags = { menu.titleDrag, menu.authorDrag, menu.imageDrag };
+            Assert.IsTrue(drags.All(drag => drag.enabled), "all draggable before");
+            menu.OnDragStarted();
+            Assert.AreEqual(new[] { false, false, true }, drags.Select(drag => drag.enabled).ToArray(), "title, author, picture while dragging");
+            menu.OnDragStopped();
+            Assert.IsTrue(drags.All(drag => drag.enabled), "all draggable after");
+        }
+
         // The gallery shows the summary's picture when it names one, else the poster frame's own
         // thumbnail file: after a photo took the built-in poster's place it must name none.
         [Test]
