@@ -163,6 +163,34 @@ namespace AppEditTests
             Assert.AreEqual("Posters/Small1", projects.GetMovieThumbnailPath(movieId));
         }
 
+        // A new text placed on the edit-frame screen and left on the edit-text screen without
+        // saving, at once or after typing and the leave command, is forgotten: the poster screen
+        // opened next to replace frame 0's picture puts nothing of it on the poster.
+        [TestCase(false)]
+        [TestCase(true)]
+        public void ATextLeftWithoutSavingDoesNotEndOnThePoster(bool typed)
+        {
+            Engine.EnsureScriptAsset(typeof(EditTextMenu));
+            ExistingMovie();
+            texts.CurrentTextData = new TextData { PositionX = 0.1f, PositionY = 0.2f };
+            GameObject screen = Make("Edit text");
+            Engine.ActivateGameObject(screen, false);
+            EditTextMenu editor = Add<EditTextMenu>(screen);
+            Engine.ActivateGameObject(screen, true);
+            Frames(2);
+            if (typed)
+                editor.OnTextChanged();
+            editor.OnBackClicked();
+            if (typed)
+                popups.FirstPopupInQueue.CommandList[1].action();
+            VuzerAroved.Object.DestroyImmediate(screen);
+            Open();
+            Assert.AreEqual(new[] { "Film", "Moi" }, frames.LoadFrameById(0).TextList.Select(text => text.Text).ToArray());
+            menu.DoneClickedInternal();
+            FramesUntil(() => !movies.IsInReplacing, "the screen's leaving");
+            Assert.AreEqual(new[] { "Film", "Moi" }, frames.LoadFrameById(0).TextList.Select(text => text.Text).ToArray(), "after done");
+        }
+
         // The poster screen opened for the existing movie: a photo imported, done, and the
         // screen's leaving once the picture is in place.
         void ReplaceThePosterWithAPhoto()
