@@ -114,9 +114,11 @@ namespace GestureKitScripts
             }
         }
 
-        public T GetEvent(Finger finger) { return GetEvent(finger.Index); }
+        // Every delivery takes its record through these, so a subclass may hand out records of
+        // its own choosing.
+        public virtual T GetEvent(Finger finger) { return GetEvent(finger.Index); }
 
-        public T GetEvent(int index) { return fingerEvents[index]; }
+        public virtual T GetEvent(int index) { return fingerEvents[index]; }
 
         protected override void ProcessFingers(GestureKit kit)
         {

@@ -25,7 +25,8 @@ namespace GestureKitScripts
             }
         }
 
-        // Without a main camera there is no ray to cast, so the tap is let pass.
+        // Without a main camera there is no ray to cast, so the tap is let pass. The ray goes
+        // any distance and hits every layer, "Ignore Raycast" too.
         void OnTap(TapGesture gesture)
         {
             Camera camera = Camera.main;
@@ -33,7 +34,7 @@ namespace GestureKitScripts
                 return;
             RaycastHit hit;
             Ray ray = camera.ScreenPointToRay(new Vector3(gesture.Position.x, gesture.Position.y, 0f));
-            if (!Physics.Raycast(ray, out hit))
+            if (!Physics.Raycast(ray, out hit, Mathf.Infinity, Physics.AllLayers))
                 return;
             if (dragView != null)
                 dragView.LookAt(hit.point);

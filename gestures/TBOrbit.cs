@@ -95,8 +95,8 @@ namespace GestureKitScripts
 
         public void InstallGestureRecognizers()
         {
-            DragRecognizer oneFingerDrag = null;
-            DragRecognizer twoFingerDrag = null;
+            GestureRecognizer oneFingerDrag = null;
+            GestureRecognizer twoFingerDrag = null;
             PinchRecognizer pinch = null;
             FindRecognizers(ref oneFingerDrag, ref twoFingerDrag, ref pinch);
             if (onlyRotateWhenDragStartsOnObject && GetComponent<ScreenRaycaster>() == null)
@@ -109,16 +109,18 @@ namespace GestureKitScripts
                 AddDrag(2, TwoFingerDragMessage);
         }
 
-        void FindRecognizers(ref DragRecognizer oneFingerDrag, ref DragRecognizer twoFingerDrag, ref PinchRecognizer pinch)
+        // The drags are found by their message alone: whatever sends "OnDrag" or
+        // "OnTwoFingerDrag" here already drives that role. Only the pinch must be one.
+        void FindRecognizers(ref GestureRecognizer oneFingerDrag, ref GestureRecognizer twoFingerDrag, ref PinchRecognizer pinch)
         {
             GestureRecognizer[] recognizers = GetComponents<GestureRecognizer>();
             for (int i = 0; i < recognizers.Length; ++i)
             {
                 GestureRecognizer recognizer = recognizers[i];
                 if (oneFingerDrag == null && recognizer.eventMessageName == "OnDrag")
-                    oneFingerDrag = recognizer as DragRecognizer;
+                    oneFingerDrag = recognizer;
                 if (twoFingerDrag == null && recognizer.eventMessageName == TwoFingerDragMessage)
-                    twoFingerDrag = recognizer as DragRecognizer;
+                    twoFingerDrag = recognizer;
                 if (pinch == null && recognizer.eventMessageName == "OnPinch")
                     pinch = recognizer as PinchRecognizer;
             }

@@ -757,6 +757,7 @@ namespace DerudContent.Builders
             Camera camera;
             MoviePosterMenu menu = Screen<MoviePosterMenu>("MoviePosterMenu", out camera);
             GameObject root = menu.gameObject;
+            root.AddComponent<MoviePosterData>();
             DressPicker(menu, camera, target);
             menu.doneButton = Button(root, menu, "Done", "COMMON_DONE", new Vector3(560f, TopBar), "OnDoneClicked", 130, 56, Green);
             // The title and author over the poster, on the UI layer: the rendered picture holds

@@ -96,7 +96,9 @@ namespace DerudContent.Builders
         {
             GameObject box = ContentBuild.CreateRoot(name);
             box.transform.position = position;
-            box.AddComponent<BoxCollider2D>();
+            // A 3D collider: the scene's camera is perspective, and the raycaster casts into
+            // the 2D world only for orthographic ones.
+            box.AddComponent<BoxCollider>();
             box.AddComponent<BoxView>().color = color;
             ContentBuild.AddSceneRoot(Scene, box);
         }

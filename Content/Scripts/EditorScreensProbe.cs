@@ -14,9 +14,10 @@ namespace DerudContent
     // Loads each movie editor's screen as the screen manager would (its screens table value's
     // reference), makes an inactive copy of it and a copy of every piece its references name
     // (list entries, picture items, text fields), and logs one line per screen: the component, how
-    // many references its prefab set, the steps of its stepped sliders, and any reference that
-    // is unset or points out of the copy. The text-field manager's prefabs are checked the same
-    // way. Every line starts "EditorScreensProbe:".
+    // many references its prefab set, the steps of its stepped sliders, any reference that is
+    // unset or points out of the copy, and the app's other components on the screen's root. The
+    // text-field manager's prefabs are checked the same way. Every line starts
+    // "EditorScreensProbe:".
     public class EditorScreensProbe : RezuZarozuzer
     {
         static readonly EScreen[] s_Screens =
@@ -82,6 +83,10 @@ namespace DerudContent
                 List<string> faults = new List<string>();
                 List<string> pieces = new List<string>();
                 int count = Check(main, copy.transform, faults, pieces, line);
+                // The app's marker components beside the screen's own.
+                foreach (RezuZarozuzer component in copy.GetComponents<RezuZarozuzer>())
+                    if (component != main && IsAppClass(component.GetType()))
+                        pieces.Add("with " + component.GetType().Name);
                 line.Append(faults.Count == 0 ? " wired (" + count + " references)" : " faults: " + string.Join(", ", faults.ToArray()));
                 foreach (string piece in pieces)
                     line.Append("; ").Append(piece);

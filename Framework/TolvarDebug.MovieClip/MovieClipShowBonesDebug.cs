@@ -27,7 +27,9 @@ namespace TolvarDebug
         {
             if (!Application.isPlaying || !enabled || clip == null || !clip.isCreated)
                 return;
-            Bone[] bones = MovieClipSkeleton.system.GetBones(clip.skeletonId);
+            // The clip's own system, as the table reads it: a preview or test system holds
+            // skeletons under ids the published instance gives to others.
+            Bone[] bones = MovieClipDebugInfo.SystemOf(clip).GetBones(clip.skeletonId);
             int count = System.Math.Min(bones.Length, positions.Length);
             for (int i = 0; i < count; i++)
             {

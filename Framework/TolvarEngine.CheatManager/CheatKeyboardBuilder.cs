@@ -94,6 +94,9 @@ namespace TolvarEngine
                 key.Wake();
             T keyboard = root.AddComponent<T>();
             keyboard.BuildGrid();
+            // Each label as its key types on a keyboard just opened: the letters in lower case.
+            foreach (CheatKeyboardKey key in root.GetComponentsInChildren<CheatKeyboardKey>(true))
+                key.UpdateText();
             return keyboard;
         }
     }

@@ -410,9 +410,11 @@ namespace TolvarEngine
         protected override int[] RowSizes { get { return sizes; } }
         public override CheatKeyboardKey Current { get { return KeyAt((int)keyPosition.x, (int)keyPosition.y); } }
 
+        // The case stays as it was; the labels show it, whatever the prefab wrote on them.
         public override void Init()
         {
             base.Init();
+            RefreshLetterLabels();
             keyPosition = new Vector2(1, 0);
             Paint(Current, selectedColor);
         }
@@ -467,6 +469,12 @@ namespace TolvarEngine
         void ToggleUpperCase()
         {
             IsUpper = !IsUpper;
+            RefreshLetterLabels();
+        }
+
+        // Rows 1 and below: the top row holds the digits.
+        void RefreshLetterLabels()
+        {
             for (int r = 1; r < rows.Length; r++)
                 foreach (CheatKeyboardKey key in rows[r])
                     if (key != null && key.IsLetter)

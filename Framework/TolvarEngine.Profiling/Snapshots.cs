@@ -126,14 +126,16 @@ namespace TolvarEngine
             return result;
         }
 
+        // Lines without a final line end, as a record without a list is one line without one:
+        // the snapshot ends each record's text alike.
         public override string ToString()
         {
             if (instances == null)
                 return string.Format(CultureInfo.InvariantCulture, SnapshotTexts.ClassCountOnly, Type, Count);
             StringBuilder text = new StringBuilder();
-            text.AppendLine(string.Format(CultureInfo.InvariantCulture, SnapshotTexts.ClassWithObjects, Type, Count, Memory));
+            text.Append(string.Format(CultureInfo.InvariantCulture, SnapshotTexts.ClassWithObjects, Type, Count, Memory));
             foreach (ObjectDetails item in instances)
-                text.AppendLine(item.ToString());
+                text.AppendLine().Append(item.ToString());
             return text.ToString();
         }
     }
@@ -280,7 +282,7 @@ namespace TolvarEngine
                 text.AppendLine();
             }
             foreach (ClassDetails record in classDetails)
-                text.Append(record.ToString()).AppendLine();
+                text.AppendLine(record.ToString());
             return text.ToString();
         }
     }

@@ -457,7 +457,7 @@ bool ParseCamera(const rapidjson::Value& value, const std::string& where, Camera
         !ReadNumber(value, "orthographicSize", 0.001, 1e6, where, size, error) ||
         !ReadBool(value, "orthographic", where, out.orthographic, error) || !ReadBool(value, "enabled", where, out.enabled, error) ||
         !ReadBool(value, "guiLayer", where, out.guiLayer, error) || !ReadBool(value, "flareLayer", where, out.flareLayer, error) ||
-        !ReadFloats(value, "background", 4, where, out.background, error) || !ReadFloats(value, "rect", 4, where, out.rect, error))
+        !ReadBool(value, "mainCamera", where, out.mainCamera, error) || !ReadFloats(value, "background", 4, where, out.background, error) || !ReadFloats(value, "rect", 4, where, out.rect, error))
         return false;
     out.clearFlags = int(clearFlags);
     out.depth = float(depth);

@@ -21,7 +21,8 @@
 // "color": [r, g, b, a]} (SpriteDescription below).
 // A game object may carry "camera": {"clearFlags": 2, "background": [r, g, b, a], "depth": 0,
 // "fieldOfView": 60, "near": 0.3, "far": 1000, "orthographic": false, "orthographicSize": 5,
-// "rect": [x, y, w, h], "enabled": true, "targetTexture": {"width": 1280, "height": 720}}.
+// "rect": [x, y, w, h], "enabled": true, "targetTexture": {"width": 1280, "height": 720},
+// "mainCamera": false}.
 // A game object may also carry "audioListener": true and an "audioSource": {"clip": {...},
 // "loop": false, "playOnAwake": true, "volume": 1, "outputAudioMixerGroup": "Main/Music"}. The clip is a generated sound written into
 // the scene's "sharedassets<i>.resource": {"name": "Tone", "tone": 440 (Hz; 0 = white noise),
@@ -138,6 +139,7 @@ struct CameraDescription
     int targetHeight = 0;
     bool guiLayer = false;  // "guiLayer": the camera draws the screen-space GUI texts and textures
     bool flareLayer = false;  // "flareLayer": the camera draws lens flares
+    bool mainCamera = false;  // "mainCamera": its game object carries the MainCamera tag (Camera.main)
 };
 
 // A cube drawn by a mesh renderer: a generated cube mesh shaded in grey (vertex colours) and a

@@ -388,6 +388,8 @@ void AddCamera(const GameObjectDescription& description, Derud::GameObject& game
         AddComponent(gameObject, "GUILayer", &error);
     if (c.flareLayer)
         AddComponent(gameObject, "FlareLayer", &error);
+    if (c.mainCamera)
+        gameObject.SetTag(TagManager::kMainCameraTag);
 }
 
 // A unit cube whose vertex colours shade its faces in grey, so that edges show unlit; lit shaders

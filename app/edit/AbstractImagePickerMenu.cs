@@ -440,12 +440,14 @@ namespace AppEdit
                 imageDrag.enabled = true;
         }
 
-        // The drag moves the view outside the twisted parent, so it follows the finger.
+        // The drag moves the view outside the twisted parent, so it follows the finger. The
+        // screen's other draggable objects rest until the picture is dropped.
         public void OnDragStarted()
         {
             isDragging = true;
             if (imageView != null && imageParent != null)
                 imageView.transform.parent = imageParent.parent;
+            DisableDraggableObjects();
         }
 
         public void OnDragStopped()
@@ -456,6 +458,7 @@ namespace AppEdit
                 imagePosition = imageView.transform.localPosition;
             }
             isDragging = false;
+            EnableDraggableObjects();
         }
 
         // ---- Done ----------------------------------------------------------------------------
@@ -671,16 +674,15 @@ namespace AppEdit
             RenderTexture.active = previous;
         }
 
+        // The draggable objects beside the picture, held back while the picture is dragged.
+        // The picture's own drag item is the one dragging: a disabled drag item drops the
+        // finger's moves and its end, so it is left alone, and the base has nothing else.
         public virtual void DisableDraggableObjects()
         {
-            if (imageDrag != null)
-                imageDrag.enabled = false;
         }
 
         public virtual void EnableDraggableObjects()
         {
-            if (imageDrag != null)
-                imageDrag.enabled = IsImageImported;
         }
 
         public override void OnBackClicked()

@@ -108,10 +108,17 @@ namespace AppEdit
                 textInput.value = string.Empty;
         }
 
+        // A submitted name changes its group's state (the heading's colour, whether its only
+        // line can go), so the lines are refreshed at once. The other lines' typed names reach
+        // their data first, as before an add, or the refresh would put their old texts back.
         public void OnTextSubmit()
         {
             if (entry != null && textInput != null)
                 entry.Text = textInput.value;
+            if (CreditsScreen == null)
+                return;
+            CreditsScreen.SaveModifications(true);
+            CreditsScreen.OnItemChanged();
         }
 
         public void SaveChangement()

@@ -223,7 +223,7 @@ namespace AppEdit
         {
             if (!isModified)
             {
-                base.OnBackClicked();
+                Leave();
                 return;
             }
             SoundCues.Back();
@@ -235,6 +235,14 @@ namespace AppEdit
         public void LeaveWithoutSaving()
         {
             PopupManager.Instance.CloseCurrentPopup();
+            Leave();
+        }
+
+        // Leaving without saving forgets the text: a new one never joins its frame, and no later
+        // write-back of the current text (a poster field storing its place) may store it.
+        void Leave()
+        {
+            Texts.CurrentTextData = null;
             base.OnBackClicked();
         }
     }

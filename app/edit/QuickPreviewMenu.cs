@@ -46,6 +46,10 @@ namespace AppEdit
         protected readonly List<Texture> texturesToDestroy = new List<Texture>();
         protected UIPanel framePanel;
         protected readonly List<AudioSource> audioSources = new List<AudioSource>();
+        // The latest frame loading and whether its picture is still on its way: that loading
+        // starts the frame's sound when the picture is there.
+        int latestLoad;
+        bool latestLoadWaiting;
 
         public int CurrentFrameIndex { get; private set; }
         public bool IsPlaying { get { return isPlaying; } }
@@ -116,12 +120,16 @@ namespace AppEdit
             if (currentFrame == null)
                 yield break;
             FrameSave frame = currentFrame;
+            int load = ++latestLoad;
+            latestLoadWaiting = true;
             yield return StartCoroutine(FrameManager.Instance.LoadFrameTexture(frame, texture =>
             {
                 if (pendingTexture != null)
                     texturesToDestroy.Add(pendingTexture);
                 pendingTexture = texture;
             }, true));
+            if (load == latestLoad)
+                latestLoadWaiting = false;
             if (isPlaying && !isPaused && !string.IsNullOrEmpty(frame.AudioPath))
                 PlayFrameSound(frame);
         }
@@ -266,9 +274,10 @@ namespace AppEdit
             isPaused = false;
             // The frame shown when the play begins was loaded before it (the first one on the
             // screen's start), so only a later frame's loading would start a sound: a play
-            // from that frame's start plays its sound here.
-            if (currentFrame != null && !string.IsNullOrEmpty(currentFrame.AudioPath) && CurrentFrameIndex < frameStartTimes.Count &&
-                playStartValue * Duration <= frameStartTimes[CurrentFrameIndex] + 1e-4f)
+            // from that frame's start plays its sound here, unless that frame's picture is
+            // still on its way, whose loading then plays it.
+            if (currentFrame != null && !latestLoadWaiting && !string.IsNullOrEmpty(currentFrame.AudioPath) &&
+                CurrentFrameIndex < frameStartTimes.Count && playStartValue * Duration <= frameStartTimes[CurrentFrameIndex] + 1e-4f)
                 PlayFrameSound(currentFrame);
         }
 
@@ -318,6 +327,8 @@ namespace AppEdit
             isPlaying = false;
             isPaused = false;
             StopAllCoroutines();
+            // A loading stopped here will play no sound: the next play from its frame must.
+            latestLoadWaiting = false;
             if (Audio != null)
                 Audio.StopAll();
             foreach (AudioSource source in audioSources)

@@ -6,6 +6,21 @@ using VuzerAroved;
 
 namespace GestureKitTests
 {
+    // A detector that hands every finger the first slot's record, and notes the fingers it was
+    // asked about: the detector's own processing goes through both lookups.
+    public class SharedRecordDownDetector : FingerDownDetector
+    {
+        public readonly List<int> asked = new List<int>();
+
+        public override FingerDownEvent GetEvent(Finger finger)
+        {
+            asked.Add(finger.Index);
+            return base.GetEvent(finger);
+        }
+
+        public override FingerDownEvent GetEvent(int index) { return base.GetEvent(0); }
+    }
+
     // Finger down, up and motion records over finger tracks, in frames of 1/64 s.
     [TestFixture]
     public class DetectorTests : GestureFixture
@@ -98,6 +113,22 @@ namespace GestureKitTests
             Down(1, 500f, 100f);
             Frame();
             CollectionAssert.AreEqual(new[] { "down 1" }, log);
+        }
+
+        [Test]
+        public void ASubclassChoosesTheRecordEachFingerIsGiven()
+        {
+            MakeKit();
+            SharedRecordDownDetector down = Add<SharedRecordDownDetector>(Make("Shared"));
+            List<FingerEvent> records = new List<FingerEvent>();
+            down.OnFingerDown += e => records.Add(e);
+            Down(0, 100f, 100f);
+            Down(1, 500f, 100f);
+            Frame();
+            CollectionAssert.AreEqual(new[] { 0, 1 }, down.asked);
+            Assert.AreEqual(2, records.Count);
+            Assert.AreSame(records[0], records[1], "both fingers got the one record");
+            Assert.AreSame(GestureKit.GetFinger(0), records[1].Finger);
         }
 
         [Test]

@@ -58,6 +58,22 @@ namespace GestureKitTests
             }
         }
 
+        // Only the pinch is looked for by its kind: any recognizer sending "OnDrag" or
+        // "OnTwoFingerDrag" already drives the orbit, so no drag of that role is added.
+        [TestCase("OnDrag", 1)]
+        [TestCase(TBOrbit.TwoFingerDragMessage, 2)]
+        public void ARecognizerOfAnyKindSendingADragsMessageTakesThatDragsPlace(string message, int takenFingers)
+        {
+            TBOrbit orbit = MakeOrbit();
+            TapRecognizer tap = AddRecognizer<TapRecognizer>(orbit.gameObject);
+            tap.eventMessageName = message;
+            Frame();
+            DragRecognizer[] drags = orbit.GetComponents<DragRecognizer>();
+            Assert.AreEqual(1, drags.Length, "only the other drag is added");
+            Assert.AreEqual(3 - takenFingers, drags[0].RequiredFingerCount, "the drag of the other finger count");
+            Assert.AreEqual(message, tap.eventMessageName);
+        }
+
         // The drag's own moves, summed, in centimetres times 45 degrees; the pitch stays within
         // -20 ... 80 however far the finger goes.
         [Test]

@@ -92,10 +92,13 @@ namespace GestureKitTests
             Assert.Greater(host.transform.position.x, 0f, "not yet there");
         }
 
-        // A camera at (0, 0, -10) tagged main; a box at (2, 0, 0) under the tap at x 665 px.
-        [TestCase(false)]
-        [TestCase(true)]
-        public void ATapTurnsTheCameraTowardsTheHitPoint(bool withDragView)
+        // A camera at (0, 0, -10) tagged main; a box at (2, 0, 0) under the tap at x 665 px, on
+        // any layer, the one raycasts leave out by default (2) included.
+        [TestCase(false, 0)]
+        [TestCase(true, 0)]
+        [TestCase(false, 2)]
+        [TestCase(true, 31)]
+        public void ATapTurnsTheCameraTowardsTheHitPoint(bool withDragView, int layer)
         {
             Engine.EnsureScreen();
             Engine.EnsurePhysicsManager();
@@ -105,6 +108,7 @@ namespace GestureKitTests
             GameObject box = Make("Box");
             box.transform.position = new Vector3(2f, 0f, 0f);
             box.AddComponent<BoxCollider>();
+            box.layer = layer;
             TBDragView view = null;
             if (withDragView)
             {

@@ -221,5 +221,33 @@ namespace TolvarDebugMovieClipTests
             }
             Assert.AreEqual(Color.white, Gizmos.color, "scripts still read white");
         }
+
+        // A clip run by a system of its own (a preview's, a test's) while another is the
+        // published instance: its gizmos are its own bones, not the instance's skeleton of the
+        // same id.
+        [Test]
+        public void BoneGizmosComeFromTheClipsOwnSystem()
+        {
+            RuntimeMovieClip clip = Clip(Library(), typeof(MovieClipShowBonesDebug));
+            MovieClipShowBonesDebug gizmos = clip.GetComponent<MovieClipShowBonesDebug>();
+            Bone[] bones = system.GetBones(clip.skeletonId);
+            MovieClipSystem.instance = null;
+            MovieClipSystem other = (MovieClipSystem)Engine.AddScriptComponent(Keep(Engine.CreateGameObject("other system")), typeof(MovieClipSystem));
+            other.Setup();
+            MovieClipSystem.instance = other;
+            Engine.WatchGizmoShapes(true);
+            try
+            {
+                gizmos.OnDrawGizmos();
+                List<Shape> shapes = Shapes();
+                Assert.AreEqual(5, shapes.Count, "three spheres, two lines");
+                for (int i = 0; i < 3; i++)
+                    Assert.AreEqual(new Vector3(bones[i].global.x / 100f, -bones[i].global.y / 100f, 0), shapes[i].from, "sphere " + i);
+            }
+            finally
+            {
+                Engine.WatchGizmoShapes(false);
+            }
+        }
     }
 }

@@ -341,6 +341,35 @@ namespace TolvarEngineCheatManagerTests
             Assert.AreEqual(new Vector2(3, 7), keyboard.KeyPosition);
         }
 
+        // Each letter key reads as it types: lower case as the keyboard opens, upper case after
+        // the case key, lower case again after a second press, and a keyboard opened again in
+        // upper case shows it so.
+        [Test]
+        public void TheLetterKeysShowTheCaseTheyType()
+        {
+            CheatWordKeyboard keyboard = Words();
+            List<CheatKeyboardKey> letters = keyboard.GetComponentsInChildren<CheatKeyboardKey>(true).Where(key => key.IsLetter).ToList();
+            Assert.AreEqual(26, letters.Count);
+            keyboard.RequestInput(t => { }, null, "");
+            foreach (bool upper in new[] { false, true, false })
+            {
+                if (upper != keyboard.IsUpper)
+                    Press(keyboard, 1, 10);
+                Assert.AreEqual(upper, keyboard.IsUpper);
+                foreach (CheatKeyboardKey key in letters)
+                    Assert.AreEqual(key.Key.ToString(), key.label.text, "upper " + upper);
+                string before = keyboard.Text;
+                Press(keyboard, 1, 0);
+                Assert.AreEqual(upper ? "Q" : "q", keyboard.Text.Substring(before.Length), "what the first key typed");
+                Assert.AreEqual(keyboard.Text.Substring(before.Length), keyboard.Current.label.text, "its label");
+            }
+            Press(keyboard, 1, 10);
+            keyboard.Cancel();
+            keyboard.RequestInput(t => { }, null, "");
+            Assert.IsTrue(keyboard.IsUpper, "the case stays as it was");
+            Assert.IsTrue(letters.All(key => key.label.text == key.Key.ToString()), "opened again in upper case");
+        }
+
         [Test]
         public void ConfirmingNothingDoesNothingAndARejectedTextWarnsAndStaysOpen()
         {

@@ -151,6 +151,31 @@ namespace TolvarEngineProfilingTests
                 "TolvarEngineProfilingTests.Probe;TolvarEngineProfilingTests.Probe;first;" + first.GetInstanceID() + "\n", Table(plain));
         }
 
+        // A line per class, then a line per object it lists; the only blank line ends the summary.
+        [Test]
+        public void TheTextFormHasALinePerClassAndObjectAndABlankOnlyAfterTheSummary()
+        {
+            Component first = Make("first", typeof(Probe));
+            Component second = Make("second", typeof(OtherProbe));
+            MemorySnapshot listed = MemoryMonitor.GetMemorySnapshot(new List<Type>(Both), Details, false);
+            Assert.AreEqual(
+                "Snapshot ItemDetails, ItemMemory\n" +
+                "TolvarEngineProfilingTests.Probe: 1 objects, 0 bytes\n" +
+                "    TolvarEngineProfilingTests.Probe \"first\" id " + first.GetInstanceID() + ": 0 bytes\n" +
+                "TolvarEngineProfilingTests.OtherProbe: 1 objects, 0 bytes\n" +
+                "    TolvarEngineProfilingTests.OtherProbe \"second\" id " + second.GetInstanceID() + ": 0 bytes\n",
+                listed.ToString().Replace("\r\n", "\n"));
+            MemorySnapshot counted = MemoryMonitor.GetMemorySnapshot(new List<Type>(Both), SnapshotFlags.Summary, false);
+            Assert.AreEqual(
+                "Snapshot Summary\n" +
+                "Managed heap used: " + counted.MonoUsedSize + "\n" +
+                "Managed heap total: " + counted.MonoHeapSize + "\n" +
+                "\n" +
+                "TolvarEngineProfilingTests.Probe: 1 objects\n" +
+                "TolvarEngineProfilingTests.OtherProbe: 1 objects\n",
+                counted.ToString().Replace("\r\n", "\n"));
+        }
+
         [Test]
         public void TheRendererTakesExactlyItsSnapshotClass()
         {

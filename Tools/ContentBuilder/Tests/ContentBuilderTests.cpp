@@ -322,7 +322,8 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheGeneratedTerrainDataBack)
 // The movie editors' screens come back by the references their screens table values give, as
 // the screen manager asks for them, and each inactive copy holds every reference its prefab set
 // inside itself; so do the pieces they instantiate (list entries, picture items, the text-field
-// manager's text fields). The frame-rate and duration sliders step through 30 video frames.
+// manager's text fields). The frame-rate and duration sliders step through 30 video frames; the
+// poster screen carries its marker component.
 TEST_F(ContentBuilderTest, ThePlayerLoadsTheMovieEditorsScreensWithTheirReferencesWired)
 {
     ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
@@ -333,7 +334,8 @@ TEST_F(ContentBuilderTest, ThePlayerLoadsTheMovieEditorsScreensWithTheirReferenc
         const char* screen;
         std::vector<std::string> parts;
     } cases[] = {
-        {"MOVIE_POSTER_MENU Screens/Menus/MoviePosterMenu MoviePosterMenu", {"thumbnailPrefab Screens/Menus/BuiltInImageItem BuiltInImageItem wired"}},
+        {"MOVIE_POSTER_MENU Screens/Menus/MoviePosterMenu MoviePosterMenu",
+         {"thumbnailPrefab Screens/Menus/BuiltInImageItem BuiltInImageItem wired", "; with MoviePosterData"}},
         {"NEW_FRAME_MENU Screens/Menus/NewFrameMenu NewFrameMenu", {}},
         {"SELECT_IMAGE_MENU Screens/Menus/SelectImageMenu SelectImageMenu", {"thumbnailPrefab Screens/Menus/BuiltInImageItem BuiltInImageItem wired"}},
         {"EDIT_MOVIE_MENU Screens/Menus/Edit Movie/EditMovieMenu EditMovieMenu",

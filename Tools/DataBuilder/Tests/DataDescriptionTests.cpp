@@ -544,7 +544,7 @@ TEST(DataDescriptionTest, GUITextsTexturesAndLayersAreReadAndBadOnesRefused)
     SceneDescription scene;
     std::string error;
     ASSERT_TRUE(ParseSceneDescription(R"({"path": "p", "gameObjects": [
-        {"name": "Camera", "camera": {"guiLayer": true}},
+        {"name": "Camera", "camera": {"guiLayer": true, "mainCamera": true}},
         {"name": "Caption", "position": [0.5, 0.1, 0],
          "guiText": {"text": "Frame 1", "fontSize": 20, "anchor": 7, "alignment": 1, "pixelCorrect": false, "color": [1, 1, 0, 1]}},
         {"name": "Button", "guiTexture": {"size": 32, "pixelInset": [-8, -8, 16, 16], "border": 4, "color": [1, 0, 0, 1]}},
@@ -552,6 +552,7 @@ TEST(DataDescriptionTest, GUITextsTexturesAndLayersAreReadAndBadOnesRefused)
                                       "g.json", scene, error))
         << error;
     EXPECT_TRUE(scene.roots[0].camera.guiLayer);
+    EXPECT_TRUE(scene.roots[0].camera.mainCamera);
     const GUITextDescription& text = scene.roots[1].guiText;
     ASSERT_TRUE(text.present);
     EXPECT_EQ("Frame 1", text.text);
@@ -567,6 +568,7 @@ TEST(DataDescriptionTest, GUITextsTexturesAndLayersAreReadAndBadOnesRefused)
     EXPECT_FALSE(scene.roots[3].guiText.present);
     EXPECT_FALSE(scene.roots[3].guiTexture.present);
     EXPECT_FALSE(scene.roots[3].camera.guiLayer);
+    EXPECT_FALSE(scene.roots[3].camera.mainCamera);
 
     const struct
     {
@@ -581,6 +583,7 @@ TEST(DataDescriptionTest, GUITextsTexturesAndLayersAreReadAndBadOnesRefused)
         {R"({"path": "p", "gameObjects": [{"name": "A", "guiTexture": {"size": 2}}]})", "g.json: 'A': \"size\" must be a number from 4"},
         {R"({"path": "p", "gameObjects": [{"name": "A", "guiTexture": {"pixelInset": [1, 2, 3]}}]})", "g.json: 'A': \"pixelInset\" must be 4 numbers"},
         {R"({"path": "p", "gameObjects": [{"name": "A", "camera": {"guiLayer": "yes"}}]})", "g.json: 'A': \"guiLayer\""},
+        {R"({"path": "p", "gameObjects": [{"name": "A", "camera": {"mainCamera": 1}}]})", "g.json: 'A': \"mainCamera\""},
     };
     for (const auto& c : cases)
     {

@@ -30,6 +30,16 @@ const TouchedScene kScenes[] = {
      {{30, "gestures_frame_30.png"}, {60, "gestures_frame_60.png"}, {110, "gestures_frame_110.png"}, {160, "gestures_last_frame.png"}},
      {"^GesturePicture: pinch Started", "^GesturePicture: pinch Ended", "^GesturePicture: twist Ended delta [-0-9.]+ total [1-9]",
       "^GesturePicture: swipe Right", "^GesturePicture: tap at", "^GesturePicture: drawn Circle", "^QuickSetupLog: tap at"}},
+    // The gesture kit again: a finger put on the left box and slid across to the right one.
+    // The quick setup's hover detector picks the box under the finger through the scene's
+    // perspective camera: onto and off each box in turn.
+    {"GesturesHover",
+     6,
+     30,
+     "gestures_hover.txt",
+     {},
+     {"^QuickSetupLog: hover Enter on Left Box$", "^QuickSetupLog: hover Exit on Left Box$", "^QuickSetupLog: hover Enter on Right Box$",
+      "^QuickSetupLog: hover Exit on Right Box$"}},
     // The widget toolkit (scene 7) at the definition chosen for the 750-pixel screen: a press
     // tints the sliced button and its release switches the label's language, a drag slides the
     // clipped panel, the list is pulled past its top and flicked, the slider dragged, the toggle

@@ -41,6 +41,9 @@ namespace AppEditTests
             line.entryObject = Make("entry", prefab);
             line.textInput = Add<UIInput>(line.entryObject);
             line.textInput.label = Add<UILabel>(Make("input label", line.entryObject));
+            // As the app's line: the submit writes the name, then the line's state.
+            line.textInput.submitCallbacks.Add(new EventDelegate(line, "OnTextSubmit"));
+            line.textInput.submitCallbacks.Add(new EventDelegate(line, "SaveChangement"));
             line.removeButton = Button(prefab, "remove");
             line.addButton = Button(prefab, "add");
             return Prefab("Credits line", prefab);
@@ -127,6 +130,23 @@ namespace AppEditTests
             menu.OnItemChanged();
             Assert.AreEqual(Color.white, Views()[2].headerLabel.color);
             Assert.IsTrue(Views()[3].removeButton.isEnabled, "a filled only line can be removed");
+        }
+
+        // The name's own submit refreshes its group at once: no add or remove click is needed.
+        // A name typed into another line and not submitted yet stays typed.
+        [Test]
+        public void ASubmittedNameTurnsItsHeadingWhiteAndLetsItsOnlyLineGoAtOnce()
+        {
+            Open();
+            Views()[5].textInput.value = "Tom";
+            CreditsListItem line = Views()[3];
+            line.textInput.value = "Léa";
+            line.textInput.Submit();
+            Assert.AreEqual("Léa", Lines()[3].Text);
+            Assert.AreEqual(Color.white, Views()[2].headerLabel.color);
+            Assert.IsTrue(Views()[3].removeButton.isEnabled, "a filled only line can be removed");
+            Assert.AreEqual("Tom", Views()[5].textInput.value, "the other line keeps its typing");
+            Assert.AreEqual(Color.white, Views()[4].headerLabel.color, "and its heading shows it");
         }
 
         [Test]

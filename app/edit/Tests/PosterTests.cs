@@ -163,6 +163,34 @@ namespace AppEditTests
             Assert.AreEqual("Posters/Small1", projects.GetMovieThumbnailPath(movieId));
         }
 
+        // A new text placed on the edit-frame screen and left on the edit-text screen without
+        // saving, at once or after typing and the leave command, is forgotten: the poster screen
+        // opened next to replace frame 0's picture puts nothing of it on the poster.
+        [TestCase(false)]
+        [TestCase(true)]
+        public void ATextLeftWithoutSavingDoesNotEndOnThePoster(bool typed)
+        {
+            Engine.EnsureScriptAsset(typeof(EditTextMenu));
+            ExistingMovie();
+            texts.CurrentTextData = new TextData { PositionX = 0.1f, PositionY = 0.2f };
+            GameObject screen = Make("Edit text");
+            Engine.ActivateGameObject(screen, false);
+            EditTextMenu editor = Add<EditTextMenu>(screen);
+            Engine.ActivateGameObject(screen, true);
+            Frames(2);
+            if (typed)
+                editor.OnTextChanged();
+            editor.OnBackClicked();
+            if (typed)
+                popups.FirstPopupInQueue.CommandList[1].action();
+            VuzerAroved.Object.DestroyImmediate(screen);
+            Open();
+            Assert.AreEqual(new[] { "Film", "Moi" }, frames.LoadFrameById(0).TextList.Select(text => text.Text).ToArray());
+            menu.DoneClickedInternal();
+            FramesUntil(() => !movies.IsInReplacing, "the screen's leaving");
+            Assert.AreEqual(new[] { "Film", "Moi" }, frames.LoadFrameById(0).TextList.Select(text => text.Text).ToArray(), "after done");
+        }
+
         // The poster screen opened for the existing movie: a photo imported, done, and the
         // screen's leaving once the picture is in place.
         void ReplaceThePosterWithAPhoto()
@@ -177,6 +205,30 @@ namespace AppEditTests
             FramesUntil(() => menu.imageView.mainTexture != null, "the photo's load");
             menu.DoneClickedInternal();
             FramesUntil(() => !movies.IsInReplacing, "the screen's leaving");
+        }
+
+        // While the picture is dragged the texts' drag handles rest, and the picture's own drag
+        // goes on; once it is dropped all three can be dragged again.
+        [Test]
+        public void TheTextsCannotBeDraggedWhileThePictureIs()
+        {
+            foreach (System.Type type in new[] { typeof(UIDragObject), typeof(ZELDragAndDropItem) })
+                Engine.EnsureScriptAsset(type);
+            Open();
+            menu.titleDrag = Add<UIDragObject>(menu.titleField.gameObject);
+            menu.authorDrag = Add<UIDragObject>(menu.authorField.gameObject);
+            menu.imageDrag = Add<ZELDragAndDropItem>(menu.imageView.gameObject);
+            string photos = System.IO.Path.Combine(folder, "Dragged photos");
+            System.IO.Directory.CreateDirectory(photos);
+            menu.DestroyTexture();
+            menu.ImportCallback(Photos.Write(photos, "dragged.jpg", Photos.Jpeg(64, 48, 1)));
+            FramesUntil(() => menu.imageView.mainTexture != null, "the photo's load");
+            Behaviour[] drags = { menu.titleDrag, menu.authorDrag, menu.imageDrag };
+            Assert.IsTrue(drags.All(drag => drag.enabled), "all draggable before");
+            menu.OnDragStarted();
+            Assert.AreEqual(new[] { false, false, true }, drags.Select(drag => drag.enabled).ToArray(), "title, author, picture while dragging");
+            menu.OnDragStopped();
+            Assert.IsTrue(drags.All(drag => drag.enabled), "all draggable after");
         }
 
         // The gallery shows the summary's picture when it names one, else the poster frame's own

@@ -482,6 +482,38 @@ namespace AppEditTests
             Assert.AreEqual(-1f, Onset(mix, searchFrom), "no third sound");
         }
 
+        // Play pressed while the first frame's picture is still on its way: its recording
+        // starts once, when the picture is there, not at the press and again then. A stop ends
+        // a loading under way, so a play after it starts the recording itself.
+        [Test]
+        public void APlayBeforeTheFirstPictureArrivesStartsItsSoundOnce()
+        {
+            projects.Project.NextCustomSoundId = 3;
+            projects.CreateCustomSound("long", Recording(5f));
+            Frame(15, EAudioType.CustomSound, "3");
+            Frame(15);
+            Open();
+            Assert.IsNull(menu.frameView.mainTexture, "the picture is not there yet");
+            menu.Play();
+            // The clock held, so the movie is still playing when the picture comes.
+            for (int wait = 0; wait < 100000 && menu.frameView.mainTexture == null; ++wait)
+            {
+                Engine.RunScriptFrames(1, 0f);
+                Engine.EndInputFrame();
+            }
+            Assert.IsNotNull(menu.frameView.mainTexture, "the first picture");
+            Assert.IsTrue(menu.IsPlaying);
+            Assert.AreEqual(1, menu.AudioSources.Count, "one source started");
+            Assert.IsTrue(menu.AudioSources[0].isPlaying);
+
+            menu.Stop();
+            menu.positionSlider.value = 0.75f;
+            menu.positionSlider.value = 0f;
+            menu.Stop();
+            menu.Play();
+            Assert.AreEqual(1, menu.AudioSources.Count(source => source.isPlaying), "the play after the stop");
+        }
+
         [Test]
         public void AScrubWhilePausedPlaysNoSound()
         {
