@@ -206,6 +206,22 @@ namespace AppSoundTests
                             "the recording stops, the bank sound's view is left alone");
         }
 
+        // A press that plays nothing, for want of an audio manager or of the sound in the one
+        // there is, throws and logs nothing, leaves no current preview and the icon idle.
+        [TestCase(false)]
+        [TestCase(true)]
+        public void ABankSoundPreviewThatPlaysNothingLeavesTheViewIdle(bool withManager)
+        {
+            if (withManager)
+                Add<OtherKitAudioManager>();
+            SoundScrollListContent view = BankSoundView("Lion");
+            Engine.RunScriptFrames(1, 0.1f);
+            view.PreviewIcon.spriteName = "idle";
+            string[] errors = Logged(LogType.Error, view.OnPreviewClicked);
+            CollectionAssert.IsEmpty(errors);
+            Assert.AreEqual(new object[] { "idle", null }, new object[] { view.PreviewIcon.spriteName, SoundScrollListContent.CurrentAudioObject });
+        }
+
         static string[] Logged(LogType type, System.Action body)
         {
             Engine.BeginLogCapture();
