@@ -222,14 +222,6 @@ namespace AppSoundTests
             Assert.AreEqual(new object[] { "idle", null }, new object[] { view.PreviewIcon.spriteName, SoundScrollListContent.CurrentAudioObject });
         }
 
-        static string[] Logged(LogType type, System.Action body)
-        {
-            Engine.BeginLogCapture();
-            try { body(); }
-            finally { Engine.EndLogCapture(); }
-            return Enumerable.Range(0, Engine.LogEntryCount()).Where(i => Engine.LogEntryType(i) == (int)type).Select(Engine.LogEntryMessage).ToArray();
-        }
-
         // The sound screens reach whatever audio manager is registered through the framework's
         // operations: another kit's gets the bank loaded with its category, stopped and
         // unloaded. Without one they open, change tabs and close with a warning each time and no
