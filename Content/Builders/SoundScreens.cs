@@ -9,9 +9,10 @@ namespace DerudContent.Builders
 {
     // The sound selection screens at the screens table's paths, which the screen manager opens
     // by their values: the recordings ("Screens/Menus/My Sounds/MySoundsMenu"), the franchise
-    // sounds in category tabs ("Screens/Menus/Quarrow Sounds/QuarrowSoundsMenu") and the
-    // franchise music ("Screens/Menus/Select Music/SelectMusicMenu"). Each holds its lists, seen
-    // by cameras of their own through windows of the screen, a title, Back and Done; the list
+    // sounds in category tabs, with arrows beside the tabs that step from one to the next
+    // ("Screens/Menus/Quarrow Sounds/QuarrowSoundsMenu") and the franchise music
+    // ("Screens/Menus/Select Music/SelectMusicMenu"). Each holds its lists, seen by cameras of
+    // their own through windows of the screen, a title, Back and Done; the list
     // rows ("Screens/Sounds/") carry their toggle, their name and a preview button whose icon
     // shows while the preview plays. The recordings' rows play through an audio source of their
     // own, heard whole wherever the listener stands.
@@ -29,6 +30,11 @@ namespace DerudContent.Builders
         const int RowWidth = 640;
         const int RowHeight = 96;
         const int BackgroundMargin = 6;
+        // The tab strip's window, and the arrows in the margins beside it.
+        const float TabStripHalfWidth = 560f;
+        const float TabStripY = 230f;
+        const int TabArrowWidth = 56;
+        const float TabArrowX = TabStripHalfWidth + 8f + TabArrowWidth / 2f;
         // Each list's content lies far to the side of the screen, where only its camera sees it.
         static readonly Vector3 TabOrigin = new Vector3(12000f, 0f, 0f);
         static readonly Vector3 ListOrigin = new Vector3(15000f, 0f, 0f);
@@ -185,12 +191,24 @@ namespace DerudContent.Builders
             GameObject root = ScreenRoot("QuarrowSoundsMenu", "SOUNDS_FUN", out menu, out camera);
             menu.TabViewPrefab = tab;
             menu.SoundViewPrefab = row;
-            menu.TabScrollList = WidgetParts.ScrollListWindow<ToggleScrollList>(root, camera, "Tab List", TabOrigin, new Vector3(-560f, 265f), new Vector3(560f, 195f), false, 2f);
+            menu.TabScrollList = WidgetParts.ScrollListWindow<ToggleScrollList>(root, camera, "Tab List", TabOrigin, new Vector3(-TabStripHalfWidth, TabStripY + 35f),
+                                                                                 new Vector3(TabStripHalfWidth, TabStripY - 35f), false, 2f);
             // The first tab opens at the strip's left edge.
             menu.TabScrollList.m_Constraint = ScrollConstraint.ViewInside;
-            WidgetParts.ListDragArea(menu.TabScrollList, "Tab List Drag Area", 1120, 70);
+            WidgetParts.ListDragArea(menu.TabScrollList, "Tab List Drag Area", (int)(2 * TabStripHalfWidth), 70);
             menu.SoundScrollList = RowList(root, camera, new Vector3(-330f, 180f));
+            // Arrows in the margins beside the strip step to the tab before or after the chosen one.
+            TabArrow(root, "Previous Tab", "COMMON_BACK_ARROW", -1, menu);
+            TabArrow(root, "Next Tab", "COMMON_NEXT_ARROW", 1, menu);
             Save(QuarrowSoundsMenuPath, root);
+        }
+
+        static void TabArrow(GameObject root, string name, string key, int step, QuarrowSoundsMenu menu)
+        {
+            UIButton button = CollectionScreens.Button(root, name, key, new Vector3(step * TabArrowX, TabStripY), TabArrowWidth, menu, "ChangeCategory");
+            CategoryStepData data = button.gameObject.AddComponent<CategoryStepData>();
+            data.value = step;
+            button.onClick[0].parameters[0] = new EventDelegate.Parameter(data, "value");
         }
 
         static void AddSelectMusic(RData row)
