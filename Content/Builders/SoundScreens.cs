@@ -51,6 +51,18 @@ namespace DerudContent.Builders
             AddMySounds(recordingRow);
             AddQuarrowSounds(tab, soundRow);
             AddSelectMusic(soundRow);
+            AddProbe();
+        }
+
+        // The engine demo reads the sound screens back and names what each of their buttons calls.
+        static void AddProbe()
+        {
+            GameObject probe = ContentBuild.CreateRoot("ScreenButtonsProbe");
+            probe.AddComponent<ScreenButtonsProbe>().screenNames = new List<string>
+            {
+                EScreen.ADD_SOUND_MENU.ToString(), EScreen.MY_SOUNDS_MENU.ToString(), EScreen.QUARROW_SOUNDS_MENU.ToString(), EScreen.SELECT_MUSIC_MENU.ToString(),
+            };
+            ContentBuild.AddSceneRoot(EngineDemo.Scene, probe);
         }
 
         // A row's toggle: the whole row is its collider, a bar under the name shows it on. A drag
@@ -152,9 +164,15 @@ namespace DerudContent.Builders
             camera = WidgetParts.UICameraOf(root, "Camera", 1f);
             menu.m_Cameras = new List<Camera> { camera };
             WidgetParts.Localised(WidgetParts.Label(root, "Title", new Vector3(0f, 305f), 600, 60, 40, 1), titleKey);
-            CollectionScreens.Button(root, "Back", "COMMON_BACK_ARROW", new Vector3(-560f, -310f), 100, menu, "OnBackClicked");
+            BackButton(root, menu);
             CollectionScreens.Button(root, "Done", "COMMON_OK", new Vector3(560f, -310f), 100, menu, "OnDoneClicked");
             return root;
+        }
+
+        // The sound screens' Back, in the bottom left corner.
+        internal static UIButton BackButton(GameObject root, MenuBase menu)
+        {
+            return CollectionScreens.Button(root, "Back", "COMMON_BACK_ARROW", new Vector3(-560f, -310f), 100, menu, "OnBackClicked");
         }
 
         static readonly Vector3 ListBottomRight = new Vector3(330f, -260f);
