@@ -9,9 +9,10 @@ namespace DerudContent.Builders
 {
     // The sound selection screens at the screens table's paths, which the screen manager opens
     // by their values: the recordings ("Screens/Menus/My Sounds/MySoundsMenu"), the franchise
-    // sounds in category tabs ("Screens/Menus/Quarrow Sounds/QuarrowSoundsMenu") and the
-    // franchise music ("Screens/Menus/Select Music/SelectMusicMenu"). Each holds its lists, seen
-    // by cameras of their own through windows of the screen, a title, Back and Done; the list
+    // sounds in category tabs, with arrows beside the tabs that step from one to the next
+    // ("Screens/Menus/Quarrow Sounds/QuarrowSoundsMenu") and the franchise music
+    // ("Screens/Menus/Select Music/SelectMusicMenu"). Each holds its lists, seen by cameras of
+    // their own through windows of the screen, a title, Back and Done; the list
     // rows ("Screens/Sounds/") carry their toggle, their name and a preview button whose icon
     // shows while the preview plays. The recordings' rows play through an audio source of their
     // own, heard whole wherever the listener stands.
@@ -29,6 +30,11 @@ namespace DerudContent.Builders
         const int RowWidth = 640;
         const int RowHeight = 96;
         const int BackgroundMargin = 6;
+        // The tab strip's window, and the arrows in the margins beside it.
+        const float TabStripHalfWidth = 560f;
+        const float TabStripY = 230f;
+        const int TabArrowWidth = 56;
+        const float TabArrowX = TabStripHalfWidth + 8f + TabArrowWidth / 2f;
         // Each list's content lies far to the side of the screen, where only its camera sees it.
         static readonly Vector3 TabOrigin = new Vector3(12000f, 0f, 0f);
         static readonly Vector3 ListOrigin = new Vector3(15000f, 0f, 0f);
@@ -45,6 +51,18 @@ namespace DerudContent.Builders
             AddMySounds(recordingRow);
             AddQuarrowSounds(tab, soundRow);
             AddSelectMusic(soundRow);
+            AddProbe();
+        }
+
+        // The engine demo reads the sound screens back and names what each of their buttons calls.
+        static void AddProbe()
+        {
+            GameObject probe = ContentBuild.CreateRoot("ScreenButtonsProbe");
+            probe.AddComponent<ScreenButtonsProbe>().screenNames = new List<string>
+            {
+                EScreen.ADD_SOUND_MENU.ToString(), EScreen.MY_SOUNDS_MENU.ToString(), EScreen.QUARROW_SOUNDS_MENU.ToString(), EScreen.SELECT_MUSIC_MENU.ToString(),
+            };
+            ContentBuild.AddSceneRoot(EngineDemo.Scene, probe);
         }
 
         // A row's toggle: the whole row is its collider, a bar under the name shows it on. A drag
@@ -146,9 +164,15 @@ namespace DerudContent.Builders
             camera = WidgetParts.UICameraOf(root, "Camera", 1f);
             menu.m_Cameras = new List<Camera> { camera };
             WidgetParts.Localised(WidgetParts.Label(root, "Title", new Vector3(0f, 305f), 600, 60, 40, 1), titleKey);
-            CollectionScreens.Button(root, "Back", "COMMON_BACK_ARROW", new Vector3(-560f, -310f), 100, menu, "OnBackClicked");
+            BackButton(root, menu);
             CollectionScreens.Button(root, "Done", "COMMON_OK", new Vector3(560f, -310f), 100, menu, "OnDoneClicked");
             return root;
+        }
+
+        // The sound screens' Back, in the bottom left corner.
+        internal static UIButton BackButton(GameObject root, MenuBase menu)
+        {
+            return CollectionScreens.Button(root, "Back", "COMMON_BACK_ARROW", new Vector3(-560f, -310f), 100, menu, "OnBackClicked");
         }
 
         static readonly Vector3 ListBottomRight = new Vector3(330f, -260f);
@@ -185,12 +209,24 @@ namespace DerudContent.Builders
             GameObject root = ScreenRoot("QuarrowSoundsMenu", "SOUNDS_FUN", out menu, out camera);
             menu.TabViewPrefab = tab;
             menu.SoundViewPrefab = row;
-            menu.TabScrollList = WidgetParts.ScrollListWindow<ToggleScrollList>(root, camera, "Tab List", TabOrigin, new Vector3(-560f, 265f), new Vector3(560f, 195f), false, 2f);
+            menu.TabScrollList = WidgetParts.ScrollListWindow<ToggleScrollList>(root, camera, "Tab List", TabOrigin, new Vector3(-TabStripHalfWidth, TabStripY + 35f),
+                                                                                 new Vector3(TabStripHalfWidth, TabStripY - 35f), false, 2f);
             // The first tab opens at the strip's left edge.
             menu.TabScrollList.m_Constraint = ScrollConstraint.ViewInside;
-            WidgetParts.ListDragArea(menu.TabScrollList, "Tab List Drag Area", 1120, 70);
+            WidgetParts.ListDragArea(menu.TabScrollList, "Tab List Drag Area", (int)(2 * TabStripHalfWidth), 70);
             menu.SoundScrollList = RowList(root, camera, new Vector3(-330f, 180f));
+            // Arrows in the margins beside the strip step to the tab before or after the chosen one.
+            TabArrow(root, "Previous Tab", "COMMON_BACK_ARROW", -1, menu);
+            TabArrow(root, "Next Tab", "COMMON_NEXT_ARROW", 1, menu);
             Save(QuarrowSoundsMenuPath, root);
+        }
+
+        static void TabArrow(GameObject root, string name, string key, int step, QuarrowSoundsMenu menu)
+        {
+            UIButton button = CollectionScreens.Button(root, name, key, new Vector3(step * TabArrowX, TabStripY), TabArrowWidth, menu, "ChangeCategory");
+            CategoryStepData data = button.gameObject.AddComponent<CategoryStepData>();
+            data.value = step;
+            button.onClick[0].parameters[0] = new EventDelegate.Parameter(data, "value");
         }
 
         static void AddSelectMusic(RData row)

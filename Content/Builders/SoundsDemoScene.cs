@@ -116,7 +116,8 @@ namespace DerudContent.Builders
             ContentBuild.AddResource(RecordMenuPath, root);
         }
 
-        // The hub the recording screen returns to: the three ways to a sound and the removal.
+        // The hub the recording screen returns to: the three ways to a sound, the removal and
+        // Back.
         static void AddAddSoundMenu()
         {
             GameObject root = WidgetParts.ScreenRoot("AddSoundMenu");
@@ -128,6 +129,7 @@ namespace DerudContent.Builders
             Button(root, "Franchise Sounds Button", new Vector3(0f, 40f), "SOUNDS_FUN", menu, "OnQuarrowSoundsClicked");
             Button(root, "Record Button", new Vector3(0f, -70f), "RECORD_SOUND_RECORD", menu, "OnRecordClicked");
             menu.RemoveButton = Button(root, "Remove Button", new Vector3(0f, -180f), "ADD_SOUND_REMOVE", menu, "OnRemoveSoundClicked");
+            SoundScreens.BackButton(root, menu);
             ContentBuild.AddResource(AddSoundMenuPath, root);
             ContentBuild.Reference(AddSoundMenuPath, typeof(GameObject));
         }

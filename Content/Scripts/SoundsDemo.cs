@@ -13,8 +13,8 @@ namespace DerudContent
     // of two built-in frames, selects frame 2 and shows the recording screen, where the touch
     // script records, listens, types a title and presses Done; then, through the selection
     // screens, the kept sound is previewed in the recordings list and becomes frame 2's, a
-    // franchise sound is previewed and the first franchise loop is picked as the movie's music
-    // and heard. With the movie a first run saved: reads frame 2's sound back. Started with
+    // franchise sound is previewed (each tab a touch script chooses meanwhile is logged) and the
+    // first franchise loop is picked as the movie's music and heard. With the movie a first run saved: reads frame 2's sound back. Started with
     // SOUNDS_DEMO_RECORDINGS=N in its environment and without a movie: keeps N short recordings
     // ("Sound 01" ...) instead, gives frame 2 the first of them and opens the recordings' list for
     // it twice, for a touch script to choose among them; each choice, each visit and what the
@@ -134,7 +134,17 @@ namespace DerudContent
                 previewed.OnPreviewClicked();
             }
             Log("previewing \"" + previewSound + "\": " + (SoundScrollListContent.CurrentAudioObject != null ? "playing" : "not found") + " at frame " + Time.frameCount);
+            // A touch script may step through the tabs meanwhile.
+            QuarrowSoundsMenu shown = franchise;
+            System.Action<int> tabChosen = index =>
+            {
+                ItemData tab = shown.CategoryList.Find(entry => entry.Index == index);
+                Log("franchise tab \"" + (tab != null ? tab.Key : "none") + "\" chosen, " + shown.SoundList.Count + " sounds at frame " + Time.frameCount);
+            };
+            franchise.TabScrollList.SelectedIndexChanged += tabChosen;
             yield return new WaitForSeconds(ScreenSeconds);
+            if (franchise != null)
+                franchise.TabScrollList.SelectedIndexChanged -= tabChosen;
 
             // The music: the first loop is chosen, given to the movie and heard.
             SoundMenus.ChangeScreen(EScreen.SELECT_MUSIC_MENU);

@@ -48,7 +48,7 @@ namespace AppSound
         // {0}: the old id, {1}: the new id, {2}: why.
         public const string SoundIdNotChanged = "Recorded sound {0} cannot become {1}: {2}; nothing changed.";
         // {0}: the audio type.
-        public const string AudioTypeNotHandled = "Audio: type {0} is not a sound reference; the loaded sound is unchanged.";
+        public const string AudioTypeNotHandled = "Audio: type {0} is not a sound reference; the empty sound stands in.";
         // {0}: the path.
         public const string NotASoundId = "Audio: '{0}' is not a recorded sound's id; the empty sound stands in.";
         // {0}: the bank item.

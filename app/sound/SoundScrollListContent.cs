@@ -56,9 +56,13 @@ namespace AppSound
         {
             StopSound(SoundName);
             ShowIcon(PlayingSpriteName);
-            AudioObject played = AudioManager.Instance.PlaySound(SoundName, 1, 0, 0) as AudioObject;
+            AudioObject played = AudioManager.IsInstantiated ? AudioManager.Instance.PlaySound(SoundName, 1, 0, 0) as AudioObject : null;
             currentAudio.Set(played);
-            if (played != null)
+            // Nothing plays (no audio manager, or no such sound): no completion will come to
+            // put the idle icon back.
+            if (played == null)
+                ShowIcon(IdleSpriteName);
+            else
                 played.completelyPlayedDelegate = OnSoundCompleted;
         }
 

@@ -533,6 +533,27 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheAppsScreensBackWired)
     EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr(": missing")));
 }
 
+// The sound screens' buttons read back from the built prefabs, each with what a click on it
+// calls: every screen can be left by its Back, and the franchise sounds' arrows step one tab
+// back and one on.
+TEST_F(ContentBuilderTest, TheSoundScreensButtonsCallTheirScreensHandlers)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const ProcessRun run = RunPlayer(*s_Reference, "screen-buttons");
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::string expected[] = {
+        "ADD_SOUND_MENU: My Sounds Button -> AddSoundMenu.OnMySoundsClicked(); Franchise Sounds Button -> AddSoundMenu.OnQuarrowSoundsClicked(); "
+        "Record Button -> AddSoundMenu.OnRecordClicked(); Remove Button -> AddSoundMenu.OnRemoveSoundClicked(); Back -> AddSoundMenu.OnBackClicked();",
+        "MY_SOUNDS_MENU: Back -> MySoundsMenu.OnBackClicked(); Done -> MySoundsMenu.OnDoneClicked();",
+        "QUARROW_SOUNDS_MENU: Back -> QuarrowSoundsMenu.OnBackClicked(); Done -> QuarrowSoundsMenu.OnDoneClicked(); "
+        "Previous Tab -> QuarrowSoundsMenu.ChangeCategory(-1); Next Tab -> QuarrowSoundsMenu.ChangeCategory(1);",
+        "SELECT_MUSIC_MENU: Back -> SelectMusicMenu.OnBackClicked(); Done -> SelectMusicMenu.OnDoneClicked();",
+    };
+    for (const std::string& line : expected)
+        EXPECT_EQ(1u, CountOf(run.output, "ScreenButtonsProbe: " + line + "\n")) << line << "\n" << run.output;
+    EXPECT_EQ(std::size(expected), CountOf(run.output, "ScreenButtonsProbe: "));
+}
+
 // The probe's lines of one pass ("ScreenTextsProbe: <pass> ..."), each without the prefix.
 std::vector<std::string> ScreenTextsLines(const std::string& output, const std::string& pass)
 {

@@ -6,6 +6,9 @@
 
 #include "Tools/SceneRuns/Tests/SceneRunSupport.h"
 
+#include <fstream>
+#include <regex>
+
 namespace
 {
 class SoundsScene : public sceneruns::SceneRun
@@ -66,4 +69,43 @@ TEST_F(SoundsScene, TheFranchiseTabsReadInTheDevicesLanguage)
             {"-frames", "430", "-touch-script", TouchScript("sounds.txt"), "-microphone-wav", Tone("tone.wav", 880, 10), "-audio-output", "nrt"},
             {{430, "sounds_franchise_french.png"}}, "fr_FR");
     EXPECT_TRUE(sceneruns::HasLine(run.output, "^SoundsDemo: franchise sounds: 5 tabs")) << run.output;
+}
+
+// The franchise sounds' arrows under a finger while the screen shows the tab of all sounds (the
+// recording's taps first, as in the run above): the arrow before the first tab does nothing, the
+// one after steps tab by tab to the last and no further, and the one before then steps back. Each
+// tab stepped to lists its own sounds.
+TEST_F(SoundsScene, TheTabArrowsStepFromTabToTabAndStopAtEitherEnd)
+{
+    // The arrows beside the tab strip, in view points, and the frames they are tapped at.
+    constexpr int kPreviousX = 23, kNextX = 644, kArrowY = 68, kFirstTap = 378;
+    const int taps[] = {kPreviousX, kNextX, kNextX, kNextX, kNextX, kNextX, kPreviousX};
+    const std::string script = m_Folder + "/arrows.txt";
+    {
+        std::ifstream recording(TouchScript("sounds.txt"));
+        std::ofstream out(script);
+        out << recording.rdbuf();
+        int frame = kFirstTap;
+        for (int x : taps)
+        {
+            sceneruns::TapLines(out, frame, x, kArrowY);
+            frame += 8;
+        }
+    }
+    const approad::ProgramRun run =
+        Run("sounds-arrows", 17, MakeDocuments("arrows"),
+            {"-frames", "450", "-touch-script", script, "-microphone-wav", Tone("tone.wav", 880, 10), "-audio-output", "nrt"});
+    const std::string shown = sceneruns::FirstMatch(run.output, "^SoundsDemo: franchise sounds: 5 tabs, .* at frame ([0-9]+)");
+    ASSERT_NE("", shown) << run.output;
+    ASSERT_LT(std::atoi(shown.c_str()), kFirstTap) << "the screen must be there before the first tap";
+    std::vector<std::string> chosen;
+    const std::regex line("^SoundsDemo: franchise tab (\"[A-Za-z]+\" chosen, [0-9]+ sounds)");
+    std::istringstream lines(run.output);
+    std::smatch match;
+    for (std::string text; std::getline(lines, text);)
+        if (std::regex_search(text, match, line))
+            chosen.push_back(match[1].str());
+    const std::vector<std::string> expected = {"\"FranchiseSounds\" chosen, 0 sounds", "\"Animals\" chosen, 3 sounds", "\"Vehicles\" chosen, 3 sounds",
+                                               "\"Magic\" chosen, 3 sounds", "\"Vehicles\" chosen, 3 sounds"};
+    EXPECT_EQ(expected, chosen) << run.output;
 }

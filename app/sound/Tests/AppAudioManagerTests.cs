@@ -1,6 +1,7 @@
 using System.Collections;
 using System.Collections.Generic;
 using System.IO;
+using System.Linq;
 using AppMovie;
 using AppSound;
 using AudioKit;
@@ -93,6 +94,20 @@ namespace AppSoundTests
                 string[] parts = failure.Split('|');
                 AssertEmpty(Load(int.Parse(parts[0]), parts[1]), failure);
             }
+        }
+
+        // A type that names no kind of sound is told as such, with what the load gives then:
+        // the empty sound, not the sound loaded before.
+        [Test]
+        public void AnUnknownTypeIsToldWithTheEmptySoundStandingIn()
+        {
+            Load(EAudioType.CustomSound, CreateSound("Lion", Recording(8000, 1, 0, 0.5f)).ToString());
+            RawSoundInfo sound = null;
+            string[] told = Logged(LogType.Log, () => sound = Load(7, "3")).Where(line => line.Contains("type 7")).ToArray();
+            AssertEmpty(sound, "type 7");
+            Assert.AreEqual(1, told.Length, string.Join(" | ", told));
+            StringAssert.Contains("the empty sound stands in", told[0]);
+            StringAssert.DoesNotContain("unchanged", told[0]);
         }
 
         [Test]

@@ -1,6 +1,7 @@
 using System;
 using System.Collections;
 using System.IO;
+using System.Linq;
 using AppMovie;
 using AppSound;
 using DerudTesting;
@@ -66,6 +67,15 @@ namespace AppSoundTests
         }
 
         protected T Add<T>() where T : Component { return (T)Engine.AddScriptComponent(host, typeof(T)); }
+
+        // The messages of that type logged while `body` ran.
+        protected static string[] Logged(LogType type, Action body)
+        {
+            Engine.BeginLogCapture();
+            try { body(); }
+            finally { Engine.EndLogCapture(); }
+            return Enumerable.Range(0, Engine.LogEntryCount()).Where(i => Engine.LogEntryType(i) == (int)type).Select(Engine.LogEntryMessage).ToArray();
+        }
 
         [TearDown]
         public void StopManagers()

@@ -206,12 +206,20 @@ namespace AppSoundTests
                             "the recording stops, the bank sound's view is left alone");
         }
 
-        static string[] Logged(LogType type, System.Action body)
+        // A press that plays nothing, for want of an audio manager or of the sound in the one
+        // there is, throws and logs nothing, leaves no current preview and the icon idle.
+        [TestCase(false)]
+        [TestCase(true)]
+        public void ABankSoundPreviewThatPlaysNothingLeavesTheViewIdle(bool withManager)
         {
-            Engine.BeginLogCapture();
-            try { body(); }
-            finally { Engine.EndLogCapture(); }
-            return Enumerable.Range(0, Engine.LogEntryCount()).Where(i => Engine.LogEntryType(i) == (int)type).Select(Engine.LogEntryMessage).ToArray();
+            if (withManager)
+                Add<OtherKitAudioManager>();
+            SoundScrollListContent view = BankSoundView("Lion");
+            Engine.RunScriptFrames(1, 0.1f);
+            view.PreviewIcon.spriteName = "idle";
+            string[] errors = Logged(LogType.Error, view.OnPreviewClicked);
+            CollectionAssert.IsEmpty(errors);
+            Assert.AreEqual(new object[] { "idle", null }, new object[] { view.PreviewIcon.spriteName, SoundScrollListContent.CurrentAudioObject });
         }
 
         // The sound screens reach whatever audio manager is registered through the framework's

@@ -416,7 +416,9 @@ namespace AudioKit
                 }
                 return _PlayEx(subItem.ReferencedAudioID, volume, worldPosition, parent, delay, startTime, withoutObject, dspTime, existingObject, false);
             }
-            if (subItem.Clip == null && !RData.IsNullOrEmpty(subItem.ClipRData))
+            // Only a reference already loaded gives its clip: asking an unloaded one for its
+            // target would load it synchronously, stalling the main thread in the middle of a play.
+            if (subItem.Clip == null && !RData.IsNullOrEmpty(subItem.ClipRData) && subItem.ClipRData.IsLoaded)
                 subItem.Clip = subItem.ClipRData.target as AudioClip;
             if (subItem.Clip == null)
                 return null;

@@ -162,12 +162,19 @@ namespace AudioKit
             return primary != null && primary.musicPlaylist != null ? (string[])primary.musicPlaylist.Clone() : new string[0];
         }
 
+        // Without a controller the playlist calls only log (Instance does) and change nothing.
         public static void SetMusicPlaylist(string[] playlist)
         {
-            Instance.musicPlaylist = playlist != null ? (string[])playlist.Clone() : new string[0];
+            AudioController primary = Instance;
+            if (primary != null)
+                primary.musicPlaylist = playlist != null ? (string[])playlist.Clone() : new string[0];
         }
 
-        public static int EnqueueMusic(string audioID) { return Instance._EnqueueMusic(audioID); }
+        public static int EnqueueMusic(string audioID)
+        {
+            AudioController primary = Instance;
+            return primary != null ? primary._EnqueueMusic(audioID) : 0;
+        }
 
         public int _EnqueueMusic(string audioID)
         {
@@ -175,9 +182,18 @@ namespace AudioKit
             return musicPlaylist.Length;
         }
 
-        public static void ClearPlaylist() { Instance.musicPlaylist = null; }
+        public static void ClearPlaylist()
+        {
+            AudioController primary = Instance;
+            if (primary != null)
+                primary.musicPlaylist = null;
+        }
 
-        public static AudioObject PlayMusicPlaylist() { return Instance._PlayMusicPlaylist(); }
+        public static AudioObject PlayMusicPlaylist()
+        {
+            AudioController primary = Instance;
+            return primary != null ? primary._PlayMusicPlaylist() : null;
+        }
 
         public AudioObject _PlayMusicPlaylist()
         {
@@ -185,14 +201,17 @@ namespace AudioKit
             return _PlayNextMusicOnPlaylist(0);
         }
 
+        // A track kept across a scene change can outlive the controller that started it.
         public static AudioObject PlayNextMusicOnPlaylist()
         {
-            return IsPlaylistPlaying() ? Instance._PlayNextMusicOnPlaylist(0) : null;
+            AudioController primary = IsPlaylistPlaying() ? Instance : null;
+            return primary != null ? primary._PlayNextMusicOnPlaylist(0) : null;
         }
 
         public static AudioObject PlayPreviousMusicOnPlaylist()
         {
-            return IsPlaylistPlaying() ? Instance._PlayPreviousMusicOnPlaylist(0) : null;
+            AudioController primary = IsPlaylistPlaying() ? Instance : null;
+            return primary != null ? primary._PlayPreviousMusicOnPlaylist(0) : null;
         }
 
         public static bool IsPlaylistPlaying()

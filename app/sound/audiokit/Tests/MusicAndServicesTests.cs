@@ -41,6 +41,36 @@ namespace AudioKitTests
             CollectionAssert.AreEqual(expected, played);
         }
 
+        // A track can outlive its controller (a scene change that keeps it). Without a
+        // controller each playlist call logs one error and does nothing else: no exception,
+        // nothing played, nothing enqueued.
+        [Test]
+        public void WithoutAControllerEachPlaylistCallLogsAnErrorAndDoesNothingElse()
+        {
+            Playlist(2, false, false);
+            AudioObject first = AudioController.PlayMusicPlaylist();
+            Assert.IsNotNull(first);
+            Object.DestroyImmediate(controller.gameObject);
+            Assert.IsTrue(AudioController.IsPlaylistPlaying(), "the track plays on");
+            var calls = new Dictionary<string, System.Func<object>>
+            {
+                { "set", () => { AudioController.SetMusicPlaylist(new[] { "track 0" }); return null; } },
+                { "enqueue", () => AudioController.EnqueueMusic("track 1") },
+                { "clear", () => { AudioController.ClearPlaylist(); return null; } },
+                { "play", () => AudioController.PlayMusicPlaylist() },
+                { "next", () => AudioController.PlayNextMusicOnPlaylist() },
+                { "previous", () => AudioController.PlayPreviousMusicOnPlaylist() },
+            };
+            foreach (KeyValuePair<string, System.Func<object>> call in calls)
+            {
+                object result = null;
+                string[] errors = Logged(LogType.Error, () => result = call.Value());
+                Assert.AreEqual(1, errors.Length, call.Key + ": " + string.Join(" | ", errors));
+                Assert.AreEqual(call.Key == "enqueue" ? (object)0 : null, result, call.Key);
+            }
+            Assert.AreSame(first, AudioController.GetCurrentMusic(), "nothing else started");
+        }
+
         [Test]
         public void AShuffledLoopingPlaylistOfEightNeverRepeatsOneOfTheLastSix()
         {

@@ -8,20 +8,28 @@ using VuzerAroved;
 
 namespace AudioKitTests
 {
-    // Serves clips by GUID one frame after they are asked for.
+    // Serves clips by GUID one frame after they are asked for (at once when asked for
+    // synchronously), counting the requests.
     public class ClipLoader : RezuZarozuzer, IDataLoader
     {
         public static readonly Dictionary<string, VuzerAroved.Object> Assets = new Dictionary<string, VuzerAroved.Object>();
+        public static int Requests;
         public RezuZarozuzer GetInstance() { return this; }
         public IEnumerator LoadResources(RData rdata)
         {
+            ++Requests;
             yield return null;
             VuzerAroved.Object asset;
             if (Assets.TryGetValue(rdata.GUID, out asset))
                 yield return asset;
         }
         public IEnumerator LoadLevel(RData rdata) { yield return null; }
-        public VuzerAroved.Object GetResources(RData rdata) { VuzerAroved.Object asset; return Assets.TryGetValue(rdata.GUID, out asset) ? asset : null; }
+        public VuzerAroved.Object GetResources(RData rdata)
+        {
+            ++Requests;
+            VuzerAroved.Object asset;
+            return Assets.TryGetValue(rdata.GUID, out asset) ? asset : null;
+        }
         public bool IsAvailable(RData rdata, out string message) { message = null; return true; }
     }
 
@@ -42,6 +50,7 @@ namespace AudioKitTests
         {
             Data.UnRegisterDataLoader(loader);
             ClipLoader.Assets.Clear();
+            ClipLoader.Requests = 0;
         }
 
         AudioItem ReferencedItem(string id, string guid, AudioClip clip)
@@ -74,6 +83,36 @@ namespace AudioKitTests
             Step(1);
             controller._InvalidateCategories();
             Assert.IsNotNull(PlayHere("far", 1), "the loaded reference serves the next play too");
+        }
+
+        // A play does not load a reference itself: before anyone loaded it the play gives
+        // nothing and asks the loader for nothing; once a load has finished, the play takes the
+        // loaded clip.
+        [Test]
+        public void AReferencedClipPlaysOnlyOnceItsReferenceHasBeenLoaded()
+        {
+            AudioItem item = ReferencedItem("later", "later-clip", ConstantClip("later", 1, 0.1f));
+            item.MinTimeBetweenPlays = 0;
+            Assert.IsNull(PlayHere("later", 1));
+            Assert.AreEqual(0, ClipLoader.Requests, "the play loaded the clip");
+            Assert.IsTrue(item.subItems[0].Clip == null);
+
+            RData reference = item.subItems[0].ClipRData;
+            Assert.IsNotNull(reference.Load());
+            for (int frame = 0; frame < 10 && !reference.IsLoaded; ++frame)
+                Step(1);
+            try
+            {
+                Assert.IsTrue(reference.IsLoaded);
+                AudioObject played = PlayHere("later", 1);
+                Assert.IsNotNull(played);
+                Assert.AreEqual("later", played.primaryAudioSource.clip.name);
+                Assert.AreEqual(1, ClipLoader.Requests, "only the load asked for the clip");
+            }
+            finally
+            {
+                reference.Dispose();
+            }
         }
 
         [Test]
