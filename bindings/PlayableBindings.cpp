@@ -80,12 +80,12 @@ void Playable_CUSTOM_InstantiateEnginePlayable(ICallPlayable self)
     self.SetPtr(node);
 }
 
-// Harmless twice: the field is emptied before the node is queued. The finalizer runs this on its
-// own thread while the director may be releasing every script node at the world's end; whichever
-// empties the field first queues the node.
+// Harmless twice: the field is cleared before the node is queued.
 void Playable_CUSTOM_ReleaseEnginePlayable(ICallPlayable self)
 {
-    if (Playable* node = DirectorManager::TakeNodeFromScript(self.GetScriptingObject()))
+    Playable* node = self.GetPtr();
+    self.SetPtr(nullptr);
+    if (node != nullptr)
         node->ScheduleForDestruction();
 }
 
