@@ -302,6 +302,38 @@ bool ShellProcess::Signal(int signal)
     return m_Child > 0 && ::kill(m_Child, signal) == 0;
 }
 
+bool ShellProcess::SignalThread(const std::string& name, int signal)
+{
+    if (m_Child <= 0)
+        return false;
+    const std::string tasks = "/proc/" + std::to_string(m_Child) + "/task";
+    DIR* folder = ::opendir(tasks.c_str());
+    if (folder == nullptr)
+        return false;
+    bool sent = false;
+    while (dirent* entry = ::readdir(folder))
+    {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::FILE* comm = std::fopen((tasks + "/" + entry->d_name + "/comm").c_str(), "r");
+        if (comm == nullptr)
+            continue;
+        char line[64] = {};
+        const bool read = std::fgets(line, sizeof(line), comm) != nullptr;
+        std::fclose(comm);
+        std::string threadName = read ? line : "";
+        if (!threadName.empty() && threadName.back() == '\n')
+            threadName.pop_back();
+        if (threadName == name)
+        {
+            sent = ::syscall(SYS_tgkill, m_Child, std::atoi(entry->d_name), signal) == 0;
+            break;
+        }
+    }
+    ::closedir(folder);
+    return sent;
+}
+
 void ShellProcess::Terminate()
 {
     if (m_Child > 0)

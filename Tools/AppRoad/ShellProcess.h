@@ -54,6 +54,9 @@ public:
     void Kill();
     // Sends `signal` to the running child; false when there is none.
     bool Signal(int signal);
+    // Sends `signal` to the child's first thread named `name` (as the kernel keeps it: at most
+    // 15 characters); false when the child or no such thread is there.
+    bool SignalThread(const std::string& name, int signal);
     // True once the deadline ended the child.
     bool TimedOut() const { return m_TimedOut; }
     // SIGTERM: the child ends its own way (the windowed shell's SDL makes it a quit); Finish

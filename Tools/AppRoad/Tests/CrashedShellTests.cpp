@@ -39,11 +39,11 @@ TEST_F(CrashedShell, EndsWithinSecondsBySegvWithAReportWritten)
     ASSERT_TRUE(shell.WaitForFile([&frame](const std::string& path) { return path == frame; })) << shell.Output();
     // A deadline, not a measurement: past it the shell is killed and the status says SIGKILL.
     shell.SetDeadlineFromNow(10);
-    ASSERT_TRUE(shell.Signal(SIGSEGV));
-    // A signal that lands while the main thread runs script code is the runtime's null reference
-    // exception there, and the shell goes on: then it is sent again.
-    while (!shell.WaitForEnd(500))
-        shell.Signal(SIGSEGV);
+    // The fault is a native thread's, the file reader's: sent to the whole process the signal
+    // mostly lands on the main thread, where the runtime takes one in script code for a null
+    // reference and one in its own call stubs for its own crash, neither of which a real fault
+    // in native code would meet.
+    ASSERT_TRUE(shell.SignalThread("AsyncReadManage", SIGSEGV)) << shell.Output();
     const int status = shell.Finish();
     EXPECT_FALSE(shell.TimedOut()) << "the crashed shell still ran 10 s after SIGSEGV:\n" << shell.Output();
 #if defined(__SANITIZE_ADDRESS__)
