@@ -991,6 +991,32 @@ TEST_F(ParticleSystemTest, ChannelsSwitchedOnAgainKeepWhatTheLiveParticlesHold)
     }
 }
 
+// Play on awake starts the loop over when the system is activated, but not when an animation
+// wakes it after writing one of its properties, which happens on every animated frame.
+TEST_F(ParticleSystemTest, PlayOnAwakeRestartsOnActivationButNotOnAnAnimatedProperty)
+{
+    struct Case
+    {
+        AwakeFromLoadMode mode;
+        bool restarts;
+    };
+    for (const Case c : {Case{kActivateAwakeFromLoad, true}, Case{kAnimationAwakeFromLoad, false}})
+    {
+        SCOPED_TRACE(c.mode);
+        ParticleSystem& system = MakeSystem();
+        system.GetReadOnlyState().playOnAwake = true;
+        system.Play();
+        system.Update(0.1f);
+        system.Update(0.1f);
+        ASSERT_NEAR(0.2f, system.GetState().t, 1e-5f);
+        ASSERT_FALSE(system.GetState().needRestart);
+        system.AwakeFromLoad(c.mode);
+        EXPECT_TRUE(system.IsPlaying());
+        EXPECT_EQ(c.restarts, system.GetState().needRestart);
+        EXPECT_NEAR(c.restarts ? 0.0f : 0.2f, system.GetState().t, 1e-5f);
+    }
+}
+
 TEST_F(ParticleSystemTest, PlayOnAwakeIsSetDownTheHierarchyOfParticleSystems)
 {
     ParticleSystem& root = MakeSystem();
