@@ -32,8 +32,6 @@ constexpr uint32_t kIntegerShownAsBoolean = 0x100;
 constexpr uint32_t kScriptInstanceOffset = 0x80000000u;
 // Values animated toward a boolean switch it on beyond this magnitude.
 constexpr float kBooleanThreshold = 0.001f;
-// The awake mode of objects whose field values an animation changed.
-constexpr int kAnimationAwakeFromLoad = 16;
 
 bool StartsWith(const char* text, const char* prefix)
 {
@@ -394,7 +392,7 @@ void AnimationBinder::SetValueAwakeGeneric(const BoundCurveDeprecated& bound)
 {
     const int kind = BoundCurveKindOf(bound);
     if (kind == kBindFloatTarget || kind == kBindBoolTarget)
-        bound.targetObject->AwakeFromLoad((AwakeFromLoadMode)kAnimationAwakeFromLoad);
+        bound.targetObject->AwakeFromLoad(kAnimationAwakeFromLoad);
     else if (kind == kBindGenericTarget)
         VuzerAroved::Animation::BoundCurveValueAwakeGeneric(*bound.targetObject);
 }

@@ -38,7 +38,6 @@ constexpr uint32_t kScriptInstanceOffset = 0x80000000u;
 // The runtime's type code of reference (class) types.
 constexpr int kClassTypeCode = 18;
 constexpr float kBooleanThreshold = 0.001f;
-constexpr int kAnimationAwakeFromLoad = 16;
 
 bool IsOn(float value)
 {
@@ -433,7 +432,7 @@ bool SetBoundCurveIntValue(const BoundCurve& bound, int instanceID)
 
 void BoundCurveValueAwakeGeneric(Object& object)
 {
-    object.AwakeFromLoad((AwakeFromLoadMode)kAnimationAwakeFromLoad);
+    object.AwakeFromLoad(kAnimationAwakeFromLoad);
 }
 
 bool IsMuscleBinding(const GenericBinding& binding)

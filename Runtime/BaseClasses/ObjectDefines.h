@@ -22,6 +22,8 @@ enum AwakeFromLoadMode : int
     kDefaultAwakeFromLoad = 0,
     kInstantiateOrCreateFromCodeAwakeFromLoad = 4,
     kActivateAwakeFromLoad = 8,
+    // An animation clip has just written some of the object's fields.
+    kAnimationAwakeFromLoad = 16,
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -52,11 +52,12 @@ void SetPolynomialCurveToValue(AnimationCurve& curve, OptimizedPolynomialCurve& 
     polyCurve.BuildOptimizedCurve(curve, 1.0f);
 }
 
+// A constant needs no optimized form: each optimized curve is built from its own authored curve,
+// and the first setter, mode change or read builds them for the mode.
 MinMaxCurve::MinMaxCurve() : m_Scalar(1.0f), m_MinMaxState(kMMCScalar), m_IsOptimized(false)
 {
     SetPolynomialCurveToValue(m_Curves.max, polyCurves.max, 1.0f);
     SetPolynomialCurveToValue(m_Curves.min, polyCurves.min, 0.0f);
-    Rebuild();
 }
 
 float MinMaxCurve::Evaluate(float t, float r) const

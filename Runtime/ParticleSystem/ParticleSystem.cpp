@@ -315,7 +315,9 @@ void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
         UpdateLocalToWorldMatrixAndScales();
         m_State->maxSize = 0.0f;
         m_State->invalidateProcedural = false;
-        if (IsWorldPlaying() && m_ReadOnlyState->playOnAwake)
+        // An animation wakes the system each time a clip writes one of its properties: playing
+        // it again then would restart its loop and its start delay on every animated frame.
+        if (IsWorldPlaying() && mode != kAnimationAwakeFromLoad && m_ReadOnlyState->playOnAwake)
             Play(true);
     }
     if (GetParticleCount() > 0 || m_State->playing)

@@ -46,6 +46,17 @@ void Fill(dynamic_array<T>& channel, size_t count, const T& value)
         channel[i] = value;
 }
 
+// Creates a channel that was off: sized to the store and set to value. A channel that is already
+// on keeps what its particles hold, because the system switches its channels on again before
+// every update and on every script emission, with live particles in the store.
+template<class T>
+void SwitchOn(dynamic_array<T>& channel, bool wasOn, size_t count, const T& value)
+{
+    if (wasOn && channel.size() == count)
+        return;
+    Fill(channel, count, value);
+}
+
 template<class T>
 void CopyRange(dynamic_array<T>& to, const dynamic_array<T>& from, size_t start)
 {
@@ -64,43 +75,53 @@ ParticleSystemParticles::ParticleSystemParticles()
 
 void ParticleSystemParticles::SetUsesAxisOfRotation()
 {
+    const bool wasOn = usesAxisOfRotation;
     usesAxisOfRotation = true;
-    Fill(axisOfRotation, array_size(), Vector3f(0.0f, 1.0f, 0.0f));
+    SwitchOn(axisOfRotation, wasOn, array_size(), Vector3f(0.0f, 1.0f, 0.0f));
 }
 
 void ParticleSystemParticles::SetUsesRotationalSpeed()
 {
+    const bool wasOn = usesRotationalSpeed;
     usesRotationalSpeed = true;
     const size_t n = array_size();
-    Fill(angularVelocity, n, 0.0f);
+    SwitchOn(angularVelocity, wasOn, n, 0.0f);
     if (uses3DRotation)
     {
-        Fill(angularVelocityX, n, 0.0f);
-        Fill(angularVelocityY, n, 0.0f);
+        SwitchOn(angularVelocityX, wasOn, n, 0.0f);
+        SwitchOn(angularVelocityY, wasOn, n, 0.0f);
     }
 }
 
 void ParticleSystemParticles::SetUses3DRotation()
 {
+    const bool wasOn = uses3DRotation;
     uses3DRotation = true;
     const size_t n = array_size();
-    Fill(rotationX, n, 0.0f);
-    Fill(rotationY, n, 0.0f);
-    // The x and y speed channels exist only with both switches on.
+    SwitchOn(rotationX, wasOn, n, 0.0f);
+    SwitchOn(rotationY, wasOn, n, 0.0f);
+    // The x and y speed channels exist only with both switches on: with the speeds already on,
+    // they are new now, while the z speed keeps its values.
     if (usesRotationalSpeed)
-        SetUsesRotationalSpeed();
+    {
+        SwitchOn(angularVelocityX, wasOn, n, 0.0f);
+        SwitchOn(angularVelocityY, wasOn, n, 0.0f);
+    }
 }
 
 void ParticleSystemParticles::SetUsesInitialVelocity()
 {
+    const bool wasOn = usesInitialVelocity;
     usesInitialVelocity = true;
-    Fill(initialVelocity, array_size(), Vector3f::zero);
+    SwitchOn(initialVelocity, wasOn, array_size(), Vector3f::zero);
 }
 
 void ParticleSystemParticles::SetUsesEmitAccumulator(int n)
 {
     if (n > kMaxEmitAccumulators)
         n = kMaxEmitAccumulators;
+    // The channels in use keep their values; one beyond them is new, even when a shrink left it
+    // allocated, since it has not followed its particles since.
     for (int i = numEmitAccumulators; i < n; ++i)
         Fill(emitAccumulator[i], array_size(), 0.0f);
     numEmitAccumulators = n < 0 ? 0 : n;

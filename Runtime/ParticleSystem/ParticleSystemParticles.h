@@ -55,7 +55,9 @@ struct ParticleSystemParticles
 
     size_t array_size() const { return position.size(); }
 
-    // Channel switches: each sizes its channel to the particle count and leaves it on for good.
+    // Channel switches: each leaves its channel on for good. A channel that was off is sized to
+    // the particle count and filled as noted; one already on keeps its particles' values, so the
+    // switches may be called again on a live store.
     void SetUsesAxisOfRotation();       // filled with (0, 1, 0)
     void SetUsesRotationalSpeed();      // z speed, and x and y with 3D rotation, zeroed
     void SetUses3DRotation();           // x and y rotation zeroed (and their speeds)

@@ -210,10 +210,44 @@ TEST(ParticleCurves, CubicRootFinder)
     }
 }
 
+// A default curve is the constant 1 and not optimized yet; its optimized curves come from their
+// own authored curves. Switched to any mode it is optimized and gives that mode's value.
+TEST(ParticleCurves, ADefaultCurveIsOptimizedOnlyOnceItsModeIsSet)
+{
+    const MinMaxCurve fresh;
+    EXPECT_FALSE(fresh.IsOptimized());
+    EXPECT_EQ(kEvalScalar, fresh.GetEvalMode());
+    for (float t : {0.0f, 0.5f, 1.0f})
+    {
+        EXPECT_EQ(1.0f, fresh.Evaluate(t, 0.25f));
+        EXPECT_EQ(1.0f, fresh.polyCurves.max.Evaluate(t));
+        EXPECT_EQ(0.0f, fresh.polyCurves.min.Evaluate(t));
+    }
+    struct Case
+    {
+        short mode;
+        float value;  // at r = 0.25: max 1 and min 0 blended for the random modes
+        int evalMode;
+    } const cases[] = {{kMMCScalar, 1.0f, kEvalScalar},
+                       {kMMCCurve, 1.0f, kEvalOptimized},
+                       {kMMCTwoCurves, 0.25f, kEvalOptimizedMinMax},
+                       {kMMCTwoConstants, 0.25f, kEvalOptimizedMinMax}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        MinMaxCurve curve = fresh;
+        curve.SetMode(c.mode);
+        EXPECT_TRUE(curve.IsOptimized());
+        EXPECT_EQ(c.evalMode, curve.GetEvalMode());
+        for (float t : {0.0f, 0.5f, 1.0f})
+            EXPECT_FLOAT_EQ(c.value, curve.Evaluate(t, 0.25f));
+    }
+}
+
 TEST(ParticleCurves, MinMaxCurveRanges)
 {
     MinMaxCurve c;
-    EXPECT_TRUE(c.IsOptimized());
+    EXPECT_FALSE(c.IsOptimized());
     EXPECT_EQ(kEvalScalar, c.GetEvalMode());
     c.SetScalar(5.0f);
     EXPECT_EQ(Vector2f(5.0f, 5.0f), c.FindMinMax());

@@ -183,6 +183,51 @@ TEST(ParticleStorage, SwitchedOnValues)
     }
 }
 
+// Switches run again on live stores: a channel that is on keeps its values, and only what is
+// new (the x and y speeds when 3D rotation comes after the speeds, an accumulator beyond the count
+// in use) starts at its switched-on value.
+TEST(ParticleStorage, SwitchingAChannelOnAgainKeepsItsValues)
+{
+    ParticleSystemParticles p;
+    p.array_resize(3);
+    p.SetUsesAxisOfRotation();
+    p.SetUsesInitialVelocity();
+    p.SetUsesRotationalSpeed();
+    p.SetUsesEmitAccumulator(2);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        p.axisOfRotation[i] = Vector3f(1.0f, 0.0f, 0.0f);
+        p.initialVelocity[i] = Vector3f(2.0f, 3.0f, 4.0f);
+        p.angularVelocity[i] = 5.0f;
+        p.emitAccumulator[0][i] = p.emitAccumulator[1][i] = 0.5f;
+    }
+    p.SetUses3DRotation();
+    ExpectConsistent(p);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        p.rotationX[i] = 6.0f;
+        EXPECT_EQ(0.0f, p.angularVelocityX[i]);
+        p.angularVelocityX[i] = 7.0f;
+    }
+    p.SetUsesAxisOfRotation();
+    p.SetUsesInitialVelocity();
+    p.SetUsesRotationalSpeed();
+    p.SetUses3DRotation();
+    p.SetUsesEmitAccumulator(1);
+    p.SetUsesEmitAccumulator(2);
+    ExpectConsistent(p);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(Vector3f(1.0f, 0.0f, 0.0f), p.axisOfRotation[i]);
+        EXPECT_EQ(Vector3f(2.0f, 3.0f, 4.0f), p.initialVelocity[i]);
+        EXPECT_EQ(5.0f, p.angularVelocity[i]);
+        EXPECT_EQ(6.0f, p.rotationX[i]);
+        EXPECT_EQ(7.0f, p.angularVelocityX[i]);
+        EXPECT_EQ(0.5f, p.emitAccumulator[0][i]);
+        EXPECT_EQ(0.0f, p.emitAccumulator[1][i]);  // left behind by the shrink, new again
+    }
+}
+
 TEST(ParticleStorage, EmitAccumulatorsShrinkWithoutFreeing)
 {
     ParticleSystemParticles p;

@@ -918,6 +918,105 @@ TEST_F(ParticleSystemTest, SetParticlesDropsTheDeadAndGetParticlesFillsAtMostIts
     EXPECT_TRUE(sawCapped);
 }
 
+// The system switches its particles' channels on again before every update and on every script
+// emission: a channel that is already on keeps what the live particles hold in it.
+TEST_F(ParticleSystemTest, ChannelsSwitchedOnAgainKeepWhatTheLiveParticlesHold)
+{
+    struct Case
+    {
+        const char* name;
+        bool withRenderer;
+        size_t particles;
+        void (*before)(ParticleSystem&);   // before Play and the first update
+        void (*between)(ParticleSystem&);  // between the two updates
+        void (*check)(const ParticleSystemParticle&);
+    };
+    const Case cases[] = {
+        {"start rotation about x", false, 20,
+         [](ParticleSystem& s) {
+             s.GetEmissionModule().GetEmissionData().rate.SetScalar(100.0f);
+             InitialModule& initial = s.GetInitialModule();
+             initial.rotation3D = true;
+             initial.startRotationX.SetScalar(1.0f);
+             initial.randomizeRotationDirection = 0.0f;
+         },
+         [](ParticleSystem&) {},
+         [](const ParticleSystemParticle& r) { EXPECT_NEAR(1.0f, r.rotation.x, 1e-6f); }},
+        {"axis of rotation of mesh particles", true, 2,
+         [](ParticleSystem& s) {
+             s.GetEmissionModule().GetEmissionData().rate.SetScalar(0.0f);
+             s.GetGameObject().QueryComponent<ParticleSystemRenderer>()->SetRenderMode(kParticleRenderModeMesh);
+             ParticleSystemParticle records[2] = {Record(10.0f, 10.0f), Record(10.0f, 10.0f)};
+             for (ParticleSystemParticle& r : records)
+                 r.axisOfRotation = Vector3f(1, 0, 0);
+             s.SetParticlesExternal(records, 2);
+         },
+         [](ParticleSystem&) {},
+         [](const ParticleSystemParticle& r) { EXPECT_EQ(Vector3f(1, 0, 0), r.axisOfRotation); }},
+        {"angular velocity of script particles", false, 2,
+         [](ParticleSystem& s) {
+             s.GetEmissionModule().GetEmissionData().rate.SetScalar(0.0f);
+             ParticleSystemParticle spinning = Record(10.0f, 10.0f);
+             spinning.rotation = Vector3f(0.5f, 0, 0);
+             spinning.angularVelocity = Vector3f(0.25f, 0, 3);
+             s.EmitParticleExternal(spinning);
+         },
+         [](ParticleSystem& s) {
+             ParticleSystemParticle spinning = Record(10.0f, 10.0f);
+             spinning.rotation = Vector3f(0.5f, 0, 0);
+             spinning.angularVelocity = Vector3f(0.25f, 0, 3);
+             s.EmitParticleExternal(spinning);
+         },
+         [](const ParticleSystemParticle& r) {
+             EXPECT_EQ(Vector3f(0.25f, 0, 3), r.angularVelocity);
+             EXPECT_GE(r.rotation.x, 0.5f);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystem& system = MakeSystem(c.withRenderer);
+        c.before(system);
+        system.Play();
+        system.Update(0.1f);
+        c.between(system);
+        system.Update(0.1f);
+        std::vector<ParticleSystemParticle> records(c.particles + 1);
+        ASSERT_EQ(c.particles, system.GetParticlesExternal(records.data(), records.size()));
+        for (size_t i = 0; i < c.particles; ++i)
+        {
+            SCOPED_TRACE(i);
+            c.check(records[i]);
+        }
+    }
+}
+
+// Play on awake starts the loop over when the system is activated, but not when an animation
+// wakes it after writing one of its properties, which happens on every animated frame.
+TEST_F(ParticleSystemTest, PlayOnAwakeRestartsOnActivationButNotOnAnAnimatedProperty)
+{
+    struct Case
+    {
+        AwakeFromLoadMode mode;
+        bool restarts;
+    };
+    for (const Case c : {Case{kActivateAwakeFromLoad, true}, Case{kAnimationAwakeFromLoad, false}})
+    {
+        SCOPED_TRACE(c.mode);
+        ParticleSystem& system = MakeSystem();
+        system.GetReadOnlyState().playOnAwake = true;
+        system.Play();
+        system.Update(0.1f);
+        system.Update(0.1f);
+        ASSERT_NEAR(0.2f, system.GetState().t, 1e-5f);
+        ASSERT_FALSE(system.GetState().needRestart);
+        system.AwakeFromLoad(c.mode);
+        EXPECT_TRUE(system.IsPlaying());
+        EXPECT_EQ(c.restarts, system.GetState().needRestart);
+        EXPECT_NEAR(c.restarts ? 0.0f : 0.2f, system.GetState().t, 1e-5f);
+    }
+}
+
 TEST_F(ParticleSystemTest, PlayOnAwakeIsSetDownTheHierarchyOfParticleSystems)
 {
     ParticleSystem& root = MakeSystem();
