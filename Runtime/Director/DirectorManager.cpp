@@ -1,5 +1,7 @@
 #include "Runtime/Director/DirectorManager.h"
 
+#include <atomic>
+
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Director/Core/ConnectionPool.h"
@@ -211,12 +213,17 @@ void DirectorManager::ScheduleForInsertion(Playable* playable)
     PushPointer(m_PlayablesBeingAdded, playable);
 }
 
+Playable* DirectorManager::TakeNodeFromScript(ScriptingObject* instance)
+{
+    void** field = Scripting::GetFirstFieldAddress(instance);
+    return field != nullptr ? static_cast<Playable*>(std::atomic_ref<void*>(*field).exchange(nullptr)) : nullptr;
+}
+
 // Script code sees the node as gone from now on, though it is freed at the next stage.
 void DirectorManager::ScheduleForDestruction(Playable* playable)
 {
     if (ScriptingObject* instance = Playable::GetScriptInstance(playable))
-        if (void** field = Scripting::GetFirstFieldAddress(instance))
-            *field = nullptr;
+        TakeNodeFromScript(instance);
     if (m_ClearWrapper != nullptr)
         m_ClearWrapper(playable);
     PushPointer(m_PlayablesBeingRemoved, playable);
@@ -243,9 +250,17 @@ void DirectorManager::DestroyPendingPlayables()
     PopEach(m_PlayablesBeingRemoved, [this](void* pointer) {
         Playable* playable = static_cast<Playable*>(pointer);
         RemoveFirstSwapLast(m_ScriptedPlayables, playable);
+        // Resources first: a node frees the inputs it made itself by walking its ports.
         playable->DeallocateResources();
+        playable->DetachFromGraph();
         DERUD_DELETE(playable, kMemDirector);
     });
+}
+
+void DirectorManager::TakeQueuedPlayables()
+{
+    InsertPendingPlayables();
+    DestroyPendingPlayables();
 }
 
 bool DirectorManager::IsScriptedPlayable(const Playable* playable) const
@@ -258,17 +273,24 @@ bool DirectorManager::IsScriptedPlayable(const Playable* playable) const
 
 // Playables still queued for insertion are taken into the list first: they carry method indices
 // into the cache being emptied, so they go with the others instead of outliving it. Those already
-// queued for destruction are destroyed before the list is walked, so none is queued twice.
+// queued for destruction are destroyed before the list is walked, so none is queued twice. A
+// finalizer may be releasing a listed node meanwhile: the node is queued here only when its
+// script object's field still held it (or it has no script object); otherwise the finalizer
+// took it and queues it itself.
 void DirectorManager::ReleaseResourcesCreatedViaScripting(bool)
 {
     m_ScriptMethods.Clear();
     if (m_ClearMethodCache != nullptr)
         m_ClearMethodCache();
-    InsertPendingPlayables();
-    DestroyPendingPlayables();
+    TakeQueuedPlayables();
     dynamic_array<Playable*> scripted(m_ScriptedPlayables);
     for (Playable* playable : scripted)
+    {
+        ScriptingObject* instance = Playable::GetScriptInstance(playable);
+        if (playable->GetGCHandle() != 0 && (instance == nullptr || TakeNodeFromScript(instance) != playable))
+            continue;
         ScheduleForDestruction(playable);
+    }
     DestroyPendingPlayables();
 }
 
@@ -291,8 +313,7 @@ void DirectorManager::PrepareJobForEach(void* userData, unsigned index)
 void DirectorManager::ExecuteStage(DirectorStage stage)
 {
     StopPlayableControllersScheduledForRemoval();
-    InsertPendingPlayables();
-    DestroyPendingPlayables();
+    TakeQueuedPlayables();
 
     for (DirectorJob& job : m_MainThreadPrepareJobs[stage])
         PrepareFrameFunc(job);

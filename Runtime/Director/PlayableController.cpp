@@ -39,6 +39,7 @@ void PlayableController::Bind(Playable* root, DirectorPlayer* player, int port, 
     }
     // A root whose output is taken logs it; the binding is made all the same.
     Playable::Connect(root, kControllerOutputMarker, -1, -1);
+    root->KeepForPlayer();
     m_Players.push_back(player);
     m_Ports.push_back(port < 0 ? root->GetOutputCount() - 1 : port);
     m_Roots.push_back(root);

@@ -251,6 +251,15 @@ void RunAnimatorStages()
     director.ExecuteStage(kDirectorUpdateAnimationEnd);
 }
 
+// The playables made for script objects that the director still lists, once the releases and
+// insertions queued since its last stage are taken in.
+int ScriptedPlayableCount()
+{
+    DirectorManager& director = GetDirectorManager();
+    director.TakeQueuedPlayables();
+    return (int)director.GetScriptedPlayables().size();
+}
+
 // The animator's own controller playable hears `message` for the state machine or state of
 // `fullPathHash` on `layer` as its state machines report one within an update, and passes it on
 // to its behaviours at once. False without that playable.
@@ -288,6 +297,7 @@ void RegisterAnimatorsHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::ScriptCacheStateSlots", (const void*)&ScriptCacheStateSlots);
     scripting_add_internal_call("DerudTesting.Engine::ReportStateMachineMessage", (const void*)&ReportStateMachineMessage);
     scripting_add_internal_call("DerudTesting.Engine::RunAnimatorStages", (const void*)&RunAnimatorStages);
+    scripting_add_internal_call("DerudTesting.Engine::ScriptedPlayableCount", (const void*)&ScriptedPlayableCount);
     scripting_add_internal_call("DerudTesting.Engine::AttachStateMachineBehaviour", (const void*)&AttachStateMachineBehaviour);
     scripting_add_internal_call("DerudTesting.Engine::BuildMuscleClip", (const void*)&BuildClipMuscleClip);
     scripting_add_internal_call("DerudTesting.Engine::MakeAnimatorController", (const void*)&MakeAnimatorController);

@@ -41,9 +41,72 @@ void Playable::AttachInstance(ScriptingObject* instance)
     PlayableScriptHost* host = GetPlayableScriptHost();
     if (instance == nullptr || host == nullptr)
         return;
-    m_GCHandle = host->TakeStrongHandle(instance);
+    m_ScriptInstance = nullptr;
+    m_GCHandle = host->TakeWeakHandle(instance);
     m_ScriptMethodIndex = host->CacheScriptingMethodsForClass(host->GetClassOf(instance));
     host->ScheduleForInsertion(this);
+}
+
+ScriptingObject* Playable::GetInstance() const
+{
+    if (m_GCHandle == 0)
+        return m_ScriptInstance;
+    PlayableScriptHost* host = GetPlayableScriptHost();
+    return host != nullptr ? host->GetHandleTarget(m_GCHandle) : nullptr;
+}
+
+void Playable::AddInputReference(Playable* playable, int change)
+{
+    if (!IsPlayableNode(playable))
+        return;
+    playable->m_InputReferences += change;
+    playable->UpdateInstanceHold();
+}
+
+// Swaps the handle for one of the other kind when the graph's need for the object changed. An
+// object already collected stays so: its finalizer has released the node or is about to.
+void Playable::UpdateInstanceHold()
+{
+    const bool strong = m_InputReferences > 0 || m_KeptForPlayer;
+    if (m_GCHandle == 0 || strong == m_HoldsInstanceStrongly)
+        return;
+    PlayableScriptHost* host = GetPlayableScriptHost();
+    ScriptingObject* instance = host != nullptr ? host->GetHandleTarget(m_GCHandle) : nullptr;
+    if (instance == nullptr)
+        return;
+    const ScriptingGCHandle next = strong ? host->TakeStrongHandle(instance) : host->TakeWeakHandle(instance);
+    host->FreeHandle(m_GCHandle);
+    m_GCHandle = next;
+    m_HoldsInstanceStrongly = strong;
+}
+
+void Playable::KeepForPlayer()
+{
+    m_KeptForPlayer = true;
+    UpdateInstanceHold();
+}
+
+void Playable::DetachFromGraph()
+{
+    for (PortConnection& output : m_Connections->outputs)
+    {
+        if (IsPlayableNode(output.playable))
+            for (PortConnection& input : output.playable->m_Connections->inputs)
+                if (input.playable == this)
+                    input.playable = nullptr;
+        output.playable = nullptr;
+    }
+    for (PortConnection& input : m_Connections->inputs)
+    {
+        Playable* child = input.playable;
+        input.playable = nullptr;
+        if (!IsPlayableNode(child))
+            continue;
+        for (PortConnection& childOutput : child->m_Connections->outputs)
+            if (childOutput.playable == this)
+                childOutput.playable = nullptr;
+        AddInputReference(child, -1);
+    }
 }
 
 bool Playable::ScriptOverrides(int methodKind) const
@@ -66,12 +129,13 @@ void Playable::DeallocateResources()
         if (PlayableScriptHost* host = GetPlayableScriptHost())
             host->FreeHandle(m_GCHandle);
         m_GCHandle = 0;
+        m_HoldsInstanceStrongly = false;
     }
 }
 
 ScriptingObject* Playable::GetScriptInstance(const Playable* playable)
 {
-    return IsPlayableNode(playable) ? playable->m_ScriptInstance : nullptr;
+    return IsPlayableNode(playable) ? playable->GetInstance() : nullptr;
 }
 
 // A script class that overrides any method has index >= 1; then only its own override decides
@@ -82,7 +146,7 @@ void Playable::SetTime(double time)
     {
         if (!ScriptOverrides(kPlayableMethodOnSetTime))
             return;
-        GetPlayableScriptHost()->InvokeSetTime(m_ScriptInstance, m_ScriptMethodIndex, (float)time);
+        GetPlayableScriptHost()->InvokeSetTime(GetInstance(), m_ScriptMethodIndex, (float)time);
     }
     for (const PortConnection& input : m_Connections->inputs)
         if (IsPlayableNode(input.playable))
@@ -96,7 +160,7 @@ void Playable::SetPlayState(PlayState state)
     {
         if (!ScriptOverrides(kPlayableMethodOnSetPlayState))
             return;
-        GetPlayableScriptHost()->InvokeSetPlayState(m_ScriptInstance, m_ScriptMethodIndex, state);
+        GetPlayableScriptHost()->InvokeSetPlayState(GetInstance(), m_ScriptMethodIndex, state);
     }
     for (const PortConnection& input : m_Connections->inputs)
         if (IsPlayableNode(input.playable))
@@ -113,17 +177,18 @@ void Playable::SetData(uint64_t value, void* data)
 void Playable::PrepareFrame(const FrameData& frame, Playable* /*parent*/)
 {
     if (ScriptOverrides(kPlayableMethodPrepareFrame))
-        GetPlayableScriptHost()->InvokeFrameMethod(m_ScriptInstance, m_ScriptMethodIndex, kPlayableMethodPrepareFrame,
+        GetPlayableScriptHost()->InvokeFrameMethod(GetInstance(), m_ScriptMethodIndex, kPlayableMethodPrepareFrame,
                                                    MakeScriptFrameData(frame), nullptr);
 }
 
 void Playable::Process(int /*port*/, const FrameData& frame, DirectorPlayer* /*player*/, void* /*userData*/)
 {
     PlayableScriptHost* host = GetPlayableScriptHost();
-    if (m_ScriptMethodIndex == kScriptMethodsNotLookedUp && host != nullptr && m_ScriptInstance != nullptr)
-        m_ScriptMethodIndex = host->CacheScriptingMethodsForClass(host->GetClassOf(m_ScriptInstance));
+    ScriptingObject* instance = GetInstance();
+    if (m_ScriptMethodIndex == kScriptMethodsNotLookedUp && host != nullptr && instance != nullptr)
+        m_ScriptMethodIndex = host->CacheScriptingMethodsForClass(host->GetClassOf(instance));
     if (ScriptOverrides(kPlayableMethodProcessFrame))
-        host->InvokeFrameMethod(m_ScriptInstance, m_ScriptMethodIndex, kPlayableMethodProcessFrame,
+        host->InvokeFrameMethod(instance, m_ScriptMethodIndex, kPlayableMethodProcessFrame,
                                 MakeScriptFrameData(frame), frame.userData);
 }
 
@@ -135,11 +200,15 @@ int Playable::SetInputConnection(Playable* playable, int port)
         if (inputs.size() + 1 >= inputs.capacity())
             m_Connections = GetPlayableConnectionPool().SwitchBucket(m_Connections);
         m_Connections->inputs.push_back(PortConnection{1.0f, playable});
+        AddInputReference(playable, 1);
         return 1;
     }
     if (port < 0 || port >= (int)inputs.size() || inputs[port].playable == kControllerOutputMarker)
         return 0;
+    Playable* previous = inputs[port].playable;
     inputs[port].playable = playable;
+    AddInputReference(playable, 1);
+    AddInputReference(previous, -1);
     return 1;
 }
 
@@ -220,6 +289,7 @@ void Playable::Disconnect(Playable* playable, int inputPort)
     if (IsPlayableNode(child) && child->GetOutputCount() > 0)
         child->m_Connections->outputs[0].playable = nullptr;
     inputs[inputPort].playable = nullptr;
+    AddInputReference(child, -1);
 }
 
 void Playable::ClearInputs()

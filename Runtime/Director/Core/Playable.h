@@ -16,6 +16,13 @@ class DirectorPlayer;
 //
 // Created, connected, weighted and destroyed on the main thread. A multithreadable graph's prepare
 // pass may run on a worker: it only reads connections. Allocated under the Director label.
+//
+// A script playable's node holds its script object through a GC handle: weak while nothing in a
+// graph refers to the node, so that an object script code dropped is collected and its finalizer
+// releases the node; strong (pinned) while the node is some node's input or has been played as a
+// root. The graph reaches its nodes only through their inputs and the players' roots, so no node
+// a graph can reach loses its object. A played root stays held until it is released: the player
+// keeps its pointer after it stops.
 class Playable
 {
 public:
@@ -56,6 +63,11 @@ public:
     void SetInputWeight(int port, float weight);
     float GetInputWeight(int port) const;
     void ScheduleForDestruction();
+    // The node is a player's root from now on: its script object stays held until release.
+    void KeepForPlayer();
+    // Before a released node is freed: its inputs no longer name it as their output, its parent
+    // no longer lists it, and the inputs let their script objects go unless still referred to.
+    void DetachFromGraph();
 
     int GetInputCount() const { return (int)m_Connections->inputs.size(); }
     int GetOutputCount() const { return (int)m_Connections->outputs.size(); }
@@ -63,23 +75,33 @@ public:
     const PortConnection& GetOutput(int port) const { return m_Connections->outputs[port]; }
     int GetConnectionBucket() const { return m_Connections->bucket; }
 
-    ScriptingObject* GetInstance() const { return m_ScriptInstance; }
+    // Read through the handle each time: a weakly held object may have been moved.
+    ScriptingObject* GetInstance() const;
     // The node's identity for script equality: 0 until the director's counter gives it one (an
     // address would not fit the script side's 32 bits without colliding).
     int32_t GetUniqueId() const { return m_UniqueId; }
     void SetUniqueId(int32_t id) { m_UniqueId = id; }
     int16_t GetScriptMethodIndex() const { return m_ScriptMethodIndex; }
     ScriptingGCHandle GetGCHandle() const { return m_GCHandle; }
+    bool HoldsInstanceStrongly() const { return m_HoldsInstanceStrongly; }
 
 private:
     void AttachInstance(ScriptingObject* instance);
     bool ScriptOverrides(int methodKind) const;
     bool ReachesThroughInputs(const Playable* target) const;
+    static void AddInputReference(Playable* playable, int change);
+    void UpdateInstanceHold();
 
+    // Without a script host the object is kept as given (it is never called); with one it is
+    // reached through m_GCHandle only.
     ScriptingObject* m_ScriptInstance;
     ConnectionList* m_Connections;
     PlayState m_PlayState;
     int16_t m_ScriptMethodIndex;
     ScriptingGCHandle m_GCHandle;
     int32_t m_UniqueId = 0;
+    // Input slots of other nodes that name this node.
+    int32_t m_InputReferences = 0;
+    bool m_KeptForPlayer = false;
+    bool m_HoldsInstanceStrongly = false;
 };

@@ -54,6 +54,11 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RunAnimatorStages();
 
+        // How many playables made for script objects the director lists, after it took in the
+        // releases and creations queued since its last stage (finalizers queue releases too).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int ScriptedPlayableCount();
+
         // The animator's own controller playable is told `message` for the state machine or
         // state of `fullPathHash` on `layer`, as its state machines report one within an update,
         // and passes it on to its behaviours as the evaluation after that update does. False

@@ -132,6 +132,13 @@ TEST(PlayableTraversalTests, TopologyHashFollowsSlotOrderAndIgnoresEmptySlots)
     EXPECT_EQ(0u, RecursivePlayableTraverser::SlotHash(&x, 65));
 }
 
+// Script objects are opaque handles the engine never dereferences; any distinct address will do.
+ScriptingObject* FakeInstance()
+{
+    static char storage;
+    return reinterpret_cast<ScriptingObject*>(&storage);
+}
+
 // A scripting side whose one class overrides only "ProcessFrame".
 class ProcessOnlyHost : public PlayableScriptHost
 {
@@ -141,6 +148,8 @@ public:
     ScriptingClass* GetClassOf(ScriptingObject*) override { return nullptr; }
     ScriptingObject* CreateInstance(ScriptingClass*) override { return nullptr; }
     ScriptingGCHandle TakeStrongHandle(ScriptingObject*) override { return ++handles; }
+    ScriptingGCHandle TakeWeakHandle(ScriptingObject*) override { return ++handles; }
+    ScriptingObject* GetHandleTarget(ScriptingGCHandle) override { return FakeInstance(); }
     void FreeHandle(ScriptingGCHandle) override { ++freed; }
     void ScheduleForInsertion(Playable*) override { ++inserted; }
     void ScheduleForDestruction(Playable*) override {}
@@ -168,13 +177,6 @@ struct ScopedHost
     explicit ScopedHost(PlayableScriptHost* host) { SetPlayableScriptHost(host); }
     ~ScopedHost() { SetPlayableScriptHost(nullptr); }
 };
-
-// Script objects are opaque handles the engine never dereferences; any distinct address will do.
-ScriptingObject* FakeInstance()
-{
-    static char storage;
-    return reinterpret_cast<ScriptingObject*>(&storage);
-}
 
 TEST(PlayableTraversalTests, ScriptPlayableOverridingOnlyProcessFrameKeepsTimeAndStateFromItsInputs)
 {
