@@ -78,12 +78,18 @@ DirectorManager::DirectorManager()
       m_PlayablesBeingAdded(CreateAtomicStack()), m_PlayablesBeingRemoved(CreateAtomicStack()),
       m_ControllersScheduledForRemoval(CreateAtomicStack())
 {
+    SetPlayableScriptHost(&m_ScriptMethods);
 }
 
+// The last release runs while the script host is still installed: through it the nodes reach
+// their script objects (each object's node field is emptied, and only a node whose field still
+// held it is queued) and free their handles. Without it every node would look collected and be
+// left alone.
 DirectorManager::~DirectorManager()
 {
     StopPlayableControllersScheduledForRemoval();
     ReleaseResourcesCreatedViaScripting(true);
+    SetPlayableScriptHost(nullptr);
     DestroyAtomicStack(m_PlayablesBeingAdded);
     DestroyAtomicStack(m_PlayablesBeingRemoved);
     DestroyAtomicStack(m_ControllersScheduledForRemoval);
@@ -386,7 +392,6 @@ void CreateDirectorManager()
 {
     s_Manager = DERUD_NEW(DirectorManager, kMemDirector)();
     s_Manager->InstallPlayerLoopCallbacks();
-    SetPlayableScriptHost(&s_Manager->GetScriptMethods());
 }
 
 void DestroyDirectorManager()
@@ -394,7 +399,6 @@ void DestroyDirectorManager()
     if (s_Manager == nullptr)
         return;
     s_Manager->RemovePlayerLoopCallbacks();
-    SetPlayableScriptHost(nullptr);
     DERUD_DELETE(s_Manager, kMemDirector);
     s_Manager = nullptr;
 }
