@@ -32,17 +32,21 @@ void PushPointer(AtomicStack* stack, void* pointer)
     stack->Push(node);
 }
 
+// Until the stack is empty: a visit may push again (a freed node lets go of the last reference
+// to a released one, which is then queued).
 template<typename Visit>
 void PopEach(AtomicStack* stack, Visit visit)
 {
-    AtomicNode* node = stack->PopAll();
-    while (node != nullptr)
+    for (AtomicNode* node = stack->PopAll(); node != nullptr; node = stack->PopAll())
     {
-        AtomicNode* next = node->Next();
-        void* pointer = node->GetData(0);
-        DERUD_DELETE(node, kMemDirector);
-        visit(pointer);
-        node = next;
+        while (node != nullptr)
+        {
+            AtomicNode* next = node->Next();
+            void* pointer = node->GetData(0);
+            DERUD_DELETE(node, kMemDirector);
+            visit(pointer);
+            node = next;
+        }
     }
 }
 
@@ -87,7 +91,6 @@ DirectorManager::DirectorManager()
 // left alone.
 DirectorManager::~DirectorManager()
 {
-    StopPlayableControllersScheduledForRemoval();
     ReleaseResourcesCreatedViaScripting(true);
     SetPlayableScriptHost(nullptr);
     DestroyAtomicStack(m_PlayablesBeingAdded);
@@ -225,7 +228,8 @@ Playable* DirectorManager::TakeNodeFromScript(ScriptingObject* instance)
     return field != nullptr ? static_cast<Playable*>(std::atomic_ref<void*>(*field).exchange(nullptr)) : nullptr;
 }
 
-// Script code sees the node as gone from now on, though it is freed at the next stage.
+// Script code sees the node as gone from now on, though it is freed at the next stage (or once
+// the players that hold it let it go).
 void DirectorManager::ScheduleForDestruction(Playable* playable)
 {
     if (ScriptingObject* instance = Playable::GetScriptInstance(playable))
@@ -256,15 +260,22 @@ void DirectorManager::DestroyPendingPlayables()
     PopEach(m_PlayablesBeingRemoved, [this](void* pointer) {
         Playable* playable = static_cast<Playable*>(pointer);
         RemoveFirstSwapLast(m_ScriptedPlayables, playable);
-        // Resources first: a node frees the inputs it made itself by walking its ports.
+        playable->DetachFromParents();
+        if (playable->IsHeldOrNamed())
+        {
+            playable->WaitUntilUnreferenced();
+            return;
+        }
+        // Resources before the inputs: a node frees the inputs it made itself by walking its ports.
         playable->DeallocateResources();
-        playable->DetachFromGraph();
+        playable->DetachFromInputs();
         DERUD_DELETE(playable, kMemDirector);
     });
 }
 
-void DirectorManager::TakeQueuedPlayables()
+void DirectorManager::TakeQueues()
 {
+    StopPlayableControllersScheduledForRemoval();
     InsertPendingPlayables();
     DestroyPendingPlayables();
 }
@@ -279,16 +290,18 @@ bool DirectorManager::IsScriptedPlayable(const Playable* playable) const
 
 // Playables still queued for insertion are taken into the list first: they carry method indices
 // into the cache being emptied, so they go with the others instead of outliving it. Those already
-// queued for destruction are destroyed before the list is walked, so none is queued twice. A
-// finalizer may be releasing a listed node meanwhile: the node is queued here only when its
-// script object's field still held it (or it has no script object); otherwise the finalizer
+// queued for destruction are destroyed before the list is walked, so none is queued twice, and
+// the controllers queued for removal go before them, so that roots only they held are freed now.
+// A node some player still holds loses its script object now and is freed when the player lets
+// it go. A finalizer may be releasing a listed node meanwhile: the node is queued here only when
+// its script object's field still held it (or it has no script object); otherwise the finalizer
 // took it and queues it itself.
 void DirectorManager::ReleaseResourcesCreatedViaScripting(bool)
 {
     m_ScriptMethods.Clear();
     if (m_ClearMethodCache != nullptr)
         m_ClearMethodCache();
-    TakeQueuedPlayables();
+    TakeQueues();
     dynamic_array<Playable*> scripted(m_ScriptedPlayables);
     for (Playable* playable : scripted)
     {
@@ -318,8 +331,7 @@ void DirectorManager::PrepareJobForEach(void* userData, unsigned index)
 
 void DirectorManager::ExecuteStage(DirectorStage stage)
 {
-    StopPlayableControllersScheduledForRemoval();
-    TakeQueuedPlayables();
+    TakeQueues();
 
     for (DirectorJob& job : m_MainThreadPrepareJobs[stage])
         PrepareFrameFunc(job);

@@ -71,8 +71,10 @@ public:
     const std::vector<ProcessFrameJobGroup>& GetProcessGroups(DirectorStage stage) const { return m_ProcessGroups[stage]; }
     const dynamic_array<Playable*>& GetScriptedPlayables() const { return m_ScriptedPlayables; }
     bool IsScriptedPlayable(const Playable* playable) const;
-    // What every stage does first with the playables queued since: inserts, then destroys them.
-    void TakeQueuedPlayables();
+    // What every stage does first: frees the controllers queued for removal that were destroyed
+    // (they let go of their roots), then inserts the playables queued since and destroys the
+    // released ones.
+    void TakeQueues();
 
     // The script methods of script playables; installed as the playables' script host while the
     // manager exists.

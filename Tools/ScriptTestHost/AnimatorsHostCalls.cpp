@@ -251,13 +251,20 @@ void RunAnimatorStages()
     director.ExecuteStage(kDirectorUpdateAnimationEnd);
 }
 
-// The playables made for script objects that the director still lists, once the releases and
-// insertions queued since its last stage are taken in.
+// The playables made for script objects that the director still lists, once what was queued
+// since its last stage is taken in (controllers' removals, releases, insertions), as a stage does.
 int ScriptedPlayableCount()
 {
     DirectorManager& director = GetDirectorManager();
-    director.TakeQueuedPlayables();
+    director.TakeQueues();
     return (int)director.GetScriptedPlayables().size();
+}
+
+// What the director does when the world is destroyed: every playable made for a script object
+// is released (players keep those they hold until they let them go).
+void ReleaseScriptedPlayablesAsTheWorldEnds()
+{
+    GetDirectorManager().ReleaseResourcesCreatedViaScripting(false);
 }
 
 // The animator's own controller playable hears `message` for the state machine or state of
@@ -298,6 +305,8 @@ void RegisterAnimatorsHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::ReportStateMachineMessage", (const void*)&ReportStateMachineMessage);
     scripting_add_internal_call("DerudTesting.Engine::RunAnimatorStages", (const void*)&RunAnimatorStages);
     scripting_add_internal_call("DerudTesting.Engine::ScriptedPlayableCount", (const void*)&ScriptedPlayableCount);
+    scripting_add_internal_call("DerudTesting.Engine::ReleaseScriptedPlayablesAsTheWorldEnds",
+                                (const void*)&ReleaseScriptedPlayablesAsTheWorldEnds);
     scripting_add_internal_call("DerudTesting.Engine::AttachStateMachineBehaviour", (const void*)&AttachStateMachineBehaviour);
     scripting_add_internal_call("DerudTesting.Engine::BuildMuscleClip", (const void*)&BuildClipMuscleClip);
     scripting_add_internal_call("DerudTesting.Engine::MakeAnimatorController", (const void*)&MakeAnimatorController);

@@ -42,6 +42,7 @@ void Playable::AttachInstance(ScriptingObject* instance)
     if (instance == nullptr || host == nullptr)
         return;
     m_ScriptInstance = nullptr;
+    m_MadeForScript = true;
     m_GCHandle = host->TakeWeakHandle(instance);
     m_ScriptMethodIndex = host->CacheScriptingMethodsForClass(host->GetClassOf(instance));
     host->ScheduleForInsertion(this);
@@ -61,13 +62,15 @@ void Playable::AddInputReference(Playable* playable, int change)
         return;
     playable->m_InputReferences += change;
     playable->UpdateInstanceHold();
+    if (change < 0)
+        playable->ScheduleIfUnreferenced();
 }
 
 // Swaps the handle for one of the other kind when the graph's need for the object changed. An
 // object already collected stays so: its finalizer has released the node or is about to.
 void Playable::UpdateInstanceHold()
 {
-    const bool strong = m_InputReferences > 0 || m_KeptForPlayer;
+    const bool strong = m_InputReferences > 0 || m_PlayerHolds > 0;
     if (m_GCHandle == 0 || strong == m_HoldsInstanceStrongly)
         return;
     PlayableScriptHost* host = GetPlayableScriptHost();
@@ -80,22 +83,62 @@ void Playable::UpdateInstanceHold()
     m_HoldsInstanceStrongly = strong;
 }
 
-void Playable::KeepForPlayer()
+bool Playable::AddPlayerHold()
 {
-    m_KeptForPlayer = true;
+    if (!m_MadeForScript)
+        return false;
+    ++m_PlayerHolds;
     UpdateInstanceHold();
+    return true;
 }
 
-void Playable::DetachFromGraph()
+void Playable::RemovePlayerHold()
+{
+    --m_PlayerHolds;
+    UpdateInstanceHold();
+    ScheduleIfUnreferenced();
+}
+
+void Playable::ScheduleIfUnreferenced()
+{
+    if (!m_WaitsUntilUnreferenced || IsHeldOrNamed())
+        return;
+    m_WaitsUntilUnreferenced = false;
+    ScheduleForDestruction();
+}
+
+// The method index may point into a cache the world's end emptied, and the object is no longer
+// this node's: it plays on as a node without script methods.
+void Playable::WaitUntilUnreferenced()
+{
+    FreeHandle();
+    m_ScriptMethodIndex = kNoScriptMethods;
+    m_WaitsUntilUnreferenced = true;
+}
+
+// A parent that lists the node in a slot without being its output (a connection whose second
+// half failed) is not found here: the node's input references still count that slot. The handle
+// is left as it is: the next step frees it either way.
+void Playable::DetachFromParents()
 {
     for (PortConnection& output : m_Connections->outputs)
     {
-        if (IsPlayableNode(output.playable))
-            for (PortConnection& input : output.playable->m_Connections->inputs)
-                if (input.playable == this)
-                    input.playable = nullptr;
+        Playable* parent = output.playable;
         output.playable = nullptr;
+        if (!IsPlayableNode(parent))
+            continue;
+        for (PortConnection& input : parent->m_Connections->inputs)
+        {
+            if (input.playable != this)
+                continue;
+            input.playable = nullptr;
+            --m_InputReferences;
+        }
     }
+}
+
+void Playable::DetachFromInputs()
+{
     for (PortConnection& input : m_Connections->inputs)
     {
         Playable* child = input.playable;
@@ -124,13 +167,17 @@ void Playable::ScheduleForDestruction()
 
 void Playable::DeallocateResources()
 {
-    if (m_GCHandle != 0)
-    {
-        if (PlayableScriptHost* host = GetPlayableScriptHost())
-            host->FreeHandle(m_GCHandle);
-        m_GCHandle = 0;
-        m_HoldsInstanceStrongly = false;
-    }
+    FreeHandle();
+}
+
+void Playable::FreeHandle()
+{
+    if (m_GCHandle == 0)
+        return;
+    if (PlayableScriptHost* host = GetPlayableScriptHost())
+        host->FreeHandle(m_GCHandle);
+    m_GCHandle = 0;
+    m_HoldsInstanceStrongly = false;
 }
 
 ScriptingObject* Playable::GetScriptInstance(const Playable* playable)

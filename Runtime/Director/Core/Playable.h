@@ -19,10 +19,12 @@ class DirectorPlayer;
 //
 // A script playable's node holds its script object through a GC handle: weak while nothing in a
 // graph refers to the node, so that an object script code dropped is collected and its finalizer
-// releases the node; strong (pinned) while the node is some node's input or has been played as a
-// root. The graph reaches its nodes only through their inputs and the players' roots, so no node
-// a graph can reach loses its object. A played root stays held until it is released: the player
-// keeps its pointer after it stops.
+// releases the node; strong (pinned) while the node is some node's input or a player holds it.
+// Players reach nodes only through their inputs and through the nodes they hold (a controller's
+// roots; the graph an animator evaluates, also after it stopped), so no node a player can reach
+// loses its object. A released node leaves its parents at once; one that a player still holds,
+// or that a slot it could not leave still names, also leaves its script object and stays until
+// the last of those goes, so nothing that can reach it is left pointing at freed memory.
 class Playable
 {
 public:
@@ -63,11 +65,21 @@ public:
     void SetInputWeight(int port, float weight);
     float GetInputWeight(int port) const;
     void ScheduleForDestruction();
-    // The node is a player's root from now on: its script object stays held until release.
-    void KeepForPlayer();
-    // Before a released node is freed: its inputs no longer name it as their output, its parent
-    // no longer lists it, and the inputs let their script objects go unless still referred to.
-    void DetachFromGraph();
+    // A player that keeps this node to reach it again takes a hold, and gives it back when it
+    // lets the node go. Only a node made for a script object is held (true): the director frees
+    // it, after its release and the last hold. Any other node belongs to whoever made it, who may
+    // free it while a player still names it: RemovePlayerHold only for a hold taken. Main thread.
+    bool AddPlayerHold();
+    void RemovePlayerHold();
+
+    // What the director does with a released node, in this order. The node leaves the input
+    // slots of its parents. If a player still holds it or another slot names it, it only lets
+    // its script object go (no more script calls) and is queued again for destruction when the
+    // last of those goes; otherwise its resources go, then its inputs, then the node.
+    void DetachFromParents();
+    bool IsHeldOrNamed() const { return m_PlayerHolds > 0 || m_InputReferences > 0; }
+    void WaitUntilUnreferenced();
+    void DetachFromInputs();
 
     int GetInputCount() const { return (int)m_Connections->inputs.size(); }
     int GetOutputCount() const { return (int)m_Connections->outputs.size(); }
@@ -91,6 +103,8 @@ private:
     bool ReachesThroughInputs(const Playable* target) const;
     static void AddInputReference(Playable* playable, int change);
     void UpdateInstanceHold();
+    void FreeHandle();
+    void ScheduleIfUnreferenced();
 
     // Without a script host the object is kept as given (it is never called); with one it is
     // reached through m_GCHandle only.
@@ -102,6 +116,10 @@ private:
     int32_t m_UniqueId = 0;
     // Input slots of other nodes that name this node.
     int32_t m_InputReferences = 0;
-    bool m_KeptForPlayer = false;
+    int32_t m_PlayerHolds = 0;
     bool m_HoldsInstanceStrongly = false;
+    // Made for a script object: the director frees the node.
+    bool m_MadeForScript = false;
+    // Released while held or named: queued again for destruction when the last of those goes.
+    bool m_WaitsUntilUnreferenced = false;
 };

@@ -34,7 +34,8 @@ public:
     virtual ScriptingClass* GetClassOf(ScriptingObject* instance) = 0;
     virtual ScriptingObject* CreateInstance(ScriptingClass* klass) = 0;
     // A node holds its script object weakly, so that script code dropping it lets the finalizer
-    // release the node, and strongly (pinned) while the graph needs the object (see Playable).
+    // release the node, and strongly (pinned) while a slot of another node names the node or a
+    // player holds it (see Playable).
     virtual ScriptingGCHandle TakeStrongHandle(ScriptingObject* instance) = 0;
     virtual ScriptingGCHandle TakeWeakHandle(ScriptingObject* instance) = 0;
     // The object of either kind of handle; null once a weakly held object was collected.

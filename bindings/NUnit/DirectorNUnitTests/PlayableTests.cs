@@ -1,12 +1,9 @@
 using System;
 using System.Collections.Generic;
-using System.Runtime.CompilerServices;
 using DerudTesting;
 using NUnit.Framework;
-using VuzerAroved;
 using VuzerAroved.Experimental.Director;
 using NAssert = NUnit.Framework.Assert;
-using Object = VuzerAroved.Object;
 
 namespace DirectorNUnitTests
 {
@@ -24,14 +21,6 @@ namespace DirectorNUnitTests
     public class FrameOnlyPlayable : Playable
     {
         public override void ProcessFrame(FrameData info, object playerData) {}
-    }
-
-    // Counts the prepare passes that reach it.
-    public class CountingPlayable : Playable
-    {
-        public static int Prepared;
-
-        public override void PrepareFrame(FrameData info) { ++Prepared; }
     }
 
     // Playables as script code builds and queries graphs.
@@ -198,74 +187,6 @@ namespace DirectorNUnitTests
             Playable.Connect(leaf, plain);
             plain.state = PlayState.Paused;
             NAssert.AreEqual(PlayState.Paused, leaf.state, "a plain node passes the state on");
-        }
-
-        // Collections until the director lists `expected` script playables, or until a round
-        // changes nothing: each round lets go one more level of a dropped tree, whose inputs are
-        // held by their parent until the parent's node is freed.
-        static int CollectPlayables(int expected)
-        {
-            int count = Engine.ScriptedPlayableCount();
-            for (int round = 0; round < 10 && count != expected; ++round)
-            {
-                GC.Collect();
-                GC.WaitForPendingFinalizers();
-                int now = Engine.ScriptedPlayableCount();
-                if (now == count && round > 0)
-                    break;
-                count = now;
-            }
-            return count;
-        }
-
-        // Made in a frame of its own so that no local of the test keeps them.
-        [MethodImpl(MethodImplOptions.NoInlining)]
-        static void DropPlayables()
-        {
-            for (int i = 0; i < 8; ++i)
-                new Playable();
-            Playable root = new Playable();
-            Playable.Connect(new Playable(), root);
-            Playable.Connect(new TimedPlayable(), root);
-        }
-
-        [Test]
-        public void PlayablesDroppedWithoutDisposeAreReleasedByTheirFinalizers()
-        {
-            int before = CollectPlayables(-1);
-            DropPlayables();
-            NAssert.AreEqual(before + 11, Engine.ScriptedPlayableCount());
-            NAssert.AreEqual(before, CollectPlayables(before), "every node and the inputs of the dropped tree");
-        }
-
-        // The graph keeps the child it was given; the test keeps only weak references.
-        [MethodImpl(MethodImplOptions.NoInlining)]
-        static WeakReference[] PlayDroppedGraph(Animator animator)
-        {
-            AnimationMixerPlayable root = new AnimationMixerPlayable();
-            CountingPlayable child = new CountingPlayable();
-            Playable.Connect(child, root);
-            animator.Play(root);
-            return new[] { new WeakReference(root), new WeakReference(child) };
-        }
-
-        [Test]
-        public void APlayedGraphKeepsItsPlayablesUntilItsRootIsReleased()
-        {
-            int before = CollectPlayables(-1);
-            GameObject gameObject = new GameObject("Player");
-            Animator animator = gameObject.AddComponent<Animator>();
-            WeakReference[] graph = PlayDroppedGraph(animator);
-            NAssert.AreEqual(before + 2, CollectPlayables(before));
-            NAssert.IsTrue(graph[0].IsAlive && graph[1].IsAlive, "the player holds its root, the root its input");
-            CountingPlayable.Prepared = 0;
-            Engine.RunAnimatorStages();
-            NAssert.AreEqual(1, CountingPlayable.Prepared, "the dropped input is still prepared");
-
-            Object.DestroyImmediate(gameObject);
-            ((Playable)graph[0].Target).Dispose();
-            NAssert.AreEqual(before, CollectPlayables(before), "the input goes with its root");
-            NAssert.IsFalse(graph[1].IsAlive);
         }
     }
 }
