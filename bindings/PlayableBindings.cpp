@@ -80,12 +80,12 @@ void Playable_CUSTOM_InstantiateEnginePlayable(ICallPlayable self)
     self.SetPtr(node);
 }
 
-// Harmless twice: the field is cleared before the node is queued.
+// Harmless twice: the field is emptied before the node is queued. The finalizer runs this on its
+// own thread while the director may be releasing every script node at the world's end; whichever
+// empties the field first queues the node.
 void Playable_CUSTOM_ReleaseEnginePlayable(ICallPlayable self)
 {
-    Playable* node = self.GetPtr();
-    self.SetPtr(nullptr);
-    if (node != nullptr)
+    if (Playable* node = DirectorManager::TakeNodeFromScript(self.GetScriptingObject()))
         node->ScheduleForDestruction();
 }
 

@@ -156,9 +156,9 @@ void Animator::DestroyOwnControllerPlayable()
     Stop();
     if (m_BoundPlayable == m_ControllerPlayable)
         m_BoundPlayable = nullptr;
+    m_ControllerPlayables.clear();
     DestroyAnimationPlayableRecursive(m_ControllerPlayable);
     m_ControllerPlayable = nullptr;
-    m_ControllerPlayables.clear();
 }
 
 bool Animator::IsInitialized() const
@@ -232,9 +232,7 @@ void Animator::CreatePlayableMemory()
         if (GetEnabled() && GetGameObject().IsActive() && IsAddedToManager())
             Play(m_ControllerPlayable, nullptr);
     }
-    m_ControllerPlayables.clear();
-    if (m_BoundPlayable != nullptr)
-        m_BoundPlayable->CollectControllerPlayables(m_ControllerPlayables);
+    HoldControllerPlayablesOf(m_BoundPlayable);
 }
 
 void Animator::ClearPlayableMemory()
@@ -404,9 +402,17 @@ void Animator::ClearBindings()
 
 bool Animator::EnsureControllerPlayables()
 {
-    if (m_ControllerPlayables.empty() && m_BoundPlayable != nullptr)
-        m_BoundPlayable->CollectControllerPlayables(m_ControllerPlayables);
+    if (m_ControllerPlayables.empty())
+        HoldControllerPlayablesOf(m_BoundPlayable);
     return !m_ControllerPlayables.empty();
+}
+
+void Animator::HoldControllerPlayablesOf(AnimationPlayable* root)
+{
+    std::vector<AnimatorControllerPlayable*> found;
+    if (root != nullptr)
+        root->CollectControllerPlayables(found);
+    m_ControllerPlayables.assign(found.begin(), found.end());
 }
 
 void Animator::SetPlayable(AnimationPlayable* playable)
@@ -424,9 +430,7 @@ void Animator::SetPlayable(AnimationPlayable* playable)
     m_BoundPlayable = playable;
     const KeptAvatarData kept(m_Humanoid, GenericAvatarMemory());
     ClearBindings();
-    m_ControllerPlayables.clear();
-    if (m_BoundPlayable != nullptr)
-        m_BoundPlayable->CollectControllerPlayables(m_ControllerPlayables);
+    HoldControllerPlayablesOf(m_BoundPlayable);
     CreateBindings();
     kept.Restore(m_Humanoid, GenericAvatarMemory());
 }
@@ -459,8 +463,7 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
         m_ControllerLink.Clear();
         ClearBindings();
         m_ControllerPlayable->SetOverrideController(controller);
-        m_ControllerPlayables.clear();
-        m_ControllerPlayable->CollectControllerPlayables(m_ControllerPlayables);
+        HoldControllerPlayablesOf(m_ControllerPlayable);
         CreateBindings();
         kept.Restore(m_Humanoid, GenericAvatarMemory());
         return;
@@ -552,8 +555,7 @@ void Animator::FollowPlayedGraph(Playable* root)
         WriteDefaultValuesNoDirty();
         const KeptAvatarData kept(m_Humanoid, GenericAvatarMemory());
         ClearBindings();
-        m_ControllerPlayables.clear();
-        played->CollectControllerPlayables(m_ControllerPlayables);
+        HoldControllerPlayablesOf(played);
         CreateBindings();
         kept.Restore(m_Humanoid, GenericAvatarMemory());
     }

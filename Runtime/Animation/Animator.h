@@ -15,6 +15,7 @@
 #include "Runtime/Animation/MatchTargetWeightMask.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/UserList.h"
+#include "Runtime/Director/Core/HeldPlayable.h"
 #include "Runtime/Director/DirectorPlayer.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/Quaternion.h"
@@ -350,6 +351,8 @@ private:
     void ClearPlayableMemory();
     void DestroyOwnControllerPlayable();
     bool EnsureControllerPlayables();
+    // The controller playables of the graph below `root` (none for null), held from now on.
+    void HoldControllerPlayablesOf(AnimationPlayable* root);
     // The clips of the played graph (the own controller's list), nulls kept.
     std::vector<AnimationClip*> GetClipCache() const;
     int ComputeNestingDepth() const;
@@ -560,9 +563,12 @@ private:
     // Where the assets of the played graph (its clips, the controllers of a script's controller
     // playables) tell this animator they changed or are going.
     UserList m_Users{*this};
-    std::vector<AnimatorControllerPlayable*> m_ControllerPlayables;
+    // The controller playables of the bound graph, and the graph's root, held while named here:
+    // script code may drop or release a node of a script's graph while the animator still
+    // evaluates it or answers through it (also after it stopped), until it binds another graph.
+    std::vector<HeldPlayable<AnimatorControllerPlayable>> m_ControllerPlayables;
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr;   // owned
-    AnimationPlayable* m_BoundPlayable = nullptr;                 // not owned
+    HeldPlayable<AnimationPlayable> m_BoundPlayable;              // not owned
 };
 
 template<class TransferFunction>

@@ -1,5 +1,7 @@
 #include "Runtime/Director/DirectorManager.h"
 
+#include <atomic>
+
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Director/Core/ConnectionPool.h"
@@ -30,17 +32,21 @@ void PushPointer(AtomicStack* stack, void* pointer)
     stack->Push(node);
 }
 
+// Until the stack is empty: a visit may push again (a freed node lets go of the last reference
+// to a released one, which is then queued).
 template<typename Visit>
 void PopEach(AtomicStack* stack, Visit visit)
 {
-    AtomicNode* node = stack->PopAll();
-    while (node != nullptr)
+    for (AtomicNode* node = stack->PopAll(); node != nullptr; node = stack->PopAll())
     {
-        AtomicNode* next = node->Next();
-        void* pointer = node->GetData(0);
-        DERUD_DELETE(node, kMemDirector);
-        visit(pointer);
-        node = next;
+        while (node != nullptr)
+        {
+            AtomicNode* next = node->Next();
+            void* pointer = node->GetData(0);
+            DERUD_DELETE(node, kMemDirector);
+            visit(pointer);
+            node = next;
+        }
     }
 }
 
@@ -76,12 +82,17 @@ DirectorManager::DirectorManager()
       m_PlayablesBeingAdded(CreateAtomicStack()), m_PlayablesBeingRemoved(CreateAtomicStack()),
       m_ControllersScheduledForRemoval(CreateAtomicStack())
 {
+    SetPlayableScriptHost(&m_ScriptMethods);
 }
 
+// The last release runs while the script host is still installed: through it the nodes reach
+// their script objects (each object's node field is emptied, and only a node whose field still
+// held it is queued) and free their handles. Without it every node would look collected and be
+// left alone.
 DirectorManager::~DirectorManager()
 {
-    StopPlayableControllersScheduledForRemoval();
     ReleaseResourcesCreatedViaScripting(true);
+    SetPlayableScriptHost(nullptr);
     DestroyAtomicStack(m_PlayablesBeingAdded);
     DestroyAtomicStack(m_PlayablesBeingRemoved);
     DestroyAtomicStack(m_ControllersScheduledForRemoval);
@@ -211,12 +222,18 @@ void DirectorManager::ScheduleForInsertion(Playable* playable)
     PushPointer(m_PlayablesBeingAdded, playable);
 }
 
-// Script code sees the node as gone from now on, though it is freed at the next stage.
+Playable* DirectorManager::TakeNodeFromScript(ScriptingObject* instance)
+{
+    void** field = Scripting::GetFirstFieldAddress(instance);
+    return field != nullptr ? static_cast<Playable*>(std::atomic_ref<void*>(*field).exchange(nullptr)) : nullptr;
+}
+
+// Script code sees the node as gone from now on, though it is freed at the next stage (or once
+// the players that hold it let it go).
 void DirectorManager::ScheduleForDestruction(Playable* playable)
 {
     if (ScriptingObject* instance = Playable::GetScriptInstance(playable))
-        if (void** field = Scripting::GetFirstFieldAddress(instance))
-            *field = nullptr;
+        TakeNodeFromScript(instance);
     if (m_ClearWrapper != nullptr)
         m_ClearWrapper(playable);
     PushPointer(m_PlayablesBeingRemoved, playable);
@@ -243,9 +260,24 @@ void DirectorManager::DestroyPendingPlayables()
     PopEach(m_PlayablesBeingRemoved, [this](void* pointer) {
         Playable* playable = static_cast<Playable*>(pointer);
         RemoveFirstSwapLast(m_ScriptedPlayables, playable);
+        playable->DetachFromParents();
+        if (playable->IsHeldOrNamed())
+        {
+            playable->WaitUntilUnreferenced();
+            return;
+        }
+        // Resources before the inputs: a node frees the inputs it made itself by walking its ports.
         playable->DeallocateResources();
+        playable->DetachFromInputs();
         DERUD_DELETE(playable, kMemDirector);
     });
+}
+
+void DirectorManager::TakeQueues()
+{
+    StopPlayableControllersScheduledForRemoval();
+    InsertPendingPlayables();
+    DestroyPendingPlayables();
 }
 
 bool DirectorManager::IsScriptedPlayable(const Playable* playable) const
@@ -258,17 +290,26 @@ bool DirectorManager::IsScriptedPlayable(const Playable* playable) const
 
 // Playables still queued for insertion are taken into the list first: they carry method indices
 // into the cache being emptied, so they go with the others instead of outliving it. Those already
-// queued for destruction are destroyed before the list is walked, so none is queued twice.
+// queued for destruction are destroyed before the list is walked, so none is queued twice, and
+// the controllers queued for removal go before them, so that roots only they held are freed now.
+// A node some player still holds loses its script object now and is freed when the player lets
+// it go. A finalizer may be releasing a listed node meanwhile: the node is queued here only when
+// its script object's field still held it (or it has no script object); otherwise the finalizer
+// took it and queues it itself.
 void DirectorManager::ReleaseResourcesCreatedViaScripting(bool)
 {
     m_ScriptMethods.Clear();
     if (m_ClearMethodCache != nullptr)
         m_ClearMethodCache();
-    InsertPendingPlayables();
-    DestroyPendingPlayables();
+    TakeQueues();
     dynamic_array<Playable*> scripted(m_ScriptedPlayables);
     for (Playable* playable : scripted)
+    {
+        ScriptingObject* instance = Playable::GetScriptInstance(playable);
+        if (playable->GetGCHandle() != 0 && (instance == nullptr || TakeNodeFromScript(instance) != playable))
+            continue;
         ScheduleForDestruction(playable);
+    }
     DestroyPendingPlayables();
 }
 
@@ -290,9 +331,7 @@ void DirectorManager::PrepareJobForEach(void* userData, unsigned index)
 
 void DirectorManager::ExecuteStage(DirectorStage stage)
 {
-    StopPlayableControllersScheduledForRemoval();
-    InsertPendingPlayables();
-    DestroyPendingPlayables();
+    TakeQueues();
 
     for (DirectorJob& job : m_MainThreadPrepareJobs[stage])
         PrepareFrameFunc(job);
@@ -365,7 +404,6 @@ void CreateDirectorManager()
 {
     s_Manager = DERUD_NEW(DirectorManager, kMemDirector)();
     s_Manager->InstallPlayerLoopCallbacks();
-    SetPlayableScriptHost(&s_Manager->GetScriptMethods());
 }
 
 void DestroyDirectorManager()
@@ -373,7 +411,6 @@ void DestroyDirectorManager()
     if (s_Manager == nullptr)
         return;
     s_Manager->RemovePlayerLoopCallbacks();
-    SetPlayableScriptHost(nullptr);
     DERUD_DELETE(s_Manager, kMemDirector);
     s_Manager = nullptr;
 }

@@ -47,6 +47,9 @@ public:
     void ScheduleForInsertion(Playable* playable);
     void ScheduleForDestruction(Playable* playable);
     void ReleaseResourcesCreatedViaScripting(bool worldDestroyed);
+    // Empties the script object's node field in one step and returns what it held: of two
+    // threads releasing the same object only one gets the node. Any thread.
+    static Playable* TakeNodeFromScript(ScriptingObject* instance);
 
     void ExecuteStage(DirectorStage stage);
     void OnAdvanceTime();
@@ -68,6 +71,10 @@ public:
     const std::vector<ProcessFrameJobGroup>& GetProcessGroups(DirectorStage stage) const { return m_ProcessGroups[stage]; }
     const dynamic_array<Playable*>& GetScriptedPlayables() const { return m_ScriptedPlayables; }
     bool IsScriptedPlayable(const Playable* playable) const;
+    // What every stage does first: frees the controllers queued for removal that were destroyed
+    // (they let go of their roots), then inserts the playables queued since and destroys the
+    // released ones.
+    void TakeQueues();
 
     // The script methods of script playables; installed as the playables' script host while the
     // manager exists.

@@ -107,6 +107,16 @@ ScriptingGCHandle DirectorScriptMethods::TakeStrongHandle(ScriptingObject* insta
     return scripting_gchandle_new(instance);
 }
 
+ScriptingGCHandle DirectorScriptMethods::TakeWeakHandle(ScriptingObject* instance)
+{
+    return scripting_gchandle_new_weak_through_finalizer(instance);
+}
+
+ScriptingObject* DirectorScriptMethods::GetHandleTarget(ScriptingGCHandle handle)
+{
+    return scripting_gchandle_get_target(handle);
+}
+
 void DirectorScriptMethods::FreeHandle(ScriptingGCHandle handle)
 {
     scripting_gchandle_free(handle);

@@ -8,10 +8,11 @@
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 // The scripting side of playables: the per-class cache of the four overridable script methods
-// ("PrepareFrame", "ProcessFrame", "OnSetTime", "OnSetPlayState"), pinned handles on script
+// ("PrepareFrame", "ProcessFrame", "OnSetTime", "OnSetPlayState"), the handles on script
 // instances, and the calls themselves. Insertion and destruction go to the director manager.
 //
-// Main thread only: graphs with script playables are never prepared on workers.
+// Main thread only: graphs with script playables are never prepared on workers. The exception
+// is a playable's finalizer, which reads a handle's target and queues the destruction.
 class DirectorScriptMethods : public PlayableScriptHost
 {
 public:
@@ -25,6 +26,8 @@ public:
     ScriptingClass* GetClassOf(ScriptingObject* instance) override;
     ScriptingObject* CreateInstance(ScriptingClass* klass) override;
     ScriptingGCHandle TakeStrongHandle(ScriptingObject* instance) override;
+    ScriptingGCHandle TakeWeakHandle(ScriptingObject* instance) override;
+    ScriptingObject* GetHandleTarget(ScriptingGCHandle handle) override;
     void FreeHandle(ScriptingGCHandle handle) override;
     void ScheduleForInsertion(Playable* playable) override;
     void ScheduleForDestruction(Playable* playable) override;

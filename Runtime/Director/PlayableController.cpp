@@ -12,7 +12,7 @@
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 
 PlayableController::PlayableController()
-    : m_UpdateMode(kDspTimeMode), m_Players(kMemDirector), m_Roots(kMemDirector), m_TopologyHashes(kMemDirector),
+    : m_UpdateMode(kDspTimeMode), m_Players(kMemDirector), m_TopologyHashes(kMemDirector),
       m_Ports(kMemDirector), m_PrepareStage(kDirectorUpdate), m_Playing(false), m_Destroyed(false), m_RemovalPending(false),
       m_UserDataHandle(0)
 {
@@ -41,7 +41,7 @@ void PlayableController::Bind(Playable* root, DirectorPlayer* player, int port, 
     Playable::Connect(root, kControllerOutputMarker, -1, -1);
     m_Players.push_back(player);
     m_Ports.push_back(port < 0 ? root->GetOutputCount() - 1 : port);
-    m_Roots.push_back(root);
+    m_Roots.emplace_back(root);
 
     m_FrameData.updateId = 0;
     scripting_gchandle_free(m_UserDataHandle);
@@ -132,7 +132,9 @@ void PlayableController::GetBindingInfo(dynamic_array<DirectorPlayer*>& players,
                                         dynamic_array<int>& ports) const
 {
     players = m_Players;
-    roots = m_Roots;
+    roots.clear();
+    for (Playable* root : m_Roots)
+        roots.push_back(root);
     ports = m_Ports;
 }
 

@@ -1,15 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Director/Core/DirectorStage.h"
 #include "Runtime/Director/Core/FrameData.h"
+#include "Runtime/Director/Core/HeldPlayable.h"
 #include "Runtime/Director/DirectorUpdateMode.h"
 #include "Runtime/Scripting/Types/ScriptingTypes.h"
 
 class DirectorPlayer;
-class Playable;
 
 // The time keeper of a graph: its bindings (root, player, port), its frame data, the update mode
 // that picks its step and the stage in which it is prepared. The four binding arrays stay
@@ -60,7 +61,8 @@ public:
 private:
     DirectorUpdateMode m_UpdateMode;
     dynamic_array<DirectorPlayer*> m_Players;
-    dynamic_array<Playable*> m_Roots;
+    // Held until the controller is freed: its jobs reach the roots until then.
+    std::vector<HeldPlayable<Playable>> m_Roots;
     dynamic_array<uint64_t> m_TopologyHashes;
     dynamic_array<int> m_Ports;
     FrameData m_FrameData;

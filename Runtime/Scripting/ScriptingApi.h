@@ -189,6 +189,10 @@ void scripting_field_static_get_value(ScriptingField* field, void* out);
 // ScriptingGCHandle.h, which the object model includes on its own.
 // A weak handle (does not keep the object alive; the target reads null once collected).
 ScriptingGCHandle scripting_gchandle_new_weak(ScriptingObject* object);
+// A weak handle whose target stays readable while the object waits for its finalizer, and reads
+// null only once the finalizer has run: native code that races the finalizer for the object can
+// still reach it.
+ScriptingGCHandle scripting_gchandle_new_weak_through_finalizer(ScriptingObject* object);
 // Collects everything; the generation is ignored (one generation as far as the engine cares).
 void scripting_gc_collect(int generation);
 int scripting_gc_maxgeneration();

@@ -50,6 +50,14 @@ ScriptingGCHandle scripting_gchandle_new_weak(ScriptingObject* object)
     return mono_gchandle_new_weakref(M(object), false);
 }
 
+ScriptingGCHandle scripting_gchandle_new_weak_through_finalizer(ScriptingObject* object)
+{
+    if (object == nullptr)
+        return 0;
+    ++gHeldHandleCount;
+    return mono_gchandle_new_weakref(M(object), true);
+}
+
 void scripting_gc_collect(int)
 {
     mono_gc_collect(mono_gc_max_generation());

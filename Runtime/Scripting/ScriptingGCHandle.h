@@ -12,6 +12,6 @@ ScriptingGCHandle scripting_gchandle_new(ScriptingObject* object);
 ScriptingObject* scripting_gchandle_get_target(ScriptingGCHandle handle);
 // Releases the handle; 0 is ignored. A handle is freed once.
 void scripting_gchandle_free(ScriptingGCHandle handle);
-// Handles taken through this layer (strong ones here, weak ones by scripting_gchandle_new_weak)
-// and not freed yet: leak checks in tests.
+// Handles taken through this layer (strong ones here, weak ones by the scripting_gchandle_new_weak
+// calls) and not freed yet: leak checks in tests.
 int scripting_gchandle_count();

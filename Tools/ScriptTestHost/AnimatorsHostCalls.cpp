@@ -251,6 +251,22 @@ void RunAnimatorStages()
     director.ExecuteStage(kDirectorUpdateAnimationEnd);
 }
 
+// The playables made for script objects that the director still lists, once what was queued
+// since its last stage is taken in (controllers' removals, releases, insertions), as a stage does.
+int ScriptedPlayableCount()
+{
+    DirectorManager& director = GetDirectorManager();
+    director.TakeQueues();
+    return (int)director.GetScriptedPlayables().size();
+}
+
+// What the director does when the world is destroyed: every playable made for a script object
+// is released (players keep those they hold until they let them go).
+void ReleaseScriptedPlayablesAsTheWorldEnds()
+{
+    GetDirectorManager().ReleaseResourcesCreatedViaScripting(false);
+}
+
 // The animator's own controller playable hears `message` for the state machine or state of
 // `fullPathHash` on `layer` as its state machines report one within an update, and passes it on
 // to its behaviours at once. False without that playable.
@@ -288,6 +304,9 @@ void RegisterAnimatorsHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::ScriptCacheStateSlots", (const void*)&ScriptCacheStateSlots);
     scripting_add_internal_call("DerudTesting.Engine::ReportStateMachineMessage", (const void*)&ReportStateMachineMessage);
     scripting_add_internal_call("DerudTesting.Engine::RunAnimatorStages", (const void*)&RunAnimatorStages);
+    scripting_add_internal_call("DerudTesting.Engine::ScriptedPlayableCount", (const void*)&ScriptedPlayableCount);
+    scripting_add_internal_call("DerudTesting.Engine::ReleaseScriptedPlayablesAsTheWorldEnds",
+                                (const void*)&ReleaseScriptedPlayablesAsTheWorldEnds);
     scripting_add_internal_call("DerudTesting.Engine::AttachStateMachineBehaviour", (const void*)&AttachStateMachineBehaviour);
     scripting_add_internal_call("DerudTesting.Engine::BuildMuscleClip", (const void*)&BuildClipMuscleClip);
     scripting_add_internal_call("DerudTesting.Engine::MakeAnimatorController", (const void*)&MakeAnimatorController);

@@ -41,9 +41,115 @@ void Playable::AttachInstance(ScriptingObject* instance)
     PlayableScriptHost* host = GetPlayableScriptHost();
     if (instance == nullptr || host == nullptr)
         return;
-    m_GCHandle = host->TakeStrongHandle(instance);
+    m_ScriptInstance = nullptr;
+    m_MadeForScript = true;
+    m_GCHandle = host->TakeWeakHandle(instance);
     m_ScriptMethodIndex = host->CacheScriptingMethodsForClass(host->GetClassOf(instance));
     host->ScheduleForInsertion(this);
+}
+
+ScriptingObject* Playable::GetInstance() const
+{
+    if (m_GCHandle == 0)
+        return m_ScriptInstance;
+    PlayableScriptHost* host = GetPlayableScriptHost();
+    return host != nullptr ? host->GetHandleTarget(m_GCHandle) : nullptr;
+}
+
+void Playable::AddInputReference(Playable* playable, int change)
+{
+    if (!IsPlayableNode(playable))
+        return;
+    playable->m_InputReferences += change;
+    playable->UpdateInstanceHold();
+    if (change < 0)
+        playable->ScheduleIfUnreferenced();
+}
+
+// Swaps the handle for one of the other kind when the graph's need for the object changed. An
+// object already collected stays so: its finalizer has released the node or is about to.
+void Playable::UpdateInstanceHold()
+{
+    const bool strong = m_InputReferences > 0 || m_PlayerHolds > 0;
+    if (m_GCHandle == 0 || strong == m_HoldsInstanceStrongly)
+        return;
+    PlayableScriptHost* host = GetPlayableScriptHost();
+    ScriptingObject* instance = host != nullptr ? host->GetHandleTarget(m_GCHandle) : nullptr;
+    if (instance == nullptr)
+        return;
+    const ScriptingGCHandle next = strong ? host->TakeStrongHandle(instance) : host->TakeWeakHandle(instance);
+    host->FreeHandle(m_GCHandle);
+    m_GCHandle = next;
+    m_HoldsInstanceStrongly = strong;
+}
+
+bool Playable::AddPlayerHold()
+{
+    if (!m_MadeForScript)
+        return false;
+    ++m_PlayerHolds;
+    UpdateInstanceHold();
+    return true;
+}
+
+void Playable::RemovePlayerHold()
+{
+    --m_PlayerHolds;
+    UpdateInstanceHold();
+    ScheduleIfUnreferenced();
+}
+
+void Playable::ScheduleIfUnreferenced()
+{
+    if (!m_WaitsUntilUnreferenced || IsHeldOrNamed())
+        return;
+    m_WaitsUntilUnreferenced = false;
+    ScheduleForDestruction();
+}
+
+// The method index may point into a cache the world's end emptied, and the object is no longer
+// this node's: it plays on as a node without script methods.
+void Playable::WaitUntilUnreferenced()
+{
+    FreeHandle();
+    m_ScriptMethodIndex = kNoScriptMethods;
+    m_WaitsUntilUnreferenced = true;
+}
+
+// A parent that lists the node in a slot without being its output (a connection whose second
+// half failed) is not found here: the node's input references still count that slot. The handle
+// is left as it is: the next step frees it either way.
+void Playable::DetachFromParents()
+{
+    for (PortConnection& output : m_Connections->outputs)
+    {
+        Playable* parent = output.playable;
+        output.playable = nullptr;
+        if (!IsPlayableNode(parent))
+            continue;
+        for (PortConnection& input : parent->m_Connections->inputs)
+        {
+            if (input.playable != this)
+                continue;
+            input.playable = nullptr;
+            --m_InputReferences;
+        }
+    }
+}
+
+void Playable::DetachFromInputs()
+{
+    for (PortConnection& input : m_Connections->inputs)
+    {
+        Playable* child = input.playable;
+        input.playable = nullptr;
+        if (!IsPlayableNode(child))
+            continue;
+        for (PortConnection& childOutput : child->m_Connections->outputs)
+            if (childOutput.playable == this)
+                childOutput.playable = nullptr;
+        AddInputReference(child, -1);
+    }
 }
 
 bool Playable::ScriptOverrides(int methodKind) const
@@ -61,17 +167,22 @@ void Playable::ScheduleForDestruction()
 
 void Playable::DeallocateResources()
 {
-    if (m_GCHandle != 0)
-    {
-        if (PlayableScriptHost* host = GetPlayableScriptHost())
-            host->FreeHandle(m_GCHandle);
-        m_GCHandle = 0;
-    }
+    FreeHandle();
+}
+
+void Playable::FreeHandle()
+{
+    if (m_GCHandle == 0)
+        return;
+    if (PlayableScriptHost* host = GetPlayableScriptHost())
+        host->FreeHandle(m_GCHandle);
+    m_GCHandle = 0;
+    m_HoldsInstanceStrongly = false;
 }
 
 ScriptingObject* Playable::GetScriptInstance(const Playable* playable)
 {
-    return IsPlayableNode(playable) ? playable->m_ScriptInstance : nullptr;
+    return IsPlayableNode(playable) ? playable->GetInstance() : nullptr;
 }
 
 // A script class that overrides any method has index >= 1; then only its own override decides
@@ -82,7 +193,7 @@ void Playable::SetTime(double time)
     {
         if (!ScriptOverrides(kPlayableMethodOnSetTime))
             return;
-        GetPlayableScriptHost()->InvokeSetTime(m_ScriptInstance, m_ScriptMethodIndex, (float)time);
+        GetPlayableScriptHost()->InvokeSetTime(GetInstance(), m_ScriptMethodIndex, (float)time);
     }
     for (const PortConnection& input : m_Connections->inputs)
         if (IsPlayableNode(input.playable))
@@ -96,7 +207,7 @@ void Playable::SetPlayState(PlayState state)
     {
         if (!ScriptOverrides(kPlayableMethodOnSetPlayState))
             return;
-        GetPlayableScriptHost()->InvokeSetPlayState(m_ScriptInstance, m_ScriptMethodIndex, state);
+        GetPlayableScriptHost()->InvokeSetPlayState(GetInstance(), m_ScriptMethodIndex, state);
     }
     for (const PortConnection& input : m_Connections->inputs)
         if (IsPlayableNode(input.playable))
@@ -113,17 +224,18 @@ void Playable::SetData(uint64_t value, void* data)
 void Playable::PrepareFrame(const FrameData& frame, Playable* /*parent*/)
 {
     if (ScriptOverrides(kPlayableMethodPrepareFrame))
-        GetPlayableScriptHost()->InvokeFrameMethod(m_ScriptInstance, m_ScriptMethodIndex, kPlayableMethodPrepareFrame,
+        GetPlayableScriptHost()->InvokeFrameMethod(GetInstance(), m_ScriptMethodIndex, kPlayableMethodPrepareFrame,
                                                    MakeScriptFrameData(frame), nullptr);
 }
 
 void Playable::Process(int /*port*/, const FrameData& frame, DirectorPlayer* /*player*/, void* /*userData*/)
 {
     PlayableScriptHost* host = GetPlayableScriptHost();
-    if (m_ScriptMethodIndex == kScriptMethodsNotLookedUp && host != nullptr && m_ScriptInstance != nullptr)
-        m_ScriptMethodIndex = host->CacheScriptingMethodsForClass(host->GetClassOf(m_ScriptInstance));
+    ScriptingObject* instance = GetInstance();
+    if (m_ScriptMethodIndex == kScriptMethodsNotLookedUp && host != nullptr && instance != nullptr)
+        m_ScriptMethodIndex = host->CacheScriptingMethodsForClass(host->GetClassOf(instance));
     if (ScriptOverrides(kPlayableMethodProcessFrame))
-        host->InvokeFrameMethod(m_ScriptInstance, m_ScriptMethodIndex, kPlayableMethodProcessFrame,
+        host->InvokeFrameMethod(instance, m_ScriptMethodIndex, kPlayableMethodProcessFrame,
                                 MakeScriptFrameData(frame), frame.userData);
 }
 
@@ -135,11 +247,15 @@ int Playable::SetInputConnection(Playable* playable, int port)
         if (inputs.size() + 1 >= inputs.capacity())
             m_Connections = GetPlayableConnectionPool().SwitchBucket(m_Connections);
         m_Connections->inputs.push_back(PortConnection{1.0f, playable});
+        AddInputReference(playable, 1);
         return 1;
     }
     if (port < 0 || port >= (int)inputs.size() || inputs[port].playable == kControllerOutputMarker)
         return 0;
+    Playable* previous = inputs[port].playable;
     inputs[port].playable = playable;
+    AddInputReference(playable, 1);
+    AddInputReference(previous, -1);
     return 1;
 }
 
@@ -220,6 +336,7 @@ void Playable::Disconnect(Playable* playable, int inputPort)
     if (IsPlayableNode(child) && child->GetOutputCount() > 0)
         child->m_Connections->outputs[0].playable = nullptr;
     inputs[inputPort].playable = nullptr;
+    AddInputReference(child, -1);
 }
 
 void Playable::ClearInputs()

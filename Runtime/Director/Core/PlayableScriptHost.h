@@ -33,7 +33,13 @@ public:
     virtual bool HasOverride(int16_t methodIndex, PlayableScriptMethod method) = 0;
     virtual ScriptingClass* GetClassOf(ScriptingObject* instance) = 0;
     virtual ScriptingObject* CreateInstance(ScriptingClass* klass) = 0;
+    // A node holds its script object weakly, so that script code dropping it lets the finalizer
+    // release the node, and strongly (pinned) while a slot of another node names the node or a
+    // player holds it (see Playable).
     virtual ScriptingGCHandle TakeStrongHandle(ScriptingObject* instance) = 0;
+    virtual ScriptingGCHandle TakeWeakHandle(ScriptingObject* instance) = 0;
+    // The object of either kind of handle; null once a weakly held object was collected.
+    virtual ScriptingObject* GetHandleTarget(ScriptingGCHandle handle) = 0;
     virtual void FreeHandle(ScriptingGCHandle handle) = 0;
     virtual void ScheduleForInsertion(Playable* playable) = 0;
     virtual void ScheduleForDestruction(Playable* playable) = 0;

@@ -1,6 +1,7 @@
 #include "Runtime/Director/Tests/DirectorTestSupport.h"
 
 #include "Runtime/Director/Core/ConnectionPool.h"
+#include "Runtime/Director/Core/PlayableScriptHost.h"
 
 
 using namespace directortest;
@@ -278,6 +279,118 @@ TEST_F(DirectorTest, ReleasingScriptResourcesDestroysAQueuedReleaseOnce)
     Manager().ReleaseResourcesCreatedViaScripting(false);
     EXPECT_EQ(2, s_Destroyed);
     EXPECT_TRUE(Manager().GetScriptedPlayables().empty());
+}
+
+// A scripting side whose objects read as collected: nodes made with it are script playables the
+// director queues and frees, without a script runtime. Installed for the scope of a test, which
+// releases every node it made before the scope ends (their handles are this host's).
+class UnreachableObjectsHost : public PlayableScriptHost
+{
+public:
+    explicit UnreachableObjectsHost(DirectorManager& manager) : m_Manager(manager) { SetPlayableScriptHost(this); }
+    ~UnreachableObjectsHost() override { SetPlayableScriptHost(&m_Manager.GetScriptMethods()); }
+
+    int16_t CacheScriptingMethodsForClass(ScriptingClass*) override { return Playable::kNoScriptMethods; }
+    bool HasOverride(int16_t, PlayableScriptMethod) override { return false; }
+    ScriptingClass* GetClassOf(ScriptingObject*) override { return nullptr; }
+    ScriptingObject* CreateInstance(ScriptingClass*) override { return nullptr; }
+    ScriptingGCHandle TakeStrongHandle(ScriptingObject*) override { return ++m_Handles; }
+    ScriptingGCHandle TakeWeakHandle(ScriptingObject*) override { return ++m_Handles; }
+    ScriptingObject* GetHandleTarget(ScriptingGCHandle) override { return nullptr; }
+    void FreeHandle(ScriptingGCHandle) override {}
+    void ScheduleForInsertion(Playable* playable) override { m_Manager.ScheduleForInsertion(playable); }
+    void ScheduleForDestruction(Playable* playable) override { m_Manager.ScheduleForDestruction(playable); }
+    void InvokeFrameMethod(ScriptingObject*, int16_t, PlayableScriptMethod, const ScriptFrameData&, ScriptingObject*) override {}
+    void InvokeSetTime(ScriptingObject*, int16_t, float) override {}
+    void InvokeSetPlayState(ScriptingObject*, int16_t, PlayState) override {}
+
+private:
+    DirectorManager& m_Manager;
+    ScriptingGCHandle m_Handles = 0;
+};
+
+// A node made for a script object (never dereferenced) that logs its prepare passes and counts
+// its destruction.
+class ScriptNode : public Playable
+{
+public:
+    ScriptNode(std::string nodeName, PlayerLog* log, int* destroyed)
+        : Playable(reinterpret_cast<ScriptingObject*>(&s_Object)), name(std::move(nodeName)), m_Log(log), m_Destroyed(destroyed)
+    {
+    }
+    ~ScriptNode() override { ++*m_Destroyed; }
+    void PrepareFrame(const FrameData&, Playable*) override { m_Log->lines.push_back("prepare " + name); }
+
+    std::string name;
+
+private:
+    static inline char s_Object = 0;
+    PlayerLog* m_Log;
+    int* m_Destroyed;
+};
+
+// Released by script code while a player plays it: the root lets its script object go at the
+// next stage but stays, with its input, until its controller is freed.
+TEST_F(DirectorTest, AReleasedRootStaysForItsPlayerUntilThePlayerLetsItGo)
+{
+    UnreachableObjectsHost host(Manager());
+    int destroyed = 0;
+    ScriptNode* root = DERUD_NEW(ScriptNode, kMemDirector)("root", &log, &destroyed);
+    ScriptNode* input = DERUD_NEW(ScriptNode, kMemDirector)("input", &log, &destroyed);
+    Playable::Connect(input, root, 0, -1);
+    RecordingPlayer* player = NewPlayer();
+    player->Play(root, nullptr);
+    Manager().ExecuteStage(kDirectorUpdate);
+    ASSERT_TRUE(Manager().IsScriptedPlayable(root));
+
+    root->ScheduleForDestruction();
+    Frame(0.02);
+    log.lines.clear();
+    Manager().ExecuteStage(kDirectorUpdate);
+    EXPECT_EQ(0, destroyed);
+    EXPECT_FALSE(Manager().IsScriptedPlayable(root));
+    EXPECT_EQ(0u, root->GetGCHandle()) << "its script object is let go";
+    EXPECT_EQ((std::vector<std::string>{"prepare root", "prepare input"}), log.lines) << "the player goes on";
+
+    player->Stop();
+    Manager().ExecuteStage(kDirectorUpdate);
+    EXPECT_EQ(1, destroyed) << "freed with the controller's hold";
+    EXPECT_EQ(nullptr, input->GetOutput(0).playable);
+    EXPECT_TRUE(Manager().IsScriptedPlayable(input));
+    input->ScheduleForDestruction();
+    Manager().ExecuteStage(kDirectorUpdate);
+    EXPECT_EQ(2, destroyed);
+    DestroyObjectHighLevel(player);
+}
+
+// A connection whose second half failed leaves the child in the parent's slot without the parent
+// as its output: releasing the child must not leave that slot pointing at freed memory.
+TEST_F(DirectorTest, AReleasedNodeThatASlotStillNamesIsFreedWhenTheSlotLetsItGo)
+{
+    UnreachableObjectsHost host(Manager());
+    int destroyed = 0;
+    std::unique_ptr<LoggingPlayable> first = NewNode("first");
+    std::unique_ptr<LoggingPlayable> second = NewNode("second");
+    ScriptNode* child = DERUD_NEW(ScriptNode, kMemDirector)("child", &log, &destroyed);
+    Playable::Connect(child, first.get(), 0, -1);
+    EXPECT_EQ(0, Playable::Connect(child, second.get(), 0, -1));
+    EXPECT_EQ(1, m_Log.Count("Cannot connect output 0, it is already connected, the tree topology will be invalid. Disconnect it first"));
+    ASSERT_EQ(child, second->GetInput(0).playable);
+
+    child->ScheduleForDestruction();
+    Manager().ExecuteStage(kDirectorUpdate);
+    EXPECT_EQ(nullptr, first->GetInput(0).playable) << "it leaves the parent it knows";
+    EXPECT_EQ(0, destroyed) << "the other slot still names it";
+    RecordingPlayer* player = NewPlayer();
+    log.lines.clear();
+    player->Play(second.get(), nullptr);
+    EXPECT_EQ((std::vector<std::string>{"prepare second", "prepare child"}), log.lines);
+
+    Playable::Disconnect(second.get(), 0);
+    Manager().ExecuteStage(kDirectorUpdate);
+    EXPECT_EQ(1, destroyed);
+    DestroyObjectHighLevel(player);
+    Manager().ExecuteStage(kDirectorUpdate);
 }
 
 TEST_F(DirectorTest, AdvanceRefillsEmptyConnectionBuckets)

@@ -54,6 +54,36 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RunAnimatorStages();
 
+        // How many playables made for script objects the director lists, after it took in the
+        // releases and creations queued since its last stage (finalizers queue releases too).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int ScriptedPlayableCount();
+
+        // Collections until the director lists `expected` script playables, or until a round
+        // changes nothing; the count it ends with. Each round lets go one more level of a dropped
+        // graph, whose inputs are held by their parent until the parent's node is freed. -1 as
+        // `expected` collects until nothing changes (what a test starts from).
+        public static int CollectPlayables(int expected)
+        {
+            int count = ScriptedPlayableCount();
+            for (int round = 0; round < 10 && count != expected; ++round)
+            {
+                GC.Collect();
+                GC.WaitForPendingFinalizers();
+                int now = ScriptedPlayableCount();
+                if (now == count && round > 0)
+                    break;
+                count = now;
+            }
+            return count;
+        }
+
+        // The director's release at the world's end: every playable made for a script object is
+        // released, and counts as null from now on; a player keeps the nodes it holds until it
+        // lets them go.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ReleaseScriptedPlayablesAsTheWorldEnds();
+
         // The animator's own controller playable is told `message` for the state machine or
         // state of `fullPathHash` on `layer`, as its state machines report one within an update,
         // and passes it on to its behaviours as the evaluation after that update does. False

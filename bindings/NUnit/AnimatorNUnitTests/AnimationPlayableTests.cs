@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
@@ -256,6 +257,41 @@ namespace AnimatorNUnitTests
             NAssert.AreEqual(0.5f, gameObject.transform.localPosition.x, 1e-4f, "the walk alone");
             Object.DestroyImmediate(gameObject);
             plain.Dispose();
+        }
+
+        // A controller playable below `root` that only the graph keeps.
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static WeakReference ConnectDroppedController(AnimationPlayable root, RuntimeAnimatorController controller)
+        {
+            AnimatorControllerPlayable node = new AnimatorControllerPlayable(controller);
+            root.AddInput(node);
+            return new WeakReference(node);
+        }
+
+        // The animator answers parameter calls through the controller playables of the graph it
+        // bound, until an evaluation shows it the graph changed.
+        [Test]
+        public void AControllerPlayableTheAnimatorAnswersThroughOutlivesItsDisconnection()
+        {
+            int before = Engine.CollectPlayables(-1);
+            RuntimeAnimatorController controller =
+                Engine.MakeParameterController("Node", "Speed", 0f, TestClips.Ramp("Drive", 0f, 1f, 1f));
+            GameObject gameObject = new GameObject("Player");
+            Animator animator = gameObject.AddComponent<Animator>();
+            AnimationMixerPlayable root = new AnimationMixerPlayable();
+            WeakReference node = ConnectDroppedController(root, controller);
+            animator.Play(root);
+            animator.Update(0f);
+            animator.SetFloat("Speed", 2f);
+            root.RemoveInput(0);
+            NAssert.AreEqual(before + 2, Engine.CollectPlayables(before + 1), "the disconnected node stays for the animator");
+            NAssert.AreEqual(2f, animator.GetFloat("Speed"), "which still answers through it");
+
+            Engine.RunAnimatorStages();
+            NAssert.AreEqual(before + 1, Engine.CollectPlayables(before + 1), "the animator saw the new graph and let it go");
+            NAssert.IsFalse(node.IsAlive);
+            Object.DestroyImmediate(gameObject);
+            root.Dispose();
         }
     }
 }

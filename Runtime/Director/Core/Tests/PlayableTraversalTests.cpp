@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,13 @@ TEST(PlayableTraversalTests, TopologyHashFollowsSlotOrderAndIgnoresEmptySlots)
     EXPECT_EQ(0u, RecursivePlayableTraverser::SlotHash(&x, 65));
 }
 
+// Script objects are opaque handles the engine never dereferences; any distinct address will do.
+ScriptingObject* FakeInstance()
+{
+    static char storage;
+    return reinterpret_cast<ScriptingObject*>(&storage);
+}
+
 // A scripting side whose one class overrides only "ProcessFrame".
 class ProcessOnlyHost : public PlayableScriptHost
 {
@@ -141,6 +149,8 @@ public:
     ScriptingClass* GetClassOf(ScriptingObject*) override { return nullptr; }
     ScriptingObject* CreateInstance(ScriptingClass*) override { return nullptr; }
     ScriptingGCHandle TakeStrongHandle(ScriptingObject*) override { return ++handles; }
+    ScriptingGCHandle TakeWeakHandle(ScriptingObject*) override { return ++handles; }
+    ScriptingObject* GetHandleTarget(ScriptingGCHandle) override { return FakeInstance(); }
     void FreeHandle(ScriptingGCHandle) override { ++freed; }
     void ScheduleForInsertion(Playable*) override { ++inserted; }
     void ScheduleForDestruction(Playable*) override {}
@@ -168,13 +178,6 @@ struct ScopedHost
     explicit ScopedHost(PlayableScriptHost* host) { SetPlayableScriptHost(host); }
     ~ScopedHost() { SetPlayableScriptHost(nullptr); }
 };
-
-// Script objects are opaque handles the engine never dereferences; any distinct address will do.
-ScriptingObject* FakeInstance()
-{
-    static char storage;
-    return reinterpret_cast<ScriptingObject*>(&storage);
-}
 
 TEST(PlayableTraversalTests, ScriptPlayableOverridingOnlyProcessFrameKeepsTimeAndStateFromItsInputs)
 {
@@ -212,6 +215,45 @@ TEST(PlayableTraversalTests, ScriptPlayableOverridingOnlyProcessFrameKeepsTimeAn
     script.DeallocateResources();
     EXPECT_EQ(0u, script.GetGCHandle());
     EXPECT_EQ(1, host.freed);
+}
+
+// The handle follows what can reach the node besides script code: a slot of another node or a
+// player's hold keeps the object (strong), neither leaves it to the collector (weak). One handle
+// is live at every step.
+TEST(PlayableTraversalTests, AScriptNodeHoldsItsObjectStronglyWhileASlotNamesItOrAPlayerHoldsIt)
+{
+    ProcessOnlyHost host;
+    ScopedHost scoped(&host);
+    Playable script(FakeInstance());
+    Playable parent;
+    Playable other;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> action;
+        bool strong;
+    } steps[] = {
+        {"made", [] {}, false},
+        {"an input", [&] { Playable::Connect(&script, &parent, 0, -1); }, true},
+        {"held by a player too", [&] { EXPECT_TRUE(script.AddPlayerHold()); }, true},
+        {"disconnected, still held", [&] { Playable::Disconnect(&parent, 0); }, true},
+        {"held twice", [&] { EXPECT_TRUE(script.AddPlayerHold()); }, true},
+        {"one hold given back", [&] { script.RemovePlayerHold(); }, true},
+        {"the last hold given back", [&] { script.RemovePlayerHold(); }, false},
+        {"named by a slot again", [&] { parent.SetInputConnection(&script, 0); }, true},
+        {"the slot takes another node", [&] { parent.SetInputConnection(&other, 0); }, false},
+    };
+    for (const Step& step : steps)
+    {
+        step.action();
+        EXPECT_EQ(step.strong, script.HoldsInstanceStrongly()) << step.what;
+        EXPECT_EQ(host.handles - 1, host.freed) << step.what;
+    }
+
+    Playable engine;
+    EXPECT_FALSE(engine.AddPlayerHold()) << "a node without a script object belongs to whoever made it";
+    EXPECT_FALSE(engine.IsHeldOrNamed());
+    script.DeallocateResources();
 }
 
 TEST(PlayableTraversalTests, NativeNodesPassTimeAndStateToEveryInput)
