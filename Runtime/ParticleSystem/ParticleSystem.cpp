@@ -210,7 +210,8 @@ ParticleSystem::ParticleSystem(MemLabelIdentifier label, ObjectCreationMode mode
     m_SizeBySpeedModule = DERUD_NEW(SizeBySpeedModule, kMemParticles)();
     m_UVModule = DERUD_NEW(UVModule, kMemParticles)();
     m_Particles = new ParticleSystemParticles();
-    ResetSeeds();
+    // The generators stay in their seed-0 state until the system is loaded or restarted: drawing
+    // seeds here would take values of the process counter from every system ever made.
 }
 
 ParticleSystem::~ParticleSystem()
@@ -252,9 +253,9 @@ ParticleSystemNonIncrementalModules ParticleSystem::GetNonIncrementalModules() c
 void ParticleSystem::ResetSeeds()
 {
     m_InitialModule->ResetSeed(*m_ReadOnlyState);
+    m_EmissionModule.ResetSeed(m_ReadOnlyState->randomSeed);
     m_ShapeModule.ResetSeed(*m_ReadOnlyState);
     m_CollisionModule.ResetSeed(*m_ReadOnlyState);
-    m_EmissionModule.ResetSeed(m_ReadOnlyState->randomSeed);
 }
 
 void ParticleSystem::InitializeClass()
@@ -308,8 +309,12 @@ void ParticleSystem::AddParticleSystemRenderer()
 void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // The modules in the order a restart reseeds them; the shape module's own awakening reseeds
+    // it, once.
+    m_InitialModule->ResetSeed(*m_ReadOnlyState);
+    m_EmissionModule.ResetSeed(m_ReadOnlyState->randomSeed);
     m_ShapeModule.AwakeFromLoad(this, *m_ReadOnlyState);
-    ResetSeeds();
+    m_CollisionModule.AwakeFromLoad(*m_ReadOnlyState);
     if (GetGameObjectPtr() != nullptr && mode != kDefaultAwakeFromLoad && IsActive())
     {
         UpdateLocalToWorldMatrixAndScales();

@@ -393,6 +393,64 @@ TEST_F(ParticleSystemTest, SimulateRunsAtOnceAndLeavesTheSystemPaused)
     EXPECT_GT(system.GetState().t, 0.5f - step - 1e-5f);
 }
 
+// A system whose seed is 0 seeds its initial, emission, shape and collision generators from the
+// process counter, one value each in that order, when it is loaded and when a simulation restarts;
+// made and not yet loaded, its generators are in their seed-0 state.
+TEST_F(ParticleSystemTest, ASeedlessSystemTakesOneCounterSeedPerModuleWhenLoadedOrRestarted)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t seed;
+        bool restart;   // else produced and loaded
+        bool load;
+    } const cases[] = {
+        {"only made", 0, false, false},
+        {"made and loaded", 0, false, true},
+        {"loaded with a seed of its own", 99, false, true},
+        {"restarted from script", 0, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* produced = nullptr;
+        ParticleSystem* system = nullptr;
+        if (c.restart)
+        {
+            system = &MakeSystem();
+            system->GetReadOnlyState().randomSeed = c.seed;
+        }
+        const uint32_t before = GetGlobalRandomSeed();
+        if (!c.restart)
+        {
+            produced = static_cast<ParticleSystem*>(Object::Produce(CLASS_ParticleSystem));
+            ASSERT_NE(nullptr, produced) << c.what;
+            system = produced;
+            system->GetReadOnlyState().randomSeed = c.seed;
+            if (c.load)
+                system->AwakeFromLoad(kDefaultAwakeFromLoad);
+        }
+        else
+        {
+            // No time, so that nothing draws from the generators after they are seeded.
+            system->Simulate(0.0f, true);
+        }
+        const uint32_t drawn = GetGlobalRandomSeed() - before - 1;
+        const bool reseeded = c.load || c.restart;
+        EXPECT_EQ(reseeded && c.seed == 0 ? 4u : 0u, drawn) << c.what;
+        const uint32_t expected[4] = {before + 1, before + 2, before + 3, before + 4};
+        const Rand* generators[4] = {&system->GetInitialModule().GetRandom(), &system->GetEmissionModule().GetRandom(),
+                                     &system->GetShapeModule().GetRandom(), &system->GetCollisionModule().GetRandom()};
+        for (int i = 0; i < 4; ++i)
+        {
+            const uint32_t seed = !reseeded ? 0u : c.seed != 0 ? c.seed : expected[i];
+            EXPECT_EQ(Rand(seed).x, generators[i]->x) << c.what << ", module " << i;
+            EXPECT_EQ(Rand(seed).w, generators[i]->w) << c.what << ", module " << i;
+        }
+        if (produced != nullptr)
+            DestroySingleObject(produced);
+    }
+}
+
 TEST_F(ParticleSystemTest, ACulledLoopSeenAgainAfterThreeSecondsIsReSimulatedForAllItMissed)
 {
     ParticleSystem& system = MakeSystem();
