@@ -591,8 +591,17 @@ void ParticleSystem::Update0(float dt, bool fixedTimeStep)
         m_ShapeModule.AcquireMeshData(m_State->worldToLocal);
     if (m_CollisionModule.GetEnabled())
         m_CollisionModule.Allocate(*m_ReadOnlyState, *m_State);
+    ApplyCollisionEventsSwitch();
     if (m_ExternalForcesModule->GetEnabled())
         ExternalForcesModule::AllocateFromScene(*m_State, (float)CurrentTime());
+}
+
+// Switching the events off frees both arrays, and scripts read the script-facing one outside the
+// jobs: the switch is applied here on the main thread before the steps that record, never in them.
+void ParticleSystem::ApplyCollisionEventsSwitch()
+{
+    if (m_CollisionModule.GetEnabled())
+        m_Particles->SetUsesCollisionEvents(m_CollisionModule.collisionMessages);
 }
 
 void ParticleSystem::Update1(ParticleSystemParticles& particles, float dt, bool fixedTimeStep, bool useProcedural,
@@ -993,6 +1002,8 @@ void ParticleSystem::EmitFromCommand(const SubEmitterEmitCommand& command, bool 
     const bool wasEmpty = particles.array_size() == 0;
     if (particles.array_size() == 0 && !intoStaging)
         AllocateParticleArrays();
+    if (!intoStaging)
+        ApplyCollisionEventsSwitch();
     const size_t first = AddNewParticles(particles, (size_t)command.particleCount);
     // Played back on the main thread after the jobs, where a mesh shape's mesh may not be held.
     const bool meshHeld = m_ShapeModule.HoldsMeshData();

@@ -2033,6 +2033,7 @@ TEST_F(ParticleSystemTest, WorldCollisionCastsByQualityAndBudgetAndReadsTheCache
         system.GetState().rayBudget = c.budget;
         ParticleSystemParticles& p = system.GetParticles();
         FallenThroughTheFloor(p, 6, 0.0f);
+        p.SetUsesCollisionEvents(true);   // as the system's preparation does before its job
         collision.Update(system, system.GetReadOnlyState(), system.GetState(), p, 0, 0.1f);
         EXPECT_EQ(c.rays == 0 ? 0u : 1u, floor.batches.size()) << c.what;
         if (!floor.batches.empty())
@@ -2165,6 +2166,7 @@ TEST_F(ParticleSystemTest, LocalSpaceWorldCollisionsAreEventsInTheWorld)
     ParticleSystemParticles& p = system.GetParticles();
     FallenThroughTheFloor(p, 1, 0.0f);
     p.position[0].y = -2.05f;     // local: just under the world's floor
+    p.SetUsesCollisionEvents(true);
     collision.Update(system, system.GetReadOnlyState(), system.GetState(), p, 0, 0.1f);
     ASSERT_EQ(1u, p.collisionEvents.ThreadArray().size());
     const ParticleCollisionEvent& event = p.collisionEvents.ThreadArray()[0];
