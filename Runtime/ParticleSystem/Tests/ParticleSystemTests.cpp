@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -635,10 +636,15 @@ struct CollisionMessage
 };
 std::vector<CollisionMessage> gCollisionMessages;
 
+// What a listening script does on its message (nothing when empty).
+std::function<void(Derud::Component&)> gOnCollisionMessage;
+
 void RecordCollisionMessage(void* receiver, int, MessageData& data)
 {
     Derud::Component& component = *static_cast<Derud::Component*>(receiver);
     gCollisionMessages.push_back({component.GetGameObjectInstanceID(), data.GetPointer<Derud::GameObject>()->GetInstanceID()});
+    if (gOnCollisionMessage)
+        gOnCollisionMessage(component);
 }
 
 class ParticleCollisionEventTest : public ParticleSystemTest
@@ -651,6 +657,12 @@ protected:
         Derud::GameObject::RegisterMessageHandler(CLASS_Transform, kParticleCollisionEvent, &RecordCollisionMessage, CLASS_GameObject);
         Derud::GameObject::InitializeMessageHandlers();
         gCollisionMessages.clear();
+        gOnCollisionMessage = nullptr;
+    }
+    void TearDown() override
+    {
+        gOnCollisionMessage = nullptr;
+        ParticleSystemTest::TearDown();
     }
 
     static Transform& MakeCollider(const char* name) { return *CreateGameObject(name, "Transform", nullptr).QueryComponent<Transform>(); }
@@ -766,6 +778,71 @@ TEST_F(ParticleCollisionEventTest, AReceiverDestroyedBeforeDeliveryIsSkippedAndT
     // Switching the events off clears both arrays.
     system.GetParticles().SetUsesCollisionEvents(false);
     EXPECT_EQ(0, system.GetSafeCollisionEventSize());
+}
+
+// The handler of the first hit game object steps the system again, destroys it, its game object
+// or the game object hit next. The delivery goes on with the events it started with and sends
+// nothing to or from a game object that is gone.
+TEST_F(ParticleCollisionEventTest, AHandlerThatSimulatesOrDestroysDuringDeliveryLeavesTheRestWhole)
+{
+    enum Action
+    {
+        kSimulate,
+        kDestroySystem,
+        kDestroySystemObject,
+        kDestroyNextHit,
+    };
+    struct Case
+    {
+        Action action;
+        size_t messages;
+        const char* what;
+    } const cases[] = {
+        {kSimulate, 4, "the system simulated again"},
+        {kDestroySystem, 4, "the system destroyed, its game object kept"},
+        {kDestroySystemObject, 2, "the system's game object destroyed"},
+        {kDestroyNextHit, 2, "the game object hit next destroyed"},
+    };
+    for (const Case& c : cases)
+    {
+        gCollisionMessages.clear();
+        ParticleSystem& system = MakeSystem();
+        system.GetParticles().SetUsesCollisionEvents(true);
+        Transform& a = MakeCollider("A");
+        Transform& b = MakeCollider("B");
+        for (int i = 0; i < 3; ++i)
+        {
+            Hit(system, a, (float)i);
+            Hit(system, b, 10.0f + (float)i);
+        }
+        system.GetParticles().collisionEvents.SortCollisionEventThreadArray();
+        Transform& next = a.GetInstanceID() < b.GetInstanceID() ? b : a;
+        Derud::GameObject& go = system.GetGameObject();
+        const int own = go.GetInstanceID();
+        bool acted = false;
+        gOnCollisionMessage = [&](Derud::Component& receiver) {
+            if (acted || receiver.GetGameObjectInstanceID() == own)
+                return;
+            acted = true;
+            switch (c.action)
+            {
+                case kSimulate: system.Simulate(0.01f, true); break;
+                case kDestroySystem: DestroyObjectHighLevel(&system); break;
+                case kDestroySystemObject: DestroyObjectHighLevel(&go); break;
+                case kDestroyNextHit: DestroyObjectHighLevel(&next.GetGameObject()); break;
+            }
+        };
+        system.SwapAndSendCollisionEvents();
+        gOnCollisionMessage = nullptr;
+        EXPECT_TRUE(acted) << c.what;
+        EXPECT_EQ(c.messages, gCollisionMessages.size()) << c.what;
+        for (const CollisionMessage& m : gCollisionMessages)
+            EXPECT_TRUE(m.receiver == own || m.argument == own) << c.what;
+        if (c.action == kSimulate)
+            EXPECT_EQ(0, system.GetSafeCollisionEventSize()) << "the restart recorded no hits";
+        if (c.action != kDestroySystemObject)
+            DestroyObjectHighLevel(&go);
+    }
 }
 
 // 50 systems of different settings through 30 frames on the job queue: the stores come out
