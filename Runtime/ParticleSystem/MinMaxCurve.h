@@ -77,6 +77,8 @@ void SetPolynomialCurveToValue(AnimationCurve& curve, OptimizedPolynomialCurve& 
 class MinMaxCurve
 {
 public:
+    static const char* GetTypeString() { return "MinMaxCurve"; }
+
     MinMaxOptimizedPolyCurves polyCurves;
 
     MinMaxCurve();

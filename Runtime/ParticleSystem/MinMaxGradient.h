@@ -31,6 +31,8 @@ struct OptimizedMinMaxGradient
 // "maxColor", "minMaxState" ("SInt16"), aligned to 4.
 struct MinMaxGradient
 {
+    static const char* GetTypeString() { return "MinMaxGradient"; }
+
     GradientNEW maxGradient;
     GradientNEW minGradient;
     ColorRGBA32 minColor = ColorRGBA32(255, 255, 255, 255);

@@ -48,21 +48,34 @@ void CollisionEvents::SwapCollisionEventArrays()
 
 void CollisionEvents::SendCollisionEvents(Derud::Component& system) const
 {
-    Derud::GameObject* own = system.GetGameObjectPtr();
-    if (own == nullptr)
+    if (system.GetGameObjectPtr() == nullptr)
         return;
-    int32_t last = -1;
+    const int32_t ownID = system.GetGameObjectInstanceID();
+    auto systemObject = [ownID] { return dynamic_cast<Derud::GameObject*>(Object::IDToPointer(ownID)); };
+    // The handlers run script code, which may step this system again (swapping and freeing these
+    // arrays), destroy it with its store, or destroy any game object: the receivers are taken
+    // first, one per run, and every object is looked up again before each message.
+    dynamic_array<int32_t> receivers(kMemTempAlloc);
     for (const ParticleCollisionEvent& event : ScriptArray())
+        if (receivers.empty() || receivers.back() != event.receiverInstanceID)
+            receivers.push_back(event.receiverInstanceID);
+    for (const int32_t receiver : receivers)
     {
-        if (event.receiverInstanceID == last)
-            continue;
-        Derud::GameObject* hit = ReceiverGameObject(event.receiverInstanceID);
+        Derud::GameObject* hit = ReceiverGameObject(receiver);
         if (hit == nullptr)
             continue;
-        last = event.receiverInstanceID;
+        Derud::GameObject* own = systemObject();
+        if (own == nullptr)
+            return;
         MessageData toSystem;
         toSystem.SetPointer(hit, CLASS_GameObject);
         own->SendMessageAny(kParticleCollisionEvent, toSystem);
+        hit = ReceiverGameObject(receiver);
+        own = systemObject();
+        if (own == nullptr)
+            return;
+        if (hit == nullptr)
+            continue;
         MessageData toHit;
         toHit.SetPointer(own, CLASS_GameObject);
         hit->SendMessageAny(kParticleCollisionEvent, toHit);

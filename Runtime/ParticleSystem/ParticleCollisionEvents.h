@@ -50,6 +50,8 @@ public:
     int32_t GetCollisionEventCount() const { return (int32_t)ScriptArray().size(); }
     // "OnParticleCollision" once per receiver: to the system's game object naming the hit one,
     // then to the hit game object naming the system's. Receivers that no longer exist are skipped.
+    // A handler may step or destroy the system: the receivers are taken before the first message,
+    // and delivery ends once the system's game object is gone.
     void SendCollisionEvents(Derud::Component& system) const;
     // The script-facing events of one game object, at most capacity of them.
     int32_t GetCollisionEvents(int32_t gameObjectInstanceID, MonoParticleCollisionEvent* records, int32_t capacity) const;

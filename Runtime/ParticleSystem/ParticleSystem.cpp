@@ -210,7 +210,8 @@ ParticleSystem::ParticleSystem(MemLabelIdentifier label, ObjectCreationMode mode
     m_SizeBySpeedModule = DERUD_NEW(SizeBySpeedModule, kMemParticles)();
     m_UVModule = DERUD_NEW(UVModule, kMemParticles)();
     m_Particles = new ParticleSystemParticles();
-    ResetSeeds();
+    // The generators stay in their seed-0 state until the system is loaded or restarted: drawing
+    // seeds here would take values of the process counter from every system ever made.
 }
 
 ParticleSystem::~ParticleSystem()
@@ -252,9 +253,9 @@ ParticleSystemNonIncrementalModules ParticleSystem::GetNonIncrementalModules() c
 void ParticleSystem::ResetSeeds()
 {
     m_InitialModule->ResetSeed(*m_ReadOnlyState);
+    m_EmissionModule.ResetSeed(m_ReadOnlyState->randomSeed);
     m_ShapeModule.ResetSeed(*m_ReadOnlyState);
     m_CollisionModule.ResetSeed(*m_ReadOnlyState);
-    m_EmissionModule.ResetSeed(m_ReadOnlyState->randomSeed);
 }
 
 void ParticleSystem::InitializeClass()
@@ -308,8 +309,12 @@ void ParticleSystem::AddParticleSystemRenderer()
 void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // The modules in the order a restart reseeds them; the shape module's own awakening reseeds
+    // it, once.
+    m_InitialModule->ResetSeed(*m_ReadOnlyState);
+    m_EmissionModule.ResetSeed(m_ReadOnlyState->randomSeed);
     m_ShapeModule.AwakeFromLoad(this, *m_ReadOnlyState);
-    ResetSeeds();
+    m_CollisionModule.AwakeFromLoad(*m_ReadOnlyState);
     if (GetGameObjectPtr() != nullptr && mode != kDefaultAwakeFromLoad && IsActive())
     {
         UpdateLocalToWorldMatrixAndScales();
@@ -586,8 +591,17 @@ void ParticleSystem::Update0(float dt, bool fixedTimeStep)
         m_ShapeModule.AcquireMeshData(m_State->worldToLocal);
     if (m_CollisionModule.GetEnabled())
         m_CollisionModule.Allocate(*m_ReadOnlyState, *m_State);
+    ApplyCollisionEventsSwitch();
     if (m_ExternalForcesModule->GetEnabled())
         ExternalForcesModule::AllocateFromScene(*m_State, (float)CurrentTime());
+}
+
+// Switching the events off frees both arrays, and scripts read the script-facing one outside the
+// jobs: the switch is applied here on the main thread before the steps that record, never in them.
+void ParticleSystem::ApplyCollisionEventsSwitch()
+{
+    if (m_CollisionModule.GetEnabled())
+        m_Particles->SetUsesCollisionEvents(m_CollisionModule.collisionMessages);
 }
 
 void ParticleSystem::Update1(ParticleSystemParticles& particles, float dt, bool fixedTimeStep, bool useProcedural,
@@ -988,6 +1002,8 @@ void ParticleSystem::EmitFromCommand(const SubEmitterEmitCommand& command, bool 
     const bool wasEmpty = particles.array_size() == 0;
     if (particles.array_size() == 0 && !intoStaging)
         AllocateParticleArrays();
+    if (!intoStaging)
+        ApplyCollisionEventsSwitch();
     const size_t first = AddNewParticles(particles, (size_t)command.particleCount);
     // Played back on the main thread after the jobs, where a mesh shape's mesh may not be held.
     const bool meshHeld = m_ShapeModule.HoldsMeshData();

@@ -315,6 +315,7 @@ private:
     ParticleSystem* LiveSubEmitter(int type, size_t index) const;
     void UpdateRendererBounds();
     void ResetSeeds();
+    void ApplyCollisionEventsSwitch();
     void FreeModules();
 
     // What the update reads of the renderer on the same game object, taken on the main thread

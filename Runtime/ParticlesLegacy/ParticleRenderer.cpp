@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/RenderManager.h"
@@ -231,9 +232,11 @@ void ParticleRenderer::GenerateUVFrames()
     uv.xTile = std::max(uv.xTile, 1);
     uv.yTile = std::max(uv.yTile, 1);
     m_UVFrames.clear();
-    const int64_t count = (int64_t)uv.xTile * uv.yTile;
-    // A product that overflows what a frame array can hold leaves the full texture.
-    if (count == 1 || count > (1 << 20))
+    const uint64_t count = (uint64_t)uv.xTile * (uint64_t)uv.yTile;
+    // A sheet whose frame array's byte size does not fit 32 bits gets no frames: the full texture
+    // is drawn. The bound keeps a damaged tile count in stored data from asking for tens of
+    // gigabytes.
+    if (count == 1 || count > UINT32_MAX / sizeof(Rectf))
         return;
     m_UVFrames.resize_uninitialized((size_t)count);
     const float w = 1.0f / (float)uv.xTile, h = 1.0f / (float)uv.yTile;

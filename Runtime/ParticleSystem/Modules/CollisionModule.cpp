@@ -134,7 +134,6 @@ void CollisionModule::Update(ParticleSystem& system, const ParticleSystemReadOnl
     const size_t count = particles.array_size();
     if (first >= count)
         return;
-    particles.SetUsesCollisionEvents(collisionMessages);
     ParticleSystemCollisionParameters params;
     params.bounce = &bounce;
     params.energyLoss = &energyLossOnCollision;

@@ -97,6 +97,7 @@ struct CollisionInfo
 class CollisionModule : public ParticleSystemModule
 {
 public:
+    static const char* GetTypeString() { return "CollisionModule"; }
     static const int kMaxPlanes = 6;
 
     CollisionModule();

@@ -21,6 +21,7 @@ uint32_t ParticleRandomByte(uint32_t seed, uint32_t offset);
 class ColorModule : public ParticleSystemModule
 {
 public:
+    static const char* GetTypeString() { return "ColorModule"; }
     ColorModule() : ParticleSystemModule(false) {}
 
     // colors[q] for q in [from, to) multiplied by the gradient's colour.
@@ -44,6 +45,7 @@ private:
 class ColorBySpeedModule : public ParticleSystemModule
 {
 public:
+    static const char* GetTypeString() { return "ColorBySpeedModule"; }
     ColorBySpeedModule() : ParticleSystemModule(false), m_Range(0.0f, 1.0f) {}
 
     void Update(const ParticleSystemParticles& particles, ColorRGBA32* colors, size_t from, size_t to) const;

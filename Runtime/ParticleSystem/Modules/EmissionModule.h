@@ -39,6 +39,7 @@ struct ParticleSystemEmissionState
 class EmissionModule : public ParticleSystemModule
 {
 public:
+    static const char* GetTypeString() { return "EmissionModule"; }
     EmissionModule() : ParticleSystemModule(true) {}
 
     // The particles owed in the loop window [fromT, toT) (toT < fromT: the loop wrapped inside

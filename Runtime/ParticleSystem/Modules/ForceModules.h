@@ -20,6 +20,7 @@ const uint32_t kForceSeedOffset = 0x12460F3Bu;
 class ForceModule : public ParticleSystemModule
 {
 public:
+    static const char* GetTypeString() { return "ForceModule"; }
     ForceModule() : ParticleSystemModule(false) {}
 
     void Update(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
@@ -52,6 +53,7 @@ private:
 class ExternalForcesModule : public ParticleSystemModule
 {
 public:
+    static const char* GetTypeString() { return "ExternalForcesModule"; }
     ExternalForcesModule() : ParticleSystemModule(false) {}
 
     // Main thread, before the job: the whole cache is filled here from the zones given (a

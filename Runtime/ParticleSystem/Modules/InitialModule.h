@@ -23,6 +23,7 @@ struct ParticleSystemParticle;
 class InitialModule : public ParticleSystemModule
 {
 public:
+    static const char* GetTypeString() { return "InitialModule"; }
     InitialModule();
 
     // Start values of the particles from `from` to the store's end, emitted at loop time t with

@@ -1,6 +1,8 @@
 #pragma once
 
 // The switch every module of a particle system has; stored as "enabled" ("bool"), aligned.
+// Each module names its own record's type after its class (its GetTypeString); the base names
+// none, so that no module is stored under another's name.
 class ParticleSystemModule
 {
 public:

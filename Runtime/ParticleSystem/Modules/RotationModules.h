@@ -46,6 +46,7 @@ protected:
 class RotationModule : public RotationCurvesModule
 {
 public:
+    static const char* GetTypeString() { return "RotationModule"; }
     void Update(ParticleSystemParticles& particles, float randomizeRotationDirection, size_t from, size_t to) const;
     // The closed form: the integrated speed over the particle's age added to its rotation.
     void UpdateProcedural(ParticleSystemParticles& particles, float randomizeRotationDirection) const;
@@ -61,6 +62,7 @@ public:
 class RotationBySpeedModule : public RotationCurvesModule
 {
 public:
+    static const char* GetTypeString() { return "RotationBySpeedModule"; }
     RotationBySpeedModule() : range(0.0f, 1.0f) {}
 
     void Update(ParticleSystemParticles& particles, float randomizeRotationDirection, size_t from, size_t to) const;

@@ -64,6 +64,7 @@ enum MeshDistributionMode
 class ShapeModule : public ParticleSystemModule
 {
 public:
+    static const char* GetTypeString() { return "ShapeModule"; }
     ShapeModule() : ParticleSystemModule(true) {}
     ShapeModule(const ShapeModule&) = delete;
     ~ShapeModule() override;

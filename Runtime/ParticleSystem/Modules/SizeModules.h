@@ -17,6 +17,7 @@ const uint32_t kSizeBySpeedModuleSeedOffset = 0xF3857F6Fu;
 class SizeModule : public ParticleSystemModule
 {
 public:
+    static const char* GetTypeString() { return "SizeModule"; }
     SizeModule() : ParticleSystemModule(false) {}
 
     // Multiplies the drawn sizes of particles [from, to); a multiplier not above 0 gives 0.
@@ -36,6 +37,7 @@ public:
 class SizeBySpeedModule : public ParticleSystemModule
 {
 public:
+    static const char* GetTypeString() { return "SizeBySpeedModule"; }
     SizeBySpeedModule() : ParticleSystemModule(false) {}
 
     // As the size module's, over the speed mapped into "range" and clamped to [0, 1].

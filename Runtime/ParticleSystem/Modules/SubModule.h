@@ -23,6 +23,7 @@ enum ParticleSystemSubType
 class SubModule : public ParticleSystemModule
 {
 public:
+    static const char* GetTypeString() { return "SubModule"; }
     static const int kSlotsPerType = 2;
     static const int kSlotCount = kSlotsPerType * kParticleSystemSubTypeCount;
 

@@ -16,6 +16,7 @@ const uint32_t kUVModuleRowSeedOffset = 0xAF502044u;
 class UVModule : public ParticleSystemModule
 {
 public:
+    static const char* GetTypeString() { return "UVModule"; }
     UVModule() : ParticleSystemModule(false) {}
 
     // The sheet position (0 to 1 over the whole sheet) of particles [from, to): the frame over

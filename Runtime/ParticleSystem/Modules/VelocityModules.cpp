@@ -65,8 +65,11 @@ void ClampVelocityModule::Update(const ParticleSystemReadOnlyState& readOnly, co
         });
         return;
     }
-    Matrix4x4f toModule, fromModule;
-    const bool transform = GetTransformationMatrices(toModule, fromModule, !readOnly.moveWithTransform, inWorldSpace,
+    // The first matrix takes a vector of the module's space into the simulation's (as the force
+    // and velocity modules use it); the limits are along the module's axes, so the total goes
+    // through the second one to be clamped and comes back through the first.
+    Matrix4x4f toSimulation, toModule;
+    const bool transform = GetTransformationMatrices(toSimulation, toModule, !readOnly.moveWithTransform, inWorldSpace,
                                                      state.localToWorld, state.worldToLocal);
     for (size_t q = from; q < to; ++q)
     {
@@ -81,10 +84,7 @@ void ClampVelocityModule::Update(const ParticleSystemReadOnlyState& readOnly, co
         const float f3 = random.GetFloat();
         const Vector3f clamped(ClampComponent(v.x, x.Evaluate(t, f1), df), ClampComponent(v.y, y.Evaluate(t, f2), df),
                                ClampComponent(v.z, z.Evaluate(t, f3), df));
-        Vector3f w = clamped - animated;
-        if (transform)
-            w = fromModule.MultiplyVector3(w);
-        particles.velocity[q] = w;
+        particles.velocity[q] = (transform ? toSimulation.MultiplyVector3(clamped) : clamped) - animated;
     }
 }
 

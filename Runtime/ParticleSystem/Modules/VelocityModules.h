@@ -20,6 +20,7 @@ const uint32_t kInheritVelocitySeedOffset = 0x33E627u;
 class ClampVelocityModule : public ParticleSystemModule
 {
 public:
+    static const char* GetTypeString() { return "ClampVelocityModule"; }
     ClampVelocityModule() : ParticleSystemModule(false) {}
 
     void Update(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,
@@ -53,6 +54,7 @@ const uint32_t kVelocitySeedOffset = 0xE0FBD834u;
 class VelocityModule : public ParticleSystemModule
 {
 public:
+    static const char* GetTypeString() { return "VelocityModule"; }
     VelocityModule() : ParticleSystemModule(false) {}
 
     // The curve velocity of particles [from, to) into their animated velocity.
@@ -89,6 +91,7 @@ enum InheritVelocityMode
 class InheritVelocityModule : public ParticleSystemModule
 {
 public:
+    static const char* GetTypeString() { return "InheritVelocityModule"; }
     InheritVelocityModule() : ParticleSystemModule(false) {}
 
     void Update(const ParticleSystemReadOnlyState& readOnly, const ParticleSystemState& state,

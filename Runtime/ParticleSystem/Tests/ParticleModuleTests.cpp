@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/ParticleSystem/Modules/RotationModules.h"
 #include "Runtime/ParticleSystem/Modules/VelocityModules.h"
 #include "Runtime/ParticleSystem/ParticleSystemParticles.h"
@@ -144,6 +145,54 @@ TEST(ClampVelocity, SeparateAxesKeepSigns)
     OneParticle(p, Vector3f(-3.0f, 0.0f, 50.0f));
     m.Update(ro, state, p, 0, 1, 0.1f);
     EXPECT_EQ(Vector3f(-1.0f, 0.0f, 50.0f), p.velocity[0]);
+}
+
+// The per-axis limits hold along the module's axes: the total velocity is taken into the
+// module's space to be clamped and the clamped total brought back into the system's.
+TEST(ClampVelocity, SeparateAxesClampAlongTheModulesAxesWhenTheSpacesDiffer)
+{
+    const Quaternionf turn = AxisAngleToQuaternion(Vector3f(0.0f, 0.0f, 1.0f), 0.52359878f);   // 30 degrees
+    Matrix4x4f localToWorld, worldToLocal;
+    localToWorld.SetTR(Vector3f(5.0f, -2.0f, 1.0f), turn);
+    worldToLocal.SetTRInverse(Vector3f(5.0f, -2.0f, 1.0f), turn);
+    const auto toWorld = [&](const Vector3f& v) { return localToWorld.MultiplyVector3(v); };
+    const auto toLocal = [&](const Vector3f& v) { return worldToLocal.MultiplyVector3(v); };
+    struct Case
+    {
+        bool localSystem;       // the particles live in the system's local space
+        bool worldLimits;       // the module's limits are world axes
+        Vector3f velocity, animated, expected;   // in the system's space
+        const char* what;
+    } const cases[] = {
+        {true, true, Vector3f(1, 1, 0), Vector3f::zero, Vector3f(1, 1, 0), "within the world limits: kept"},
+        {true, true, toLocal(Vector3f(3, 0.5f, 0)), Vector3f::zero, toLocal(Vector3f(1, 0.5f, 0)), "world x clamped"},
+        {false, false, toWorld(Vector3f(3, 0.5f, 0)), Vector3f::zero, toWorld(Vector3f(1, 0.5f, 0)), "local x clamped"},
+        {false, false, toWorld(Vector3f(-0.5f, 1, 0)), Vector3f::zero, toWorld(Vector3f(-0.5f, 1, 0)), "within the local limits: kept"},
+        {false, false, toWorld(Vector3f(2.5f, 0, 0)), toWorld(Vector3f(0.5f, 0, 0)), toWorld(Vector3f(0.5f, 0, 0)),
+         "the animated part stays out of the clamped total"},
+        {false, true, Vector3f(-3, 0, 50), Vector3f::zero, Vector3f(-1, 0, 50), "both in the world: no turn"},
+    };
+    for (const Case& c : cases)
+    {
+        ClampVelocityModule m;
+        m.separateAxis = true;
+        m.inWorldSpace = c.worldLimits;
+        m.x = Constant(1.0f);
+        m.y = Constant(100.0f);
+        m.z = Constant(100.0f);
+        ParticleSystemReadOnlyState ro;
+        ro.moveWithTransform = c.localSystem;
+        ParticleSystemState state;
+        state.localToWorld = localToWorld;
+        state.worldToLocal = worldToLocal;
+        ParticleSystemParticles p;
+        OneParticle(p, c.velocity);
+        p.animatedVelocity[0] = c.animated;
+        m.Update(ro, state, p, 0, 1, 0.1f);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(c.expected[i], p.velocity[0][i], 1e-5f) << c.what << ", axis " << i;
+        EXPECT_EQ(c.animated, p.animatedVelocity[0]) << c.what;
+    }
 }
 
 TEST(ClampVelocity, StoredValuesAreMadeConsistent)

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Core/Tests/CameraTestSupport.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/ParticleSystem/Fuzz/ParticleSystemFuzzEntries.h"
+#include "Runtime/Serialize/ProxyTransfer.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 
 namespace
@@ -132,6 +133,95 @@ TEST_F(ParticleStoredFormTest, EverySystemReadsBackEqualThroughEachReaderWithAll
     EXPECT_EQ(defaults, sertest::WriteToBytes(plain, particlefuzz::kFlags));
     EXPECT_TRUE(plain.GetShapeModule().GetEnabled());
     EXPECT_FALSE(plain.GetCollisionModule().GetEnabled());
+}
+
+// Another writer's data names every record by its type, and the tolerant reader takes a record
+// whose stored type differs from the one read into as one to convert: it would keep its defaults.
+TEST_F(ParticleStoredFormTest, RecordsAreNamedByTheirTypesAndDataNamingThemReadsWhole)
+{
+    const struct
+    {
+        const char* path;
+        const char* type;
+    } records[] = {
+        {"startDelay", "MinMaxCurve"},
+        {"InitialModule", "InitialModule"},
+        {"InitialModule.startLifetime", "MinMaxCurve"},
+        {"InitialModule.startSpeed", "MinMaxCurve"},
+        {"InitialModule.startColor", "MinMaxGradient"},
+        {"InitialModule.startSize", "MinMaxCurve"},
+        {"InitialModule.startRotationX", "MinMaxCurve"},
+        {"InitialModule.startRotationY", "MinMaxCurve"},
+        {"InitialModule.startRotation", "MinMaxCurve"},
+        {"ShapeModule", "ShapeModule"},
+        {"EmissionModule", "EmissionModule"},
+        {"EmissionModule.rate", "MinMaxCurve"},
+        {"SizeModule", "SizeModule"},
+        {"RotationModule", "RotationModule"},
+        {"ColorModule", "ColorModule"},
+        {"ColorModule.gradient", "MinMaxGradient"},
+        {"UVModule", "UVModule"},
+        {"VelocityModule", "VelocityModule"},
+        {"InheritVelocityModule", "InheritVelocityModule"},
+        {"InheritVelocityModule.m_Curve", "MinMaxCurve"},
+        {"ForceModule", "ForceModule"},
+        {"ForceModule.x", "MinMaxCurve"},
+        {"ForceModule.y", "MinMaxCurve"},
+        {"ForceModule.z", "MinMaxCurve"},
+        {"ExternalForcesModule", "ExternalForcesModule"},
+        {"ClampVelocityModule", "ClampVelocityModule"},
+        {"ClampVelocityModule.x", "MinMaxCurve"},
+        {"ClampVelocityModule.y", "MinMaxCurve"},
+        {"ClampVelocityModule.z", "MinMaxCurve"},
+        {"ClampVelocityModule.magnitude", "MinMaxCurve"},
+        {"SizeBySpeedModule", "SizeBySpeedModule"},
+        {"RotationBySpeedModule", "RotationBySpeedModule"},
+        {"ColorBySpeedModule", "ColorBySpeedModule"},
+        {"CollisionModule", "CollisionModule"},
+        {"SubModule", "SubModule"},
+    };
+    ParticleSystem& system = MakeSystem();
+    system.GetReadOnlyState().startDelay.SetScalar(1.5f);
+    InitialModule& initial = system.GetInitialModule();
+    initial.startLifetime.SetScalar(3.5f);
+    initial.startSize.SetScalar(0.25f);
+    initial.startColor.maxColor = ColorRGBA32(10, 20, 30, 40);
+    initial.maxNumParticles = 77;
+    system.GetClampVelocityModule().SetEnabled(true);
+    system.GetClampVelocityModule().magnitude.SetScalar(0.75f);
+    system.GetForceModule().y.SetScalar(-4.0f);
+    system.GetInheritVelocityModule().curve.SetScalar(0.5f);
+    system.GetEmissionModule().GetEmissionData().rate.SetScalar(12.0f);
+
+    TypeTree tree(kMemTempAlloc);
+    ProxyTransfer proxy(tree, particlefuzz::kFlags, &system, sizeof(ParticleSystem));
+    proxy.BeginTransfer("Base", "ParticleSystem", &system, kNoTransferFlags);
+    system.Transfer(proxy);
+    proxy.EndTransfer();
+    // The tree a serialized file gets from its writer (the data builder's) names them too.
+    TypeTree written(kMemTempAlloc);
+    GenerateTypeTree(system, written, kReadWriteFromSerializedFile);
+    for (size_t i = 0; i < written.GetNodeCount(); ++i)
+        EXPECT_STRNE("Generic", TypeTreeIterator(&written, i).Type()) << TypeTreeIterator(&written, i).Name();
+    for (const auto& record : records)
+    {
+        const TypeTreeIterator inFile = FindAttributeInTypeTreeNoArrays(written.Root(), record.path);
+        ASSERT_FALSE(inFile.IsNull()) << record.path;
+        EXPECT_STREQ(record.type, inFile.Type()) << record.path;
+        const TypeTreeIterator node = FindAttributeInTypeTreeNoArrays(tree.Root(), record.path);
+        ASSERT_FALSE(node.IsNull()) << record.path;
+        tree.AssignTypeString(node, record.type);
+    }
+
+    // The tree as such data stores it: the system reads back every value.
+    const sertest::Bytes bytes = sertest::WriteToBytes(system, particlefuzz::kFlags);
+    ParticleSystem& copy = MakeSystem();
+    sertest::ReadSafe(tree, bytes, copy, "ParticleSystem", particlefuzz::kFlags);
+    EXPECT_EQ(3.5f, copy.GetInitialModule().startLifetime.GetScalar());
+    EXPECT_EQ(ColorRGBA32(10, 20, 30, 40), copy.GetInitialModule().startColor.maxColor);
+    EXPECT_EQ(0.75f, copy.GetClampVelocityModule().magnitude.GetScalar());
+    EXPECT_EQ(1.5f, copy.GetReadOnlyState().startDelay.GetScalar());
+    EXPECT_EQ(bytes, sertest::WriteToBytes(copy, particlefuzz::kFlags));
 }
 
 TEST_F(ParticleStoredFormTest, ReadingKeepsEveryModuleSettingWithinItsLimits)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -393,6 +394,64 @@ TEST_F(ParticleSystemTest, SimulateRunsAtOnceAndLeavesTheSystemPaused)
     EXPECT_GT(system.GetState().t, 0.5f - step - 1e-5f);
 }
 
+// A system whose seed is 0 seeds its initial, emission, shape and collision generators from the
+// process counter, one value each in that order, when it is loaded and when a simulation restarts;
+// made and not yet loaded, its generators are in their seed-0 state.
+TEST_F(ParticleSystemTest, ASeedlessSystemTakesOneCounterSeedPerModuleWhenLoadedOrRestarted)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t seed;
+        bool restart;   // else produced and loaded
+        bool load;
+    } const cases[] = {
+        {"only made", 0, false, false},
+        {"made and loaded", 0, false, true},
+        {"loaded with a seed of its own", 99, false, true},
+        {"restarted from script", 0, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* produced = nullptr;
+        ParticleSystem* system = nullptr;
+        if (c.restart)
+        {
+            system = &MakeSystem();
+            system->GetReadOnlyState().randomSeed = c.seed;
+        }
+        const uint32_t before = GetGlobalRandomSeed();
+        if (!c.restart)
+        {
+            produced = static_cast<ParticleSystem*>(Object::Produce(CLASS_ParticleSystem));
+            ASSERT_NE(nullptr, produced) << c.what;
+            system = produced;
+            system->GetReadOnlyState().randomSeed = c.seed;
+            if (c.load)
+                system->AwakeFromLoad(kDefaultAwakeFromLoad);
+        }
+        else
+        {
+            // No time, so that nothing draws from the generators after they are seeded.
+            system->Simulate(0.0f, true);
+        }
+        const uint32_t drawn = GetGlobalRandomSeed() - before - 1;
+        const bool reseeded = c.load || c.restart;
+        EXPECT_EQ(reseeded && c.seed == 0 ? 4u : 0u, drawn) << c.what;
+        const uint32_t expected[4] = {before + 1, before + 2, before + 3, before + 4};
+        const Rand* generators[4] = {&system->GetInitialModule().GetRandom(), &system->GetEmissionModule().GetRandom(),
+                                     &system->GetShapeModule().GetRandom(), &system->GetCollisionModule().GetRandom()};
+        for (int i = 0; i < 4; ++i)
+        {
+            const uint32_t seed = !reseeded ? 0u : c.seed != 0 ? c.seed : expected[i];
+            EXPECT_EQ(Rand(seed).x, generators[i]->x) << c.what << ", module " << i;
+            EXPECT_EQ(Rand(seed).w, generators[i]->w) << c.what << ", module " << i;
+        }
+        if (produced != nullptr)
+            DestroySingleObject(produced);
+    }
+}
+
 TEST_F(ParticleSystemTest, ACulledLoopSeenAgainAfterThreeSecondsIsReSimulatedForAllItMissed)
 {
     ParticleSystem& system = MakeSystem();
@@ -577,10 +636,15 @@ struct CollisionMessage
 };
 std::vector<CollisionMessage> gCollisionMessages;
 
+// What a listening script does on its message (nothing when empty).
+std::function<void(Derud::Component&)> gOnCollisionMessage;
+
 void RecordCollisionMessage(void* receiver, int, MessageData& data)
 {
     Derud::Component& component = *static_cast<Derud::Component*>(receiver);
     gCollisionMessages.push_back({component.GetGameObjectInstanceID(), data.GetPointer<Derud::GameObject>()->GetInstanceID()});
+    if (gOnCollisionMessage)
+        gOnCollisionMessage(component);
 }
 
 class ParticleCollisionEventTest : public ParticleSystemTest
@@ -593,6 +657,12 @@ protected:
         Derud::GameObject::RegisterMessageHandler(CLASS_Transform, kParticleCollisionEvent, &RecordCollisionMessage, CLASS_GameObject);
         Derud::GameObject::InitializeMessageHandlers();
         gCollisionMessages.clear();
+        gOnCollisionMessage = nullptr;
+    }
+    void TearDown() override
+    {
+        gOnCollisionMessage = nullptr;
+        ParticleSystemTest::TearDown();
     }
 
     static Transform& MakeCollider(const char* name) { return *CreateGameObject(name, "Transform", nullptr).QueryComponent<Transform>(); }
@@ -708,6 +778,71 @@ TEST_F(ParticleCollisionEventTest, AReceiverDestroyedBeforeDeliveryIsSkippedAndT
     // Switching the events off clears both arrays.
     system.GetParticles().SetUsesCollisionEvents(false);
     EXPECT_EQ(0, system.GetSafeCollisionEventSize());
+}
+
+// The handler of the first hit game object steps the system again, destroys it, its game object
+// or the game object hit next. The delivery goes on with the events it started with and sends
+// nothing to or from a game object that is gone.
+TEST_F(ParticleCollisionEventTest, AHandlerThatSimulatesOrDestroysDuringDeliveryLeavesTheRestWhole)
+{
+    enum Action
+    {
+        kSimulate,
+        kDestroySystem,
+        kDestroySystemObject,
+        kDestroyNextHit,
+    };
+    struct Case
+    {
+        Action action;
+        size_t messages;
+        const char* what;
+    } const cases[] = {
+        {kSimulate, 4, "the system simulated again"},
+        {kDestroySystem, 4, "the system destroyed, its game object kept"},
+        {kDestroySystemObject, 2, "the system's game object destroyed"},
+        {kDestroyNextHit, 2, "the game object hit next destroyed"},
+    };
+    for (const Case& c : cases)
+    {
+        gCollisionMessages.clear();
+        ParticleSystem& system = MakeSystem();
+        system.GetParticles().SetUsesCollisionEvents(true);
+        Transform& a = MakeCollider("A");
+        Transform& b = MakeCollider("B");
+        for (int i = 0; i < 3; ++i)
+        {
+            Hit(system, a, (float)i);
+            Hit(system, b, 10.0f + (float)i);
+        }
+        system.GetParticles().collisionEvents.SortCollisionEventThreadArray();
+        Transform& next = a.GetInstanceID() < b.GetInstanceID() ? b : a;
+        Derud::GameObject& go = system.GetGameObject();
+        const int own = go.GetInstanceID();
+        bool acted = false;
+        gOnCollisionMessage = [&](Derud::Component& receiver) {
+            if (acted || receiver.GetGameObjectInstanceID() == own)
+                return;
+            acted = true;
+            switch (c.action)
+            {
+                case kSimulate: system.Simulate(0.01f, true); break;
+                case kDestroySystem: DestroyObjectHighLevel(&system); break;
+                case kDestroySystemObject: DestroyObjectHighLevel(&go); break;
+                case kDestroyNextHit: DestroyObjectHighLevel(&next.GetGameObject()); break;
+            }
+        };
+        system.SwapAndSendCollisionEvents();
+        gOnCollisionMessage = nullptr;
+        EXPECT_TRUE(acted) << c.what;
+        EXPECT_EQ(c.messages, gCollisionMessages.size()) << c.what;
+        for (const CollisionMessage& m : gCollisionMessages)
+            EXPECT_TRUE(m.receiver == own || m.argument == own) << c.what;
+        if (c.action == kSimulate)
+            EXPECT_EQ(0, system.GetSafeCollisionEventSize()) << "the restart recorded no hits";
+        if (c.action != kDestroySystemObject)
+            DestroyObjectHighLevel(&go);
+    }
 }
 
 // 50 systems of different settings through 30 frames on the job queue: the stores come out
@@ -1975,6 +2110,7 @@ TEST_F(ParticleSystemTest, WorldCollisionCastsByQualityAndBudgetAndReadsTheCache
         system.GetState().rayBudget = c.budget;
         ParticleSystemParticles& p = system.GetParticles();
         FallenThroughTheFloor(p, 6, 0.0f);
+        p.SetUsesCollisionEvents(true);   // as the system's preparation does before its job
         collision.Update(system, system.GetReadOnlyState(), system.GetState(), p, 0, 0.1f);
         EXPECT_EQ(c.rays == 0 ? 0u : 1u, floor.batches.size()) << c.what;
         if (!floor.batches.empty())
@@ -2107,6 +2243,7 @@ TEST_F(ParticleSystemTest, LocalSpaceWorldCollisionsAreEventsInTheWorld)
     ParticleSystemParticles& p = system.GetParticles();
     FallenThroughTheFloor(p, 1, 0.0f);
     p.position[0].y = -2.05f;     // local: just under the world's floor
+    p.SetUsesCollisionEvents(true);
     collision.Update(system, system.GetReadOnlyState(), system.GetState(), p, 0, 0.1f);
     ASSERT_EQ(1u, p.collisionEvents.ThreadArray().size());
     const ParticleCollisionEvent& event = p.collisionEvents.ThreadArray()[0];

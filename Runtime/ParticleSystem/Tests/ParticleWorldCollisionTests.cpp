@@ -105,6 +105,7 @@ TEST_F(ParticleWorldCollisionTest, QualityZeroParticlesBounceOffOrDieOnABoxColli
         collision.energyLossOnCollision.SetScalar(c.energyLoss);
         ParticleSystemParticles& p = system.GetParticles();
         Falling(p, 6, 2);
+        p.SetUsesCollisionEvents(true);   // as the system's preparation does before its job
         collision.Update(system, system.GetReadOnlyState(), system.GetState(), p, 0, 0.1f);
 
         ASSERT_EQ(c.alive + 2, p.array_size()) << c.what;

@@ -958,6 +958,40 @@ TEST_F(LegacyParticleTest, SheetFramesRunLeftToRightFromTheTopAndFollowTheLife)
     EXPECT_TRUE(renderer.GetUVFrames().empty());
 }
 
+// A sheet gets its frames however many there are; only one whose frame array cannot be sized
+// (its byte count beyond 32 bits) falls back to the whole texture.
+TEST_F(LegacyParticleTest, ALargeSheetGetsEveryFrameAndOneTooLargeToSizeNone)
+{
+    EllipsoidParticleEmitter& emitter = MakeEmitter("ParticleRenderer");
+    ParticleRenderer& renderer = *emitter.QueryComponent<ParticleRenderer>();
+    struct Case
+    {
+        int x, y;
+        size_t frames;
+    } const cases[] = {
+        {1100, 1000, 1100000},
+        {2048, 1024, 2097152},
+        {16384, 16384, 0},      // 2^28 frames of 16 bytes: 2^32 bytes
+        {65536, 65536, 0},      // the count itself past 32 bits
+        {2147483647, 2147483647, 0},
+        {1, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        // One column first, so that no sheet between two cases is built on the way.
+        renderer.SetUVAnimationXTile(1);
+        renderer.SetUVAnimationYTile(c.y);
+        renderer.SetUVAnimationXTile(c.x);
+        const dynamic_array<Rectf>& frames = renderer.GetUVFrames();
+        ASSERT_EQ(c.frames, frames.size()) << c.x << " x " << c.y;
+        if (c.frames == 0)
+            continue;
+        const float w = 1.0f / (float)c.x, h = 1.0f / (float)c.y;
+        EXPECT_EQ(Rectf(0.0f, 1.0f - h, w, h), frames[0]);
+        EXPECT_EQ(Rectf(w * (float)(c.x - 1), 1.0f - h - h * (float)(c.y - 1), w, h), frames[c.frames - 1]);
+    }
+}
+
 // Cycles far past an int's range times the frame count (a stored value the fuzzer found, and
 // infinity): the quads are built and each particle shows a frame of the sheet.
 TEST_F(LegacyParticleTest, SheetCyclesPastAnIntsRangeStillShowSheetFrames)
