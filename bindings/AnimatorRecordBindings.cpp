@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Scripting/ScriptingClassTables.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -76,7 +77,7 @@ ScriptingArray* NewScriptControllerParameters(const AnimatorControllerPlayable* 
 
 ScriptingArray* NewScriptClipInfos(const std::vector<AnimatorClipInfo>& clips)
 {
-    ScriptingClass* klass = OptionalType(kEngineAssemblyName, "VuzerAroved", "AnimatorClipInfo");
+    ScriptingClass* klass = GetAnimationScriptingClasses().animatorClipInfo;
     if (klass == nullptr)
     {
         Scripting::RaiseMonoException("The struct AnimatorClipInfo is missing from the engine assembly");
