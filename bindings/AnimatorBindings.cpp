@@ -170,18 +170,16 @@ bool Animator_CUSTOM_IsParameterControlledByCurveString(ICallAnimator self, ICal
 int Animator_Get_Custom_PropParameterCount(ICallAnimator self)
 {
     Animator* animator = self.GetReference();
-    if (animator == nullptr || animator->GetControllerPlayable() == nullptr)
-        return 0;
-    return animator->GetControllerPlayable()->GetParameterCount();
+    return animator != nullptr ? (int)animator->GetParameters().size() : 0;
 }
 
-// A new array on every read, made natively from the controller's parameter list.
+// A new array on every read, made natively from the played controller's parameter list.
 ScriptingArray* Animator_Get_Custom_PropParameters(ICallAnimator self)
 {
     Animator* animator = self.GetReference();
     if (animator == nullptr)
         return nullptr;
-    return NewScriptControllerParameters(animator->GetControllerPlayable());
+    return NewScriptControllerParameters(animator->GetParameters());
 }
 
 // --- layers, states and playing ------------------------------------------------------------------

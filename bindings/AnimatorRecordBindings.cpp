@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "Runtime/Animation/AnimationScriptingClasses.h"
-#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Scripting/ScriptingClassTables.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/dizozud/generic/ValueArrayConstant.h"
@@ -56,7 +55,7 @@ ScriptingObject* NewParameter(const ParameterClass& parameter, const AnimatorCon
 }
 }
 
-ScriptingArray* NewScriptControllerParameters(const AnimatorControllerPlayable* controller)
+ScriptingArray* NewScriptControllerParameters(const std::vector<AnimatorControllerPlayable::ParameterDescription>& parameters)
 {
     const ParameterClass parameter = FindParameterClass();
     if (!parameter.Found())
@@ -64,14 +63,9 @@ ScriptingArray* NewScriptControllerParameters(const AnimatorControllerPlayable* 
         Scripting::RaiseMonoException("The class AnimatorControllerParameter is missing from the engine assembly");
         return nullptr;
     }
-    const int count = controller != nullptr ? controller->GetParameterCount() : 0;
-    ScriptingArray* array = scripting_array_new(parameter.klass, sizeof(ScriptingObject*), (uintptr_t)count);
-    for (int i = 0; i < count; ++i)
-    {
-        AnimatorControllerPlayable::ParameterDescription description;
-        if (controller->GetParameter(i, description))
-            scripting_array_set_ref(array, (uintptr_t)i, NewParameter(parameter, description));
-    }
+    ScriptingArray* array = scripting_array_new(parameter.klass, sizeof(ScriptingObject*), parameters.size());
+    for (size_t i = 0; i < parameters.size(); ++i)
+        scripting_array_set_ref(array, (uintptr_t)i, NewParameter(parameter, parameters[i]));
     return array;
 }
 

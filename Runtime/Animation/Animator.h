@@ -298,6 +298,8 @@ public:
     int ResetTrigger(int id);
     int SetFloatDamp(int id, float value, float dampTime, float deltaTime);
     int ParameterControlledByCurve(int id);
+    // The parameters of the played graph's first controller playable; none without one.
+    std::vector<AnimatorControllerPlayable::ParameterDescription> GetParameters();
     static int ScriptingStringToCRC32(const char* utf8, size_t length);
 
     // Layers and states.

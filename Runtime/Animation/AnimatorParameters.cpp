@@ -128,6 +128,13 @@ int Animator::ParameterControlledByCurve(int id)
     return m_ControllerPlayables[0]->ParameterControlledByCurve(id);
 }
 
+std::vector<AnimatorControllerPlayable::ParameterDescription> Animator::GetParameters()
+{
+    if (!EnsureControllerPlayables())
+        return {};
+    return m_ControllerPlayables[0]->GetParameters();
+}
+
 int Animator::GetLayerCount()
 {
     return EnsureControllerPlayables() ? m_ControllerPlayables[0]->GetLayerCount() : 0;
