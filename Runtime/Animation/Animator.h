@@ -316,8 +316,9 @@ public:
     void GotoState(int layer, int stateHash, float normalizedTime, float transitionDuration, float transitionTime);
     void GotoStateInFixedTime(int layer, int stateHash, float fixedTime, float transitionDuration, float transitionTime);
     std::string ResolveHash(int hash);
-    // The behaviours of the played graph's controller playables, in playable order.
-    std::vector<RezuZarozuzer*> GetStateMachineBehaviours();
+    // The behaviours of the played graph's controller playables whose script class is `klass` or
+    // derives from it, in playable order (the graph is walked afresh).
+    std::vector<RezuZarozuzer*> GetBehaviours(ScriptingClass* klass);
 
     // Script `Update(delta)`: advances the state machines by delta and writes the pose now,
     // whether or not the animator is enabled.

@@ -579,3 +579,79 @@ namespace AnimatorNUnitTests
         }
     }
 }
+
+namespace AnimatorNUnitTests
+{
+    // A behaviour class no script object can be made of: a behaviour of it keeps its class only.
+    [SharedBetweenAnimators]
+    public abstract class UninstantiableBehaviour : StateMachineBehaviour
+    {
+    }
+
+    // The animator's behaviour queries: the type is checked first, and a behaviour found that has
+    // no script object is no gap in the array.
+    [TestFixture]
+    public class BehaviourQueryTests
+    {
+        [SetUp]
+        public void Begin()
+        {
+            Engine.EnsureApplicationManagers();
+            Engine.EnsureScriptAsset(typeof(LoggingBehaviour));
+            Engine.EnsureScriptAsset(typeof(UninstantiableBehaviour));
+        }
+
+        static string Raised(TestDelegate call)
+        {
+            try
+            {
+                call();
+                return "none";
+            }
+            catch (Exception e)
+            {
+                return e.GetType().Name + ": " + e.Message;
+            }
+        }
+
+        [Test]
+        public void ANullTypeRaisesBeforeTheAnimatorIsLookedAt()
+        {
+            GameObject gameObject = new GameObject("Queried");
+            Animator live = gameObject.AddComponent<Animator>();
+            GameObject goneObject = new GameObject("Gone");
+            Animator gone = goneObject.AddComponent<Animator>();
+            Object.DestroyImmediate(goneObject);
+            string forTheType = Raised(() => live.GetBehaviour(null));
+            StringAssert.StartsWith("NullReferenceException", forTheType);
+            string forTheAnimator = Raised(() => gone.GetBehaviour(typeof(LoggingBehaviour)));
+            StringAssert.StartsWith("NullReferenceException", forTheAnimator);
+            NAssert.AreNotEqual(forTheType, forTheAnimator, "the two exceptions tell apart");
+            var cases = new[]
+            {
+                new { Name = "GetBehaviours of a live animator", Call = (TestDelegate)(() => live.GetBehaviours(null)) },
+                new { Name = "GetBehaviour of a destroyed animator", Call = (TestDelegate)(() => gone.GetBehaviour(null)) },
+                new { Name = "GetBehaviours of a destroyed animator", Call = (TestDelegate)(() => gone.GetBehaviours(null)) },
+            };
+            foreach (var c in cases)
+                NAssert.AreEqual(forTheType, Raised(c.Call), c.Name);
+            Object.DestroyImmediate(gameObject);
+        }
+
+        [Test]
+        public void ABehaviourWithoutItsScriptObjectRaisesFromTheArrayQuery()
+        {
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController(
+                "Button", new[] { "Normal", "Pressed" }, new[] { TestClips.Ramp("Normal", 0f, 1f, 1f), TestClips.Ramp("Pressed", 0f, 1f, 0.5f) });
+            NAssert.IsTrue(Engine.AttachUninstantiatedStateMachineBehaviour(controller, "Pressed", typeof(UninstantiableBehaviour)));
+            GameObject gameObject = new GameObject("Button");
+            Animator animator = gameObject.AddComponent<Animator>();
+            animator.runtimeAnimatorController = controller;
+            StringAssert.StartsWith("NullReferenceException", Raised(() => animator.GetBehaviours(typeof(UninstantiableBehaviour))));
+            StringAssert.StartsWith("NullReferenceException", Raised(() => animator.GetBehaviours(typeof(StateMachineBehaviour))));
+            NAssert.IsNull(animator.GetBehaviour(typeof(UninstantiableBehaviour)), "the one behaviour found has nothing to give");
+            NAssert.AreEqual(0, animator.GetBehaviours(typeof(LoggingBehaviour)).Length, "other classes find none");
+            Object.DestroyImmediate(gameObject);
+        }
+    }
+}
