@@ -77,6 +77,49 @@ namespace AnimatorNUnitTests
             NAssert.IsTrue(copy == null, "the copy goes with its animator");
             NAssert.IsFalse(logging == null);
         }
+
+        // A script's graph holds this animator's copies of its controller's behaviours as the
+        // animator's own controller does: clearing the animator's data drops them, and they are
+        // made afresh from the controller as it is then.
+        [Test]
+        public void AScriptGraphsBehaviourCopiesGoWithTheAnimatorsData()
+        {
+            // Waking up again, the animator has forgotten the graph: the script plays it again.
+            var cases = new[]
+            {
+                new { Name = "deactivated", Count = 1, Clear = (Action<Animator, AnimatorControllerPlayable, RuntimeAnimatorController>)((a, n, c) =>
+                {
+                    a.gameObject.SetActive(false);
+                    a.gameObject.SetActive(true);
+                    a.Play(n);
+                }) },
+                new { Name = "controller changed", Count = 2, Clear = (Action<Animator, AnimatorControllerPlayable, RuntimeAnimatorController>)((a, n, c) =>
+                    NAssert.IsTrue(Engine.AttachStateMachineBehaviour(c, "Normal", ScriptableObject.CreateInstance<LoggingBehaviourSubclass>()))) },
+            };
+            foreach (var c in cases)
+            {
+                RuntimeAnimatorController controller = Engine.MakeAnimatorController(
+                    "Button", new[] { "Normal", "Pressed" }, new[] { TestClips.Ramp("Normal", 0f, 1f, 1f), TestClips.Ramp("Pressed", 0f, 1f, 0.5f) });
+                NAssert.IsTrue(Engine.AttachStateMachineBehaviour(controller, "Pressed", ScriptableObject.CreateInstance<LoggingBehaviour>()));
+                GameObject gameObject = new GameObject("Button");
+                Animator animator = gameObject.AddComponent<Animator>();
+                AnimatorControllerPlayable node = new AnimatorControllerPlayable(controller);
+                animator.Play(node);
+                animator.Update(0f);
+                LoggingBehaviour before = animator.GetBehaviour<LoggingBehaviour>();
+                NAssert.IsNotNull(before, c.Name);
+
+                c.Clear(animator, node, controller);
+                animator.Update(0f);
+                LoggingBehaviour[] after = animator.GetBehaviours<LoggingBehaviour>();
+                NAssert.AreEqual(c.Count, after.Length, c.Name + ": the controller's behaviours as they are now");
+                NAssert.IsTrue(before == null, c.Name + ": the old copy is destroyed");
+                foreach (LoggingBehaviour copy in after)
+                    NAssert.AreEqual((HideFlags)61, copy.hideFlags, c.Name);
+                Object.DestroyImmediate(gameObject);
+                node.Dispose();
+            }
+        }
     }
 
     // Records the normalized time each message of its state reports.
