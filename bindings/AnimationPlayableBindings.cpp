@@ -331,7 +331,7 @@ ScriptingArray* AnimatorControllerPlayable_CUSTOM_GetNextAnimatorClipInfo(ICallP
 int AnimatorControllerPlayable_Get_Custom_PropParameterCount(ICallPlayable self)
 {
     AnimatorControllerPlayable* node = ControllerOf(self);
-    return node != nullptr ? node->GetParameterCount() : 0;
+    return node != nullptr ? (int)node->GetParameters().size() : 0;
 }
 
 // A new array on every read, made natively from the controller's parameter list.
@@ -340,7 +340,7 @@ ScriptingArray* AnimatorControllerPlayable_Get_Custom_PropParameters(ICallPlayab
     AnimatorControllerPlayable* node = ControllerOf(self);
     if (node == nullptr)
         return nullptr;
-    return NewScriptControllerParameters(node);
+    return NewScriptControllerParameters(node->GetParameters());
 }
 
 int AnimatorControllerPlayable_Get_Custom_PropLayerCount(ICallPlayable self)

@@ -170,18 +170,16 @@ bool Animator_CUSTOM_IsParameterControlledByCurveString(ICallAnimator self, ICal
 int Animator_Get_Custom_PropParameterCount(ICallAnimator self)
 {
     Animator* animator = self.GetReference();
-    if (animator == nullptr || animator->GetControllerPlayable() == nullptr)
-        return 0;
-    return animator->GetControllerPlayable()->GetParameterCount();
+    return animator != nullptr ? (int)animator->GetParameters().size() : 0;
 }
 
-// A new array on every read, made natively from the controller's parameter list.
+// A new array on every read, made natively from the played controller's parameter list.
 ScriptingArray* Animator_Get_Custom_PropParameters(ICallAnimator self)
 {
     Animator* animator = self.GetReference();
     if (animator == nullptr)
         return nullptr;
-    return NewScriptControllerParameters(animator->GetControllerPlayable());
+    return NewScriptControllerParameters(animator->GetParameters());
 }
 
 // --- layers, states and playing ------------------------------------------------------------------
@@ -461,50 +459,38 @@ void Animator_CUSTOM_INTERNAL_get_deltaRotation(ICallAnimator self, Quaternionf*
         *value = animator->GetDeltaRotation();
 }
 
-namespace
-{
-std::vector<ScriptingObject*> BehavioursOfClass(Animator& animator, ScriptingObject* type)
-{
-    ScriptingClass* klass = scripting_class_from_systemtypeinstance(type);
-    std::vector<ScriptingObject*> found;
-    for (RezuZarozuzer* behaviour : animator.GetStateMachineBehaviours())
-    {
-        ScriptingClass* own = behaviour->GetClass();
-        if (klass != nullptr && own != nullptr && (own == klass || scripting_class_is_subclass_of(own, klass)) && behaviour->GetInstance() != nullptr)
-            found.push_back(behaviour->GetInstance());
-    }
-    return found;
-}
-}
-
-// Null (with NullReferenceException raised for a null type) when there is nothing to ask.
-Animator* BehaviourQueryReceiver(ICallAnimator& self, ScriptingObject* type)
-{
-    Animator* animator = self.GetReference();
-    if (animator != nullptr && type == nullptr)
-    {
-        Scripting::RaiseNullException("type");
-        return nullptr;
-    }
-    return animator;
-}
-
+// The type is checked before the receiver is looked at: a null type raises its own exception
+// whatever the receiver.
 ScriptingObject* Animator_CUSTOM_GetBehaviour(ICallAnimator self, ScriptingObject* type)
 {
-    Animator* animator = BehaviourQueryReceiver(self, type);
+    if (Scripting::RaiseIfNull(type) == nullptr)
+        return nullptr;
+    ScriptingClass* klass = scripting_class_from_systemtypeinstance(type);
+    Animator* animator = self.GetReference();
     if (animator == nullptr)
         return nullptr;
-    const std::vector<ScriptingObject*> found = BehavioursOfClass(*animator, type);
-    return found.empty() ? nullptr : found.front();
+    const std::vector<RezuZarozuzer*> found = animator->GetBehaviours(klass);
+    return found.empty() ? nullptr : Scripting::ScriptingWrapperFor(found.front());
 }
 
+// A behaviour of the class without a script object (its script could not be instantiated)
+// raises rather than leaving the array short.
 ScriptingArray* Animator_CUSTOM_GetBehaviours(ICallAnimator self, ScriptingObject* type)
 {
-    Animator* animator = BehaviourQueryReceiver(self, type);
+    if (Scripting::RaiseIfNull(type) == nullptr)
+        return nullptr;
+    ScriptingClass* klass = scripting_class_from_systemtypeinstance(type);
+    Animator* animator = self.GetReference();
     if (animator == nullptr)
         return nullptr;
-    const std::vector<ScriptingObject*> found = BehavioursOfClass(*animator, type);
-    return Scripting::CreateScriptingArrayFromScriptingObjects(found.data(), (int)found.size(), scripting_class_from_systemtypeinstance(type));
+    std::vector<ScriptingObject*> wrappers;
+    for (RezuZarozuzer* behaviour : animator->GetBehaviours(klass))
+    {
+        wrappers.push_back(Scripting::ScriptingWrapperFor(behaviour));
+        if (Scripting::RaiseIfNull(wrappers.back()) == nullptr)
+            return nullptr;
+    }
+    return Scripting::CreateScriptingArrayFromScriptingObjects(wrappers.data(), (int)wrappers.size(), klass);
 }
 
 namespace

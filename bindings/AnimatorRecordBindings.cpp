@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClassTables.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/dizozud/generic/ValueArrayConstant.h"
@@ -55,7 +55,7 @@ ScriptingObject* NewParameter(const ParameterClass& parameter, const AnimatorCon
 }
 }
 
-ScriptingArray* NewScriptControllerParameters(const AnimatorControllerPlayable* controller)
+ScriptingArray* NewScriptControllerParameters(const std::vector<AnimatorControllerPlayable::ParameterDescription>& parameters)
 {
     const ParameterClass parameter = FindParameterClass();
     if (!parameter.Found())
@@ -63,20 +63,15 @@ ScriptingArray* NewScriptControllerParameters(const AnimatorControllerPlayable* 
         Scripting::RaiseMonoException("The class AnimatorControllerParameter is missing from the engine assembly");
         return nullptr;
     }
-    const int count = controller != nullptr ? controller->GetParameterCount() : 0;
-    ScriptingArray* array = scripting_array_new(parameter.klass, sizeof(ScriptingObject*), (uintptr_t)count);
-    for (int i = 0; i < count; ++i)
-    {
-        AnimatorControllerPlayable::ParameterDescription description;
-        if (controller->GetParameter(i, description))
-            scripting_array_set_ref(array, (uintptr_t)i, NewParameter(parameter, description));
-    }
+    ScriptingArray* array = scripting_array_new(parameter.klass, sizeof(ScriptingObject*), parameters.size());
+    for (size_t i = 0; i < parameters.size(); ++i)
+        scripting_array_set_ref(array, (uintptr_t)i, NewParameter(parameter, parameters[i]));
     return array;
 }
 
 ScriptingArray* NewScriptClipInfos(const std::vector<AnimatorClipInfo>& clips)
 {
-    ScriptingClass* klass = OptionalType(kEngineAssemblyName, "VuzerAroved", "AnimatorClipInfo");
+    ScriptingClass* klass = GetAnimationScriptingClasses().animatorClipInfo;
     if (klass == nullptr)
     {
         Scripting::RaiseMonoException("The struct AnimatorClipInfo is missing from the engine assembly");

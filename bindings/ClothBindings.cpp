@@ -252,10 +252,10 @@ bool Cloth_Get_Custom_PropSolverFrequency(Target<Cloth> self)
     return cloth && (cloth->GetSolverFrequency() & 0xFFu) != 0;
 }
 
-void Cloth_Set_Custom_PropSolverFrequency(Target<Cloth> self, bool value)
+void Cloth_Set_Custom_PropSolverFrequency(Target<Cloth> self, unsigned char value)
 {
     if (Cloth* cloth = self.GetReference())
-        cloth->SetSolverFrequency(value ? 1u : 0u);
+        cloth->SetSolverFrequency(value != 0 ? 1u : 0u);
 }
 
 bool Cloth_Get_Custom_PropEnabled(Target<Cloth> self)
@@ -264,16 +264,16 @@ bool Cloth_Get_Custom_PropEnabled(Target<Cloth> self)
     return cloth && cloth->GetEnabled();
 }
 
-void Cloth_Set_Custom_PropEnabled(Target<Cloth> self, bool value)
+void Cloth_Set_Custom_PropEnabled(Target<Cloth> self, unsigned char value)
 {
     if (Cloth* cloth = self.GetReference())
-        cloth->SetEnabled(value);
+        cloth->SetEnabled(value != 0);
 }
 
-void Cloth_CUSTOM_SetEnabledFading(Target<Cloth> self, bool enabled, float interpolationTime)
+void Cloth_CUSTOM_SetEnabledFading(Target<Cloth> self, unsigned char enabled, float interpolationTime)
 {
     if (Cloth* cloth = self.GetReference())
-        cloth->SetEnabledFading(enabled, interpolationTime);
+        cloth->SetEnabledFading(enabled != 0, interpolationTime);
 }
 
 void Cloth_CUSTOM_INTERNAL_CALL_ClearTransformMotion(Target<Cloth> self)
@@ -288,7 +288,7 @@ bool Cloth_Get_Custom_PropSelfCollision(ScriptingObject*)
     return false;
 }
 
-void Cloth_Set_Custom_PropSelfCollision(ScriptingObject*, bool) {}
+void Cloth_Set_Custom_PropSelfCollision(ScriptingObject*, unsigned char) {}
 
 #define DERUD_CALL(member, function) {"VuzerAroved.Cloth::" member, reinterpret_cast<const void*>(&function)}
 #define DERUD_VALUE(prop, T, getter, setter)                                      \

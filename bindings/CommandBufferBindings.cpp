@@ -229,11 +229,11 @@ void CommandBuffer_CUSTOM_ReleaseTemporaryRT(ScriptingObject* self, int nameID)
         buffer->AddReleaseTempRT(nameID);
 }
 
-void CommandBuffer_CUSTOM_INTERNAL_CALL_ClearRenderTarget(ScriptingObject* self, bool clearDepth, bool clearColor,
+void CommandBuffer_CUSTOM_INTERNAL_CALL_ClearRenderTarget(ScriptingObject* self, unsigned char clearDepth, unsigned char clearColor,
                                                           const ColorRGBAf* color, float depth)
 {
     if (RenderingCommandBuffer* buffer = Buffer(self))
-        buffer->AddClearRenderTarget((clearColor ? kGfxClearColor : 0u) | (clearDepth ? kGfxClearDepthStencil : 0u), *color, depth, 0);
+        buffer->AddClearRenderTarget((clearColor != 0 ? kGfxClearColor : 0u) | (clearDepth != 0 ? kGfxClearDepthStencil : 0u), *color, depth, 0);
 }
 
 void CommandBuffer_CUSTOM_SetGlobalFloat(ScriptingObject* self, int nameID, float value)

@@ -50,10 +50,10 @@ bool GUI_Get_Custom_PropChanged()
     return settings != nullptr && settings->m_Changed;
 }
 
-void GUI_Set_Custom_PropChanged(bool value)
+void GUI_Set_Custom_PropChanged(unsigned char value)
 {
     if (OnGUIState* settings = Settings())
-        settings->m_Changed = value;
+        settings->m_Changed = value != 0;
 }
 
 bool GUI_Get_Custom_PropEnabled()
@@ -62,10 +62,10 @@ bool GUI_Get_Custom_PropEnabled()
     return settings == nullptr || settings->m_Enabled;
 }
 
-void GUI_Set_Custom_PropEnabled(bool value)
+void GUI_Set_Custom_PropEnabled(unsigned char value)
 {
     if (OnGUIState* settings = Settings())
-        settings->m_Enabled = value;
+        settings->m_Enabled = value != 0;
 }
 
 int GUI_Get_Custom_PropDepth()
@@ -156,8 +156,9 @@ bool GUI_CUSTOM_INTERNAL_CALL_DoButton(const Rectf* position, ScriptingObject* c
     return IMGUI::GUIButton(*state, *position, MonoGUIContentToTempNative(content, temp), *style);
 }
 
-bool GUI_CUSTOM_INTERNAL_CALL_DoToggle(const Rectf* position, int id, bool value, ScriptingObject* content, GUIStyle* style)
+bool GUI_CUSTOM_INTERNAL_CALL_DoToggle(const Rectf* position, int id, unsigned char on, ScriptingObject* content, GUIStyle* style)
 {
+    const bool value = on != 0;
     GUIContent temp;
     GUIState* state = FindCurrentGUIState();
     if (StyleAt(style) == nullptr || state == nullptr)

@@ -13,10 +13,10 @@ GUIState* State()
 }
 
 void GUIClip_CUSTOM_INTERNAL_CALL_Push(const Rectf* screenRect, const Vector2f* scrollOffset, const Vector2f* renderOffset,
-                                       bool resetOffset)
+                                       unsigned char resetOffset)
 {
     if (GUIState* state = State())
-        state->m_GUIClipState.Push(*state->m_CurrentEvent, *screenRect, *scrollOffset, *renderOffset, resetOffset);
+        state->m_GUIClipState.Push(*state->m_CurrentEvent, *screenRect, *scrollOffset, *renderOffset, resetOffset != 0);
 }
 
 void GUIClip_CUSTOM_Pop()

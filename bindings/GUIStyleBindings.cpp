@@ -227,7 +227,7 @@ static void GUIStyle_Set_Custom_PropImagePosition(ScriptingGUIStylePtr self, int
 static int GUIStyle_Get_Custom_PropAlignment(ScriptingGUIStylePtr self) { return GetField(self, &GUIStyle::m_Alignment); }
 static void GUIStyle_Set_Custom_PropAlignment(ScriptingGUIStylePtr self, int value) { SetField(self, &GUIStyle::m_Alignment, value); }
 static bool GUIStyle_Get_Custom_PropWordWrap(ScriptingGUIStylePtr self) { return GetField(self, &GUIStyle::m_WordWrap); }
-static void GUIStyle_Set_Custom_PropWordWrap(ScriptingGUIStylePtr self, bool value) { SetField(self, &GUIStyle::m_WordWrap, value); }
+static void GUIStyle_Set_Custom_PropWordWrap(ScriptingGUIStylePtr self, unsigned char value) { SetField(self, &GUIStyle::m_WordWrap, value != 0); }
 static int GUIStyle_Get_Custom_PropClipping(ScriptingGUIStylePtr self) { return GetField(self, &GUIStyle::m_TextClipping); }
 static void GUIStyle_Set_Custom_PropClipping(ScriptingGUIStylePtr self, int value) { SetField(self, &GUIStyle::m_TextClipping, value); }
 static float GUIStyle_Get_Custom_PropFixedWidth(ScriptingGUIStylePtr self) { return GetField(self, &GUIStyle::m_FixedWidth); }
@@ -235,15 +235,15 @@ static void GUIStyle_Set_Custom_PropFixedWidth(ScriptingGUIStylePtr self, float 
 static float GUIStyle_Get_Custom_PropFixedHeight(ScriptingGUIStylePtr self) { return GetField(self, &GUIStyle::m_FixedHeight); }
 static void GUIStyle_Set_Custom_PropFixedHeight(ScriptingGUIStylePtr self, float value) { SetField(self, &GUIStyle::m_FixedHeight, value); }
 static bool GUIStyle_Get_Custom_PropStretchWidth(ScriptingGUIStylePtr self) { return GetField(self, &GUIStyle::m_StretchWidth); }
-static void GUIStyle_Set_Custom_PropStretchWidth(ScriptingGUIStylePtr self, bool value) { SetField(self, &GUIStyle::m_StretchWidth, value); }
+static void GUIStyle_Set_Custom_PropStretchWidth(ScriptingGUIStylePtr self, unsigned char value) { SetField(self, &GUIStyle::m_StretchWidth, value != 0); }
 static bool GUIStyle_Get_Custom_PropStretchHeight(ScriptingGUIStylePtr self) { return GetField(self, &GUIStyle::m_StretchHeight); }
-static void GUIStyle_Set_Custom_PropStretchHeight(ScriptingGUIStylePtr self, bool value) { SetField(self, &GUIStyle::m_StretchHeight, value); }
+static void GUIStyle_Set_Custom_PropStretchHeight(ScriptingGUIStylePtr self, unsigned char value) { SetField(self, &GUIStyle::m_StretchHeight, value != 0); }
 static int GUIStyle_Get_Custom_PropFontSize(ScriptingGUIStylePtr self) { return GetField(self, &GUIStyle::m_FontSize); }
 static void GUIStyle_Set_Custom_PropFontSize(ScriptingGUIStylePtr self, int value) { SetField(self, &GUIStyle::m_FontSize, value); }
 static int GUIStyle_Get_Custom_PropFontStyle(ScriptingGUIStylePtr self) { return GetField(self, &GUIStyle::m_FontStyle); }
 static void GUIStyle_Set_Custom_PropFontStyle(ScriptingGUIStylePtr self, int value) { SetField(self, &GUIStyle::m_FontStyle, value); }
 static bool GUIStyle_Get_Custom_PropRichText(ScriptingGUIStylePtr self) { return GetField(self, &GUIStyle::m_RichText); }
-static void GUIStyle_Set_Custom_PropRichText(ScriptingGUIStylePtr self, bool value) { SetField(self, &GUIStyle::m_RichText, value); }
+static void GUIStyle_Set_Custom_PropRichText(ScriptingGUIStylePtr self, unsigned char value) { SetField(self, &GUIStyle::m_RichText, value != 0); }
 
 static void GUIStyle_CUSTOM_INTERNAL_get_contentOffset(ScriptingGUIStylePtr self, Vector2f* value) { *value = GetField(self, &GUIStyle::m_ContentOffset); }
 static void GUIStyle_CUSTOM_INTERNAL_set_contentOffset(ScriptingGUIStylePtr self, const Vector2f* value) { SetField(self, &GUIStyle::m_ContentOffset, *value); }
@@ -362,19 +362,19 @@ static void GUIStyle_CUSTOM_Internal_Draw(ScriptingObject* content, MonoInternal
 }
 
 static void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_Draw2(GUIStyle* target, const Rectf* position, ScriptingObject* content,
-                                                        int controlID, bool on)
+                                                        int controlID, unsigned char on)
 {
     GUIState* state = nullptr;
     if (GUIStyle* style = StyleWithState(target, state))
-        style->Draw(*state, *position, Content(content), controlID, on);
+        style->Draw(*state, *position, Content(content), controlID, on != 0);
 }
 
 static void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_DrawPrefixLabel(GUIStyle* target, const Rectf* position,
-                                                                  ScriptingObject* content, int controlID, bool on)
+                                                                  ScriptingObject* content, int controlID, unsigned char on)
 {
     GUIState* state = nullptr;
     if (GUIStyle* style = StyleWithState(target, state))
-        style->Draw(*state, *position, Content(content), controlID, on);
+        style->Draw(*state, *position, Content(content), controlID, on != 0);
 }
 
 static void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_DrawCursor(GUIStyle* target, const Rectf* position,

@@ -60,10 +60,10 @@ bool GUIUtility_Get_Custom_PropMouseUsed()
     return state != nullptr && state->m_MouseUsed;
 }
 
-void GUIUtility_Set_Custom_PropMouseUsed(bool value)
+void GUIUtility_Set_Custom_PropMouseUsed(unsigned char value)
 {
     if (GUIState* state = FindCurrentGUIState())
-        state->m_MouseUsed = value;
+        state->m_MouseUsed = value != 0;
 }
 
 bool GUIUtility_Get_Custom_PropHasModalWindow()
@@ -84,12 +84,12 @@ float GUIUtility_CUSTOM_Internal_GetPixelsPerPoint()
     return state != nullptr ? state->m_PixelsPerPoint : 1.0f;
 }
 
-void GUIUtility_CUSTOM_SetDidGUIWindowsEatLastEvent(bool value)
+void GUIUtility_CUSTOM_SetDidGUIWindowsEatLastEvent(unsigned char value)
 {
     GUIState* state = FindCurrentGUIState();
     GUIManager* manager = GetGUIManagerPtr();
     if (state != nullptr && manager != nullptr)
-        manager->SetDidGUIWindowsEatLastEvent(value, state->m_DisplayIndex);
+        manager->SetDidGUIWindowsEatLastEvent(value != 0, state->m_DisplayIndex);
 }
 
 bool GUIUtility_Get_Custom_PropTextFieldInput()
@@ -98,10 +98,10 @@ bool GUIUtility_Get_Custom_PropTextFieldInput()
     return input != nullptr && input->GetTextFieldInput();
 }
 
-void GUIUtility_Set_Custom_PropTextFieldInput(bool value)
+void GUIUtility_Set_Custom_PropTextFieldInput(unsigned char value)
 {
     if (InputManager* input = GetInputManagerPtr())
-        input->SetTextFieldInput(value);
+        input->SetTextFieldInput(value != 0);
 }
 
 ScriptingString* GUIUtility_Get_Custom_PropSystemCopyBuffer()

@@ -27,9 +27,9 @@ void DeclareWindow(int id, const Rectf* clientRect, ScriptingObject* function, S
 
 void GUI_CUSTOM_INTERNAL_CALL_DoWindow(int id, const Rectf* clientRect, ScriptingObject* function,
                                        ScriptingObject* title, ScriptingObject* style, ScriptingObject* skin,
-                                       bool forceRectOnLayout, Rectf* value)
+                                       unsigned char forceRectOnLayout, Rectf* value)
 {
-    DeclareWindow(id, clientRect, function, title, style, skin, forceRectOnLayout, false, value);
+    DeclareWindow(id, clientRect, function, title, style, skin, forceRectOnLayout != 0, false, value);
 }
 
 void GUI_CUSTOM_INTERNAL_CALL_DoModalWindow(int id, const Rectf* clientRect, ScriptingObject* function,

@@ -1,10 +1,10 @@
 #include "Runtime/Animation/AnimationEventScript.h"
 
 #include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/AnimatorClipInfo.h"
 #include "Runtime/Animation/AnimatorStateInfo.h"
-#include "Runtime/Scripting/MonoScriptCoreLookup.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingFieldAccess.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -27,12 +27,12 @@ using namespace scripting_fields;
 
 ScriptingClass* GetAnimationEventClass()
 {
-    return ScriptCore::GetEngineClassByName("AnimationEvent");
+    return GetAnimationScriptingClasses().animationEvent;
 }
 
 ScriptingClass* GetAnimationStateClass()
 {
-    return ScriptCore::GetEngineClassByName("AnimationState");
+    return GetAnimationScriptingClasses().animationState;
 }
 
 ScriptingObject* AnimationStateToScript(AnimationState* state)

@@ -9,8 +9,8 @@ class AnimationState;
 
 // The script twins of animation events and states. The script AnimationEvent's fields are
 // copied one by one at the runtime's offsets (references through the write barrier); its
-// animator parts stay zero for events fired by legacy states. Classes are looked up by name in
-// the engine's assembly at each use, so a reloaded domain is followed. Main thread.
+// animator parts stay zero for events fired by legacy states. The classes are those of the
+// animation's script class table, which follows every reload of the script classes. Main thread.
 namespace animation_script
 {
 // Null before the engine's assembly is loaded.

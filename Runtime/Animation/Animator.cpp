@@ -212,6 +212,16 @@ void Animator::ClearObject()
     m_AvatarLink.Clear();
     ClearBindings();
     ClearPlayableMemory();
+    // The controller playables of a script's graph keep this animator's copies of their
+    // behaviours: the copies go with the rest of the data and are made afresh, from the
+    // controllers as they are then, when the data is built again.
+    if (m_BoundPlayable != nullptr)
+    {
+        std::vector<AnimatorControllerPlayable*> playables;
+        m_BoundPlayable->CollectControllerPlayables(playables);
+        for (AnimatorControllerPlayable* playable : playables)
+            playable->CleanupStateMachineBehaviours();
+    }
     const Derud::GameObject* gameObject = GetLiveGameObjectPtr();
     if (!(GetEnabled() && gameObject != nullptr && gameObject->IsActive()))
         Stop();

@@ -299,6 +299,8 @@ public:
     int ResetTrigger(int id);
     int SetFloatDamp(int id, float value, float dampTime, float deltaTime);
     int ParameterControlledByCurve(int id);
+    // The parameters of the played graph's first controller playable; none without one.
+    std::vector<AnimatorControllerPlayable::ParameterDescription> GetParameters();
     static int ScriptingStringToCRC32(const char* utf8, size_t length);
 
     // Layers and states.
@@ -315,8 +317,9 @@ public:
     void GotoState(int layer, int stateHash, float normalizedTime, float transitionDuration, float transitionTime);
     void GotoStateInFixedTime(int layer, int stateHash, float fixedTime, float transitionDuration, float transitionTime);
     std::string ResolveHash(int hash);
-    // The behaviours of the played graph's controller playables, in playable order.
-    std::vector<RezuZarozuzer*> GetStateMachineBehaviours();
+    // The behaviours of the played graph's controller playables whose script class is `klass` or
+    // derives from it, in playable order (the graph is walked afresh).
+    std::vector<RezuZarozuzer*> GetBehaviours(ScriptingClass* klass);
 
     // Script `Update(delta)`: advances the state machines by delta and writes the pose now,
     // whether or not the animator is enabled.

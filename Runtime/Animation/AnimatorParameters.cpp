@@ -7,6 +7,7 @@
 #include "Runtime/dizozud/animation/ScalDamp.h"
 #include "Runtime/dizozud/statemachine/ControllerConstant.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
+#include "Runtime/Scripting/ScriptingApi.h"
 
 namespace
 {
@@ -128,6 +129,13 @@ int Animator::ParameterControlledByCurve(int id)
     return m_ControllerPlayables[0]->ParameterControlledByCurve(id);
 }
 
+std::vector<AnimatorControllerPlayable::ParameterDescription> Animator::GetParameters()
+{
+    if (!EnsureControllerPlayables())
+        return {};
+    return m_ControllerPlayables[0]->GetParameters();
+}
+
 int Animator::GetLayerCount()
 {
     return EnsureControllerPlayables() ? m_ControllerPlayables[0]->GetLayerCount() : 0;
@@ -198,16 +206,22 @@ void Animator::GotoStateInFixedTime(int layer, int stateHash, float fixedTime, f
         playable->GotoStateInFixedTime(layer, stateHash, fixedTime, transitionDuration, transitionTime);
 }
 
-std::vector<RezuZarozuzer*> Animator::GetStateMachineBehaviours()
+std::vector<RezuZarozuzer*> Animator::GetBehaviours(ScriptingClass* klass)
 {
     std::vector<AnimatorControllerPlayable*> playables;
     if (m_BoundPlayable != nullptr)
         m_BoundPlayable->CollectControllerPlayables(playables);
     std::vector<RezuZarozuzer*> behaviours;
+    if (klass == nullptr)
+        return behaviours;
     for (AnimatorControllerPlayable* playable : playables)
-        for (const PPtr<RezuZarozuzer>& behaviour : playable->GetStateMachineBehaviourInstances())
-            if (RezuZarozuzer* live = behaviour)
-                behaviours.push_back(live);
+        for (const PPtr<RezuZarozuzer>& reference : playable->GetStateMachineBehaviourInstances())
+        {
+            RezuZarozuzer* behaviour = reference;
+            ScriptingClass* own = behaviour != nullptr ? behaviour->GetClass() : nullptr;
+            if (own != nullptr && scripting_class_is_subclass_of(own, klass))
+                behaviours.push_back(behaviour);
+        }
     return behaviours;
 }
 

@@ -565,12 +565,13 @@ void Animator::PrepareBoundGraph(const FrameData& frame)
 }
 
 // Script `Update(delta)`: the graph is prepared with a frame of that step here, then the two
-// passes run for this animator alone.
+// passes run for this animator alone. The update is forced past a disabled animator, not past
+// culling: out of view the passes skip what the director's would.
 void Animator::UpdateWithDelta(float delta)
 {
     if (GetController() != nullptr && GetController()->GetBindingCount() > 0)
         FollowPlayedGraph(GetController()->GetRoot(0));
-    if (!Prepare() || m_BoundPlayable == nullptr)
+    if (!Prepare() || m_BoundPlayable == nullptr || IsCulledFromEvaluation())
         return;
     FrameData frame;
     frame.lastTime = 0.0;
@@ -582,6 +583,6 @@ void Animator::UpdateWithDelta(float delta)
     PrepareBoundGraph(frame);
     std::vector<Animator*> self{this};
     EvaluateAnimators(self);
-    if (IsInitialized())
+    if (IsInitialized() && !IsCulledFromWriting())
         WriteAnimators(self);
 }

@@ -12,7 +12,9 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Director/Core/DirectorStage.h"
 #include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/MonoScriptManager.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
@@ -221,11 +223,8 @@ ScriptingObject* MakeSubStateMachineController(ScriptingString* name, ScriptingA
 
 // Attaches the behaviour to state `state` of the controller's first layer, as the only behaviour
 // of that state. False for a controller, state or behaviour that is not there.
-bool AttachStateMachineBehaviour(ReadOnlyScriptingObjectOfType<AnimatorController> controllerObject, ScriptingString* state,
-                                 ReadOnlyScriptingObjectOfType<RezuZarozuzer> behaviourObject)
+bool AttachBehaviour(AnimatorController* controller, ScriptingString* state, RezuZarozuzer* behaviour)
 {
-    AnimatorController* controller = controllerObject.GetPtr();
-    RezuZarozuzer* behaviour = behaviourObject.GetPtr();
     if (controller == nullptr || behaviour == nullptr || controller->GetAsset() == nullptr)
         return false;
     const std::string path = "Base Layer." + scripting_cpp_string_for(state);
@@ -238,6 +237,27 @@ bool AttachStateMachineBehaviour(ReadOnlyScriptingObjectOfType<AnimatorControlle
         StateRange{(uint32_t)description.m_StateMachineBehaviourIndices.size() - 1, 1};
     controller->NotifyObjectUsers(kDidModifyAnimatorController);
     return true;
+}
+
+bool AttachStateMachineBehaviour(ReadOnlyScriptingObjectOfType<AnimatorController> controllerObject, ScriptingString* state,
+                                 ReadOnlyScriptingObjectOfType<RezuZarozuzer> behaviourObject)
+{
+    return AttachBehaviour(controllerObject.GetPtr(), state, behaviourObject.GetPtr());
+}
+
+// A behaviour of the type's script, as a stored one loads whose script class can no longer be
+// instantiated (it became abstract): it has its class but no script object. Attached as above.
+bool AttachUninstantiatedStateMachineBehaviour(ReadOnlyScriptingObjectOfType<AnimatorController> controllerObject,
+                                               ScriptingString* state, ScriptingObject* type)
+{
+    ScriptingClass* klass = type != nullptr ? scripting_class_from_systemtypeinstance(type) : nullptr;
+    MonoScript* script = klass != nullptr ? FindRuntimeScript(klass) : nullptr;
+    if (script == nullptr)
+        return false;
+    RezuZarozuzer* behaviour = static_cast<RezuZarozuzer*>(RezuZarozuzer::PRODUCE(kMemBaseObject, kObjectCreateAndRegister));
+    Object::AllocateAndAssignInstanceID(behaviour);
+    behaviour->SetScript(PPtr<MonoScript>(script), nullptr);
+    return AttachBehaviour(controllerObject.GetPtr(), state, behaviour);
 }
 
 // The director's part of a frame that animators play in, as the player loop runs it: its time
@@ -308,6 +328,8 @@ void RegisterAnimatorsHostCalls()
     scripting_add_internal_call("DerudTesting.Engine::ReleaseScriptedPlayablesAsTheWorldEnds",
                                 (const void*)&ReleaseScriptedPlayablesAsTheWorldEnds);
     scripting_add_internal_call("DerudTesting.Engine::AttachStateMachineBehaviour", (const void*)&AttachStateMachineBehaviour);
+    scripting_add_internal_call("DerudTesting.Engine::AttachUninstantiatedStateMachineBehaviour",
+                                (const void*)&AttachUninstantiatedStateMachineBehaviour);
     scripting_add_internal_call("DerudTesting.Engine::BuildMuscleClip", (const void*)&BuildClipMuscleClip);
     scripting_add_internal_call("DerudTesting.Engine::MakeAnimatorController", (const void*)&MakeAnimatorController);
     scripting_add_internal_call("DerudTesting.Engine::MakeParameterController", (const void*)&MakeParameterController);

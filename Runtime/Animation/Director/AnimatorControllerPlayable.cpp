@@ -766,26 +766,28 @@ bool AnimatorControllerPlayable::IsDrivenByCurve(const ValueConstant& parameter)
     return index < m_ParameterCurves.size() && m_ParameterCurves[index];
 }
 
-int AnimatorControllerPlayable::GetParameterCount() const
+std::vector<AnimatorControllerPlayable::ParameterDescription> AnimatorControllerPlayable::GetParameters() const
 {
-    return IsInitialized() && m_Constant->m_Values.Get() != nullptr ? (int)m_Constant->m_Values.Get()->m_Count : 0;
-}
-
-bool AnimatorControllerPlayable::GetParameter(int index, ParameterDescription& description) const
-{
-    if (index < 0 || index >= GetParameterCount())
-        return false;
-    const ValueConstant& entry = m_Constant->m_Values.Get()->m_ValueArray[index];
+    std::vector<ParameterDescription> parameters;
+    const ValueArrayConstant* values = IsInitialized() ? m_Constant->m_Values.Get() : nullptr;
+    if (values == nullptr)
+        return parameters;
     const ValueArray* defaults = m_Constant->m_DefaultValues.Get();
-    description.name = ResolveHash((int)entry.m_ID);
-    description.type = (int)entry.m_Type;
-    if (defaults != nullptr && entry.m_Type == kFloatType && entry.m_Index < defaults->m_FloatCount)
-        description.defaultFloat = defaults->m_FloatValues[entry.m_Index];
-    else if (defaults != nullptr && entry.m_Type == kInt32Type && entry.m_Index < defaults->m_IntCount)
-        description.defaultInt = defaults->m_IntValues[entry.m_Index];
-    else if (defaults != nullptr && entry.m_Type == kBoolType && entry.m_Index < defaults->m_BoolCount)
-        description.defaultBool = defaults->m_BoolValues[entry.m_Index];
-    return true;
+    parameters.resize(values->m_Count);
+    for (uint32_t i = 0; i < values->m_Count; ++i)
+    {
+        const ValueConstant& entry = values->m_ValueArray[i];
+        ParameterDescription& description = parameters[i];
+        description.name = ResolveHash((int)entry.m_ID);
+        description.type = (int)entry.m_Type;
+        if (defaults != nullptr && entry.m_Type == kFloatType && entry.m_Index < defaults->m_FloatCount)
+            description.defaultFloat = defaults->m_FloatValues[entry.m_Index];
+        else if (defaults != nullptr && entry.m_Type == kInt32Type && entry.m_Index < defaults->m_IntCount)
+            description.defaultInt = defaults->m_IntValues[entry.m_Index];
+        else if (defaults != nullptr && entry.m_Type == kBoolType && entry.m_Index < defaults->m_BoolCount)
+            description.defaultBool = defaults->m_BoolValues[entry.m_Index];
+    }
+    return parameters;
 }
 
 std::string AnimatorControllerPlayable::ResolveHash(int hash) const

@@ -113,9 +113,8 @@ public:
     // A parameter a curve drives, from the evaluated values: the curve's value where the clips
     // reach it, what they leave uncovered the parameter's default (as for any animated value).
     static float CurveDrivenValue(const AnimatorValueBuffer& out, int slot, float defaultValue);
-    int GetParameterCount() const;
-    // Parameter `index` of the controller's list: its name (from the controller's names), its
-    // type (1 float, 3 int, 4 bool, 9 trigger) and its default. False for an index outside it.
+    // The controller's parameters in its order: each one's name (from the controller's names),
+    // type (1 float, 3 int, 4 bool, 9 trigger) and default. None while not initialized.
     struct ParameterDescription
     {
         std::string name;
@@ -124,7 +123,7 @@ public:
         int defaultInt = 0;
         bool defaultBool = false;
     };
-    bool GetParameter(int index, ParameterDescription& description) const;
+    std::vector<ParameterDescription> GetParameters() const;
     std::string ResolveHash(int hash) const;
 
     // Layers and states.

@@ -462,6 +462,44 @@ TEST_F(AnimatorPipelineTest, CullingModesSkipWorkWhileNoRendererIsVisible)
 }
 }
 
+// A script's update is forced past a disabled animator, not past culling: out of view, mode 1
+// moves the state machine on but writes nothing, and mode 2, once it has written a step, does
+// neither.
+TEST_F(AnimatorPipelineTest, AScriptUpdateKeepsToTheCullingMode)
+{
+    AnimationClip& ramp = PositionClip("Ramp", "Face", {{0.0f, 0.0f}, {10.0f, 10.0f}});
+    struct Case
+    {
+        int mode;
+        bool advances;
+        bool writes;
+    };
+    const Case cases[] = {{Animator::kNoCulling, true, true}, {Animator::kCullWriting, true, false}, {Animator::kCullEvaluation, false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        Derud::GameObject& root = NewObject("Puppet");
+        Derud::GameObject& face = NewObject("Face", &TransformOf(root), false);
+        AddComponents(face, "MeshRenderer", nullptr);
+        Renderer& renderer = *face.QueryComponent<Renderer>();
+        Animator& animator = Animated(root, ramp);
+        animator.SetCullingMode(c.mode);
+        animator.SetEnabled(false);
+        renderer.RendererBecameVisible();
+        animator.UpdateWithDelta(0.0f);
+        animator.UpdateWithDelta(1.0f);
+        ASSERT_NEAR(1.0f, X(face), 1e-4f) << "in view every mode plays";
+
+        renderer.RendererBecameInvisible();
+        animator.UpdateWithDelta(1.0f);
+        AnimatorStateInfo info{};
+        ASSERT_TRUE(animator.GetAnimatorStateInfo(0, kCurrentState, info));
+        EXPECT_NEAR(c.advances ? 0.2f : 0.1f, info.normalizedTime, 1e-5f);
+        EXPECT_NEAR(c.writes ? 2.0f : 1.0f, X(face), 1e-4f);
+        DestroyObjectHighLevel(&root);
+    }
+}
+
 // At quit and in the next scene load's unused-asset sweep one pass deletes objects by id, and a
 // game object may go before its animator. The animator's clean-up then finds no game object
 // through its instance id and reads nothing of the deleted one (under AddressSanitizer, the use

@@ -48,6 +48,12 @@ namespace DerudTesting
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool AttachStateMachineBehaviour(RuntimeAnimatorController controller, string state, StateMachineBehaviour behaviour);
 
+        // The same for a new behaviour of the type's script that has no script object, as a stored
+        // behaviour loads whose script class can no longer be instantiated (an abstract one). The
+        // type needs its script asset (EnsureScriptAsset). False without one.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool AttachUninstantiatedStateMachineBehaviour(RuntimeAnimatorController controller, string state, Type type);
+
         // The director's part of a frame: its time advance (from the time manager, see
         // StepTimeFrames), then the animation-begin and animation-end stages, as the player runs
         // them: every enabled animator is evaluated and written in one pass each.

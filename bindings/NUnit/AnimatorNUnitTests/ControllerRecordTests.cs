@@ -86,6 +86,26 @@ namespace AnimatorNUnitTests
             node.Dispose();
         }
 
+        // An animator playing a script's graph lists the parameters of the graph's controller
+        // playable; without a played graph it lists none.
+        [Test]
+        public void AnAnimatorListsTheParametersOfTheControllerPlayableItPlays()
+        {
+            Animator animator = m_Object.AddComponent<Animator>();
+            NAssert.AreEqual(0, animator.parameters.Length, "nothing played");
+            NAssert.AreEqual(0, animator.parameterCount, "nothing played");
+
+            AnimatorControllerPlayable node = new AnimatorControllerPlayable(Engine.MakeParameterController("Driven", "Speed", 0.75f, DriveClip()));
+            animator.Play(node);
+            animator.Update(0f);
+            AnimatorControllerParameter[] listed = animator.parameters;
+            NAssert.AreEqual(1, listed.Length);
+            AssertSpeedParameter(listed[0], "animator playing the graph");
+            NAssert.AreEqual(1, animator.parameterCount);
+            Object.DestroyImmediate(animator);
+            node.Dispose();
+        }
+
         [Test]
         public void AControllerPlayableHandsOutAParameterByIndexWithTheAnimatorsChecks()
         {

@@ -77,6 +77,49 @@ namespace AnimatorNUnitTests
             NAssert.IsTrue(copy == null, "the copy goes with its animator");
             NAssert.IsFalse(logging == null);
         }
+
+        // A script's graph holds this animator's copies of its controller's behaviours as the
+        // animator's own controller does: clearing the animator's data drops them, and they are
+        // made afresh from the controller as it is then.
+        [Test]
+        public void AScriptGraphsBehaviourCopiesGoWithTheAnimatorsData()
+        {
+            // Waking up again, the animator has forgotten the graph: the script plays it again.
+            var cases = new[]
+            {
+                new { Name = "deactivated", Count = 1, Clear = (Action<Animator, AnimatorControllerPlayable, RuntimeAnimatorController>)((a, n, c) =>
+                {
+                    a.gameObject.SetActive(false);
+                    a.gameObject.SetActive(true);
+                    a.Play(n);
+                }) },
+                new { Name = "controller changed", Count = 2, Clear = (Action<Animator, AnimatorControllerPlayable, RuntimeAnimatorController>)((a, n, c) =>
+                    NAssert.IsTrue(Engine.AttachStateMachineBehaviour(c, "Normal", ScriptableObject.CreateInstance<LoggingBehaviourSubclass>()))) },
+            };
+            foreach (var c in cases)
+            {
+                RuntimeAnimatorController controller = Engine.MakeAnimatorController(
+                    "Button", new[] { "Normal", "Pressed" }, new[] { TestClips.Ramp("Normal", 0f, 1f, 1f), TestClips.Ramp("Pressed", 0f, 1f, 0.5f) });
+                NAssert.IsTrue(Engine.AttachStateMachineBehaviour(controller, "Pressed", ScriptableObject.CreateInstance<LoggingBehaviour>()));
+                GameObject gameObject = new GameObject("Button");
+                Animator animator = gameObject.AddComponent<Animator>();
+                AnimatorControllerPlayable node = new AnimatorControllerPlayable(controller);
+                animator.Play(node);
+                animator.Update(0f);
+                LoggingBehaviour before = animator.GetBehaviour<LoggingBehaviour>();
+                NAssert.IsNotNull(before, c.Name);
+
+                c.Clear(animator, node, controller);
+                animator.Update(0f);
+                LoggingBehaviour[] after = animator.GetBehaviours<LoggingBehaviour>();
+                NAssert.AreEqual(c.Count, after.Length, c.Name + ": the controller's behaviours as they are now");
+                NAssert.IsTrue(before == null, c.Name + ": the old copy is destroyed");
+                foreach (LoggingBehaviour copy in after)
+                    NAssert.AreEqual((HideFlags)61, copy.hideFlags, c.Name);
+                Object.DestroyImmediate(gameObject);
+                node.Dispose();
+            }
+        }
     }
 
     // Records the normalized time each message of its state reports.
@@ -576,6 +619,82 @@ namespace AnimatorNUnitTests
         public void TheScriptCacheHoldsTheClassesOverridesInTheStateSlots(Type type, string slots)
         {
             NAssert.AreEqual(slots, Engine.ScriptCacheStateSlots(type));
+        }
+    }
+}
+
+namespace AnimatorNUnitTests
+{
+    // A behaviour class no script object can be made of: a behaviour of it keeps its class only.
+    [SharedBetweenAnimators]
+    public abstract class UninstantiableBehaviour : StateMachineBehaviour
+    {
+    }
+
+    // The animator's behaviour queries: the type is checked first, and a behaviour found that has
+    // no script object is no gap in the array.
+    [TestFixture]
+    public class BehaviourQueryTests
+    {
+        [SetUp]
+        public void Begin()
+        {
+            Engine.EnsureApplicationManagers();
+            Engine.EnsureScriptAsset(typeof(LoggingBehaviour));
+            Engine.EnsureScriptAsset(typeof(UninstantiableBehaviour));
+        }
+
+        static string Raised(TestDelegate call)
+        {
+            try
+            {
+                call();
+                return "none";
+            }
+            catch (Exception e)
+            {
+                return e.GetType().Name + ": " + e.Message;
+            }
+        }
+
+        [Test]
+        public void ANullTypeRaisesBeforeTheAnimatorIsLookedAt()
+        {
+            GameObject gameObject = new GameObject("Queried");
+            Animator live = gameObject.AddComponent<Animator>();
+            GameObject goneObject = new GameObject("Gone");
+            Animator gone = goneObject.AddComponent<Animator>();
+            Object.DestroyImmediate(goneObject);
+            string forTheType = Raised(() => live.GetBehaviour(null));
+            StringAssert.StartsWith("NullReferenceException", forTheType);
+            string forTheAnimator = Raised(() => gone.GetBehaviour(typeof(LoggingBehaviour)));
+            StringAssert.StartsWith("NullReferenceException", forTheAnimator);
+            NAssert.AreNotEqual(forTheType, forTheAnimator, "the two exceptions tell apart");
+            var cases = new[]
+            {
+                new { Name = "GetBehaviours of a live animator", Call = (TestDelegate)(() => live.GetBehaviours(null)) },
+                new { Name = "GetBehaviour of a destroyed animator", Call = (TestDelegate)(() => gone.GetBehaviour(null)) },
+                new { Name = "GetBehaviours of a destroyed animator", Call = (TestDelegate)(() => gone.GetBehaviours(null)) },
+            };
+            foreach (var c in cases)
+                NAssert.AreEqual(forTheType, Raised(c.Call), c.Name);
+            Object.DestroyImmediate(gameObject);
+        }
+
+        [Test]
+        public void ABehaviourWithoutItsScriptObjectRaisesFromTheArrayQuery()
+        {
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController(
+                "Button", new[] { "Normal", "Pressed" }, new[] { TestClips.Ramp("Normal", 0f, 1f, 1f), TestClips.Ramp("Pressed", 0f, 1f, 0.5f) });
+            NAssert.IsTrue(Engine.AttachUninstantiatedStateMachineBehaviour(controller, "Pressed", typeof(UninstantiableBehaviour)));
+            GameObject gameObject = new GameObject("Button");
+            Animator animator = gameObject.AddComponent<Animator>();
+            animator.runtimeAnimatorController = controller;
+            StringAssert.StartsWith("NullReferenceException", Raised(() => animator.GetBehaviours(typeof(UninstantiableBehaviour))));
+            StringAssert.StartsWith("NullReferenceException", Raised(() => animator.GetBehaviours(typeof(StateMachineBehaviour))));
+            NAssert.IsNull(animator.GetBehaviour(typeof(UninstantiableBehaviour)), "the one behaviour found has nothing to give");
+            NAssert.AreEqual(0, animator.GetBehaviours(typeof(LoggingBehaviour)).Length, "other classes find none");
+            Object.DestroyImmediate(gameObject);
         }
     }
 }

@@ -113,6 +113,19 @@ namespace DerudTests.IMGUIApi
             NAssert.IsTrue(value);
         }
 
+        // A toggle given a script boolean of another byte than 1 takes it as true, and hands back
+        // true when nothing changes it.
+        [Test]
+        public void AToggleTakesAnyNonZeroByteAsTrue()
+        {
+            GUIStyle style = new GUIStyle();
+            foreach (EventType type in new[] { EventType.Layout, EventType.Repaint })
+            {
+                Pass(type, kOutside);
+                NAssert.AreEqual(1, Engine.ByteOfBoolean(GUI.Toggle(kRect, Engine.BooleanOfByte(2), "on", style)), type.ToString());
+            }
+        }
+
         // A prefix label draws like the control-id form of Draw: its tooltip shows under the mouse.
         [Test]
         public void APrefixLabelDrawsWithItsOwnTemporaryContent()

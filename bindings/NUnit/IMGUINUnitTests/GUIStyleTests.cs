@@ -42,6 +42,27 @@ namespace DerudTests.IMGUIApi
             NAssert.AreEqual(4, style.border.bottom);
         }
 
+        // A script boolean is a byte, any one but 0 true: a setting given another byte than 1
+        // holds true.
+        [Test]
+        public void BooleanSettingsTakeAnyNonZeroByteAsTrue()
+        {
+            bool two = Engine.BooleanOfByte(2);
+            var settings = new[]
+            {
+                new { Name = "wordWrap", Set = (Action<GUIStyle>)(s => s.wordWrap = two), Get = (Func<GUIStyle, bool>)(s => s.wordWrap) },
+                new { Name = "stretchWidth", Set = (Action<GUIStyle>)(s => s.stretchWidth = two), Get = (Func<GUIStyle, bool>)(s => s.stretchWidth) },
+                new { Name = "stretchHeight", Set = (Action<GUIStyle>)(s => s.stretchHeight = two), Get = (Func<GUIStyle, bool>)(s => s.stretchHeight) },
+                new { Name = "richText", Set = (Action<GUIStyle>)(s => s.richText = two), Get = (Func<GUIStyle, bool>)(s => s.richText) },
+            };
+            foreach (var setting in settings)
+            {
+                GUIStyle style = new GUIStyle();
+                setting.Set(style);
+                NAssert.AreEqual(1, Engine.ByteOfBoolean(setting.Get(style)), setting.Name);
+            }
+        }
+
         [Test]
         public void ANewStyleHasTheDefaultsAndACopyTakesEverything()
         {

@@ -81,6 +81,22 @@ namespace DerudTests.RenderedApi
             buffer.Release();
         }
 
+        // A script boolean is a byte, any one but 0 true: asked with another byte than 1, the
+        // clear clears the colour.
+        [Test]
+        public void AClearTakesAnyNonZeroByteAsTrue()
+        {
+            RenderTexture target = Keep(new RenderTexture(kSize, kSize, 24));
+            target.Create();
+            CommandBuffer buffer = new CommandBuffer();
+            buffer.SetRenderTarget(target);
+            buffer.ClearRenderTarget(false, true, Color.blue);
+            buffer.ClearRenderTarget(false, Engine.BooleanOfByte(2), Color.green);
+            Graphics.ExecuteCommandBuffer(buffer);
+            AssertColour(new Color32(0, 255, 0, 255), CentreOf(target), "cleared to the second colour");
+            buffer.Release();
+        }
+
         [Test]
         public void AnExecutedBufferClearsATextureTargetAndFindsItsTemporaries()
         {
