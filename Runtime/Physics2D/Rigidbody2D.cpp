@@ -365,6 +365,11 @@ void Rigidbody2D::ResetMassData()
         return;
     box2d_adapter::Box2DMassRules rules = MassRules();
     box2d_adapter::ResetMassData(*m_Body, rules);
+    MassDataChanged(rules);
+}
+
+void Rigidbody2D::MassDataChanged(const box2d_adapter::Box2DMassRules& rules)
+{
     m_Mass = rules.mass;
     UpdateConstraints(false);
     for (Joint2D* joint : AttachedJoints(m_Body))
@@ -506,6 +511,7 @@ void Rigidbody2D::SetIsKinematic(bool kinematic)
         return;
     box2d_adapter::Box2DMassRules rules = MassRules();
     box2d_adapter::SetBodyType(*m_Body, kinematic ? b2_kinematicBody : b2_dynamicBody, rules);
+    MassDataChanged(rules);
     m_Body->SetAwake(true);
     if (!kinematic)
         return;

@@ -160,6 +160,9 @@ protected:
 
 private:
     box2d_adapter::Box2DMassRules MassRules() const;
+    // What follows every mass reset: the mass the rules chose kept, the axis locks moved to the
+    // new centre, the joints' springs told.
+    void MassDataChanged(const box2d_adapter::Box2DMassRules& rules);
     void UpdateConstraints(bool destroyOnly);
     b2Joint* MakeAxisLock(const b2Vec2& axis);
     void ApplyFieldsToBody();

@@ -331,3 +331,20 @@ TEST_F(Rigidbody2DTest, ATransformWriteTooSmallToTeleportStillRebuildsTheJoints)
     EXPECT_NEAR(10.0f, Magnitude(hinge.GetReactionForce(dt)), 0.5f);
     EXPECT_NEAR(hanging.y, body.GetPosition().y, 1e-3f);
 }
+
+// The axis locks hold the body at its centre of mass, wherever a change of type moves it: a
+// kinematic body's centre is its origin, a dynamic one's its colliders' centre. A lock left at
+// the origin would hang the body from there and gravity would swing it.
+TEST_F(Rigidbody2DTest, ALockedAxisFollowsTheCentreOfMassAcrossATypeChange)
+{
+    Settings().SetGravity(Vector2f(0.0f, -10.0f));
+    Rigidbody2D& body = BodyWithBox(Vector3f(0, 0, 0), 1.0f, false);
+    body.GetGameObject().QueryComponent<BoxCollider2D>()->SetOffset(Vector2f(1.0f, 0.0f));
+    body.SetIsKinematic(true);
+    body.SetConstraints(Rigidbody2D::kFreezePositionY);
+    body.SetIsKinematic(false);
+    ASSERT_NEAR(1.0f, body.GetWorldCenterOfMass().x, 1e-4f);
+    Step(25);
+    EXPECT_NEAR(0.0f, body.GetRotation(), 0.01f) << "held at its centre, gravity does not turn it";
+    EXPECT_NEAR(0.0f, body.GetWorldCenterOfMass().y, 1e-3f) << "nor does it sink";
+}
