@@ -294,6 +294,12 @@ void UpdateSleep(b2World& world, float timeStep)
     gStillTimes.swap(stillTimes);
 }
 
+void SetAwake(b2Body& body, bool awake)
+{
+    body.SetAwake(awake);
+    gStillTimes.erase(&body);
+}
+
 void SetVelocityThreshold(float threshold)
 {
     gVelocityThreshold = threshold;

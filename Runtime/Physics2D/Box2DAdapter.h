@@ -134,6 +134,11 @@ void Step(b2World& world, float timeStep, int velocityIterations, int positionIt
 // body that wakes starts counting from 0. Step calls it for prepared worlds; the times are kept
 // for one world (the 2D world), by body.
 void UpdateSleep(b2World& world, float timeStep);
+// The library's SetAwake for a prepared world: awake or asleep, the body's still time starts
+// again from 0, so a body woken while already awake still has the whole sleep time before it
+// sleeps. Every wake of the 2D components goes through here (the library's SetAwake alone
+// resets only its own timer, which a prepared world does not use).
+void SetAwake(b2Body& body, bool awake);
 
 // Run-time tunables. Setting the velocity threshold changes what new fixtures get; call
 // RefreshRestitutionThresholds for the fixtures and contacts a world already has.

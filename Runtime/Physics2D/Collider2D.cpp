@@ -119,7 +119,7 @@ void Collider2D::SetDensity(float density)
     for (b2Fixture* fixture : m_Fixtures)
         fixture->SetDensity(m_Density);
     owner->ResetMassData();
-    body->SetAwake(true);
+    box2d_adapter::SetAwake(*body, true);
 }
 
 void Collider2D::SetMaterial(PPtr<PhysicsMaterial2D> material)
@@ -189,7 +189,7 @@ void Collider2D::AwakeFromLoad(AwakeFromLoadMode mode)
     {
         RecreateCollider((mode & kAnimatedProperty) != 0, nullptr);
         if (Rigidbody2D* owner = GetAttachedRigidbody(false))
-            owner->GetBody()->SetAwake(true);
+            box2d_adapter::SetAwake(*owner->GetBody(), true);
     }
 }
 
@@ -456,7 +456,7 @@ void Collider2D::RecalculateContacts()
         return;
     for (b2Fixture* fixture : m_Fixtures)
         fixture->Refilter();
-    m_Fixtures[0]->GetBody()->SetAwake(true);
+    box2d_adapter::SetAwake(*m_Fixtures[0]->GetBody(), true);
 }
 
 void Collider2D::WakeAllBodyContacts()
@@ -468,7 +468,7 @@ void Collider2D::WakeAllBodyContacts()
     {
         if (!edge->contact->IsEnabled())
             continue;
-        edge->contact->GetFixtureA()->GetBody()->SetAwake(true);
-        edge->contact->GetFixtureB()->GetBody()->SetAwake(true);
+        box2d_adapter::SetAwake(*edge->contact->GetFixtureA()->GetBody(), true);
+        box2d_adapter::SetAwake(*edge->contact->GetFixtureB()->GetBody(), true);
     }
 }

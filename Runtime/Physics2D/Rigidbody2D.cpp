@@ -39,7 +39,7 @@ void OnTransformChangedHandler(void* receiver, int, MessageData& data)
 void OnLayerChangedHandler(void* receiver, int, MessageData&)
 {
     if (b2Body* body = Receiver(receiver).GetBody())
-        body->SetAwake(true);
+        box2d_adapter::SetAwake(*body, true);
 }
 
 void OnAnimatorMoveBuiltinHandler(void* receiver, int, MessageData& data)
@@ -322,7 +322,7 @@ void Rigidbody2D::RecalculateContacts()
     for (Collider2D* collider : colliders)
         if (collider->GetEnabled() && !collider->GetUsedByEffector() && collider->GetShapeCount() > 0)
             collider->RecalculateContacts();
-    m_Body->SetAwake(true);
+    box2d_adapter::SetAwake(*m_Body, true);
 }
 
 void Rigidbody2D::CorrectBodyState()
@@ -501,7 +501,7 @@ void Rigidbody2D::SetGravityScale(float scale)
         return;
     m_Body->SetGravityScale(m_GravityScale);
     if (m_GravityScale != 0.0f)
-        m_Body->SetAwake(true);
+        box2d_adapter::SetAwake(*m_Body, true);
 }
 
 void Rigidbody2D::SetIsKinematic(bool kinematic)
@@ -512,7 +512,7 @@ void Rigidbody2D::SetIsKinematic(bool kinematic)
     box2d_adapter::Box2DMassRules rules = MassRules();
     box2d_adapter::SetBodyType(*m_Body, kinematic ? b2_kinematicBody : b2_dynamicBody, rules);
     MassDataChanged(rules);
-    m_Body->SetAwake(true);
+    box2d_adapter::SetAwake(*m_Body, true);
     if (!kinematic)
         return;
     if (m_Movement.linearMovePending || m_Movement.angularMovePending)
@@ -539,7 +539,7 @@ void Rigidbody2D::SetSleepMode(int mode)
         return;
     m_Body->SetSleepingAllowed(m_SleepingMode != kNeverSleep);
     if (m_SleepingMode == kNeverSleep)
-        m_Body->SetAwake(true);
+        box2d_adapter::SetAwake(*m_Body, true);
 }
 
 void Rigidbody2D::SetCollisionDetectionMode(int mode)
@@ -580,7 +580,7 @@ void Rigidbody2D::SetPosition(const Vector2f& position)
     if (m_Body == nullptr)
         return;
     PlaceBody(b2Vec2(ClampSigned(position.x), ClampSigned(position.y)), m_Body->GetAngle());
-    m_Body->SetAwake(true);
+    box2d_adapter::SetAwake(*m_Body, true);
     ResetLinearMoveState();
     m_Movement.ResetInterpolationState(false);
 }
@@ -597,7 +597,7 @@ void Rigidbody2D::SetRotation(float degrees)
     if (m_Body == nullptr)
         return;
     PlaceBody(m_Body->GetPosition(), ClampSigned(degrees) * kDegreesToRadians);
-    m_Body->SetAwake(true);
+    box2d_adapter::SetAwake(*m_Body, true);
     ResetAngularMoveState();
     m_Movement.ResetInterpolationState(false);
 }
@@ -622,7 +622,7 @@ void Rigidbody2D::SetVelocity(const Vector2f& velocity)
         return;
     m_Body->SetLinearVelocity(ToB2(velocity));
     if (velocity.x != 0.0f || velocity.y != 0.0f)
-        m_Body->SetAwake(true);
+        box2d_adapter::SetAwake(*m_Body, true);
 }
 
 float Rigidbody2D::GetAngularVelocity() const
@@ -647,7 +647,7 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond)
         return;
     m_Body->SetAngularVelocity(radians);
     if (radians != 0.0f)
-        m_Body->SetAwake(true);
+        box2d_adapter::SetAwake(*m_Body, true);
 }
 
 void Rigidbody2D::MovePosition(const Vector2f& target)
@@ -672,7 +672,7 @@ void Rigidbody2D::SetLinearMoveState(const Vector2f& target)
         const b2Vec2 velocity = (1.0f / dt) * (ToB2(target) - m_Body->GetPosition());
         m_Body->SetLinearVelocity(velocity);
         if (velocity.x != 0.0f || velocity.y != 0.0f)
-            m_Body->SetAwake(true);
+            box2d_adapter::SetAwake(*m_Body, true);
     }
     m_Body->SetLinearDamping(0.0f);
     m_Movement.linearMovePending = true;
@@ -690,7 +690,7 @@ void Rigidbody2D::SetAngularMoveState(float targetRadians)
     {
         m_Body->SetAngularVelocity(delta / dt);
         if (delta != 0.0f)
-            m_Body->SetAwake(true);
+            box2d_adapter::SetAwake(*m_Body, true);
     }
     m_Body->SetAngularDamping(0.0f);
     m_Movement.angularMovePending = true;
@@ -705,7 +705,7 @@ void Rigidbody2D::ResetLinearMoveState()
     {
         m_Body->SetLinearVelocity(ToB2(m_Movement.savedLinearVelocity));
         if (m_Movement.savedLinearVelocity.x != 0.0f || m_Movement.savedLinearVelocity.y != 0.0f)
-            m_Body->SetAwake(true);
+            box2d_adapter::SetAwake(*m_Body, true);
     }
     m_Body->SetLinearDamping(m_LinearDrag);
 }
@@ -719,7 +719,7 @@ void Rigidbody2D::ResetAngularMoveState()
     {
         m_Body->SetAngularVelocity(m_Movement.savedAngularVelocity);
         if (m_Movement.savedAngularVelocity != 0.0f)
-            m_Body->SetAwake(true);
+            box2d_adapter::SetAwake(*m_Body, true);
     }
     m_Body->SetAngularDamping(m_AngularDrag);
 }
@@ -734,7 +734,7 @@ void Rigidbody2D::SetSleeping(bool sleeping)
     if (m_Body == nullptr)
         return;
     // The library's sleep clears the timer, the velocities and the accumulated force and torque.
-    m_Body->SetAwake(!sleeping);
+    box2d_adapter::SetAwake(*m_Body, !sleeping);
 }
 
 // --- root motion ----------------------------------------------------------------------------------
@@ -766,7 +766,7 @@ void Rigidbody2D::ApplyRootMotionBuiltin(RootMotionData* data)
         {
             m_Body->SetLinearVelocity(b2Vec2(world.x, world.y));
             if (world.x != 0.0f || world.y != 0.0f)
-                m_Body->SetAwake(true);
+                box2d_adapter::SetAwake(*m_Body, true);
         }
         if (m_GravityScale > 0.0f)
         {
@@ -776,7 +776,7 @@ void Rigidbody2D::ApplyRootMotionBuiltin(RootMotionData* data)
         }
         SetAngularMoveState(targetAngle);
     }
-    m_Body->SetAwake(true);
+    box2d_adapter::SetAwake(*m_Body, true);
     data->applied = true;
 }
 
@@ -787,7 +787,7 @@ void Rigidbody2D::AddForce(const Vector2f& force, int mode)
 {
     if (m_Body == nullptr || m_Body->GetType() != b2_dynamicBody)
         return;
-    m_Body->SetAwake(true);
+    box2d_adapter::SetAwake(*m_Body, true);
     if (mode != kForce)
         m_Body->ApplyLinearImpulseToCenter(ToB2(force), true);
     else
@@ -805,7 +805,7 @@ void Rigidbody2D::AddForceAtPosition(const Vector2f& force, const Vector2f& posi
 {
     if (m_Body == nullptr || m_Body->GetType() != b2_dynamicBody)
         return;
-    m_Body->SetAwake(true);
+    box2d_adapter::SetAwake(*m_Body, true);
     if (mode != kForce)
         m_Body->ApplyLinearImpulse(ToB2(force), ToB2(position), true);
     else
@@ -816,7 +816,7 @@ void Rigidbody2D::AddTorque(float torque, int mode)
 {
     if (m_Body == nullptr || m_Body->GetType() != b2_dynamicBody)
         return;
-    m_Body->SetAwake(true);
+    box2d_adapter::SetAwake(*m_Body, true);
     if (mode != kForce)
         m_Body->ApplyAngularImpulse(torque, true);
     else

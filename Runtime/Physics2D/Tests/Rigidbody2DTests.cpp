@@ -1,6 +1,7 @@
 // 2D rigid bodies: their defaults and clamps, the mass rules through their colliders, moves that
-// last one step, constraints, kinematic switching, colliders moving onto and off bodies, and the
-// world writing simulated poses back to transforms in depth order.
+// last one step, constraints, kinematic switching, colliders moving onto and off bodies, the
+// world writing simulated poses back to transforms in depth order, and every wake restarting the
+// sleep time.
 
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -14,6 +15,8 @@
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 using namespace physics2dtest;
 
@@ -347,4 +350,51 @@ TEST_F(Rigidbody2DTest, ALockedAxisFollowsTheCentreOfMassAcrossATypeChange)
     Step(25);
     EXPECT_NEAR(0.0f, body.GetRotation(), 0.01f) << "held at its centre, gravity does not turn it";
     EXPECT_NEAR(0.0f, body.GetWorldCenterOfMass().y, 1e-3f) << "nor does it sink";
+}
+
+// Every wake starts the sleep time again, also for a body that is still awake: a body still for
+// most of the sleep time, then woken, stays awake for the whole sleep time from then on.
+TEST_F(Rigidbody2DTest, EveryWakeStartsTheSleepTimeAgain)
+{
+    Settings().SetGravity(Vector2f(0.0f, 0.0f));
+    const float dt = m_Time->GetFixedDeltaTime();
+    const int sleepSteps = int(std::lround(Settings().GetTimeToSleep() / dt));
+    ASSERT_GT(sleepSteps, 10);
+    struct Case
+    {
+        const char* name;
+        std::function<void(Rigidbody2D&)> wake;
+    } const cases[] = {
+        {"a layer change", [](Rigidbody2D& body) { body.GetGameObject().SetLayer(3); }},
+        {"its contacts recalculated", [](Rigidbody2D& body) { body.RecalculateContacts(); }},
+        {"placed where it is", [](Rigidbody2D& body) { body.SetPosition(body.GetPosition()); }},
+        {"woken from code", [](Rigidbody2D& body) { body.SetSleeping(false); }},
+        {"a joint made on it",
+         [](Rigidbody2D& body) {
+             std::string error;
+             AddComponent(body.GetGameObject(), "HingeJoint2D", &error);
+         }},
+        {"its object deactivated and activated again",
+         [](Rigidbody2D& body) {
+             body.GetGameObject().Deactivate();
+             body.GetGameObject().Activate();
+         }},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        x += 100.0f;
+        // No collider: its rebuild would wake the body on its own.
+        Rigidbody2D& body = Make<Rigidbody2D>("Rigidbody2D", Vector3f(x, 0, 0));
+        Step(sleepSteps - 5);
+        ASSERT_FALSE(body.IsSleeping());
+        c.wake(body);
+        ASSERT_NE(nullptr, body.GetBody());
+        Step(sleepSteps - 5);
+        EXPECT_FALSE(body.IsSleeping()) << "the sleep time counts from the wake";
+        Step(10);
+        EXPECT_TRUE(body.IsSleeping()) << "and it ends";
+        DestroyObjectHighLevel(&body.GetGameObject());
+    }
 }
