@@ -323,7 +323,8 @@ Rigidbody2D* Collider2D::GetAttachedRigidbody(bool search) const
             return owner;
     if (!search || GetGameObjectPtr() == nullptr)
         return nullptr;
-    return Rigidbody2D::FindRigidbody(GetGameObject(), nullptr);
+    // Scripts ask for the collider's body whatever is active; building shapes asks for active ones.
+    return Rigidbody2D::FindRigidbody(GetGameObject(), nullptr, false);
 }
 
 Vector2f Collider2D::TransformColliderPoint(const Matrix4x4f& matrix, const Vector2f& point) const

@@ -275,7 +275,7 @@ void Rigidbody2D::Cleanup(int operation)
         manager->RemoveRigidbodyUpdates(this);
 }
 
-Rigidbody2D* Rigidbody2D::FindRigidbody(const Derud::GameObject& gameObject, const Rigidbody2D* ignore)
+Rigidbody2D* Rigidbody2D::FindRigidbody(const Derud::GameObject& gameObject, const Rigidbody2D* ignore, bool activeOnly)
 {
     for (const ::Transform* t = gameObject.QueryComponent<::Transform>(); t != nullptr; t = t->GetParent())
     {
@@ -283,7 +283,7 @@ Rigidbody2D* Rigidbody2D::FindRigidbody(const Derud::GameObject& gameObject, con
         if (go == nullptr)
             continue;
         Rigidbody2D* body = go->QueryComponentExactType<Rigidbody2D>();
-        if (body != nullptr && body != ignore && go->IsActive())
+        if (body != nullptr && body != ignore && (!activeOnly || go->IsActive()))
             return body;
     }
     return nullptr;

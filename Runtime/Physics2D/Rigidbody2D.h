@@ -68,8 +68,8 @@ public:
     void Cleanup(int operation);
     b2Body* GetBody() const { return m_Body; }
     // The body on the object itself when not `ignore` and active, else the first such up the
-    // parents; null when none.
-    static Rigidbody2D* FindRigidbody(const Derud::GameObject& gameObject, const Rigidbody2D* ignore);
+    // parents; null when none. With `activeOnly` false an inactive object's body counts too.
+    static Rigidbody2D* FindRigidbody(const Derud::GameObject& gameObject, const Rigidbody2D* ignore, bool activeOnly = true);
     // The colliders at or below this object recreate their shapes against the right body.
     void InformCollidersOfNewBody();
     // The distinct colliders with fixtures on the body.
