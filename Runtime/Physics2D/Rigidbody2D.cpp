@@ -243,9 +243,12 @@ void Rigidbody2D::Cleanup(int operation)
         return;
     if (GetPhysicsWorld2D() == nullptr)
     {
-        // The world went first and took the body with it.
+        // The world went first and took the body with it; the manager outlives worlds and
+        // would step this component in the next one.
         m_Body = nullptr;
         m_LockX = m_LockY = nullptr;
+        if (Physics2DManager* manager = GetPhysicsManager2D())
+            manager->RemoveRigidbodyUpdates(this);
         return;
     }
     std::vector<Collider2D*> colliders;

@@ -398,3 +398,36 @@ TEST_F(Rigidbody2DTest, EveryWakeStartsTheSleepTimeAgain)
         DestroyObjectHighLevel(&body.GetGameObject());
     }
 }
+
+// A body whose world went first leaves the world's update lists all the same when it goes, so a
+// world made again steps and smooths only the bodies that exist.
+TEST_F(Rigidbody2DTest, ABodyOutlivingItsWorldLeavesTheUpdateLists)
+{
+    for (const bool destroy : {false, true})
+    {
+        SCOPED_TRACE(destroy ? "destroyed" : "deactivated");
+        Rigidbody2D& body = Make<Rigidbody2D>("Rigidbody2D", Vector3f(0, 5, 0));
+        body.SetInterpolation(Rigidbody2D::kInterpolate);
+        Step();
+        const Physics2DBodyUpdates& updates = GetPhysicsManager2D()->GetBodyUpdates();
+        ASSERT_EQ(0, updates.GetDepthListIndex(body));
+        CleanupPhysicsManager2D();
+        Derud::GameObject& go = body.GetGameObject();
+        if (destroy)
+            DestroyObjectHighLevel(&go);
+        else
+        {
+            go.Deactivate();
+            EXPECT_EQ(-1, updates.GetDepthListIndex(body));
+        }
+        InitializePhysicsManager2D();
+        Step(2);
+        GetPhysicsManager2D()->DynamicUpdate();
+        if (!destroy)
+        {
+            go.Activate();
+            EXPECT_EQ(0, updates.GetDepthListIndex(body)) << "listed again with its new body";
+            DestroyObjectHighLevel(&go);
+        }
+    }
+}
