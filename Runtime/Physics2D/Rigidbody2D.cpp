@@ -376,7 +376,7 @@ void Rigidbody2D::MassDataChanged(const box2d_adapter::Box2DMassRules& rules)
     m_Mass = rules.mass;
     UpdateConstraints(false);
     for (Joint2D* joint : AttachedJoints(m_Body))
-        joint->BodyMassChanged();
+        joint->RefreshSpring();
 }
 
 void Rigidbody2D::SetUseAutoMass(bool autoMass)

@@ -202,6 +202,7 @@ void Joint2D::FinalizeCreateJoint(b2JointDef& definition)
     definition.collideConnected = m_EnableCollision;
     box2d_adapter::SetJointUserData(definition, this);
     m_Joint = CreateLibraryJoint(*world, definition);
+    RefreshSpring();
     box2d_adapter::SetAwake(*bodyA, true);
     box2d_adapter::SetAwake(*bodyB, true);
     AddBreakLimitsUpdate();
