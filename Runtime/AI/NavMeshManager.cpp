@@ -78,6 +78,18 @@ bool NavMeshManager::LoadNavMesh(std::unique_ptr<dtNavMesh> mesh, int maxQueryNo
 
 void NavMeshManager::UnloadNavMesh()
 {
+    // Handles and references into this mesh and crowd go with them: the next mesh's crowd slots
+    // and connections would answer to them.
+    for (NavMeshAgent* agent : m_Agents)
+        agent->RemoveFromCrowdSystem();
+    for (OffMeshLink* link : m_OffMeshLinks)
+        link->RemoveConnection();
+    for (NavMeshObstacleInfo& info : m_Obstacles)
+    {
+        if (info.crowdHandle != -1 && m_Crowd)
+            m_Crowd->RemoveObstacle(info.crowdHandle);
+        info.crowdHandle = -1;
+    }
     m_Crowd.reset();
     m_Query.reset();
     m_HeightMeshQuery.reset();

@@ -45,6 +45,8 @@ public:
     // (agents placed within the query extents); false (nothing kept) when the query cannot be
     // set up over it.
     bool LoadNavMesh(std::unique_ptr<dtNavMesh> mesh, int maxQueryNodes, std::unique_ptr<HeightMeshQuery> heights);
+    // Drops the mesh, query and crowd; the registered agents leave the crowd, the links' and
+    // obstacles' records in the mesh and crowd are removed first.
     void UnloadNavMesh();
     dtNavMesh* GetInternalNavMesh() const { return m_NavMesh.get(); }
     dtNavMeshQuery* GetInternalQuery() const { return m_Query.get(); }

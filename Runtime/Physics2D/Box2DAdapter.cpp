@@ -294,6 +294,12 @@ void UpdateSleep(b2World& world, float timeStep)
     gStillTimes.swap(stillTimes);
 }
 
+void SetAwake(b2Body& body, bool awake)
+{
+    body.SetAwake(awake);
+    gStillTimes.erase(&body);
+}
+
 void SetVelocityThreshold(float threshold)
 {
     gVelocityThreshold = threshold;
@@ -481,25 +487,7 @@ void MakeRope(b2DistanceJointDef& definition, float maxLength)
     definition.damping = 0.0f;
 }
 
-void LinearStiffness(float frequency, float dampingRatio, const b2Body* bodyA, const b2Body* bodyB, float& stiffness, float& damping)
-{
-    stiffness = 0.0f;
-    damping = 0.0f;
-    if (bodyA == nullptr || bodyB == nullptr || frequency <= 0.0f)
-        return;
-    b2LinearStiffness(stiffness, damping, frequency, dampingRatio, bodyA, bodyB);
-}
-
-void AngularStiffness(float frequency, float dampingRatio, const b2Body* bodyA, const b2Body* bodyB, float& stiffness, float& damping)
-{
-    stiffness = 0.0f;
-    damping = 0.0f;
-    if (bodyA == nullptr || bodyB == nullptr || frequency <= 0.0f)
-        return;
-    b2AngularStiffness(stiffness, damping, frequency, dampingRatio, bodyA, bodyB);
-}
-
-void MakeSpring(b2DistanceJointDef& definition, float length, float frequency, float dampingRatio)
+void MakeSpring(b2DistanceJointDef& definition, float length, float frequency)
 {
     if (frequency <= 0.0f)
     {
@@ -509,7 +497,67 @@ void MakeSpring(b2DistanceJointDef& definition, float length, float frequency, f
     definition.length = length;
     definition.minLength = 0.0f;
     definition.maxLength = kOpenMaximumLength;
-    LinearStiffness(frequency, dampingRatio, definition.bodyA, definition.bodyB, definition.stiffness, definition.damping);
+}
+
+namespace
+{
+float InverseMass(const b2Body& body)
+{
+    const float mass = body.GetMass();
+    return mass > 0.0f ? 1.0f / mass : 0.0f;
+}
+
+// The library's inertia is about the body origin; a spring turns the body about its centre.
+float InverseCentredInertia(const b2Body& body)
+{
+    const b2Vec2 centre = body.GetLocalCenter();
+    const float centred = body.GetInertia() - body.GetMass() * b2Dot(centre, centre);
+    return centred > 0.0f ? 1.0f / centred : 0.0f;
+}
+
+// The mass a push along `axis` at the world points `atA` on A and `atB` on B moves.
+float EffectiveMass(const b2Body& bodyA, const b2Body& bodyB, const b2Vec2& atA, const b2Vec2& atB, const b2Vec2& axis)
+{
+    const float armA = b2Cross(atA - bodyA.GetWorldCenter(), axis);
+    const float armB = b2Cross(atB - bodyB.GetWorldCenter(), axis);
+    const float inverse = InverseMass(bodyA) + InverseMass(bodyB) + InverseCentredInertia(bodyA) * armA * armA +
+                          InverseCentredInertia(bodyB) * armB * armB;
+    return inverse > 0.0f ? 1.0f / inverse : 0.0f;
+}
+
+float SpringMass(const b2Joint& joint)
+{
+    const b2Body& bodyA = *const_cast<b2Joint&>(joint).GetBodyA();
+    const b2Body& bodyB = *const_cast<b2Joint&>(joint).GetBodyB();
+    const b2Vec2 anchorA = joint.GetAnchorA();
+    const b2Vec2 anchorB = joint.GetAnchorB();
+    switch (joint.GetType())
+    {
+    case e_wheelJoint:
+    {
+        // The axis is fixed in A; B's anchor slides along it, so A's arm reaches B's anchor.
+        const b2Vec2 axis = bodyA.GetWorldVector(static_cast<const b2WheelJoint&>(joint).GetLocalAxisA());
+        return EffectiveMass(bodyA, bodyB, anchorB, anchorB, axis);
+    }
+    case e_distanceJoint:
+    {
+        b2Vec2 axis = anchorB - anchorA;
+        // Anchors on top of each other give no axis: the bodies' masses alone.
+        if (axis.Normalize() < b2_linearSlop)
+            axis.SetZero();
+        return EffectiveMass(bodyA, bodyB, anchorA, anchorB, axis);
+    }
+    case e_weldJoint:
+    {
+        const float inverse = InverseCentredInertia(bodyA) + InverseCentredInertia(bodyB);
+        return inverse > 0.0f ? 1.0f / inverse : 0.0f;
+    }
+    case e_mouseJoint:
+        return bodyB.GetMass();
+    default:
+        return 0.0f;
+    }
+}
 }
 
 void SetSpring(b2DistanceJoint& joint, float length, float frequency, float dampingRatio)
@@ -528,46 +576,42 @@ void SetSpring(b2DistanceJoint& joint, float length, float frequency, float damp
     joint.SetMaxLength(kOpenMaximumLength);
     joint.SetMinLength(0.0f);
     joint.SetLength(length);
-    float stiffness = 0.0f;
-    float damping = 0.0f;
-    LinearStiffness(frequency, dampingRatio, joint.GetBodyA(), joint.GetBodyB(), stiffness, damping);
-    joint.SetStiffness(stiffness);
-    joint.SetDamping(damping);
+    RefreshJointStiffness(joint, frequency, dampingRatio);
 }
 
 void RefreshJointStiffness(b2Joint& joint, float frequency, float dampingRatio)
 {
+    const b2JointType type = joint.GetType();
+    // Rods and ropes have no spring to refresh.
+    if (type == e_distanceJoint && !(frequency > 0.0f))
+        return;
     float stiffness = 0.0f;
     float damping = 0.0f;
-    switch (joint.GetType())
+    const float mass = SpringMass(joint);
+    if (frequency > 0.0f && mass > 0.0f)
+    {
+        const float omega = 2.0f * b2_pi * frequency;
+        stiffness = mass * omega * omega;
+        damping = 2.0f * mass * dampingRatio * omega;
+    }
+    switch (type)
     {
     case e_wheelJoint:
-        LinearStiffness(frequency, dampingRatio, joint.GetBodyA(), joint.GetBodyB(), stiffness, damping);
         static_cast<b2WheelJoint&>(joint).SetStiffness(stiffness);
         static_cast<b2WheelJoint&>(joint).SetDamping(damping);
         break;
     case e_mouseJoint:
-        LinearStiffness(frequency, dampingRatio, joint.GetBodyA(), joint.GetBodyB(), stiffness, damping);
         static_cast<b2MouseJoint&>(joint).SetStiffness(stiffness);
         static_cast<b2MouseJoint&>(joint).SetDamping(damping);
         break;
     case e_weldJoint:
-        AngularStiffness(frequency, dampingRatio, joint.GetBodyA(), joint.GetBodyB(), stiffness, damping);
         static_cast<b2WeldJoint&>(joint).SetStiffness(stiffness);
         static_cast<b2WeldJoint&>(joint).SetDamping(damping);
         break;
     case e_distanceJoint:
-    {
-        b2DistanceJoint& distance = static_cast<b2DistanceJoint&>(joint);
-        // Rods and ropes have no spring to refresh.
-        if (distance.GetStiffness() > 0.0f && frequency > 0.0f)
-        {
-            LinearStiffness(frequency, dampingRatio, joint.GetBodyA(), joint.GetBodyB(), stiffness, damping);
-            distance.SetStiffness(stiffness);
-            distance.SetDamping(damping);
-        }
+        static_cast<b2DistanceJoint&>(joint).SetStiffness(stiffness);
+        static_cast<b2DistanceJoint&>(joint).SetDamping(damping);
         break;
-    }
     default:
         break;
     }

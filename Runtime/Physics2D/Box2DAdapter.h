@@ -86,18 +86,19 @@ void* GetJointUserData(const b2Joint& joint);
 void MakeRigidDistance(b2DistanceJointDef& definition, float length);
 // The older rope: the anchors may come closer, never further apart than `maxLength`.
 void MakeRope(b2DistanceJointDef& definition, float maxLength);
-// A spring towards `length` with open limits, its stiffness and damping from the frequency and
-// damping ratio with the masses of the definition's bodies (set them first). A frequency of 0 is
-// the older rigid rod.
-void MakeSpring(b2DistanceJointDef& definition, float length, float frequency, float dampingRatio);
-// The same for a live joint after a change of length, frequency, ratio or of a body's mass.
+// A spring towards `length` with open limits; a frequency of 0 is the older rigid rod. Its
+// stiffness comes once the joint exists (RefreshJointStiffness).
+void MakeSpring(b2DistanceJointDef& definition, float length, float frequency);
+// The same for a live joint after a change of length, frequency or ratio, stiffness included.
 void SetSpring(b2DistanceJoint& joint, float length, float frequency, float dampingRatio);
-// Frequency and damping ratio as the linear (wheel, mouse) or angular (weld) stiffness and
-// damping for the two bodies' present masses.
-void LinearStiffness(float frequency, float dampingRatio, const b2Body* bodyA, const b2Body* bodyB, float& stiffness, float& damping);
-void AngularStiffness(float frequency, float dampingRatio, const b2Body* bodyA, const b2Body* bodyB, float& stiffness, float& damping);
-// Recomputes a live wheel, weld, mouse or distance spring joint's stiffness from the frequency
-// and ratio it was made with (call after a body's mass changed). Other joints are left alone.
+// 2.4.1 takes a soft joint's stiffness and damping; the components give a frequency (Hz) and a
+// damping ratio. This sets a live wheel, weld, mouse or distance spring (a distance joint counts
+// as a spring when `frequency` is above 0) to k = m (2 pi f)^2 and c = 2 m ratio (2 pi f), where m
+// is the mass the spring moves at the bodies' present poses: for wheels and distance springs the
+// effective mass along the spring's axis at the anchors, whose arms about the centres of mass
+// add the bodies' turning; for welds the centred inertias; for mouse joints the pulled body's
+// mass. That mass changes as the bodies turn, so the components call this before every step as
+// well as after any change of frequency, ratio or mass. Other joints are left alone.
 void RefreshJointStiffness(b2Joint& joint, float frequency, float dampingRatio);
 
 // The older limit state of a hinge or slider: 0 inactive, 1 at the lower limit, 2 at the upper,
@@ -134,6 +135,11 @@ void Step(b2World& world, float timeStep, int velocityIterations, int positionIt
 // body that wakes starts counting from 0. Step calls it for prepared worlds; the times are kept
 // for one world (the 2D world), by body.
 void UpdateSleep(b2World& world, float timeStep);
+// The library's SetAwake for a prepared world: awake or asleep, the body's still time starts
+// again from 0, so a body woken while already awake still has the whole sleep time before it
+// sleeps. Every wake of the 2D components goes through here (the library's SetAwake alone
+// resets only its own timer, which a prepared world does not use).
+void SetAwake(b2Body& body, bool awake);
 
 // Run-time tunables. Setting the velocity threshold changes what new fixtures get; call
 // RefreshRestitutionThresholds for the fixtures and contacts a world already has.

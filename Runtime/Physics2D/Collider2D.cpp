@@ -119,7 +119,7 @@ void Collider2D::SetDensity(float density)
     for (b2Fixture* fixture : m_Fixtures)
         fixture->SetDensity(m_Density);
     owner->ResetMassData();
-    body->SetAwake(true);
+    box2d_adapter::SetAwake(*body, true);
 }
 
 void Collider2D::SetMaterial(PPtr<PhysicsMaterial2D> material)
@@ -189,7 +189,7 @@ void Collider2D::AwakeFromLoad(AwakeFromLoadMode mode)
     {
         RecreateCollider((mode & kAnimatedProperty) != 0, nullptr);
         if (Rigidbody2D* owner = GetAttachedRigidbody(false))
-            owner->GetBody()->SetAwake(true);
+            box2d_adapter::SetAwake(*owner->GetBody(), true);
     }
 }
 
@@ -323,7 +323,8 @@ Rigidbody2D* Collider2D::GetAttachedRigidbody(bool search) const
             return owner;
     if (!search || GetGameObjectPtr() == nullptr)
         return nullptr;
-    return Rigidbody2D::FindRigidbody(GetGameObject(), nullptr);
+    // Scripts ask for the collider's body whatever is active; building shapes asks for active ones.
+    return Rigidbody2D::FindRigidbody(GetGameObject(), nullptr, false);
 }
 
 Vector2f Collider2D::TransformColliderPoint(const Matrix4x4f& matrix, const Vector2f& point) const
@@ -456,7 +457,7 @@ void Collider2D::RecalculateContacts()
         return;
     for (b2Fixture* fixture : m_Fixtures)
         fixture->Refilter();
-    m_Fixtures[0]->GetBody()->SetAwake(true);
+    box2d_adapter::SetAwake(*m_Fixtures[0]->GetBody(), true);
 }
 
 void Collider2D::WakeAllBodyContacts()
@@ -468,7 +469,7 @@ void Collider2D::WakeAllBodyContacts()
     {
         if (!edge->contact->IsEnabled())
             continue;
-        edge->contact->GetFixtureA()->GetBody()->SetAwake(true);
-        edge->contact->GetFixtureB()->GetBody()->SetAwake(true);
+        box2d_adapter::SetAwake(*edge->contact->GetFixtureA()->GetBody(), true);
+        box2d_adapter::SetAwake(*edge->contact->GetFixtureB()->GetBody(), true);
     }
 }

@@ -78,7 +78,7 @@ public:
 
     b2Body* GetAttachedBody() const { return m_Fixtures.empty() ? nullptr : m_Fixtures[0]->GetBody(); }
     // The rigid body the fixtures hang on; without one (no fixtures or the ground) and with
-    // `search`, the one the collider would hang on.
+    // `search`, the body on the collider's object, else the first up its parents, active or not.
     Rigidbody2D* GetAttachedRigidbody(bool search) const;
     const dynamic_array<b2Fixture*>& GetFixtures() const { return m_Fixtures; }
     int GetShapeCount() const { return (int)m_Fixtures.size(); }

@@ -228,13 +228,15 @@ void CollisionListener2D::Deliver(Collision2D& copy)
     if (copy.otherRigidbody != nullptr && copy.otherRigidbody->GetGameObjectPtr() == copy.otherCollider->GetGameObjectPtr())
         receivers[3] = nullptr;
     const bool checkChanges = ChangeStopsCallbacks();
+    // Taken once: a receiver that disables a collider of the pair marks the copy None, which
+    // must not turn the later receivers' Enter or Exit into a Stay.
+    const int kind = copy.mode == Collision2D::kContactEnter ? 1 : (copy.mode == Collision2D::kContactExit ? 2 : 0);
     for (int i = 0; i < 4; ++i)
     {
         if (i > 0 && checkChanges && Stopped(copy))
             return;
         if (receivers[i] == nullptr || receivers[i]->GetGameObjectPtr() == nullptr)
             continue;
-        const int kind = copy.mode == Collision2D::kContactEnter ? 1 : (copy.mode == Collision2D::kContactExit ? 2 : 0);
         MessageData data;
         if (copy.isTrigger)
         {

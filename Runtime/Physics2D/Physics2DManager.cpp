@@ -41,6 +41,7 @@ void Physics2DManager::FixedUpdate()
     const int positionIterations = settings != nullptr ? settings->GetPositionIterations() : kDefaultPositionIterations;
     m_BodyUpdates.PrepareInterpolation();
     UpdateEffectors(time->GetFixedDeltaTime());
+    RefreshJointSprings();
     box2d_adapter::Step(*world, time->GetFixedDeltaTime(), velocityIterations, positionIterations);
     SetTransformMessageEnabled(false);
     m_BodyUpdates.WriteBack();
@@ -141,6 +142,16 @@ void Physics2DManager::AddEffectorUpdates(Effector2D* effector)
 void Physics2DManager::RemoveEffectorUpdates(Effector2D* effector)
 {
     m_Effectors.erase(std::remove(m_Effectors.begin(), m_Effectors.end(), effector), m_Effectors.end());
+}
+
+void Physics2DManager::RefreshJointSprings()
+{
+    b2World* world = GetPhysicsWorld2D();
+    if (world == nullptr)
+        return;
+    for (b2Joint* joint = world->GetJointList(); joint != nullptr; joint = joint->GetNext())
+        if (Joint2D* component = GetJoint2DOfJoint(*joint))
+            component->RefreshSpring();
 }
 
 void Physics2DManager::UpdateEffectors(float timeStep)

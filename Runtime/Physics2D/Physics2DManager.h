@@ -42,6 +42,8 @@ public:
     // "OnJointBreak2D" goes to the joint's game object (which cannot destroy it at once) and the
     // joint component is destroyed right after.
     void UpdateJointBreakLimits(float timeStep);
+    // Before each step: the soft joints' stiffness for the bodies' present poses.
+    void RefreshJointSprings();
 
     // Effectors that act every step, called before the world steps while they hold contacts.
     void AddEffectorUpdates(Effector2D* effector);

@@ -47,7 +47,7 @@ bool IsLayer(int layer)
 void WakeForGravity(b2Body& body)
 {
     if (body.GetType() == b2_dynamicBody && body.GetGravityScale() != 0.0f && !body.IsAwake())
-        body.SetAwake(true);
+        box2d_adapter::SetAwake(body, true);
 }
 }
 

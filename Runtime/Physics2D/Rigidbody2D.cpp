@@ -39,7 +39,7 @@ void OnTransformChangedHandler(void* receiver, int, MessageData& data)
 void OnLayerChangedHandler(void* receiver, int, MessageData&)
 {
     if (b2Body* body = Receiver(receiver).GetBody())
-        body->SetAwake(true);
+        box2d_adapter::SetAwake(*body, true);
 }
 
 void OnAnimatorMoveBuiltinHandler(void* receiver, int, MessageData& data)
@@ -243,9 +243,12 @@ void Rigidbody2D::Cleanup(int operation)
         return;
     if (GetPhysicsWorld2D() == nullptr)
     {
-        // The world went first and took the body with it.
+        // The world went first and took the body with it; the manager outlives worlds and
+        // would step this component in the next one.
         m_Body = nullptr;
         m_LockX = m_LockY = nullptr;
+        if (Physics2DManager* manager = GetPhysicsManager2D())
+            manager->RemoveRigidbodyUpdates(this);
         return;
     }
     std::vector<Collider2D*> colliders;
@@ -275,7 +278,7 @@ void Rigidbody2D::Cleanup(int operation)
         manager->RemoveRigidbodyUpdates(this);
 }
 
-Rigidbody2D* Rigidbody2D::FindRigidbody(const Derud::GameObject& gameObject, const Rigidbody2D* ignore)
+Rigidbody2D* Rigidbody2D::FindRigidbody(const Derud::GameObject& gameObject, const Rigidbody2D* ignore, bool activeOnly)
 {
     for (const ::Transform* t = gameObject.QueryComponent<::Transform>(); t != nullptr; t = t->GetParent())
     {
@@ -283,7 +286,7 @@ Rigidbody2D* Rigidbody2D::FindRigidbody(const Derud::GameObject& gameObject, con
         if (go == nullptr)
             continue;
         Rigidbody2D* body = go->QueryComponentExactType<Rigidbody2D>();
-        if (body != nullptr && body != ignore && go->IsActive())
+        if (body != nullptr && body != ignore && (!activeOnly || go->IsActive()))
             return body;
     }
     return nullptr;
@@ -322,7 +325,7 @@ void Rigidbody2D::RecalculateContacts()
     for (Collider2D* collider : colliders)
         if (collider->GetEnabled() && !collider->GetUsedByEffector() && collider->GetShapeCount() > 0)
             collider->RecalculateContacts();
-    m_Body->SetAwake(true);
+    box2d_adapter::SetAwake(*m_Body, true);
 }
 
 void Rigidbody2D::CorrectBodyState()
@@ -365,10 +368,15 @@ void Rigidbody2D::ResetMassData()
         return;
     box2d_adapter::Box2DMassRules rules = MassRules();
     box2d_adapter::ResetMassData(*m_Body, rules);
+    MassDataChanged(rules);
+}
+
+void Rigidbody2D::MassDataChanged(const box2d_adapter::Box2DMassRules& rules)
+{
     m_Mass = rules.mass;
     UpdateConstraints(false);
     for (Joint2D* joint : AttachedJoints(m_Body))
-        joint->BodyMassChanged();
+        joint->RefreshSpring();
 }
 
 void Rigidbody2D::SetUseAutoMass(bool autoMass)
@@ -496,7 +504,7 @@ void Rigidbody2D::SetGravityScale(float scale)
         return;
     m_Body->SetGravityScale(m_GravityScale);
     if (m_GravityScale != 0.0f)
-        m_Body->SetAwake(true);
+        box2d_adapter::SetAwake(*m_Body, true);
 }
 
 void Rigidbody2D::SetIsKinematic(bool kinematic)
@@ -506,7 +514,8 @@ void Rigidbody2D::SetIsKinematic(bool kinematic)
         return;
     box2d_adapter::Box2DMassRules rules = MassRules();
     box2d_adapter::SetBodyType(*m_Body, kinematic ? b2_kinematicBody : b2_dynamicBody, rules);
-    m_Body->SetAwake(true);
+    MassDataChanged(rules);
+    box2d_adapter::SetAwake(*m_Body, true);
     if (!kinematic)
         return;
     if (m_Movement.linearMovePending || m_Movement.angularMovePending)
@@ -533,7 +542,7 @@ void Rigidbody2D::SetSleepMode(int mode)
         return;
     m_Body->SetSleepingAllowed(m_SleepingMode != kNeverSleep);
     if (m_SleepingMode == kNeverSleep)
-        m_Body->SetAwake(true);
+        box2d_adapter::SetAwake(*m_Body, true);
 }
 
 void Rigidbody2D::SetCollisionDetectionMode(int mode)
@@ -574,7 +583,7 @@ void Rigidbody2D::SetPosition(const Vector2f& position)
     if (m_Body == nullptr)
         return;
     PlaceBody(b2Vec2(ClampSigned(position.x), ClampSigned(position.y)), m_Body->GetAngle());
-    m_Body->SetAwake(true);
+    box2d_adapter::SetAwake(*m_Body, true);
     ResetLinearMoveState();
     m_Movement.ResetInterpolationState(false);
 }
@@ -591,7 +600,7 @@ void Rigidbody2D::SetRotation(float degrees)
     if (m_Body == nullptr)
         return;
     PlaceBody(m_Body->GetPosition(), ClampSigned(degrees) * kDegreesToRadians);
-    m_Body->SetAwake(true);
+    box2d_adapter::SetAwake(*m_Body, true);
     ResetAngularMoveState();
     m_Movement.ResetInterpolationState(false);
 }
@@ -616,7 +625,7 @@ void Rigidbody2D::SetVelocity(const Vector2f& velocity)
         return;
     m_Body->SetLinearVelocity(ToB2(velocity));
     if (velocity.x != 0.0f || velocity.y != 0.0f)
-        m_Body->SetAwake(true);
+        box2d_adapter::SetAwake(*m_Body, true);
 }
 
 float Rigidbody2D::GetAngularVelocity() const
@@ -641,7 +650,7 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond)
         return;
     m_Body->SetAngularVelocity(radians);
     if (radians != 0.0f)
-        m_Body->SetAwake(true);
+        box2d_adapter::SetAwake(*m_Body, true);
 }
 
 void Rigidbody2D::MovePosition(const Vector2f& target)
@@ -666,7 +675,7 @@ void Rigidbody2D::SetLinearMoveState(const Vector2f& target)
         const b2Vec2 velocity = (1.0f / dt) * (ToB2(target) - m_Body->GetPosition());
         m_Body->SetLinearVelocity(velocity);
         if (velocity.x != 0.0f || velocity.y != 0.0f)
-            m_Body->SetAwake(true);
+            box2d_adapter::SetAwake(*m_Body, true);
     }
     m_Body->SetLinearDamping(0.0f);
     m_Movement.linearMovePending = true;
@@ -684,7 +693,7 @@ void Rigidbody2D::SetAngularMoveState(float targetRadians)
     {
         m_Body->SetAngularVelocity(delta / dt);
         if (delta != 0.0f)
-            m_Body->SetAwake(true);
+            box2d_adapter::SetAwake(*m_Body, true);
     }
     m_Body->SetAngularDamping(0.0f);
     m_Movement.angularMovePending = true;
@@ -699,7 +708,7 @@ void Rigidbody2D::ResetLinearMoveState()
     {
         m_Body->SetLinearVelocity(ToB2(m_Movement.savedLinearVelocity));
         if (m_Movement.savedLinearVelocity.x != 0.0f || m_Movement.savedLinearVelocity.y != 0.0f)
-            m_Body->SetAwake(true);
+            box2d_adapter::SetAwake(*m_Body, true);
     }
     m_Body->SetLinearDamping(m_LinearDrag);
 }
@@ -713,7 +722,7 @@ void Rigidbody2D::ResetAngularMoveState()
     {
         m_Body->SetAngularVelocity(m_Movement.savedAngularVelocity);
         if (m_Movement.savedAngularVelocity != 0.0f)
-            m_Body->SetAwake(true);
+            box2d_adapter::SetAwake(*m_Body, true);
     }
     m_Body->SetAngularDamping(m_AngularDrag);
 }
@@ -728,7 +737,7 @@ void Rigidbody2D::SetSleeping(bool sleeping)
     if (m_Body == nullptr)
         return;
     // The library's sleep clears the timer, the velocities and the accumulated force and torque.
-    m_Body->SetAwake(!sleeping);
+    box2d_adapter::SetAwake(*m_Body, !sleeping);
 }
 
 // --- root motion ----------------------------------------------------------------------------------
@@ -760,7 +769,7 @@ void Rigidbody2D::ApplyRootMotionBuiltin(RootMotionData* data)
         {
             m_Body->SetLinearVelocity(b2Vec2(world.x, world.y));
             if (world.x != 0.0f || world.y != 0.0f)
-                m_Body->SetAwake(true);
+                box2d_adapter::SetAwake(*m_Body, true);
         }
         if (m_GravityScale > 0.0f)
         {
@@ -770,7 +779,7 @@ void Rigidbody2D::ApplyRootMotionBuiltin(RootMotionData* data)
         }
         SetAngularMoveState(targetAngle);
     }
-    m_Body->SetAwake(true);
+    box2d_adapter::SetAwake(*m_Body, true);
     data->applied = true;
 }
 
@@ -781,7 +790,7 @@ void Rigidbody2D::AddForce(const Vector2f& force, int mode)
 {
     if (m_Body == nullptr || m_Body->GetType() != b2_dynamicBody)
         return;
-    m_Body->SetAwake(true);
+    box2d_adapter::SetAwake(*m_Body, true);
     if (mode != kForce)
         m_Body->ApplyLinearImpulseToCenter(ToB2(force), true);
     else
@@ -799,7 +808,7 @@ void Rigidbody2D::AddForceAtPosition(const Vector2f& force, const Vector2f& posi
 {
     if (m_Body == nullptr || m_Body->GetType() != b2_dynamicBody)
         return;
-    m_Body->SetAwake(true);
+    box2d_adapter::SetAwake(*m_Body, true);
     if (mode != kForce)
         m_Body->ApplyLinearImpulse(ToB2(force), ToB2(position), true);
     else
@@ -810,7 +819,7 @@ void Rigidbody2D::AddTorque(float torque, int mode)
 {
     if (m_Body == nullptr || m_Body->GetType() != b2_dynamicBody)
         return;
-    m_Body->SetAwake(true);
+    box2d_adapter::SetAwake(*m_Body, true);
     if (mode != kForce)
         m_Body->ApplyAngularImpulse(torque, true);
     else

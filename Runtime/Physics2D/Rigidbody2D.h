@@ -68,8 +68,8 @@ public:
     void Cleanup(int operation);
     b2Body* GetBody() const { return m_Body; }
     // The body on the object itself when not `ignore` and active, else the first such up the
-    // parents; null when none.
-    static Rigidbody2D* FindRigidbody(const Derud::GameObject& gameObject, const Rigidbody2D* ignore);
+    // parents; null when none. With `activeOnly` false an inactive object's body counts too.
+    static Rigidbody2D* FindRigidbody(const Derud::GameObject& gameObject, const Rigidbody2D* ignore, bool activeOnly = true);
     // The colliders at or below this object recreate their shapes against the right body.
     void InformCollidersOfNewBody();
     // The distinct colliders with fixtures on the body.
@@ -160,6 +160,9 @@ protected:
 
 private:
     box2d_adapter::Box2DMassRules MassRules() const;
+    // What follows every mass reset: the mass the rules chose kept, the axis locks moved to the
+    // new centre, the joints' springs told.
+    void MassDataChanged(const box2d_adapter::Box2DMassRules& rules);
     void UpdateConstraints(bool destroyOnly);
     b2Joint* MakeAxisLock(const b2Vec2& axis);
     void ApplyFieldsToBody();

@@ -334,3 +334,43 @@ TEST_F(NavMeshComponentTest, OffMeshLinksJoinTheirTransforms)
     EXPECT_TRUE(manager.GetOffMeshLinks().empty());
 }
 } // namespace
+
+// Unloading a mesh takes the components out of its crowd and connections, so a mesh loaded after
+// it starts clean: an agent enters its crowd again, and a link's old connection cannot name, and
+// remove, a connection of the new mesh.
+TEST_F(NavMeshComponentTest, AReloadedMeshStartsWithoutTheOldMeshsHandles)
+{
+    NavMeshAgent& agent = MakeAgent(Vector3f(0.5f, 0, 0.5f));
+    ASSERT_TRUE(agent.InCrowdSystem());
+    Derud::GameObject& a = CreateGameObject("A", "Transform", nullptr);
+    Derud::GameObject& b = CreateGameObject("B", "Transform", nullptr);
+    a.QueryComponent<Transform>()->SetPosition(Vector3f(0.5f, 0, 2.5f));
+    b.QueryComponent<Transform>()->SetPosition(Vector3f(5.5f, 0, 2.5f));
+    auto makeLink = [&](const char* name) -> OffMeshLink& {
+        Derud::GameObject& go = CreateGameObject(name, "Transform", "OffMeshLink", nullptr);
+        OffMeshLink& link = *go.QueryComponent<OffMeshLink>();
+        link.SetStartTransform(a.QueryComponent<Transform>());
+        link.SetEndTransform(b.QueryComponent<Transform>());
+        link.UpdatePositions();
+        return link;
+    };
+    OffMeshLink& old = makeLink("Old");
+    ASSERT_NE(0u, old.GetConnection());
+
+    manager.UnloadNavMesh();
+    EXPECT_FALSE(agent.InCrowdSystem());
+    EXPECT_EQ(0u, old.GetConnection());
+
+    Grid again(grid->spec());
+    ASSERT_TRUE(manager.LoadNavMesh(again.takeMesh(), 1024, nullptr));
+    agent.SetEnabled(false);
+    agent.SetEnabled(true);
+    EXPECT_TRUE(agent.InCrowdSystem()) << "it enters the new crowd";
+    OffMeshLink& fresh = makeLink("Fresh");
+    ASSERT_NE(0u, fresh.GetConnection());
+    DestroyObjectHighLevel(&old.GetGameObject());
+    unsigned int userId = 0;
+    EXPECT_TRUE(dtStatusSucceed(manager.GetInternalNavMesh()->getOffMeshConnectionUserId(fresh.GetConnection(), &userId)))
+        << "the old link's removal left the new link's connection";
+    EXPECT_EQ(unsigned(fresh.GetInstanceID()), userId);
+}

@@ -46,6 +46,20 @@ protected:
             out.push_back({pts[size_t(i) * 3], pts[size_t(i) * 3 + 2], flags[size_t(i)], refs[size_t(i)]});
         return out;
     }
+    // A row of five cells with cell 2 missing, and a connection over it from the centre of cell 1
+    // to that of cell 3 (described by `p`).
+    dtPolyRef buildWithConnectionOverAHole(dtOffMeshConnectionParams& p)
+    {
+        GridSpec spec;
+        spec.cellsPerTileX = 5;
+        spec.cellsPerTileZ = 1;
+        spec.hole = [](int cx, int) { return cx == 2; };
+        build(spec);
+        grid->centre(1, 0, p.startPos);
+        grid->centre(3, 0, p.endPos);
+        p.flags = 1;
+        return grid->mesh().addOffMeshConnection(&p);
+    }
     std::unique_ptr<Grid> grid;
     dtNavMeshQuery query;
     dtQueryFilter filter;
@@ -119,16 +133,8 @@ TEST_F(NavMeshStraightPathTest, CornersAtTheGapInAWall)
 
 TEST_F(NavMeshStraightPathTest, OffMeshConnectionIsACorner)
 {
-    GridSpec spec;
-    spec.cellsPerTileX = 5;
-    spec.cellsPerTileZ = 1;
-    spec.hole = [](int cx, int) { return cx == 2; };
-    build(spec);
     dtOffMeshConnectionParams p;
-    grid->centre(1, 0, p.startPos);
-    grid->centre(3, 0, p.endPos);
-    p.flags = 1;
-    const dtPolyRef con = grid->mesh().addOffMeshConnection(&p);
+    const dtPolyRef con = buildWithConnectionOverAHole(p);
     float s[3], e[3];
     grid->centre(0, 0, s);
     grid->centre(4, 0, e);
@@ -148,6 +154,36 @@ TEST_F(NavMeshStraightPathTest, OffMeshConnectionIsACorner)
         }
     EXPECT_TRUE(found);
     EXPECT_EQ(DT_STRAIGHTPATH_END, corners.back().flags);
+}
+
+// A path that starts next to an off-mesh connection's start (closer than the portal test's
+// millimetre, not equal) stores that start as its second point; with room for two points the
+// corner after the connection must not be written past them.
+TEST_F(NavMeshStraightPathTest, ACornerAfterAnOffMeshStartNeverPassesTheBuffer)
+{
+    dtOffMeshConnectionParams p;
+    const dtPolyRef con = buildWithConnectionOverAHole(p);
+    ASSERT_NE(0u, con);
+    const float s[3] = {p.startPos[0] + 0.0005f, p.startPos[1], p.startPos[2]};
+    const float e[3] = {p.endPos[0] + 0.5f, p.endPos[1], p.endPos[2] + 0.3f};
+    const std::vector<dtPolyRef> path = {grid->cell(1, 0), con, grid->cell(3, 0)};
+    struct Case
+    {
+        int max;
+        dtStatus status;
+        size_t count;
+    } const cases[] = {{2, DT_SUCCESS | DT_BUFFER_TOO_SMALL, 2}, {3, DT_SUCCESS | DT_BUFFER_TOO_SMALL, 3}, {8, DT_SUCCESS, 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.max);
+        dtStatus st = 0;
+        const auto corners = straight(s, e, path, c.max, &st);
+        EXPECT_EQ(c.status, st);
+        ASSERT_EQ(c.count, corners.size());
+        EXPECT_EQ(DT_STRAIGHTPATH_START, corners[0].flags);
+        EXPECT_EQ(DT_STRAIGHTPATH_OFFMESH_CONNECTION, corners[1].flags);
+        EXPECT_EQ(con, corners[1].ref);
+    }
 }
 
 TEST_F(NavMeshStraightPathTest, Raycasts)

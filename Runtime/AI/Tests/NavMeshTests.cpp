@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -221,6 +222,35 @@ TEST(NavMesh, ThirtyThreePolygonsArriveInBatchesOf32And1)
         EXPECT_EQ(DT_SUCCESS, grid.mesh().queryPolygons(c, e, &collect));
         EXPECT_EQ((std::vector<int>{32, 1}), collect.batches);
         EXPECT_EQ(33u, collect.refs.size());
+    }
+}
+
+// A box with a NaN anywhere (a script's NaN position or distance) holds no polygon, with or
+// without a tree.
+TEST(NavMesh, ABoxWithANaNFindsNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Box
+    {
+        float c[3], e[3];
+    } const boxes[] = {
+        {{1.5f, nan, 1.5f}, {0.5f, 0.5f, 0.5f}},
+        {{nan, 0.0f, 1.5f}, {0.5f, 0.5f, 0.5f}},
+        {{1.5f, 0.0f, 1.5f}, {0.5f, nan, 0.5f}},
+        {{1.5f, 0.0f, 1.5f}, {0.5f, 0.5f, nan}},
+    };
+    for (bool tree : {true, false})
+    {
+        GridSpec spec;
+        spec.bvTree = tree;
+        Grid grid(spec);
+        for (const Box& b : boxes)
+        {
+            SCOPED_TRACE(testing::Message() << (tree ? "tree " : "plain ") << (&b - boxes));
+            Collect collect;
+            EXPECT_EQ(DT_SUCCESS, grid.mesh().queryPolygons(b.c, b.e, &collect));
+            EXPECT_TRUE(collect.refs.empty());
+        }
     }
 }
 

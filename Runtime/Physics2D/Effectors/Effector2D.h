@@ -3,6 +3,7 @@
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/Rand.h"
+#include "Runtime/Physics2D/Box2DAdapter.h"
 
 #include <box2d/box2d.h>
 
@@ -137,11 +138,11 @@ inline float ClampAngle(float value)
     return ClampRange(value, -kMaximumAngle, kMaximumAngle);
 }
 inline constexpr float kDegreesToRadians = 0.017453292f;
-// Wakes a sleeping body as the library's SetAwake does (sleep time reset).
+// Wakes a sleeping body, its sleep time starting from 0.
 inline void Wake(b2Body& body)
 {
     if (!body.IsAwake())
-        body.SetAwake(true);
+        box2d_adapter::SetAwake(body, true);
 }
 }
 

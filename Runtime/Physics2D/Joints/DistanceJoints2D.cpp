@@ -127,9 +127,10 @@ void SpringJoint2D::ApplySpring()
         box2d_adapter::SetSpring(*static_cast<b2DistanceJoint*>(m_Joint), m_Distance, m_Frequency, m_DampingRatio);
 }
 
-void SpringJoint2D::BodyMassChanged()
+void SpringJoint2D::RefreshSpring()
 {
-    ApplySpring();
+    if (m_Joint != nullptr)
+        box2d_adapter::RefreshJointStiffness(*m_Joint, m_Frequency, m_DampingRatio);
 }
 
 void SpringJoint2D::SetDistance(float distance)
@@ -158,11 +159,6 @@ void SpringJoint2D::Create()
     ConfigureAnchors(definition.localAnchorA, definition.localAnchorB);
     if (m_AutoConfigureDistance)
         m_Distance = DistanceJoint2D::ClampDistance(ConfigureDistance(definition.localAnchorA, definition.localAnchorB));
-    // The spring's stiffness needs the bodies' masses.
-    definition.bodyA = FetchBodyA();
-    definition.bodyB = FetchBodyB();
-    if (definition.bodyA == nullptr || definition.bodyB == nullptr)
-        return;
-    box2d_adapter::MakeSpring(definition, m_Distance, m_Frequency, m_DampingRatio);
+    box2d_adapter::MakeSpring(definition, m_Distance, m_Frequency);
     FinalizeCreateJoint(definition);
 }

@@ -53,7 +53,7 @@ public:
     void CheckConsistency() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void Create() override;
-    void BodyMassChanged() override;
+    void RefreshSpring() override;
 
     bool GetAutoConfigureDistance() const { return m_AutoConfigureDistance; }
     void SetAutoConfigureDistance(bool configure) { m_AutoConfigureDistance = configure; }

@@ -245,11 +245,10 @@ void FixedJoint2D::Create()
     const b2Body* bodyA = FetchBodyA();
     const b2Body* bodyB = FetchBodyB();
     definition.referenceAngle = m_Reference.Choose(bodyA, bodyB);
-    box2d_adapter::AngularStiffness(m_Frequency, m_DampingRatio, bodyA, bodyB, definition.stiffness, definition.damping);
     FinalizeCreateJoint(definition);
 }
 
-void FixedJoint2D::BodyMassChanged()
+void FixedJoint2D::RefreshSpring()
 {
     if (m_Joint != nullptr)
         box2d_adapter::RefreshJointStiffness(*m_Joint, m_Frequency, m_DampingRatio);
@@ -258,13 +257,13 @@ void FixedJoint2D::BodyMassChanged()
 void FixedJoint2D::SetDampingRatio(float ratio)
 {
     m_DampingRatio = ClampRatio(ratio);
-    BodyMassChanged();
+    RefreshSpring();
 }
 
 void FixedJoint2D::SetFrequency(float frequency)
 {
     m_Frequency = ClampPositive(frequency);
-    BodyMassChanged();
+    RefreshSpring();
 }
 
 float FixedJoint2D::GetReferenceAngle() const
@@ -339,7 +338,6 @@ void TargetJoint2D::Create()
     m_EnableCollision = true;
     b2MouseJointDef definition;
     definition.maxForce = m_MaxForce;
-    box2d_adapter::LinearStiffness(m_Frequency, m_DampingRatio, FetchBodyB(), FetchBodyA(), definition.stiffness, definition.damping);
     FinalizeCreateJoint(definition);
 }
 
@@ -351,7 +349,7 @@ b2Joint* TargetJoint2D::CreateLibraryJoint(b2World& world, b2JointDef& definitio
     return box2d_adapter::CreateMouseJoint(world, static_cast<b2MouseJointDef&>(definition), anchor, b2Vec2(m_Target.x, m_Target.y));
 }
 
-void TargetJoint2D::BodyMassChanged()
+void TargetJoint2D::RefreshSpring()
 {
     if (m_Joint != nullptr)
         box2d_adapter::RefreshJointStiffness(*m_Joint, m_Frequency, m_DampingRatio);
@@ -381,11 +379,11 @@ void TargetJoint2D::SetMaxForce(float force)
 void TargetJoint2D::SetDampingRatio(float ratio)
 {
     m_DampingRatio = ClampRatio(ratio);
-    BodyMassChanged();
+    RefreshSpring();
 }
 
 void TargetJoint2D::SetFrequency(float frequency)
 {
     m_Frequency = ClampPositive(frequency);
-    BodyMassChanged();
+    RefreshSpring();
 }

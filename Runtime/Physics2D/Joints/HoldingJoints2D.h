@@ -94,7 +94,7 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void Create() override;
     void Cleanup(bool forgetReference) override;
-    void BodyMassChanged() override;
+    void RefreshSpring() override;
 
     float GetDampingRatio() const { return m_DampingRatio; }
     void SetDampingRatio(float ratio);
@@ -129,7 +129,7 @@ public:
     void Create() override;
     bool SwapBodies() const override { return true; }
     bool UseConnectedBody() const override { return false; }
-    void BodyMassChanged() override;
+    void RefreshSpring() override;
 
 protected:
     b2Joint* CreateLibraryJoint(b2World& world, b2JointDef& definition) override;

@@ -202,8 +202,9 @@ void Joint2D::FinalizeCreateJoint(b2JointDef& definition)
     definition.collideConnected = m_EnableCollision;
     box2d_adapter::SetJointUserData(definition, this);
     m_Joint = CreateLibraryJoint(*world, definition);
-    bodyA->SetAwake(true);
-    bodyB->SetAwake(true);
+    RefreshSpring();
+    box2d_adapter::SetAwake(*bodyA, true);
+    box2d_adapter::SetAwake(*bodyB, true);
     AddBreakLimitsUpdate();
 }
 

@@ -51,8 +51,10 @@ public:
     // a connected body at all.
     virtual bool SwapBodies() const { return false; }
     virtual bool UseConnectedBody() const { return true; }
-    // A body of the joint changed its mass: soft joints recompute their stiffness.
-    virtual void BodyMassChanged() {}
+    // Soft joints set their stiffness and damping again from their frequency and damping ratio
+    // for the bodies' present masses and poses: once made, after a mass change and before every
+    // step.
+    virtual void RefreshSpring() {}
 
     void ReCreate(bool forgetReference);
 

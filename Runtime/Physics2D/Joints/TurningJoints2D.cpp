@@ -186,12 +186,10 @@ void WheelJoint2D::Create()
     definition.enableMotor = m_UseMotor;
     definition.maxMotorTorque = std::max(0.0f, m_Motor.m_MaximumMotorForce);
     definition.motorSpeed = m_Motor.m_MotorSpeed * kDegreesToRadians;
-    box2d_adapter::LinearStiffness(m_Suspension.m_Frequency, m_Suspension.m_DampingRatio, FetchBodyA(), FetchBodyB(),
-                                   definition.stiffness, definition.damping);
     FinalizeCreateJoint(definition);
 }
 
-void WheelJoint2D::BodyMassChanged()
+void WheelJoint2D::RefreshSpring()
 {
     if (m_Joint != nullptr)
         box2d_adapter::RefreshJointStiffness(*m_Joint, m_Suspension.m_Frequency, m_Suspension.m_DampingRatio);

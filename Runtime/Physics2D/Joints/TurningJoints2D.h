@@ -68,7 +68,7 @@ public:
     void CheckConsistency() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void Create() override;
-    void BodyMassChanged() override;
+    void RefreshSpring() override;
 
     const JointSuspension2D& GetSuspension() const { return m_Suspension; }
     // Stored as given; a live joint is recreated.

@@ -1,7 +1,8 @@
 // Box, circle and edge colliders on the ground body: shapes built in world coordinates from the
 // fields and the transform, rebuilt by moves and field changes (and not by moves within the
 // epsilon), the error state of shapes that cannot be built, enabling and activation, materials,
-// bounds and the point test, and the readers' repair of damaged values.
+// bounds and the point test, the readers' repair of damaged values, and the body a search for
+// the attached body finds.
 
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
 #include "Runtime/Settings/Tests/SettingsTestSupport.h"
 
@@ -511,4 +513,40 @@ TEST_F(Collider2DTest, AnEdgeCountsTheSegmentsOfItsStoredPoints)
     edge.SetEnabled(false);
     EXPECT_EQ(0, edge.GetShapeCount());
     EXPECT_EQ(3, edge.GetEdgeCount()) << "a disabled edge keeps its line";
+}
+
+// Without shapes, the attached body a search finds is the body on the collider's own object, else
+// the first one up its parents, whether their objects are active or not.
+TEST_F(Collider2DTest, ASearchForTheAttachedBodyIgnoresWhetherObjectsAreActive)
+{
+    struct Case
+    {
+        const char* name;
+        bool ownBody;
+        bool parentActive;
+        bool childActive;
+        bool expectOwn;   // else the parent's
+    } const cases[] = {
+        {"its own body, its object inactive", true, true, false, true},
+        {"its own body under an inactive parent", true, false, true, true},
+        {"the parent's body, the parent inactive", false, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        Derud::GameObject& parent = CreateGameObject("Parent", "Transform", "Rigidbody2D", nullptr);
+        Derud::GameObject& child = CreateGameObject("Child", "Transform", nullptr);
+        child.QueryComponent<::Transform>()->SetParent(parent.QueryComponent<::Transform>());
+        Rigidbody2D* own = c.ownBody ? static_cast<Rigidbody2D*>(AddComponent(child, "Rigidbody2D", &error)) : nullptr;
+        BoxCollider2D& box = *static_cast<BoxCollider2D*>(AddComponent(child, "BoxCollider2D", &error));
+        if (!c.childActive)
+            child.Deactivate();
+        if (!c.parentActive)
+            parent.Deactivate();
+        ASSERT_EQ(0, box.GetShapeCount());
+        EXPECT_EQ(c.expectOwn ? own : parent.QueryComponent<Rigidbody2D>(), box.GetAttachedRigidbody(true));
+        EXPECT_EQ(nullptr, box.GetAttachedRigidbody(false)) << "without a search only the shapes' body counts";
+        DestroyObjectHighLevel(&parent);
+    }
 }

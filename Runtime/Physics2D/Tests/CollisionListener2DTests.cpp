@@ -1,7 +1,8 @@
 // Contact records and the messages they turn into: enter once then stay until the bodies sleep,
 // both the body's and a child collider's objects hearing, a rebuilt shape staying, a disabled
 // collider leaving without an exit, a pair that begins and ends between reports giving both, each
-// side's view of the pair, and library calls for pairs without record.
+// side's view of the pair, library calls for pairs without record, and a receiver switching a
+// collider off leaving the later receivers the message of that report.
 
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,13 @@ std::vector<std::string>& Heard()
 {
     static std::vector<std::string> heard;
     return heard;
+}
+
+// Run after each message is written down, as a script's handler would run.
+std::function<void(const MessageData&)>& OnHeard()
+{
+    static std::function<void(const MessageData&)> handler;
+    return handler;
 }
 }
 
@@ -51,6 +60,8 @@ template<const char* kWhat>
 void Hear(void* receiver, int, MessageData& data)
 {
     Heard().push_back(Entry(kWhat, *static_cast<Derud::Component*>(receiver), data));
+    if (OnHeard())
+        OnHeard()(data);
 }
 
 constexpr char kCollisionEnter[] = "CollisionEnter";
@@ -100,11 +111,16 @@ protected:
     CollisionListener2DTest() : Physics2DWorldTest(&RegisterContactProbe)
     {
         Heard().clear();
+        OnHeard() = nullptr;
         m_Time = CreateObjectFromCode<TimeManager>(kDefaultAwakeFromLoad);
         SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
         Settings().SetGravity(Vector2f(0.0f, -10.0f));
     }
-    ~CollisionListener2DTest() override { SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr); }
+    ~CollisionListener2DTest() override
+    {
+        OnHeard() = nullptr;
+        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+    }
 
     Derud::GameObject& Object(const char* name, const Vector3f& position, bool probe = true)
     {
@@ -286,4 +302,33 @@ TEST_F(CollisionListener2DTest, IgnoringTheLayersOfATouchingPairEndsItWithAnExit
     Step();
     EXPECT_EQ(1, Count("CollisionExit:Crate<Floor"));
     EXPECT_FALSE(floor.IsTouching(crate.GetGameObject().QueryComponent<BoxCollider2D>()));
+}
+
+// A handler that switches a collider of the pair off ends the pair's later reports, not the kind
+// of the one being delivered: the later receivers hear the same message, or nothing when the
+// setting stops the callbacks of a changed pair.
+TEST_F(CollisionListener2DTest, AColliderSwitchedOffByAnEarlierReceiverLeavesTheLaterOnesTheSameMessage)
+{
+    struct Case
+    {
+        bool changeStopsCallbacks;
+        int enters;
+    } const cases[] = {{false, 2}, {true, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.changeStopsCallbacks ? "changes stop the callbacks" : "changes do not stop the callbacks");
+        Settings().SetChangeStopsCallbacks(c.changeStopsCallbacks);
+        BoxCollider2D& floor = Floor();
+        Rigidbody2D& crate = Crate();
+        Heard().clear();
+        OnHeard() = [&](const MessageData&) {
+            OnHeard() = nullptr;
+            crate.GetGameObject().QueryComponent<BoxCollider2D>()->SetEnabled(false);
+        };
+        Step(2);
+        EXPECT_EQ(c.enters, Count("CollisionEnter:Crate<Floor") + Count("CollisionEnter:Floor<Crate"));
+        EXPECT_EQ(0, Count("CollisionStay:Crate<Floor") + Count("CollisionStay:Floor<Crate"));
+        DestroyObjectHighLevel(&crate.GetGameObject());
+        DestroyObjectHighLevel(&floor.GetGameObject());
+    }
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Joints/DistanceJoints2D.h"
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -511,10 +513,13 @@ TEST_F(Joint2DTest, WheelNeedsAConnectedBodyAndNeverGetsANegativeTorque)
     const b2WheelJoint& live = *static_cast<b2WheelJoint*>(wheel.GetJoint());
     EXPECT_NEAR(0.0f, live.GetLocalAxisA().x, 1e-6f);
     EXPECT_NEAR(1.0f, live.GetLocalAxisA().y, 1e-6f);
-    float stiffness = 0.0f, damping = 0.0f;
-    b2LinearStiffness(stiffness, damping, 2.0f, 0.7f, RigidbodyOf(car).GetBody(), RigidbodyOf(tyre).GetBody());
-    EXPECT_FLOAT_EQ(stiffness, live.GetStiffness());
-    EXPECT_FLOAT_EQ(damping, live.GetDamping());
+    // The suspension (2 Hz, ratio 0.7) moves the mass along the axis at the tyre's anchor (1.25, -1):
+    // both bodies of mass 1 and inertia 1, with arms of 1.25 about the car's centre and 0.25 about
+    // the tyre's.
+    const float mass = 1.0f / (1.0f + 1.0f + 1.25f * 1.25f + 0.25f * 0.25f);
+    const float omega = 2.0f * b2_pi * 2.0f;
+    EXPECT_FLOAT_EQ(mass * omega * omega, live.GetStiffness());
+    EXPECT_FLOAT_EQ(2.0f * mass * 0.7f * omega, live.GetDamping());
 
     JointMotor2D motor;
     motor.m_MotorSpeed = 90.0f;
@@ -880,4 +885,86 @@ TEST_F(Joint2DTest, DamagedStoredValuesAreRepaired)
     EXPECT_EQ(0.0f, wheel.GetSuspension().m_Frequency);
     EXPECT_EQ(1000000.0f, wheel.GetSuspension().m_Angle);
 }
+}
+
+// --- spring frequency -----------------------------------------------------------------------------
+
+// A spring of f Hz oscillates at f Hz also when its anchor sits off its body's centre: the mass it
+// moves is the joint's effective mass at the anchor, turning included, not the body's mass. The
+// anchor sits one unit from the centre of a body of mass 1 and inertia 1 at right angles to the
+// spring, where the library's own rule (the reduced mass of the bodies) would make the spring
+// oscillate about 1.4 times too fast.
+TEST_F(Joint2DTest, ASpringOscillatesAtItsFrequencyWithItsAnchorOffTheBodysCentre)
+{
+    TimeManager* time = CreateObjectFromCode<TimeManager>(kDefaultAwakeFromLoad);
+    SetManagerPtrInContext(ManagerContext::kTimeManager, time);
+    const float dt = time->GetFixedDeltaTime();
+    struct Case
+    {
+        const char* name;
+        float frequency;
+        // Makes the joint; answers the world point whose displacement along `axis` is watched.
+        std::function<Joint2D&(Derud::GameObject& body)> make;
+        b2Vec2 axis;
+    } const cases[] = {
+        {"a spring to the world", 1.0f,
+         [](Derud::GameObject& body) -> Joint2D& {
+             TransformOf(RigidbodyOf(body)).SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+             SpringJoint2D& spring = Add<SpringJoint2D>(body, "SpringJoint2D");
+             spring.SetAutoConfigureDistance(false);
+             spring.SetDampingRatio(0.0f);
+             spring.SetFrequency(1.0f);
+             spring.SetDistance(1.95f);
+             spring.SetConnectedAnchor(Vector2f(-2.0f, 1.0f));
+             spring.SetAnchor(Vector2f(0.0f, 1.0f));
+             return spring;
+         },
+         b2Vec2(1.0f, 0.0f)},
+        {"a wheel's suspension on a kinematic body", 2.0f,
+         [](Derud::GameObject& body) -> Joint2D& {
+             TransformOf(RigidbodyOf(body)).SetPosition(Vector3f(-1.0f, -0.95f, 0.0f));
+             Derud::GameObject& frame = CreateGameObject("Frame", "Transform", "Rigidbody2D", nullptr);
+             RigidbodyOf(frame).SetIsKinematic(true);
+             WheelJoint2D& wheel = Add<WheelJoint2D>(frame, "WheelJoint2D");
+             JointSuspension2D suspension;
+             suspension.m_DampingRatio = 0.0f;
+             suspension.m_Frequency = 2.0f;
+             wheel.SetSuspension(suspension);
+             wheel.SetAnchor(Vector2f(0.0f, -1.0f));
+             wheel.SetConnectedAnchor(Vector2f(1.0f, 0.0f));
+             wheel.SetConnectedBody(&RigidbodyOf(body));
+             return wheel;
+         },
+         b2Vec2(0.0f, 1.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Derud::GameObject& body = Body("Weight", Vector3f(0.0f, 0.0f, 0.0f));
+        Joint2D& joint = c.make(body);
+        ASSERT_NE(nullptr, joint.GetJoint());
+        b2Joint& live = *joint.GetJoint();
+        const bool bodyIsA = live.GetBodyA() == RigidbodyOf(body).GetBody();
+        auto displacement = [&] {
+            return b2Dot(bodyIsA ? live.GetAnchorA() : live.GetAnchorB(), c.axis) -
+                   b2Dot(bodyIsA ? live.GetAnchorB() : live.GetAnchorA(), c.axis);
+        };
+        // The times the watched point crosses its rest place, over three periods.
+        const float rest = displacement() - 0.05f;
+        std::vector<float> crossings;
+        float previous = displacement() - rest;
+        const int steps = int(std::lround(3.0f / c.frequency / dt));
+        for (int i = 1; i <= steps; ++i)
+        {
+            GetPhysicsManager2D()->FixedUpdate();
+            const float now = displacement() - rest;
+            if ((previous > 0.0f) != (now > 0.0f))
+                crossings.push_back((float(i) - now / (now - previous)) * dt);
+            previous = now;
+        }
+        ASSERT_GE(crossings.size(), 4u);
+        const float period = 2.0f * (crossings.back() - crossings.front()) / float(crossings.size() - 1);
+        EXPECT_NEAR(1.0f / c.frequency, period, 0.05f / c.frequency);
+    }
+    SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
 }

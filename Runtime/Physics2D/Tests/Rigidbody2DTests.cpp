@@ -1,6 +1,7 @@
 // 2D rigid bodies: their defaults and clamps, the mass rules through their colliders, moves that
-// last one step, constraints, kinematic switching, colliders moving onto and off bodies, and the
-// world writing simulated poses back to transforms in depth order.
+// last one step, constraints, kinematic switching, colliders moving onto and off bodies, the
+// world writing simulated poses back to transforms in depth order, and every wake restarting the
+// sleep time.
 
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -14,6 +15,8 @@
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 using namespace physics2dtest;
 
@@ -330,4 +333,101 @@ TEST_F(Rigidbody2DTest, ATransformWriteTooSmallToTeleportStillRebuildsTheJoints)
     Step();
     EXPECT_NEAR(10.0f, Magnitude(hinge.GetReactionForce(dt)), 0.5f);
     EXPECT_NEAR(hanging.y, body.GetPosition().y, 1e-3f);
+}
+
+// The axis locks hold the body at its centre of mass, wherever a change of type moves it: a
+// kinematic body's centre is its origin, a dynamic one's its colliders' centre. A lock left at
+// the origin would hang the body from there and gravity would swing it.
+TEST_F(Rigidbody2DTest, ALockedAxisFollowsTheCentreOfMassAcrossATypeChange)
+{
+    Settings().SetGravity(Vector2f(0.0f, -10.0f));
+    Rigidbody2D& body = BodyWithBox(Vector3f(0, 0, 0), 1.0f, false);
+    body.GetGameObject().QueryComponent<BoxCollider2D>()->SetOffset(Vector2f(1.0f, 0.0f));
+    body.SetIsKinematic(true);
+    body.SetConstraints(Rigidbody2D::kFreezePositionY);
+    body.SetIsKinematic(false);
+    ASSERT_NEAR(1.0f, body.GetWorldCenterOfMass().x, 1e-4f);
+    Step(25);
+    EXPECT_NEAR(0.0f, body.GetRotation(), 0.01f) << "held at its centre, gravity does not turn it";
+    EXPECT_NEAR(0.0f, body.GetWorldCenterOfMass().y, 1e-3f) << "nor does it sink";
+}
+
+// Every wake starts the sleep time again, also for a body that is still awake: a body still for
+// most of the sleep time, then woken, stays awake for the whole sleep time from then on.
+TEST_F(Rigidbody2DTest, EveryWakeStartsTheSleepTimeAgain)
+{
+    Settings().SetGravity(Vector2f(0.0f, 0.0f));
+    const float dt = m_Time->GetFixedDeltaTime();
+    const int sleepSteps = int(std::lround(Settings().GetTimeToSleep() / dt));
+    ASSERT_GT(sleepSteps, 10);
+    struct Case
+    {
+        const char* name;
+        std::function<void(Rigidbody2D&)> wake;
+    } const cases[] = {
+        {"a layer change", [](Rigidbody2D& body) { body.GetGameObject().SetLayer(3); }},
+        {"its contacts recalculated", [](Rigidbody2D& body) { body.RecalculateContacts(); }},
+        {"placed where it is", [](Rigidbody2D& body) { body.SetPosition(body.GetPosition()); }},
+        {"woken from code", [](Rigidbody2D& body) { body.SetSleeping(false); }},
+        {"a joint made on it",
+         [](Rigidbody2D& body) {
+             std::string error;
+             AddComponent(body.GetGameObject(), "HingeJoint2D", &error);
+         }},
+        {"its object deactivated and activated again",
+         [](Rigidbody2D& body) {
+             body.GetGameObject().Deactivate();
+             body.GetGameObject().Activate();
+         }},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        x += 100.0f;
+        // No collider: its rebuild would wake the body on its own.
+        Rigidbody2D& body = Make<Rigidbody2D>("Rigidbody2D", Vector3f(x, 0, 0));
+        Step(sleepSteps - 5);
+        ASSERT_FALSE(body.IsSleeping());
+        c.wake(body);
+        ASSERT_NE(nullptr, body.GetBody());
+        Step(sleepSteps - 5);
+        EXPECT_FALSE(body.IsSleeping()) << "the sleep time counts from the wake";
+        Step(10);
+        EXPECT_TRUE(body.IsSleeping()) << "and it ends";
+        DestroyObjectHighLevel(&body.GetGameObject());
+    }
+}
+
+// A body whose world went first leaves the world's update lists all the same when it goes, so a
+// world made again steps and smooths only the bodies that exist.
+TEST_F(Rigidbody2DTest, ABodyOutlivingItsWorldLeavesTheUpdateLists)
+{
+    for (const bool destroy : {false, true})
+    {
+        SCOPED_TRACE(destroy ? "destroyed" : "deactivated");
+        Rigidbody2D& body = Make<Rigidbody2D>("Rigidbody2D", Vector3f(0, 5, 0));
+        body.SetInterpolation(Rigidbody2D::kInterpolate);
+        Step();
+        const Physics2DBodyUpdates& updates = GetPhysicsManager2D()->GetBodyUpdates();
+        ASSERT_EQ(0, updates.GetDepthListIndex(body));
+        CleanupPhysicsManager2D();
+        Derud::GameObject& go = body.GetGameObject();
+        if (destroy)
+            DestroyObjectHighLevel(&go);
+        else
+        {
+            go.Deactivate();
+            EXPECT_EQ(-1, updates.GetDepthListIndex(body));
+        }
+        InitializePhysicsManager2D();
+        Step(2);
+        GetPhysicsManager2D()->DynamicUpdate();
+        if (!destroy)
+        {
+            go.Activate();
+            EXPECT_EQ(0, updates.GetDepthListIndex(body)) << "listed again with its new body";
+            DestroyObjectHighLevel(&go);
+        }
+    }
 }

@@ -30,6 +30,8 @@ public:
     void RemoveFromManager() override;
 
     void UpdatePositions();
+    // Takes the link's connection out of the mesh (the manager does it before the mesh goes).
+    void RemoveConnection();
     int GetManagerHandle() const { return m_ManagerHandle; }
     void SetManagerHandle(int handle) { m_ManagerHandle = handle; }
     dtPolyRef GetConnection() const { return m_Connection; }
@@ -58,7 +60,6 @@ public:
 
 private:
     void AddConnection();
-    void RemoveConnection();
 
     unsigned int m_AreaIndex = 0;
     PPtr<Transform> m_Start;

@@ -333,6 +333,10 @@ dtStatus dtNavMesh::queryPolygons(const float* center, const float* extents, dtQ
 {
     if (m_tileCount == 0)
         return DT_SUCCESS;
+    // A NaN side holds nothing; converted to tile or tree coordinates it is undefined.
+    for (int a = 0; a < 3; ++a)
+        if (std::isnan(center[a] - extents[a]) || std::isnan(center[a] + extents[a]))
+            return DT_SUCCESS;
     int minX = tileCoordinate(center[0] - extents[0], m_tileSize);
     int minZ = tileCoordinate(center[2] - extents[2], m_tileSize);
     int maxX = tileCoordinate(center[0] + extents[0], m_tileSize);

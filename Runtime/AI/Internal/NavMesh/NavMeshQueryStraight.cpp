@@ -26,6 +26,9 @@ struct StraightPathWriter
                 refs[*count - 1] = ref;
             return DT_IN_PROGRESS;
         }
+        // The off-mesh start may have filled the buffer without ending the walk.
+        if (*count >= maxPoints)
+            return DT_SUCCESS | DT_BUFFER_TOO_SMALL;
         store(*count, pos, flag, ref);
         ++*count;
         if (*count >= maxPoints)
