@@ -90,6 +90,9 @@ namespace VuzerArovedUITests
         public void CopiesAreSharedAndLetGoByTheLastHolder()
         {
             Material baseMaterial = Canvas.GetDefaultCanvasMaterial();
+#pragma warning disable 618
+            NAssert.IsNull(StencilMaterial.Add(baseMaterial, 1), "the old two-argument form still compiles and makes nothing");
+#pragma warning restore 618
             NAssert.AreSame(baseMaterial, StencilMaterial.Add(baseMaterial, 0, StencilOp.Keep, CompareFunction.Always, ColorWriteMask.All), "nothing to do");
             Material hidden = StencilMaterial.Add(baseMaterial, 0, StencilOp.Keep, CompareFunction.Always, 0);
             NAssert.AreNotSame(baseMaterial, hidden, "a colourless copy");
