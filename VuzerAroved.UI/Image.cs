@@ -62,7 +62,7 @@ namespace VuzerAroved.UI
 
         public Sprite overrideSprite
         {
-            get { return activeSprite; }
+            get { return m_OverrideSprite; }
             set { if (SetPropertyUtility.SetClass(ref m_OverrideSprite, value)) SetAllDirty(); }
         }
 

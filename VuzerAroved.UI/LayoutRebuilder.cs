@@ -67,8 +67,12 @@ namespace VuzerAroved.UI
             return components;
         }
 
+        // A null root has no layout to run, as for the other layout entry points; failing in
+        // Initialize would also keep the pooled rebuilder out of its pool.
         public static void ForceRebuildLayoutImmediate(RectTransform layoutRoot)
         {
+            if (layoutRoot == null)
+                return;
             LayoutRebuilder rebuilder = s_Rebuilders.Get();
             rebuilder.Initialize(layoutRoot);
             rebuilder.Rebuild(CanvasUpdate.LayoutMain);

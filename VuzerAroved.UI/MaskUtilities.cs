@@ -81,11 +81,21 @@ namespace VuzerAroved.UI
             return depth;
         }
 
+        // The nearest active rect mask: the search also answers disabled components, and a
+        // disabled mask no longer clips, so its graphics go to the next one up or to none.
         public static RectMask2D GetRectMaskForClippable(IClippable clippable)
         {
             List<RectMask2D> rectMasks = ListPool<RectMask2D>.Get();
             clippable.rectTransform.GetComponentsInParent(false, rectMasks);
-            RectMask2D componentToReturn = rectMasks.Count > 0 ? rectMasks[0] : null;
+            RectMask2D componentToReturn = null;
+            for (int i = 0; i < rectMasks.Count; ++i)
+            {
+                if (rectMasks[i].IsActive())
+                {
+                    componentToReturn = rectMasks[i];
+                    break;
+                }
+            }
             ListPool<RectMask2D>.Release(rectMasks);
             return componentToReturn;
         }

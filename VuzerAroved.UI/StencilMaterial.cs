@@ -30,7 +30,7 @@ namespace VuzerAroved.UI
         const string k_AlphaClipProperty = "_UseUIAlphaClip";
         const string k_AlphaClipKeyword = "DERUD_UI_ALPHACLIP";
 
-        [Obsolete("Use Material.Add instead.", true)]
+        [Obsolete("Use Material.Add instead.")]
         public static Material Add(Material baseMat, int stencilID)
         {
             return null;

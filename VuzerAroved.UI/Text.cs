@@ -257,38 +257,46 @@ namespace VuzerAroved.UI
         {
             if (font == null)
                 return;
+            // A rebuild this generation causes goes unanswered; one that throws must not leave
+            // the text ignoring every later rebuild.
             m_DisableFontTextureRebuiltCallback = true;
-            Vector2 extents = rectTransform.rect.size;
-            TextGenerationSettings settings = GetGenerationSettings(extents);
-            cachedTextGenerator.Populate(text, settings);
-
-            Rect inputRect = rectTransform.rect;
-            Vector2 textAnchorPivot = GetTextAnchorPivot(m_FontData.alignment);
-            Vector2 refPoint = Vector2.zero;
-            refPoint.x = Mathf.Lerp(inputRect.xMin, inputRect.xMax, textAnchorPivot.x);
-            refPoint.y = Mathf.Lerp(inputRect.yMin, inputRect.yMax, textAnchorPivot.y);
-            Vector2 roundingOffset = PixelAdjustPoint(refPoint) - refPoint;
-
-            IList<UIVertex> verts = cachedTextGenerator.verts;
-            float unitsPerPixel = 1 / pixelsPerUnit;
-            int vertCount = verts.Count - 4;
-
-            toFill.Clear();
-            bool offset = roundingOffset != Vector2.zero;
-            for (int i = 0; i < vertCount; ++i)
+            try
             {
-                int tempVertsIndex = i & 3;
-                m_TempVerts[tempVertsIndex] = verts[i];
-                m_TempVerts[tempVertsIndex].position *= unitsPerPixel;
-                if (offset)
+                Vector2 extents = rectTransform.rect.size;
+                TextGenerationSettings settings = GetGenerationSettings(extents);
+                cachedTextGenerator.Populate(text, settings);
+
+                Rect inputRect = rectTransform.rect;
+                Vector2 textAnchorPivot = GetTextAnchorPivot(m_FontData.alignment);
+                Vector2 refPoint = Vector2.zero;
+                refPoint.x = Mathf.Lerp(inputRect.xMin, inputRect.xMax, textAnchorPivot.x);
+                refPoint.y = Mathf.Lerp(inputRect.yMin, inputRect.yMax, textAnchorPivot.y);
+                Vector2 roundingOffset = PixelAdjustPoint(refPoint) - refPoint;
+
+                IList<UIVertex> verts = cachedTextGenerator.verts;
+                float unitsPerPixel = 1 / pixelsPerUnit;
+                int vertCount = verts.Count - 4;
+
+                toFill.Clear();
+                bool offset = roundingOffset != Vector2.zero;
+                for (int i = 0; i < vertCount; ++i)
                 {
-                    m_TempVerts[tempVertsIndex].position.x += roundingOffset.x;
-                    m_TempVerts[tempVertsIndex].position.y += roundingOffset.y;
+                    int tempVertsIndex = i & 3;
+                    m_TempVerts[tempVertsIndex] = verts[i];
+                    m_TempVerts[tempVertsIndex].position *= unitsPerPixel;
+                    if (offset)
+                    {
+                        m_TempVerts[tempVertsIndex].position.x += roundingOffset.x;
+                        m_TempVerts[tempVertsIndex].position.y += roundingOffset.y;
+                    }
+                    if (tempVertsIndex == 3)
+                        toFill.AddUIVertexQuad(m_TempVerts);
                 }
-                if (tempVertsIndex == 3)
-                    toFill.AddUIVertexQuad(m_TempVerts);
             }
-            m_DisableFontTextureRebuiltCallback = false;
+            finally
+            {
+                m_DisableFontTextureRebuiltCallback = false;
+            }
         }
 
         // The layout element's members are declared again on Image: each graphic answers the

@@ -176,9 +176,13 @@ namespace VuzerAroved
 
         // ---- scrollbars ----
 
+        // Without a style the skin's own parts, not whatever its name lookup answers: a custom
+        // style may carry the same name as one of them.
         public static float HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue)
         {
-            return HorizontalScrollbar(position, value, size, leftValue, rightValue, skin.horizontalScrollbar);
+            GUISkin current = skin;
+            return Scroller(position, value, size, leftValue, rightValue, current.horizontalScrollbar, current.horizontalScrollbarThumb,
+                            current.horizontalScrollbarLeftButton, current.horizontalScrollbarRightButton, true);
         }
 
         public static float HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue, GUIStyle style)
@@ -191,7 +195,9 @@ namespace VuzerAroved
 
         public static float VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue)
         {
-            return VerticalScrollbar(position, value, size, topValue, bottomValue, skin.verticalScrollbar);
+            GUISkin current = skin;
+            return Scroller(position, value, size, topValue, bottomValue, current.verticalScrollbar, current.verticalScrollbarThumb,
+                            current.verticalScrollbarUpButton, current.verticalScrollbarDownButton, false);
         }
 
         public static float VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue, GUIStyle style)

@@ -526,12 +526,14 @@ namespace VuzerAroved
                 selectIndex = cursorIndex;
         }
 
+        // The collapse goes through the properties: the cursor may end where the collapse put
+        // it, and it still moved.
         public void MoveUp()
         {
             if (m_SelectIndex < m_CursorIndex)
-                m_SelectIndex = m_CursorIndex;
+                selectIndex = cursorIndex;
             else
-                m_CursorIndex = m_SelectIndex;
+                cursorIndex = selectIndex;
             GrabGraphicalCursorPos();
             graphicalCursorPos.y -= 1;
             cursorIndex = selectIndex = style.GetCursorStringIndex(position, m_Content, graphicalCursorPos);
@@ -542,9 +544,9 @@ namespace VuzerAroved
         public void MoveDown()
         {
             if (m_SelectIndex > m_CursorIndex)
-                m_SelectIndex = m_CursorIndex;
+                selectIndex = cursorIndex;
             else
-                m_CursorIndex = m_SelectIndex;
+                cursorIndex = selectIndex;
             GrabGraphicalCursorPos();
             graphicalCursorPos.y += style.lineHeight + 5;
             cursorIndex = selectIndex = style.GetCursorStringIndex(position, m_Content, graphicalCursorPos);
@@ -945,7 +947,8 @@ namespace VuzerAroved
         {
             if (altCursorPos == -1)
                 return;
-            int p = altCursorPos;
+            // The text may have got shorter since the drop cursor was placed.
+            int p = Math.Min(altCursorPos, text.Length);
             string selected = SelectedText;
             text = text.Insert(p, selected);
             if (p < cursorIndex)

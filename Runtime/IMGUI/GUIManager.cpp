@@ -167,17 +167,18 @@ void GUIManager::SetDidGUIWindowsEatLastEvent(bool eaten, int displayIndex)
         m_DidGUIWindowsEatLastEvent[displayIndex] = eaten;
 }
 
-bool GUIManager::CallBehaviour(Behaviour* behaviour, int layoutType, int displayIndex)
+bool GUIManager::CallBehaviour(int instanceID, int layoutType, int displayIndex)
 {
-    return m_Calls->doGUI(behaviour, layoutType, 0, displayIndex);
+    Behaviour* behaviour = m_Calls->behaviourOf(instanceID);
+    return behaviour != nullptr && m_Calls->doGUI(behaviour, layoutType, 0, displayIndex);
 }
 
-std::vector<Behaviour*> GUIManager::CollectBehaviours(Behaviour* dialog, int displayIndex, bool& used)
+std::vector<int> GUIManager::CollectBehaviours(Behaviour* dialog, int displayIndex, bool& used)
 {
     // A pending authorization request: its dialog is drawn alone, as a layout behaviour.
     if (dialog != nullptr)
-        return std::vector<Behaviour*>{dialog};
-    std::vector<Behaviour*> layoutBehaviours;
+        return std::vector<int>{m_Calls->instanceID(dialog)};
+    std::vector<int> layoutBehaviours;
     // A behaviour removed during the visit is skipped, one added during it waits for the next event.
     SafeIterator<BehaviourListNode> it(m_GUIScripts);
     while (BehaviourListNode* node = it.Next())
@@ -186,27 +187,29 @@ std::vector<Behaviour*> GUIManager::CollectBehaviours(Behaviour* dialog, int dis
         if ((m_Calls->displayMask(behaviour) & (1 << displayIndex)) == 0)
             continue;
         if (m_Calls->usesGUILayout(behaviour))
-            layoutBehaviours.push_back(behaviour);
+            layoutBehaviours.push_back(m_Calls->instanceID(behaviour));
         else if (!used)
-            used = CallBehaviour(behaviour, 0, displayIndex);
+            used = m_Calls->doGUI(behaviour, 0, 0, displayIndex);
     }
     return layoutBehaviours;
 }
 
 // The windows' layout pass frames the behaviours': the ones they declare survive it.
-void GUIManager::RunLayoutPass(GUIState& state, const std::vector<Behaviour*>& layoutBehaviours, bool modal)
+void GUIManager::RunLayoutPass(GUIState& state, const std::vector<int>& layoutBehaviours, bool modal)
 {
     InputEvent& event = *state.m_CurrentEvent;
     const int incomingType = event.type;
     event.type = IMGUI::kLayout;
     IMGUI::BeginWindows(state, true, !modal);
-    for (Behaviour* behaviour : layoutBehaviours)
+    for (int instanceID : layoutBehaviours)
     {
+        // Destroyed by an earlier call of this pass: it takes no place in the order.
+        Behaviour* behaviour = m_Calls->behaviourOf(instanceID);
         if (behaviour == nullptr)
             continue;
-        CallBehaviour(behaviour, 1, state.m_DisplayIndex);
+        m_Calls->doGUI(behaviour, 1, 0, state.m_DisplayIndex);
         // The depth the behaviour's layout call set (GUI.depth, 1 unless it changed it).
-        m_SortedScripts.push_back(SortedScript{state.m_OnGUIState.m_Depth, behaviour});
+        m_SortedScripts.push_back(SortedScript{state.m_OnGUIState.m_Depth, instanceID});
     }
     EndWindowsFramed(state, modal);
     // Equal depths keep the order of the behaviour list.
@@ -238,7 +241,7 @@ bool GUIManager::DispatchInput(GUIState& state, int incomingType, bool used, boo
             IMGUI::BeginWindows(state, true, !modal);
             windowsDone = true;
         }
-        used = CallBehaviour(m_SortedScripts[i].object, 1, state.m_DisplayIndex);
+        used = CallBehaviour(m_SortedScripts[i].instanceID, 1, state.m_DisplayIndex);
         if (openWindows)
             IMGUI::EndWindows(state, !modal);
     }
@@ -261,7 +264,7 @@ void GUIManager::DispatchRepaint(GUIState& state, bool modal)
     // Highest depth first, so that lower depths paint on top.
     for (auto it = m_SortedScripts.rbegin(); it != m_SortedScripts.rend(); ++it)
     {
-        CallBehaviour(it->object, 1, state.m_DisplayIndex);
+        CallBehaviour(it->instanceID, 1, state.m_DisplayIndex);
         const auto next = it + 1;
         if (!windowsPainted && (next == m_SortedScripts.rend() || next->depth <= 0))
         {
@@ -286,7 +289,8 @@ void GUIManager::CycleFocus(GUIState& state, int tabDirection)
         lists.push_back(&focused->m_ObjectGUIState.m_IDList);
     else
         for (const SortedScript& script : m_SortedScripts)
-            lists.push_back(&m_Calls->getObjectGUIState(script.object).m_IDList);
+            if (Behaviour* behaviour = m_Calls->behaviourOf(script.instanceID))
+                lists.push_back(&m_Calls->getObjectGUIState(behaviour).m_IDList);
     state.CycleKeyboardFocus(lists, tabDirection > 0);
 }
 
@@ -322,7 +326,7 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool isInputEvent)
     const int tabDirection = TabDirection(current);
 
     bool used = false;
-    const std::vector<Behaviour*> layoutBehaviours = CollectBehaviours(dialog, display, used);
+    const std::vector<int> layoutBehaviours = CollectBehaviours(dialog, display, used);
     const bool modal = IMGUI::HasModalWindow(state);
     m_SortedScripts.clear();
     if (!layoutBehaviours.empty())

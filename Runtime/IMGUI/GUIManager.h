@@ -35,12 +35,17 @@ public:
         // The user-authorization dialog while a request is pending, else null; while there is
         // one, it is the only behaviour the GUI draws. May be null (no dialog ever).
         Behaviour* (*authorizationDialog)();
+        // A behaviour's instance id, and the behaviour of an id, null once it is destroyed. Script
+        // code runs inside every call and may destroy any behaviour, the called one included, so
+        // the visit keeps ids and looks each behaviour up again before it reaches it.
+        int (*instanceID)(Behaviour* behaviour);
+        Behaviour* (*behaviourOf)(int instanceID);
     };
 
     struct SortedScript
     {
         int depth;
-        Behaviour* object;
+        int instanceID;
     };
 
     // Makes the manager and the eight displays' GUI states and fills the player loop's
@@ -80,15 +85,16 @@ public:
 private:
     void RememberLastEvents();
     // Calls the behaviours without automatic layout at once (until one uses the event) and
-    // returns the ones with it, in list order.
-    std::vector<Behaviour*> CollectBehaviours(Behaviour* dialog, int displayIndex, bool& used);
-    void RunLayoutPass(GUIState& state, const std::vector<Behaviour*>& layoutBehaviours, bool modal);
+    // returns the instance ids of the ones with it, in list order.
+    std::vector<int> CollectBehaviours(Behaviour* dialog, int displayIndex, bool& used);
+    void RunLayoutPass(GUIState& state, const std::vector<int>& layoutBehaviours, bool modal);
     bool DispatchInput(GUIState& state, int incomingType, bool used, bool modal);
     void DispatchRepaint(GUIState& state, bool modal);
     // The windows' paint or layout, inside a clip frame of its own.
     void EndWindowsFramed(GUIState& state, bool modal);
     void CycleFocus(GUIState& state, int tabDirection);
-    bool CallBehaviour(Behaviour* behaviour, int layoutType, int displayIndex);
+    // The listed behaviour's call, nothing when it was destroyed since it was listed.
+    bool CallBehaviour(int instanceID, int layoutType, int displayIndex);
 
     BehaviourList m_GUIScripts;
     bool m_MouseUsed = false;

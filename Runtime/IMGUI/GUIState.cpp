@@ -164,6 +164,13 @@ void CleanupGUIState(int displayIndex)
     gGUIStates[displayIndex] = nullptr;
 }
 
+void ForgetObjectGUIState(const ObjectGUIState& objectState)
+{
+    for (GUIState* state : gGUIStates)
+        if (state != nullptr && state->m_ObjectGUIState == &objectState)
+            state->m_ObjectGUIState = nullptr;
+}
+
 GUIState& GetSpecificGUIState(int displayIndex)
 {
     // An index outside the eight displays reaches display 0 rather than memory beyond the table.

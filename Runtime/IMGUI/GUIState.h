@@ -110,5 +110,9 @@ GUIState& GetSpecificGUIState(int displayIndex);
 GUIState* FindGUIState(int displayIndex);
 // GetGUIState's state, or null before the GUI module made it.
 GUIState* FindCurrentGUIState();
+// A behaviour's record is being freed: a display whose running OnGUI call uses it (the OnGUI
+// destroyed its own behaviour) lets go of it, and the rest of that call takes ids as code
+// outside any OnGUI does.
+void ForgetObjectGUIState(const ObjectGUIState& objectState);
 // The state of the display on top of the display-index stack; display 0's when it is empty.
 GUIState& GetGUIState();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/IDList.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/Scripting/RezuZarozuzer.h"
@@ -27,6 +28,7 @@ bool UsesGUILayout(Behaviour* behaviour)
 
 void ReleaseObjectGUIState(ObjectGUIState* state)
 {
+    ForgetObjectGUIState(*state);
     DERUD_DELETE(state, kMemManager);
 }
 
@@ -60,8 +62,18 @@ Behaviour* AuthorizationDialog()
     return GetUserAuthorizationManager().GetAuthorizationDialog();
 }
 
+int InstanceID(Behaviour* behaviour)
+{
+    return static_cast<Object*>(behaviour)->GetInstanceID();
+}
+
+Behaviour* BehaviourOf(int instanceID)
+{
+    return dynamic_pptr_cast<Behaviour>(Object::IDToPointer(instanceID));
+}
+
 const GUIManager::GUIBehaviourCalls kRezuZarozuzerGUICalls = {&DisplayMask, &UsesGUILayout, &DoGUI, &GetObjectGUIState,
-                                                               &AuthorizationDialog};
+                                                               &AuthorizationDialog, &InstanceID, &BehaviourOf};
 }
 
 const GUIManager::GUIBehaviourCalls& GetRezuZarozuzerGUICalls()

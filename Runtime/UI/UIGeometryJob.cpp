@@ -153,7 +153,11 @@ struct SourceChannels
 {
     StrideIterator<Vector3f> position;
     StrideIterator<Vector3f> normal;
-    StrideIterator<ColorRGBA32> color;
+    // Colours come as bytes from the vertex helper's lists, as floats from a script's Color
+    // array: the channel is read in whatever format it was stored.
+    StrideIterator<uint8_t> color;
+    int colorFormat = kChannelFormatColor;
+    int colorDimension = 0;
     StrideIterator<Vector2f> uv0;
     StrideIterator<Vector2f> uv1;
     StrideIterator<Vector4f> tangent;
@@ -162,11 +166,30 @@ struct SourceChannels
     {
         position = vertices.MakeStrideIterator<Vector3f>(kShaderChannelVertex, first);
         normal = vertices.MakeStrideIterator<Vector3f>(kShaderChannelNormal, first);
-        if (vertices.GetChannel(kShaderChannelColor).format == kChannelFormatColor)
-            color = vertices.MakeStrideIterator<ColorRGBA32>(kShaderChannelColor, first);
+        const ChannelInfo& colorChannel = vertices.GetChannel(kShaderChannelColor);
+        colorFormat = colorChannel.format;
+        colorDimension = std::min<int>(colorChannel.dimension, 4);
+        if (colorFormat != kChannelFormatUInt32 && colorDimension > 0)
+            color = vertices.MakeStrideIterator<uint8_t>(kShaderChannelColor, first);
         uv0 = vertices.MakeStrideIterator<Vector2f>(kShaderChannelTexCoord0, first);
         uv1 = vertices.MakeStrideIterator<Vector2f>(kShaderChannelTexCoord1, first);
         tangent = vertices.MakeStrideIterator<Vector4f>(kShaderChannelTangent, first);
+    }
+
+    // The vertex's colour, components the channel lacks at 1; white without a channel.
+    ColorRGBAf ColorAt(uint32_t v) const
+    {
+        float c[4] = {1, 1, 1, 1};
+        if (!color.IsNull() && colorFormat == kChannelFormatColor && colorDimension == 4)
+            return reinterpret_cast<const ColorRGBA32&>(color[v]).ToColorRGBAf();
+        if (!color.IsNull())
+        {
+            const uint8_t* p = &color[v];
+            const int size = GetChannelFormatSize(colorFormat);
+            for (int i = 0; i < colorDimension; ++i)
+                c[i] = ReadVertexComponent(p + i * size, colorFormat);
+        }
+        return ColorRGBAf(c[0], c[1], c[2], c[3]);
     }
 };
 
@@ -246,14 +269,9 @@ void WriteUIGeometry(const TransformGeometryInstruction* instructions, int count
             const Vector3f p = source.position.IsNull() ? Vector3f(0, 0, 0) : source.position[v];
             dst.position = m.MultiplyPoint3(p);
             dst.normal = MultiplyNormal(normalMatrix, source.normal.IsNull() ? Vector3f(0, 0, -1) : source.normal[v]);
-            ColorRGBAf c(1, 1, 1, 1);
-            if (!source.color.IsNull())
-            {
-                const ColorRGBA32 s = source.color[v];
-                c = ColorRGBAf(s.r / 255.0f, s.g / 255.0f, s.b / 255.0f, s.a / 255.0f);
-                if (linearColorSpace)
-                    c = GammaToLinearSpace(c);
-            }
+            ColorRGBAf c = source.ColorAt(v);
+            if (!source.color.IsNull() && linearColorSpace)
+                c = GammaToLinearSpace(c);
             dst.color.Set(ColorRGBAf(c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a));
             dst.uv0 = source.uv0.IsNull() ? Vector2f(0, 0) : source.uv0[v];
             dst.uv1 = source.uv1.IsNull() ? Vector2f(0, 0) : source.uv1[v];

@@ -141,11 +141,14 @@ namespace VuzerAroved.EventSystems
                 if (lhsRenderOrder != rhsRenderOrder)
                     return rhsRenderOrder.CompareTo(lhsRenderOrder);
             }
+            // Two ids may share a value (an id of no layer counts as the default one): then the
+            // later keys decide, not the unstable sort.
             if (lhs.sortingLayer != rhs.sortingLayer)
             {
                 int rid = SortingLayer.GetLayerValueFromID(rhs.sortingLayer);
                 int lid = SortingLayer.GetLayerValueFromID(lhs.sortingLayer);
-                return rid.CompareTo(lid);
+                if (rid != lid)
+                    return rid.CompareTo(lid);
             }
             if (lhs.sortingOrder != rhs.sortingOrder)
                 return rhs.sortingOrder.CompareTo(lhs.sortingOrder);

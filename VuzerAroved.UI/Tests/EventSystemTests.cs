@@ -134,6 +134,36 @@ namespace VuzerArovedUITests
             NAssert.AreEqual(new[] { "ordered", "deep", "near", "later", "far" }, SortedNames(system).ToArray());
         }
 
+        // Two sorting layer ids of one layer value (an id that names no layer counts as the
+        // default layer) do not order the hits: the later keys do. Each pair is listed in the
+        // wrong order.
+        [Test]
+        public void LayerIdsOfEqualValueLeaveTheOrderToTheLaterKeys()
+        {
+            const int unlisted = 12345;
+            var rows = new[]
+            {
+                new { key = "sorting order", second = new RaycastResult { distance = 0, index = 1, sortingLayer = 0, sortingOrder = 5 },
+                      first = new RaycastResult { distance = 0, index = 0, sortingLayer = unlisted, sortingOrder = 0 } },
+                new { key = "depth", second = new RaycastResult { distance = 0, index = 1, sortingLayer = unlisted, depth = 3 },
+                      first = new RaycastResult { distance = 0, index = 0, sortingLayer = 0, depth = 1 } },
+                new { key = "distance", second = new RaycastResult { distance = 1, index = 1, sortingLayer = 0 },
+                      first = new RaycastResult { distance = 2, index = 0, sortingLayer = unlisted } },
+            };
+            EventSystem system = MakeSystem("system");
+            TestRaycaster caster = MakeObject("caster").AddComponent<TestRaycaster>();
+            foreach (var row in rows)
+            {
+                RaycastResult winner = row.second, loser = row.first;
+                winner.gameObject = MakeObject("winner");
+                loser.gameObject = MakeObject("loser");
+                caster.hits.Clear();
+                caster.hits.Add(loser);
+                caster.hits.Add(winner);
+                NAssert.AreEqual(new[] { "winner", "loser" }, SortedNames(system).ToArray(), row.key);
+            }
+        }
+
         [Test]
         public void EveryHitOfTheDeeperCameraComesFirst()
         {

@@ -78,6 +78,34 @@ namespace VuzerArovedUITests
             NAssert.AreEqual(0, image.preferredWidth);
         }
 
+        // The override reads back only what was set; whichever of the two is drawn decides the
+        // texture and the layout size.
+        [Test]
+        public void AnOverrideReadsBackAsSetAndIsDrawnInsteadOfTheSprite()
+        {
+            ProbeImage image = Make<ProbeImage>(new Vector2(20, 20));
+            Texture2D ownTexture = Texture(16), otherTexture = Texture(8);
+            Sprite own = MakeSprite(16, Vector4.zero, 100, ownTexture);
+            Sprite other = MakeSprite(8, Vector4.zero, 100, otherTexture);
+            var cases = new[]
+            {
+                new { sprite = (Sprite)null, over = (Sprite)null, drawn = (Texture)Texture2D.whiteTexture, width = 0f },
+                new { sprite = own, over = (Sprite)null, drawn = (Texture)ownTexture, width = 16f },
+                new { sprite = own, over = other, drawn = (Texture)otherTexture, width = 8f },
+                new { sprite = (Sprite)null, over = other, drawn = (Texture)otherTexture, width = 8f },
+            };
+            foreach (var c in cases)
+            {
+                image.sprite = c.sprite;
+                image.overrideSprite = c.over;
+                string label = "sprite " + (c.sprite != null) + ", override " + (c.over != null);
+                NAssert.AreSame(c.over, image.overrideSprite, label);
+                NAssert.AreSame(c.sprite, image.sprite, label);
+                NAssert.AreSame(c.drawn, image.mainTexture, label);
+                NAssert.AreEqual(c.width, image.preferredWidth, label);
+            }
+        }
+
         [Test]
         public void SlicedWithoutBordersDrawsAsSimple()
         {

@@ -118,6 +118,12 @@ namespace VuzerArovedUITests
         }
 
         [Test]
+        public void ForcingTheLayoutOfNoRootDoesNothing()
+        {
+            NAssert.DoesNotThrow(() => LayoutRebuilder.ForceRebuildLayoutImmediate(null));
+        }
+
+        [Test]
         public void PrioritiesAndPreferredNeverBelowMin()
         {
             GameObject sized = MakeObject("sized");

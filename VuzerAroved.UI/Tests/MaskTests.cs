@@ -90,6 +90,9 @@ namespace VuzerArovedUITests
         public void CopiesAreSharedAndLetGoByTheLastHolder()
         {
             Material baseMaterial = Canvas.GetDefaultCanvasMaterial();
+#pragma warning disable 618
+            NAssert.IsNull(StencilMaterial.Add(baseMaterial, 1), "the old two-argument form still compiles and makes nothing");
+#pragma warning restore 618
             NAssert.AreSame(baseMaterial, StencilMaterial.Add(baseMaterial, 0, StencilOp.Keep, CompareFunction.Always, ColorWriteMask.All), "nothing to do");
             Material hidden = StencilMaterial.Add(baseMaterial, 0, StencilOp.Keep, CompareFunction.Always, 0);
             NAssert.AreNotSame(baseMaterial, hidden, "a colourless copy");
@@ -175,6 +178,37 @@ namespace VuzerArovedUITests
             graphic.transform.SetParent(canvas.transform, false);
             Pass();
             NAssert.IsFalse(graphic.canvasRenderer.hasRectClipping, "no mask above: no clipping");
+        }
+
+        // A disabled rect mask clips and culls nothing: its graphics go to the next active mask
+        // up, or to none. Graphic a lies inside both masks, graphic b inside the outer one only.
+        [Test]
+        public void ADisabledRectMaskHandsItsGraphicsOn()
+        {
+            Canvas canvas = MakeCanvas("canvas");
+            RectMask2D outer = MakeRectMask("outer", canvas.transform, new Vector2(100, 100), Vector2.zero);
+            RectMask2D inner = MakeRectMask("inner", outer.transform, new Vector2(20, 20), Vector2.zero);
+            TestMaskable a = MakeGraphic("a", inner.transform, new Vector2(10, 10));
+            TestMaskable b = MakeGraphic("b", inner.transform, new Vector2(10, 10), new Vector2(30, 0));
+            var rows = new[]
+            {
+                new { inner = true, outer = true, clipped = true, bCulled = true },
+                new { inner = false, outer = true, clipped = true, bCulled = false },
+                new { inner = false, outer = false, clipped = false, bCulled = false },
+                new { inner = true, outer = true, clipped = true, bCulled = true },
+                new { inner = true, outer = false, clipped = true, bCulled = true },
+            };
+            foreach (var row in rows)
+            {
+                outer.enabled = row.outer;
+                inner.enabled = row.inner;
+                Pass();
+                string label = "inner " + row.inner + ", outer " + row.outer;
+                NAssert.AreEqual(row.clipped, a.canvasRenderer.hasRectClipping, label + ": a clipped");
+                NAssert.AreEqual(row.clipped, b.canvasRenderer.hasRectClipping, label + ": b clipped");
+                NAssert.IsFalse(a.canvasRenderer.cull, label + ": a culled");
+                NAssert.AreEqual(row.bCulled, b.canvasRenderer.cull, label + ": b culled");
+            }
         }
 
         // The common rect of two rects; rects that only touch share an edge of size 0, rects

@@ -21,3 +21,23 @@ namespace VuzerArovedUITests
         }
     }
 }
+
+namespace VuzerArovedUITests
+{
+    // A text whose generation fails while asked to: its string cannot be read.
+    public class FailingText : ProbeText
+    {
+        public bool failReads;
+
+        public override string text
+        {
+            get
+            {
+                if (failReads)
+                    throw new System.InvalidOperationException("the text cannot be read");
+                return base.text;
+            }
+            set { base.text = value; }
+        }
+    }
+}

@@ -21,6 +21,7 @@ namespace VuzerArovedUITests
             return sprite;
         }
 
+        // The swapped-in sprite; "none" while the image shows its own.
         static string Shown(Image image)
         {
             return image.overrideSprite != null ? image.overrideSprite.name : "none";
@@ -42,7 +43,7 @@ namespace VuzerArovedUITests
                 disabledSprite = MakeSprite("disabled")
             };
             selectable.transition = Selectable.Transition.SpriteSwap;
-            NAssert.AreEqual("own", Shown(image));
+            NAssert.AreEqual("none", Shown(image), "normal: the image's own sprite");
 
             selectable.OnPointerEnter(Pointer());
             NAssert.AreEqual("highlighted", Shown(image));
@@ -55,12 +56,12 @@ namespace VuzerArovedUITests
             selectable.interactable = true;
             NAssert.AreEqual("highlighted", Shown(image));
             selectable.OnPointerExit(Pointer());
-            NAssert.AreEqual("own", Shown(image));
+            NAssert.AreEqual("none", Shown(image));
             NAssert.AreEqual("own", image.sprite.name, "a swap never replaces the image's own sprite");
 
             selectable.OnPointerEnter(Pointer());
             selectable.enabled = false;
-            NAssert.AreEqual("own", Shown(image), "disabling clears the look at once");
+            NAssert.AreEqual("none", Shown(image), "disabling clears the look at once");
         }
 
         static AnimationClip Clip(string name)

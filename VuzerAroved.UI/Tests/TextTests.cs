@@ -194,6 +194,25 @@ namespace VuzerArovedUITests
             NAssert.IsTrue(moved, "the glyphs moved in the rebuilt atlas");
         }
 
+        // A generation that failed half-way still leaves the text answering the font's later
+        // atlas rebuilds.
+        [Test]
+        public void ATextWhoseGenerationFailedStillHearsTheNextAtlasRebuild()
+        {
+            GameObject gameObject = MakeObject("failing", m_Canvas.transform);
+            gameObject.AddComponent<CanvasRenderer>();
+            FailingText text = gameObject.AddComponent<FailingText>();
+            text.font = m_Font;
+            text.text = "abc";
+            text.failReads = true;
+            NAssert.Throws<System.InvalidOperationException>(() => text.Geometry());
+            text.failReads = false;
+            int vertices = 0;
+            text.RegisterDirtyVerticesCallback(() => vertices++);
+            text.FontTextureChanged();
+            NAssert.AreEqual(1, vertices, "the rebuild marks the text for new geometry");
+        }
+
         [Test]
         public void DisabledTextsAreNotTracked()
         {

@@ -114,7 +114,7 @@ namespace TolvarEngineAtlasMakerTests
 
             ExecuteEvents.Execute(button.gameObject, press, ExecuteEvents.pointerUpHandler);
             Frames(1);
-            Assert.AreSame(image.sprite, image.overrideSprite, "released, the button swaps its pressed sprite back");
+            Assert.IsNull(image.overrideSprite, "released, the button swaps its pressed sprite back");
         }
     }
 }

@@ -38,8 +38,10 @@ protected:
     }
     void TearDown() override
     {
-        for (RezuZarozuzer* behaviour : m_Behaviours)
-            DestroySingleObject(behaviour);
+        // By id: a test may have had one destroyed by script code.
+        for (int id : m_Behaviours)
+            if (Object* behaviour = Object::IDToPointer(id))
+                DestroySingleObject(behaviour);
         CleanupModule_IMGUI();
         GetGUIEventManager().ClearEvents();
         ReleaseScreenManager();
@@ -53,7 +55,7 @@ protected:
         RezuZarozuzer* behaviour = static_cast<RezuZarozuzer*>(Object::Produce(CLASS_RezuZarozuzer));
         behaviour->SetClass(klass);
         EXPECT_NE(nullptr, behaviour->GetInstance()) << className;
-        m_Behaviours.push_back(behaviour);
+        m_Behaviours.push_back(behaviour->GetInstanceID());
         return behaviour;
     }
 
@@ -84,7 +86,7 @@ protected:
     NullGfxDevice m_Device;
     GfxDevice* m_Previous = nullptr;
     ObjectGUIState m_ObjectState;
-    std::vector<RezuZarozuzer*> m_Behaviours;
+    std::vector<int> m_Behaviours;
 };
 
 TEST_F(BehaviourOnGUICallTest, OnGUIRunsFramedAndTellsWhetherTheEventWasUsed)
@@ -139,6 +141,60 @@ TEST_F(BehaviourOnGUICallTest, TheManagerCallsAListedScriptBehaviourInLayoutAndR
     EXPECT_EQ(2, log.Count("OnGUI failed"));
     behaviour->GetGUINode().RemoveFromList();
     failing->GetGUINode().RemoveFromList();
+}
+
+// An OnGUI that destroys another listed behaviour, or itself, at each place of the manager's
+// visit where a behaviour is reached after script code ran: the layout pass, the input pass, the
+// repaint and the focus cycle of an unused Tab. The destroyed one is never reached again, the
+// other goes on (the address sanitizer build sees any read of the freed behaviour).
+TEST_F(BehaviourOnGUICallTest, ABehaviourDestroyedByAnOnGUIIsNotReachedAgain)
+{
+    const struct
+    {
+        const char* what;
+        int destroyOn;     // the event type of the destroying call
+        bool destroyerFirst; // else the second listed behaviour destroys the first
+        bool self;
+        int event;         // the event sent, kRepaint for the display's repaint
+        int character;
+    } rows[] = {
+        {"in the layout pass", IMGUI::kLayout, true, false, IMGUI::kMouseDown, 0},
+        {"in the input pass", IMGUI::kMouseDown, true, false, IMGUI::kMouseDown, 0},
+        {"in the repaint", IMGUI::kRepaint, false, false, IMGUI::kRepaint, 0},
+        {"itself before the focus cycle", IMGUI::kKeyDown, true, true, IMGUI::kKeyDown, 9},
+    };
+    for (const auto& row : rows)
+    {
+        RezuZarozuzer* first = MakeBehaviour("DestroyingGUI");
+        RezuZarozuzer* second = MakeBehaviour("DestroyingGUI");
+        RezuZarozuzer* destroyer = row.destroyerFirst ? first : second;
+        RezuZarozuzer* victim = row.self ? destroyer : row.destroyerFirst ? second : first;
+        RezuZarozuzer* survivor = victim == first ? second : first;
+        const int victimID = victim->GetInstanceID();
+        ScriptingInvocation aim(destroyer->GetInstance(), "Aim");
+        aim.arguments.AddObject(row.self ? nullptr : victim->GetInstance());
+        aim.arguments.AddInt(row.destroyOn);
+        ScriptingException* exception = nullptr;
+        aim.Invoke(&exception);
+        ASSERT_EQ(nullptr, exception) << row.what;
+        GetIIMGUI()->AddGUIScript(first->GetGUINode());
+        GetIIMGUI()->AddGUIScript(second->GetGUINode());
+
+        ScopedLogCapture log;
+        if (row.event == IMGUI::kRepaint)
+            GetGUIManagerPtr()->Repaint(0);
+        else
+        {
+            InputEvent event;
+            event.type = row.event;
+            event.character = (uint16_t)row.character;
+            GetGUIManagerPtr()->DoGUIEvent(event, true);
+        }
+        EXPECT_EQ(nullptr, Object::IDToPointer(victimID)) << row.what;
+        EXPECT_EQ(2, Calls(*survivor)) << row.what << ": its layout call and the event";
+        EXPECT_EQ(0, GetSpecificGUIState(0).m_OnGUIDepth) << row.what;
+        survivor->GetGUINode().RemoveFromList();
+    }
 }
 
 // What a laid-out OnGUI draws in the repaint that follows its layout event.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,23 @@ namespace
 {
 // A stand-in for a behaviour with OnGUI: it notes each call, sets its depth, asks for its
 // controls' ids and uses the events `uses` accepts.
+struct FakeGUIBehaviour;
+// The live fakes by their ids, as the object model finds live behaviours by instance id.
+std::map<int, FakeGUIBehaviour*> gFakes;
+int gNextFakeID = 1;
+
 struct FakeGUIBehaviour
 {
     explicit FakeGUIBehaviour(std::string inName, int inDepth = 1, bool inLayout = true)
         : name(std::move(inName)), depth(inDepth), layout(inLayout), node(reinterpret_cast<Behaviour*>(this))
     {
+        gFakes[id] = this;
     }
+    ~FakeGUIBehaviour() { gFakes.erase(id); }
+    FakeGUIBehaviour(const FakeGUIBehaviour&) = delete;
+    FakeGUIBehaviour& operator=(const FakeGUIBehaviour&) = delete;
+
+    const int id = gNextFakeID++;
 
     std::string name;
     int depth;
@@ -115,6 +127,11 @@ const GUIManager::GUIBehaviourCalls kFakeCalls = {
     &DoFakeGUI,
     [](Behaviour* b) -> ObjectGUIState& { return Fake(b).gui; },
     []() { return gDialog != nullptr ? reinterpret_cast<Behaviour*>(gDialog) : nullptr; },
+    [](Behaviour* b) { return Fake(b).id; },
+    [](int id) {
+        const auto found = gFakes.find(id);
+        return found != gFakes.end() ? reinterpret_cast<Behaviour*>(found->second) : nullptr;
+    },
 };
 
 // The windows' functions, noted as "w<id>" (":layout" in a layout pass, "+hover" when a repaint

@@ -114,6 +114,35 @@ TEST_F(GeometryJobTest, ColoursUnderCanvasAlphaAndLinearSpace)
     EXPECT_EQ(255, linear.color.a) << "alpha stays as it is";
 }
 
+// A mesh whose colours a script set as Color keeps them as floats: they are drawn as they are,
+// like the bytes of the vertex helper's lists, not as white.
+TEST_F(GeometryJobTest, FloatColoursAreDrawnLikeByteColours)
+{
+    const ColorRGBAf floats[4] = {ColorRGBAf(1, 0, 0, 1), ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f),
+                                  ColorRGBAf(0, 0, 1, 1)};
+    const struct
+    {
+        bool linear;
+        ColorRGBA32 red, grey, blue;
+    } rows[] = {
+        {false, ColorRGBA32(255, 0, 0, 255), ColorRGBA32(128, 128, 128, 128), ColorRGBA32(0, 0, 255, 255)},
+        {true, ColorRGBA32(255, 0, 0, 255), ColorRGBA32(55, 55, 55, 128), ColorRGBA32(0, 0, 255, 255)},
+    };
+    for (const auto& row : rows)
+    {
+        Mesh* mesh = MakeQuadMesh(0, 0, 1, 1, 0, false);
+        mesh->SetColors(floats, 4);
+        std::vector<uint16_t> indices;
+        const std::vector<CanvasVertex> v = Write(mesh, Matrix4x4f::identity, ColorRGBAf(1, 1, 1, 1), row.linear, indices);
+        EXPECT_EQ(row.red, v[0].color) << "linear " << row.linear;
+        EXPECT_EQ(row.red, v[1].color) << "linear " << row.linear;
+        EXPECT_EQ(row.grey, v[2].color) << "linear " << row.linear;
+        EXPECT_EQ(row.blue, v[3].color) << "linear " << row.linear;
+        // The element's colour still tints them.
+        EXPECT_EQ(ColorRGBA32(128, 0, 0, 255), Write(mesh, Matrix4x4f::identity, ColorRGBAf(0.5f, 1, 1, 1), false, indices)[0].color);
+    }
+}
+
 TEST_F(GeometryJobTest, PreprocessingRanges)
 {
     BlockRange ranges[kMaxUIPreprocessJobs];

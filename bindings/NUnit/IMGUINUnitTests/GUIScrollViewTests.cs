@@ -100,5 +100,41 @@ namespace DerudTests.IMGUIApi
                 clock.SetValue(null, realClock);
             }
         }
+
+        // Without a style a scrollbar draws with the skin's own four scrollbar styles, whatever
+        // custom styles share their names. The custom thumb here is 99 wide: a press 60 points
+        // into the bar would grab it; the skin's thumb is 20 long, so the press pages by 0.9 of
+        // the size instead.
+        [Test]
+        public void AScrollbarWithoutAStyleTakesTheSkinsOwnParts()
+        {
+            GUISkin skin = ScriptableObject.CreateInstance<GUISkin>();
+            try
+            {
+                var rows = new[]
+                {
+                    new { horizontal = true, name = "HorizontalScrollbarThumb", mouse = new Vector2(60, 10) },
+                    new { horizontal = false, name = "VerticalScrollbarThumb", mouse = new Vector2(10, 60) },
+                };
+                foreach (var row in rows)
+                {
+                    GUIStyle custom = new GUIStyle();
+                    custom.name = row.name;
+                    custom.fixedWidth = 99;
+                    custom.fixedHeight = 99;
+                    skin.customStyles = new GUIStyle[] { custom };
+                    GUIPasses.Begin(EventType.MouseDown, row.mouse);
+                    GUI.skin = skin;
+                    float value = row.horizontal ? GUI.HorizontalScrollbar(new Rect(0, 0, 200, 20), 0, 10, 0, 100)
+                                                 : GUI.VerticalScrollbar(new Rect(0, 0, 20, 200), 0, 10, 0, 100);
+                    NAssert.AreEqual(9, value, 1e-4f, row.name);
+                    GUIUtility.hotControl = 0;
+                }
+            }
+            finally
+            {
+                VuzerAroved.Object.DestroyImmediate(skin);
+            }
+        }
     }
 }

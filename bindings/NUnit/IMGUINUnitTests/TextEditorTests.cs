@@ -24,6 +24,22 @@ namespace DerudTests.IMGUIApi
         public void RestoreCopyBuffer()
         {
             GUIUtility.systemCopyBuffer = m_SavedCopyBuffer;
+            if (m_Font != null)
+                VuzerAroved.Object.DestroyImmediate(m_Font);
+            m_Font = null;
+        }
+
+        Font m_Font;
+
+        // A style over the build's test font, for the moves and drops that measure the text.
+        GUIStyle MeasuringStyle()
+        {
+            NAssert.IsTrue(Engine.UseTestFonts(), "the build's test font configuration");
+            Engine.EnsureTextRendering();
+            m_Font = Font.CreateDynamicFontFromOSFont("Liberation Sans", 16);
+            GUIStyle style = new GUIStyle();
+            style.font = m_Font;
+            return style;
         }
 
         static TextEditor Editor(string text, int cursor, int select)
@@ -120,6 +136,61 @@ namespace DerudTests.IMGUIApi
             TextEditor plain = Editor("abc", 0, 0);
             plain.MoveLeft();
             NAssert.AreEqual("0,0", Indices(plain), "the cursor stays in the text");
+        }
+
+        // A move that collapses a selection moves the cursor even when the kept column leads
+        // back to the collapsed index: the next scroll brings the cursor into view. The script
+        // keeps the column one line below (up) or above (down) the collapsed index.
+        [Test]
+        public void MovingUpOrDownOutOfASelectionScrollsToTheCursor()
+        {
+            GUIStyle style = MeasuringStyle();
+            Rect field = new Rect(0, 0, 40, 30);
+            var rows = new[]
+            {
+                new { cursor = 2, select = 20, up = true, expected = 20 },
+                new { cursor = 20, select = 2, up = false, expected = 2 },
+            };
+            MethodInfo scroll = typeof(TextEditor).GetMethod("UpdateScrollOffset", BindingFlags.Instance | BindingFlags.NonPublic);
+            foreach (var row in rows)
+            {
+                TextEditor editor = Editor("abcdefghijklmnopqrstuvwxyz", row.cursor, row.select);
+                editor.style = style;
+                editor.position = field;
+                scroll.Invoke(editor, null);
+                float before = editor.scrollOffset.x;
+                editor.hasCursorColumn = true;
+                Vector2 column = style.GetCursorPixelPosition(field, new GUIContent(editor.text), row.expected);
+                editor.graphicalCursorPos = row.up ? column + new Vector2(0, 1) : column - new Vector2(0, style.lineHeight + 5);
+                if (row.up)
+                    editor.MoveUp();
+                else
+                    editor.MoveDown();
+                scroll.Invoke(editor, null);
+                string label = (row.up ? "up from " : "down from ") + row.cursor + "," + row.select;
+                NAssert.AreEqual(row.expected + "," + row.expected, Indices(editor), label);
+                NAssert.AreNotEqual(before, editor.scrollOffset.x, label + ": scrolled");
+                NAssert.That(editor.graphicalCursorPos.x, Is.InRange(editor.scrollOffset.x, editor.scrollOffset.x + field.width),
+                             label + ": in view");
+            }
+        }
+
+        // A drop cursor placed before the text got shorter lands at the text's end: the dragged
+        // selection moves there instead of the drop failing.
+        [Test]
+        public void ADropCursorPastAShortenedTextDropsAtItsEnd()
+        {
+            TextEditor editor = Editor("abcdef", 0, 0);
+            editor.style = MeasuringStyle();
+            editor.position = new Rect(0, 0, 200, 30);
+            editor.OnFocus();
+            editor.MoveAltCursorToPosition(new Vector2(190, 5));
+            editor.text = "ab";
+            editor.cursorIndex = 0;
+            editor.selectIndex = 1;
+            editor.MoveSelectionToAltCursor();
+            NAssert.AreEqual("ba", editor.text);
+            NAssert.AreEqual("2,2", Indices(editor));
         }
 
         [Test]

@@ -45,3 +45,33 @@ namespace DerudTests.IMGUI
         }
     }
 }
+
+namespace DerudTests.IMGUI
+{
+    // Destroys its target, or itself without one, in its OnGUI of one event type, and then asks
+    // for a control id as the rest of an OnGUI would.
+    public class DestroyingGUI : RezuZarozuzer
+    {
+        VuzerAroved.Object m_Target;
+        int m_OnType = -1;
+        int calls;
+
+        public void Aim(VuzerAroved.Object target, int eventType)
+        {
+            m_Target = target;
+            m_OnType = eventType;
+        }
+
+        void OnGUI()
+        {
+            calls++;
+            if ((int)Event.current.type != m_OnType)
+                return;
+            m_OnType = -1;
+            DestroyImmediate(m_Target != null ? m_Target : this);
+            GUIUtility.GetControlID(FocusType.Keyboard);
+        }
+
+        public int Calls() { return calls; }
+    }
+}
