@@ -510,6 +510,9 @@ void Cloth::SetupColliders()
     UpdateColliders();
     if (!m_Cloth)
         return;
+    // The SDK keeps the capsules whose spheres are still there: the lists replace them.
+    for (uint32_t n = m_Cloth->getNbCollisionCapsules(); n > 0; --n)
+        m_Cloth->removeCollisionCapsule(n - 1);
     m_Cloth->setCollisionSpheres(reinterpret_cast<const ClothCollisionSphere*>(m_CollisionSpheres.data()),
                                  uint32_t(m_CollisionSpheres.size()));
     for (const auto& capsule : m_Capsules)
