@@ -209,6 +209,9 @@ void MeshCollider_Set_Custom_PropConvex(ReadOnlyScriptingObjectOfType<MeshCollid
 void PhysicMaterial_CUSTOM_Internal_CreateDynamicsMaterial(ScriptingObject* wrapper, ICallString name)
 {
     PhysicMaterial* material = CreateObjectFromCode<PhysicMaterial>(kDefaultAwakeFromLoad);
+    // Nothing made: the script object stays unconnected, as a destroyed one reads.
+    if (material == nullptr)
+        return;
     if (!name.IsNull())
         material->SetName(name.AsUTF8().c_str());
     Scripting::ConnectScriptingWrapperToObject(wrapper, material);

@@ -14,6 +14,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
+#include "bindings/ObjectMemberCalls.h"
 #include "bindings/PhysicsScriptingHits.h"
 
 namespace
@@ -31,10 +32,10 @@ T GetValue(ScriptingRigidbodyPtr self)
 }
 
 template<class T, void (Rigidbody::*Set)(T)>
-void SetValue(ScriptingRigidbodyPtr self, T value)
+void SetValue(ScriptingRigidbodyPtr self, typename member_calls::ScriptArgument<T>::Type value)
 {
     if (Rigidbody* body = self.GetReference())
-        (body->*Set)(value);
+        (body->*Set)(member_calls::ScriptArgument<T>::ToNative(value));
 }
 
 template<class T, T (Rigidbody::*Get)() const>
@@ -126,7 +127,7 @@ bool Rigidbody_Get_Custom_PropUseConeFriction(ScriptingRigidbodyPtr self)
     return false;
 }
 
-void Rigidbody_Set_Custom_PropUseConeFriction(ScriptingRigidbodyPtr self, bool)
+void Rigidbody_Set_Custom_PropUseConeFriction(ScriptingRigidbodyPtr self, unsigned char)
 {
     self.GetReference();
 }

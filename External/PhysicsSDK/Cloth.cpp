@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace PhysicsSDK {
@@ -246,6 +247,16 @@ void Cloth::addCollisionCapsule(uint32_t first, uint32_t second)
     }
     mCapsules.push_back(first);
     mCapsules.push_back(second);
+}
+
+void Cloth::removeCollisionCapsule(uint32_t index)
+{
+    if (index >= getNbCollisionCapsules())
+    {
+        PHYSICS_SDK_ERROR(ErrorCode::eINVALID_PARAMETER, "Cloth::removeCollisionCapsule: index out of range.");
+        return;
+    }
+    mCapsules.erase(mCapsules.begin() + std::ptrdiff_t(index) * 2, mCapsules.begin() + std::ptrdiff_t(index) * 2 + 2);
 }
 
 Bounds3 Cloth::getWorldBounds(float inflation) const

@@ -237,6 +237,8 @@ public:
     void setCollisionSpheres(const ClothCollisionSphere* spheres, uint32_t count);
     uint32_t getNbCollisionSpheres() const { return uint32_t(mSpheres.size()); }
     void addCollisionCapsule(uint32_t first, uint32_t second);
+    // Removes the capsule at that index; the later ones move down by one.
+    void removeCollisionCapsule(uint32_t index);
     uint32_t getNbCollisionCapsules() const { return uint32_t(mCapsules.size() / 2); }
 
     // The world bounds of the particles, scaled about their centre by the inflation.

@@ -67,9 +67,22 @@ struct TriangleMeshDesc
     float convexEdgeThreshold = 0.001f;
 };
 
+// The platform cooked data is laid out for. The layer cooks one form for all and only keeps it.
+struct Platform
+{
+    enum Enum : uint32_t
+    {
+        ePC = 0,
+        eXENON = 1,
+        ePLAYSTATION3 = 2,
+        eARM = 3,
+        eWIIU = 4
+    };
+};
+
 struct CookingParams
 {
-    uint32_t targetPlatform = 0;
+    uint32_t targetPlatform = Platform::ePC;
     float skinWidth = 0.025f;
 };
 

@@ -99,6 +99,16 @@ void CapsuleCollider::GetPositionAndRotation(const Transform& transform, Vector3
     rotation = rotation * GetLocalRotation();
 }
 
+Matrix4x4f CapsuleCollider::CalculateTransform() const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetPositionAndRotation(*GetGameObject().QueryComponent<Transform>(), position, rotation);
+    Matrix4x4f matrix;
+    matrix.SetTR(position, rotation);
+    return matrix;
+}
+
 void CapsuleCollider::SetRadius(float radius)
 {
     m_Radius = radius;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PrimitiveColliderGeometry.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 
 // A capsule collider (class 136): radius, full height (caps included), axis (0 x, 1 y, 2 z) and
@@ -49,6 +50,9 @@ public:
     // (R, C): the radius and the cylinder length between the two sphere centres.
     CapsuleColliderExtents GetGlobalExtents(const Vector3f& factor) const;
     Quaternionf GetLocalRotation() const { return CapsuleColliderLocalRotation(m_Direction); }
+    // The world pose as a matrix, unscaled: the capsule's own x axis is its axis, its two sphere
+    // centres lie at (±C/2, 0, 0).
+    Matrix4x4f CalculateTransform() const;
 
 protected:
     ~CapsuleCollider() override;

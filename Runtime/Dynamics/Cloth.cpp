@@ -87,11 +87,6 @@ PhysicsSDK::Transform PoseOf(Transform& transform)
 {
     return PhysicsSDK::Transform(ToPx(transform.GetPosition()), ToPx(transform.GetRotation()));
 }
-
-Vector3f CapsuleAxis(int direction)
-{
-    return Vector3f(direction == 0 ? 1.0f : 0.0f, direction == 1 ? 1.0f : 0.0f, direction == 2 ? 1.0f : 0.0f);
-}
 }
 
 namespace Derud
@@ -515,6 +510,9 @@ void Cloth::SetupColliders()
     UpdateColliders();
     if (!m_Cloth)
         return;
+    // The SDK keeps the capsules whose spheres are still there: the lists replace them.
+    for (uint32_t n = m_Cloth->getNbCollisionCapsules(); n > 0; --n)
+        m_Cloth->removeCollisionCapsule(n - 1);
     m_Cloth->setCollisionSpheres(reinterpret_cast<const ClothCollisionSphere*>(m_CollisionSpheres.data()),
                                  uint32_t(m_CollisionSpheres.size()));
     for (const auto& capsule : m_Capsules)
@@ -542,14 +540,13 @@ void Cloth::UpdateColliders()
         CollisionSphere ends[2];
         if (CapsuleCollider* capsule = ref.Resolve())
         {
-            Transform& transform = *capsule->GetGameObject().QueryComponent<Transform>();
+            // The two sphere centres of the collider's own shape, which lies along its x axis.
+            const Matrix4x4f toWorld = capsule->CalculateTransform();
             const CapsuleColliderExtents extents = capsule->GetGlobalExtents(Vector3f(1, 1, 1));
-            const Vector3f centre = transform.TransformPoint(capsule->GetCenter());
-            const Vector3f axis = RotateVectorByQuat(transform.GetRotation(), CapsuleAxis(capsule->GetDirection()));
             for (int e = 0; e < 2; ++e)
             {
                 const float side = e == 0 ? 0.5f : -0.5f;
-                ends[e].centre = toRoot.MultiplyPoint3(centre + axis * (side * extents.cylinderLength));
+                ends[e].centre = toRoot.MultiplyPoint3(toWorld.MultiplyPoint3(Vector3f(side * extents.cylinderLength, 0, 0)));
                 ends[e].radius = extents.radius;
             }
         }

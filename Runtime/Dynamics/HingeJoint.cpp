@@ -125,7 +125,7 @@ void HingeJoint::SetUseSpring(bool use)
         WriteJointSpring();
 }
 
-void HingeJoint::RecreateForForm()
+void HingeJoint::RecreateForForm(BodyPoses poses)
 {
     PhysicsSDK::Transform frame0, frame1;
     GetLocalFrames(frame0, frame1);
@@ -133,13 +133,13 @@ void HingeJoint::RecreateForForm()
     if (!m_Joint)
         return;
     WriteStateOnNewJoint(frame0, frame1);
-    FinalizeCreate(false);
+    FinalizeCreate(false, poses);
 }
 
 void HingeJoint::Create()
 {
     m_UseD6 = m_UseSpring && !m_UseMotor;
-    RecreateForForm();
+    RecreateForForm(kFetchBodyPoses);
     if (m_Joint)
         UpdateInitialRelativeRotation();
 }

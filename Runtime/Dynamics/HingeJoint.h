@@ -47,8 +47,9 @@ private:
     void ReleaseAndCreateJoint();
     void WriteStateOnNewJoint(const PhysicsSDK::Transform& frame0, const PhysicsSDK::Transform& frame1);
     // A joint the use setters replaced gets the frames, the hinge's state and the base
-    // finalization, so its break still reports and its thresholds and flags hold.
-    void RecreateForForm();
+    // finalization, so its break still reports and its thresholds and flags hold; the bodies
+    // stay where they are.
+    void RecreateForForm(BodyPoses poses = kKeepBodyPoses);
     void GetClampedLimits(float& lower, float& upper) const;
     void WriteJointLimits();
     void WriteUseLimits();

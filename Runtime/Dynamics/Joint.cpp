@@ -308,7 +308,7 @@ void Joint::SetupAxes(int flags)
     m_Joint->setLocalPose(otherIndex, frame1);
 }
 
-void Joint::FinalizeCreate(bool swapBodies)
+void Joint::FinalizeCreate(bool swapBodies, BodyPoses poses)
 {
     if (!m_Joint)
         return;
@@ -323,7 +323,8 @@ void Joint::FinalizeCreate(bool swapBodies)
     if (own)
     {
         own->Create(true);
-        own->FetchPoseFromTransform();
+        if (poses == kFetchBodyPoses)
+            own->FetchPoseFromTransform();
     }
     PhysicsSDK::RigidActor* actors[2];
     m_Joint->getActors(actors[0], actors[1]);
@@ -340,7 +341,8 @@ void Joint::FinalizeCreate(bool swapBodies)
     if (connected && connected->GetGameObjectPtr() && connected->GetGameObject().IsActive())
     {
         connected->Create(true);
-        connected->FetchPoseFromTransform();
+        if (poses == kFetchBodyPoses)
+            connected->FetchPoseFromTransform();
         otherActor = ActorOf(connected);
     }
     if (actors[1 - ownIndex] != otherActor)

@@ -94,7 +94,15 @@ protected:
     ~Joint() override;
 
     // Common end of every creation: thresholds, user data, flags, bodies in their slots, frames.
-    void FinalizeCreate(bool swapBodies);
+    // The bodies' actors take their transforms' poses first, unless a joint replaced while the
+    // bodies simulate keeps them where the simulation has them (an interpolated body's transform
+    // trails its actor).
+    enum BodyPoses
+    {
+        kFetchBodyPoses,
+        kKeepBodyPoses
+    };
+    void FinalizeCreate(bool swapBodies, BodyPoses poses = kFetchBodyPoses);
     bool IsActiveJoint() const;
     // The SDK object, the own body's actor and the connected body's actor (null: the world).
     bool JointActors(PhysicsSDK::RigidActor*& own, PhysicsSDK::RigidActor*& connected) const;

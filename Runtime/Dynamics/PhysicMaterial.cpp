@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 namespace
@@ -19,6 +20,9 @@ float Clamp01(float v)
 {
     return std::min(std::max(v, 0.0f), 1.0f);
 }
+
+// Friction only has a lower end: an infinite coefficient is stored and used as given.
+constexpr float kNoUpperEnd = std::numeric_limits<float>::infinity();
 }
 
 int ConvertCombineMode(int mode)
@@ -128,12 +132,12 @@ void PhysicMaterial::SetValue(float& field, float value, const char* name, float
 
 void PhysicMaterial::SetDynamicFriction(float friction)
 {
-    SetValue(m_DynamicFriction, friction, "dynamicFriction", 3.4028235e38f, &PhysicsSDK::Material::setDynamicFriction);
+    SetValue(m_DynamicFriction, friction, "dynamicFriction", kNoUpperEnd, &PhysicsSDK::Material::setDynamicFriction);
 }
 
 void PhysicMaterial::SetStaticFriction(float friction)
 {
-    SetValue(m_StaticFriction, friction, "staticFriction", 3.4028235e38f, &PhysicsSDK::Material::setStaticFriction);
+    SetValue(m_StaticFriction, friction, "staticFriction", kNoUpperEnd, &PhysicsSDK::Material::setStaticFriction);
 }
 
 void PhysicMaterial::SetBounciness(float bounciness)

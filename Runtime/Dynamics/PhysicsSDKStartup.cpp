@@ -51,7 +51,11 @@ bool CreatePhysicsSDK()
     if (!gPhysicsSDK)
         ErrorString("Couldn't load physics");
     else
-        gCooking = CreateCooking(kVersion, *gFoundation, CookingParams());
+    {
+        CookingParams params;
+        params.targetPlatform = Platform::eARM;
+        gCooking = CreateCooking(kVersion, *gFoundation, params);
+    }
     return gPhysicsSDK != nullptr;
 }
 

@@ -228,7 +228,9 @@ void Rigidbody::Create(bool inScene)
         if (!m_AutomaticInertiaTensor)
         {
             SetInertiaTensorRotation(FromPx(carried.massFrame.q));
-            SetInertiaTensor(FromPx(carried.inertia));
+            // Straight onto the actor: a rotation freeze leaves 0 on its axes, which the script
+            // setter refuses.
+            m_Actor->setMassSpaceInertiaTensor(carried.inertia);
         }
         if (!m_AutomaticCenterOfMass)
             SetCenterOfMass(FromPx(carried.massFrame.p));

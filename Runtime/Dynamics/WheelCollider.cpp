@@ -203,13 +203,6 @@ int WheelCollider::CreateWheelIfNeeded()
     return m_WheelIndex;
 }
 
-AABB WheelCollider::GetBounds() const
-{
-    const ::Transform& t = *GetGameObject().QueryComponent<::Transform>();
-    const float r = GetGlobalRadius();
-    return AABB(t.TransformPoint(m_Center), Vector3f(r, r, r));
-}
-
 // --- creation -----------------------------------------------------------------------------------
 
 void WheelCollider::Create(const Rigidbody* ignore)

@@ -94,7 +94,6 @@ public:
     void Cleanup() override;
     void CreatePhysXObjIfNeeded() override;
     void TransformChanged(int mask) override;
-    AABB GetBounds() const override;
 
     // Creates only without a wheel, with the game object active and the collider enabled; the
     // wheel index (-1 without a wheel).

@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 
+#include <algorithm>
 #include <map>
 
 #include "Runtime/Logging/LogAssert.h"
@@ -33,6 +34,12 @@ std::map<std::string, RegisteredCall>& RegisteredCalls()
     return calls;
 }
 
+std::vector<std::string>& NamesRegisteredTwice()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
 void ForwardToRuntime(const char* name, const RegisteredCall& call)
 {
     if (call.raw)
@@ -46,6 +53,9 @@ void AddInternalCall(const char* name, const void* function, bool raw)
     if (name == nullptr || function == nullptr)
         return;
     RegisteredCall& call = RegisteredCalls()[name];
+    std::vector<std::string>& twice = NamesRegisteredTwice();
+    if (call.function != nullptr && call.function != function && std::find(twice.begin(), twice.end(), name) == twice.end())
+        twice.push_back(name);
     call.function = function;
     call.raw = raw;
     if (gForwardToRuntime)
@@ -98,6 +108,11 @@ bool AreInternalCallsRegistered()
 bool IsInternalCallRegistered(const char* name)
 {
     return name != nullptr && RegisteredCalls().count(name) != 0;
+}
+
+std::vector<std::string> InternalCallsRegisteredTwice()
+{
+    return NamesRegisteredTwice();
 }
 
 namespace

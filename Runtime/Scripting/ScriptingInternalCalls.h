@@ -60,6 +60,10 @@ void RegisterAllInternalCalls();
 bool AreInternalCallsRegistered();
 // Whether a call of that exact name was registered.
 bool IsInternalCallRegistered(const char* name);
+// The names that were given a second, different body, once each. The later registration
+// replaces the earlier, so which body script code reaches would hang on the order the binding
+// files' registrations happen to run in.
+std::vector<std::string> InternalCallsRegisteredTwice();
 
 // An extern method marked InternalCall that has no registered native body.
 struct MissingInternalCall

@@ -144,6 +144,21 @@ TEST_F(ObjectBindingsTest, TheSecondRegistrationOfANameWins)
     EXPECT_EQ(2, *static_cast<int*>(scripting_object_unbox(result)));
 }
 
+// Which of two bodies a name keeps would hang on the order the binding files register in.
+TEST_F(ObjectBindingsTest, EveryEngineNameHasOneBody)
+{
+    std::string engineNames;
+    bool probeListed = false;
+    for (const std::string& name : InternalCallsRegisteredTwice())
+    {
+        if (name.rfind("DerudTests.", 0) != 0)
+            engineNames += name + "\n";
+        probeListed = probeListed || name == "DerudTests.ObjectProbe::RegisteredTwice";
+    }
+    EXPECT_EQ(engineNames, "");
+    EXPECT_TRUE(probeListed) << "the probe's name registered twice on purpose is seen";
+}
+
 struct TextCase
 {
     const char* text; // nullptr passes a null string

@@ -237,6 +237,12 @@ TEST_F(PhysicsSDKCloth, SpheresAndCapsulesKeepParticlesAndVirtualParticlesOut)
         const Vec3 p = positionOf(across, i);
         EXPECT_GE(std::sqrt(p.z * p.z + (p.y - 0.1f) * (p.y - 0.1f)), 0.3f - 1e-4f) << i;
     }
+    // Removing one leaves the others; an index past the end is refused.
+    across.addCollisionCapsule(1, 0);
+    across.removeCollisionCapsule(0);
+    EXPECT_EQ(across.getNbCollisionCapsules(), 1u);
+    across.removeCollisionCapsule(1);
+    EXPECT_EQ(across.getNbCollisionCapsules(), 1u);
     // Fewer spheres drop the capsules that named the missing ones.
     across.setCollisionSpheres(ends, 1);
     EXPECT_EQ(across.getNbCollisionCapsules(), 0u);

@@ -297,6 +297,56 @@ TEST_F(ClothTest, SpherePairsAndCapsulesBecomeCollisionSpheresAndCapsules)
     EXPECT_EQ(cloth.GetSDKCloth()->getNbCollisionCapsules(), 0u) << "a pair of one collider is no capsule";
 }
 
+// Lists set again on a simulating cloth (a script refreshing them every frame) replace its
+// capsules rather than add to them.
+TEST_F(ClothTest, SettingTheColliderListsAgainReplacesTheCapsules)
+{
+    Derud::Cloth& cloth = Flag(4);
+    auto collider = [this](const char* name, const char* className, const Vector3f& at) {
+        Derud::GameObject& go = CreateGameObject(name, "Transform", className, nullptr);
+        m_Made.push_back(&go);
+        go.QueryComponent<Transform>()->SetPosition(at);
+        return &go;
+    };
+    SphereCollider* a = collider("A", "SphereCollider", Vector3f(0, 0, 1))->QueryComponent<SphereCollider>();
+    SphereCollider* b = collider("B", "SphereCollider", Vector3f(0, 0, 2))->QueryComponent<SphereCollider>();
+    CapsuleCollider* c = collider("C", "CapsuleCollider", Vector3f(0, 0, 3))->QueryComponent<CapsuleCollider>();
+    using Pairs = std::vector<std::pair<SphereCollider*, SphereCollider*>>;
+    const struct
+    {
+        const char* what;
+        std::vector<Pairs> pairLists;   // set one after the other
+        int capsuleListTimes;           // then the capsule list [c] that many times
+        uint32_t spheres, capsules;
+    } cases[] = {
+        {"the same pair twice", {{{a, b}}, {{a, b}}}, 0, 2, 1},
+        {"a pair, then its two spheres alone", {{{a, b}}, {{a, nullptr}, {b, nullptr}}}, 0, 2, 0},
+        {"the same capsule collider twice", {}, 2, 2, 1},
+        {"a pair and a capsule collider, three times over", {{{a, b}}, {{a, b}}, {{a, b}}}, 3, 4, 2},
+    };
+    for (const auto& row : cases)
+    {
+        cloth.GetSphereColliders().clear();
+        cloth.GetCapsuleColliders().clear();
+        cloth.SetupColliders();
+        for (const Pairs& pairs : row.pairLists)
+        {
+            cloth.GetSphereColliders().clear();
+            for (const auto& [first, second] : pairs)
+                cloth.GetSphereColliders().push_back(std::make_pair(PPtr<SphereCollider>(first), PPtr<SphereCollider>(second)));
+            cloth.SetupColliders();
+        }
+        for (int i = 0; i < row.capsuleListTimes; ++i)
+        {
+            cloth.GetCapsuleColliders().clear();
+            cloth.GetCapsuleColliders().push_back(PPtr<CapsuleCollider>(c));
+            cloth.SetupColliders();
+        }
+        EXPECT_EQ(cloth.GetSDKCloth()->getNbCollisionSpheres(), row.spheres) << row.what;
+        EXPECT_EQ(cloth.GetSDKCloth()->getNbCollisionCapsules(), row.capsules) << row.what;
+    }
+}
+
 TEST_F(ClothTest, EnablingBlendsOverATenthOfASecondAndUnlimitedClothsDropTheirMotionConstraints)
 {
     Derud::Cloth& cloth = Flag(4);

@@ -191,6 +191,30 @@ TEST_F(ColliderTest, CapsuleLengthsTurnsAndDirections)
     const Quaternionf expected = Quaternionf(0.70710677f, 0, 0, 0.70710677f) * capsule.GetLocalRotation();
     EXPECT_NEAR(WorldPose(capsule).q.x, expected.x, 1e-6f);
     EXPECT_NEAR(WorldPose(capsule).q.z, expected.z, 1e-6f);
+
+    // The capsule's matrix is the shape's world pose, without the scale: its origin the moved
+    // centre, its axes the shape's.
+    capsule.SetCenter(Vector3f(0, 1, 0));
+    for (int direction = 0; direction < 3; ++direction)
+    {
+        capsule.SetDirection(direction);
+        const Matrix4x4f m = capsule.CalculateTransform();
+        const PhysicsSDK::Transform pose = WorldPose(capsule);
+        const Vec3 origin = pose.p;
+        const Vec3 axes[3] = {pose.q.rotate(Vec3(1, 0, 0)), pose.q.rotate(Vec3(0, 1, 0)), pose.q.rotate(Vec3(0, 0, 1))};
+        const Vector3f at = m.MultiplyPoint3(Vector3f(0, 0, 0));
+        EXPECT_NEAR(at.x, origin.x, 1e-5f) << direction;
+        EXPECT_NEAR(at.y, origin.y, 1e-5f) << direction;
+        EXPECT_NEAR(at.z, origin.z, 1e-5f) << direction;
+        for (int i = 0; i < 3; ++i)
+        {
+            const Vector3f axis = m.MultiplyVector3(Vector3f(i == 0 ? 1.0f : 0.0f, i == 1 ? 1.0f : 0.0f, i == 2 ? 1.0f : 0.0f));
+            EXPECT_NEAR(axis.x, axes[i].x, 1e-5f) << direction << " axis " << i;
+            EXPECT_NEAR(axis.y, axes[i].y, 1e-5f) << direction << " axis " << i;
+            EXPECT_NEAR(axis.z, axes[i].z, 1e-5f) << direction << " axis " << i;
+        }
+    }
+    EXPECT_NEAR(WorldPose(capsule).p.z, 2, 1e-5f) << "the centre is scaled and turned onto z by the transform";
 }
 
 TEST_F(ColliderTest, TheShapeLivesOnlyWhileActiveAndEnabled)

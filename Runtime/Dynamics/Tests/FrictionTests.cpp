@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -93,6 +94,19 @@ TEST_F(FrictionTest, ABoxAtRestOnASlopeHoldsByStaticFrictionAndSlidesOncePushedP
         else
             EXPECT_LT(Magnitude(box.GetVelocity()), 0.05f) << c.what << ": it stops and holds again";
     }
+
+    // Infinite friction holds like a large one, and a push (which tips the gripped box over)
+    // leaves the scene finite.
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    FreshScene();
+    Rigidbody& gripped = BoxOnSlope(Material(kInfinity, kInfinity));
+    Step(100);
+    EXPECT_LT(std::fabs(Travel(gripped)), 0.05f);
+    gripped.SetVelocity(Downhill() * 2.0f);
+    Step(50);
+    const Vector3f at = gripped.GetPosition();
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+    EXPECT_TRUE(std::isfinite(Magnitude(gripped.GetVelocity())));
 }
 
 } // namespace

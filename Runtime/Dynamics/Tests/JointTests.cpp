@@ -147,6 +147,35 @@ TEST_F(JointTest, TheUseSwitchesChangeFormAndTheReplacementKeepsTheBaseSettings)
     EXPECT_FALSE(hinge.IsD6Form()) << "the next creation turns it back into a revolute joint";
 }
 
+TEST_F(JointTest, ChangingTheHingesFormLeavesBothBodiesWhereTheSimulationHasThem)
+{
+    Derud::HingeJoint& hinge = AddJoint<Derud::HingeJoint>("Hinge", "HingeJoint");
+    Rigidbody& other = FreeBody("Other", Vector3f(0, 2, 0));
+    hinge.SetConnectedBody(&other);
+    // Ahead of their transforms, as interpolated bodies are after a step.
+    const PhysicsSDK::Transform ownPose(PhysicsSDK::Vec3(0.5f, -1, 0), PhysicsSDK::Quat(0, 0, 0.38268343f, 0.92387953f));
+    const PhysicsSDK::Transform otherPose(PhysicsSDK::Vec3(0.5f, 1, 0.25f), PhysicsSDK::Quat(0, 0, 0, 1));
+    BodyOf(hinge.GetGameObject()).GetActor()->setGlobalPose(ownPose);
+    other.GetActor()->setGlobalPose(otherPose);
+    const struct
+    {
+        bool motor, spring;
+    } rows[] = {{false, true}, {true, true}, {false, true}, {false, false}, {true, false}};
+    for (const auto& row : rows)
+    {
+        hinge.SetUseMotor(row.motor);
+        hinge.SetUseSpring(row.spring);
+        for (const auto& [actor, pose] : {std::make_pair(BodyOf(hinge.GetGameObject()).GetActor(), ownPose),
+                                          std::make_pair(other.GetActor(), otherPose)})
+        {
+            const PhysicsSDK::Transform now = actor->getGlobalPose();
+            EXPECT_EQ(Vector3f(now.p.x, now.p.y, now.p.z), Vector3f(pose.p.x, pose.p.y, pose.p.z)) << row.motor << row.spring;
+            EXPECT_NEAR(now.q.z, pose.q.z, 1e-6f) << row.motor << row.spring;
+        }
+    }
+    EXPECT_EQ(TransformOf(other.GetGameObject()).GetPosition(), Vector3f(0, 2, 0)) << "the transforms were not touched";
+}
+
 TEST_F(JointTest, TheHingeAngleReadsTheTurnAboutItsAxis)
 {
     Derud::HingeJoint& hinge = AddJoint<Derud::HingeJoint>("Hinge", "HingeJoint");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -65,6 +66,7 @@ TEST_F(PhysicMaterialTest, ANewMaterialAndItsCombineNumbering)
 
 TEST_F(PhysicMaterialTest, OutOfRangeValuesAreReportedAndClamped)
 {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
     PhysicMaterial& m = Make("Ice");
     struct Case
     {
@@ -80,6 +82,10 @@ TEST_F(PhysicMaterialTest, OutOfRangeValuesAreReportedAndClamped)
         {&PhysicMaterial::SetStaticFriction, &PhysicMaterial::GetStaticFriction, -0.1f, 0.0f, "Physics material Ice cannot have staticFriction = -0.100000"},
         {&PhysicMaterial::SetDynamicFriction, &PhysicMaterial::GetDynamicFriction, -2.0f, 0.0f, "Physics material Ice cannot have dynamicFriction = -2.000000"},
         {&PhysicMaterial::SetDynamicFriction, &PhysicMaterial::GetDynamicFriction, std::nanf(""), 0.0f, "Physics material Ice cannot have dynamicFriction = nan"},
+        {&PhysicMaterial::SetDynamicFriction, &PhysicMaterial::GetDynamicFriction, 5.0f, 5.0f, ""},
+        // Friction has no upper end: an infinite one is as good as any large one.
+        {&PhysicMaterial::SetStaticFriction, &PhysicMaterial::GetStaticFriction, kInfinity, kInfinity, ""},
+        {&PhysicMaterial::SetDynamicFriction, &PhysicMaterial::GetDynamicFriction, kInfinity, kInfinity, ""},
         {&PhysicMaterial::SetDynamicFriction, &PhysicMaterial::GetDynamicFriction, 5.0f, 5.0f, ""},
     };
     for (const Case& c : cases)
@@ -97,6 +103,7 @@ TEST_F(PhysicMaterialTest, OutOfRangeValuesAreReportedAndClamped)
     }
     EXPECT_EQ(m.GetPxMaterial()->getRestitution(), 0.25f);
     EXPECT_EQ(m.GetPxMaterial()->getDynamicFriction(), 5.0f);
+    EXPECT_EQ(m.GetPxMaterial()->getStaticFriction(), kInfinity);
 }
 
 TEST_F(PhysicMaterialTest, TheDefaultMaterialReachesTheSDKsFirstMaterialAtOnce)

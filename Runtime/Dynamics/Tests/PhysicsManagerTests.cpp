@@ -44,6 +44,8 @@ TEST_F(PhysicsManagerTest, TheClassStartsTheSDKAndFillsItsPlayerLoopSlots)
     EXPECT_NE(gPlayerLoopCallbacks.PhysicsResetInterpolatedTransformPosition, nullptr);
     EXPECT_NE(gPlayerLoopCallbacks.PhysicsSkinnedClothUpdate, nullptr);
     EXPECT_EQ(GetPhysicsManagerPtr(), m_Manager);
+    ASSERT_NE(GetPhysicsCooking(), nullptr);
+    EXPECT_EQ(GetPhysicsCooking()->getParams().targetPlatform, uint32_t(PhysicsSDK::Platform::eARM));
     // The shader's questions reach the manager in slot 9.
     ASSERT_NE(GetPhysicsFilterSource(), nullptr);
     m_Manager->IgnoreCollision(2, 6, true);

@@ -489,6 +489,20 @@ TEST_F(RigidbodyTest, DeactivationParksTheBodyAndKeepsItsVelocityAndScriptCentre
     EXPECT_EQ(body.GetGameObject().QueryComponent<BoxCollider>()->GetRigidbody(), &body) << "its collider came back";
 }
 
+TEST_F(RigidbodyTest, AParkedBodyKeepsItsScriptTensorWithTheFrozenAxesZero)
+{
+    Rigidbody& body = FreeBody("Body");
+    body.SetInertiaTensor(Vector3f(2, 2, 2));
+    body.SetConstraints(kFreezeRotationX);
+    ExpectVector(body.GetInertiaTensor(), Vector3f(0, 2, 2), 0, "the freeze holds the x axis");
+    ScopedLogCapture log;
+    body.GetGameObject().Deactivate(Derud::kNormalDeactivate);
+    ExpectVector(body.GetInertiaTensor(), Vector3f(0, 2, 2), 0, "parked");
+    body.GetGameObject().Activate();
+    ExpectVector(body.GetInertiaTensor(), Vector3f(0, 2, 2), 0, "back in the scene");
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+}
+
 TEST_F(RigidbodyTest, OtherModulesReadTheVelocityOfAGameObjectsOwnBody)
 {
     ASSERT_NE(GetIPhysics(), nullptr) << "the physics module fills its slot";

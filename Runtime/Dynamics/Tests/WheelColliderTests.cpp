@@ -501,6 +501,12 @@ TEST_F(WheelColliderTest, AWheelsScaleAndSettingsReachItsSlot)
     EXPECT_FLOAT_EQ(sim.getWheelData(0).radius, 0.8f);
     EXPECT_FLOAT_EQ(sim.getSuspensionData(0).maxCompression, 0.3f);
     EXPECT_FLOAT_EQ(sim.getSuspensionData(0).maxDroop, 0.3f);
+    // A wheel has no shape: its bounds are the collider's, a point at the transform, however
+    // large the wheel or far its centre.
+    wheel.SetCenter(Vector3f(0, 0.5f, 0));
+    const AABB bounds = wheel.GetBounds();
+    EXPECT_EQ(bounds.GetCenter(), TransformOf(wheel.GetGameObject()).GetPosition());
+    EXPECT_EQ(bounds.GetExtent(), Vector3f(0, 0, 0));
 
     wheel.SetMass(-1);
     wheel.SetWheelDampingRate(0);

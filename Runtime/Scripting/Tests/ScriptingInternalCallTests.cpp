@@ -194,6 +194,45 @@ TEST(ScriptingInternalCallCheck, ReportOverTheManagersAssembliesLogsEachMiss)
               log.Entries()[0].message);
 }
 
+int FirstBody()
+{
+    return 1;
+}
+
+int SecondBody()
+{
+    return 2;
+}
+
+size_t TimesListed(const char* name)
+{
+    const std::vector<std::string> twice = InternalCallsRegisteredTwice();
+    return size_t(std::count(twice.begin(), twice.end(), std::string(name)));
+}
+
+TEST(ScriptingInternalCallCheck, ANameGivenASecondBodyIsListedOnce)
+{
+    const struct
+    {
+        const char* name;
+        const void* bodies[3];   // registered in turn; a null one is no registration
+        size_t listed;
+    } cases[] = {
+        {"DerudTests.Twice::SameBodyAgain", {reinterpret_cast<const void*>(&FirstBody), reinterpret_cast<const void*>(&FirstBody)}, 0},
+        {"DerudTests.Twice::AnotherBody", {reinterpret_cast<const void*>(&FirstBody), reinterpret_cast<const void*>(&SecondBody)}, 1},
+        {"DerudTests.Twice::ThreeBodies",
+         {reinterpret_cast<const void*>(&FirstBody), reinterpret_cast<const void*>(&SecondBody), reinterpret_cast<const void*>(&FirstBody)},
+         1},
+    };
+    for (const auto& c : cases)
+    {
+        for (const void* body : c.bodies)
+            scripting_add_internal_call(c.name, body);
+        EXPECT_EQ(TimesListed(c.name), c.listed) << c.name;
+    }
+    EXPECT_EQ(TimesListed("DerudTests.NativeCalls::NativeAdd(int,int)"), 0u);
+}
+
 TEST(ScriptingInternalCallCheck, RegistrationTableKnowsBothNameForms)
 {
     EXPECT_TRUE(IsInternalCallRegistered("DerudTests.NativeCalls::NativeAdd(int,int)"));
