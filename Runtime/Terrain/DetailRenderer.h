@@ -76,6 +76,9 @@ public:
 
 private:
     void DestroyCache(int mode);
+    // The caches key their patches by the grid they were built for: a new detail resolution
+    // numbers the patches afresh, and every cached one goes.
+    void MatchCachesToGrid(const DetailDatabase& details);
     void SetupProperties(const DetailView& view, float viewDistance, const DetailDatabase& details);
 
     TerrainOwnedObject<Derud::Material> m_Materials[kModeCount];
@@ -84,6 +87,8 @@ private:
     std::uint16_t m_LightmapIndex[kLightmapTypeCount];
     Vector4f m_LightmapST[kLightmapTypeCount];
     std::map<int, DetailPatchRender> m_Patches[kModeCount];
+    int m_CachedPatchCount = 0;
+    int m_CachedPatchSamples = 0;
     Vector3f m_Position;
     int m_RenderCount = 0;
     float m_WaveTime = 0.0f;
