@@ -15,6 +15,8 @@
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/MemoryPool.h"
+#include "Runtime/Misc/Tests/NodePoolProbe.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -491,6 +493,40 @@ DetailView WholeMapView()
     view.worldToClip.SetIdentity();
     view.worldToClip.SetScale(Vector3f(1.0f / 200, 1.0f / 200, 1.0f / 200));
     return view;
+}
+
+// The cached patches take their map nodes from the shared pool of their node size, and the
+// nodes go back to it when the caches empty.
+TEST_F(TerrainComponentTest, DetailPatchCachesTakeTheirNodesFromTheSharedPool)
+{
+    TerrainData& data = MakeGrassData();
+    data.GetDetailDatabase().SetDetailResolution(128, 16);
+    FillDetailPatch(data.GetDetailDatabase(), 1, 1);
+    MemoryPool& pool = NodePoolOf<DetailPatchCache>();
+    EXPECT_EQ(32768u, pool.GetBubbleSize());
+    void* next = pool.Allocate();
+    ASSERT_NE(nullptr, next);
+    pool.Deallocate(next);
+
+    DetailRenderer renderer(PPtr<TerrainData>(&data), Vector3f(0, 0, 0));
+    renderer.Render(WholeMapView(), nullptr, 8.0f, 0, 1.0f, true);
+    std::vector<const char*> nodes;
+    for (int mode = 0; mode < DetailRenderer::kModeCount; ++mode)
+        for (const auto& entry : renderer.GetCache(mode))
+            nodes.push_back(reinterpret_cast<const char*>(&entry));
+    ASSERT_FALSE(nodes.empty());
+    auto inBlock = [&pool](const void* block, const char* at) {
+        return at >= static_cast<const char*>(block) && at < static_cast<const char*>(block) + pool.GetBlockSize();
+    };
+    EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [&](const char* at) { return inBlock(next, at); }))
+        << "the first patch's node took the pool's free block";
+
+    renderer.ReloadAllDetails();
+    void* back = pool.Allocate();
+    EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [&](const char* at) { return inBlock(back, at); }))
+        << "the emptied caches gave their nodes back";
+    pool.Deallocate(back);
+    GetSceneIntermediateRenderers().Clear(0);
 }
 
 // A new detail resolution numbers the patches afresh. What the terrain's renderer had cached for
