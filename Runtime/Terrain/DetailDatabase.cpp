@@ -150,12 +150,16 @@ int DetailDatabase::GetSupportedLayers(int xBase, int yBase, int width, int heig
 
 bool DetailDatabase::IsPatchEmpty(int px, int py) const
 {
+    if (!IsPatchInGrid(px, py))
+        return true;
     const DetailPatch& patch = m_Patches[static_cast<size_t>(px) + static_cast<size_t>(py) * static_cast<size_t>(m_PatchCount)];
     return std::all_of(patch.numberOfObjects.begin(), patch.numberOfObjects.end(), [](uint8_t c) { return c == 0; });
 }
 
 bool DetailDatabase::IsPatchDirty(int px, int py) const
 {
+    if (!IsPatchInGrid(px, py))
+        return true;
     return m_Patches[static_cast<size_t>(px) + static_cast<size_t>(py) * static_cast<size_t>(m_PatchCount)].dirty;
 }
 

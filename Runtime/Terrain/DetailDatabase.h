@@ -119,6 +119,8 @@ public:
     void SetLayer(int xBase, int yBase, int width, int height, int layer, const int* map);
     void GetLayer(int xBase, int yBase, int width, int height, int layer, int* out) const;
     int GetSupportedLayers(int xBase, int yBase, int width, int height, int* out) const;
+    // A patch outside the grid (one of a grid the resolution replaced) is empty and dirty: it
+    // holds nothing, and nothing cached for it may be kept.
     bool IsPatchEmpty(int px, int py) const;
     bool IsPatchDirty(int px, int py) const;
     void ResetDirtyDetails();
@@ -151,6 +153,7 @@ public:
     // ordered 8 x 8 dither.
     static int InstancesOfCell(int count, float density, int lx, int ly);
 
+    bool IsPatchInGrid(int px, int py) const { return px >= 0 && py >= 0 && px < m_PatchCount && py < m_PatchCount; }
     int GetPatchCount() const { return m_PatchCount; }
     int GetPatchSamples() const { return m_PatchSamples; }
     int GetResolution() const { return m_PatchCount * m_PatchSamples; }

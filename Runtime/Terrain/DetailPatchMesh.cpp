@@ -77,7 +77,7 @@ void DetailDatabase::ComputeVertexAndTriangleCount(const DetailPatch& patch, Det
 
 Mesh* DetailDatabase::BuildMesh(int px, int py, const Vector3f& size, DetailRenderMode mode, float density)
 {
-    if (px < 0 || py < 0 || px >= m_PatchCount || py >= m_PatchCount)
+    if (!IsPatchInGrid(px, py))
         return nullptr;
     int vertexCount = 0;
     int indexCount = 0;

@@ -119,12 +119,22 @@ void DetailRenderer::ReloadAllDetails()
         DestroyCache(mode);
 }
 
+void DetailRenderer::MatchCachesToGrid(const DetailDatabase& details)
+{
+    if (details.GetPatchCount() == m_CachedPatchCount && details.GetPatchSamples() == m_CachedPatchSamples)
+        return;
+    ReloadAllDetails();
+    m_CachedPatchCount = details.GetPatchCount();
+    m_CachedPatchSamples = details.GetPatchSamples();
+}
+
 void DetailRenderer::ReloadDirtyDetails()
 {
     TerrainData* data = m_TerrainData.Resolve();
     if (data == nullptr)
         return;
     const DetailDatabase& details = data->GetDetailDatabase();
+    MatchCachesToGrid(details);
     for (int mode = 0; mode < kModeCount; ++mode)
         for (auto it = m_Patches[mode].begin(); it != m_Patches[mode].end();)
         {
@@ -138,6 +148,8 @@ void DetailRenderer::ReloadDirtyDetails()
 DetailPatchRender& DetailRenderer::GrabCachedPatch(int x, int z, DetailRenderMode mode, float density)
 {
     TerrainData* data = m_TerrainData.Resolve();
+    if (data != nullptr)
+        MatchCachesToGrid(data->GetDetailDatabase());
     const int count = data != nullptr ? data->GetDetailDatabase().GetPatchCount() : 0;
     DetailPatchRender& entry = m_Patches[mode][x + z * count];
     if (!entry.isInitialized)
@@ -202,6 +214,7 @@ void DetailRenderer::Render(const DetailView& view, Camera* camera, float viewDi
     if (data == nullptr)
         return;
     DetailDatabase& details = data->GetDetailDatabase();
+    MatchCachesToGrid(details);
     if (IsWorldPlaying())
         if (const TimeManager* time = GetTimeManagerPtr())
             m_WaveTime += details.m_WavingGrassStrength * time->GetDeltaTime() * 0.05f;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <utility>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Misc/memory_pool.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Terrain/DetailDatabase.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -30,6 +33,10 @@ struct DetailPatchRender
     int lastUsed = 0;
     int x = 0, z = 0;
 };
+
+// The patches of one render mode by key x + z * patch count. Patches come and go as the camera
+// moves: their nodes come from the shared pool of their size.
+typedef std::map<int, DetailPatchRender, std::less<int>, memory_pool<std::pair<const int, DetailPatchRender>>> DetailPatchCache;
 
 // What the detail renderer needs of a camera.
 struct DetailView
@@ -69,13 +76,16 @@ public:
     const Vector4f& GetLightmapST(LightmapType type) const { return m_LightmapST[type]; }
 
     Derud::Material* GetMaterial(int mode) const { return m_Materials[mode].Get(); }
-    const std::map<int, DetailPatchRender>& GetCache(int mode) const { return m_Patches[mode]; }
+    const DetailPatchCache& GetCache(int mode) const { return m_Patches[mode]; }
     float GetWaveTime() const { return m_WaveTime; }
     // Patch meshes built since construction, for tests.
     int GetBuiltMeshCount() const { return m_BuiltMeshes; }
 
 private:
     void DestroyCache(int mode);
+    // The caches key their patches by the grid they were built for: a new detail resolution
+    // numbers the patches afresh, and every cached one goes.
+    void MatchCachesToGrid(const DetailDatabase& details);
     void SetupProperties(const DetailView& view, float viewDistance, const DetailDatabase& details);
 
     TerrainOwnedObject<Derud::Material> m_Materials[kModeCount];
@@ -83,7 +93,9 @@ private:
     Vector3f m_TerrainSize;
     std::uint16_t m_LightmapIndex[kLightmapTypeCount];
     Vector4f m_LightmapST[kLightmapTypeCount];
-    std::map<int, DetailPatchRender> m_Patches[kModeCount];
+    DetailPatchCache m_Patches[kModeCount];
+    int m_CachedPatchCount = 0;
+    int m_CachedPatchSamples = 0;
     Vector3f m_Position;
     int m_RenderCount = 0;
     float m_WaveTime = 0.0f;

@@ -1,6 +1,7 @@
 #include "Runtime/Terrain/PerlinNoise.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace PerlinNoise
 {
@@ -51,13 +52,14 @@ inline float Grad(int hash, float x, float y)
     return ((k & 1) != 0 ? -a : a) + ((k & 2) != 0 ? -b : b);
 }
 
-// The lattice cell of a non-negative coordinate, modulo 256. A coordinate too large (or NaN)
-// for an exact integer part is taken as cell 0, so the cast stays defined.
+// The lattice cell of a non-negative coordinate, modulo 256. From 2^24 on a float is a whole
+// number but still not always a multiple of 256, so the integer part goes through 64 bits; NaN,
+// infinity and coordinates from 2^63 on have no integer part to take and are cell 0.
 inline int Cell(float v)
 {
-    if (!(v < 16777216.0f))
+    if (!(v < 9223372036854775808.0f))
         return 0;
-    return static_cast<int>(v) & 255;
+    return static_cast<int>(static_cast<int64_t>(v) & 255);
 }
 } // namespace
 

@@ -437,10 +437,9 @@ SpeedTreeWind* SpeedTreeWindManager::TickWind(SpeedTreeWindTimes& times, SpeedTr
 
 void SpeedTreeWindManager::DeleteLocalWind(SpeedTreeLocalWind* localWind)
 {
-    if (localWind == nullptr)
-        return;
-    m_LocalWinds.erase(localWind);
-    delete localWind;
+    // A tree may hand back a local wind the manager's reset has already freed.
+    if (localWind != nullptr && m_LocalWinds.erase(localWind) == 1)
+        delete localWind;
 }
 
 void SpeedTreeWindManager::PrepareWindProperties(ShaderPropertySheet& sheet, bool globalOnly)

@@ -183,6 +183,7 @@ public:
     // GetWind, and the tree's oscillator times advanced once per manager update.
     SpeedTreeWind* TickWind(SpeedTreeWindTimes& times, SpeedTreeLocalWind*& localWind, const AABB& bounds,
                             const SpeedTreeWindAsset* asset);
+    // Frees a local wind of this manager's; one it no longer holds (freed by Reset) is left.
     void DeleteLocalWind(SpeedTreeLocalWind* localWind);
     const Vector3f& GetCachedGlobalWindVector();
 

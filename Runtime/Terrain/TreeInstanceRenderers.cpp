@@ -148,10 +148,8 @@ void LegacyTreeInstanceRenderer::Update(bool shadows)
 
 LODTreeInstanceRenderer::LODTreeInstanceRenderer(TreeRenderer& owner, int treeIndex, const MeshRenderer& source, const Matrix4x4f& matrix,
                                                  int windIndex)
-    : TreeIntermediateRenderer(kLODMesh, owner, treeIndex), m_WindIndex(windIndex)
+    : TreeIntermediateRenderer(kLODMesh, owner, treeIndex), m_Source(&source), m_WindIndex(windIndex)
 {
-    const dynamic_array<PPtr<Derud::Material>>& materials = source.GetMaterials();
-    m_Materials.assign(materials.begin(), materials.end());
     Mesh* mesh = source.GetSharedMesh().Resolve();
     m_Mesh = PPtr<Mesh>(mesh);
     SetReflectionProbeUsage(source.GetReflectionProbeUsage());
@@ -159,7 +157,19 @@ LODTreeInstanceRenderer::LODTreeInstanceRenderer(TreeRenderer& owner, int treeIn
     // A source without a mesh draws nothing; an empty box keeps it out of every view.
     const AABB local = mesh != nullptr ? mesh->GetBounds() : AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
     Initialize(matrix, local, PPtr<Derud::Material>(), 0, source.GetCastShadows(), source.GetReceiveShadows());
-    m_NoWind = m_Materials.empty() || LacksWind(m_Materials[0].Resolve());
+    m_NoWind = GetMaterialCount() == 0 || LacksWind(GetMaterial(0).Resolve());
+}
+
+int LODTreeInstanceRenderer::GetMaterialCount() const
+{
+    const MeshRenderer* source = m_Source.Resolve();
+    return source != nullptr ? source->GetMaterialCount() : 0;
+}
+
+PPtr<Derud::Material> LODTreeInstanceRenderer::GetMaterial(int index) const
+{
+    const MeshRenderer* source = m_Source.Resolve();
+    return source != nullptr && index >= 0 && index < source->GetMaterialCount() ? source->GetMaterial(index) : PPtr<Derud::Material>();
 }
 
 void LODTreeInstanceRenderer::Render(int subsetIndex, const ChannelAssigns& channels)

@@ -107,6 +107,9 @@ class LODTreeInstanceRenderer : public TreeIntermediateRenderer
 public:
     LODTreeInstanceRenderer(TreeRenderer& owner, int treeIndex, const MeshRenderer& source, const Matrix4x4f& matrix, int windIndex);
 
+    // The prefab renderer's materials as they are now; none once it is gone.
+    int GetMaterialCount() const override;
+    PPtr<Derud::Material> GetMaterial(int index) const override;
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     int AddAsRenderNode(RenderNodeQueue& queue, int callerValue1, int callerValue2, int replacementTag) override;
     bool AllowsBatching() const override { return false; }
@@ -117,6 +120,7 @@ public:
     bool HasNoWind() const { return m_NoWind; }
 
 private:
+    PPtr<MeshRenderer> m_Source;
     int m_WindIndex;
     bool m_WindActive = false;
     bool m_NoWind = true;

@@ -682,7 +682,10 @@ void TreeRenderer::GenerateBillboardMeshes(TreeBillboardMeshes& meshes, const un
 
 void TreeRenderer::RenderBatch(TreeBinaryTree& leaf)
 {
-    if (leaf.batchState == 0)
+    // A teardown of every object may have taken a cached mesh since the last frame.
+    const bool meshLost =
+        std::any_of(leaf.batchMeshes.begin(), leaf.batchMeshes.end(), [](const PPtr<Mesh>& mesh) { return mesh.Resolve() == nullptr; });
+    if (leaf.batchState == 0 || meshLost)
     {
         leaf.DestroyBatchMesh();
         GenerateBillboardMeshes(leaf.batchMeshes, leaf.instances.data(), leaf.instances.size(), false);

@@ -32,7 +32,13 @@ public:
     PPtr<Derud::Material> GetMaterial(int) const override { return m_Material; }
     // The matrix is fixed at creation.
     void UpdateTransformInfo() override {}
-    uint32_t GetLayerMask() const { return 1u << m_Layer; }
+    // Follows GetLayer, which a subclass may answer from elsewhere; a layer outside 0..31 is
+    // in no layer's bit.
+    uint32_t GetLayerMask() const
+    {
+        const int layer = GetLayer();
+        return layer >= 0 && layer < 32 ? 1u << layer : 0u;
+    }
     void OnAssetDeleted() override = 0;
     void OnAssetBoundsChanged() override {}
 

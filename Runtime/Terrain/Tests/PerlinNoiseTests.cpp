@@ -31,4 +31,33 @@ TEST(PerlinNoise, ValuesAreSmoothAndBounded)
     for (float huge : {1e20f, INFINITY, NAN})
         EXPECT_TRUE(std::isfinite(PerlinNoise::Noise(huge, 0.5f)));
 }
+
+// From 2^24 on every float is a whole number, so such a coordinate lies on a lattice line whose
+// cell is its integer part modulo 256, as for a small one; from 2^31 on every float is a multiple
+// of 256.
+TEST(PerlinNoise, LargeCoordinatesKeepTheirCellModulo256)
+{
+    struct Case
+    {
+        float large;
+        float small;
+    };
+    const Case cases[] = {
+        {16777218.0f, 2.0f},            // 2^24 + 2
+        {33554436.0f, 4.0f},            // 2^25 + 4
+        {1073741952.0f, 128.0f},        // 2^30 + 128
+        {2147483520.0f, 128.0f},        // 2^31 - 128
+        {2147483392.0f, 0.0f},          // 2^31 - 256
+        {4294967296.0f, 0.0f},          // 2^32
+        {1099511627776.0f, 0.0f},       // 2^40
+        {9.2233720e18f, 0.0f},          // 2^63: past every integer type, cell 0
+    };
+    for (const Case& c : cases)
+        for (float other : {0.5f, 0.25f, 3.7f})
+        {
+            EXPECT_EQ(PerlinNoise::Noise(c.small, other), PerlinNoise::Noise(c.large, other)) << c.large << ", " << other;
+            EXPECT_EQ(PerlinNoise::Noise(other, c.small), PerlinNoise::Noise(other, c.large)) << other << ", " << c.large;
+        }
+    EXPECT_EQ(0.0f, PerlinNoise::Noise(16777218.0f, 0.5f));
+}
 }

@@ -168,6 +168,27 @@ TEST_F(SpeedTreeWindTest, LocalWindsTickOncePerUpdateAndSettleBack)
     EXPECT_EQ(0u, manager.GetLocalWindCount());
 }
 
+// The module's clean-up frees every local wind while trees may still hold theirs: a tree
+// destroyed afterwards hands its pointer back, and the manager must not free it twice.
+TEST_F(SpeedTreeWindTest, ALocalWindFreedByTheResetIsNotFreedAgain)
+{
+    Derud::GameObject& go = CreateGameObject("Gust", "Transform", "WindZone", nullptr);
+    go.QueryComponent<WindZone>()->SetMode(WindZone::kSpherical);
+    SpeedTreeWindManager& manager = SpeedTreeWindManager::GetInstance();
+    SpeedTreeWindAsset asset = {Counting()};
+    const AABB box(Vector3f(5.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    SpeedTreeLocalWind* held = nullptr;
+    manager.Update(1.0f);
+    ASSERT_NE(nullptr, manager.GetWind(box, held, &asset));
+    ASSERT_NE(nullptr, held);
+    ASSERT_EQ(1u, manager.GetLocalWindCount());
+
+    manager.Reset();
+    EXPECT_EQ(0u, manager.GetLocalWindCount());
+    manager.DeleteLocalWind(held);
+    EXPECT_EQ(0u, manager.GetLocalWindCount());
+}
+
 TEST_F(SpeedTreeWindTest, PropertySheetsCarryTheTableAndTheTreesTimes)
 {
     SpeedTreeWind wind = Counting();

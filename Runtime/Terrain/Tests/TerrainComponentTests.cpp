@@ -15,6 +15,8 @@
 #include "Runtime/Camera/ReflectionProbes/ReflectionProbes.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/MemoryPool.h"
+#include "Runtime/Misc/Tests/NodePoolProbe.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderNameRegistry.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -97,6 +99,16 @@ protected:
         terrain.SetMaterialType(Terrain::kMaterialTypeLegacyDiffuse);
         terrain.SetTerrainData(PPtr<TerrainData>(data));
         return terrain;
+    }
+
+    // Data of 128 x 128 metres with one grass prototype and no detail layer yet.
+    TerrainData& MakeGrassData()
+    {
+        TerrainData& data = MakeData(129, Vector3f(128, 10, 128));
+        std::vector<DetailPrototype> prototypes(1);
+        prototypes[0].prototypeTexture = &terrain_scene::MakeGrassTexture();
+        data.GetDetailDatabase().SetDetailPrototypes(prototypes);
+        return data;
     }
 
     ScriptMapper* m_Mapper = nullptr;
@@ -463,6 +475,127 @@ TEST_F(TerrainComponentTest, DetailPatchesAreCachedWindowedAndEvicted)
     EXPECT_EQ(64, keeping.GetBuiltMeshCount()) << "every grass patch built once, none twice";
     EXPECT_EQ(0.0f, keeping.GetWaveTime()) << "the wave does not advance while the world is not playing";
     GetSceneIntermediateRenderers().Clear(0);
+}
+
+// Grass on every cell of patch (px, py).
+void FillDetailPatch(DetailDatabase& details, int px, int py)
+{
+    const int S = details.GetPatchSamples();
+    std::vector<int> map(size_t(S * S), 1);
+    details.SetLayer(px * S, py * S, S, S, 0, map.data());
+}
+
+// A camera at (8, 2, 8) whose world-to-clip sees the whole map.
+DetailView WholeMapView()
+{
+    DetailView view;
+    view.position = Vector3f(8, 2, 8);
+    view.worldToClip.SetIdentity();
+    view.worldToClip.SetScale(Vector3f(1.0f / 200, 1.0f / 200, 1.0f / 200));
+    return view;
+}
+
+// The cached patches take their map nodes from the shared pool of their node size, and the
+// nodes go back to it when the caches empty.
+TEST_F(TerrainComponentTest, DetailPatchCachesTakeTheirNodesFromTheSharedPool)
+{
+    TerrainData& data = MakeGrassData();
+    data.GetDetailDatabase().SetDetailResolution(128, 16);
+    FillDetailPatch(data.GetDetailDatabase(), 1, 1);
+    MemoryPool& pool = NodePoolOf<DetailPatchCache>();
+    EXPECT_EQ(32768u, pool.GetBubbleSize());
+    void* next = pool.Allocate();
+    ASSERT_NE(nullptr, next);
+    pool.Deallocate(next);
+
+    DetailRenderer renderer(PPtr<TerrainData>(&data), Vector3f(0, 0, 0));
+    renderer.Render(WholeMapView(), nullptr, 8.0f, 0, 1.0f, true);
+    std::vector<const char*> nodes;
+    for (int mode = 0; mode < DetailRenderer::kModeCount; ++mode)
+        for (const auto& entry : renderer.GetCache(mode))
+            nodes.push_back(reinterpret_cast<const char*>(&entry));
+    ASSERT_FALSE(nodes.empty());
+    auto inBlock = [&pool](const void* block, const char* at) {
+        return at >= static_cast<const char*>(block) && at < static_cast<const char*>(block) + pool.GetBlockSize();
+    };
+    EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [&](const char* at) { return inBlock(next, at); }))
+        << "the first patch's node took the pool's free block";
+
+    renderer.ReloadAllDetails();
+    void* back = pool.Allocate();
+    EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [&](const char* at) { return inBlock(back, at); }))
+        << "the emptied caches gave their nodes back";
+    pool.Deallocate(back);
+    GetSceneIntermediateRenderers().Clear(0);
+}
+
+// A new detail resolution numbers the patches afresh. What the terrain's renderer had cached for
+// the old grid must not stand in for a patch of the new one: every entry it keeps afterwards is
+// a patch of the new grid under that patch's key, with the mesh of that patch, whether patches
+// are collected or all kept. Between the two frames grass is painted on the new grid, as a
+// script does, and the terrain drops the patches the database reports dirty.
+TEST_F(TerrainComponentTest, ANewDetailResolutionLeavesNoPatchOfTheOldGrid)
+{
+    struct Patch
+    {
+        int x, z;
+    };
+    struct Case
+    {
+        const char* name;
+        int from, to;
+        bool collect;
+        std::vector<Patch> old;
+        Patch painted;
+    };
+    const Case cases[] = {
+        // Old patch (1, 1) has key 9, the key of new patch (9, 0).
+        {"finer, all kept", 128, 1024, false, {{1, 1}, {0, 1}}, {9, 0}},
+        {"finer, collected", 128, 1024, true, {{1, 1}, {0, 1}}, {9, 0}},
+        // Old patch (0, 9) lies beyond the new grid's last row.
+        {"coarser, all kept", 1024, 128, false, {{9, 0}, {0, 9}}, {1, 1}},
+        {"coarser, collected", 1024, 128, true, {{9, 0}, {0, 9}}, {1, 1}},
+    };
+    Camera& camera = MakeCamera();
+    for (const Case& c : cases)
+    {
+        TerrainData& data = MakeGrassData();
+        DetailDatabase& details = data.GetDetailDatabase();
+        Terrain& terrain = MakeTerrain(&data);
+        Terrain::RendererEntry* entry = terrain.GetRenderer(&camera, true);
+        ASSERT_NE(nullptr, entry) << c.name;
+        DetailRenderer& renderer = *entry->details;
+        details.SetDetailResolution(c.from, 16);
+        for (const Patch& patch : c.old)
+            FillDetailPatch(details, patch.x, patch.z);
+        renderer.Render(WholeMapView(), nullptr, 8.0f, 0, 1.0f, c.collect);
+        ASSERT_GT(renderer.GetBuiltMeshCount(), 0) << c.name;
+
+        details.SetDetailResolution(c.to, 16);
+        FillDetailPatch(details, c.painted.x, c.painted.z);
+        renderer.Render(WholeMapView(), nullptr, 8.0f, 0, 1.0f, c.collect);
+
+        const int P = details.GetPatchCount();
+        const float width = 128.0f / (float)P;
+        for (int mode = 0; mode < DetailRenderer::kModeCount; ++mode)
+            for (const auto& [key, patch] : renderer.GetCache(mode))
+            {
+                EXPECT_TRUE(patch.x < P && patch.z < P && key == patch.x + patch.z * P)
+                    << c.name << ": mode " << mode << " key " << key << " holds patch (" << patch.x << ", " << patch.z << ")";
+                if (const Mesh* mesh = patch.mesh.Get())
+                {
+                    const Vector3f centre = mesh->GetBounds().GetCenter();
+                    EXPECT_TRUE(centre.x >= patch.x * width && centre.x <= (patch.x + 1) * width && centre.z >= patch.z * width &&
+                                centre.z <= (patch.z + 1) * width)
+                        << c.name << ": the mesh of key " << key << " is centred at (" << centre.x << ", " << centre.z << ")";
+                }
+            }
+        const auto& lit = renderer.GetCache(DetailTerrainLit);
+        const auto painted = lit.find(c.painted.x + c.painted.z * P);
+        ASSERT_NE(lit.end(), painted) << c.name;
+        EXPECT_NE(nullptr, painted->second.mesh.Get()) << c.name << ": the painted patch has its mesh";
+        GetSceneIntermediateRenderers().Clear(0);
+    }
 }
 }
 

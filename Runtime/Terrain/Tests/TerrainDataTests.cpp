@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -219,6 +220,14 @@ TEST_F(TerrainAssetTest, DetailGridsAndLayers)
     EXPECT_FALSE(details.IsPatchEmpty(0, 0));
     EXPECT_TRUE(details.IsPatchEmpty(1, 0));
     EXPECT_TRUE(details.IsPatchEmpty(0, 1));
+    EXPECT_FALSE(details.IsPatchDirty(0, 0)) << "announced and reset";
+    // Patches outside the 4 x 4 grid, such as those of a finer grid the last resolution
+    // replaced, hold nothing and keep nothing cached.
+    for (const auto& [px, py] : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{4, 0}, std::pair{0, 4}, std::pair{3, 40}})
+    {
+        EXPECT_TRUE(details.IsPatchEmpty(px, py)) << px << ", " << py;
+        EXPECT_TRUE(details.IsPatchDirty(px, py)) << px << ", " << py;
+    }
     int supported[2] = {-1, -1};
     EXPECT_EQ(1, details.GetSupportedLayers(0, 0, 64, 64, supported));
     EXPECT_EQ(1, supported[0]);

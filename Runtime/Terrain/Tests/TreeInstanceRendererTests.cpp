@@ -252,6 +252,57 @@ TEST_F(TreeInstanceRendererTest, LevelOfDetailBillboardsOfARunDrawInOneBatchAtTh
     EXPECT_EQ(5, vbo.GetDrawCount() - drawsBatched) << "one draw each";
 }
 
+// Every kind of per-tree renderer is on the tree renderer's layer, by its layer and by its
+// mask (none before the first frame gives it one); the meshes of a level-of-detail tree draw
+// with the materials their prefab's renderer has now, not those it had at the population.
+TEST_F(TreeInstanceRendererTest, InstanceRenderersFollowTheLayerAndThePrefabsMaterials)
+{
+    Derud::GameObject& pine = MakeLODTree();
+    TreeDatabase& trees = Trees({&pine, &MakeMeshTree("Oak")}, kSize);
+    Plant(trees, 100.0f, 100.0f);
+    Plant(trees, 0.0f, 32.0f);
+    trees.GetInstances().back().index = 1;
+    TreeRenderer& renderer = MakeRenderer();
+    auto collect = [&renderer] {
+        std::vector<const TreeIntermediateRenderer*> all;
+        for (const SceneNode& node : renderer.GetLODNodes())
+            all.push_back(&RendererOf(node));
+        for (const SceneNode& node : renderer.GetMeshTreeNodes())
+            all.push_back(&RendererOf(node));
+        return all;
+    };
+    std::vector<const TreeIntermediateRenderer*> all = collect();
+    ASSERT_EQ(4u, all.size()) << "two meshes and a billboard, one mesh tree";
+    for (const TreeIntermediateRenderer* drawn : all)
+        EXPECT_EQ(0u, drawn->GetLayerMask()) << "kind " << drawn->GetKind() << ": no layer yet";
+
+    Derud::GameObject& go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
+    Camera& camera = *go.QueryComponent<Camera>();
+    camera.SetFar(2000.0f);
+    renderer.Render(camera, {}, 1000.0f, 64.0f, 0.0f, 50, 5);
+    all = collect();
+    ASSERT_EQ(4u, all.size());
+    for (const TreeIntermediateRenderer* drawn : all)
+    {
+        EXPECT_EQ(5, drawn->GetLayer()) << "kind " << drawn->GetKind();
+        EXPECT_EQ(1u << 5, drawn->GetLayerMask()) << "kind " << drawn->GetKind();
+    }
+
+    MeshRenderer& near = *static_cast<MeshRenderer*>(pine.QueryComponent<LODGroup>()->GetLOD(0).renderers[0].renderer.Resolve());
+    const TreeIntermediateRenderer& lodMesh = *all[0];
+    ASSERT_EQ(TreeIntermediateRenderer::kLODMesh, lodMesh.GetKind());
+    ASSERT_EQ(1, lodMesh.GetMaterialCount());
+    EXPECT_EQ(near.GetMaterial(0), lodMesh.GetMaterial(0));
+    Derud::Material* bark = CreateObjectFromCode<Derud::Material>();
+    Derud::Material* leaves = CreateObjectFromCode<Derud::Material>();
+    near.SetMaterialCount(2);
+    near.SetMaterial(bark, 0);
+    near.SetMaterial(leaves, 1);
+    ASSERT_EQ(2, lodMesh.GetMaterialCount());
+    EXPECT_EQ(bark, lodMesh.GetMaterial(0).Resolve());
+    EXPECT_EQ(leaves, lodMesh.GetMaterial(1).Resolve());
+}
+
 TEST_F(TreeInstanceRendererTest, NearMeshTreesAreCollectedAndAddedTreesGetRenderers)
 {
     TreeDatabase& trees = Trees({&MakeMeshTree("Oak", 2)}, kSize);

@@ -114,6 +114,48 @@ TEST_F(TreeRendererTest, FarLeavesAreCachedBatchesUntilTheyLeaveTheView)
     EXPECT_TRUE(leaf->batchMeshes.empty());
 }
 
+// The object model may destroy a leaf's cached billboard mesh between two frames (a teardown of
+// every object): the next frame that draws the leaf builds it again, sorted for the camera's
+// sector, whether the camera stayed or moved round to the other side.
+TEST_F(TreeRendererTest, ADestroyedBatchMeshIsBuiltAgain)
+{
+    TreeDatabase& trees = Forest();
+    for (int i = 0; i < 600; ++i)
+        Plant(trees, (float)(i % 30) * 4.0f, 512.0f + (float)(i / 30) * 4.0f);
+    struct Case
+    {
+        const char* name;
+        Vector3f position;
+        float turn;
+    };
+    const Case cases[] = {
+        {"same place", Vector3f(60.0f, 2.0f, 0.0f), 0.0f},
+        {"other side", Vector3f(60.0f, 2.0f, 1100.0f), 3.1415927f},
+    };
+    for (const Case& c : cases)
+    {
+        TreeRenderer& renderer = MakeRenderer();
+        Camera& camera = MakeCamera(Vector3f(60.0f, 2.0f, 0.0f));
+        Render(camera, 2000.0f, 100.0f, 0.0f);
+        ASSERT_EQ(2u, renderer.GetRenderedBatches().size()) << c.name;
+        TreeBinaryTree* leaf = renderer.GetRenderedBatches()[0];
+        ASSERT_EQ(1u, leaf->batchMeshes.size());
+        DestroySingleObject(leaf->batchMeshes[0].Resolve());
+
+        Transform& transform = *camera.GetGameObject().QueryComponent<Transform>();
+        transform.SetPosition(c.position);
+        transform.SetRotation(AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), c.turn));
+        Render(camera, 2000.0f, 100.0f, 0.0f);
+        ASSERT_EQ(2u, renderer.GetRenderedBatches().size()) << c.name;
+        ASSERT_EQ(1u, leaf->batchMeshes.size()) << c.name;
+        const Mesh* rebuilt = leaf->batchMeshes[0].Resolve();
+        ASSERT_NE(nullptr, rebuilt) << c.name;
+        EXPECT_EQ(leaf->instances.size() * 4, rebuilt->GetVertexCount()) << c.name;
+        EXPECT_EQ((int)leaf->instances.size() * 2, rebuilt->GetPrimitiveCount()) << c.name << ": the sorted quads";
+        EXPECT_EQ(leaf->wantedBatchOrder, leaf->batchOrder) << c.name;
+    }
+}
+
 // 16384 trees would need 65536 vertices, one more than a mesh takes.
 TEST_F(TreeRendererTest, BillboardMeshesHoldAtMostSixteenThousandTreesEach)
 {

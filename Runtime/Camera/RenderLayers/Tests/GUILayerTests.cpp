@@ -14,7 +14,7 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/ScreenManagerHeadless.h"
 #include "Runtime/Graphics/Transform.h"
-#include "Runtime/Misc/memory_pool.h"
+#include "Runtime/Misc/Tests/NodePoolProbe.h"
 
 namespace
 {
@@ -99,43 +99,11 @@ TEST_F(GUILayerTest, ElementsJoinAndLeaveAtTheNextRender)
     EXPECT_TRUE(GUILayer::GetElementIDs().empty());
 }
 
-namespace
-{
-// The pool that serves the nodes of sets of ints (memory_pool takes the pool of the node's size):
-// found through an allocator that notes it when such a set makes its first node.
-MemoryPool* gIntSetNodePool = nullptr;
-template<typename T>
-struct NodePoolFinder : std::allocator<T>
-{
-    template<typename U>
-    struct rebind
-    {
-        typedef NodePoolFinder<U> other;
-    };
-    NodePoolFinder() = default;
-    template<typename U>
-    NodePoolFinder(const NodePoolFinder<U>&)
-    {
-    }
-    T* allocate(size_t count)
-    {
-        gIntSetNodePool = &memory_pool_impl<sizeof(T)>::GetPool();
-        return std::allocator<T>::allocate(count);
-    }
-};
-MemoryPool& IntSetNodePool()
-{
-    std::set<int, std::less<int>, NodePoolFinder<int>> probe;
-    probe.insert(0);
-    return *gIntSetNodePool;
-}
-}
-
 // The set's nodes come from the engine's shared pool of their size: an element joining takes the
 // block the pool would hand out next, and leaving gives it back.
 TEST_F(GUILayerTest, TheSetsNodesComeFromTheSharedPool)
 {
-    MemoryPool& pool = IntSetNodePool();
+    MemoryPool& pool = NodePoolOf<std::set<int, std::less<int>, memory_pool<int>>>();
     void* next = pool.Allocate();
     ASSERT_NE(nullptr, next);
     pool.Deallocate(next);
