@@ -31,10 +31,12 @@ std::string FormatV(const char* format, va_list args)
     return buffer;
 }
 
-void Print(int mode, const char* format, va_list args, int instanceID = 0)
+void PrintAt(int level, int minimumLevel, int mode, const Object* context, const char* format, va_list args)
 {
+    if (level < minimumLevel)
+        return;
     const std::string text = FormatV(format, args);
-    DebugStringToFile(text.c_str(), 0, __FILE__, __LINE__, mode, instanceID);
+    DebugStringToFile(text.c_str(), 0, __FILE__, __LINE__, mode, context != nullptr ? context->GetInstanceID() : 0);
 }
 
 // The address without its port, as scripts see it.
@@ -73,32 +75,28 @@ bool ReadInvertedAddress(BitStream& stream, SystemAddress& address)
     return true;
 }
 
-#define NETWORK_PRINTER(name, minimumLevel, mode)                                                                     \
-    void name(int level, const char* format, ...)                                                               \
+// A warning prints as an error, like every other failure these helpers report.
+#define NETWORK_PRINTER(name, minimumLevel, mode)                                                                      \
+    void name(int level, const char* format, ...)                                                                      \
     {                                                                                                                  \
-        if (level < (minimumLevel))                                                                                    \
-            return;                                                                                                    \
         va_list args;                                                                                                  \
         va_start(args, format);                                                                                        \
-        Print(mode, format, args);                                                                                     \
+        PrintAt(level, minimumLevel, mode, nullptr, format, args);                                                     \
+        va_end(args);                                                                                                  \
+    }                                                                                                                  \
+    void name(int level, const Object* context, const char* format, ...)                                               \
+    {                                                                                                                  \
+        va_list args;                                                                                                  \
+        va_start(args, format);                                                                                        \
+        PrintAt(level, minimumLevel, mode, context, format, args);                                                     \
         va_end(args);                                                                                                  \
     }
 NETWORK_PRINTER(NetworkErrorAt, 0, kLogModeError)
-NETWORK_PRINTER(NetworkWarningAt, 0, kLogModeWarning)
+NETWORK_PRINTER(NetworkWarningAt, 0, kLogModeError)
 NETWORK_PRINTER(NetworkInfoAt, 1, kLogModeLog)
 NETWORK_PRINTER(NetworkLogAt, 2, kLogModeLog)
 NETWORK_PRINTER(AlwaysLogAt, -1000, kLogModeLog)
 #undef NETWORK_PRINTER
-
-void NetworkInfoWithContextAt(int level, int instanceID, const char* format, ...)
-{
-    if (level < 1)
-        return;
-    va_list args;
-    va_start(args, format);
-    Print(kLogModeLog, format, args, instanceID);
-    va_end(args);
-}
 
 
 IMPLEMENT_CLASS(NetworkManager)
@@ -1203,22 +1201,22 @@ void NetworkManager::MsgStateUpdate(const SystemAddress& sender, BitStream& stre
     }
     if (!MayReceiveFromPlayer(sender, view->GetGroup()))
     {
-        NetworkInfoWithContext(view->GetInstanceID(),
-                               "Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
-                               viewID.ToString().c_str(), view->GetGroup());
+        NetworkInfo(view, "Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
+                    viewID.ToString().c_str(), view->GetGroup());
         return;
     }
     if (IsClient())
     {
         if (view->GetOwnerAddress() != SystemAddress())
         {
-            NetworkError("State update for an object this players owns has been received. Packet was ignored.");
+            NetworkError(view, "State update for an object this players owns has been received. Packet was ignored.");
             return;
         }
         const SystemAddress& server = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
         if (sender != server)
         {
-            NetworkError("State update was received from someone else than the server. Packet was ignored. Sender "
+            NetworkError(view,
+                         "State update was received from someone else than the server. Packet was ignored. Sender "
                          "was %s",
                          sender.ToString().c_str());
             return;

@@ -9,10 +9,12 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Logging/LogHandlers.h"
 #include "Runtime/Network/NetworkManager.h"
 
 class NetworkManagerTest : public ::testing::Test
@@ -116,3 +118,39 @@ inline int StartServer(Node& server, int connections)
     return server.manager.GetPort();
 }
 
+
+// The context object of every logged line while alive.
+class LoggedContexts
+{
+public:
+    LoggedContexts()
+    {
+        s_Current = this;
+        RegisterLogPreprocessor(&Record);
+    }
+    ~LoggedContexts()
+    {
+        RegisterLogPreprocessor(nullptr);
+        s_Current = nullptr;
+    }
+    LoggedContexts(const LoggedContexts&) = delete;
+    LoggedContexts& operator=(const LoggedContexts&) = delete;
+
+    // The context of the first line that holds the fragment; -1 when no line does.
+    int ContextOf(const std::string& fragment) const
+    {
+        for (const auto& line : m_Lines)
+            if (line.first.find(fragment) != std::string::npos)
+                return line.second;
+        return -1;
+    }
+
+private:
+    static void Record(const DerudStr& condition, DerudStr&, DerudStr&, int, DerudStr&, int&, int, int instanceID)
+    {
+        if (s_Current != nullptr)
+            s_Current->m_Lines.emplace_back(condition.c_str(), instanceID);
+    }
+    static inline LoggedContexts* s_Current = nullptr;
+    std::vector<std::pair<std::string, int>> m_Lines;
+};
