@@ -125,8 +125,8 @@ void ConnectionTester::FinishTest(int result)
 
 void ConnectionTester::ReportConnectedBack()
 {
-    if (m_TestState == 2)
-        FinishTest(kPublicIPIsConnectable);
+    // Whatever test runs, if any: the service reaching the port answers the question.
+    FinishTest(kPublicIPIsConnectable);
 }
 
 int ConnectionTester::Update()

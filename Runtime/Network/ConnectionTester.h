@@ -44,7 +44,8 @@ public:
     int Update();
     void SetAddress(const PeerNetwork::SystemAddress& service);
     const PeerNetwork::SystemAddress& GetAddress() const { return m_Address; }
-    // The service reached the manager's port: the public address test is done.
+    // The service reached the manager's port: the address is public and reachable, whichever
+    // test was running; the test ends.
     void ReportConnectedBack();
     int GetTestState() const { return m_TestState; }
     // The service's host name is a setting, looked up while the address is 0.

@@ -733,6 +733,12 @@ int NetworkManager::TestConnection(bool forceNAT, bool forceTest)
     return m_ConnTestResult;
 }
 
+const SystemAddress& NetworkManager::ResolvedConnTesterAddress() const
+{
+    // The tester's copy is resolved from its host name while the manager's is still 0.
+    return m_ConnTester ? m_ConnTester->GetAddress() : m_ConnTesterAddress;
+}
+
 void NetworkManager::SetConnTesterAddress(const SystemAddress& address)
 {
     m_ConnTesterAddress = address;
@@ -954,8 +960,7 @@ void NetworkManager::MsgConnectionAccepted(const Packet& packet)
 
 void NetworkManager::MsgNewIncomingConnection(const Packet& packet)
 {
-    // The tester's copy of the address is the resolved one.
-    if (packet.systemAddress == (m_ConnTester ? m_ConnTester->GetAddress() : m_ConnTesterAddress))
+    if (packet.systemAddress == ResolvedConnTesterAddress())
     {
         // The tester service reached our port: the public address test has its answer.
         if (m_ConnTester)
@@ -1108,7 +1113,7 @@ void NetworkManager::MsgConnectionEnded(const Packet& packet, std::uint8_t id)
     // Services this peer let go of, and the tester, are no players.
     if (IsServer() && (sender == m_OldMasterServerAddress || sender == m_OldFacilitatorAddress))
         return;
-    if (sender == m_ConnTesterAddress)
+    if (sender == ResolvedConnTesterAddress())
         return;
     if (IsServer() && sender == m_FacilitatorAddress)
     {

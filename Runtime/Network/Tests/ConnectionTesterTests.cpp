@@ -255,3 +255,59 @@ TEST_F(ConnectionTesterTest, TheManagerKeepsTheLastResultAndHearsTheServiceConne
     EXPECT_EQ(service.requests, 1);
     EXPECT_EQ(manager.GetConnectionCount(), 0); // the service's connection is no player
 }
+
+// The service reaching a server's port answers the public address question whatever test runs,
+// and the end of its connection is no player leaving, also when the tester found the service
+// by its host name.
+TEST_F(ConnectionTesterTest, TheServiceReachingTheServerEndsAnyTestWithTwo)
+{
+    struct Case
+    {
+        const char* what;
+        bool publicAddress;
+        bool forceNAT;
+        bool finishFirst;
+    };
+    const Case cases[] = {
+        {"public address test", true, false, false},
+        {"NAT test", false, true, false},
+        {"no test running", false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScopedLogCapture log;
+        FakeTesterService service;
+        service.silent = !c.finishFirst;
+        service.natType = 1;
+        Node server;
+        ASSERT_EQ(server.manager.InitializeServer(4, 0, false), 0);
+        // The tester knows the service by name; the manager's copy of the address stays 0.
+        server.manager.SetConnTesterAddress({0, service.Address().port});
+        ConnectionTester& tester = *server.manager.GetConnTester();
+        tester.SetHostName("localhost");
+        tester.SetPublicAddressCheck([&] { return c.publicAddress; });
+        EXPECT_EQ(server.manager.TestConnection(c.forceNAT, true), -1);
+        if (c.finishFirst)
+            ASSERT_TRUE(PumpWith({&server}, [&] { service.Pump(); },
+                                 [&] { return server.manager.TestConnection(false, false) == 7; }));
+        else
+            ASSERT_TRUE(PumpWith({&server}, [&] { service.Pump(); }, [&] { return tester.GetTestState() > 0; }));
+
+        ASSERT_TRUE(service.peer.Connect("127.0.0.1", static_cast<std::uint16_t>(server.manager.GetPort()), ""));
+        ASSERT_TRUE(PumpWith({&server}, [&] { service.Pump(); },
+                             [&] { return server.manager.TestConnection(false, false) == 2; }));
+        // Later frames keep the answer: the tester holds it too.
+        Pump({&server}, 5);
+        EXPECT_EQ(server.manager.TestConnection(false, false), 2);
+        EXPECT_EQ(tester.GetTestState(), 0);
+        EXPECT_FALSE(tester.GetPeer().IsActive());
+        EXPECT_EQ(server.manager.GetConnectionCount(), 0);
+
+        service.peer.CloseConnection(Loopback(static_cast<std::uint16_t>(server.manager.GetPort())), true);
+        ASSERT_TRUE(PumpWith({&server}, [&] { service.Pump(); },
+                             [&] { return !server.manager.GetPeer().IsConnectedTo(service.Address()); }));
+        Pump({&server}, 5);
+        EXPECT_FALSE(log.Contains("A client which was not in the connected player list disconnected.")) << log.Text();
+    }
+}

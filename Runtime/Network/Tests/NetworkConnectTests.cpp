@@ -29,11 +29,6 @@ using PeerNetwork::SystemAddress;
 
 namespace
 {
-SystemAddress Loopback(std::uint16_t port)
-{
-    return {htonl(INADDR_LOOPBACK), port};
-}
-
 bool Logged(const ScopedLogCapture& log, const std::string& text)
 {
     for (const ScopedLogCapture::Entry& entry : log.Entries())
@@ -167,13 +162,6 @@ struct FakeProxy
     }
 };
 
-bool PumpWith(const std::vector<Node*>& nodes, const std::function<void()>& service, const std::function<bool()>& done)
-{
-    return PumpUntil(nodes, [&] {
-        service();
-        return done();
-    });
-}
 } // namespace
 
 class NetworkConnectTest : public NetworkManagerTest

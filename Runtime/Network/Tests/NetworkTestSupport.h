@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -110,6 +112,21 @@ inline void Pump(const std::vector<Node*>& nodes, int rounds)
             node->manager.NetworkUpdate();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+// As PumpUntil, serving a stand-in (a service peer of the test) before each check.
+inline bool PumpWith(const std::vector<Node*>& nodes, const std::function<void()>& service,
+                     const std::function<bool()>& done)
+{
+    return PumpUntil(nodes, [&] {
+        service();
+        return done();
+    });
+}
+
+inline PeerNetwork::SystemAddress Loopback(std::uint16_t port)
+{
+    return {htonl(INADDR_LOOPBACK), port};
 }
 
 inline int StartServer(Node& server, int connections)
