@@ -224,10 +224,11 @@ TEST_F(ConnectionTesterTest, TheManagerKeepsTheLastResultAndHearsTheServiceConne
 {
     ScopedLogCapture log;
     {
-        // The default service host does not resolve: an error, and nothing sent anywhere.
+        // The default service host does not resolve: a test that needs the service fails, and
+        // nothing is sent anywhere.
         ScopedNetworkManager owned;
         NetworkManager& manager = owned.manager;
-        EXPECT_EQ(manager.TestConnection(false, false), -2);
+        EXPECT_EQ(manager.TestConnection(true, false), -2);
         EXPECT_FALSE(manager.GetConnTester()->GetPeer().IsActive());
         EXPECT_TRUE(std::any_of(log.Entries().begin(), log.Entries().end(), [](const ScopedLogCapture::Entry& e) {
             return e.text.find("Cannot resolve connection tester address") != std::string::npos;
@@ -309,5 +310,41 @@ TEST_F(ConnectionTesterTest, TheServiceReachingTheServerEndsAnyTestWithTwo)
                              [&] { return !server.manager.GetPeer().IsConnectedTo(service.Address()); }));
         Pump({&server}, 5);
         EXPECT_FALSE(log.Contains("A client which was not in the connected player list disconnected.")) << log.Text();
+    }
+}
+
+// A service host that does not resolve is reported when the tester is made; a public address
+// without a server is still answered at once, and a test that needs the service fails.
+TEST_F(ConnectionTesterTest, AServiceHostThatDoesNotResolve)
+{
+    const std::string unresolved = "Cannot resolve connection tester address";
+    struct Case
+    {
+        const char* what;
+        bool publicAddress;
+        bool server;
+        int result;
+        int resolveErrors;
+    };
+    const Case cases[] = {
+        {"public address, no server", true, false, 4, 1},
+        {"public address test", true, true, -2, 2},
+        {"NAT test", false, false, -2, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScopedLogCapture log;
+        ScopedNetworkManager owned;
+        if (c.server)
+            ASSERT_EQ(owned.manager.InitializeServer(4, 0, false), 0);
+        ConnectionTester tester{owned.manager, {0, ConnectionTester::kDefaultPort}};
+        EXPECT_EQ(log.Count(unresolved), 1);
+        EXPECT_EQ(tester.GetAddress().host, 0u);
+        tester.SetPublicAddressCheck([&] { return c.publicAddress; });
+        EXPECT_EQ(tester.RunTest(false), c.result);
+        EXPECT_EQ(log.Count(unresolved), c.resolveErrors);
+        EXPECT_EQ(tester.GetTestState(), 0);
+        EXPECT_FALSE(tester.GetPeer().IsConnectedTo(tester.GetAddress()));
     }
 }
