@@ -558,7 +558,8 @@ Object* NetworkManager::NetworkInstantiateImpl(BitStream& stream, const SystemAd
     {
         NetworkMessageInfo info;
         info.timestamp = static_cast<double>(timestamp) / 1000.0;
-        info.sender = sender == GetPlayerAddress() ? m_PlayerID : GetIndexFromSystemAddress(sender);
+        // This peer's own address names no player: a local instantiation comes from -1.
+        info.sender = GetIndexFromSystemAddress(sender);
         RecursiveOnNetworkInstantiate(*transform, info);
     }
     return clone;

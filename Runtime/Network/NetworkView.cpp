@@ -474,7 +474,8 @@ void NetworkView::RPCCall(const std::string& name, int mode, const ArgumentPacke
         CopyRemainingBits(stream, local);
         NetworkMessageInfo info;
         info.timestamp = static_cast<double>(NetworkManager::GetTimestamp()) / 1000.0;
-        info.sender = manager->GetPlayerID();
+        // From this peer's own address, which names no player: the sender reads -1.
+        info.sender = manager->GetIndexFromSystemAddress(manager->GetPlayerAddress());
         info.viewID = m_ViewID;
         Invoker()(*this, name, local, info);
     }

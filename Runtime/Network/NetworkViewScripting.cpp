@@ -347,13 +347,9 @@ bool UnpackArgument(ScriptingType* type, BitstreamPacker& packer, const NetworkM
         UnpackValue(packer, 0.0f, slot.bytes);
         break;
     case kArgString:
-    {
-        ScriptingString* string = UnpackString(packer.m_Stream);
-        if (string == nullptr)
-            return false;
-        argument = string;
+        // A text that does not decode arrives as null; the call still runs.
+        argument = UnpackString(packer.m_Stream);
         return true;
-    }
     case kArgViewID:
         UnpackValue(packer, NetworkViewID(), slot.bytes);
         break;
