@@ -89,3 +89,37 @@ TEST(NetworkingReactorThread, HostsExchangeMessagesThroughTheThread)
         reactor.Stop();
     }
 }
+
+// Stepped from the main thread, the reactor's first step starts its send period: however long
+// ago the reactor was made, the first send passes run only once more than ThreadAwakeTimeout
+// has passed since that step.
+TEST(NetworkingReactorThread, MainThreadStepsCountTheirFirstSendFromTheFirstStep)
+{
+    TestClock clock;
+    ZUVEGlobalProfile profile;
+    profile.ReactorModel = 2;
+    profile.ThreadAwakeTimeout = 50;
+    const GlobalConfig global(profile);
+    CommunicationBuses buses(global.MaxPacketSize, 1024, 1024);
+    Reactor reactor(global);
+    clock.Advance(1000);
+    LoopbackSocket peer;
+    Endpoint client(MakeTopology({kQosReliable}), buses);
+    ASSERT_TRUE(client.opened);
+    uint8_t error = 0;
+    ASSERT_NE(0, client.host.Connect("127.0.0.1", peer.Port(), 0, &error));
+    client.host.SetIntState(kHostOpening);
+    ASSERT_TRUE(reactor.AddOrder(&client.host));
+    Bytes datagram;
+    const std::pair<uint32_t, bool> steps[] = {{0, false}, {50, false}, {1, true}};
+    for (const auto& [advance, sends] : steps)
+    {
+        SCOPED_TRACE(advance);
+        clock.Advance(advance);
+        reactor.Run();
+        EXPECT_EQ(sends, peer.Receive(datagram)) << "the connect request";
+    }
+    client.host.SetIntState(kHostClosing);
+    ASSERT_TRUE(reactor.AddOrder(&client.host));
+    reactor.Run();
+}
