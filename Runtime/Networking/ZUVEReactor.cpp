@@ -100,6 +100,7 @@ void Reactor::TakeOrders()
         if (state == kHostClosing)
         {
             m_Hosts.erase(std::remove(m_Hosts.begin(), m_Hosts.end(), host), m_Hosts.end());
+            host->CloseAll();
             host->CloseSocket();
         }
         else if (state == kHostOpening)
