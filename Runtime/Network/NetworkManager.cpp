@@ -394,6 +394,15 @@ int NetworkManager::AddressConnect(const std::string& ip, int remotePort, const 
         SetUseNat(false);
     if (m_UseProxy)
     {
+        // The proxied connect request names the server by its binary address: a host name is
+        // looked up first, and one that does not resolve is refused as the peer refuses it.
+        SystemAddress server{0, static_cast<std::uint16_t>(remotePort)};
+        if (!ResolveNetworkAddress(server, ip, nullptr))
+        {
+            NetworkError("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                         "existing connections.");
+            return -3;
+        }
         // The server is reached through the proxy's relay once the proxy has accepted us.
         if (!ConnectToProxy())
         {
@@ -401,7 +410,7 @@ int NetworkManager::AddressConnect(const std::string& ip, int remotePort, const 
             return -2;
         }
         NetworkInfo("Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str());
-        m_ServerAddress = SystemAddress{inet_addr(ip.c_str()), static_cast<std::uint16_t>(remotePort)};
+        m_ServerAddress = server;
         if (!password.empty())
             m_ServerPassword = password;
         NetworkInfo("Running as client. No player ID set yet.");
