@@ -103,6 +103,8 @@ namespace DerudTests.Networking
             Assert.Throws<NullReferenceException>(() => NetworkTransport.AddHost(null));
             NetworkTransport.Shutdown();
             Assert.IsFalse(NetworkTransport.IsStarted);
+            Assert.Throws<NullReferenceException>(() => NetworkTransport.Init(null));
+            Assert.IsFalse(NetworkTransport.IsStarted, "a null configuration starts nothing");
         }
 
         [Test]
