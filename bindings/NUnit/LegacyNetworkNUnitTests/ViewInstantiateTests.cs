@@ -34,9 +34,9 @@ namespace DerudTests.LegacyNetwork
                 Assert.IsTrue(PumpUntil(() => Calls.Received.Count >= 4), "the server's clone");
                 Assert.AreEqual(2, Calls.Received.Count(c => c.EndsWith(" by " + client)));
 
-                // The message names no view.
+                // The message names no view: null itself, not an object that compares equal to it.
                 Engine.BeginLogCapture();
-                Assert.IsTrue(Calls.LastInfo.networkView == null);
+                Assert.IsTrue(ReferenceEquals(Calls.LastInfo.networkView, null));
                 Engine.EndLogCapture();
                 Assert.AreEqual(1, Engine.LogEntryCount());
 
