@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingObjectOfType.h"
+#include "Runtime/Scripting/ScriptingSerializationBackend.h"
 
 namespace
 {
@@ -114,7 +115,8 @@ void BitStream_CUSTOM_Serialize(ScriptBitStream self, ScriptingString** value)
     }
     std::string text;
     packer->Serialize(text);
-    *value = scripting_string_new(text.c_str());
+    // The reference may be a field of an object the collector has already promoted.
+    scripting_gc_wbarrier_set_ref(value, reinterpret_cast<ScriptingObject*>(scripting_string_new(text.c_str())));
 }
 
 #define DERUD_BITSTREAM_ICALL(name, function) \

@@ -269,7 +269,9 @@ int Transport_ConnectWithSimulator(int hostId, ICallString address, int port, in
 {
     ZUVE::NetLibraryManager* m = Manager();
     const std::string text = address.AsUTF8();
-    return m != nullptr ? m->ConnectWithSimulator(hostId, text.c_str(), port, specialId, error, config.GetPtr()) : 0;
+    return m != nullptr ? m->ConnectWithSimulator(hostId, address.IsNull() ? nullptr : text.c_str(), port, specialId,
+                                                  error, config.GetPtr())
+                        : 0;
 }
 bool Transport_Disconnect(int hostId, int connectionId, uint8_t* error)
 {

@@ -200,11 +200,10 @@ ScriptingString* NetworkPlayer_CUSTOM_Internal_GetLocalGUID()
 
 // ---- NetworkMessageInfo -----------------------------------------------------------------------
 
-// A NetworkView wrapper tied to no engine object: its type is NetworkView and it compares equal
-// to null, as the view of a message that names none must.
+// The view of a message that names none: null itself, so that every test for null sees it.
 ScriptingObject* NetworkMessageInfo_CUSTOM_NullNetworkView()
 {
-    return Scripting::InstantiateScriptingWrapperForClassID(ClassID(NetworkView));
+    return nullptr;
 }
 
 #define DERUD_NETWORK_ICALL(name, function) \

@@ -19,10 +19,19 @@ constexpr double kTestTimeout = 60.0;
 
 } // namespace
 
-ConnectionTester::ConnectionTester(NetworkManager& manager, const SystemAddress& service)
-    : m_Manager(manager), m_Peer(std::make_unique<PeerNetwork::Peer>()), m_Address(service),
+ConnectionTester::ConnectionTester(NetworkManager& manager, const SystemAddress& service, const std::string& hostName)
+    : m_Manager(manager), m_Peer(std::make_unique<PeerNetwork::Peer>()), m_Address(service), m_HostName(hostName),
       m_HasPublicAddress([] { return CheckForPublicAddress(); })
 {
+    // A failure is only logged: a public address without a server is answered without the service.
+    ResolveAddress();
+}
+
+bool ConnectionTester::ResolveAddress()
+{
+    return ResolveNetworkAddress(m_Address, m_HostName,
+                                 "Cannot resolve connection tester address, you must be connected to the internet "
+                                 "before performing this or set the address to something accessible to you.");
 }
 
 ConnectionTester::~ConnectionTester() = default;
@@ -53,9 +62,10 @@ int ConnectionTester::RunTest(bool forceNAT)
     }
     if (m_TestState > 0)
         return kUndetermined;
-    if (!ResolveNetworkAddress(m_Address, m_HostName,
-                               "Cannot resolve connection tester address, you must be connected to the internet "
-                               "before performing this or set the address to something accessible to you."))
+    const bool publicAddress = !forceNAT && m_HasPublicAddress && m_HasPublicAddress();
+    // Only the answer for a public address without a server needs no service; the others never
+    // start on address 0.
+    if ((!publicAddress || m_Manager.IsServer()) && !ResolveAddress())
         return kError;
     if (!m_Peer->IsActive() && !m_Peer->Startup(2, 0))
     {
@@ -64,7 +74,7 @@ int ConnectionTester::RunTest(bool forceNAT)
     }
     m_StartTime = Now();
     const std::string host = NetworkHostText(m_Address);
-    if (!forceNAT && m_HasPublicAddress && m_HasPublicAddress())
+    if (publicAddress)
     {
         NetworkInfoAt(m_Manager.GetDebugLevel(), "Starting public address connection test.");
         if (!m_Manager.IsServer())
@@ -125,8 +135,8 @@ void ConnectionTester::FinishTest(int result)
 
 void ConnectionTester::ReportConnectedBack()
 {
-    if (m_TestState == 2)
-        FinishTest(kPublicIPIsConnectable);
+    // Whatever test runs, if any: the service reaching the port answers the question.
+    FinishTest(kPublicIPIsConnectable);
 }
 
 int ConnectionTester::Update()

@@ -37,17 +37,21 @@ public:
     using Clock = std::function<double()>; // wall-clock seconds
     using PublicAddressCheck = std::function<bool()>;
 
-    ConnectionTester(NetworkManager& manager, const PeerNetwork::SystemAddress& service);
+    // A service address of 0 is looked up from the host name at once.
+    ConnectionTester(NetworkManager& manager, const PeerNetwork::SystemAddress& service,
+                     const std::string& hostName = "connectiontester.invalid");
     ~ConnectionTester();
 
     int RunTest(bool forceNAT);
     int Update();
     void SetAddress(const PeerNetwork::SystemAddress& service);
     const PeerNetwork::SystemAddress& GetAddress() const { return m_Address; }
-    // The service reached the manager's port: the public address test is done.
+    // The service reached the manager's port: the address is public and reachable, whichever
+    // test was running; the test ends.
     void ReportConnectedBack();
     int GetTestState() const { return m_TestState; }
-    // The service's host name is a setting, looked up while the address is 0.
+    // The service's host name is a setting; a test that needs the service looks it up again
+    // while the address is 0.
     void SetHostName(const std::string& host) { m_HostName = host; }
 
     void SetClock(Clock clock) { m_Clock = std::move(clock); }
@@ -55,6 +59,8 @@ public:
     PeerNetwork::Peer& GetPeer() { return *m_Peer; }
 
 private:
+    // False (logged) when the address is 0 and the host name does not resolve.
+    bool ResolveAddress();
     void StartTest();
     void FinishTest(int result);
     double Now() const;
@@ -64,7 +70,7 @@ private:
     int m_TestState = 0; // 0 idle, 1 NAT type test, 2 public address test
     std::unique_ptr<PeerNetwork::Peer> m_Peer;
     PeerNetwork::SystemAddress m_Address;
-    std::string m_HostName = "connectiontester.invalid";
+    std::string m_HostName;
     double m_StartTime = 0;
     Clock m_Clock;
     PublicAddressCheck m_HasPublicAddress;

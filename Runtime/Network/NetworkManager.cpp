@@ -31,10 +31,12 @@ std::string FormatV(const char* format, va_list args)
     return buffer;
 }
 
-void Print(int mode, const char* format, va_list args, int instanceID = 0)
+void PrintAt(int level, int minimumLevel, int mode, const Object* context, const char* format, va_list args)
 {
+    if (level < minimumLevel)
+        return;
     const std::string text = FormatV(format, args);
-    DebugStringToFile(text.c_str(), 0, __FILE__, __LINE__, mode, instanceID);
+    DebugStringToFile(text.c_str(), 0, __FILE__, __LINE__, mode, context != nullptr ? context->GetInstanceID() : 0);
 }
 
 // The address without its port, as scripts see it.
@@ -73,32 +75,28 @@ bool ReadInvertedAddress(BitStream& stream, SystemAddress& address)
     return true;
 }
 
-#define NETWORK_PRINTER(name, minimumLevel, mode)                                                                     \
-    void name(int level, const char* format, ...)                                                               \
+// A warning prints as an error, like every other failure these helpers report.
+#define NETWORK_PRINTER(name, minimumLevel, mode)                                                                      \
+    void name(int level, const char* format, ...)                                                                      \
     {                                                                                                                  \
-        if (level < (minimumLevel))                                                                                    \
-            return;                                                                                                    \
         va_list args;                                                                                                  \
         va_start(args, format);                                                                                        \
-        Print(mode, format, args);                                                                                     \
+        PrintAt(level, minimumLevel, mode, nullptr, format, args);                                                     \
+        va_end(args);                                                                                                  \
+    }                                                                                                                  \
+    void name(int level, const Object* context, const char* format, ...)                                               \
+    {                                                                                                                  \
+        va_list args;                                                                                                  \
+        va_start(args, format);                                                                                        \
+        PrintAt(level, minimumLevel, mode, context, format, args);                                                     \
         va_end(args);                                                                                                  \
     }
 NETWORK_PRINTER(NetworkErrorAt, 0, kLogModeError)
-NETWORK_PRINTER(NetworkWarningAt, 0, kLogModeWarning)
+NETWORK_PRINTER(NetworkWarningAt, 0, kLogModeError)
 NETWORK_PRINTER(NetworkInfoAt, 1, kLogModeLog)
 NETWORK_PRINTER(NetworkLogAt, 2, kLogModeLog)
 NETWORK_PRINTER(AlwaysLogAt, -1000, kLogModeLog)
 #undef NETWORK_PRINTER
-
-void NetworkInfoWithContextAt(int level, int instanceID, const char* format, ...)
-{
-    if (level < 1)
-        return;
-    va_list args;
-    va_start(args, format);
-    Print(kLogModeLog, format, args, instanceID);
-    va_end(args);
-}
 
 
 IMPLEMENT_CLASS(NetworkManager)
@@ -396,6 +394,15 @@ int NetworkManager::AddressConnect(const std::string& ip, int remotePort, const 
         SetUseNat(false);
     if (m_UseProxy)
     {
+        // The proxied connect request names the server by its binary address: a host name is
+        // looked up first, and one that does not resolve is refused as the peer refuses it.
+        SystemAddress server{0, static_cast<std::uint16_t>(remotePort)};
+        if (!ResolveNetworkAddress(server, ip, nullptr))
+        {
+            NetworkError("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                         "existing connections.");
+            return -3;
+        }
         // The server is reached through the proxy's relay once the proxy has accepted us.
         if (!ConnectToProxy())
         {
@@ -403,7 +410,7 @@ int NetworkManager::AddressConnect(const std::string& ip, int remotePort, const 
             return -2;
         }
         NetworkInfo("Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str());
-        m_ServerAddress = SystemAddress{inet_addr(ip.c_str()), static_cast<std::uint16_t>(remotePort)};
+        m_ServerAddress = server;
         if (!password.empty())
             m_ServerPassword = password;
         NetworkInfo("Running as client. No player ID set yet.");
@@ -735,6 +742,12 @@ int NetworkManager::TestConnection(bool forceNAT, bool forceTest)
     return m_ConnTestResult;
 }
 
+const SystemAddress& NetworkManager::ResolvedConnTesterAddress() const
+{
+    // The tester's copy is resolved from its host name while the manager's is still 0.
+    return m_ConnTester ? m_ConnTester->GetAddress() : m_ConnTesterAddress;
+}
+
 void NetworkManager::SetConnTesterAddress(const SystemAddress& address)
 {
     m_ConnTesterAddress = address;
@@ -956,8 +969,7 @@ void NetworkManager::MsgConnectionAccepted(const Packet& packet)
 
 void NetworkManager::MsgNewIncomingConnection(const Packet& packet)
 {
-    // The tester's copy of the address is the resolved one.
-    if (packet.systemAddress == (m_ConnTester ? m_ConnTester->GetAddress() : m_ConnTesterAddress))
+    if (packet.systemAddress == ResolvedConnTesterAddress())
     {
         // The tester service reached our port: the public address test has its answer.
         if (m_ConnTester)
@@ -1110,7 +1122,7 @@ void NetworkManager::MsgConnectionEnded(const Packet& packet, std::uint8_t id)
     // Services this peer let go of, and the tester, are no players.
     if (IsServer() && (sender == m_OldMasterServerAddress || sender == m_OldFacilitatorAddress))
         return;
-    if (sender == m_ConnTesterAddress)
+    if (sender == ResolvedConnTesterAddress())
         return;
     if (IsServer() && sender == m_FacilitatorAddress)
     {
@@ -1203,22 +1215,22 @@ void NetworkManager::MsgStateUpdate(const SystemAddress& sender, BitStream& stre
     }
     if (!MayReceiveFromPlayer(sender, view->GetGroup()))
     {
-        NetworkInfoWithContext(view->GetInstanceID(),
-                               "Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
-                               viewID.ToString().c_str(), view->GetGroup());
+        NetworkInfo(view, "Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
+                    viewID.ToString().c_str(), view->GetGroup());
         return;
     }
     if (IsClient())
     {
         if (view->GetOwnerAddress() != SystemAddress())
         {
-            NetworkError("State update for an object this players owns has been received. Packet was ignored.");
+            NetworkError(view, "State update for an object this players owns has been received. Packet was ignored.");
             return;
         }
         const SystemAddress& server = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
         if (sender != server)
         {
-            NetworkError("State update was received from someone else than the server. Packet was ignored. Sender "
+            NetworkError(view,
+                         "State update was received from someone else than the server. Packet was ignored. Sender "
                          "was %s",
                          sender.ToString().c_str());
             return;

@@ -247,6 +247,8 @@ public:
     void SetConnTesterAddress(const PeerNetwork::SystemAddress& address);
     const PeerNetwork::SystemAddress& GetConnTesterAddress() const { return m_ConnTesterAddress; }
     ConnectionTester* GetConnTester() { return m_ConnTester.get(); }
+    // The tester service as its connections come from.
+    const PeerNetwork::SystemAddress& ResolvedConnTesterAddress() const;
     void SetMasterServerFilter(PacketFilter filter) { m_MasterServerFilter = std::move(filter); }
 
     // Sent to every peer that asks; returns false when the send was refused.

@@ -467,13 +467,13 @@ Object* NetworkManager::Instantiate(Object& prefab, const Vector3f& position, co
         go = component->GetGameObjectPtr();
     if (go == nullptr)
     {
-        NetworkError("The prefab '%s' reference must be a component or game object.", prefab.GetName());
+        NetworkError(&prefab, "The prefab '%s' reference must be a component or game object.", prefab.GetName());
         return nullptr;
     }
     const auto asset = m_PrefabToAsset.find(PPtr<Derud::GameObject>(go));
     if (asset == m_PrefabToAsset.end())
     {
-        NetworkError("The object %s must be a prefab in the project view.", go->GetName());
+        NetworkError(go, "The object %s must be a prefab in the project view.", go->GetName());
         return nullptr;
     }
     NetworkInstantiationMessage message;
@@ -532,7 +532,7 @@ Object* NetworkManager::NetworkInstantiateImpl(BitStream& stream, const SystemAd
     {
         if (message.componentIndex >= go->GetComponentCount())
         {
-            NetworkError("Network.Instantiate component index is out of bounds.");
+            NetworkError(go, "Network.Instantiate component index is out of bounds.");
             return nullptr;
         }
         source = go->GetComponentPtrAtIndex(message.componentIndex);
@@ -550,14 +550,16 @@ Object* NetworkManager::NetworkInstantiateImpl(BitStream& stream, const SystemAd
         int count = static_cast<int>(message.viewIDs.size());
         GetSetNetworkViewIDs(*transform, ids, count, true);
         if (count != 0)
-            NetworkError("Network.Instantiate received non-matching number of view id's as contained in prefab");
+            NetworkError(cloneObject,
+                         "Network.Instantiate received non-matching number of view id's as contained in prefab");
     }
     AwakeAndActivateClonedObjects(remap);
     if (Transform* transform = cloneObject != nullptr ? cloneObject->QueryComponent<Transform>() : nullptr)
     {
         NetworkMessageInfo info;
         info.timestamp = static_cast<double>(timestamp) / 1000.0;
-        info.sender = sender == GetPlayerAddress() ? m_PlayerID : GetIndexFromSystemAddress(sender);
+        // This peer's own address names no player: a local instantiation comes from -1.
+        info.sender = GetIndexFromSystemAddress(sender);
         RecursiveOnNetworkInstantiate(*transform, info);
     }
     return clone;

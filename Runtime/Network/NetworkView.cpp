@@ -27,10 +27,11 @@ using PeerNetwork::SystemAddress;
 IMPLEMENT_CLASS_HAS_INIT(NetworkView)
 IMPLEMENT_OBJECT_SERIALIZE(NetworkView)
 
-#define ViewError(...) NetworkErrorAt(DebugLevel(), __VA_ARGS__)
-#define ViewWarning(...) NetworkWarningAt(DebugLevel(), __VA_ARGS__)
-#define ViewInfo(...) NetworkInfoAt(DebugLevel(), __VA_ARGS__)
-#define ViewLog(...) NetworkLogAt(DebugLevel(), __VA_ARGS__)
+// In the view's own members: the view is the entry's context.
+#define ViewError(...) NetworkErrorAt(DebugLevel(), this, __VA_ARGS__)
+#define ViewWarning(...) NetworkWarningAt(DebugLevel(), this, __VA_ARGS__)
+#define ViewInfo(...) NetworkInfoAt(DebugLevel(), this, __VA_ARGS__)
+#define ViewLog(...) NetworkLogAt(DebugLevel(), this, __VA_ARGS__)
 
 NetworkView::NetworkView(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(label, mode), m_Node(this), m_AllNode(this)
@@ -81,7 +82,7 @@ void NetworkView::SetupSceneViewID()
         return;
     if (m_ViewID == NetworkViewID::Unassigned())
     {
-        NetworkInfoAt(manager->GetDebugLevel(), "Allocating scene view ID to new object");
+        NetworkInfoAt(manager->GetDebugLevel(), this, "Allocating scene view ID to new object");
         m_ViewID = manager->AllocateSceneViewID();
     }
     else
@@ -389,7 +390,7 @@ void NetworkView::Unpack(BitStream& stream, NetworkMessageInfo& info, std::uint8
     if (m_Observed.GetInstanceID() == 0 || static_cast<Derud::Component*>(m_Observed) == nullptr)
     {
         // A plain log line: the object may have been destroyed on purpose while its state was on the way.
-        AlwaysLogAt(DebugLevel(),
+        AlwaysLogAt(DebugLevel(), this,
                     "Receiving state for an object whose network view exists but the observed object no longer exists");
         return;
     }
@@ -473,7 +474,8 @@ void NetworkView::RPCCall(const std::string& name, int mode, const ArgumentPacke
         CopyRemainingBits(stream, local);
         NetworkMessageInfo info;
         info.timestamp = static_cast<double>(NetworkManager::GetTimestamp()) / 1000.0;
-        info.sender = manager->GetPlayerID();
+        // From this peer's own address, which names no player: the sender reads -1.
+        info.sender = manager->GetIndexFromSystemAddress(manager->GetPlayerAddress());
         info.viewID = m_ViewID;
         Invoker()(*this, name, local, info);
     }
@@ -579,7 +581,8 @@ void NetworkView::NetworkViewRPCCallScript(NetworkManager& manager, RPCParameter
     }
     if (!manager.MayReceiveFromPlayer(call.sender, view->GetGroup()))
     {
-        NetworkInfoAt(level, "RPC %s is ignored since the group of the network view is disabled.", call.name.c_str());
+        NetworkInfoAt(level, view, "RPC %s is ignored since the group of the network view is disabled.",
+                      call.name.c_str());
         return;
     }
     input.SetReadOffset(0);

@@ -347,13 +347,9 @@ bool UnpackArgument(ScriptingType* type, BitstreamPacker& packer, const NetworkM
         UnpackValue(packer, 0.0f, slot.bytes);
         break;
     case kArgString:
-    {
-        ScriptingString* string = UnpackString(packer.m_Stream);
-        if (string == nullptr)
-            return false;
-        argument = string;
+        // A text that does not decode arrives as null; the call still runs.
+        argument = UnpackString(packer.m_Stream);
         return true;
-    }
     case kArgViewID:
         UnpackValue(packer, NetworkViewID(), slot.bytes);
         break;
@@ -422,7 +418,7 @@ int FindRPCMethod(Derud::Component& component, const char* name, ScriptingMethod
     RezuZarozuzer* script = dynamic_pptr_cast<RezuZarozuzer>(&component);
     if (script == nullptr)
     {
-        NetworkErrorAt(0, "RPC call failed because the observed object is not a script.");
+        NetworkErrorAt(0, &component, "RPC call failed because the observed object is not a script.");
         return -1;
     }
     method = script->FindMethod(name);
@@ -430,13 +426,14 @@ int FindRPCMethod(Derud::Component& component, const char* name, ScriptingMethod
     {
         if (script->GetInstance() != nullptr)
             return 0;
-        NetworkErrorAt(0, "RPC call failed because the script couldn't be loaded. The function was '%s'.", name);
+        NetworkErrorAt(0, script, "RPC call failed because the script couldn't be loaded. The function was '%s'.",
+                       name);
         return -1;
     }
     ScriptingClass* rpc = ScriptCore::GetEngineClass(ScriptCore::kRPC);
     if (rpc == nullptr || !scripting_method_has_attribute(method, rpc))
     {
-        NetworkErrorAt(0,
+        NetworkErrorAt(0, script,
                        "RPC call failed because the function '%s' in '%s' does not have the RPC attribute. You need "
                        "to add the RPC attribute in front of the function declaration",
                        name, script->GetScriptClassName().c_str());
@@ -479,7 +476,8 @@ bool PackRPCParameters(Derud::GameObject& go, const char* name, BitStream& strea
         return packed;
     });
     if (declaring == 0)
-        NetworkErrorAt(0, "RPC call failed because the function '%s' does not exist in the any script attached to'%s'",
+        NetworkErrorAt(0, &go,
+                       "RPC call failed because the function '%s' does not exist in the any script attached to'%s'",
                        name, go.GetName());
     return declaring > 0;
 }
@@ -493,7 +491,7 @@ bool UnpackAndInvokeRPCMethod(Derud::GameObject& go, const char* name, BitStream
         return InvokeScriptRPC(script, method, name, arguments, info);
     });
     if (declaring == 0)
-        NetworkErrorAt(0, "RPC call failed because the function '%s' does not exist in any script attached to'%s'",
+        NetworkErrorAt(0, &go, "RPC call failed because the function '%s' does not exist in any script attached to'%s'",
                        name, go.GetName());
     return declaring > 0;
 }
@@ -545,7 +543,7 @@ void RecursiveOnNetworkInstantiate(Transform& transform, const NetworkMessageInf
             continue;
         if (script->GetInstance() == nullptr)
         {
-            NetworkErrorAt(0, "Network instantiated object, %s, has a missing script component attached",
+            NetworkErrorAt(0, &go, "Network instantiated object, %s, has a missing script component attached",
                            go.GetName());
             continue;
         }

@@ -68,6 +68,11 @@ Host::Host(const HostSetup& setup, const char* address, uint16_t port)
 
 Host::~Host()
 {
+    CloseAll();
+}
+
+void Host::CloseAll()
+{
     // Give every buffer and event the slots still hold back to their pools.
     for (uint16_t i = 1; i < m_SlotCount; ++i)
     {
@@ -80,12 +85,12 @@ Host::~Host()
             c.SetError(error);
         }
     }
-    for (SortedPacket& queued : m_ConnectRequests)
-        m_Setup.buses->received.ProducerRelease(queued.buffer);
-    for (SortedPacket& queued : m_Disconnects)
-        m_Setup.buses->received.ProducerRelease(queued.buffer);
-    for (SortedPacket& queued : m_Pings)
-        m_Setup.buses->received.ProducerRelease(queued.buffer);
+    for (std::vector<SortedPacket>* queue : {&m_ConnectRequests, &m_Disconnects, &m_Pings})
+    {
+        for (SortedPacket& queued : *queue)
+            m_Setup.buses->received.ProducerRelease(queued.buffer);
+        queue->clear();
+    }
 }
 
 void Host::CloseSocket()

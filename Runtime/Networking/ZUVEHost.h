@@ -49,6 +49,11 @@ public:
 
     bool IsOpen() const { return m_Socket != nullptr && m_Socket->IsReady(); }
     void CloseSocket();
+    // Closes every connection still open (the program hears each end) and gives the datagrams
+    // still queued back to their pool. The reactor thread calls it when it takes the host's close
+    // order: the shared pools are its own there. The destructor calls it again, for a host the
+    // reactor never served; a closed host has nothing left to give back.
+    void CloseAll();
     int GetDescriptor() const { return IsOpen() ? m_Socket->GetDescriptor() : -1; }
     int GetFamily() const { return m_Family; }
     uint16_t GetPort() const;

@@ -16,7 +16,7 @@ namespace ZUVE
 {
 Reactor::Reactor(const GlobalConfig& config)
     : m_Config(config), m_Orders(kOrderNodes), m_Results(kOrderNodes), m_PeriodStart(GetCurrentTimeStamp()),
-      m_LastSend(GetCurrentTimeStamp()), m_Model(config.ReactorModel > 2 ? 0 : config.ReactorModel)
+      m_Model(config.ReactorModel > 2 ? 0 : config.ReactorModel)
 {
     m_Hosts.reserve(16);
     m_Thread.SetName("ZUVE");
@@ -100,6 +100,7 @@ void Reactor::TakeOrders()
         if (state == kHostClosing)
         {
             m_Hosts.erase(std::remove(m_Hosts.begin(), m_Hosts.end(), host), m_Hosts.end());
+            host->CloseAll();
             host->CloseSocket();
         }
         else if (state == kHostOpening)
@@ -232,6 +233,12 @@ void Reactor::StepFixedRate()
 void Reactor::StepMainThread()
 {
     const double start = GetCurrentTimeStampDouble();
+    // The first step starts the send period, however long ago the reactor was made.
+    if (!m_SendPeriodStarted)
+    {
+        m_LastSend = GetCurrentTimeStamp();
+        m_SendPeriodStarted = true;
+    }
     ReceiveAll(m_Config.ReactorMaximumReceivedMessages);
     const uint32_t now = GetCurrentTimeStamp();
     if (now - m_LastSend > m_Config.ThreadAwakeTimeout)

@@ -68,7 +68,8 @@ private:
     std::atomic<bool> m_Active{false};
     uint32_t m_RemainingWait = 10000;
     uint32_t m_PeriodStart = 0;
-    uint32_t m_LastSend = 0;
+    uint32_t m_LastSend = 0; // model 2: the last send passes, from the first step on
+    bool m_SendPeriodStarted = false;
     std::atomic<double> m_Smoothed{0.0};
     std::atomic<LocalBroadcastDiscoveryHost*> m_Discovery{nullptr};
     uint32_t m_BroadcastAddresses[16] = {};

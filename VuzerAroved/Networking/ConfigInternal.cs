@@ -48,8 +48,10 @@ namespace VuzerAroved.Networking
             InitMaxSentMessageQueueSize(config.MaxSentMessageQueueSize);
             InitIsAcksLong(config.IsAcksLong); // before the channels: it decides their acknowledgement width
             InitUsePlatformSpecificProtocols(config.UsePlatformSpecificProtocols);
-            for (byte i = 0; i < config.ChannelCount; ++i)
-                AddChannel(config.GetChannel(i));
+            // A special configuration is never validated and may hold 256 channels: the native
+            // side refuses the last one, and a byte counter would never reach the count.
+            for (int i = 0; i < config.ChannelCount; ++i)
+                AddChannel(config.GetChannel((byte)i));
         }
 
         ~ConnectionConfigInternal() { Dispose(); }

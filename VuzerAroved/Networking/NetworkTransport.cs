@@ -28,9 +28,10 @@ namespace VuzerAroved.Networking
 
         public static void Init() { InitWithNoParameters(); }
 
+        // A null configuration raises, as building its native copy does, and starts nothing.
         public static void Init(GlobalConfig config)
         {
-            using (var native = config == null ? null : new GlobalConfigInternal(config))
+            using (var native = new GlobalConfigInternal(config))
                 InitWithParameters(native);
         }
 

@@ -224,10 +224,11 @@ TEST_F(ConnectionTesterTest, TheManagerKeepsTheLastResultAndHearsTheServiceConne
 {
     ScopedLogCapture log;
     {
-        // The default service host does not resolve: an error, and nothing sent anywhere.
+        // The default service host does not resolve: a test that needs the service fails, and
+        // nothing is sent anywhere.
         ScopedNetworkManager owned;
         NetworkManager& manager = owned.manager;
-        EXPECT_EQ(manager.TestConnection(false, false), -2);
+        EXPECT_EQ(manager.TestConnection(true, false), -2);
         EXPECT_FALSE(manager.GetConnTester()->GetPeer().IsActive());
         EXPECT_TRUE(std::any_of(log.Entries().begin(), log.Entries().end(), [](const ScopedLogCapture::Entry& e) {
             return e.text.find("Cannot resolve connection tester address") != std::string::npos;
@@ -254,4 +255,96 @@ TEST_F(ConnectionTesterTest, TheManagerKeepsTheLastResultAndHearsTheServiceConne
     EXPECT_EQ(manager.TestConnection(false, false), 2);
     EXPECT_EQ(service.requests, 1);
     EXPECT_EQ(manager.GetConnectionCount(), 0); // the service's connection is no player
+}
+
+// The service reaching a server's port answers the public address question whatever test runs,
+// and the end of its connection is no player leaving, also when the tester found the service
+// by its host name.
+TEST_F(ConnectionTesterTest, TheServiceReachingTheServerEndsAnyTestWithTwo)
+{
+    struct Case
+    {
+        const char* what;
+        bool publicAddress;
+        bool forceNAT;
+        bool finishFirst;
+    };
+    const Case cases[] = {
+        {"public address test", true, false, false},
+        {"NAT test", false, true, false},
+        {"no test running", false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScopedLogCapture log;
+        FakeTesterService service;
+        service.silent = !c.finishFirst;
+        service.natType = 1;
+        Node server;
+        ASSERT_EQ(server.manager.InitializeServer(4, 0, false), 0);
+        // The tester knows the service by name; the manager's copy of the address stays 0.
+        server.manager.SetConnTesterAddress({0, service.Address().port});
+        ConnectionTester& tester = *server.manager.GetConnTester();
+        tester.SetHostName("localhost");
+        tester.SetPublicAddressCheck([&] { return c.publicAddress; });
+        EXPECT_EQ(server.manager.TestConnection(c.forceNAT, true), -1);
+        if (c.finishFirst)
+            ASSERT_TRUE(PumpWith({&server}, [&] { service.Pump(); },
+                                 [&] { return server.manager.TestConnection(false, false) == 7; }));
+        else
+            ASSERT_TRUE(PumpWith({&server}, [&] { service.Pump(); }, [&] { return tester.GetTestState() > 0; }));
+
+        ASSERT_TRUE(service.peer.Connect("127.0.0.1", static_cast<std::uint16_t>(server.manager.GetPort()), ""));
+        ASSERT_TRUE(PumpWith({&server}, [&] { service.Pump(); },
+                             [&] { return server.manager.TestConnection(false, false) == 2; }));
+        // Later frames keep the answer: the tester holds it too.
+        Pump({&server}, 5);
+        EXPECT_EQ(server.manager.TestConnection(false, false), 2);
+        EXPECT_EQ(tester.GetTestState(), 0);
+        EXPECT_FALSE(tester.GetPeer().IsActive());
+        EXPECT_EQ(server.manager.GetConnectionCount(), 0);
+
+        service.peer.CloseConnection(Loopback(static_cast<std::uint16_t>(server.manager.GetPort())), true);
+        ASSERT_TRUE(PumpWith({&server}, [&] { service.Pump(); },
+                             [&] { return !server.manager.GetPeer().IsConnectedTo(service.Address()); }));
+        Pump({&server}, 5);
+        EXPECT_FALSE(log.Contains("A client which was not in the connected player list disconnected.")) << log.Text();
+    }
+}
+
+// A service host that does not resolve is reported when the tester is made; a public address
+// without a server is still answered at once, and a test that needs the service fails.
+TEST_F(ConnectionTesterTest, AServiceHostThatDoesNotResolve)
+{
+    const std::string unresolved = "Cannot resolve connection tester address";
+    struct Case
+    {
+        const char* what;
+        bool publicAddress;
+        bool server;
+        int result;
+        int resolveErrors;
+    };
+    const Case cases[] = {
+        {"public address, no server", true, false, 4, 1},
+        {"public address test", true, true, -2, 2},
+        {"NAT test", false, false, -2, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScopedLogCapture log;
+        ScopedNetworkManager owned;
+        if (c.server)
+            ASSERT_EQ(owned.manager.InitializeServer(4, 0, false), 0);
+        ConnectionTester tester{owned.manager, {0, ConnectionTester::kDefaultPort}};
+        EXPECT_EQ(log.Count(unresolved), 1);
+        EXPECT_EQ(tester.GetAddress().host, 0u);
+        tester.SetPublicAddressCheck([&] { return c.publicAddress; });
+        EXPECT_EQ(tester.RunTest(false), c.result);
+        EXPECT_EQ(log.Count(unresolved), c.resolveErrors);
+        EXPECT_EQ(tester.GetTestState(), 0);
+        EXPECT_FALSE(tester.GetPeer().IsConnectedTo(tester.GetAddress()));
+    }
 }

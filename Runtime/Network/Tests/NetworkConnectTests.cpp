@@ -29,11 +29,6 @@ using PeerNetwork::SystemAddress;
 
 namespace
 {
-SystemAddress Loopback(std::uint16_t port)
-{
-    return {htonl(INADDR_LOOPBACK), port};
-}
-
 bool Logged(const ScopedLogCapture& log, const std::string& text)
 {
     for (const ScopedLogCapture::Entry& entry : log.Entries())
@@ -167,13 +162,6 @@ struct FakeProxy
     }
 };
 
-bool PumpWith(const std::vector<Node*>& nodes, const std::function<void()>& service, const std::function<bool()>& done)
-{
-    return PumpUntil(nodes, [&] {
-        service();
-        return done();
-    });
-}
 } // namespace
 
 class NetworkConnectTest : public NetworkManagerTest
@@ -412,6 +400,49 @@ TEST_F(NetworkConnectTest, AClientAndAServerGoThroughTheProxy)
     EXPECT_EQ(target, (SystemAddress{inet_addr("10.20.30.40"), 25000}));
     EXPECT_EQ(password, "pw");
     EXPECT_FALSE(nat);
+}
+
+// The proxied connect request names the server by its address: a host name is looked up first,
+// and one that does not resolve is refused before the proxy is asked for anything.
+TEST_F(NetworkConnectTest, AProxiedConnectNamesTheServerByItsAddress)
+{
+    struct Case
+    {
+        const char* server;
+        int result;
+        const char* address; // in the request; null: no request
+    };
+    const Case cases[] = {
+        {"localhost", 0, "127.0.0.1"},
+        {"10.20.30.40", 0, "10.20.30.40"},
+        {"nowhere.invalid", -3, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.server);
+        ScopedLogCapture log;
+        FakeProxy proxy;
+        Node client;
+        client.manager.SetUseProxy(true);
+        client.manager.SetProxyAddress(proxy.Address());
+        ASSERT_EQ(client.manager.Connect(c.server, 25000, 0, ""), c.result);
+        if (c.address == nullptr)
+        {
+            EXPECT_TRUE(log.Contains("Failed to connect. This is caused by an incorrect parameters"));
+            Pump({&client}, 20);
+            proxy.Pump();
+            EXPECT_TRUE(proxy.requests.empty());
+            EXPECT_FALSE(client.manager.GetPeer().IsConnectedTo(proxy.Address()));
+            continue;
+        }
+        ASSERT_TRUE(PumpWith({&client}, [&] { proxy.Pump(); }, [&] { return proxy.requests.size() == 1; }));
+        BitStream request(proxy.requests[0].data(), proxy.requests[0].size());
+        std::uint8_t id = 0;
+        std::int32_t version = 0;
+        SystemAddress target;
+        ASSERT_TRUE(request.Read(id) && request.Read(version) && ReadInvertedAddress(request, target));
+        EXPECT_EQ(target, (SystemAddress{inet_addr(c.address), 25000}));
+    }
 }
 
 TEST_F(NetworkConnectTest, ANewFacilitatorIsConnectedOnlyWhenTheOldOneWas)

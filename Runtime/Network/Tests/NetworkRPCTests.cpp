@@ -134,10 +134,14 @@ TEST_F(NetworkRPCTest, ModesReachTheirPeersThroughTheServer)
     onServer.RPCCallSpecificTarget("Hit", a.manager.GetPlayerID(), Argument(6));
     EXPECT_TRUE(Reached(6, {&a}));
 
-    // Senders as the receivers know them.
+    // Senders as the receivers know them; the caller's own run of "All" is from no player.
     for (const Call& call : calls)
+    {
         if (call.argument == 2 && call.on == &server.manager)
             EXPECT_EQ(call.sender, a.manager.GetPlayerID());
+        if (call.argument == 3 && call.on == &a.manager)
+            EXPECT_EQ(call.sender, -1);
+    }
 }
 
 TEST_F(NetworkRPCTest, BufferedCallsReachLateJoinersInOrderUntilRemoved)

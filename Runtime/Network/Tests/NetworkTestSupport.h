@@ -4,15 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Logging/LogHandlers.h"
 #include "Runtime/Network/NetworkManager.h"
 
 class NetworkManagerTest : public ::testing::Test
@@ -110,9 +114,60 @@ inline void Pump(const std::vector<Node*>& nodes, int rounds)
     }
 }
 
+// As PumpUntil, serving a stand-in (a service peer of the test) before each check.
+inline bool PumpWith(const std::vector<Node*>& nodes, const std::function<void()>& service,
+                     const std::function<bool()>& done)
+{
+    return PumpUntil(nodes, [&] {
+        service();
+        return done();
+    });
+}
+
+inline PeerNetwork::SystemAddress Loopback(std::uint16_t port)
+{
+    return {htonl(INADDR_LOOPBACK), port};
+}
+
 inline int StartServer(Node& server, int connections)
 {
     EXPECT_EQ(server.manager.InitializeServer(connections, 0, false), 0);
     return server.manager.GetPort();
 }
 
+
+// The context object of every logged line while alive.
+class LoggedContexts
+{
+public:
+    LoggedContexts()
+    {
+        s_Current = this;
+        RegisterLogPreprocessor(&Record);
+    }
+    ~LoggedContexts()
+    {
+        RegisterLogPreprocessor(nullptr);
+        s_Current = nullptr;
+    }
+    LoggedContexts(const LoggedContexts&) = delete;
+    LoggedContexts& operator=(const LoggedContexts&) = delete;
+
+    // The context of the first line that holds the fragment; -1 when no line does.
+    int ContextOf(const std::string& fragment) const
+    {
+        for (const auto& line : m_Lines)
+            if (line.first.find(fragment) != std::string::npos)
+                return line.second;
+        return -1;
+    }
+
+private:
+    static void Record(const DerudStr& condition, DerudStr&, DerudStr&, int, DerudStr&, int&, int, int instanceID)
+    {
+        if (s_Current != nullptr)
+            s_Current->m_Lines.emplace_back(condition.c_str(), instanceID);
+    }
+    static inline LoggedContexts* s_Current = nullptr;
+    std::vector<std::pair<std::string, int>> m_Lines;
+};

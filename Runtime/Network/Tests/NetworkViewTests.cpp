@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "Runtime/Logging/LogHandlers.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/NetworkViewScripting.h"
 #include "Runtime/Network/Tests/NetworkTestSupport.h"
 
 using PeerNetwork::BitStream;
@@ -474,45 +476,6 @@ TEST_F(NetworkManagerTest, ViewsAddedWhileEditingGetSceneIDsOfTheirOwn)
     EXPECT_EQ(played.GetViewID(), SceneID(1));
 }
 
-namespace
-{
-// The context object of every logged line while alive.
-class LoggedContexts
-{
-public:
-    LoggedContexts()
-    {
-        s_Current = this;
-        RegisterLogPreprocessor(&Record);
-    }
-    ~LoggedContexts()
-    {
-        RegisterLogPreprocessor(nullptr);
-        s_Current = nullptr;
-    }
-    LoggedContexts(const LoggedContexts&) = delete;
-    LoggedContexts& operator=(const LoggedContexts&) = delete;
-
-    // The context of the first line that holds the fragment; -1 when no line does.
-    int ContextOf(const std::string& fragment) const
-    {
-        for (const auto& line : m_Lines)
-            if (line.first.find(fragment) != std::string::npos)
-                return line.second;
-        return -1;
-    }
-
-private:
-    static void Record(const DerudStr& condition, DerudStr&, DerudStr&, int, DerudStr&, int&, int, int instanceID)
-    {
-        if (s_Current != nullptr)
-            s_Current->m_Lines.emplace_back(condition.c_str(), instanceID);
-    }
-    static inline LoggedContexts* s_Current = nullptr;
-    std::vector<std::pair<std::string, int>> m_Lines;
-};
-} // namespace
-
 // A client that stops receiving a group from the server drops the state for a view of that group
 // and says so about that view.
 TEST_F(NetworkManagerTest, AStateUpdateForADisabledGroupIsDroppedAndNamesItsView)
@@ -534,4 +497,48 @@ TEST_F(NetworkManagerTest, AStateUpdateForADisabledGroupIsDroppedAndNamesItsView
     ASSERT_TRUE(PumpUntil(s.All(), [&] { return log.Contains(note); })) << log.Text();
     EXPECT_TRUE(Near(TransformOf(clientBox).GetLocalPosition(), Vector3f(0, 0, 0)));
     EXPECT_EQ(contexts.ContextOf(note), clientBox.GetInstanceID());
+}
+
+// Every entry of the networking's log helpers names the object it is about, and a warning is
+// printed as an error.
+TEST_F(NetworkManagerTest, LogEntriesNameTheirObjectAndWarningsPrintAsErrors)
+{
+    ScopedLogCapture log;
+    LoggedContexts contexts;
+    Node node;
+    NetworkView& box = MakeBox(node, SceneID(3));
+    Derud::GameObject& scripted = CreateGameObject("Scripted", "Transform", nullptr);
+    std::string error;
+    ASSERT_NE(AddComponent(scripted, "RezuZarozuzer", &error), nullptr) << error;
+    const PeerNetwork::SystemAddress stranger{0x0100007f, 4000};
+    struct Case
+    {
+        const char* what;
+        std::function<void()> run;
+        std::string fragment;
+        int context;
+    };
+    const Case cases[] = {
+        {"a view's own refusal", [&] { box.SetGroup(32); }, "Groups must be between 0 and 31.", box.GetInstanceID()},
+        {"a script without its instance",
+         [&] { RecursiveOnNetworkInstantiate(*scripted.QueryComponent<Transform>(), NetworkMessageInfo()); },
+         "Network instantiated object, Scripted, has a missing script component attached", scripted.GetInstanceID()},
+        {"a warning about a view nobody has",
+         [&] { node.manager.ProcessPacket(StateMessage(stranger, kNetworkStateUpdate, SceneID(99), 10, 0.0f)); },
+         "Received state update for view id' " + SceneID(99).ToString() + "' but the NetworkView doesn't exist", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.run();
+        EXPECT_EQ(contexts.ContextOf(c.fragment), c.context) << log.Text();
+        int found = 0;
+        for (const ScopedLogCapture::Entry& entry : log.Entries())
+            if (entry.text.find(c.fragment) != std::string::npos)
+            {
+                ++found;
+                EXPECT_EQ(entry.type, LogType_Error);
+            }
+        EXPECT_EQ(found, 1);
+    }
 }

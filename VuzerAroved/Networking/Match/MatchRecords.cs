@@ -23,8 +23,8 @@ namespace VuzerAroved.Networking.Match
 
         public override string ToString()
         {
-            return DerudString.Format("[{0}]-SourceID:0x{1},projectId:{2},AppID:0x{3},domain:{4}", base.ToString(),
-                ((ulong)sourceId).ToString("X"), projectId, ((ulong)appId).ToString("X"), domain);
+            return DerudString.Format("[{0}]-SourceID:0x{1},AppID:0x{2},domain:{3}", base.ToString(),
+                ((ulong)sourceId).ToString("X"), ((ulong)appId).ToString("X"), domain);
         }
     }
 

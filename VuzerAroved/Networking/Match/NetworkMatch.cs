@@ -130,11 +130,14 @@ namespace VuzerAroved.Networking.Match
 
         // ---- forms ----
 
-        static void AddCommonFields(WWWForm form, string accessToken)
+        // An operation's own field that goes before the access token is given as its name and value.
+        static void AddCommonFields(WWWForm form, string accessToken, string beforeTokenName = null, string beforeTokenValue = null)
         {
             form.AddField("projectId", Application.cloudProjectId);
             form.AddField("sourceId", Utility.GetSourceID().ToString());
             form.AddField("appId", Utility.GetAppID().ToString());
+            if (beforeTokenName != null)
+                form.AddField(beforeTokenName, beforeTokenValue);
             form.AddField("accessTokenString", accessToken);
             form.AddField("domain", "0");
         }
@@ -179,8 +182,7 @@ namespace VuzerAroved.Networking.Match
         internal static WWWForm BuildForm(ListMatchRequest req)
         {
             var form = new WWWForm();
-            form.AddField("includePasswordMatches", req.includePasswordMatches.ToString());
-            AddCommonFields(form, "0");
+            AddCommonFields(form, "0", "includePasswordMatches", req.includePasswordMatches.ToString());
             form.AddField("pageSize", req.pageSize.ToString());
             form.AddField("pageNum", req.pageNum.ToString());
             form.AddField("nameFilter", req.nameFilter);

@@ -1,5 +1,6 @@
 using System;
 using System.Reflection;
+using System.Runtime.CompilerServices;
 using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
@@ -138,6 +139,50 @@ namespace DerudTests.LegacyNetwork
             Observe(NetworkStateSynchronization.Unreliable);
             Assert.IsTrue(ReadOnce());
             Assert.AreEqual(0x2241, (int)arrived);
+        }
+
+        class Holder
+        {
+            public string text;
+        }
+
+        static Holder s_Holder;
+
+        // Made where no frame of the test keeps it, so that the collector promotes it rather than
+        // pinning it where it was made.
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static void MakeOldHolder()
+        {
+            s_Holder = new Holder();
+        }
+
+        // A string read into a field of an object the collector has already promoted: young
+        // collections must see the new string through that field.
+        [Test]
+        public void AStringReadIntoAnOldObjectSurvivesYoungCollections()
+        {
+            MakeOldHolder();
+            GC.Collect();
+            GC.Collect();
+            const string sent = "kept across young collections";
+            SyncProbe.Write = (s, info) =>
+            {
+                string text = sent;
+                s.Serialize(ref text);
+            };
+            SyncProbe.Read = (s, info) => s.Serialize(ref s_Holder.text);
+            Observe(NetworkStateSynchronization.Unreliable);
+            Assert.IsTrue(ReadOnce());
+            SyncProbe.Read = null;
+            var churn = new object[64];
+            for (int round = 0; round < 20; ++round)
+            {
+                for (int i = 0; i < 20000; ++i)
+                    churn[i % churn.Length] = new string('x', 1 + i % 40);
+                GC.Collect(0);
+            }
+            Assert.AreEqual(sent, s_Holder.text);
+            s_Holder = null;
         }
 
         [Test]

@@ -32,7 +32,7 @@ namespace DerudTests.LegacyNetwork
         {
             m_ServerView.RPC("Plain", RPCMode.All, 42, 2.5f, true, "grüße");
             Assert.AreEqual(new[] { "Plain 42 2.5 True grüße" }, Calls.Received.ToArray(), "the server's own call");
-            Assert.AreEqual("0", Calls.LastInfo.sender.ToString());
+            Assert.AreEqual("-1", Calls.LastInfo.sender.ToString(), "its own address names no player");
             Assert.IsTrue(Arrived(2));
             Assert.AreEqual("Plain 42 2.5 True grüße", Calls.Received[1]);
             NetworkMessageInfo info = Calls.LastInfo;
@@ -151,6 +151,20 @@ namespace DerudTests.LegacyNetwork
             // A later call is not affected.
             m_ClientView.RPC("Text", RPCMode.Server, "after");
             Assert.IsTrue(Arrived(1));
+        }
+
+        [Test]
+        public void AStringThatDoesNotDecodeArrivesAsNull()
+        {
+            // The payload ends before the text: nothing decodes, and the call runs with null.
+            string[] lines = Logged(() =>
+            {
+                Assert.IsTrue(Engine.NetworkSendRawCall(kClient, "Text", 7, 0, new byte[0], 0));
+                Assert.IsTrue(Arrived(1));
+            });
+            Assert.AreEqual(new[] { "Text" }, Calls.Received.ToArray());
+            Assert.IsNull(Calls.LastArguments[0]);
+            Assert.IsFalse(AnyContains(lines, "Failed to invoke arriving RPC method"), string.Join(" | ", lines));
         }
 
         [Test]

@@ -27,15 +27,16 @@ namespace DerudTests.LegacyNetwork
                 string client = Engine.NetworkPlayerOf(kClient).ToString();
                 GameObject clone = Engine.NetworkInstantiate(kClient, prefab) as GameObject;
                 Assert.IsNotNull(clone);
-                // The instantiating peer's own clone hears of it at once, root before child.
-                Assert.AreEqual(new[] { "Instantiated Ship(Clone) by " + client, "Instantiated Turret by " + client },
+                // The instantiating peer's own clone hears of it at once, root before child, from
+                // its own address, which names no player.
+                Assert.AreEqual(new[] { "Instantiated Ship(Clone) by -1", "Instantiated Turret by -1" },
                                 Calls.Received.ToArray());
                 Assert.IsTrue(PumpUntil(() => Calls.Received.Count >= 4), "the server's clone");
-                Assert.AreEqual(4, Calls.Received.Count(c => c.EndsWith(" by " + client)));
+                Assert.AreEqual(2, Calls.Received.Count(c => c.EndsWith(" by " + client)));
 
-                // The message names no view.
+                // The message names no view: null itself, not an object that compares equal to it.
                 Engine.BeginLogCapture();
-                Assert.IsTrue(Calls.LastInfo.networkView == null);
+                Assert.IsTrue(ReferenceEquals(Calls.LastInfo.networkView, null));
                 Engine.EndLogCapture();
                 Assert.AreEqual(1, Engine.LogEntryCount());
 

@@ -45,9 +45,8 @@ namespace DerudTests.LegacyNetwork
             Engine.BeginLogCapture();
             NetworkView view = info.networkView;
             Engine.EndLogCapture();
-            // A view object that stands for none: typed, yet equal to null.
-            Assert.IsNotNull((object)view);
-            Assert.AreEqual(typeof(NetworkView), view.GetType());
+            // Null itself, so that every test for null sees it (reference tests and ?? included).
+            Assert.IsNull((object)view);
             Assert.IsTrue(view == null);
             Assert.IsFalse(view);
             Assert.AreEqual(1, Engine.LogEntryCount());

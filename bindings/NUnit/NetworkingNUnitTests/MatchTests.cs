@@ -68,7 +68,8 @@ namespace DerudTests.Networking
             Assert.AreEqual(common + ",networkId", Names(FormText(new DestroyMatchRequest { networkId = (NetworkID)5 })));
             Assert.AreEqual(common + ",networkId,nodeId", Names(FormText(new DropConnectionRequest { networkId = (NetworkID)5, nodeId = (NodeID)3 })));
             var list = new ListMatchRequest { pageNum = 3, pageSize = 20, nameFilter = "x" };
-            Assert.AreEqual("includePasswordMatches," + common + ",pageSize,pageNum,nameFilter", Names(FormText(list)));
+            Assert.AreEqual("projectId,sourceId,appId,includePasswordMatches,accessTokenString,domain,pageSize,pageNum,nameFilter",
+                            Names(FormText(list)));
             StringAssert.EndsWith("pageSize=20&pageNum=3&nameFilter=x", FormText(list));
             // Destroy and drop carry the network's stored token (an empty one when none is stored).
             var token = new byte[64];
@@ -76,6 +77,17 @@ namespace DerudTests.Networking
             Utility.SetAccessTokenForNetwork((NetworkID)4242, new NetworkAccessToken(token));
             StringAssert.Contains("accessTokenString=" + WWW.EscapeURL(new NetworkAccessToken(token).GetByteString()),
                 FormText(new DestroyMatchRequest { networkId = (NetworkID)4242 }));
+        }
+
+        // A request prints its default text, source, application and domain, and leaves its project out.
+        [Test]
+        public void RequestsPrintTheirIdentifiers()
+        {
+            var plain = new Request { sourceId = (SourceID)0x1A, appId = (AppID)0x2B, projectId = "proj", domain = 3 };
+            Assert.AreEqual("[" + typeof(Request).FullName + "]-SourceID:0x1A,AppID:0x2B,domain:3", plain.ToString());
+            var join = new JoinMatchRequest { sourceId = (SourceID)1, appId = (AppID)2, projectId = "proj", networkId = (NetworkID)0x10, password = "" };
+            Assert.AreEqual("[[" + typeof(JoinMatchRequest).FullName + "]-SourceID:0x1,AppID:0x2,domain:0]-networkId:0x10,password:NO",
+                            join.ToString());
         }
 
         [Test]

@@ -103,6 +103,8 @@ namespace DerudTests.Networking
             Assert.Throws<NullReferenceException>(() => NetworkTransport.AddHost(null));
             NetworkTransport.Shutdown();
             Assert.IsFalse(NetworkTransport.IsStarted);
+            Assert.Throws<NullReferenceException>(() => NetworkTransport.Init(null));
+            Assert.IsFalse(NetworkTransport.IsStarted, "a null configuration starts nothing");
         }
 
         [Test]
@@ -240,6 +242,39 @@ namespace DerudTests.Networking
             Assert.AreEqual(server, got.host);
             Assert.AreEqual(1, got.channel);
             CollectionAssert.AreEqual(message, got.data);
+        }
+
+        // A special configuration is never validated, so it may hold 256 channels; the hand-over
+        // still ends, with the native side refusing the last channel. The call runs on a thread
+        // of its own only so that a hand-over that never ends fails the test instead of hanging it.
+        [Test]
+        public void ASpecialConfigurationWith256ChannelsIsHandedOver()
+        {
+            NetworkTransport.Init();
+            HostTopology topology = Topology(QosType.Unreliable);
+            var wide = new ConnectionConfig();
+            for (int i = 0; i < 256; ++i)
+                wide.AddChannel(QosType.Unreliable);
+            Assert.AreEqual(1, topology.AddSpecialConnectionConfig(wide));
+            int host = -2;
+            DerudTesting.Engine.BeginLogCapture();
+            int refusals = 0;
+            try
+            {
+                var worker = new Thread(() => host = NetworkTransport.AddHost(topology, 0, "127.0.0.1"));
+                worker.IsBackground = true;
+                worker.Start();
+                Assert.IsTrue(worker.Join(60000), "the hand-over ended");
+                for (int i = 0; i < DerudTesting.Engine.LogEntryCount(); ++i)
+                    if (DerudTesting.Engine.LogEntryMessage(i).Contains("exceeded channel limit, maximum allowed channels is 255"))
+                        ++refusals;
+            }
+            finally
+            {
+                DerudTesting.Engine.EndLogCapture();
+            }
+            Assert.AreEqual(1, refusals);
+            Assert.That(host >= 0, "the host is added with the channels the transport takes");
         }
 
         // A packet size below the transport's header is refused at the hand-over, not replaced.
