@@ -440,7 +440,9 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
 {
     if (PPtr<RuntimeAnimatorController>(controller).GetInstanceID() == m_Controller.GetInstanceID())
         return;
-    if (dynamic_cast<AnimatorOverrideController*>(controller) != nullptr && controller->GetAsset() == nullptr)
+    // Only a controller that plays another's state machines has clip pairs of its own.
+    const bool overrides = controller != nullptr && controller->GetAnimationClipOverrideVector() != nullptr;
+    if (overrides && controller->GetAsset() == nullptr)
     {
         ErrorString(Format("Could not set Runtime Animator Controller. The controller %s is an AnimatorOverrideController "
                            "with no AnimatorController to override.", controller->GetName()));
@@ -448,7 +450,7 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
     }
     // An override of the controller played now plays the same state machines: they go on
     // where they are with its clips, and only the bindings follow the new clip list.
-    if (dynamic_cast<AnimatorOverrideController*>(controller) != nullptr && IsInitialized() && m_ControllerPlayable != nullptr &&
+    if (overrides && IsInitialized() && m_ControllerPlayable != nullptr &&
         m_BoundPlayable == m_ControllerPlayable &&
         AnimatorOverrideController::GetEffectiveController(controller) ==
             AnimatorOverrideController::GetEffectiveController(GetRuntimeAnimatorController()))
