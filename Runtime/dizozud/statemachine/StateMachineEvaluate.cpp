@@ -160,11 +160,11 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
 
     const float currentTimeBefore = memory.m_CurrentStatePreviousTime;
     if (!memory.m_InInterruptedTransition)
-    {
         EvaluateState(e, true, false);
-        if (const StateConstant* current = GetState(constant, (uint32_t)memory.m_CurrentStateIndex))
-            output.m_IKOnFeet = current->m_IKOnFeet;
-    }
+    // Set afresh on every evaluation, an interrupted transition's too: the transition step adds
+    // the next state's, and what an earlier next state asked for no longer holds.
+    const StateConstant* current = GetState(constant, (uint32_t)memory.m_CurrentStateIndex);
+    output.m_IKOnFeet = current != nullptr && current->m_IKOnFeet;
     for (uint32_t i = 0; i < MotionSetCount(e); ++i)
         SetMotionSetWeight(e, i, GetActiveChildCount(e, i, true) > 0 ? 1.0f : 0.0f);
 

@@ -384,3 +384,36 @@ TEST_F(StateMachineTest, AnOrderedInterruptionReadsOnlyTheTransitionsBeforeTheRu
         EXPECT_EQ(ordered ? 1 : 0, memory->m_NextStateIndex) << ordered;
     }
 }
+
+// The feet IK flag is the current state's, and the next one's while a transition runs, on every
+// evaluation: interrupted again, a transition no longer carries the flag of a state it left.
+TEST_F(StateMachineTest, TheFeetIKFlagIsTheCurrentAndTheNextStatesOnEveryEvaluation)
+{
+    ConditionConstant* count = CreateConditionConstant(kConditionModeGreater, kCount, 0.0f, heap);
+    ConditionConstant* flag = CreateConditionConstant(kConditionModeIf, kFlag, 0.0f, heap);
+    Build({Transition(0, 0.0f, false, 10.0f, {count}, 1, true), Transition(1, 0.0f, false, 10.0f, {flag}, 1)});
+    machine->m_StateConstantArray[1].Get()->m_IKOnFeet = true;
+    struct Frame
+    {
+        const char* what;
+        int32_t count;
+        bool flag;
+        int32_t next;
+        bool interrupted;
+        bool footIK;
+    } frames[] = {
+        {"A to A", 1, false, 0, false, false},
+        {"interrupted towards B, which asks for it", 0, true, 1, true, true},
+        {"interrupted again towards A, which does not", 1, false, 0, true, false},
+    };
+    for (const Frame& f : frames)
+    {
+        values->m_IntValues[0] = f.count;
+        values->m_BoolValues[1] = f.flag;
+        Step(0.1f);
+        ASSERT_TRUE(memory->m_InTransition) << f.what;
+        EXPECT_EQ(f.next, memory->m_NextStateIndex) << f.what;
+        EXPECT_EQ(f.interrupted, memory->m_InInterruptedTransition) << f.what;
+        EXPECT_EQ(f.footIK, output.m_IKOnFeet) << f.what;
+    }
+}
