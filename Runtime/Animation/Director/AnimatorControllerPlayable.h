@@ -179,7 +179,7 @@ private:
     // The state machine's graph and behaviour player faces.
     dizozud::statemachine::IStateMachinePlayable* CreateMixer() override;
     dizozud::statemachine::IStateMachineClipPlayable* CreateClipPlayable(AnimationClip* clip) override;
-    dizozud::statemachine::IStateMachinePlayable* CreatePosePlayable() override;
+    dizozud::statemachine::IStateMachinePlayable* CreatePosePlayable(dizozud::statemachine::IStateMachinePlayable* layer) override;
     void Connect(dizozud::statemachine::IStateMachinePlayable* source, dizozud::statemachine::IStateMachinePlayable* target,
                  int targetPort) override;
     void Disconnect(dizozud::statemachine::IStateMachinePlayable* target, int port) override;
@@ -245,7 +245,6 @@ private:
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
     // Per state machine, one mixer per motion set: the kernel's layer slots.
     std::vector<std::vector<dizozud::statemachine::IStateMachinePlayable*>> m_MotionSetMixers;
-    int m_UpdatingLayer = 0;
     // The bindings of the last evaluation: what a pose playable evaluates its frozen layer with.
     // The animator that owns this playable keeps them until it evaluates with others.
     mutable const AnimatorGenericBindings* m_LastBindings = nullptr;

@@ -41,7 +41,9 @@ void StartGoto(Evaluation& e, int32_t state, bool wasInTransition)
     e.transitionStarted = true;
 }
 
-// The interrupted transition's source keeps the pose blended so far.
+// The interrupted transition's source keeps the pose blended so far: each motion set's layer as
+// it was shown, its source beside its destination at the weights the running transition left
+// them (this evaluation gave the source its whole weight back), taken before the source goes.
 void FreezeInterruptedSource(Evaluation& e)
 {
     IStateMachinePlayableGraph& graph = *e.input.m_Graph;
@@ -50,13 +52,16 @@ void FreezeInterruptedSource(Evaluation& e)
         IStateMachinePlayable* layer = LayerMixer(e, i);
         if (layer == nullptr)
             continue;
+        if (layer->GetInputCount() > 1)
+            layer->SetInputWeight(0, 1.0f - layer->GetInputWeight(1));
+        IStateMachinePlayable* pose = graph.CreatePosePlayable(layer);
         if (HasInput(layer, 0))
         {
             IStateMachinePlayable* old = layer->GetInput(0);
             graph.Disconnect(layer, 0);
             graph.DestroyRecursive(old);
         }
-        graph.Connect(graph.CreatePosePlayable(), layer, layer->GetInputCount() > 0 ? 0 : -1);
+        graph.Connect(pose, layer, layer->GetInputCount() > 0 ? 0 : -1);
     }
     e.memory.m_InInterruptedTransition = true;
 }

@@ -417,3 +417,33 @@ TEST_F(StateMachineTest, TheFeetIKFlagIsTheCurrentAndTheNextStatesOnEveryEvaluat
         EXPECT_EQ(f.footIK, output.m_IKOnFeet) << f.what;
     }
 }
+
+// An interrupted transition's source keeps the pose the layer showed: the pose is taken from the
+// layer while it still holds both states, weighted as the transition left them, and only then
+// takes the source's place.
+TEST_F(StateMachineTest, AnInterruptionFreezesThePoseTheLayerShowed)
+{
+    ConditionConstant* count = CreateConditionConstant(kConditionModeGreater, kCount, 0.0f, heap);
+    ConditionConstant* flag = CreateConditionConstant(kConditionModeIf, kFlag, 0.0f, heap);
+    Build({Transition(1, 0.0f, false, 10.0f, {count}, 1), Transition(0, 0.0f, false, 10.0f, {flag})});
+    values->m_IntValues[0] = 1;
+    Step(0.1f);
+    values->m_IntValues[0] = 0;
+    Step(5.0f);   // half-way: A and B at 0.5 each
+    ASSERT_EQ(2, layer->GetInputCount());
+    IStateMachinePlayable* a = layer->GetInput(0);
+    IStateMachinePlayable* b = layer->GetInput(1);
+    ASSERT_NEAR(0.5f, layer->GetInputWeight(1), 1e-6f);
+    values->m_BoolValues[1] = true;
+    Step(0.1f);
+    ASSERT_TRUE(memory->m_InInterruptedTransition);
+    const auto* pose = static_cast<const FakePlayable*>(layer->GetInput(0));
+    ASSERT_EQ("pose", pose->m_Kind);
+    EXPECT_EQ(layer, pose->m_PoseOf);
+    ASSERT_EQ(2u, pose->m_PoseInputs.size());
+    EXPECT_EQ(a, pose->m_PoseInputs[0].first) << "taken before the source left";
+    EXPECT_NEAR(0.5f, pose->m_PoseInputs[0].second, 1e-6f);
+    EXPECT_EQ(b, pose->m_PoseInputs[1].first);
+    EXPECT_NEAR(0.5f, pose->m_PoseInputs[1].second, 1e-6f);
+    EXPECT_TRUE(static_cast<const FakePlayable*>(a)->m_Destroyed);
+}
