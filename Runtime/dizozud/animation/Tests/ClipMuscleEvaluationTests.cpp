@@ -121,3 +121,24 @@ TEST_F(ClipMuscleEvaluationTest, AGoalTargetFollowsTheMirroredSide)
         EXPECT_NEAR(mirror ? 0.4f : 0.3f, out.m_TargetX.t.x, 1e-5f) << mirror;
     }
 }
+
+// A root target is the root taken to its heading and adjusted as the motion transform is, against
+// the same start: with the height from the feet that is the start lowered to its lower foot (a
+// quarter below it here), so a target at the time being played lies on the motion transform.
+TEST_F(ClipMuscleEvaluationTest, ARootTargetIsAdjustedAgainstTheStartTheMotionIs)
+{
+    constant->m_LeftFootStartX.t.y = -0.25f;
+    for (bool heightFromFeet : {false, true})
+        for (int index : {0, 1})
+        {
+            constant->m_HeightFromFeet = heightFromFeet;
+            ClipMuscleInput input;
+            input.m_PreviousTime = 0.25f;
+            input.m_Time = input.m_TargetTime = 0.5f;
+            input.m_TargetIndex = index;
+            Evaluate(input);
+            EXPECT_NEAR(0.0f, out.m_TargetX.t.x, 1e-6f) << heightFromFeet << " " << index;
+            EXPECT_NEAR(0.0f, out.m_TargetX.t.y, 1e-6f) << heightFromFeet << " " << index;
+            EXPECT_NEAR(1.0f, out.m_TargetX.q.w, 1e-6f) << heightFromFeet << " " << index;
+        }
+}
