@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Runtime/dizozud/Float4Trig.h"
 #include "Runtime/dizozud/TrsXMath.h"
 #include "Runtime/dizozud/animation/ClipTime.h"
 #include "Runtime/dizozud/animation/HumanPoseFromClip.h"
@@ -107,11 +106,13 @@ trsX MirrorDelta(trsX x)
     return x;
 }
 
+// The angle turned through over the step: the rotation vector of the relative turn, exact as the
+// feet's other rotation vectors are (a foot's speed decides how firmly its stabilisation holds).
 float RotationSpeed(const float4& previous, const float4& current, float deltaTime)
 {
     float4 r = math::quatMul(math::quatConj(previous), current);
     const float w = r.w != 0.0f ? r.w : kTinyW;
-    const float4 v(2.0f * math::atanPoly(r.x / w), 2.0f * math::atanPoly(r.y / w), 2.0f * math::atanPoly(r.z / w), 0.0f);
+    const float4 v(2.0f * std::atan(r.x / w), 2.0f * std::atan(r.y / w), 2.0f * std::atan(r.z / w), 0.0f);
     return std::sqrt(math::dot3(v, v)) / deltaTime;
 }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Runtime/dizozud/Float4Math.h"
@@ -141,4 +142,21 @@ TEST_F(ClipMuscleEvaluationTest, ARootTargetIsAdjustedAgainstTheStartTheMotionIs
             EXPECT_NEAR(0.0f, out.m_TargetX.t.y, 1e-6f) << heightFromFeet << " " << index;
             EXPECT_NEAR(1.0f, out.m_TargetX.q.w, 1e-6f) << heightFromFeet << " " << index;
         }
+}
+
+// A foot's turning speed is the angle it turned through over the step, for every angle (the
+// half angle's arc tangent taken exactly, as the other rotation vectors of the feet are).
+TEST(MotionOutputFootSpeedTest, AFootTurningSpeedIsItsAngleOverTheStep)
+{
+    for (float angle : {0.25f, 1.5f, 2.5f})
+    {
+        MotionOutput out;
+        out.m_DeltaTime = 0.5f;
+        human::HumanPose pose;
+        pose.m_GoalArray[1].m_X.q = float4(0.0f, std::sin(0.5f * angle), 0.0f, std::cos(0.5f * angle));
+        MotionOutputSetFootSpeeds(out, math::trsX(), pose);
+        EXPECT_NEAR(0.0f, out.m_LeftFootSpeedQ, 1e-6f) << angle;
+        EXPECT_NEAR(angle / 0.5f, out.m_RightFootSpeedQ, 2e-5f) << angle;
+        EXPECT_NEAR(0.0f, out.m_RightFootSpeedT, 1e-6f) << angle;
+    }
 }
