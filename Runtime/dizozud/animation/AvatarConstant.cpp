@@ -241,6 +241,12 @@ void UpgradeAvatarConstant(AvatarConstant& constant, int storedVersionAtMost1, i
     }
 }
 
+void DropStoredEmptyRootMotionPose(AvatarConstant& constant)
+{
+    if (!constant.m_RootMotionSkeletonPose.IsNull() && constant.m_RootMotionSkeletonPose->m_Count == 0)
+        constant.m_RootMotionSkeletonPose.Set(nullptr);
+}
+
 AvatarCheck CheckAvatarConstant(const AvatarConstant& constant, const char*& error)
 {
     error = nullptr;

@@ -56,6 +56,11 @@ void DestroyAvatarConstant(AvatarConstant* constant, memory::Allocator& alloc);
 // The upgrades of older stored versions, run by the tolerant read after all fields.
 void UpgradeAvatarConstant(AvatarConstant& constant, int storedVersionAtMost1, int storedVersionAtMost2, memory::Allocator* alloc);
 
+// An avatar saved without a pose of its root-motion chain (the builder makes none) holds an empty
+// one in its file, as every writer gives a null pointer a default target: once read, such a
+// pose is none again. Run after reading, before the check.
+void DropStoredEmptyRootMotionPose(AvatarConstant& constant);
+
 // What a loaded avatar may be used as. A broken skeleton (parents after their children, axes or
 // pose arrays that do not match it, map entries naming missing nodes) makes it unusable; a
 // broken human (its bones or skeleton, a required bone missing) makes it a generic avatar.
