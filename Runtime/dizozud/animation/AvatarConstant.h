@@ -79,18 +79,20 @@ template<class TransferFunction>
 void AvatarConstant::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(3);
-    TransferOffsetPtr(m_AvatarSkeleton, "m_AvatarSkeleton", transfer);
-    TransferOffsetPtr(m_AvatarSkeletonPose, "m_AvatarSkeletonPose", transfer);
-    TransferOffsetPtr(m_DefaultPose, "m_DefaultPose", transfer);
+    // A part the stored data lacks stays null with the tolerant reader, as in a new constant:
+    // the load check then knows it is missing.
+    TransferOffsetPtr(m_AvatarSkeleton, "m_AvatarSkeleton", transfer, AbsentOffsetPtr::kStaysAsItIs);
+    TransferOffsetPtr(m_AvatarSkeletonPose, "m_AvatarSkeletonPose", transfer, AbsentOffsetPtr::kStaysAsItIs);
+    TransferOffsetPtr(m_DefaultPose, "m_DefaultPose", transfer, AbsentOffsetPtr::kStaysAsItIs);
     TransferOffsetPtrArray(m_SkeletonNameIDCount, m_SkeletonNameIDArray, "m_SkeletonNameIDArray", transfer);
-    TransferOffsetPtr(m_Human, "m_Human", transfer);
+    TransferOffsetPtr(m_Human, "m_Human", transfer, AbsentOffsetPtr::kStaysAsItIs);
     TransferOffsetPtrArray(m_HumanSkeletonIndexCount, m_HumanSkeletonIndexArray, "m_HumanSkeletonIndexArray", transfer);
     TransferOffsetPtrArray(m_HumanSkeletonReverseIndexCount, m_HumanSkeletonReverseIndexArray, "m_HumanSkeletonReverseIndexArray",
                            transfer);
     transfer.Transfer(m_RootMotionBoneIndex, "m_RootMotionBoneIndex");
     transfer.Transfer(m_RootMotionBoneX, "m_RootMotionBoneX");
-    TransferOffsetPtr(m_RootMotionSkeleton, "m_RootMotionSkeleton", transfer);
-    TransferOffsetPtr(m_RootMotionSkeletonPose, "m_RootMotionSkeletonPose", transfer);
+    TransferOffsetPtr(m_RootMotionSkeleton, "m_RootMotionSkeleton", transfer, AbsentOffsetPtr::kStaysAsItIs);
+    TransferOffsetPtr(m_RootMotionSkeletonPose, "m_RootMotionSkeletonPose", transfer, AbsentOffsetPtr::kStaysAsItIs);
     TransferOffsetPtrArray(m_RootMotionSkeletonIndexCount, m_RootMotionSkeletonIndexArray, "m_RootMotionSkeletonIndexArray", transfer);
     transfer.Align();
     if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
