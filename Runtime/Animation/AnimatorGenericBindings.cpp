@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -513,8 +514,10 @@ void AnimatorGenericBindings::BindObjectSlots(PendingCurves& pending, Transform&
 }
 
 // Called with the transform slots bound and the clips' refs in transform-slot numbers (float refs
-// still counted from 0): reorders the slots (animated first, constant after, each in first-seen
-// order), drops the trailing constant ones that restate the present pose, and renumbers the refs.
+// still counted from 0): reorders the slots (animated first in first-seen order, then the
+// constant ones by kind, positions, rotations and scales, and within a kind by path hash), drops
+// the trailing constant ones that restate the present pose, and renumbers the refs. The constant
+// ones' order decides which of them trail: it must not hang on the order the clips name them in.
 void AnimatorGenericBindings::OrderAndDropConstantSlots(const std::vector<AnimationClip*>& clips, bool dropConstants)
 {
     std::vector<ConstantSlot> constants(m_Transforms.size());
@@ -537,18 +540,20 @@ void AnimatorGenericBindings::OrderAndDropConstantSlots(const std::vector<Animat
         }
 
     std::vector<uint32_t> order;
+    std::vector<uint32_t> constantOrder;
     for (uint32_t i = 0; i < constants.size(); ++i)
-        if (constants[i].state != ConstantSlot::kConstant)
-            order.push_back(i);
+        (constants[i].state == ConstantSlot::kConstant ? constantOrder : order).push_back(i);
+    std::stable_sort(constantOrder.begin(), constantOrder.end(), [&](uint32_t a, uint32_t b) {
+        return std::tie(m_Transforms[a].kind, m_Transforms[a].path) < std::tie(m_Transforms[b].kind, m_Transforms[b].path);
+    });
     size_t kept = order.size();
-    for (uint32_t i = 0; i < constants.size(); ++i)
-        if (constants[i].state == ConstantSlot::kConstant)
-        {
-            order.push_back(i);
-            const Transform* t = m_Transforms[i].transform;
-            if (!dropConstants || (t != nullptr && ChangesPresentPose(constants[i], *t)))
-                kept = order.size();
-        }
+    for (uint32_t i : constantOrder)
+    {
+        order.push_back(i);
+        const Transform* t = m_Transforms[i].transform;
+        if (!dropConstants || (t != nullptr && ChangesPresentPose(constants[i], *t)))
+            kept = order.size();
+    }
     order.resize(kept);
 
     const uint32_t kDropped = 0xFFFFFFFFu;
