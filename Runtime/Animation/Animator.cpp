@@ -332,7 +332,8 @@ void Animator::CreateBindings()
     const dizozud::skeleton::Skeleton* skeleton = m_HasTransformHierarchy ? nullptr : GetAvatarSkeleton();
     const AnimationSetBindings* set =
         m_ControllerPlayable != nullptr && m_BoundPlayable == m_ControllerPlayable ? m_ControllerPlayable->GetSetBindings() : nullptr;
-    m_Bindings.Build(clips, root, m_AllowConstantClipSamplingOptimization && skeleton == nullptr, skeleton, set);
+    m_Bindings.Build(clips, root, m_AllowConstantClipSamplingOptimization && skeleton == nullptr, skeleton, set,
+                     GetAvatar() != nullptr ? GetAvatar()->GetAsset() : nullptr);
     m_Bindings.MoveRootByKernel(!IsHuman());
     m_Bindings.SetRootMotionNode(!IsHuman() && HasRootMotion() ? GetAvatar()->GetAsset() : nullptr);
     if (!IsHuman() && !HasRootMotion())
@@ -940,7 +941,7 @@ bool Animator::Sample(AnimationClip& clip, float time)
         return false;
     }
     AnimatorGenericBindings bindings;
-    bindings.Build({&clip}, *root, false, skeleton);
+    bindings.Build({&clip}, *root, false, skeleton, nullptr, GetAvatar() != nullptr ? GetAvatar()->GetAsset() : nullptr);
     AnimatorValueBuffer sampled;
     AnimationPlayableEvaluateBegin(bindings, sampled);
     bindings.SampleClip(0, time, sampled);

@@ -29,6 +29,7 @@
 #include "Runtime/dizozud/Float4Math.h"
 #include "Runtime/dizozud/TrsXMath.h"
 #include "Runtime/dizozud/animation/AnimationSet.h"
+#include "Runtime/dizozud/animation/AvatarConstant.h"
 #include "Runtime/dizozud/animation/ClipEvaluation.h"
 #include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
 #include "Runtime/dizozud/animation/RootMotion.h"
@@ -234,7 +235,8 @@ struct AnimatorGenericBindings::PendingCurves
 };
 
 void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Transform& root, bool dropConstants,
-                                    const dizozud::skeleton::Skeleton* skeleton, const AnimationSetBindings* set)
+                                    const dizozud::skeleton::Skeleton* skeleton, const AnimationSetBindings* set,
+                                    const dizozud::animation::AvatarConstant* avatar)
 {
     Clear();
     // Transform slots first, in the order clips name them; float slots after them. The float
@@ -252,7 +254,7 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
             CollectMuscleClipCurves(c, *clips[c], pending);
     }
     CompleteHumanTransformSlots(pending);
-    BindTransformSlots(pending, root, skeleton);
+    BindTransformSlots(pending, root, skeleton, avatar);
     OrderAndDropConstantSlots(clips, dropConstants);
     const uint32_t transformCount = (uint32_t)m_Transforms.size();
     for (std::vector<CurveRef>& refs : m_ClipCurves)
@@ -387,16 +389,29 @@ void AnimatorGenericBindings::CompleteHumanTransformSlots(PendingCurves& pending
 }
 
 // The root's own slots bind to the root; in an optimised hierarchy the others bind to the
-// skeleton node of their path hash, else to the transform of their path.
-void AnimatorGenericBindings::BindTransformSlots(PendingCurves& pending, Transform& root, const dizozud::skeleton::Skeleton* skeleton)
+// skeleton node of their path hash, else to the transform of their path, except the transforms of
+// a humanoid's human bones: the human pose places those, and a transform curve written after it
+// would undo the retargeting.
+void AnimatorGenericBindings::BindTransformSlots(PendingCurves& pending, Transform& root, const dizozud::skeleton::Skeleton* skeleton,
+                                                 const dizozud::animation::AvatarConstant* avatar)
 {
+    const bool human = skeleton == nullptr && avatar != nullptr && dizozud::animation::IsHuman(*avatar) && !avatar->m_AvatarSkeleton.IsNull() &&
+                       !avatar->m_HumanSkeletonReverseIndexArray.IsNull();
     for (const auto& entry : pending.hashedTransformPaths)
     {
         TransformBinding& binding = m_Transforms[entry.second];
-        if (skeleton == nullptr || entry.first == 0)
-            binding.transform = pending.FindByPathHash(root, entry.first);
-        else
+        if (skeleton != nullptr && entry.first != 0)
+        {
             binding.node = dizozud::skeleton::SkeletonFindNode(*skeleton, binding.path);
+            continue;
+        }
+        if (human)
+        {
+            const int32_t node = dizozud::skeleton::SkeletonFindNode(*avatar->m_AvatarSkeleton, binding.path);
+            if (node >= 0 && (uint32_t)node < avatar->m_HumanSkeletonReverseIndexCount && avatar->m_HumanSkeletonReverseIndexArray[node] != -1)
+                continue;
+        }
+        binding.transform = pending.FindByPathHash(root, entry.first);
     }
 }
 
