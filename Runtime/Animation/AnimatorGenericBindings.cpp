@@ -209,6 +209,47 @@ struct AnimatorGenericBindings::PendingCurves
 
     std::map<uint32_t, Transform*> hashedPaths;
     bool pathsHashed = false;
+    // An optimised hierarchy's avatar, and per skeleton node the first transform in hierarchy
+    // order whose path hash the avatar names that node by (null while none).
+    const dizozud::animation::AvatarConstant* optimised = nullptr;
+    std::vector<Transform*> nodeTransforms;
+    bool nodesFound = false;
+
+    // The object a component or object-reference curve of `hash` binds on: in an optimised
+    // hierarchy the transform standing for the skeleton node its path names (none when that node
+    // is not exposed); otherwise, and for a path that names no node, the transform of its path.
+    Transform* FindCurveTarget(Transform& root, uint32_t hash)
+    {
+        if (hash == 0 || optimised == nullptr)
+            return FindByPathHash(root, hash);
+        const int32_t node = dizozud::skeleton::SkeletonFindNode(*optimised->m_AvatarSkeleton, hash);
+        if (node < 0)
+            return FindByPathHash(root, hash);
+        if (!nodesFound)
+        {
+            nodesFound = true;
+            nodeTransforms.assign(optimised->m_AvatarSkeleton->m_Count, nullptr);
+            FindNodes(root, PathHashState());
+        }
+        return (size_t)node < nodeTransforms.size() ? nodeTransforms[(size_t)node] : nullptr;
+    }
+    void FindNodes(Transform& transform, const PathHashState& state)
+    {
+        const uint32_t hash = state.Hash();
+        const uint32_t* names = optimised->m_SkeletonNameIDArray.IsNull() ? nullptr : optimised->m_SkeletonNameIDArray.Get();
+        for (uint32_t n = 0; names != nullptr && n < optimised->m_SkeletonNameIDCount; ++n)
+            if (names[n] == hash)
+            {
+                if (n < nodeTransforms.size() && nodeTransforms[n] == nullptr)
+                    nodeTransforms[n] = &transform;
+                break;
+            }
+        for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        {
+            Transform& child = transform.GetChild(i);
+            FindNodes(child, AppendPathToHash(state, child.GetGameObject().GetName()));
+        }
+    }
     // The transform whose path below `root` hashes to `hash` (the first, depth first); null for none.
     Transform* FindByPathHash(Transform& root, uint32_t hash)
     {
@@ -242,6 +283,8 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
     // Transform slots first, in the order clips name them; float slots after them. The float
     // slots' numbers are known only once every transform slot is, so they are patched below.
     PendingCurves pending;
+    if (skeleton != nullptr && avatar != nullptr && !avatar->m_AvatarSkeleton.IsNull())
+        pending.optimised = avatar;
     m_ClipCurves.resize(clips.size());
     m_ClipObjects.resize(clips.size());
     m_MuscleClips.resize(clips.size());
@@ -459,7 +502,7 @@ void AnimatorGenericBindings::BindFloatSlots(PendingCurves& pending, Transform& 
         const VuzerAroved::Animation::GenericBinding& stored = *entry.first;
         FloatBinding& binding = m_Floats[entry.second];
         identify(binding, stored.path, stored.classID, MuscleClipBindingAttribute(stored));
-        if (BindStored(cache, pending.FindByPathHash(root, stored.path), stored, false, binding))
+        if (BindStored(cache, pending.FindCurveTarget(root, stored.path), stored, false, binding))
             Watch(binding.bound.targetObject);
     }
 }
@@ -516,7 +559,7 @@ void AnimatorGenericBindings::BindObjectSlots(PendingCurves& pending, Transform&
     for (size_t i = 0; i < pending.storedObjects.size(); ++i)
     {
         const VuzerAroved::Animation::GenericBinding& stored = *pending.storedObjects[i];
-        if (BindStored(cache, pending.FindByPathHash(root, stored.path), stored, true, m_Objects[i]))
+        if (BindStored(cache, pending.FindCurveTarget(root, stored.path), stored, true, m_Objects[i]))
             Watch(m_Objects[i].bound.targetObject);
     }
     // Kept whether bound or not: the clip set names its values by it.

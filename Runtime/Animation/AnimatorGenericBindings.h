@@ -180,7 +180,9 @@ public:
     // named values, the gravity weight's among them, are found there once for every animator.
     //
     // `avatar` is the animator's avatar (null for none). In a full hierarchy the transforms of a
-    // humanoid's human bones stay unbound: the human pose places them.
+    // humanoid's human bones stay unbound: the human pose places them. In an optimised one a
+    // component or object-reference curve whose path names a skeleton node binds to the exposed
+    // transform of that node (found by the avatar's node names), where the flattening put it.
     void Build(const std::vector<AnimationClip*>& clips, Transform& root, bool dropConstants = false,
                const dizozud::skeleton::Skeleton* skeleton = nullptr, const AnimationSetBindings* set = nullptr,
                const dizozud::animation::AvatarConstant* avatar = nullptr);

@@ -1929,6 +1929,44 @@ TEST_F(AnimatorHumanoidTest, AnOptimisedHumanoidPosesItsExposedBonesAsTheFullFig
     EXPECT_NEAR(full.animator->GetBodyPosition().x, optimised.animator->GetBodyPosition().x, 1e-5f);
 }
 
+// A curve on a component of a bone binds by the bone's path in the full figure; once the
+// hierarchy is optimised away, on the exposed transform that stands for the bone, whose own path
+// is now its name alone.
+TEST_F(AnimatorHumanoidTest, ACurveOnABonesObjectFollowsTheBoneWhenItIsExposed)
+{
+    for (bool optimise : {false, true})
+    {
+        SCOPED_TRACE(optimise ? "optimised" : "full");
+        Figure figure = MakeFigure(optimise ? "Optimised" : "Full", 1.0f, 1.0f);
+        std::string path = NameOfBone(human::kLeftHand);
+        for (int bone = humantrait::GetParent(human::kLeftHand); bone != -1; bone = humantrait::GetParent(bone))
+            path = NameOfBone(bone) + "/" + path;
+        if (optimise)
+        {
+            const std::string exposed = NameOfBone(human::kLeftHand);
+            OptimizeTransformHierarchy(*figure.top, &exposed, 1);
+            ASSERT_FALSE(figure.animator->GetHasTransformHierarchy());
+        }
+        const std::string now = optimise ? NameOfBone(human::kLeftHand) : path;
+        Transform* bone = FindRelativeTransformWithPath(TransformOf(*figure.top), now.c_str(), false);
+        ASSERT_NE(nullptr, bone);
+        ASSERT_TRUE(bone->GetGameObject().IsActive());
+        AnimationClip& pose = MuscleClip("Pose", {{"Spine Front-Back", 0.2f}});
+        AnimationClip::FloatCurve hide;
+        hide.path = path;
+        hide.classID = CLASS_GameObject;
+        hide.attribute = "m_IsActive";
+        hide.curve.AddKey(KeyframeTpl<float>(0.0f, 0.0f));
+        hide.curve.AddKey(KeyframeTpl<float>(1.0f, 0.0f));
+        pose.GetFloatCurves().push_back(hide);
+        pose.ClipWasModified();
+        Play(figure, {TestLayer{"Base Layer", {{"Pose", 0}}, {}}}, {&pose});
+        figure.animator->UpdateWithDelta(0.1f);
+        EXPECT_FALSE(bone->GetGameObject().IsActive());
+        DestroyObjectHighLevel(figure.top);
+    }
+}
+
 // A script may destroy a bone of a playing figure, with or without its hierarchy: the figure
 // plays on, the other bones posed as before, and the bone is no longer one of its bones.
 TEST_F(AnimatorHumanoidTest, ABoneDestroyedDuringPlayLeavesTheFigurePlayingWithoutIt)
