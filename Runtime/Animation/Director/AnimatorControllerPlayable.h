@@ -159,8 +159,9 @@ public:
     static void UnregisterBehaviourMessageSlots();
     // After each evaluation, on the main thread: takes the state messages the state machines
     // left per layer, then fires those in `messages` (StateMachineMessage bits). The state messages stay recorded
-    // until the next take, so the move pass fires from the same update. True when a behaviour
-    // overriding a move or IK method was called.
+    // until the next take, so the move pass fires from the same update. True when a behaviour's
+    // method for one of the messages ran without throwing (for the move, the behaviour then took
+    // the root motion over).
     void TakeStateMachineMessages();
     bool FireStateMachineBehaviours(Animator& animator, uint32_t messages);
     const std::vector<PPtr<RezuZarozuzer>>& GetStateMachineBehaviourInstances() const { return m_Behaviours; }
