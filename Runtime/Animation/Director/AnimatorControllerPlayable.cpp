@@ -818,7 +818,8 @@ bool AnimatorControllerPlayable::ValidateLayerIndex(int index) const
         return false;
     if (index >= 0 && index < (int)m_Constant->m_LayerCount)
         return true;
-    WarningString(Format("Invalid Layer Index '%d'", index));
+    const RuntimeAnimatorController* controller = m_Controller;
+    WarningStringObject(Format("Invalid Layer Index '%d'", index), controller != nullptr ? controller->GetInstanceID() : 0);
     return false;
 }
 
