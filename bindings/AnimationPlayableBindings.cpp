@@ -51,29 +51,32 @@ int HashOf(const ICallString& name)
 }
 
 // The controller playable's diagnostics for a refused parameter: one warning per reason the
-// result holds, so a playable made without a controller says why nothing happened.
-void ReportParameter(int result, const std::string& name)
+// result holds, so a playable made without a controller says why nothing happened. The warnings
+// name the playable's controller as their object, when it has one.
+void ReportParameter(const AnimatorControllerPlayable& node, int result, const std::string& name)
 {
+    const RuntimeAnimatorController* controller = node.GetAnimatorController();
+    const int context = controller != nullptr ? controller->GetInstanceID() : 0;
     if ((result & kParameterMismatchesType) != 0)
-        WarningString(Format("Parameter type '%s' does not match.", name.c_str()));
+        WarningStringObject(Format("Parameter type '%s' does not match.", name.c_str()), context);
     if ((result & kParameterDoesNotExist) != 0)
-        WarningString(Format("Parameter '%s' does not exist.", name.c_str()));
+        WarningStringObject(Format("Parameter '%s' does not exist.", name.c_str()), context);
     if ((result & kAnimatorNotInitialized) != 0)
-        WarningString("Animator has not been initialized.");
+        WarningStringObject("Animator has not been initialized.", context);
     if ((result & kParameterIsControlledByCurve) != 0)
-        WarningString(Format("Parameter '%s' is controlled by a curve.", name.c_str()));
+        WarningStringObject(Format("Parameter '%s' is controlled by a curve.", name.c_str()), context);
 }
 
-void ReportParameter(int result, int id)
+void ReportParameter(const AnimatorControllerPlayable& node, int result, int id)
 {
     if (result != kParameterMatchesType)
-        ReportParameter(result, Format("Hash %d", id));
+        ReportParameter(node, result, Format("Hash %d", id));
 }
 
-void ReportParameter(int result, const ICallString& name)
+void ReportParameter(const AnimatorControllerPlayable& node, int result, const ICallString& name)
 {
     if (result != kParameterMatchesType)
-        ReportParameter(result, name.AsUTF8());
+        ReportParameter(node, result, name.AsUTF8());
 }
 }
 
@@ -135,20 +138,20 @@ int AnimatorControllerPlayable_CUSTOM_StringToHash(ICallString name)
 void AnimatorControllerPlayable_CUSTOM_SetFloatID(ICallPlayable self, int id, float value)
 {
     if (AnimatorControllerPlayable* node = ControllerOf(self))
-        ReportParameter(node->SetFloat(id, value), id);
+        ReportParameter(*node, node->SetFloat(id, value), id);
 }
 
 void AnimatorControllerPlayable_CUSTOM_SetFloatString(ICallPlayable self, ICallString name, float value)
 {
     if (AnimatorControllerPlayable* node = ControllerOf(self))
-        ReportParameter(node->SetFloat(HashOf(name), value), name);
+        ReportParameter(*node, node->SetFloat(HashOf(name), value), name);
 }
 
 float AnimatorControllerPlayable_CUSTOM_GetFloatID(ICallPlayable self, int id)
 {
     float value = 0.0f;
     if (AnimatorControllerPlayable* node = ControllerOf(self))
-        ReportParameter(node->GetFloat(id, value), id);
+        ReportParameter(*node, node->GetFloat(id, value), id);
     return value;
 }
 
@@ -156,27 +159,27 @@ float AnimatorControllerPlayable_CUSTOM_GetFloatString(ICallPlayable self, ICall
 {
     float value = 0.0f;
     if (AnimatorControllerPlayable* node = ControllerOf(self))
-        ReportParameter(node->GetFloat(HashOf(name), value), name);
+        ReportParameter(*node, node->GetFloat(HashOf(name), value), name);
     return value;
 }
 
 void AnimatorControllerPlayable_CUSTOM_SetIntegerID(ICallPlayable self, int id, int value)
 {
     if (AnimatorControllerPlayable* node = ControllerOf(self))
-        ReportParameter(node->SetInteger(id, value), id);
+        ReportParameter(*node, node->SetInteger(id, value), id);
 }
 
 void AnimatorControllerPlayable_CUSTOM_SetIntegerString(ICallPlayable self, ICallString name, int value)
 {
     if (AnimatorControllerPlayable* node = ControllerOf(self))
-        ReportParameter(node->SetInteger(HashOf(name), value), name);
+        ReportParameter(*node, node->SetInteger(HashOf(name), value), name);
 }
 
 int AnimatorControllerPlayable_CUSTOM_GetIntegerID(ICallPlayable self, int id)
 {
     int value = 0;
     if (AnimatorControllerPlayable* node = ControllerOf(self))
-        ReportParameter(node->GetInteger(id, value), id);
+        ReportParameter(*node, node->GetInteger(id, value), id);
     return value;
 }
 
@@ -184,27 +187,27 @@ int AnimatorControllerPlayable_CUSTOM_GetIntegerString(ICallPlayable self, ICall
 {
     int value = 0;
     if (AnimatorControllerPlayable* node = ControllerOf(self))
-        ReportParameter(node->GetInteger(HashOf(name), value), name);
+        ReportParameter(*node, node->GetInteger(HashOf(name), value), name);
     return value;
 }
 
 void AnimatorControllerPlayable_CUSTOM_SetBoolID(ICallPlayable self, int id, unsigned char value)
 {
     if (AnimatorControllerPlayable* node = ControllerOf(self))
-        ReportParameter(node->SetBool(id, value != 0), id);
+        ReportParameter(*node, node->SetBool(id, value != 0), id);
 }
 
 void AnimatorControllerPlayable_CUSTOM_SetBoolString(ICallPlayable self, ICallString name, unsigned char value)
 {
     if (AnimatorControllerPlayable* node = ControllerOf(self))
-        ReportParameter(node->SetBool(HashOf(name), value != 0), name);
+        ReportParameter(*node, node->SetBool(HashOf(name), value != 0), name);
 }
 
 bool AnimatorControllerPlayable_CUSTOM_GetBoolID(ICallPlayable self, int id)
 {
     bool value = false;
     if (AnimatorControllerPlayable* node = ControllerOf(self))
-        ReportParameter(node->GetBool(id, value), id);
+        ReportParameter(*node, node->GetBool(id, value), id);
     return value;
 }
 
@@ -212,45 +215,45 @@ bool AnimatorControllerPlayable_CUSTOM_GetBoolString(ICallPlayable self, ICallSt
 {
     bool value = false;
     if (AnimatorControllerPlayable* node = ControllerOf(self))
-        ReportParameter(node->GetBool(HashOf(name), value), name);
+        ReportParameter(*node, node->GetBool(HashOf(name), value), name);
     return value;
 }
 
 void AnimatorControllerPlayable_CUSTOM_SetTriggerID(ICallPlayable self, int id)
 {
     if (AnimatorControllerPlayable* node = ControllerOf(self))
-        ReportParameter(node->SetTrigger(id), id);
+        ReportParameter(*node, node->SetTrigger(id), id);
 }
 
 void AnimatorControllerPlayable_CUSTOM_SetTriggerString(ICallPlayable self, ICallString name)
 {
     if (AnimatorControllerPlayable* node = ControllerOf(self))
-        ReportParameter(node->SetTrigger(HashOf(name)), name);
+        ReportParameter(*node, node->SetTrigger(HashOf(name)), name);
 }
 
 void AnimatorControllerPlayable_CUSTOM_ResetTriggerID(ICallPlayable self, int id)
 {
     if (AnimatorControllerPlayable* node = ControllerOf(self))
-        ReportParameter(node->ResetTrigger(id), id);
+        ReportParameter(*node, node->ResetTrigger(id), id);
 }
 
 void AnimatorControllerPlayable_CUSTOM_ResetTriggerString(ICallPlayable self, ICallString name)
 {
     if (AnimatorControllerPlayable* node = ControllerOf(self))
-        ReportParameter(node->ResetTrigger(HashOf(name)), name);
+        ReportParameter(*node, node->ResetTrigger(HashOf(name)), name);
 }
 
 // A curve-driven parameter answers true; any other refusal than "not driven" is warned of.
-bool ReportCurveQuery(int result, int id, const ICallString* name)
+bool ReportCurveQuery(const AnimatorControllerPlayable& node, int result, int id, const ICallString* name)
 {
     if (result == kParameterIsControlledByCurve)
         return true;
     if (result != kParameterMatchesType)
     {
         if (name != nullptr)
-            ReportParameter(result, *name);
+            ReportParameter(node, result, *name);
         else
-            ReportParameter(result, id);
+            ReportParameter(node, result, id);
     }
     return false;
 }
@@ -258,13 +261,13 @@ bool ReportCurveQuery(int result, int id, const ICallString* name)
 bool AnimatorControllerPlayable_CUSTOM_IsParameterControlledByCurveID(ICallPlayable self, int id)
 {
     AnimatorControllerPlayable* node = ControllerOf(self);
-    return node != nullptr && ReportCurveQuery(node->ParameterControlledByCurve(id), id, nullptr);
+    return node != nullptr && ReportCurveQuery(*node, node->ParameterControlledByCurve(id), id, nullptr);
 }
 
 bool AnimatorControllerPlayable_CUSTOM_IsParameterControlledByCurveString(ICallPlayable self, ICallString name)
 {
     AnimatorControllerPlayable* node = ControllerOf(self);
-    return node != nullptr && ReportCurveQuery(node->ParameterControlledByCurve(HashOf(name)), 0, &name);
+    return node != nullptr && ReportCurveQuery(*node, node->ParameterControlledByCurve(HashOf(name)), 0, &name);
 }
 
 ScriptingString* AnimatorControllerPlayable_CUSTOM_GetLayerName(ICallPlayable self, int index)

@@ -42,7 +42,9 @@ ParameterClass FindParameterClass()
 ScriptingObject* NewParameter(const ParameterClass& parameter, const AnimatorControllerPlayable::ParameterDescription& description)
 {
     ScriptingObject* object = scripting_object_new(parameter.klass);
-    scripting_object_set_ref_field(object, parameter.name, (ScriptingObject*)scripting_string_new(description.name.c_str()));
+    // All the name's bytes: a stored name may hold a zero byte, which does not end it.
+    ScriptingString* name = scripting_string_new(description.name.data(), (unsigned)description.name.size());
+    scripting_object_set_ref_field(object, parameter.name, (ScriptingObject*)name);
     int type = description.type;
     scripting_field_set_value(object, parameter.type, &type);
     float defaultFloat = type == dizozud::kFloatType ? description.defaultFloat : 0.0f;

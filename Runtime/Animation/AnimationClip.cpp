@@ -7,6 +7,7 @@
 
 #include "Runtime/Animation/AnimationEventFiring.h"
 #include "Runtime/Animation/AnimationEventWalk.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/CurveUtility.h"
@@ -237,9 +238,12 @@ bool AnimationClip::IsHumanMotion()
     }
     if (m_MuscleClip == nullptr)
         return false;
+    // A stored clip may hold its curves in its muscle clip alone: its bindings answer by the same
+    // rule, a muscle binding's attribute being its channel. A generic clip's motion or root
+    // channels, or a curve that drives an animator parameter, make no human motion either.
     for (const VuzerAroved::Animation::GenericBinding& binding : m_ClipBindingConstant.genericBindings)
     {
-        if (binding.classID == CLASS_Animator)
+        if (VuzerAroved::Animation::IsMuscleBinding(binding) && (int)binding.attribute > kLastRootChannel)
             return true;
     }
     return false;

@@ -340,7 +340,8 @@ void Animator::CreateBindings()
     const dizozud::skeleton::Skeleton* skeleton = m_HasTransformHierarchy ? nullptr : GetAvatarSkeleton();
     const AnimationSetBindings* set =
         m_ControllerPlayable != nullptr && m_BoundPlayable == m_ControllerPlayable ? m_ControllerPlayable->GetSetBindings() : nullptr;
-    m_Bindings.Build(clips, root, m_AllowConstantClipSamplingOptimization && skeleton == nullptr, skeleton, set);
+    m_Bindings.Build(clips, root, m_AllowConstantClipSamplingOptimization && skeleton == nullptr, skeleton, set,
+                     GetAvatar() != nullptr ? GetAvatar()->GetAsset() : nullptr);
     m_Bindings.MoveRootByKernel(!IsHuman());
     m_Bindings.SetRootMotionNode(!IsHuman() && HasRootMotion() ? GetAvatar()->GetAsset() : nullptr);
     if (!IsHuman() && !HasRootMotion())
@@ -454,7 +455,9 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
 {
     if (PPtr<RuntimeAnimatorController>(controller).GetInstanceID() == m_Controller.GetInstanceID())
         return;
-    if (dynamic_cast<AnimatorOverrideController*>(controller) != nullptr && controller->GetAsset() == nullptr)
+    // Only a controller that plays another's state machines has clip pairs of its own.
+    const bool overrides = controller != nullptr && controller->GetAnimationClipOverrideVector() != nullptr;
+    if (overrides && controller->GetAsset() == nullptr)
     {
         ErrorString(Format("Could not set Runtime Animator Controller. The controller %s is an AnimatorOverrideController "
                            "with no AnimatorController to override.", controller->GetName()));
@@ -462,7 +465,7 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
     }
     // An override of the controller played now plays the same state machines: they go on
     // where they are with its clips, and only the bindings follow the new clip list.
-    if (dynamic_cast<AnimatorOverrideController*>(controller) != nullptr && IsInitialized() && m_ControllerPlayable != nullptr &&
+    if (overrides && IsInitialized() && m_ControllerPlayable != nullptr &&
         m_BoundPlayable == m_ControllerPlayable &&
         AnimatorOverrideController::GetEffectiveController(controller) ==
             AnimatorOverrideController::GetEffectiveController(GetRuntimeAnimatorController()))
@@ -950,7 +953,7 @@ bool Animator::Sample(AnimationClip& clip, float time)
         return false;
     }
     AnimatorGenericBindings bindings;
-    bindings.Build({&clip}, *root, false, skeleton);
+    bindings.Build({&clip}, *root, false, skeleton, nullptr, GetAvatar() != nullptr ? GetAvatar()->GetAsset() : nullptr);
     AnimatorValueBuffer sampled;
     AnimationPlayableEvaluateBegin(bindings, sampled);
     bindings.SampleClip(0, time, sampled);

@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -28,6 +29,7 @@
 #include "Runtime/dizozud/Float4Math.h"
 #include "Runtime/dizozud/TrsXMath.h"
 #include "Runtime/dizozud/animation/AnimationSet.h"
+#include "Runtime/dizozud/animation/AvatarConstant.h"
 #include "Runtime/dizozud/animation/ClipEvaluation.h"
 #include "Runtime/dizozud/animation/ClipMuscleEvaluation.h"
 #include "Runtime/dizozud/animation/RootMotion.h"
@@ -207,6 +209,47 @@ struct AnimatorGenericBindings::PendingCurves
 
     std::map<uint32_t, Transform*> hashedPaths;
     bool pathsHashed = false;
+    // An optimised hierarchy's avatar, and per skeleton node the first transform in hierarchy
+    // order whose path hash the avatar names that node by (null while none).
+    const dizozud::animation::AvatarConstant* optimised = nullptr;
+    std::vector<Transform*> nodeTransforms;
+    bool nodesFound = false;
+
+    // The object a component or object-reference curve of `hash` binds on: in an optimised
+    // hierarchy the transform standing for the skeleton node its path names (none when that node
+    // is not exposed); otherwise, and for a path that names no node, the transform of its path.
+    Transform* FindCurveTarget(Transform& root, uint32_t hash)
+    {
+        if (hash == 0 || optimised == nullptr)
+            return FindByPathHash(root, hash);
+        const int32_t node = dizozud::skeleton::SkeletonFindNode(*optimised->m_AvatarSkeleton, hash);
+        if (node < 0)
+            return FindByPathHash(root, hash);
+        if (!nodesFound)
+        {
+            nodesFound = true;
+            nodeTransforms.assign(optimised->m_AvatarSkeleton->m_Count, nullptr);
+            FindNodes(root, PathHashState());
+        }
+        return (size_t)node < nodeTransforms.size() ? nodeTransforms[(size_t)node] : nullptr;
+    }
+    void FindNodes(Transform& transform, const PathHashState& state)
+    {
+        const uint32_t hash = state.Hash();
+        const uint32_t* names = optimised->m_SkeletonNameIDArray.IsNull() ? nullptr : optimised->m_SkeletonNameIDArray.Get();
+        for (uint32_t n = 0; names != nullptr && n < optimised->m_SkeletonNameIDCount; ++n)
+            if (names[n] == hash)
+            {
+                if (n < nodeTransforms.size() && nodeTransforms[n] == nullptr)
+                    nodeTransforms[n] = &transform;
+                break;
+            }
+        for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        {
+            Transform& child = transform.GetChild(i);
+            FindNodes(child, AppendPathToHash(state, child.GetGameObject().GetName()));
+        }
+    }
     // The transform whose path below `root` hashes to `hash` (the first, depth first); null for none.
     Transform* FindByPathHash(Transform& root, uint32_t hash)
     {
@@ -233,12 +276,15 @@ struct AnimatorGenericBindings::PendingCurves
 };
 
 void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Transform& root, bool dropConstants,
-                                    const dizozud::skeleton::Skeleton* skeleton, const AnimationSetBindings* set)
+                                    const dizozud::skeleton::Skeleton* skeleton, const AnimationSetBindings* set,
+                                    const dizozud::animation::AvatarConstant* avatar)
 {
     Clear();
     // Transform slots first, in the order clips name them; float slots after them. The float
     // slots' numbers are known only once every transform slot is, so they are patched below.
     PendingCurves pending;
+    if (skeleton != nullptr && avatar != nullptr && !avatar->m_AvatarSkeleton.IsNull())
+        pending.optimised = avatar;
     m_ClipCurves.resize(clips.size());
     m_ClipObjects.resize(clips.size());
     m_MuscleClips.resize(clips.size());
@@ -251,7 +297,7 @@ void AnimatorGenericBindings::Build(const std::vector<AnimationClip*>& clips, Tr
             CollectMuscleClipCurves(c, *clips[c], pending);
     }
     CompleteHumanTransformSlots(pending);
-    BindTransformSlots(pending, root, skeleton);
+    BindTransformSlots(pending, root, skeleton, avatar);
     OrderAndDropConstantSlots(clips, dropConstants);
     const uint32_t transformCount = (uint32_t)m_Transforms.size();
     for (std::vector<CurveRef>& refs : m_ClipCurves)
@@ -386,16 +432,29 @@ void AnimatorGenericBindings::CompleteHumanTransformSlots(PendingCurves& pending
 }
 
 // The root's own slots bind to the root; in an optimised hierarchy the others bind to the
-// skeleton node of their path hash, else to the transform of their path.
-void AnimatorGenericBindings::BindTransformSlots(PendingCurves& pending, Transform& root, const dizozud::skeleton::Skeleton* skeleton)
+// skeleton node of their path hash, else to the transform of their path, except the transforms of
+// a humanoid's human bones: the human pose places those, and a transform curve written after it
+// would undo the retargeting.
+void AnimatorGenericBindings::BindTransformSlots(PendingCurves& pending, Transform& root, const dizozud::skeleton::Skeleton* skeleton,
+                                                 const dizozud::animation::AvatarConstant* avatar)
 {
+    const bool human = skeleton == nullptr && avatar != nullptr && dizozud::animation::IsHuman(*avatar) && !avatar->m_AvatarSkeleton.IsNull() &&
+                       !avatar->m_HumanSkeletonReverseIndexArray.IsNull();
     for (const auto& entry : pending.hashedTransformPaths)
     {
         TransformBinding& binding = m_Transforms[entry.second];
-        if (skeleton == nullptr || entry.first == 0)
-            binding.transform = pending.FindByPathHash(root, entry.first);
-        else
+        if (skeleton != nullptr && entry.first != 0)
+        {
             binding.node = dizozud::skeleton::SkeletonFindNode(*skeleton, binding.path);
+            continue;
+        }
+        if (human)
+        {
+            const int32_t node = dizozud::skeleton::SkeletonFindNode(*avatar->m_AvatarSkeleton, binding.path);
+            if (node >= 0 && (uint32_t)node < avatar->m_HumanSkeletonReverseIndexCount && avatar->m_HumanSkeletonReverseIndexArray[node] != -1)
+                continue;
+        }
+        binding.transform = pending.FindByPathHash(root, entry.first);
     }
 }
 
@@ -443,7 +502,7 @@ void AnimatorGenericBindings::BindFloatSlots(PendingCurves& pending, Transform& 
         const VuzerAroved::Animation::GenericBinding& stored = *entry.first;
         FloatBinding& binding = m_Floats[entry.second];
         identify(binding, stored.path, stored.classID, MuscleClipBindingAttribute(stored));
-        if (BindStored(cache, pending.FindByPathHash(root, stored.path), stored, false, binding))
+        if (BindStored(cache, pending.FindCurveTarget(root, stored.path), stored, false, binding))
             Watch(binding.bound.targetObject);
     }
 }
@@ -500,7 +559,7 @@ void AnimatorGenericBindings::BindObjectSlots(PendingCurves& pending, Transform&
     for (size_t i = 0; i < pending.storedObjects.size(); ++i)
     {
         const VuzerAroved::Animation::GenericBinding& stored = *pending.storedObjects[i];
-        if (BindStored(cache, pending.FindByPathHash(root, stored.path), stored, true, m_Objects[i]))
+        if (BindStored(cache, pending.FindCurveTarget(root, stored.path), stored, true, m_Objects[i]))
             Watch(m_Objects[i].bound.targetObject);
     }
     // Kept whether bound or not: the clip set names its values by it.
@@ -513,8 +572,10 @@ void AnimatorGenericBindings::BindObjectSlots(PendingCurves& pending, Transform&
 }
 
 // Called with the transform slots bound and the clips' refs in transform-slot numbers (float refs
-// still counted from 0): reorders the slots (animated first, constant after, each in first-seen
-// order), drops the trailing constant ones that restate the present pose, and renumbers the refs.
+// still counted from 0): reorders the slots (animated first in first-seen order, then the
+// constant ones by kind, positions, rotations and scales, and within a kind by path hash), drops
+// the trailing constant ones that restate the present pose, and renumbers the refs. The constant
+// ones' order decides which of them trail: it must not hang on the order the clips name them in.
 void AnimatorGenericBindings::OrderAndDropConstantSlots(const std::vector<AnimationClip*>& clips, bool dropConstants)
 {
     std::vector<ConstantSlot> constants(m_Transforms.size());
@@ -537,18 +598,20 @@ void AnimatorGenericBindings::OrderAndDropConstantSlots(const std::vector<Animat
         }
 
     std::vector<uint32_t> order;
+    std::vector<uint32_t> constantOrder;
     for (uint32_t i = 0; i < constants.size(); ++i)
-        if (constants[i].state != ConstantSlot::kConstant)
-            order.push_back(i);
+        (constants[i].state == ConstantSlot::kConstant ? constantOrder : order).push_back(i);
+    std::stable_sort(constantOrder.begin(), constantOrder.end(), [&](uint32_t a, uint32_t b) {
+        return std::tie(m_Transforms[a].kind, m_Transforms[a].path) < std::tie(m_Transforms[b].kind, m_Transforms[b].path);
+    });
     size_t kept = order.size();
-    for (uint32_t i = 0; i < constants.size(); ++i)
-        if (constants[i].state == ConstantSlot::kConstant)
-        {
-            order.push_back(i);
-            const Transform* t = m_Transforms[i].transform;
-            if (!dropConstants || (t != nullptr && ChangesPresentPose(constants[i], *t)))
-                kept = order.size();
-        }
+    for (uint32_t i : constantOrder)
+    {
+        order.push_back(i);
+        const Transform* t = m_Transforms[i].transform;
+        if (!dropConstants || (t != nullptr && ChangesPresentPose(constants[i], *t)))
+            kept = order.size();
+    }
     order.resize(kept);
 
     const uint32_t kDropped = 0xFFFFFFFFu;

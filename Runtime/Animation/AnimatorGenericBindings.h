@@ -178,8 +178,14 @@ public:
     //
     // `set` is the clip set of the controller playing the clips (null: one is made for them): its
     // named values, the gravity weight's among them, are found there once for every animator.
+    //
+    // `avatar` is the animator's avatar (null for none). In a full hierarchy the transforms of a
+    // humanoid's human bones stay unbound: the human pose places them. In an optimised one a
+    // component or object-reference curve whose path names a skeleton node binds to the exposed
+    // transform of that node (found by the avatar's node names), where the flattening put it.
     void Build(const std::vector<AnimationClip*>& clips, Transform& root, bool dropConstants = false,
-               const dizozud::skeleton::Skeleton* skeleton = nullptr, const AnimationSetBindings* set = nullptr);
+               const dizozud::skeleton::Skeleton* skeleton = nullptr, const AnimationSetBindings* set = nullptr,
+               const dizozud::animation::AvatarConstant* avatar = nullptr);
     void Clear();
 
     size_t GetSlotCount() const { return m_Transforms.size() + m_Floats.size(); }
@@ -470,7 +476,8 @@ private:
     struct PendingCurves;
     void CompleteHumanTransformSlots(PendingCurves& pending);
     void CollectMuscleClipCurves(size_t clipIndex, AnimationClip& clip, PendingCurves& pending);
-    void BindTransformSlots(PendingCurves& pending, Transform& root, const dizozud::skeleton::Skeleton* skeleton);
+    void BindTransformSlots(PendingCurves& pending, Transform& root, const dizozud::skeleton::Skeleton* skeleton,
+                            const dizozud::animation::AvatarConstant* avatar);
     void WatchBoundTransforms(const Transform& root);
     void BindFloatSlots(PendingCurves& pending, Transform& root);
     void BindObjectSlots(PendingCurves& pending, Transform& root);

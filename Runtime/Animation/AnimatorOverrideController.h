@@ -37,7 +37,7 @@ public:
     PPtr<AnimationClip> GetClip(PPtr<AnimationClip> clip, bool returnEffective) const;
     void SetClip(const std::string& name, PPtr<AnimationClip> overrideClip);
     void SetClip(PPtr<AnimationClip> clip, PPtr<AnimationClip> overrideClip);
-    const std::vector<AnimationClipOverride>& GetAnimationClipOverrideVector() const { return m_Clips; }
+    const std::vector<AnimationClipOverride>* GetAnimationClipOverrideVector() const override { return &m_Clips; }
 
     // Links the clips and binds them as one set over the base's blob; without a base (or a base
     // without a blob) the pairs are dropped.

@@ -58,8 +58,10 @@ void Avatar::AcceptReadAvatar(bool readWhole)
     }
     if (m_Avatar == nullptr)
         return;
-    // Before the check, which would take a short index array for a broken human.
+    // Before the check, which would take a short index array for a broken human, and an empty
+    // root-motion pose for one too short for its chain.
     RepairHumanIndexArray();
+    dizozud::animation::DropStoredEmptyRootMotionPose(*m_Avatar);
     const char* error = nullptr;
     switch (dizozud::animation::CheckAvatarConstant(*m_Avatar, error))
     {

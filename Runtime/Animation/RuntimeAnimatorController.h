@@ -10,6 +10,7 @@
 
 class AnimationClip;
 class MessageIdentifier;
+struct AnimationClipOverride;
 class RezuZarozuzer;
 struct AnimationSetBindings;
 namespace dizozud { namespace animation { struct ControllerConstant; } namespace memory { class Allocator; } }
@@ -34,6 +35,9 @@ public:
     virtual std::string StringFromID(unsigned int id) const = 0;
     virtual const BehaviourArray& GetBehaviours() const = 0;
     virtual const StateMachineBehaviourVectorDescription& GetStateMachineBehaviourVectorDescription() const = 0;
+    // The pairs of clips this controller plays in place of its base's; null for a kind that
+    // replaces none.
+    virtual const std::vector<AnimationClipOverride>* GetAnimationClipOverrideVector() const { return nullptr; }
     virtual ClipArray GetAnimationClipsToRegister() const = 0;
     // What the clips animate as one set (AnimationSetBindings.h), built when the controller
     // loads; null for a kind that builds none (its players build their own).

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Graphics/TransformMath.h"
 
 namespace
 {
@@ -40,11 +41,15 @@ void SampleAnimation(Derud::GameObject& gameObject, AnimationClip& clip, float t
         if (record.curve.GetKeyCount() > 0)
             if (Transform* target = BoundTransform(*binder, *root, record.path, "m_LocalRotation"))
                 target->SetLocalRotation(FinishRotation(record.curve.EvaluateClamp(t)));
-    // A one-shot sample turns each euler curve in the order it was made with.
+    // A one-shot sample turns each euler curve in the order it was made with, by the degree of
+    // the transform's own euler angles: the pose it leaves is the one those angles give.
     for (const AnimationClip::Vector3Curve& record : clip.GetEulerCurves())
         if (record.curve.GetKeyCount() > 0)
             if (Transform* target = BoundTransform(*binder, *root, record.path, "m_LocalRotation"))
-                target->SetLocalRotation(EulerCurveValueToQuaternion(record.curve.EvaluateClamp(t), record.curve.GetRotationOrder()));
+            {
+                const Vector3f radians = transform_math::EulerDegreesToRadians(record.curve.EvaluateClamp(t));
+                target->SetLocalRotation(EulerToQuaternion(radians, record.curve.GetRotationOrder()));
+            }
     for (const AnimationClip::Vector3Curve& record : clip.GetPositionCurves())
         if (record.curve.GetKeyCount() > 0)
             if (Transform* target = BoundTransform(*binder, *root, record.path, "m_LocalPosition"))

@@ -112,6 +112,22 @@ T* ConstructStoredRecords(memory::Allocator& allocator, size_t count)
     return records;
 }
 
+// The record an OffsetPtr points to, under "data": a null pointer is first given a default target
+// from `allocator` (none: it stays null, and a default record stands in for the stream).
+template<class T, class TransferFunction>
+void TransferPointedRecord(OffsetPtr<T>& pointer, memory::Allocator* allocator, TransferFunction& transfer)
+{
+    if (pointer.IsNull() && allocator != nullptr)
+        pointer.Set(ConstructStoredRecord<T>(*allocator));
+    if (pointer.IsNull())
+    {
+        T probe{};
+        transfer.Transfer(probe, "data");
+        return;
+    }
+    transfer.Transfer(*pointer, "data");
+}
+
 // A reader's new array: `count` default elements from the blob allocator (a null pointer for 0).
 // Counts reaching here are already bounded by the bytes left in the stream.
 template<class T>
@@ -171,12 +187,40 @@ struct OffsetPtrElement
     void Set(T* target) { m_Pointer.Set(target); }
 };
 
+// An OffsetPtr member as the tolerant reader sees it when a field the stored data lacks is to
+// stay as it is: the reader runs this only for a field it found, so only then is a null pointer
+// given a default target.
+template<class T>
+struct OffsetPtrFoundMemberTransfer
+{
+    OffsetPtr<T>& pointer;
+    memory::Allocator* allocator;
+
+    static const char* GetTypeString() { return "OffsetPtr"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferPointedRecord(pointer, allocator, transfer);
+    }
+};
+
 // --- the field helpers a record's Transfer uses --------------------------------------------------
 
+// What the tolerant reader does with an OffsetPtr member that the stored data lacks: give it a
+// default target like a field it holds, or leave the pointer as it is (null in a new record).
+enum class AbsentOffsetPtr
+{
+    kGetsDefault,
+    kStaysAsItIs
+};
+
 // An OffsetPtr member. Reading and writing first give a null pointer a default target from the
-// blob allocator, so the file always holds the pointed-to record.
+// blob allocator, so the file always holds the pointed-to record; with kStaysAsItIs the tolerant
+// reader does so only for a field the stored data holds.
 template<class T, class TransferFunction>
-void TransferOffsetPtr(OffsetPtr<T>& pointer, const char* name, TransferFunction& transfer)
+void TransferOffsetPtr(OffsetPtr<T>& pointer, const char* name, TransferFunction& transfer,
+                       AbsentOffsetPtr absent = AbsentOffsetPtr::kGetsDefault)
 {
     if constexpr (kIsBlobLayout<TransferFunction>)
     {
@@ -194,6 +238,15 @@ void TransferOffsetPtr(OffsetPtr<T>& pointer, const char* name, TransferFunction
     }
     else
     {
+        if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
+        {
+            if (absent == AbsentOffsetPtr::kStaysAsItIs)
+            {
+                OffsetPtrFoundMemberTransfer<T> member{pointer, GetBlobAllocator(transfer)};
+                transfer.Transfer(member, name);
+                return;
+            }
+        }
         if (pointer.IsNull())
         {
             memory::Allocator* allocator = GetBlobAllocator(transfer);
@@ -263,19 +316,9 @@ void OffsetPtrElement<T>::Transfer(TransferFunction& transfer)
     }
     else
     {
-        if (m_Pointer.IsNull() && (TransferFunction::IsReading() || TransferFunction::IsWriting()))
-        {
-            memory::Allocator* allocator = GetBlobAllocator(transfer);
-            if (allocator != nullptr)
-                m_Pointer.Set(ConstructStoredRecord<T>(*allocator));
-        }
-        if (m_Pointer.IsNull())
-        {
-            T probe{};
-            transfer.Transfer(probe, "data");
-            return;
-        }
-        transfer.Transfer(*m_Pointer, "data");
+        // Only readers and writers make records; the type-tree pass describes a default one.
+        const bool makes = TransferFunction::IsReading() || TransferFunction::IsWriting();
+        TransferPointedRecord(m_Pointer, makes ? GetBlobAllocator(transfer) : nullptr, transfer);
     }
 }
 

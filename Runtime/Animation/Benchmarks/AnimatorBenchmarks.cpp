@@ -88,7 +88,7 @@ public:
 
     IStateMachinePlayable* CreateMixer() override { return Take(nullptr); }
     IStateMachineClipPlayable* CreateClipPlayable(AnimationClip* clip) override { return Take(clip); }
-    IStateMachinePlayable* CreatePosePlayable() override { return Take(nullptr); }
+    IStateMachinePlayable* CreatePosePlayable(IStateMachinePlayable*) override { return Take(nullptr); }
     void Connect(IStateMachinePlayable* source, IStateMachinePlayable* target, int port) override
     {
         auto& inputs = static_cast<Node*>(target)->inputs;

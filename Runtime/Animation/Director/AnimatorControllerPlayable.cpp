@@ -413,7 +413,6 @@ void AnimatorControllerPlayable::UpdateStateMachines(float step)
             {
                 input.m_GotoStateInfo = &m_Input->m_GotoStateInfos[l];
                 input.m_LayerIndex = (int32_t)l;
-                m_UpdatingLayer = (int)l;
                 if (m_Workspace->m_MotionSetTimingWeightArray != nullptr)
                     m_Workspace->m_MotionSetTimingWeightArray[0] = 1.0f;
             }
@@ -548,18 +547,24 @@ IStateMachineClipPlayable* AnimatorControllerPlayable::CreateClipPlayable(Animat
     return playable;
 }
 
-// The pose the layer shows now (the bindings of its animator's last evaluation): the state
-// machine freezes it before it changes the layer's playables. Without bindings yet, nothing.
-IStateMachinePlayable* AnimatorControllerPlayable::CreatePosePlayable()
+// The pose one layer's mixer shows now, evaluated as its layer evaluates it (the bindings of its
+// animator's last evaluation): the state machine freezes it before it changes the layer's
+// playables. A synchronized layer's mixer shows its own motions, not its machine's owner's.
+// Without bindings yet, or for a mixer that is no layer's, nothing.
+IStateMachinePlayable* AnimatorControllerPlayable::CreatePosePlayable(IStateMachinePlayable* layerPlayable)
 {
     AnimatorValueBuffer pose;
-    const AnimationPlayable* layer = m_LayerMixer != nullptr ? m_LayerMixer->GetAnimationInput(m_UpdatingLayer) : nullptr;
-    if (m_LastBindings != nullptr && layer != nullptr)
+    const AnimationPlayable* layer = NodeOf(layerPlayable);
+    int port = -1;
+    for (int l = 0; m_LayerMixer != nullptr && layer != nullptr && port < 0 && l < m_LayerMixer->Playable::GetInputCount(); ++l)
+        if (m_LayerMixer->GetAnimationInput(l) == layer)
+            port = l;
+    if (m_LastBindings != nullptr && port >= 0)
     {
         AnimatorEvaluationScratch scratch;
-        scratch.held = m_LayerMixer->HeldValues(m_UpdatingLayer, *m_LastBindings);
+        scratch.held = m_LayerMixer->HeldValues(port, *m_LastBindings);
         // An additive layer's pose is the change it adds, as its clips sample there.
-        const AnimationLayerMixerPlayable::LayerParameters* parameters = m_LayerMixer->GetLayerParameters(m_UpdatingLayer);
+        const AnimationLayerMixerPlayable::LayerParameters* parameters = m_LayerMixer->GetLayerParameters(port);
         scratch.additive = parameters != nullptr && parameters->additive;
         pose.Reset(m_LastBindings->GetSlotCount());
         layer->Evaluate(*m_LastBindings, pose, scratch);
@@ -815,7 +820,8 @@ bool AnimatorControllerPlayable::ValidateLayerIndex(int index) const
         return false;
     if (index >= 0 && index < (int)m_Constant->m_LayerCount)
         return true;
-    WarningString(Format("Invalid Layer Index '%d'", index));
+    const RuntimeAnimatorController* controller = m_Controller;
+    WarningStringObject(Format("Invalid Layer Index '%d'", index), controller != nullptr ? controller->GetInstanceID() : 0);
     return false;
 }
 

@@ -158,8 +158,9 @@ public:
     static void UnregisterBehaviourMessageSlots();
     // After each evaluation, on the main thread: takes the state messages the state machines
     // left per layer, then fires those in `messages` (StateMachineMessage bits). The state messages stay recorded
-    // until the next take, so the move pass fires from the same update. True when a behaviour
-    // overriding a move or IK method was called.
+    // until the next take, so the move pass fires from the same update. True when a behaviour's
+    // method for one of the messages ran without throwing (for the move, the behaviour then took
+    // the root motion over).
     void TakeStateMachineMessages();
     bool FireStateMachineBehaviours(Animator& animator, uint32_t messages);
     const std::vector<PPtr<RezuZarozuzer>>& GetStateMachineBehaviourInstances() const { return m_Behaviours; }
@@ -178,7 +179,7 @@ private:
     // The state machine's graph and behaviour player faces.
     dizozud::statemachine::IStateMachinePlayable* CreateMixer() override;
     dizozud::statemachine::IStateMachineClipPlayable* CreateClipPlayable(AnimationClip* clip) override;
-    dizozud::statemachine::IStateMachinePlayable* CreatePosePlayable() override;
+    dizozud::statemachine::IStateMachinePlayable* CreatePosePlayable(dizozud::statemachine::IStateMachinePlayable* layer) override;
     void Connect(dizozud::statemachine::IStateMachinePlayable* source, dizozud::statemachine::IStateMachinePlayable* target,
                  int targetPort) override;
     void Disconnect(dizozud::statemachine::IStateMachinePlayable* target, int port) override;
@@ -244,7 +245,6 @@ private:
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
     // Per state machine, one mixer per motion set: the kernel's layer slots.
     std::vector<std::vector<dizozud::statemachine::IStateMachinePlayable*>> m_MotionSetMixers;
-    int m_UpdatingLayer = 0;
     // The bindings of the last evaluation: what a pose playable evaluates its frozen layer with.
     // The animator that owns this playable keeps them until it evaluates with others.
     mutable const AnimatorGenericBindings* m_LastBindings = nullptr;

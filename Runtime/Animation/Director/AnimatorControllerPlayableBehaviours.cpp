@@ -162,12 +162,14 @@ bool IsListening(const std::vector<PPtr<RezuZarozuzer>>& behaviours, uint32_t in
 }
 
 // A throwing behaviour is reported and the next one is called.
-void InvokeReporting(ScriptingInvocation& invocation, const RezuZarozuzer& behaviour)
+// False when the method threw (its exception logged with the behaviour).
+bool InvokeReporting(ScriptingInvocation& invocation, const RezuZarozuzer& behaviour)
 {
     ScriptingException* exception = nullptr;
     invocation.Invoke(&exception);
     if (exception != nullptr)
         Scripting::LogException(exception, behaviour.GetInstanceID(), std::string());
+    return exception == nullptr;
 }
 }
 
@@ -360,8 +362,6 @@ bool AnimatorControllerPlayable::FireStateMessage(Animator& animator, int layer,
                                                 kStateMessageArguments, behaviour, takesPlayable);
             if (!method)
                 continue;
-            if (bit == kStateMove || bit == kStateIK)
-                handled = true;
             ScriptingInvocation invocation(method);
             invocation.object = behaviour->GetInstance();
             invocation.contextInstanceID = behaviour->GetInstanceID();
@@ -371,7 +371,8 @@ bool AnimatorControllerPlayable::FireStateMessage(Animator& animator, int layer,
             // The long form gets the playable's script object: none for the animator's own.
             if (takesPlayable)
                 invocation.arguments.AddObject(GetInstance());
-            InvokeReporting(invocation, *behaviour);
+            // Handled by a method that ran through: one that threw took nothing over.
+            handled |= InvokeReporting(invocation, *behaviour);
         }
     }
     return handled;

@@ -79,7 +79,7 @@ public:
     }
     IStateMachinePlayable* CreateMixer() override { return Make(false); }
     IStateMachineClipPlayable* CreateClipPlayable(AnimationClip*) override { return Make(true); }
-    IStateMachinePlayable* CreatePosePlayable() override { return Make(false); }
+    IStateMachinePlayable* CreatePosePlayable(IStateMachinePlayable*) override { return Make(false); }
     void Connect(IStateMachinePlayable* source, IStateMachinePlayable* target, int port) override
     {
         auto& inputs = static_cast<Node*>(target)->inputs;

@@ -604,27 +604,38 @@ TEST_F(AnimationComponentTest, SampleAnimationPosesAHierarchyOnce)
 }
 
 // An euler curve is sampled in the rotation order it was made with: (90, 90, 0) degrees turns the
-// arm X first then Y for order XYZ, but Y first for order YXZ, two different rotations.
+// arm X first then Y for order XYZ, but Y first for order YXZ, two different rotations. Its degrees
+// turn as the transform's own euler angles do (by the float 0.0174532942 a degree): the sampled
+// rotation is what those angles give, bit for bit.
 TEST_F(AnimationComponentTest, SampleAnimationTurnsAnEulerCurveInItsOwnOrder)
 {
-    constexpr float kRadians = 0.017453292f;
-    const Vector3f degrees(90.0f, 90.0f, 0.0f);
-    for (math::RotationOrder order : {math::kRotationOrderXYZ, math::kRotationOrderYXZ, math::kRotationOrderZXY})
+    constexpr float kTransformDegree = 0.0174532942f;
+    struct Case
     {
-        SCOPED_TRACE(order);
+        Vector3f degrees;
+        math::RotationOrder order;
+    } cases[] = {{{90.0f, 90.0f, 0.0f}, math::kRotationOrderXYZ},      {{90.0f, 90.0f, 0.0f}, math::kRotationOrderYXZ},
+                 {{90.0f, 90.0f, 0.0f}, math::kRotationOrderZXY},      {{30.0f, 45.0f, 60.0f}, math::kRotationOrderZXY},
+                 {{123.4f, -56.7f, 89.1f}, math::kRotationOrderZXY}, {{359.0f, 181.0f, 7.0f}, math::kRotationOrderZXY}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.order << ": " << c.degrees.x << " " << c.degrees.y << " " << c.degrees.z);
         Derud::GameObject& puppet = CreateGameObject("Loose", "Transform", nullptr);
         Transform& arm = AddChild("Arm", *puppet.QueryComponent<Transform>());
         AnimationClip& clip = MakeClip("Turn");
         AnimationClip::Vector3Curve turn;
         turn.path = "Arm";
-        turn.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, degrees));
-        turn.curve.SetRotationOrder(order);
+        turn.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, c.degrees));
+        turn.curve.SetRotationOrder(c.order);
         clip.GetEulerCurves().push_back(turn);
         clip.ClipWasModified();
         SampleAnimation(puppet, clip, 0.0f, 0);
-        const Quaternionf expected = EulerToQuaternion(kRadians * degrees, order);
+        const Quaternionf expected = EulerToQuaternion(kTransformDegree * c.degrees, c.order);
         const Quaternionf r = arm.GetLocalRotation();
-        EXPECT_NEAR(1.0f, std::fabs(Dot(expected, r)), 1e-5f) << r.x << " " << r.y << " " << r.z << " " << r.w;
+        EXPECT_EQ(expected.x, r.x);
+        EXPECT_EQ(expected.y, r.y);
+        EXPECT_EQ(expected.z, r.z);
+        EXPECT_EQ(expected.w, r.w);
     }
 }
 }

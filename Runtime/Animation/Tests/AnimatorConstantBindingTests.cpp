@@ -131,3 +131,29 @@ TEST_F(AnimatorConstantBindingTest, TheAnimatorWritesWhatItKeeps)
     EXPECT_EQ(1.000005f, grown->GetLocalScale().z) << "the dropped scale is not written";
     EXPECT_FLOAT_EQ(1.0f, movingTransform->GetLocalPosition().x);
 }
+
+// The constant slots stand in the order of their kind (positions, rotations, scales), then of
+// their path hash, whatever order the clip names them in: which of them trail the last one that
+// changes something does not depend on how the clip was put together. Here "Still" (restating
+// its pose) comes before "Shifted" (moving its transform), so it stays.
+TEST_F(AnimatorConstantBindingTest, ConstantSlotsAreCutInTheOrderOfTheirKindAndPath)
+{
+    ASSERT_LT(AnimatorPathHash("Still"), AnimatorPathHash("Shifted"));
+    for (bool shiftedFirst : {true, false})
+    {
+        SCOPED_TRACE(shiftedFirst ? "Shifted named first" : "Still named first");
+        Derud::GameObject& root = Puppet(Vector3f(1.0f, 1.0f, 1.0f));
+        NewObject("Shifted", &TransformOf(root), false);
+        AnimationClip::Vector3Curve moving = FlatCurve("Moving", Vector3f(0.0f, 0.0f, 0.0f));
+        moving.curve.GetKey(1).value = Vector3f(4.0f, 0.0f, 0.0f);
+        LinearTangents(moving.curve);
+        AnimationClip::Vector3Curve still = FlatCurve("Still", Vector3f(2.0f, 0.0f, 0.0f));
+        AnimationClip::Vector3Curve shifted = FlatCurve("Shifted", Vector3f(5.0f, 0.0f, 0.0f));
+        AnimationClip& clip = shiftedFirst ? ClipOf({moving, shifted, still}, {}) : ClipOf({moving, still, shifted}, {});
+        AnimatorGenericBindings bindings;
+        bindings.Build({&clip}, TransformOf(root), true);
+        EXPECT_EQ(3u, bindings.GetTransformCount());
+        EXPECT_EQ(1, bindings.FindTransformSlot(AnimatorPathHash("Still"), kAnimatorBindPosition));
+        EXPECT_EQ(2, bindings.FindTransformSlot(AnimatorPathHash("Shifted"), kAnimatorBindPosition));
+    }
+}

@@ -63,6 +63,8 @@ struct TestTransition
     float duration = 0.0f;
     bool hasExitTime = false;
     float exitTime = 1.0f;
+    // Which lists may interrupt it while it runs (0: none).
+    int32_t interruptionSource = 0;
 };
 
 struct TestLayer
@@ -74,12 +76,35 @@ struct TestLayer
     bool additive = false;
     // A skeleton mask: transform paths and their weights (none: the layer is not masked).
     std::vector<std::pair<const char*, float>> mask;
+    // When set: the layer plays the state machine of that earlier, unsynchronized layer in a
+    // motion set of its own. Its states then give only their motions (state i's clip or blend
+    // tree plays in that machine's state i); names and transitions are the machine's.
+    int syncedWith = -1;
 };
 
+// The blend tree a state plays in one motion set; null when it plays nothing.
+inline BlendTreeConstant* MakeStateTree(const TestState& state, memory::Allocator& alloc)
+{
+    if (state.blendParameter != nullptr)
+    {
+        std::vector<uint32_t> leafClips;
+        std::vector<float> thresholds;
+        for (const auto& leaf : state.blendLeaves)
+        {
+            leafClips.push_back((uint32_t)leaf.first);
+            thresholds.push_back(leaf.second);
+        }
+        return CreateBlendTree1DConstant(Hash(state.blendParameter), leafClips.data(), thresholds.data(), (uint32_t)leafClips.size(),
+                                         alloc);
+    }
+    return state.clip >= 0 ? CreateBlendTreeConstant((uint32_t)state.clip, alloc) : nullptr;
+}
+
 // A controller blob made through the kernel's create functions in the controller's allocator:
-// one state machine per layer, parameters in their order with their defaults, the names in the
-// controller's string table. Its clips come as the content build stores them: each clip made in
-// code is compiled into its muscle clip, looping as the first state that plays it loops.
+// one state machine per layer (a synchronized layer plays its owner's), parameters in their
+// order with their defaults, the names in the controller's string table. Its clips come as the
+// content build stores them: each clip made in code is compiled into its muscle clip, looping
+// as the first state that plays it loops.
 inline AnimatorController* MakeController(const char* name, const std::vector<TestParameter>& parameters,
                                           const std::vector<TestLayer>& layers, const std::vector<AnimationClip*>& clips)
 {
@@ -105,11 +130,28 @@ inline AnimatorController* MakeController(const char* name, const std::vector<Te
     AnimatorController* controller = CreateObjectFromCode<AnimatorController>();
     controller->SetName(name);
     memory::Allocator& alloc = controller->GetAllocator();
-    std::vector<StateMachineConstant*> machines;
-    std::vector<LayerConstant*> layerConstants;
+    // Per state machine, the layer of each of its motion sets: an unsynchronized layer owns a
+    // machine and its motion set 0, a synchronized one takes the next motion set of its owner's.
+    std::vector<std::vector<size_t>> motionSetLayers;
+    std::vector<uint32_t> machineOf(layers.size()), motionSetOf(layers.size());
     for (size_t l = 0; l < layers.size(); ++l)
+        if (layers[l].syncedWith < 0)
+        {
+            machineOf[l] = (uint32_t)motionSetLayers.size();
+            motionSetLayers.push_back({l});
+        }
+    for (size_t l = 0; l < layers.size(); ++l)
+        if (layers[l].syncedWith >= 0)
+        {
+            std::vector<size_t>& sets = motionSetLayers[machineOf[(size_t)layers[l].syncedWith]];
+            machineOf[l] = machineOf[(size_t)layers[l].syncedWith];
+            motionSetOf[l] = (uint32_t)sets.size();
+            sets.push_back(l);
+        }
+    std::vector<StateMachineConstant*> machines;
+    for (const std::vector<size_t>& sets : motionSetLayers)
     {
-        const TestLayer& layer = layers[l];
+        const TestLayer& layer = layers[sets[0]];
         std::vector<StateConstant*> states;
         for (size_t s = 0; s < layer.states.size(); ++s)
         {
@@ -120,36 +162,30 @@ inline AnimatorController* MakeController(const char* name, const std::vector<Te
                     continue;
                 ConditionConstant* condition = t.parameter != nullptr ? CreateConditionConstant(t.mode, Hash(t.parameter), 0.0f, alloc) : nullptr;
                 transitions.push_back(CreateTransitionConstant(condition != nullptr ? &condition : nullptr, condition != nullptr ? 1 : 0,
-                                                               (uint32_t)t.to, t.duration, 0.0f, t.exitTime, t.hasExitTime, false, 0,
-                                                               false, false, alloc));
+                                                               (uint32_t)t.to, t.duration, 0.0f, t.exitTime, t.hasExitTime, false,
+                                                               t.interruptionSource, false, false, alloc));
             }
             const TestState& state = layer.states[s];
-            BlendTreeConstant* tree = nullptr;
-            if (state.blendParameter != nullptr)
-            {
-                std::vector<uint32_t> leafClips;
-                std::vector<float> thresholds;
-                for (const auto& leaf : state.blendLeaves)
-                {
-                    leafClips.push_back((uint32_t)leaf.first);
-                    thresholds.push_back(leaf.second);
-                }
-                tree = CreateBlendTree1DConstant(Hash(state.blendParameter), leafClips.data(), thresholds.data(),
-                                                 (uint32_t)leafClips.size(), alloc);
-            }
-            else if (state.clip >= 0)
-                tree = CreateBlendTreeConstant((uint32_t)state.clip, alloc);
+            std::vector<BlendTreeConstant*> trees;
+            for (size_t set : sets)
+                trees.push_back(s < layers[set].states.size() ? MakeStateTree(layers[set].states[s], alloc) : nullptr);
             const std::string path = std::string(layer.name) + "." + state.name;
             states.push_back(CreateStateConstant(transitions.data(), (uint32_t)transitions.size(), state.speed,
                                                  state.speedParameter != nullptr ? Hash(state.speedParameter) : 0, state.footIK,
-                                                 state.writeDefaultValues, state.mirror,
-                                                 0, state.cycleOffset, 0, &tree, 1, Hash(state.name), Hash(path.c_str()), Hash(path.c_str()), 0,
+                                                 state.writeDefaultValues, state.mirror, 0, state.cycleOffset, 0, trees.data(),
+                                                 (uint32_t)trees.size(), Hash(state.name), Hash(path.c_str()), Hash(path.c_str()), 0,
                                                  state.loop, alloc));
             controller->GetTOS()[Hash(state.name)] = state.name;
             controller->GetTOS()[Hash(path.c_str())] = path;
         }
-        machines.push_back(CreateStateMachineConstant(states.data(), (uint32_t)states.size(), 0, nullptr, 0, nullptr, 0, 1, alloc));
-        LayerConstant* constant = CreateLayerConstant((uint32_t)l, 0, alloc);
+        machines.push_back(CreateStateMachineConstant(states.data(), (uint32_t)states.size(), 0, nullptr, 0, nullptr, 0,
+                                                      (uint32_t)sets.size(), alloc));
+    }
+    std::vector<LayerConstant*> layerConstants;
+    for (size_t l = 0; l < layers.size(); ++l)
+    {
+        const TestLayer& layer = layers[l];
+        LayerConstant* constant = CreateLayerConstant(machineOf[l], motionSetOf[l], alloc);
         constant->m_Binding = Hash(layer.name);
         constant->m_DefaultWeight = layer.defaultWeight;
         constant->m_BodyMask = human::FullBodyMask();

@@ -434,6 +434,46 @@ TEST_F(AnimatorHumanoidTest, AClipRetargetedOntoARigOfOtherProportionsKeepsItsMu
     EXPECT_GT(BonePosition(tallFigure, human::kHips).y, BonePosition(shortFigure, human::kHips).y * 1.2f);
 }
 
+// Transform curves on the human bones of a humanoid are not bound: the bones take the human pose
+// alone, as on a figure whose clip has no such curves, while a transform that is no bone takes
+// its curve.
+TEST_F(AnimatorHumanoidTest, TransformCurvesOnHumanBonesLeaveTheBonesToTheHumanPose)
+{
+    const std::vector<std::pair<std::string, float>> muscles = {{"Spine Front-Back", 0.2f}, {"Left Arm Down-Up", -0.5f}};
+    AnimationClip& plain = MuscleClip("Plain", muscles);
+    AnimationClip& curved = MuscleClip("Curved", muscles);
+    const std::string spine = NameOfBone(human::kHips) + "/" + NameOfBone(human::kSpine);
+    AnimationClip::QuaternionCurve turn;
+    turn.path = spine;
+    const Quaternionf turned(0.7071068f, 0.0f, 0.0f, 0.7071068f);
+    turn.curve.AddKey(KeyframeTpl<Quaternionf>(0.0f, turned));
+    turn.curve.AddKey(KeyframeTpl<Quaternionf>(1.0f, turned));
+    curved.GetRotationCurves().push_back(turn);
+    AnimationClip::Vector3Curve lift;
+    lift.path = "Prop";
+    lift.curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 3.0f, 0.0f)));
+    lift.curve.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(0.0f, 3.0f, 0.0f)));
+    curved.GetPositionCurves().push_back(lift);
+    curved.ClipWasModified();
+
+    Figure reference = MakeFigure("Reference", 1.0f, 1.0f);
+    Figure figure = MakeFigure("Curved", 1.0f, 1.0f);
+    Derud::GameObject& prop = NewObject("Prop", &TransformOf(*figure.top), false);
+    Play(reference, {TestLayer{"Base Layer", {{"Pose", 0}}, {}}}, {&plain});
+    Play(figure, {TestLayer{"Base Layer", {{"Pose", 0}}, {}}}, {&curved});
+    for (Figure* f : {&reference, &figure})
+        f->animator->UpdateWithDelta(0.25f);
+    Transform* expected = FindRelativeTransformWithPath(TransformOf(*reference.top), spine.c_str(), false);
+    Transform* bone = FindRelativeTransformWithPath(TransformOf(*figure.top), spine.c_str(), false);
+    ASSERT_NE(nullptr, expected);
+    ASSERT_NE(nullptr, bone);
+    const Quaternionf want = expected->GetLocalRotation();
+    const Quaternionf got = bone->GetLocalRotation();
+    EXPECT_NEAR(1.0f, std::fabs(Dot(want, got)), 1e-5f) << "the spine as the pose alone puts it";
+    EXPECT_LT(std::fabs(Dot(turned, got)), 0.99f) << "not as the curve turns it";
+    EXPECT_NEAR(3.0f, TransformOf(prop).GetLocalPosition().y, 1e-5f) << "a transform that is no bone";
+}
+
 // The muscle clip's motion moves the avatar: one normalised unit a second forward is the
 // avatar's human scale in metres a second, along the avatar's own forward.
 TEST_F(AnimatorHumanoidTest, RootMotionVelocityIsTheMotionCurvesScaledByTheHumanScale)
@@ -1887,6 +1927,44 @@ TEST_F(AnimatorHumanoidTest, AnOptimisedHumanoidPosesItsExposedBonesAsTheFullFig
     EXPECT_FALSE(full.animator->IsBoneTransform(nullptr));
     EXPECT_EQ(nullptr, optimised.animator->GetBoneTransform(human::kLeftLowerArm)) << "not exposed";
     EXPECT_NEAR(full.animator->GetBodyPosition().x, optimised.animator->GetBodyPosition().x, 1e-5f);
+}
+
+// A curve on a component of a bone binds by the bone's path in the full figure; once the
+// hierarchy is optimised away, on the exposed transform that stands for the bone, whose own path
+// is now its name alone.
+TEST_F(AnimatorHumanoidTest, ACurveOnABonesObjectFollowsTheBoneWhenItIsExposed)
+{
+    for (bool optimise : {false, true})
+    {
+        SCOPED_TRACE(optimise ? "optimised" : "full");
+        Figure figure = MakeFigure(optimise ? "Optimised" : "Full", 1.0f, 1.0f);
+        std::string path = NameOfBone(human::kLeftHand);
+        for (int bone = humantrait::GetParent(human::kLeftHand); bone != -1; bone = humantrait::GetParent(bone))
+            path = NameOfBone(bone) + "/" + path;
+        if (optimise)
+        {
+            const std::string exposed = NameOfBone(human::kLeftHand);
+            OptimizeTransformHierarchy(*figure.top, &exposed, 1);
+            ASSERT_FALSE(figure.animator->GetHasTransformHierarchy());
+        }
+        const std::string now = optimise ? NameOfBone(human::kLeftHand) : path;
+        Transform* bone = FindRelativeTransformWithPath(TransformOf(*figure.top), now.c_str(), false);
+        ASSERT_NE(nullptr, bone);
+        ASSERT_TRUE(bone->GetGameObject().IsActive());
+        AnimationClip& pose = MuscleClip("Pose", {{"Spine Front-Back", 0.2f}});
+        AnimationClip::FloatCurve hide;
+        hide.path = path;
+        hide.classID = CLASS_GameObject;
+        hide.attribute = "m_IsActive";
+        hide.curve.AddKey(KeyframeTpl<float>(0.0f, 0.0f));
+        hide.curve.AddKey(KeyframeTpl<float>(1.0f, 0.0f));
+        pose.GetFloatCurves().push_back(hide);
+        pose.ClipWasModified();
+        Play(figure, {TestLayer{"Base Layer", {{"Pose", 0}}, {}}}, {&pose});
+        figure.animator->UpdateWithDelta(0.1f);
+        EXPECT_FALSE(bone->GetGameObject().IsActive());
+        DestroyObjectHighLevel(figure.top);
+    }
 }
 
 // A script may destroy a bone of a playing figure, with or without its hierarchy: the figure

@@ -393,3 +393,50 @@ TEST_F(AnimatorLayerTest, ATransitionBlendsTheFinishedRotationOfABlendTree)
     EXPECT_NEAR(1.0f, std::fabs(Dot(expected, got)), 1e-6f) << got.z << " " << got.w << " against " << expected.z << " " << expected.w;
 }
 }
+
+namespace
+{
+// A transition interrupted half-way holds what each layer showed then and blends on from it: the
+// base layer its half of A and half of B for the body, the layer synchronized with it its own
+// half and half for the arm (A 2 and 10, B 4 and 20, C 8 and 40 throughout).
+TEST_F(AnimatorLayerTest, AnInterruptedTransitionHoldsEachLayersOwnBlendSoFar)
+{
+    struct Held
+    {
+        const char* name;
+        const char* path;
+        float x;
+    } held[] = {{"Body A", "Body", 2.0f}, {"Body B", "Body", 4.0f}, {"Body C", "Body", 8.0f},
+                {"Arm A", "Arm", 10.0f},  {"Arm B", "Arm", 20.0f},  {"Arm C", "Arm", 40.0f}};
+    std::vector<AnimationClip*> clips;
+    for (const Held& h : held)
+        clips.push_back(&PositionClip(h.name, h.path, {{0.0f, h.x}, {1.0f, h.x}}));
+    TestLayer base{"Base Layer", {{"A", 0}, {"B", 1}, {"C", 2}},
+                   {{0, 1, "Go", kConditionModeIf, 1.0f, false, 1.0f, 1}, {0, 2, "Back", kConditionModeIf, 1.0f}}};
+    TestLayer synced{"Synced", {{"A", 3}, {"B", 4}, {"C", 5}}, {}};
+    synced.syncedWith = 0;
+    Animator& animator = AnimatorOf(*root);
+    animator.SetRuntimeAnimatorController(MakeController("Interrupted", {{"Go", kTriggerType}, {"Back", kTriggerType}}, {base, synced}, clips));
+    ASSERT_TRUE(animator.Prepare());
+    animator.UpdateWithDelta(0.0f);
+    ASSERT_EQ(kParameterMatchesType, animator.SetTrigger((int)Hash("Go")));
+    animator.UpdateWithDelta(0.1f);
+    animator.UpdateWithDelta(0.5f);
+    ASSERT_NEAR(3.0f, body->GetLocalPosition().x, 1e-5f) << "half-way from A to B";
+    ASSERT_NEAR(15.0f, arm->GetLocalPosition().x, 1e-5f);
+    ASSERT_EQ(kParameterMatchesType, animator.SetTrigger((int)Hash("Back")));
+    struct Frame
+    {
+        const char* what;
+        float step;
+        float bodyX, armX;
+    } frames[] = {{"interrupted towards C: each layer's blend held", 0.1f, 3.0f, 15.0f},
+                  {"half-way from what was held to C", 0.5f, 5.5f, 27.5f}};
+    for (const Frame& f : frames)
+    {
+        animator.UpdateWithDelta(f.step);
+        EXPECT_NEAR(f.bodyX, body->GetLocalPosition().x, 1e-4f) << f.what;
+        EXPECT_NEAR(f.armX, arm->GetLocalPosition().x, 1e-4f) << f.what;
+    }
+}
+}

@@ -1855,3 +1855,36 @@ TEST_F(AnimatorMuscleClipClockTest, TheRootWalksAsFarAsTheClipWhateverSpeedsItsT
     }
 }
 }
+
+namespace
+{
+// A stored clip that holds its curves in its muscle clip alone is human motion by the same rule as
+// one that keeps its curve records: an Animator curve naming a muscle makes it so; the motion and
+// root channels, which a generic clip moves by, and a parameter curve do not.
+TEST_F(AnimatorTest, AStoredClipIsHumanMotionOnlyForAMuscleItsBindingsName)
+{
+    struct Case
+    {
+        const char* attribute;
+        bool human;
+    } cases[] = {{"Spine Front-Back", true}, {"LeftHand.Index.1 Stretched", true}, {"MotionT.x", false},
+                 {"RootQ.w", false},         {"Speed", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attribute);
+        AnimationClip& clip = *CreateObjectFromCode<AnimationClip>();
+        AnimationClip::FloatCurve record;
+        record.classID = CLASS_Animator;
+        record.attribute = c.attribute;
+        record.curve.AddKey(KeyframeTpl<float>(0.0f, 0.25f));
+        record.curve.AddKey(KeyframeTpl<float>(1.0f, 0.75f));
+        clip.GetFloatCurves().push_back(record);
+        clip.ClipWasModified();
+        StoreClip(clip);
+        ASSERT_NE(nullptr, clip.GetRuntimeAsset());
+        EXPECT_EQ(c.human, clip.IsHumanMotion()) << "with its curve records";
+        clip.GetFloatCurves().clear();
+        EXPECT_EQ(c.human, clip.IsHumanMotion()) << "with its muscle clip alone";
+    }
+}
+}

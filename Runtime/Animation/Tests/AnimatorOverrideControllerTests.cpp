@@ -68,6 +68,33 @@ TEST_F(AnimatorOverrideControllerTest, WithoutPairsEveryClipQueryIsTheBasesList)
     EXPECT_EQ(expected, Resolved(over->GetOverrideClips()));
 }
 
+// Asked as any controller: an override controller hands out its pairs, a plain controller has
+// none to hand out.
+TEST_F(AnimatorOverrideControllerTest, AnyControllerAnswersWithTheClipPairsItPlaysIfItHasThem)
+{
+    AnimatorOverrideController* over = Over(base);
+    over->SetClip("Run", ClipRef(jump));
+    struct Case
+    {
+        const char* what;
+        const RuntimeAnimatorController* controller;
+        AnimationClip* replacement;   // of the one pair; null: no list at all
+    } cases[] = {{"a plain controller", base, nullptr}, {"an override controller", over, jump}};
+    for (const Case& c : cases)
+    {
+        const std::vector<AnimationClipOverride>* pairs = c.controller->GetAnimationClipOverrideVector();
+        if (c.replacement == nullptr)
+        {
+            EXPECT_EQ(nullptr, pairs) << c.what;
+            continue;
+        }
+        ASSERT_NE(nullptr, pairs) << c.what;
+        ASSERT_EQ(1u, pairs->size()) << c.what;
+        EXPECT_EQ(run, static_cast<AnimationClip*>((*pairs)[0].m_OriginalClip)) << c.what;
+        EXPECT_EQ(c.replacement, static_cast<AnimationClip*>((*pairs)[0].m_OverrideClip)) << c.what;
+    }
+}
+
 TEST_F(AnimatorOverrideControllerTest, OverridesReplaceEveryPlaceOfTheirClipAndEmptyOnesPlayTheOriginal)
 {
     AnimatorOverrideController* over = Over(base);
@@ -77,13 +104,13 @@ TEST_F(AnimatorOverrideControllerTest, OverridesReplaceEveryPlaceOfTheirClipAndE
     EXPECT_EQ(jump, static_cast<AnimationClip*>(over->GetClip(ClipRef(walk), true)));
 
     over->SetClip("Walk", ClipRef());
-    EXPECT_EQ(1u, over->GetAnimationClipOverrideVector().size()) << "the pair stays";
+    EXPECT_EQ(1u, over->GetAnimationClipOverrideVector()->size()) << "the pair stays";
     EXPECT_EQ(walk, static_cast<AnimationClip*>(over->GetClip("Walk", true)));
     EXPECT_EQ(nullptr, static_cast<AnimationClip*>(over->GetClip("Walk", false)));
     EXPECT_EQ((std::vector<AnimationClip*>{nullptr, run, nullptr}), Resolved(over->GetOverrideClips()));
 
     over->SetClip("Missing", ClipRef(jump));
-    EXPECT_EQ(1u, over->GetAnimationClipOverrideVector().size());
+    EXPECT_EQ(1u, over->GetAnimationClipOverrideVector()->size());
     EXPECT_EQ(nullptr, static_cast<AnimationClip*>(over->GetClip("Missing", true)));
 }
 
@@ -125,7 +152,7 @@ TEST_F(AnimatorOverrideControllerTest, BuildingOverABaseWithoutABlobDropsThePair
     AnimatorOverrideController* over = Over(base);
     over->SetClip("Walk", ClipRef(jump));
     over->BuildAsset();
-    EXPECT_TRUE(over->GetAnimationClipOverrideVector().empty()) << "the base has no blob";
+    EXPECT_TRUE(over->GetAnimationClipOverrideVector()->empty()) << "the base has no blob";
     EXPECT_EQ(nullptr, over->GetAsset());
     EXPECT_EQ("", over->StringFromID(1));
 }

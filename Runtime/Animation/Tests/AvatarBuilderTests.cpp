@@ -11,6 +11,12 @@
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Serialize/Blobification.h"
 #include "Runtime/Serialize/BuildTargetSelection.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/ProxyTransfer.h"
+#include "Runtime/Serialize/SafeBinaryRead.h"
+#include "Runtime/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/dizozud/human/Hand.h"
 #include "Runtime/dizozud/human/HumanNames.h"
 #include "Runtime/dizozud/human/HumanSetup.h"
@@ -251,6 +257,53 @@ TEST_F(AvatarBuilderTest, GenericBuildsWithAndWithoutRootMotion)
     m_Desc.m_RootMotionTransformName = "Wheel";
     EXPECT_EQ(Build(moving, top, kGeneric, false), "AvatarBuilder 'Crate': Cannot find root motion transform 'Wheel'");
     EXPECT_TRUE(moving.IsValid());   // the previous build stays
+}
+
+// A generic avatar built with a root-motion node is saved as the builder left it (no pose of the
+// root-motion chain: the file holds an empty one) and loads again, by each reader, with its
+// root-motion node and without a word.
+TEST_F(AvatarBuilderTest, AGenericAvatarWithARootMotionNodeLoadsAgainAfterItIsSaved)
+{
+    Derud::GameObject& top = NewObject("Crate", nullptr, false);
+    Derud::GameObject& body = NewObject("Body", &TransformOf(top), false);
+    NewObject("Lid", &TransformOf(body), false);
+    Avatar* built = AvatarBuilder::BuildGenericAvatarInternal(top, "Body");
+    ASSERT_NE(nullptr, built);
+    ASSERT_TRUE(built->IsValid());
+    const int32_t rootMotion = built->GetAsset()->m_RootMotionBoneIndex;
+    ASSERT_GE(rootMotion, 0);
+
+    dynamic_array<uint8_t> data(kMemTempAlloc);
+    MemoryCacheWriter sink(data);
+    StreamedBinaryWrite<false> writer;
+    writer.Init(kNoTransferInstructionFlags).InitWrite(sink);
+    built->VirtualRedirectTransfer(writer);
+    ASSERT_TRUE(writer.GetCachedWriter().CompleteWriting());
+    TypeTree tree(kMemTempAlloc);
+    GenerateTypeTree(*built, tree, kNoTransferInstructionFlags);
+
+    for (bool tolerant : {false, true})
+    {
+        SCOPED_TRACE(tolerant ? "tolerant reader" : "fast reader");
+        Avatar& loaded = NewAvatar();
+        ScopedLogCapture log;
+        MemoryCacheReader source(data);
+        if (tolerant)
+            ReadObjectWithTypeTree(loaded, tree, source, 0, data.size(), kNoTransferInstructionFlags, kMemTempAlloc, ResourceImageGroup());
+        else
+        {
+            StreamedBinaryRead<false> reader;
+            reader.Init(kNoTransferInstructionFlags, kMemTempAlloc).InitRead(source, 0, data.size());
+            loaded.VirtualRedirectTransfer(reader);
+        }
+        EXPECT_EQ("", log.Text());
+        ASSERT_TRUE(loaded.IsValid());
+        const animation::AvatarConstant& read = *loaded.GetAsset();
+        EXPECT_EQ(rootMotion, read.m_RootMotionBoneIndex);
+        ASSERT_FALSE(read.m_RootMotionSkeleton.IsNull());
+        EXPECT_EQ(2u, read.m_RootMotionSkeleton->m_Count);
+        EXPECT_TRUE(loaded.HasRootMotion());
+    }
 }
 
 TEST_F(AvatarBuilderTest, BuildHumanAvatarLogsTheErrorAndReturnsAnEmptyAvatar)

@@ -95,6 +95,13 @@ bool IsValidHuman(const AvatarConstant& constant, const char*& error)
 {
     const human::Human& human = *constant.m_Human;
     const skeleton::Skeleton& skeleton = *human.m_Skeleton;
+    // Retargeting poses the human's skeleton and writes the avatar's: both poses must be there
+    // (older data may lack one).
+    if (human.m_SkeletonPose.IsNull() || constant.m_AvatarSkeleton.IsNull() || constant.m_AvatarSkeletonPose.IsNull())
+    {
+        error = "the human has no pose of its own or of the avatar to retarget onto";
+        return false;
+    }
     if (!IsValidSkeleton(skeleton, error) || !IsValidPose(human.m_SkeletonPose.Get(), skeleton, error))
         return false;
     for (int bone = 0; bone < human::kLastBone; ++bone)
@@ -239,6 +246,12 @@ void UpgradeAvatarConstant(AvatarConstant& constant, int storedVersionAtMost1, i
         constant.m_HumanSkeletonReverseIndexArray.Set(reverse);
         constant.m_HumanSkeletonReverseIndexCount = reverse != nullptr ? avatar.m_Count : 0;
     }
+}
+
+void DropStoredEmptyRootMotionPose(AvatarConstant& constant)
+{
+    if (!constant.m_RootMotionSkeletonPose.IsNull() && constant.m_RootMotionSkeletonPose->m_Count == 0)
+        constant.m_RootMotionSkeletonPose.Set(nullptr);
 }
 
 AvatarCheck CheckAvatarConstant(const AvatarConstant& constant, const char*& error)

@@ -56,6 +56,11 @@ void DestroyAvatarConstant(AvatarConstant* constant, memory::Allocator& alloc);
 // The upgrades of older stored versions, run by the tolerant read after all fields.
 void UpgradeAvatarConstant(AvatarConstant& constant, int storedVersionAtMost1, int storedVersionAtMost2, memory::Allocator* alloc);
 
+// An avatar saved without a pose of its root-motion chain (the builder makes none) holds an empty
+// one in its file, as every writer gives a null pointer a default target: once read, such a
+// pose is none again. Run after reading, before the check.
+void DropStoredEmptyRootMotionPose(AvatarConstant& constant);
+
 // What a loaded avatar may be used as. A broken skeleton (parents after their children, axes or
 // pose arrays that do not match it, map entries naming missing nodes) makes it unusable; a
 // broken human (its bones or skeleton, a required bone missing) makes it a generic avatar.
@@ -74,18 +79,20 @@ template<class TransferFunction>
 void AvatarConstant::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(3);
-    TransferOffsetPtr(m_AvatarSkeleton, "m_AvatarSkeleton", transfer);
-    TransferOffsetPtr(m_AvatarSkeletonPose, "m_AvatarSkeletonPose", transfer);
-    TransferOffsetPtr(m_DefaultPose, "m_DefaultPose", transfer);
+    // A part the stored data lacks stays null with the tolerant reader, as in a new constant:
+    // the load check then knows it is missing.
+    TransferOffsetPtr(m_AvatarSkeleton, "m_AvatarSkeleton", transfer, AbsentOffsetPtr::kStaysAsItIs);
+    TransferOffsetPtr(m_AvatarSkeletonPose, "m_AvatarSkeletonPose", transfer, AbsentOffsetPtr::kStaysAsItIs);
+    TransferOffsetPtr(m_DefaultPose, "m_DefaultPose", transfer, AbsentOffsetPtr::kStaysAsItIs);
     TransferOffsetPtrArray(m_SkeletonNameIDCount, m_SkeletonNameIDArray, "m_SkeletonNameIDArray", transfer);
-    TransferOffsetPtr(m_Human, "m_Human", transfer);
+    TransferOffsetPtr(m_Human, "m_Human", transfer, AbsentOffsetPtr::kStaysAsItIs);
     TransferOffsetPtrArray(m_HumanSkeletonIndexCount, m_HumanSkeletonIndexArray, "m_HumanSkeletonIndexArray", transfer);
     TransferOffsetPtrArray(m_HumanSkeletonReverseIndexCount, m_HumanSkeletonReverseIndexArray, "m_HumanSkeletonReverseIndexArray",
                            transfer);
     transfer.Transfer(m_RootMotionBoneIndex, "m_RootMotionBoneIndex");
     transfer.Transfer(m_RootMotionBoneX, "m_RootMotionBoneX");
-    TransferOffsetPtr(m_RootMotionSkeleton, "m_RootMotionSkeleton", transfer);
-    TransferOffsetPtr(m_RootMotionSkeletonPose, "m_RootMotionSkeletonPose", transfer);
+    TransferOffsetPtr(m_RootMotionSkeleton, "m_RootMotionSkeleton", transfer, AbsentOffsetPtr::kStaysAsItIs);
+    TransferOffsetPtr(m_RootMotionSkeletonPose, "m_RootMotionSkeletonPose", transfer, AbsentOffsetPtr::kStaysAsItIs);
     TransferOffsetPtrArray(m_RootMotionSkeletonIndexCount, m_RootMotionSkeletonIndexArray, "m_RootMotionSkeletonIndexArray", transfer);
     transfer.Align();
     if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Runtime/dizozud/Float4Trig.h"
 #include "Runtime/dizozud/TrsXMath.h"
 #include "Runtime/dizozud/animation/ClipTime.h"
 #include "Runtime/dizozud/animation/HumanPoseFromClip.h"
@@ -38,15 +37,22 @@ trsX LowerToFeet(const trsX& root, const trsX& leftFoot, const trsX& rightFoot)
     return r;
 }
 
+// The start a root-family clip's motion is adjusted against: its start root, with the height
+// from the feet lowered to its lower foot.
+trsX RootFamilyStart(const ClipMuscleConstant& constant)
+{
+    return constant.m_HeightFromFeet ? LowerToFeet(constant.m_StartX, constant.m_LeftFootStartX, constant.m_RightFootStartX)
+                                     : constant.m_StartX;
+}
+
 MotionFrames RootFamilyFrames(const ClipMuscleConstant& constant, const MotionOutput& out, const human::HumanPose& pose)
 {
     const trsX& deltaRoot = constant.m_DeltaPose.m_RootX;
-    MotionFrames f{constant.m_StartX, math::mul(constant.m_StartX, math::inverse(deltaRoot)), out.m_PrevRootX, pose.m_RootX};
+    MotionFrames f{RootFamilyStart(constant), math::mul(constant.m_StartX, math::inverse(deltaRoot)), out.m_PrevRootX, pose.m_RootX};
     if (constant.m_HeightFromFeet)
     {
         const trsX stopLeft = math::mul(constant.m_LeftFootStartX, math::inverse(constant.m_DeltaPose.m_GoalArray[0].m_X));
         const trsX stopRight = math::mul(constant.m_RightFootStartX, math::inverse(constant.m_DeltaPose.m_GoalArray[1].m_X));
-        f.start = LowerToFeet(f.start, constant.m_LeftFootStartX, constant.m_RightFootStartX);
         f.stop = LowerToFeet(f.stop, stopLeft, stopRight);
         f.prev = LowerToFeet(f.prev, out.m_PrevLeftFootX, out.m_PrevRightFootX);
         f.cur = LowerToFeet(f.cur, pose.m_GoalArray[0].m_X, pose.m_GoalArray[1].m_X);
@@ -73,7 +79,7 @@ trsX MatchTarget(const ClipMuscleConstant& constant, const ClipMuscleInput& inpu
     }
     const int index = std::min(std::max(input.m_TargetIndex, 0), 5);
     if (index <= 1)
-        return motionFamily ? HeadingOnly(root) : AdjustRootTransform(constant, constant.m_StartX, root);
+        return motionFamily ? HeadingOnly(root) : AdjustRootTransform(constant, RootFamilyStart(constant), root);
     int goal = index - 2;
     if (mirror)
         goal ^= 1;
@@ -100,11 +106,13 @@ trsX MirrorDelta(trsX x)
     return x;
 }
 
+// The angle turned through over the step: the rotation vector of the relative turn, exact as the
+// feet's other rotation vectors are (a foot's speed decides how firmly its stabilisation holds).
 float RotationSpeed(const float4& previous, const float4& current, float deltaTime)
 {
     float4 r = math::quatMul(math::quatConj(previous), current);
     const float w = r.w != 0.0f ? r.w : kTinyW;
-    const float4 v(2.0f * math::atanPoly(r.x / w), 2.0f * math::atanPoly(r.y / w), 2.0f * math::atanPoly(r.z / w), 0.0f);
+    const float4 v(2.0f * std::atan(r.x / w), 2.0f * std::atan(r.y / w), 2.0f * std::atan(r.z / w), 0.0f);
     return std::sqrt(math::dot3(v, v)) / deltaTime;
 }
 }

@@ -102,10 +102,10 @@ struct alignas(16) Human
     void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_RootX, "m_RootX");
-        TransferOffsetPtr(m_Skeleton, "m_Skeleton", transfer);
-        TransferOffsetPtr(m_SkeletonPose, "m_SkeletonPose", transfer);
-        TransferOffsetPtr(m_LeftHand, "m_LeftHand", transfer);
-        TransferOffsetPtr(m_RightHand, "m_RightHand", transfer);
+        TransferOffsetPtr(m_Skeleton, "m_Skeleton", transfer, AbsentOffsetPtr::kStaysAsItIs);
+        TransferOffsetPtr(m_SkeletonPose, "m_SkeletonPose", transfer, AbsentOffsetPtr::kStaysAsItIs);
+        TransferOffsetPtr(m_LeftHand, "m_LeftHand", transfer, AbsentOffsetPtr::kStaysAsItIs);
+        TransferOffsetPtr(m_RightHand, "m_RightHand", transfer, AbsentOffsetPtr::kStaysAsItIs);
         TransferOffsetPtrArray(m_HandlesCount, m_Handles, "m_Handles", transfer);
         TransferOffsetPtrArray(m_ColliderCount, m_ColliderArray, "m_ColliderArray", transfer);
         TransferStaticArray(m_HumanBoneIndex, "m_HumanBoneIndex", transfer);

@@ -62,9 +62,11 @@ struct TransitionConstant
     bool m_OrderedInterruption = false;
     bool m_CanTransitionToSelf = false;
 
-    // A stored transition that lacks these fields was written with them at these values.
+    // A stored transition that lacks these fields was written with them at these values: one
+    // without a destination leads to the first state.
     void SetStoredDefaults()
     {
+        m_DestinationState = 0;
         m_ExitTime = 0.9f;
         m_OrderedInterruption = true;
     }

@@ -41,7 +41,9 @@ void StartGoto(Evaluation& e, int32_t state, bool wasInTransition)
     e.transitionStarted = true;
 }
 
-// The interrupted transition's source keeps the pose blended so far.
+// The interrupted transition's source keeps the pose blended so far: each motion set's layer as
+// it was shown, its source beside its destination at the weights the running transition left
+// them (this evaluation gave the source its whole weight back), taken before the source goes.
 void FreezeInterruptedSource(Evaluation& e)
 {
     IStateMachinePlayableGraph& graph = *e.input.m_Graph;
@@ -50,13 +52,16 @@ void FreezeInterruptedSource(Evaluation& e)
         IStateMachinePlayable* layer = LayerMixer(e, i);
         if (layer == nullptr)
             continue;
+        if (layer->GetInputCount() > 1)
+            layer->SetInputWeight(0, 1.0f - layer->GetInputWeight(1));
+        IStateMachinePlayable* pose = graph.CreatePosePlayable(layer);
         if (HasInput(layer, 0))
         {
             IStateMachinePlayable* old = layer->GetInput(0);
             graph.Disconnect(layer, 0);
             graph.DestroyRecursive(old);
         }
-        graph.Connect(graph.CreatePosePlayable(), layer, layer->GetInputCount() > 0 ? 0 : -1);
+        graph.Connect(pose, layer, layer->GetInputCount() > 0 ? 0 : -1);
     }
     e.memory.m_InInterruptedTransition = true;
 }
@@ -160,11 +165,11 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
 
     const float currentTimeBefore = memory.m_CurrentStatePreviousTime;
     if (!memory.m_InInterruptedTransition)
-    {
         EvaluateState(e, true, false);
-        if (const StateConstant* current = GetState(constant, (uint32_t)memory.m_CurrentStateIndex))
-            output.m_IKOnFeet = current->m_IKOnFeet;
-    }
+    // Set afresh on every evaluation, an interrupted transition's too: the transition step adds
+    // the next state's, and what an earlier next state asked for no longer holds.
+    const StateConstant* current = GetState(constant, (uint32_t)memory.m_CurrentStateIndex);
+    output.m_IKOnFeet = current != nullptr && current->m_IKOnFeet;
     for (uint32_t i = 0; i < MotionSetCount(e); ++i)
         SetMotionSetWeight(e, i, GetActiveChildCount(e, i, true) > 0 ? 1.0f : 0.0f);
 

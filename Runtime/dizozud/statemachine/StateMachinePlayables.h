@@ -66,8 +66,9 @@ public:
     virtual IStateMachinePlayable* CreateMixer() = 0;
     // A clip playable set to `clip` with its play state set.
     virtual IStateMachineClipPlayable* CreateClipPlayable(AnimationClip* clip) = 0;
-    // A pose playable holding the pose blended so far.
-    virtual IStateMachinePlayable* CreatePosePlayable() = 0;
+    // A pose playable holding the pose `layer` (a motion set's layer mixer) shows now, with the
+    // inputs and weights it has.
+    virtual IStateMachinePlayable* CreatePosePlayable(IStateMachinePlayable* layer) = 0;
     // Connects source to input `targetPort` of target (−1 appends an input), without rebuilding.
     virtual void Connect(IStateMachinePlayable* source, IStateMachinePlayable* target, int targetPort) = 0;
     // Disconnects one input; the slot stays.

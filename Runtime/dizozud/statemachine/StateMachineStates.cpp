@@ -154,7 +154,7 @@ void UpdateClipPlayables(Evaluation& e, const StateConstant& state, bool current
             s.speedParameterValue = speedParameter;
         }
         if (mixer->GetInputCount() == 0 && !state.m_WriteDefaultValues)
-            e.input.m_Graph->Connect(e.input.m_Graph->CreatePosePlayable(), mixer, -1);
+            e.input.m_Graph->Connect(e.input.m_Graph->CreatePosePlayable(LayerMixer(e, i)), mixer, -1);
     }
 }
 }

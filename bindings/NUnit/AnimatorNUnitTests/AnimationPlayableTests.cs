@@ -67,7 +67,25 @@ namespace AnimatorNUnitTests
             Engine.EndLogCapture();
             NAssert.AreEqual(1, Engine.LogEntryCount());
             StringAssert.Contains("Parameter 'Missing' does not exist.", Engine.LogEntryMessage(0));
+            NAssert.AreEqual(controller.GetInstanceID(), Engine.LogEntryInstanceID(0), "the controller is the warning's object");
             NAssert.IsTrue(node.GetBool("Jump"));
+            node.Dispose();
+        }
+
+        // A layer index the controller does not have is warned of, naming the controller.
+        [Test]
+        public void AControllerPlayableWarnsOfALayerItDoesNotHaveOnItsController()
+        {
+            RuntimeAnimatorController controller = Engine.MakeAnimatorController(
+                "Node", new[] { "Idle" }, new[] { TestClips.Ramp("Idle", 0f, 0f, 1f) });
+            AnimatorControllerPlayable node = new AnimatorControllerPlayable(controller);
+            Engine.BeginLogCapture();
+            float weight = node.GetLayerWeight(3);
+            Engine.EndLogCapture();
+            NAssert.AreEqual(0f, weight);
+            NAssert.AreEqual(1, Engine.LogEntryCount());
+            NAssert.AreEqual("Invalid Layer Index '3'", Engine.LogEntryMessage(0));
+            NAssert.AreEqual(controller.GetInstanceID(), Engine.LogEntryInstanceID(0));
             node.Dispose();
         }
 

@@ -106,6 +106,22 @@ namespace AnimatorNUnitTests
             node.Dispose();
         }
 
+        // Names come back whole from both owners: a zero character inside one does not end it.
+        [TestCase("Speed")]
+        [TestCase("Sp\0eed")]
+        [TestCase("Vitesse \u00e9lan")]
+        public void AParameterNameComesBackWithEveryCharacter(string name)
+        {
+            RuntimeAnimatorController controller = Engine.MakeParameterController("Driven", name, 0.75f, DriveClip());
+            Animator animator = m_Object.AddComponent<Animator>();
+            animator.runtimeAnimatorController = controller;
+            NAssert.AreEqual(name, animator.parameters[0].name, "animator");
+            NAssert.AreEqual(Animator.StringToHash(name), animator.parameters[0].nameHash, "animator");
+            AnimatorControllerPlayable node = new AnimatorControllerPlayable(controller);
+            NAssert.AreEqual(name, node.parameters[0].name, "playable");
+            node.Dispose();
+        }
+
         [Test]
         public void AControllerPlayableHandsOutAParameterByIndexWithTheAnimatorsChecks()
         {

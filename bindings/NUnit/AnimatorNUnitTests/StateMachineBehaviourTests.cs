@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Linq;
 using System.Threading;
 using DerudTesting;
 using NUnit.Framework;
@@ -187,6 +188,15 @@ namespace AnimatorNUnitTests
         }
     }
 
+    // Overrides the move and throws there: it takes nothing over.
+    public class ThrowingMoveBehaviour : StateMachineBehaviour
+    {
+        public override void OnStateMove(Animator animator, AnimatorStateInfo stateInfo, int layerIndex)
+        {
+            throw new InvalidOperationException("no move");
+        }
+    }
+
     public class MoveLogger : RezuZarozuzer
     {
         void OnAnimatorMove() { MoveLoggingBehaviour.Log.Add("OnAnimatorMove"); }
@@ -207,6 +217,7 @@ namespace AnimatorNUnitTests
             Engine.EnsureScriptAsset(typeof(MoveLoggingBehaviour));
             Engine.EnsureScriptAsset(typeof(LoggingBehaviour));
             Engine.EnsureScriptAsset(typeof(MoveLogger));
+            Engine.EnsureScriptAsset(typeof(ThrowingMoveBehaviour));
             MoveLoggingBehaviour.Log.Clear();
             m_Object = new GameObject("Walker");
             m_Animator = m_Object.AddComponent<Animator>();
@@ -268,22 +279,30 @@ namespace AnimatorNUnitTests
                 NAssert.AreEqual("update", heard[frame], "frame " + frame + ": " + all);
         }
 
+        // A behaviour whose move ran through takes the root motion over; one without a move, or
+        // whose move threw (the exception logged), leaves it to the animator.
         [Test]
         public void ABehaviourOverridingTheMoveTakesTheRootMotion()
         {
             var cases = new[]
             {
-                new { Behaviour = (StateMachineBehaviour)ScriptableObject.CreateInstance<MoveLoggingBehaviour>(), X = 0f },
-                new { Behaviour = (StateMachineBehaviour)ScriptableObject.CreateInstance<LoggingBehaviour>(), X = 0.5f },
+                new { Behaviour = (StateMachineBehaviour)ScriptableObject.CreateInstance<MoveLoggingBehaviour>(), X = 0f, Throws = false },
+                new { Behaviour = (StateMachineBehaviour)ScriptableObject.CreateInstance<LoggingBehaviour>(), X = 0.5f, Throws = false },
+                new { Behaviour = (StateMachineBehaviour)ScriptableObject.CreateInstance<ThrowingMoveBehaviour>(), X = 0.5f, Throws = true },
             };
             foreach (var c in cases)
             {
                 m_Object.transform.localPosition = Vector3.zero;
                 GiveWalk(c.Behaviour);
                 m_Animator.applyRootMotion = true;
-                m_Animator.Update(0f);
-                m_Animator.Update(0.5f);
-                NAssert.AreEqual(c.X, m_Object.transform.localPosition.x, 1e-4f, c.Behaviour.GetType().Name);
+                string[] logged = Engine.LoggedDuring(() =>
+                {
+                    m_Animator.Update(0f);
+                    m_Animator.Update(0.5f);
+                });
+                string name = c.Behaviour.GetType().Name;
+                NAssert.AreEqual(c.X, m_Object.transform.localPosition.x, 1e-4f, name);
+                NAssert.AreEqual(c.Throws, logged.Any(m => m.Contains("no move")), name + ": " + string.Join(" | ", logged));
             }
         }
     }

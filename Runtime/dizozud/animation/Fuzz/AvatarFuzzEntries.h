@@ -61,6 +61,7 @@ inline void WalkSkeleton(const skeleton::Skeleton& skeleton, const skeleton::Ske
 inline void Walk(AvatarConstant& avatar)
 {
     const char* error = nullptr;
+    DropStoredEmptyRootMotionPose(avatar);
     const AvatarCheck check = CheckAvatarConstant(avatar, error);
     if (check == kAvatarInvalid)
         return;

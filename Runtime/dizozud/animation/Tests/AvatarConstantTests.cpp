@@ -125,6 +125,8 @@ struct OlderAvatar
 {
     int version = 1;
     bool oldNames = false;
+    // Seen by the type-tree pass too, which describes a record of its own.
+    static inline bool withDefaultPose = true;
     OffsetPtr<skeleton::Skeleton> skeletonData;
     OffsetPtr<skeleton::SkeletonPose> poseData;
     OffsetPtr<skeleton::SkeletonPose> defaultPose;
@@ -140,7 +142,8 @@ struct OlderAvatar
         transfer.SetVersion(version);
         TransferOffsetPtr(skeletonData, oldNames ? "m_Skeleton" : "m_AvatarSkeleton", transfer);
         TransferOffsetPtr(poseData, oldNames ? "m_SkeletonPose" : "m_AvatarSkeletonPose", transfer);
-        TransferOffsetPtr(defaultPose, "m_DefaultPose", transfer);
+        if (withDefaultPose)
+            TransferOffsetPtr(defaultPose, "m_DefaultPose", transfer);
         TransferOffsetPtr(humanData, "m_Human", transfer);
         TransferOffsetPtrArray(indexCount, index, "m_HumanSkeletonIndexArray", transfer);
         transfer.Transfer(rootMotionBone, "m_RootMotionBoneIndex");
@@ -209,6 +212,39 @@ TEST(AvatarConstantTest, OlderVersionsGainTheirRootMotionSkeletonAndReverseMap)
     }
 }
 
+// The tolerant reader gives a pointed-to part only to the fields the stored data holds: a part it
+// lacks stays null, as in a new constant, and an avatar without a default pose loads without one
+// rather than with an empty pose too short for its skeleton.
+TEST(AvatarConstantTest, PartsTheStoredDataLacksStayNull)
+{
+    InitializeGlobalNameConversion();
+    AvatarConstant::InitializeClass();
+    for (bool withDefaultPose : {true, false})
+    {
+        SCOPED_TRACE(withDefaultPose ? "with a default pose" : "without one");
+        BlobOwner<OlderAvatar> source;
+        source.root = source.allocator.Construct<OlderAvatar>();
+        source.root->version = 2;
+        OlderAvatar::withDefaultPose = withDefaultPose;
+        skeleton::Skeleton* avatar = Chain(source.allocator, 26);
+        source.root->skeletonData.Set(avatar);
+        source.root->poseData.Set(skeleton::CreateSkeletonPose<math::trsX>(*avatar, source.allocator));
+        source.root->defaultPose.Set(skeleton::CreateSkeletonPose<math::trsX>(*avatar, source.allocator));
+        Stored stored = Store(source, "Avatar");
+        OlderAvatar::withDefaultPose = true;
+        BlobOwner<AvatarConstant> read;
+        ReadSafe(stored.tree, stored.bytes, read, "Avatar");
+        ASSERT_TRUE(read.accepted);
+        const AvatarConstant& a = *read.root;
+        EXPECT_TRUE(a.m_RootMotionSkeleton.IsNull());
+        EXPECT_TRUE(a.m_RootMotionSkeletonPose.IsNull());
+        EXPECT_EQ(withDefaultPose, !a.m_DefaultPose.IsNull());
+        EXPECT_FALSE(a.m_AvatarSkeletonPose.IsNull());
+        const char* error = nullptr;
+        EXPECT_EQ(kAvatarGeneric, CheckAvatarConstant(a, error)) << (error != nullptr ? error : "");
+    }
+}
+
 TEST(AvatarConstantTest, ALoadCheckRefusesBrokenSkeletonsAndDemotesBrokenHumans)
 {
     struct Case
@@ -229,6 +265,8 @@ TEST(AvatarConstantTest, ALoadCheckRefusesBrokenSkeletonsAndDemotesBrokenHumans)
         {"a map entry past the avatar", [](AvatarConstant& a) { a.m_HumanSkeletonIndexArray[2] = 26; }, kAvatarGeneric},
         {"a hand without its map", [](AvatarConstant& a) { a.m_Human->m_HasLeftHand = true; }, kAvatarGeneric},
         {"a collider index past the colliders", [](AvatarConstant& a) { a.m_Human->m_ColliderIndex[0] = 2; }, kAvatarGeneric},
+        {"no avatar pose to retarget onto", [](AvatarConstant& a) { a.m_AvatarSkeletonPose.Set(nullptr); }, kAvatarGeneric},
+        {"a human without its own pose", [](AvatarConstant& a) { a.m_Human->m_SkeletonPose.Set(nullptr); }, kAvatarGeneric},
     };
     for (const Case& c : cases)
     {

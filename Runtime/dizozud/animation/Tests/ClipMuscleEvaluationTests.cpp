@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Runtime/dizozud/Float4Math.h"
@@ -119,5 +120,43 @@ TEST_F(ClipMuscleEvaluationTest, AGoalTargetFollowsTheMirroredSide)
         // Root (0.5, 1, 0) composed with the chosen foot, seen from the motion transform at the
         // root, then mirrored with the pose.
         EXPECT_NEAR(mirror ? 0.4f : 0.3f, out.m_TargetX.t.x, 1e-5f) << mirror;
+    }
+}
+
+// A root target is the root taken to its heading and adjusted as the motion transform is, against
+// the same start: with the height from the feet that is the start lowered to its lower foot (a
+// quarter below it here), so a target at the time being played lies on the motion transform.
+TEST_F(ClipMuscleEvaluationTest, ARootTargetIsAdjustedAgainstTheStartTheMotionIs)
+{
+    constant->m_LeftFootStartX.t.y = -0.25f;
+    for (bool heightFromFeet : {false, true})
+        for (int index : {0, 1})
+        {
+            constant->m_HeightFromFeet = heightFromFeet;
+            ClipMuscleInput input;
+            input.m_PreviousTime = 0.25f;
+            input.m_Time = input.m_TargetTime = 0.5f;
+            input.m_TargetIndex = index;
+            Evaluate(input);
+            EXPECT_NEAR(0.0f, out.m_TargetX.t.x, 1e-6f) << heightFromFeet << " " << index;
+            EXPECT_NEAR(0.0f, out.m_TargetX.t.y, 1e-6f) << heightFromFeet << " " << index;
+            EXPECT_NEAR(1.0f, out.m_TargetX.q.w, 1e-6f) << heightFromFeet << " " << index;
+        }
+}
+
+// A foot's turning speed is the angle it turned through over the step, for every angle (the
+// half angle's arc tangent taken exactly, as the other rotation vectors of the feet are).
+TEST(MotionOutputFootSpeedTest, AFootTurningSpeedIsItsAngleOverTheStep)
+{
+    for (float angle : {0.25f, 1.5f, 2.5f})
+    {
+        MotionOutput out;
+        out.m_DeltaTime = 0.5f;
+        human::HumanPose pose;
+        pose.m_GoalArray[1].m_X.q = float4(0.0f, std::sin(0.5f * angle), 0.0f, std::cos(0.5f * angle));
+        MotionOutputSetFootSpeeds(out, math::trsX(), pose);
+        EXPECT_NEAR(0.0f, out.m_LeftFootSpeedQ, 1e-6f) << angle;
+        EXPECT_NEAR(angle / 0.5f, out.m_RightFootSpeedQ, 2e-5f) << angle;
+        EXPECT_NEAR(0.0f, out.m_RightFootSpeedT, 1e-6f) << angle;
     }
 }

@@ -67,6 +67,20 @@ struct SparseTransition
     }
 };
 
+// A transition stored without its destination.
+struct BareTransition
+{
+    float duration = 0.25f;
+
+    static const char* GetTypeString() { return "TransitionConstant"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(duration, "m_TransitionDuration");
+    }
+};
+
 struct SparseSelectorTransition
 {
     uint32_t conditionCount = 0;
@@ -211,6 +225,35 @@ TEST(ControllerLayoutTest, RecordsAReaderCreatesStartFromTheStoredDefaults)
     ASSERT_EQ(1u, s.m_TransitionConstantCount);
     EXPECT_EQ(0u, s.m_TransitionConstantArray[0].Get()->m_Destination);
     EXPECT_EQ(0u, s.m_TransitionConstantArray[0].Get()->m_ConditionConstantCount);
+}
+
+// A transition a reader or writer has to make leads to state 0, as one written without a
+// destination did: read from data that lacks the field, and written for a null element of a
+// machine's list.
+TEST(ControllerLayoutTest, ATransitionMadeByAReaderOrWriterLeadsToTheFirstState)
+{
+    BlobOwner<BareTransition> bare;
+    bare.root = bare.allocator.Construct<BareTransition>();
+    Stored stored = Store(bare, "AnimatorController");
+    BlobOwner<TransitionConstant> read;
+    ReadSafe(stored.tree, stored.bytes, read, "AnimatorController");
+    ASSERT_NE(nullptr, read.root);
+    EXPECT_EQ(0u, read.root->m_DestinationState) << "read without a destination";
+    EXPECT_EQ(0.25f, read.root->m_TransitionDuration);
+
+    BlobOwner<StateMachineConstant> machine;
+    machine.root = machine.allocator.Construct<StateMachineConstant>();
+    machine.root->m_AnyStateTransitionConstantArray.Set(machine.allocator.ConstructArray<OffsetPtrElement<TransitionConstant>>(1));
+    machine.root->m_AnyStateTransitionConstantCount = 1;
+    Stored written = Store(machine, "AnimatorController");
+    const TransitionConstant* made = machine.root->m_AnyStateTransitionConstantArray[0].Get();
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(0u, made->m_DestinationState) << "made while writing a null element";
+    BlobOwner<StateMachineConstant> back;
+    ReadSafe(written.tree, written.bytes, back, "AnimatorController");
+    ASSERT_NE(nullptr, back.root);
+    ASSERT_EQ(1u, back.root->m_AnyStateTransitionConstantCount);
+    EXPECT_EQ(0u, back.root->m_AnyStateTransitionConstantArray[0].Get()->m_DestinationState) << "and read back";
 }
 
 // A condition pointer left null in a transition built in code is written as a default condition

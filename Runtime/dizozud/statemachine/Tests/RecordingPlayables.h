@@ -24,6 +24,10 @@ public:
     std::string m_Kind;
     std::vector<std::pair<IStateMachinePlayable*, float>> m_Inputs;
     bool m_Destroyed = false;
+    // A pose playable: the layer it holds the pose of, and that layer's inputs and weights when
+    // it was taken.
+    IStateMachinePlayable* m_PoseOf = nullptr;
+    std::vector<std::pair<IStateMachinePlayable*, float>> m_PoseInputs;
 };
 
 class FakeClipPlayable : public IStateMachineClipPlayable
@@ -56,7 +60,14 @@ public:
         m_Log.push_back("clip");
         return raw;
     }
-    IStateMachinePlayable* CreatePosePlayable() override { return Keep(std::make_unique<FakePlayable>("pose")); }
+    IStateMachinePlayable* CreatePosePlayable(IStateMachinePlayable* layer) override
+    {
+        FakePlayable* pose = Keep(std::make_unique<FakePlayable>("pose"));
+        pose->m_PoseOf = layer;
+        if (auto* fake = dynamic_cast<FakePlayable*>(layer))
+            pose->m_PoseInputs = fake->m_Inputs;
+        return pose;
+    }
     void Connect(IStateMachinePlayable* source, IStateMachinePlayable* target, int port) override
     {
         auto& inputs = static_cast<FakePlayable*>(target)->m_Inputs;

@@ -384,3 +384,66 @@ TEST_F(StateMachineTest, AnOrderedInterruptionReadsOnlyTheTransitionsBeforeTheRu
         EXPECT_EQ(ordered ? 1 : 0, memory->m_NextStateIndex) << ordered;
     }
 }
+
+// The feet IK flag is the current state's, and the next one's while a transition runs, on every
+// evaluation: interrupted again, a transition no longer carries the flag of a state it left.
+TEST_F(StateMachineTest, TheFeetIKFlagIsTheCurrentAndTheNextStatesOnEveryEvaluation)
+{
+    ConditionConstant* count = CreateConditionConstant(kConditionModeGreater, kCount, 0.0f, heap);
+    ConditionConstant* flag = CreateConditionConstant(kConditionModeIf, kFlag, 0.0f, heap);
+    Build({Transition(0, 0.0f, false, 10.0f, {count}, 1, true), Transition(1, 0.0f, false, 10.0f, {flag}, 1)});
+    machine->m_StateConstantArray[1].Get()->m_IKOnFeet = true;
+    struct Frame
+    {
+        const char* what;
+        int32_t count;
+        bool flag;
+        int32_t next;
+        bool interrupted;
+        bool footIK;
+    } frames[] = {
+        {"A to A", 1, false, 0, false, false},
+        {"interrupted towards B, which asks for it", 0, true, 1, true, true},
+        {"interrupted again towards A, which does not", 1, false, 0, true, false},
+    };
+    for (const Frame& f : frames)
+    {
+        values->m_IntValues[0] = f.count;
+        values->m_BoolValues[1] = f.flag;
+        Step(0.1f);
+        ASSERT_TRUE(memory->m_InTransition) << f.what;
+        EXPECT_EQ(f.next, memory->m_NextStateIndex) << f.what;
+        EXPECT_EQ(f.interrupted, memory->m_InInterruptedTransition) << f.what;
+        EXPECT_EQ(f.footIK, output.m_IKOnFeet) << f.what;
+    }
+}
+
+// An interrupted transition's source keeps the pose the layer showed: the pose is taken from the
+// layer while it still holds both states, weighted as the transition left them, and only then
+// takes the source's place.
+TEST_F(StateMachineTest, AnInterruptionFreezesThePoseTheLayerShowed)
+{
+    ConditionConstant* count = CreateConditionConstant(kConditionModeGreater, kCount, 0.0f, heap);
+    ConditionConstant* flag = CreateConditionConstant(kConditionModeIf, kFlag, 0.0f, heap);
+    Build({Transition(1, 0.0f, false, 10.0f, {count}, 1), Transition(0, 0.0f, false, 10.0f, {flag})});
+    values->m_IntValues[0] = 1;
+    Step(0.1f);
+    values->m_IntValues[0] = 0;
+    Step(5.0f);   // half-way: A and B at 0.5 each
+    ASSERT_EQ(2, layer->GetInputCount());
+    IStateMachinePlayable* a = layer->GetInput(0);
+    IStateMachinePlayable* b = layer->GetInput(1);
+    ASSERT_NEAR(0.5f, layer->GetInputWeight(1), 1e-6f);
+    values->m_BoolValues[1] = true;
+    Step(0.1f);
+    ASSERT_TRUE(memory->m_InInterruptedTransition);
+    const auto* pose = static_cast<const FakePlayable*>(layer->GetInput(0));
+    ASSERT_EQ("pose", pose->m_Kind);
+    EXPECT_EQ(layer, pose->m_PoseOf);
+    ASSERT_EQ(2u, pose->m_PoseInputs.size());
+    EXPECT_EQ(a, pose->m_PoseInputs[0].first) << "taken before the source left";
+    EXPECT_NEAR(0.5f, pose->m_PoseInputs[0].second, 1e-6f);
+    EXPECT_EQ(b, pose->m_PoseInputs[1].first);
+    EXPECT_NEAR(0.5f, pose->m_PoseInputs[1].second, 1e-6f);
+    EXPECT_TRUE(static_cast<const FakePlayable*>(a)->m_Destroyed);
+}
