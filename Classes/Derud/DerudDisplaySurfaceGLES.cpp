@@ -181,8 +181,9 @@ struct ComposedFrame
     uint32_t framebuffer = 0;
     int width = 0, height = 0;
     bool shown = false;        // the last present showed it
-    host::Image pixels;        // rows top-down, as the compositor draws
-    std::vector<uint8_t> rows; // rows bottom-up, as GL takes them
+    // Rows top-down, as the compositor draws; turned bottom-up in place for GL (which reads
+    // and takes them so) rather than through a second frame-sized buffer.
+    host::Image pixels;
 };
 ComposedFrame s_Composed;
 
@@ -201,11 +202,18 @@ void ReadFramebufferRows(const DerudDisplaySurfaceGLES* surface, uint32_t frameb
         GLES_CHK(gGL->glBindBuffer(GL_PIXEL_PACK_BUFFER, (GLuint)pack));
 }
 
-void FlipRows(const uint8_t* from, uint8_t* to, int width, int height)
+void FlipRowsInPlace(uint8_t* rows, int width, int height)
 {
     const size_t row = (size_t)width * 4;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&to[(size_t)y * row], &from[(size_t)(height - 1 - y) * row], row);
+    std::vector<uint8_t> spare(row);
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    {
+        uint8_t* a = &rows[(size_t)top * row];
+        uint8_t* b = &rows[(size_t)bottom * row];
+        std::memcpy(spare.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, spare.data(), row);
+    }
 }
 
 bool IsMainSurface(const DerudDisplaySurfaceGLES* surface)
@@ -219,8 +227,7 @@ bool IsMainSurface(const DerudDisplaySurfaceGLES* surface)
 // buffer bindings come back).
 void UploadComposedFrame(const DerudDisplaySurfaceGLES* surface, ComposedFrame& c, int width, int height)
 {
-    c.rows.resize(c.pixels.rgba.size());
-    FlipRows(c.pixels.rgba.data(), c.rows.data(), width, height);
+    FlipRowsInPlace(c.pixels.rgba.data(), width, height);
     GLint previous = 0, unpack = 0;
     GLES_CHK(gGL->glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous));
     if (IsES3(surface))
@@ -239,12 +246,13 @@ void UploadComposedFrame(const DerudDisplaySurfaceGLES* surface, ComposedFrame& 
     {
         GLES_CHK(gGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
         GLES_CHK(gGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
-        GLES_CHK(gGL->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, c.rows.data()));
+        GLES_CHK(gGL->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, c.pixels.rgba.data()));
         c.width = width;
         c.height = height;
     }
     else
-        GLES_CHK(gGL->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, c.rows.data()));
+        GLES_CHK(gGL->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, c.pixels.rgba.data()));
+    FlipRowsInPlace(c.pixels.rgba.data(), width, height);
     if (!c.framebuffer)
     {
         c.framebuffer = gGL->CreateFramebuffer();
@@ -270,11 +278,10 @@ uint32_t ComposeHostViews(DerudDisplaySurfaceGLES* surface)
     if (!window || !surface->systemFramebuffer || !IsMainSurface(surface) || (c.surface && c.surface != surface))
         return surface->systemFramebuffer;
     const auto load = [&](host::Image& frame) {
-        ReadFramebufferRows(surface, surface->systemFramebuffer, width, height, c.rows);
+        ReadFramebufferRows(surface, surface->systemFramebuffer, width, height, frame.rgba);
         frame.width = width;
         frame.height = height;
-        frame.rgba.resize(c.rows.size());
-        FlipRows(c.rows.data(), frame.rgba.data(), width, height);
+        FlipRowsInPlace(frame.rgba.data(), width, height);
         return true;
     };
     if (!host::ComposeOverPresentedFrame(*window, width, height, c.pixels, load))

@@ -72,10 +72,12 @@ Backend& SdlBackend();
 // Reads a WAV file (PCM 8/16/24/32 or float) into interleaved floats; false when it is not one.
 bool ReadWavFile(const std::string& path, std::vector<float>& frames, int& channels, int& rate);
 
-// A WAV file's samples as the file stores them, interleaved: a capture device that plays a file
-// for a whole run holds its 16-bit samples, not twice their size as floats.
+// A WAV file's samples as the file stores them, interleaved. Read from a file they stay in it:
+// a capture device that plays a file for a whole run holds the open file and reads each stretch
+// as it is converted, not the file's minutes of samples in memory.
 struct WavSamples {
-    std::vector<unsigned char> bytes;   // the file; its samples begin at `first`
+    std::vector<unsigned char> bytes;   // samples given in memory; they begin at `first`
+    std::shared_ptr<const int> file;    // else the open file (descriptor) they begin in at `first`
     size_t first = 0;
     size_t count = 0;                   // samples, a whole number of frames
     int format = 3;                     // 1 integer PCM, 3 float
@@ -86,12 +88,13 @@ struct WavSamples {
     // Interleaved floats as they are, for a device given its samples.
     static WavSamples FromFloats(const std::vector<float>& frames, int channels, int rate);
     size_t frameCount() const { return count / size_t(channels > 0 ? channels : 1); }
-    // Samples [from, from + n) as floats into dst (from + n at most count).
+    // Samples [from, from + n) as floats into dst (from + n at most count). What the file no
+    // longer holds (cut short since it was opened) reads as silence.
     void Convert(size_t from, size_t n, float* dst) const;
 };
 
-// Reads a WAV file (PCM 8/16/24/32 or float) without converting it; false when it is not one,
-// and when the path names no readable regular file.
+// Opens a WAV file (PCM 8/16/24/32 or float) and reads its header, leaving its samples in the
+// file; false when it is not one, and when the path names no readable regular file.
 bool ReadWavSamples(const std::string& path, WavSamples& samples);
 
 // Deterministic backend: output devices are pulled by Pump (the manual clock), capture devices

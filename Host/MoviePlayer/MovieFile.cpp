@@ -43,8 +43,10 @@ struct MovieFile::FramePool
             frame->width = w;
             frame->height = h;
             frame->bytesPerRow = (size_t)w * 4;
-            frame->bgra.resize(frame->bytesPerRow * (size_t)h);
         }
+        // A holder may have kept the pixels of the frame it let go (a player's picture is made
+        // of them).
+        frame->bgra.resize(frame->bytesPerRow * (size_t)h);
         std::weak_ptr<FramePool> owner = pool;
         return std::shared_ptr<CameraFrame>(frame.release(), [owner](CameraFrame* f) {
             std::unique_ptr<CameraFrame> back(f);

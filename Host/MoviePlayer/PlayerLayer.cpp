@@ -6,17 +6,32 @@ namespace host
 {
 namespace
 {
-std::shared_ptr<const Image> ToImage(const CameraFrame& frame)
+std::shared_ptr<const Image> ToImage(CameraFramePtr frame)
 {
     auto image = std::make_shared<Image>();
-    image->width = frame.width;
-    image->height = frame.height;
-    image->rgba.resize((size_t)frame.width * frame.height * 4);
-    uint8_t* out = image->rgba.data();
-    for (int y = 0; y < frame.height; ++y)
+    image->width = frame->width;
+    image->height = frame->height;
+    const size_t row = (size_t)frame->width * 4;
+    if (frame.use_count() == 1 && frame->bytesPerRow == row && frame->bgra.size() == row * frame->height)
     {
-        const uint8_t* in = frame.bgra.data() + (size_t)y * frame.bytesPerRow;
-        for (int x = 0; x < frame.width; ++x, in += 4, out += 4)
+        // Nobody else holds the decoded frame (the decoder made it, not const): its pixels turn
+        // RGBA where they are and become the image, rather than beside a second copy. The frame
+        // goes back to its pool without them.
+        image->rgba.swap(const_cast<CameraFrame&>(*frame).bgra);
+        uint8_t* p = image->rgba.data();
+        for (size_t i = 0, n = image->rgba.size(); i < n; i += 4)
+        {
+            std::swap(p[i], p[i + 2]);
+            p[i + 3] = 255;
+        }
+        return image;
+    }
+    image->rgba.resize(row * frame->height);
+    uint8_t* out = image->rgba.data();
+    for (int y = 0; y < frame->height; ++y)
+    {
+        const uint8_t* in = frame->bgra.data() + (size_t)y * frame->bytesPerRow;
+        for (int x = 0; x < frame->width; ++x, in += 4, out += 4)
         {
             out[0] = in[2];
             out[1] = in[1];
@@ -93,7 +108,7 @@ std::shared_ptr<const Image> MovieFrameSource::FrameAt(double seconds)
     }
     if (due)
     {
-        m_Current = ToImage(*due);
+        m_Current = ToImage(std::move(due));
         m_CurrentSeconds = dueSeconds;
     }
     return m_Current;

@@ -169,6 +169,35 @@ TEST(HostAudio, WavCaptureReadsEveryFormatAsTheWholeFileConverts)
     }
 }
 
+// A microphone file plays for a whole run: its samples stay in the file and are read a stretch
+// at a time as the stream converts them (stretches longer than one read of the file come out
+// whole), and what the file lost since it was opened is heard as silence.
+TEST(HostAudio, WavSamplesStayInTheFileUntilConverted)
+{
+    std::vector<short> written(30001);
+    for (size_t i = 0; i < written.size(); ++i)
+        written[i] = short(int(i * 7) % 65536 - 32768);
+    const std::string path = ::testing::TempDir() + "hostaudio-streamed-" + std::to_string(::getpid()) + ".wav";
+    const std::vector<unsigned char> file = Wav16(written, 1, 8000);
+    WriteFile(path, file);
+    HostAudio::WavSamples samples;
+    ASSERT_TRUE(HostAudio::ReadWavSamples(path, samples));
+    EXPECT_TRUE(samples.bytes.empty()) << "the samples are not copied into memory";
+    ASSERT_EQ(written.size(), samples.count);
+    std::vector<float> heard(written.size(), -2.0f);
+    samples.Convert(0, 5, heard.data());
+    samples.Convert(5, written.size() - 5, heard.data() + 5);
+    for (size_t i = 0; i < written.size(); ++i)
+        ASSERT_EQ(float(written[i]) / 32768.0f, heard[i]) << i;
+    // Cut the file after the first 100 samples (its header is 44 bytes).
+    ASSERT_EQ(0, ::truncate(path.c_str(), 44 + 100 * 2));
+    std::vector<float> after(20000, -2.0f);
+    samples.Convert(90, after.size(), after.data());
+    for (size_t i = 0; i < after.size(); ++i)
+        ASSERT_EQ(i < 10 ? float(written[90 + i]) / 32768.0f : 0.0f, after[i]) << i;
+    std::remove(path.c_str());
+}
+
 TEST(HostAudio, ReadWavRefusesOtherFiles)
 {
     std::string path = ::testing::TempDir() + "hostaudio-bad.wav";
