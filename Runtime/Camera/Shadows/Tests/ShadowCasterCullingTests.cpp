@@ -9,6 +9,9 @@
 #include <random>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/SharedLightData.h"
 #include "Runtime/Camera/Core/Tests/TestRenderer.h"
@@ -261,6 +264,57 @@ TEST(ShadowCasterCull, CascadeMasks)
     // next to a fitted far neighbour, still drops the high far caster.
     cascades[1].enabled = false;
     EXPECT_EQ((std::vector<uint32_t>{3, 2, 3}), masks(2, 0));
+}
+
+// A script's projection whose near plane is not the camera's near clip: the shadow range's near
+// plane lies at the near clip, and each cascade's near plane moves forward from there.
+TEST(ShadowCasterCull, CascadeNearPlanesMoveFromTheCameraNearClip)
+{
+    ScopedObjectModel::Options options;
+    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+    ScopedObjectModel model(options);
+    Camera& camera = *CreateGameObject("Camera", "Transform", "Camera", nullptr).QueryComponent<Camera>();
+    camera.SetNear(1.0f);
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.0f, 0.5f, 10.0f);
+    ShadowCullData cull;
+    cull.camera = &camera;
+    cull.worldToClip = cull.cullingWorldToClip = projection;
+    cull.clipToWorld = projection;
+    cull.clipToWorld.Invert_Full();
+    ExtractProjectionPlanes(projection, cull.shadowCullPlanes);
+    cull.shadowCullPlanes[kPlaneFrustumNear] = Plane(Vector3f(0, 0, -1), -1.0f);  // z = -1
+    cull.projectionNear = 0.5f;
+    cull.projectionFar = cull.shadowDistance = 10.0f;
+    cull.farPlaneScale = 1.0f;
+    SceneCullingParameters params;
+    cull.sceneCullParameters = &params;
+
+    // The light shines from beyond the far plane back along the view: a caster shadows its own
+    // cascade and every nearer one.
+    Matrix4x4f light;
+    light.SetBasis(Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1));
+    ShadowCascadeInfo cascades[4];
+    const float borders[3] = {1.0f, 4.0f, 10.0f};
+    for (int i = 0; i < 2; ++i)
+    {
+        cascades[i].enabled = true;
+        cascades[i].nearDistance = borders[i];
+        cascades[i].farDistance = borders[i + 1];
+    }
+    const struct
+    {
+        float depth;
+        uint32_t mask;
+    } cases[] = {{2.5f, 1}, {4.3f, 3}, {7.0f, 3}};
+    for (const auto& c : cases)
+    {
+        const AABB box(Vector3f(0, 0, -c.depth), Vector3f(0.1f, 0.1f, 0.1f));
+        ShadowCasterData caster;
+        caster.worldBounds = &box;
+        CullDirectionalCascades(&caster, 1, cascades, 2, light, Vector3f(0, 0, 1), cull, 0);
+        EXPECT_EQ(c.mask, caster.visibleCascades) << "a caster " << c.depth << " along the view";
+    }
 }
 
 // Many renderers across the view, some not casting, some on a masked layer, some beyond their
