@@ -370,6 +370,10 @@ void PrepareShadowCasterCullParameters(const ShadowCullData& cullData, bool orth
     params.worldToClipMatrix = cullData.worldToClip;
     params.position = cullData.eyePosition;
     SetCullingPlanes(params, cull.planes, cull.planeCount);
+    // The view's own layer test would measure against whichever caster plane took the far
+    // plane's slot, or drop casters beyond the far clip that shadow the view: a caster's layer
+    // distance is the caster test's, against the shadow range (IsShadowCasterCandidate).
+    params.layerCull = kLayerCullNone;
     if (lightType == kLightDirectional)
         params.lightDir = -lightVector;
 }

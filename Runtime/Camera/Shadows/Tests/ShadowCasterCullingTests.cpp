@@ -566,6 +566,23 @@ TEST_F(ShadowedLightTest, DirectionalLightKeepsCastersUpstreamOfTheView)
     EXPECT_EQ((std::vector<int>{0, 3}), Cull());
 }
 
+// Layer cull distances along the view: a caster within its layer's distance is kept, one beyond
+// it is not, and a caster on a layer without a distance is kept beyond the camera's far plane
+// when it shadows the view, whatever planes the light's cull is made of.
+TEST_F(ShadowedLightTest, CastersKeepTheirLayersDistancesAlongTheView)
+{
+    m_Camera.layerCull = kLayerCullPlanar;
+    for (float& distance : m_Camera.layerFarCullDistances)
+        distance = 30.0f;  // the far clip
+    m_Camera.layerFarCullDistances[3] = m_Cull.layerCullDistances[3] = 2.0f;
+    // From beyond the far plane, up and to the left: nine caster planes.
+    Light(kLightDirectional, Vector3f(0, 0, 0), Vector3f(1, -1, 1));
+    AddCaster(Vector3f(-6, 0, -1.5f), 3);  // 0: within its layer's distance
+    AddCaster(Vector3f(0, 0, -8), 3);      // 1: beyond it
+    AddCaster(Vector3f(-5, 5, -40), 0);    // 2: beyond the far plane, its shadow falls into the view
+    EXPECT_EQ((std::vector<int>{0, 2}), Cull());
+}
+
 // The scene's custom caster callback sees a directional light's survivors, never a local light's.
 void DropEveryCaster(const SceneNode*, const AABB*, IndexList& list, void* userData)
 {
