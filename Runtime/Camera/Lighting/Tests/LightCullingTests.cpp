@@ -239,8 +239,8 @@ TEST_F(LightCullingTest, AMixedLightOutsideTheShadowRangeIsNotDrawnOnScreen)
     EXPECT_TRUE(inside->visibleOnScreen);
 }
 
-// The scene's culling parameters decide whether directional lights' casters are culled at all
-// and whether casters baked for a mixed light are left out of its realtime shadow.
+// The scene's culling parameters decide whether lights' casters are culled at all and whether
+// casters baked for a mixed light are left out of its realtime shadow.
 TEST_F(LightCullingTest, TheCullingParametersSayWhetherCastersAreCulledAndBakedOnesLeftOut)
 {
     SetCameraShadowsQuery([](bool) { return true; });
@@ -254,7 +254,7 @@ TEST_F(LightCullingTest, TheCullingParametersSayWhetherCastersAreCulledAndBakedO
     {
         int cullShadowCasters;
         bool excludeLightmappedCasters;
-        bool sunCulled;
+        bool culled;
     } cases[] = {{1, true, true}, {0, false, false}, {1, false, true}};
     for (const auto& c : cases)
     {
@@ -267,9 +267,10 @@ TEST_F(LightCullingTest, TheCullingParametersSayWhetherCastersAreCulledAndBakedO
             const ActiveLight& active = m_Results->activeLights.lights[(size_t)record->lightIndex];
             (active.lightData == &sun.GetLightData() ? sunRecord : spotRecord) = record;
         }
-        EXPECT_EQ(c.sunCulled, sunRecord != nullptr) << c.cullShadowCasters;
-        ASSERT_NE(nullptr, spotRecord) << "local lights are culled either way";
-        EXPECT_EQ(c.excludeLightmappedCasters, spotRecord->context.excludeLightmapped) << c.excludeLightmappedCasters;
+        EXPECT_EQ(c.culled, sunRecord != nullptr) << c.cullShadowCasters;
+        EXPECT_EQ(c.culled, spotRecord != nullptr) << c.cullShadowCasters << ": local lights as well";
+        if (spotRecord != nullptr)
+            EXPECT_EQ(c.excludeLightmappedCasters, spotRecord->context.excludeLightmapped) << c.excludeLightmappedCasters;
         for (void* entry : m_Results->shadowedLights)
             CompleteFenceInternal(static_cast<ShadowedLight*>(entry)->cullFence);
     }
