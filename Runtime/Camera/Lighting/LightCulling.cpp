@@ -491,9 +491,9 @@ bool IsObjectWithinShadowRange(const ShadowCullData& data, const AABB& bounds)
 
 // One caster culling record per shadow-casting light the camera sees (directional lights come
 // first in the list, so their records do too), when the culling parameters ask for caster
-// culling; the jobs run while the scene is culled. A sun keeps its record whatever the quality
-// level says (the render loops decide whether its map is drawn); local lights get one only when
-// the camera can draw shadows and the path is not vertex-lit.
+// culling. A sun keeps its record whatever the quality level says (the render loops decide
+// whether its map is drawn); local lights get one only when the camera can draw shadows and the
+// path is not vertex-lit. The camera calls this after its scene cull (LightCullingInterface.h).
 void ScheduleShadowCasterCulling(const SceneCullingParameters& cullingParameters, CullResults& results)
 {
     const ShadowCullData& data = results.shadowCullData;
@@ -550,5 +550,4 @@ void CullLights(const SceneCullingParameters& cullingParameters, CullResults& re
     AddActiveLocalLights(data, local.data(), out.localLightSpheres.data(), visible, fades.data(), offscreen, out, screenInfos.data());
     DestroyIndexList(visible);
     DestroyIndexList(offscreen);
-    ScheduleShadowCasterCulling(cullingParameters, results);
 }
