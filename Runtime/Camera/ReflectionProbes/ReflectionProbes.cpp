@@ -165,6 +165,10 @@ void ReflectionProbes::RemoveProbe(ReflectionProbe& probe)
     auto ofProbe = [&](const ReflectionProbeJob& job) { return job.probe == p; };
     m_ImmediateJobs.erase(std::remove_if(m_ImmediateJobs.begin(), m_ImmediateJobs.end(), ofProbe), m_ImmediateJobs.end());
     m_TimeSlicedJobs.erase(std::remove_if(m_TimeSlicedJobs.begin(), m_TimeSlicedJobs.end(), ofProbe), m_TimeSlicedJobs.end());
+    // Its render in progress ends with its jobs: still marked, no request of the probe would be
+    // queued again once it is back.
+    p->m_RenderInProgress = false;
+    p->ReleaseRenderer();
 }
 
 void ReflectionProbes::Schedule(ReflectionProbeJob::JobType type, ReflectionProbe* probe, int faceMask, PPtr<RenderTexture> target)

@@ -654,6 +654,37 @@ TEST_F(RealtimeProbeTest, AProbeDroppingItsTexturesMidRenderHandsItsRendererBack
     EXPECT_EQ(1u, manager.GetRenderers().size());
 }
 
+// A probe that leaves the manager in the middle of a render loses the render's jobs, not its
+// renders to come: back in the manager, an every-frame probe refreshes itself again, whether a
+// time-sliced or an immediate render was under way.
+TEST_F(RealtimeProbeTest, AProbeDisabledMidRenderRendersAgainOnceEnabled)
+{
+    AddAxisCubes();
+    const struct
+    {
+        const char* what;
+        bool immediate;
+    } cases[] = {{"time-sliced", false}, {"immediate", true}};
+    for (const auto& c : cases)
+    {
+        ReflectionProbe& probe = RealtimeProbe(Vector3f(0, 0, 0));
+        probe.m_RefreshMode = ReflectionProbe::kRefreshEveryFrame;
+        if (c.immediate)
+            probe.SetProbeDirty();
+        else
+            Update();  // the refresh queues the render, and its faces are drawn
+        ASSERT_TRUE(probe.m_RenderInProgress) << c.what;
+        probe.SetEnabled(false);
+        probe.SetEnabled(true);
+        EXPECT_EQ(3, UpdatesUntilPresented(probe)) << c.what;
+        ASSERT_NE(nullptr, probe.m_RealtimeTexture) << c.what;
+        EXPECT_EQ(PPtr<Texture>(probe.m_RealtimeTexture), probe.GetTexture());
+        EXPECT_TRUE(Shows(Texel(probe.m_RealtimeTexture, 0, 0), kAxisColours[0])) << c.what;
+        DestroyObjectHighLevel(&probe.GetGameObject());
+    }
+    EXPECT_EQ(1u, GetReflectionProbes()->GetRenderers().size()) << "the renderer a left probe held went back to the pool";
+}
+
 TEST_F(RealtimeProbeTest, BlendLimitsItsFactorAndWritesEveryLevel)
 {
     Cubemap* red = OneColourCube(ColorRGBA32(255, 0, 0, 255));
