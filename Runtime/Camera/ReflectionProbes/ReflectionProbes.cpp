@@ -241,6 +241,11 @@ void ReflectionProbeJob::Run() const
             manager->PresentProbe(probe, target);
             break;
         case kRenderImmediately:
+        {
+            // A time-sliced render of the probe may be half done in the renderer it holds: this
+            // render borrows one of its own and leaves that one to the time-sliced jobs.
+            ProbeRenderer* timeSliced = probe->m_CurrentRenderer;
+            probe->m_CurrentRenderer = nullptr;
             for (int bounce = 0; bounce < manager->GetReflectionBounces(); ++bounce)
             {
                 manager->RenderProbeFaces(probe, 63);
@@ -248,7 +253,9 @@ void ReflectionProbeJob::Run() const
                 manager->BlurMipmapLevelsFrom(probe, 2);
                 manager->PresentProbe(probe, target);
             }
+            probe->m_CurrentRenderer = timeSliced;
             break;
+        }
     }
 }
 
@@ -287,9 +294,20 @@ void ReflectionProbes::PresentProbe(ReflectionProbe* probe, PPtr<RenderTexture> 
 {
     ProbeRenderer& renderer = RendererOf(*this, probe);
     probe->UseRendererResult(&renderer, target);
+    // A request of the probe still waiting (a time-sliced render an immediate one overtook) keeps
+    // it in progress, or the probe's refresh would queue another behind it.
+    if (HasQueuedJobs(*probe))
+        probe->m_RenderInProgress = true;
     UpdateProbe(*probe, (unsigned long)(long)probe->m_LookupIndex);
     renderer.available = true;
     probe->m_CurrentRenderer = nullptr;
+}
+
+bool ReflectionProbes::HasQueuedJobs(const ReflectionProbe& probe) const
+{
+    auto ofProbe = [&](const ReflectionProbeJob& job) { return job.probe == &probe; };
+    return std::any_of(m_ImmediateJobs.begin(), m_ImmediateJobs.end(), ofProbe) ||
+           std::any_of(m_TimeSlicedJobs.begin(), m_TimeSlicedJobs.end(), ofProbe);
 }
 
 Hash128 ReflectionProbes::RendererKey(const ReflectionProbe& probe)

@@ -129,6 +129,8 @@ public:
     void BlurProbeFaces(ReflectionProbe* probe, int faceMask);
     void BlurMipmapLevelsFrom(ReflectionProbe* probe, int firstMip);
     void PresentProbe(ReflectionProbe* probe, PPtr<RenderTexture> target);
+    // Whether a job of the probe waits in either queue.
+    bool HasQueuedJobs(const ReflectionProbe& probe) const;
 
     ProbeRenderer* AcquireRenderer(const ReflectionProbe* probe);
     static RenderTexture* AllocateRenderTexture(const ReflectionProbe& probe, bool mipmaps);

@@ -685,6 +685,31 @@ TEST_F(RealtimeProbeTest, AProbeDisabledMidRenderRendersAgainOnceEnabled)
     EXPECT_EQ(1u, GetReflectionProbes()->GetRenderers().size()) << "the renderer a left probe held went back to the pool";
 }
 
+// An immediate render of a probe while its time-sliced render is half done borrows a renderer of
+// its own: the time-sliced render stays in progress and still presents its own faces into the
+// script's target, although another probe's render took a pooled renderer in between.
+TEST_F(RealtimeProbeTest, AnImmediateRenderLeavesAHalfDoneTimeSlicedRenderItsRenderer)
+{
+    AddAxisCubes();
+    ReflectionProbe& probe = RealtimeProbe(Vector3f(0, 0, 0));
+    ReflectionProbe& elsewhere = RealtimeProbe(Vector3f(200, 0, 0));  // sees its black background only
+    RenderTexture* target = CubeTarget(16);
+    probe.ScheduleRender(ReflectionProbe::kAllFacesAtOnce, PPtr<RenderTexture>(target), false);
+    Update();  // the faces
+    probe.SetMode(ReflectionProbe::kModeBaked);
+    probe.SetMode(ReflectionProbe::kModeRealtime);  // an immediate render of the probe
+    elsewhere.SetProbeDirty();
+    Update();  // both immediate renders, then the blur of level 1
+    EXPECT_TRUE(probe.m_RenderInProgress) << "the script's render is not presented yet";
+    ASSERT_NE(nullptr, probe.m_RealtimeTexture);
+    EXPECT_TRUE(Shows(Texel(probe.m_RealtimeTexture, 0, 0), kAxisColours[0])) << "the immediate render in the probe's texture";
+    EXPECT_EQ(1u, GetReflectionProbes()->GetTimeSlicedJobs().size());
+    Update();  // the rest blurred, then presented
+    EXPECT_FALSE(probe.m_RenderInProgress);
+    for (int face = 0; face < 6; ++face)
+        EXPECT_TRUE(Shows(Texel(target, face, 0), kAxisColours[face])) << "face " << face;
+}
+
 TEST_F(RealtimeProbeTest, BlendLimitsItsFactorAndWritesEveryLevel)
 {
     Cubemap* red = OneColourCube(ColorRGBA32(255, 0, 0, 255));
