@@ -165,6 +165,11 @@ void ReflectionProbes::RemoveProbe(ReflectionProbe& probe)
     auto ofProbe = [&](const ReflectionProbeJob& job) { return job.probe == p; };
     m_ImmediateJobs.erase(std::remove_if(m_ImmediateJobs.begin(), m_ImmediateJobs.end(), ofProbe), m_ImmediateJobs.end());
     m_TimeSlicedJobs.erase(std::remove_if(m_TimeSlicedJobs.begin(), m_TimeSlicedJobs.end(), ofProbe), m_TimeSlicedJobs.end());
+    // Jobs of this update that are running or still to run are cleared in place, not erased: the
+    // update walks them by index.
+    for (ReflectionProbeJob& job : m_RunningImmediateJobs)
+        if (job.probe == p)
+            job.probe = nullptr;
     // Its render in progress ends with its jobs: still marked, no request of the probe would be
     // queued again once it is back.
     p->m_RenderInProgress = false;
@@ -210,11 +215,13 @@ void ReflectionProbes::UpdateRealtimeReflectionProbesTimesliced()
     m_LastQualityFlag = level != nullptr && level->realtimeReflectionProbes ? 1 : 0;
     if (m_LastQualityFlag == 0)
         return;
-    // Over a copy: presenting a probe may queue its next immediate render.
-    const dynamic_array<ReflectionProbeJob> immediate(m_ImmediateJobs);
-    m_ImmediateJobs.clear();
-    for (const ReflectionProbeJob& job : immediate)
-        job.Run();
+    // The waiting jobs move aside to run: presenting a probe may queue its next immediate render,
+    // and a probe that a script takes out of the manager during one of the renders has its jobs
+    // cleared here too (RemoveProbe), so nothing runs for it afterwards.
+    m_RunningImmediateJobs.swap(m_ImmediateJobs);
+    for (size_t i = 0; i < m_RunningImmediateJobs.size(); ++i)
+        m_RunningImmediateJobs[i].Run();
+    m_RunningImmediateJobs.clear();
     if (!m_TimeSlicedJobs.empty())
     {
         const ReflectionProbeJob job = m_TimeSlicedJobs.front();
@@ -226,7 +233,7 @@ void ReflectionProbes::UpdateRealtimeReflectionProbesTimesliced()
 void ReflectionProbeJob::Run() const
 {
     ReflectionProbes* manager = GetReflectionProbes();
-    if (manager == nullptr)
+    if (manager == nullptr || probe == nullptr)
         return;
     switch (type)
     {
@@ -249,11 +256,18 @@ void ReflectionProbeJob::Run() const
             for (int bounce = 0; bounce < manager->GetReflectionBounces(); ++bounce)
             {
                 manager->RenderProbeFaces(probe, 63);
+                // A script drawn in the render may have taken the probe out of the manager (or
+                // destroyed it), which cleared this job.
+                if (probe == nullptr)
+                    break;
                 manager->BlurProbeFaces(probe, 63);
                 manager->BlurMipmapLevelsFrom(probe, 2);
                 manager->PresentProbe(probe, target);
             }
-            probe->m_CurrentRenderer = timeSliced;
+            if (probe != nullptr)
+                probe->m_CurrentRenderer = timeSliced;
+            else if (timeSliced != nullptr)
+                timeSliced->available = true;
             break;
         }
     }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -708,6 +709,83 @@ TEST_F(RealtimeProbeTest, AnImmediateRenderLeavesAHalfDoneTimeSlicedRenderItsRen
     EXPECT_FALSE(probe.m_RenderInProgress);
     for (int face = 0; face < 6; ++face)
         EXPECT_TRUE(Shows(Texel(target, face, 0), kAxisColours[face])) << "face " << face;
+}
+
+namespace
+{
+// A cube that, the first time a probe draws it, runs what a script's callback in that render
+// would do.
+class CallbackRenderer : public TestMeshRenderer
+{
+public:
+    using TestMeshRenderer::TestMeshRenderer;
+    void Render(int subset, const ChannelAssigns& channels) override
+    {
+        TestMeshRenderer::Render(subset, channels);
+        if (callback)
+            std::exchange(callback, nullptr)();
+    }
+    std::function<void()> callback;
+};
+}
+
+// Immediate renders run in order in one update; a probe that a script takes out of the manager
+// during an earlier one's render is not rendered, and one destroyed during its own render is
+// left alone from then on (AddressSanitizer sees a freed probe used otherwise).
+TEST_F(RealtimeProbeTest, AProbeThatLeavesDuringTheImmediateRendersIsLeftOut)
+{
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(0, 0, 3));
+    auto cube = std::make_unique<CallbackRenderer>(scene_test::MakeCube(), MakeMaterial("Unlit/Color", ColorRGBAf(1, 0, 0, 1)), world);
+    AABB bounds;
+    cube->GetWorldAABB(bounds);
+    GetRendererScene().AddRenderer(cube.get(), bounds, 0);
+    CallbackRenderer& script = *cube;
+    m_Renderers.push_back(std::move(cube));
+    const struct
+    {
+        const char* what;
+        bool disableOther, destroyOther, destroySelf;
+    } cases[] = {
+        {"another probe disabled", true, false, false},
+        {"another probe destroyed", false, true, false},
+        {"the rendering probe destroyed", false, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ReflectionProbe& first = RealtimeProbe(Vector3f(0, 0, 0));  // draws the cube
+        ReflectionProbe& second = RealtimeProbe(Vector3f(200, 0, 0));
+        first.SetProbeDirty();
+        second.SetProbeDirty();
+        ASSERT_EQ(2u, GetReflectionProbes()->GetImmediateJobs().size());
+        script.callback = [&] {
+            if (c.disableOther)
+                second.SetEnabled(false);
+            if (c.destroyOther)
+                DestroyObjectHighLevel(&second.GetGameObject());
+            if (c.destroySelf)
+                DestroyObjectHighLevel(&first.GetGameObject());
+        };
+        Update();
+        EXPECT_FALSE(script.callback) << "the cube was drawn";
+        if (!c.destroySelf)
+        {
+            EXPECT_FALSE(first.m_RenderInProgress);
+            ASSERT_NE(nullptr, first.m_RealtimeTexture);
+            EXPECT_TRUE(Shows(Texel(first.m_RealtimeTexture, 4, 0), ColorRGBAf(1, 0, 0, 1)));
+            DestroyObjectHighLevel(&first.GetGameObject());
+        }
+        if (c.disableOther)
+        {
+            EXPECT_EQ(nullptr, second.m_RealtimeTexture) << "a probe out of the manager gets no texture";
+            EXPECT_FALSE(second.m_RenderInProgress);
+        }
+        if (!c.destroyOther)
+            DestroyObjectHighLevel(&second.GetGameObject());
+        for (const ProbeRenderer* renderer : GetReflectionProbes()->GetRenderers())
+            EXPECT_TRUE(renderer->available);
+    }
 }
 
 TEST_F(RealtimeProbeTest, BlendLimitsItsFactorAndWritesEveryLevel)
