@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/BaseRenderer/ReflectionProbeInterface.h"
@@ -113,7 +114,7 @@ ReflectionProbes::~ReflectionProbes()
     for (ReflectionProbe* probe : m_Probes)
         probe->m_CurrentRenderer = nullptr;
     for (ProbeRenderer* renderer : m_Renderers)
-        delete renderer;
+        DERUD_DELETE(renderer, kMemRenderer);
 }
 
 void ReflectionProbes::CleanupClass()
@@ -350,7 +351,7 @@ ProbeRenderer* ReflectionProbes::AcquireRenderer(const ReflectionProbe* probe)
             renderer->available = false;
             return renderer;
         }
-    ProbeRenderer* renderer = new ProbeRenderer();
+    ProbeRenderer* renderer = DERUD_NEW(ProbeRenderer, kMemRenderer)();
     renderer->key = key;
     renderer->available = false;
     const bool mipmaps = IsSmoothnessSupported();
