@@ -257,6 +257,21 @@ const ColorRGBAf kAxisColours[6] = {ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 
 const Vector3f kAxes[6] = {Vector3f(1, 0, 0), Vector3f(-1, 0, 0), Vector3f(0, 1, 0),
                            Vector3f(0, -1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, -1)};
 
+// A red cube that, the first time a probe draws it, runs what a script's callback in that
+// render would do.
+class CallbackRenderer : public TestMeshRenderer
+{
+public:
+    using TestMeshRenderer::TestMeshRenderer;
+    void Render(int subset, const ChannelAssigns& channels) override
+    {
+        TestMeshRenderer::Render(subset, channels);
+        if (callback)
+            std::exchange(callback, nullptr)();
+    }
+    std::function<void()> callback;
+};
+
 class RealtimeProbeTest : public ReflectionSampleTest
 {
 protected:
@@ -290,6 +305,19 @@ protected:
             m_Renderers.back()->GetWorldAABB(bounds);
             GetRendererScene().AddRenderer(m_Renderers.back().get(), bounds, 0);
         }
+    }
+
+    CallbackRenderer& AddCallbackCube(const Vector3f& position)
+    {
+        Matrix4x4f world;
+        world.SetTranslate(position);
+        auto cube = std::make_unique<CallbackRenderer>(scene_test::MakeCube(), MakeMaterial("Unlit/Color", ColorRGBAf(1, 0, 0, 1)), world);
+        AABB bounds;
+        cube->GetWorldAABB(bounds);
+        GetRendererScene().AddRenderer(cube.get(), bounds, 0);
+        CallbackRenderer& added = *cube;
+        m_Renderers.push_back(std::move(cube));
+        return added;
     }
 
     static ReflectionProbe& RealtimeProbe(const Vector3f& position, int resolution = 16)
@@ -460,45 +488,25 @@ TEST_F(RealtimeProbeTest, TwoProbesShareOneQueueAndImmediateRendersRunTogether)
     EXPECT_FALSE(second.m_RenderInProgress);
 }
 
-namespace
-{
-// A cube that, when a probe draws it, turns a camera on and notes what the render manager was
-// doing at that moment.
-class CameraEnablingRenderer : public TestMeshRenderer
-{
-public:
-    using TestMeshRenderer::TestMeshRenderer;
-    void Render(int subset, const ChannelAssigns& channels) override
-    {
-        TestMeshRenderer::Render(subset, channels);
-        if (toEnable == nullptr || seen)
-            return;
-        seen = true;
-        insideRenderingCall = GetRenderManager().IsInsideRenderLoop();
-        toEnable->SetEnabled(true);
-        const RenderManager::CameraContainer& listed = GetRenderManager().GetOnscreenCameras();
-        listedAtOnce = std::find(listed.begin(), listed.end(), PPtr<Camera>(toEnable)) != listed.end();
-    }
-    Camera* toEnable = nullptr;
-    bool seen = false;
-    bool insideRenderingCall = false;
-    bool listedAtOnce = false;
-};
-}
-
 TEST_F(RealtimeProbeTest, TheOffscreenCallUpdatesTheProbesBeforeItAppliesTheCameraChanges)
 {
     Camera& late = MakeCamera("Late", Vector3f(0, 0, -5), ColorRGBAf(0, 0, 0, 1));
     late.SetEnabled(false);
-    Matrix4x4f world;
-    world.SetTranslate(Vector3f(0, 0, 3));
-    auto cube = std::make_unique<CameraEnablingRenderer>(scene_test::MakeCube(), MakeMaterial("Unlit/Color", ColorRGBAf(1, 0, 0, 1)), world);
-    cube->toEnable = &late;
-    AABB bounds;
-    cube->GetWorldAABB(bounds);
-    GetRendererScene().AddRenderer(cube.get(), bounds, 0);
-    CameraEnablingRenderer& seen = *cube;
-    m_Renderers.push_back(std::move(cube));
+    // When the probe draws the cube, it turns the camera on and notes what the render manager
+    // was doing at that moment.
+    struct
+    {
+        bool seen = false;
+        bool insideRenderingCall = false;
+        bool listedAtOnce = false;
+    } seen;
+    AddCallbackCube(Vector3f(0, 0, 3)).callback = [&] {
+        seen.seen = true;
+        seen.insideRenderingCall = GetRenderManager().IsInsideRenderLoop();
+        late.SetEnabled(true);
+        const RenderManager::CameraContainer& listed = GetRenderManager().GetOnscreenCameras();
+        seen.listedAtOnce = std::find(listed.begin(), listed.end(), PPtr<Camera>(&late)) != listed.end();
+    };
     ReflectionProbe& probe = RealtimeProbe(Vector3f(0, 0, 0));
     probe.ScheduleRender(ReflectionProbe::kNoTimeSlicing, PPtr<RenderTexture>(), false);
 
@@ -711,37 +719,12 @@ TEST_F(RealtimeProbeTest, AnImmediateRenderLeavesAHalfDoneTimeSlicedRenderItsRen
         EXPECT_TRUE(Shows(Texel(target, face, 0), kAxisColours[face])) << "face " << face;
 }
 
-namespace
-{
-// A cube that, the first time a probe draws it, runs what a script's callback in that render
-// would do.
-class CallbackRenderer : public TestMeshRenderer
-{
-public:
-    using TestMeshRenderer::TestMeshRenderer;
-    void Render(int subset, const ChannelAssigns& channels) override
-    {
-        TestMeshRenderer::Render(subset, channels);
-        if (callback)
-            std::exchange(callback, nullptr)();
-    }
-    std::function<void()> callback;
-};
-}
-
 // Immediate renders run in order in one update; a probe that a script takes out of the manager
 // during an earlier one's render is not rendered, and one destroyed during its own render is
 // left alone from then on (AddressSanitizer sees a freed probe used otherwise).
 TEST_F(RealtimeProbeTest, AProbeThatLeavesDuringTheImmediateRendersIsLeftOut)
 {
-    Matrix4x4f world;
-    world.SetTranslate(Vector3f(0, 0, 3));
-    auto cube = std::make_unique<CallbackRenderer>(scene_test::MakeCube(), MakeMaterial("Unlit/Color", ColorRGBAf(1, 0, 0, 1)), world);
-    AABB bounds;
-    cube->GetWorldAABB(bounds);
-    GetRendererScene().AddRenderer(cube.get(), bounds, 0);
-    CallbackRenderer& script = *cube;
-    m_Renderers.push_back(std::move(cube));
+    CallbackRenderer& script = AddCallbackCube(Vector3f(0, 0, 3));
     const struct
     {
         const char* what;

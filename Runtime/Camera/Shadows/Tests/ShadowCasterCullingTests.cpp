@@ -213,6 +213,21 @@ ShadowCullData MakeCullData(const TestView& view, const SceneCullingParameters* 
     return cull;
 }
 
+// Two cascades of the test view, 1 to 4 and 4 to 10 along it, each with a sphere 3 wider than
+// its slice.
+void TwoCascades(ShadowCascadeInfo* cascades)
+{
+    const float borders[3] = {1.0f, 4.0f, 10.0f};
+    for (int i = 0; i < 2; ++i)
+    {
+        cascades[i].enabled = true;
+        cascades[i].nearDistance = borders[i];
+        cascades[i].farDistance = borders[i + 1];
+        cascades[i].sphereCenter = Vector3f(0, 0, -(borders[i] + borders[i + 1]) * 0.5f);
+        cascades[i].sphereRadius = (borders[i + 1] - borders[i]) * 0.5f + 3.0f;
+    }
+}
+
 TEST(ShadowCasterCull, CascadeMasks)
 {
     const TestView view(false);
@@ -224,15 +239,7 @@ TEST(ShadowCasterCull, CascadeMasks)
     const Vector3f down(0, -1, 0);
 
     ShadowCascadeInfo cascades[4];
-    const float borders[3] = {1.0f, 4.0f, 10.0f};
-    for (int i = 0; i < 2; ++i)
-    {
-        cascades[i].enabled = true;
-        cascades[i].nearDistance = borders[i];
-        cascades[i].farDistance = borders[i + 1];
-        cascades[i].sphereCenter = Vector3f(0, 0, -(borders[i] + borders[i + 1]) * 0.5f);
-        cascades[i].sphereRadius = (borders[i + 1] - borders[i]) * 0.5f + 3.0f;
-    }
+    TwoCascades(cascades);
     const AABB nearBox(Vector3f(0, 0, -2), Vector3f(0.2f, 0.2f, 0.2f));
     const AABB farHigh(Vector3f(0, 20, -7), Vector3f(0.2f, 0.2f, 0.2f));
     const AABB both(Vector3f(0, 0, -4), Vector3f(0.5f, 0.5f, 0.5f));
@@ -295,13 +302,7 @@ TEST(ShadowCasterCull, CascadeNearPlanesMoveFromTheCameraNearClip)
     Matrix4x4f light;
     light.SetBasis(Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1));
     ShadowCascadeInfo cascades[4];
-    const float borders[3] = {1.0f, 4.0f, 10.0f};
-    for (int i = 0; i < 2; ++i)
-    {
-        cascades[i].enabled = true;
-        cascades[i].nearDistance = borders[i];
-        cascades[i].farDistance = borders[i + 1];
-    }
+    TwoCascades(cascades);
     const struct
     {
         float depth;
