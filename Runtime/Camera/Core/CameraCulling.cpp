@@ -367,7 +367,12 @@ void Camera::CustomCull(const CameraCullingParameters& request, CullResults& res
     SendVisibleRendererCallbacks(*this, results);
     RefreshVisibleNodeTransforms(results);
     if (params.cullLights)
+    {
+        // Not before: the caster jobs read the renderers' transforms, which the callbacks'
+        // scripts and the refresh above may still rewrite.
+        ScheduleShadowCasterCulling(params, results);
         CullPerObjectLights(results);
+    }
     results.isValid = true;
     m_IsCulling = false;
 }

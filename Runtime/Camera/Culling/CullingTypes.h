@@ -132,7 +132,7 @@ struct SceneCullingParameters : CullingParameters
     void* portalData = nullptr;
     int occlusionSingleJob = 0;
     int reserved = 0;
-    // 0: directional lights cast no shadows for this cull (their caster culling is skipped).
+    // 0: no light casts shadows for this cull (caster culling is skipped).
     int cullShadowCasters = 1;
     // Casters already baked into the lightmaps of a mixed light throw no realtime shadow.
     bool excludeLightmappedCasters = true;

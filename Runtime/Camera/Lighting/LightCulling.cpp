@@ -490,13 +490,14 @@ bool IsObjectWithinShadowRange(const ShadowCullData& data, const AABB& bounds)
 }
 
 // One caster culling record per shadow-casting light the camera sees (directional lights come
-// first in the list, so their records do too); the jobs run while the scene is culled. A sun keeps
-// its record whatever the quality level says (the render loops decide whether its map is drawn);
-// local lights get one only when the camera can draw shadows and the path is not vertex-lit.
+// first in the list, so their records do too), when the culling parameters ask for caster
+// culling. A sun keeps its record whatever the quality level says (the render loops decide
+// whether its map is drawn); local lights get one only when the camera can draw shadows and the
+// path is not vertex-lit. The camera calls this after its scene cull (LightCullingInterface.h).
 void ScheduleShadowCasterCulling(const SceneCullingParameters& cullingParameters, CullResults& results)
 {
     const ShadowCullData& data = results.shadowCullData;
-    if (data.camera == nullptr)
+    if (data.camera == nullptr || cullingParameters.cullShadowCasters == 0)
         return;
     const bool localShadows = data.camera->CalculateCanDoShadows() && cullingParameters.renderPath != kRenderPathVertex;
     ActiveLights& lights = results.activeLights;
@@ -506,7 +507,7 @@ void ScheduleShadowCasterCulling(const SceneCullingParameters& cullingParameters
         if (light.lightData == nullptr || !light.visibleOnScreen || light.isOffscreen || !light.insideShadowRange ||
             light.lightData->m_Shadows.m_Type == kShadowNone || light.lightType == kLightArea)
             continue;
-        if (light.lightType == kLightDirectional ? cullingParameters.cullShadowCasters == 0 : !localShadows)
+        if (light.lightType != kLightDirectional && !localShadows)
             continue;
         ShadowedLight* record = DERUD_NEW(ShadowedLight, kMemCulling)();
         record->lightIndex = (int)i;
@@ -549,5 +550,4 @@ void CullLights(const SceneCullingParameters& cullingParameters, CullResults& re
     AddActiveLocalLights(data, local.data(), out.localLightSpheres.data(), visible, fades.data(), offscreen, out, screenInfos.data());
     DestroyIndexList(visible);
     DestroyIndexList(offscreen);
-    ScheduleShadowCasterCulling(cullingParameters, results);
 }

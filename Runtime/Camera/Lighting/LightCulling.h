@@ -91,7 +91,3 @@ void SetupActiveLocalLight(const LocalLightCullingParameters& params, const Shad
 // every layer), or null.
 Light* FindBrightestDirectionalLight(bool renderableOnly);
 bool IsObjectWithinShadowRange(const ShadowCullData& data, const AABB& bounds);
-// The caster culling of every shadow-casting light of results.activeLights that is on screen and
-// inside the shadow range, while the camera can draw shadows: one record each in
-// results.shadowedLights (the light points at it), its jobs scheduled. CullLights ends with it.
-void ScheduleShadowCasterCulling(const SceneCullingParameters& cullingParameters, CullResults& results);

@@ -66,6 +66,8 @@ public:
     // Presents a finished render: into the target its request named when that still resolves,
     // else into the probe's own realtime texture (made at the first presented render).
     void UseRendererResult(ProbeRenderer* renderer, PPtr<RenderTexture> target);
+    // Hands the renderer of a render in progress back to the manager's pool.
+    void ReleaseRenderer();
 
     int m_Type;
     int m_Mode;
@@ -103,7 +105,6 @@ protected:
     ~ReflectionProbe() override;
 
 private:
-    void ReleaseRenderer();
     // One immediate full render, presented into `target` (none: the probe's own texture).
     void ScheduleImmediateRender(PPtr<RenderTexture> target);
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/BaseRenderer/ReflectionProbeInterface.h"
@@ -113,7 +114,7 @@ ReflectionProbes::~ReflectionProbes()
     for (ReflectionProbe* probe : m_Probes)
         probe->m_CurrentRenderer = nullptr;
     for (ProbeRenderer* renderer : m_Renderers)
-        delete renderer;
+        DERUD_DELETE(renderer, kMemRenderer);
 }
 
 void ReflectionProbes::CleanupClass()
@@ -165,6 +166,15 @@ void ReflectionProbes::RemoveProbe(ReflectionProbe& probe)
     auto ofProbe = [&](const ReflectionProbeJob& job) { return job.probe == p; };
     m_ImmediateJobs.erase(std::remove_if(m_ImmediateJobs.begin(), m_ImmediateJobs.end(), ofProbe), m_ImmediateJobs.end());
     m_TimeSlicedJobs.erase(std::remove_if(m_TimeSlicedJobs.begin(), m_TimeSlicedJobs.end(), ofProbe), m_TimeSlicedJobs.end());
+    // Jobs of this update that are running or still to run are cleared in place, not erased: the
+    // update walks them by index.
+    for (ReflectionProbeJob& job : m_RunningImmediateJobs)
+        if (job.probe == p)
+            job.probe = nullptr;
+    // Its render in progress ends with its jobs: still marked, no request of the probe would be
+    // queued again once it is back.
+    p->m_RenderInProgress = false;
+    p->ReleaseRenderer();
 }
 
 void ReflectionProbes::Schedule(ReflectionProbeJob::JobType type, ReflectionProbe* probe, int faceMask, PPtr<RenderTexture> target)
@@ -206,11 +216,13 @@ void ReflectionProbes::UpdateRealtimeReflectionProbesTimesliced()
     m_LastQualityFlag = level != nullptr && level->realtimeReflectionProbes ? 1 : 0;
     if (m_LastQualityFlag == 0)
         return;
-    // Over a copy: presenting a probe may queue its next immediate render.
-    const dynamic_array<ReflectionProbeJob> immediate(m_ImmediateJobs);
-    m_ImmediateJobs.clear();
-    for (const ReflectionProbeJob& job : immediate)
-        job.Run();
+    // The waiting jobs move aside to run: presenting a probe may queue its next immediate render,
+    // and a probe that a script takes out of the manager during one of the renders has its jobs
+    // cleared here too (RemoveProbe), so nothing runs for it afterwards.
+    m_RunningImmediateJobs.swap(m_ImmediateJobs);
+    for (size_t i = 0; i < m_RunningImmediateJobs.size(); ++i)
+        m_RunningImmediateJobs[i].Run();
+    m_RunningImmediateJobs.clear();
     if (!m_TimeSlicedJobs.empty())
     {
         const ReflectionProbeJob job = m_TimeSlicedJobs.front();
@@ -222,7 +234,7 @@ void ReflectionProbes::UpdateRealtimeReflectionProbesTimesliced()
 void ReflectionProbeJob::Run() const
 {
     ReflectionProbes* manager = GetReflectionProbes();
-    if (manager == nullptr)
+    if (manager == nullptr || probe == nullptr)
         return;
     switch (type)
     {
@@ -237,14 +249,28 @@ void ReflectionProbeJob::Run() const
             manager->PresentProbe(probe, target);
             break;
         case kRenderImmediately:
+        {
+            // A time-sliced render of the probe may be half done in the renderer it holds: this
+            // render borrows one of its own and leaves that one to the time-sliced jobs.
+            ProbeRenderer* timeSliced = probe->m_CurrentRenderer;
+            probe->m_CurrentRenderer = nullptr;
             for (int bounce = 0; bounce < manager->GetReflectionBounces(); ++bounce)
             {
                 manager->RenderProbeFaces(probe, 63);
+                // A script drawn in the render may have taken the probe out of the manager (or
+                // destroyed it), which cleared this job.
+                if (probe == nullptr)
+                    break;
                 manager->BlurProbeFaces(probe, 63);
                 manager->BlurMipmapLevelsFrom(probe, 2);
                 manager->PresentProbe(probe, target);
             }
+            if (probe != nullptr)
+                probe->m_CurrentRenderer = timeSliced;
+            else if (timeSliced != nullptr)
+                timeSliced->available = true;
             break;
+        }
     }
 }
 
@@ -283,9 +309,20 @@ void ReflectionProbes::PresentProbe(ReflectionProbe* probe, PPtr<RenderTexture> 
 {
     ProbeRenderer& renderer = RendererOf(*this, probe);
     probe->UseRendererResult(&renderer, target);
+    // A request of the probe still waiting (a time-sliced render an immediate one overtook) keeps
+    // it in progress, or the probe's refresh would queue another behind it.
+    if (HasQueuedJobs(*probe))
+        probe->m_RenderInProgress = true;
     UpdateProbe(*probe, (unsigned long)(long)probe->m_LookupIndex);
     renderer.available = true;
     probe->m_CurrentRenderer = nullptr;
+}
+
+bool ReflectionProbes::HasQueuedJobs(const ReflectionProbe& probe) const
+{
+    auto ofProbe = [&](const ReflectionProbeJob& job) { return job.probe == &probe; };
+    return std::any_of(m_ImmediateJobs.begin(), m_ImmediateJobs.end(), ofProbe) ||
+           std::any_of(m_TimeSlicedJobs.begin(), m_TimeSlicedJobs.end(), ofProbe);
 }
 
 Hash128 ReflectionProbes::RendererKey(const ReflectionProbe& probe)
@@ -314,7 +351,7 @@ ProbeRenderer* ReflectionProbes::AcquireRenderer(const ReflectionProbe* probe)
             renderer->available = false;
             return renderer;
         }
-    ProbeRenderer* renderer = new ProbeRenderer();
+    ProbeRenderer* renderer = DERUD_NEW(ProbeRenderer, kMemRenderer)();
     renderer->key = key;
     renderer->available = false;
     const bool mipmaps = IsSmoothnessSupported();

@@ -68,6 +68,7 @@ struct ReflectionProbeJob
     // asked by nobody in particular (a mode change) presents into the probe's own texture.
     PPtr<RenderTexture> target;
 
+    // Nothing for a job whose probe was cleared (it left the manager).
     void Run() const;
 };
 
@@ -129,6 +130,8 @@ public:
     void BlurProbeFaces(ReflectionProbe* probe, int faceMask);
     void BlurMipmapLevelsFrom(ReflectionProbe* probe, int firstMip);
     void PresentProbe(ReflectionProbe* probe, PPtr<RenderTexture> target);
+    // Whether a job of the probe waits in either queue.
+    bool HasQueuedJobs(const ReflectionProbe& probe) const;
 
     ProbeRenderer* AcquireRenderer(const ReflectionProbe* probe);
     static RenderTexture* AllocateRenderTexture(const ReflectionProbe& probe, bool mipmaps);
@@ -171,6 +174,9 @@ private:
     float m_DefaultIntensity = 1.0f;
     dynamic_array<ReflectionProbe*> m_Probes;
     dynamic_array<ReflectionProbeJob> m_ImmediateJobs;
+    // The immediate jobs of the update that runs them; a probe that leaves meanwhile has its
+    // entries cleared (probe none), and the job in progress stops after the step it is in.
+    dynamic_array<ReflectionProbeJob> m_RunningImmediateJobs;
     std::deque<ReflectionProbeJob> m_TimeSlicedJobs;
     dynamic_array<ProbeRenderer*> m_Renderers;
     int m_CameraInstanceID = 0;  // by id: the object model may be made again under the manager

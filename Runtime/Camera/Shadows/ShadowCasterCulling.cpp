@@ -5,6 +5,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/BaseRenderer/BaseRenderer.h"
+#include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/RenderManager.h"
 #include "Runtime/Camera/Core/SharedLightData.h"
 #include "Runtime/Camera/Culling/CullDynamicScene.h"
@@ -239,6 +240,7 @@ void CullDirectionalCascades(ShadowCasterData* casters, int casterCount, const S
     const bool orthographic = cullData.sceneCullParameters != nullptr && cullData.sceneCullParameters->isOrthographic;
     const Vector3f right = lightMatrix.GetAxisX();
     const Vector3f up = lightMatrix.GetAxisY();
+    const float nearClip = cullData.camera != nullptr ? cullData.camera->GetNear() : cullData.projectionNear;
     float sphereX[4] = {}, sphereY[4] = {}, sphereR[4] = {};
     ShadowCasterCull culls[4];
     for (int i = 0; i < cascadeCount; ++i)
@@ -260,7 +262,9 @@ void CullDirectionalCascades(ShadowCasterData* casters, int casterCount, const S
         Plane planes[6];
         for (int p = 0; p < 6; ++p)
             planes[p] = cullData.shadowCullPlanes[p];
-        planes[kPlaneFrustumNear].distance -= cascade.nearDistance - cullData.projectionNear;
+        // The shadow range's near plane lies at the camera's near clip, wherever a script's
+        // projection puts its own near plane.
+        planes[kPlaneFrustumNear].distance -= cascade.nearDistance - nearClip;
         planes[kPlaneFrustumFar].distance += cascade.farDistance - cullData.shadowDistance;
         // Shared side planes and the outer ends were tested by the light's own caster cull.
         bool tested[6] = {true, true, true, true, i == 0, i == cascadeCount - 1};
@@ -366,6 +370,10 @@ void PrepareShadowCasterCullParameters(const ShadowCullData& cullData, bool orth
     params.worldToClipMatrix = cullData.worldToClip;
     params.position = cullData.eyePosition;
     SetCullingPlanes(params, cull.planes, cull.planeCount);
+    // The view's own layer test would measure against whichever caster plane took the far
+    // plane's slot, or drop casters beyond the far clip that shadow the view: a caster's layer
+    // distance is the caster test's, against the shadow range (IsShadowCasterCandidate).
+    params.layerCull = kLayerCullNone;
     if (lightType == kLightDirectional)
         params.lightDir = -lightVector;
 }

@@ -107,7 +107,8 @@ void ScheduleShadowCasterCulling(JobFence& fence, const JobFence& dependsOn, con
 bool IsShadowCasterCandidate(const SceneNode& node, const AABB& bounds, const ShadowCasterCullContext& context);
 
 // The light-specific culling parameters: the camera's parameters with the light's caster planes
-// as culling planes (lightType and lightVector as for CalculateShadowCasterCull).
+// as culling planes and no layer test of the view's own (lightType and lightVector as for
+// CalculateShadowCasterCull).
 void PrepareShadowCasterCullParameters(const ShadowCullData& cullData, bool orthographic, int lightType,
                                        const Vector3f& lightVector, SceneCullingParameters& params);
 

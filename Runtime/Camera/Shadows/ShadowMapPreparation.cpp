@@ -316,7 +316,8 @@ bool ChooseShadowMapFormat(int lightType, int cascadeCount, const GraphicsCaps& 
 {
     if (lightType == kLightPoint)
     {
-        if (!caps.hasRenderToTexture || !caps.hasRenderToCubemapDepth)
+        // Render targets that are cubes, whatever they hold: on OpenGL ES the map is a colour cube.
+        if (!caps.SupportsRenderToCubemap())
             return false;
         outCubemap = true;
         if (caps.isOpenGLES)

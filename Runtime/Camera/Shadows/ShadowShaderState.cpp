@@ -56,7 +56,7 @@ DuvoraDod::FastPropertyName Prop(const char* name)
 bool CheckPlatformSupportsShadows(const GraphicsCaps& caps)
 {
     const bool samplesShadowMaps = !(caps.isOpenGLES2 && !caps.hasShadowSamplers);
-    return caps.hasRenderToTexture && samplesShadowMaps && caps.hasRenderToCubemapDepth && caps.npotRT > 0;
+    return caps.SupportsRenderToCubemap() && samplesShadowMaps && caps.npotRT > 0;
 }
 
 bool CheckPlatformSupportsShadows()

@@ -131,6 +131,13 @@ void AtlasedSystem::UpdateGpuTexture()
     }
 }
 
+void AtlasedSystem::SetGpuTexture(Enlighten::OutputTextureType type, Enlighten::IGpuTexture* texture)
+{
+    if (m_DynamicOutputTextures != nullptr && (m_Textures[type] != nullptr) != (texture != nullptr))
+        m_DynamicOutputTextures->useCount.fetch_add(texture != nullptr ? 1 : -1);
+    Enlighten::CpuSystem::SetGpuTexture(type, texture);
+}
+
 AtlasedSystem::~AtlasedSystem()
 {
     for (int type = 0; type < Enlighten::NUM_OUTPUT_TEXTURE_TYPES; ++type)

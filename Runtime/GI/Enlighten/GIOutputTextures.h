@@ -139,6 +139,9 @@ public:
     Enlighten::IGpuTexture* AllocateSolutionSpace(Enlighten::IGpuTextureAllocator* allocator, Enlighten::OutputTextureType type,
                                                   Enlighten::TextureFormat format) override;
     void UpdateGpuTexture() override;
+    // The atlas counts one use per output texture the system holds: a texture dropped here gives
+    // its use back (the destructor gives back those still held).
+    void SetGpuTexture(Enlighten::OutputTextureType type, Enlighten::IGpuTexture* texture) override;
     DynamicOutputTextures* GetDynamicOutputTextures() const { return m_DynamicOutputTextures; }
 
 private:

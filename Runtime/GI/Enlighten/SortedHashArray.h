@@ -85,6 +85,7 @@ public:
             for (const T& item : items)
                 SpookyHash::Hash128(&GetItemHash(item), sizeof(Hash128), &seeds[0], &seeds[1]);
             combinedHash = Hash128(seeds[0], seeds[1]);
+            hashDirty = false;
         }
         return combinedHash;
     }

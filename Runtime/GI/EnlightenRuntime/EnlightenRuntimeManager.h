@@ -8,6 +8,7 @@
 #include "External/GISolver/EnlightenSolver.h"
 #include "Runtime/Camera/Lighting/LightProbes.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Containers/STLAllocator.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GI/Enlighten/EnlightenThreads.h"
 #include "Runtime/GI/Enlighten/GIOutputTextures.h"
@@ -93,6 +94,8 @@ public:
     ~EnlightenRuntimeManager() override;
     EnlightenRuntimeManager(const EnlightenRuntimeManager&) = delete;
     EnlightenRuntimeManager& operator=(const EnlightenRuntimeManager&) = delete;
+    // Sorted sets of systems, in GI memory like the rest of the runtime's.
+    typedef std::set<Geo::GeoGuid, std::less<Geo::GeoGuid>, stl_allocator<Geo::GeoGuid, kMemGI>> GuidSet;
 
     static void InitializeClass(void*);
     static void CleanupClass();
@@ -163,8 +166,8 @@ public:
     const std::map<Geo::GeoGuid, AtlasedSystem*>& GetSystems() const { return m_Systems; }
     const std::map<Geo::GeoGuid, Enlighten::CpuProbeSet*>& GetProbeSets() const { return m_RuntimeProbeSets; }
     const std::map<Hash128, DynamicOutputTextures*>& GetAtlases() const { return m_Atlases; }
-    const std::set<Geo::GeoGuid>& GetMaterialUpdateSystems() const { return m_MaterialUpdateSystems; }
-    const std::set<Geo::GeoGuid>& GetAlbedoUpdateSystems() const { return m_AlbedoUpdateSystems; }
+    const GuidSet& GetMaterialUpdateSystems() const { return m_MaterialUpdateSystems; }
+    const GuidSet& GetAlbedoUpdateSystems() const { return m_AlbedoUpdateSystems; }
     SortedHashArray<LoadedSystemData>& GetLoadedSystems() { return m_LoadedSystems; }
     SortedHashArray<LoadedProbeSetData>& GetLoadedProbeSets() { return m_LoadedProbeSets; }
     SortedHashArray<LightData>& GetLights() { return m_Lights; }
@@ -203,8 +206,8 @@ private:
     bool GetTerrainChunkTexels(int firstSystem, int chunksX, int chunksY, GITextureType kind, int& width, int& height,
                                dynamic_array<ColorRGBA32>& texels);
 
-    std::set<Geo::GeoGuid> m_MaterialUpdateSystems;
-    std::set<Geo::GeoGuid> m_AlbedoUpdateSystems;
+    GuidSet m_MaterialUpdateSystems;
+    GuidSet m_AlbedoUpdateSystems;
     int m_InputTexturesVersion = 0;
     int m_OutputTexturesVersion = 0;
     RadiosityDataManager m_DataManager;

@@ -12,7 +12,9 @@
 #include "Runtime/BaseClasses/ScopedObjectModel.h"
 #include "Runtime/Camera/Lighting/Tests/LightTestSupport.h"
 #include "Runtime/Camera/Core/Camera.h"
+#include "Runtime/Camera/BaseRenderer/RendererScene.h"
 #include "Runtime/Camera/Core/CameraUtil.h"
+#include "Runtime/Camera/Core/Tests/TestRenderer.h"
 #include "Runtime/Camera/Core/CullResults.h"
 #include "Runtime/Camera/Core/LightCullingInterface.h"
 #include "Runtime/Camera/Culling/Tests/CullingTestSupport.h"
@@ -27,6 +29,7 @@
 #include "Runtime/Interfaces/IUmbra.h"
 #include "Runtime/Jobs/BlockRange.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 
 namespace
 {
@@ -69,6 +72,7 @@ protected:
         SetupShadowCullData(*m_Camera, m_Camera->GetPosition(), ShaderReplaceData(), &params, m_Results->shadowCullData);
         m_Results->shadowCullData.shadowDistance = shadowDistance;
         CullLights(params, *m_Results);
+        ScheduleShadowCasterCulling(params, *m_Results);
         return m_Results->activeLights;
     }
 
@@ -239,8 +243,8 @@ TEST_F(LightCullingTest, AMixedLightOutsideTheShadowRangeIsNotDrawnOnScreen)
     EXPECT_TRUE(inside->visibleOnScreen);
 }
 
-// The scene's culling parameters decide whether directional lights' casters are culled at all
-// and whether casters baked for a mixed light are left out of its realtime shadow.
+// The scene's culling parameters decide whether lights' casters are culled at all and whether
+// casters baked for a mixed light are left out of its realtime shadow.
 TEST_F(LightCullingTest, TheCullingParametersSayWhetherCastersAreCulledAndBakedOnesLeftOut)
 {
     SetCameraShadowsQuery([](bool) { return true; });
@@ -254,7 +258,7 @@ TEST_F(LightCullingTest, TheCullingParametersSayWhetherCastersAreCulledAndBakedO
     {
         int cullShadowCasters;
         bool excludeLightmappedCasters;
-        bool sunCulled;
+        bool culled;
     } cases[] = {{1, true, true}, {0, false, false}, {1, false, true}};
     for (const auto& c : cases)
     {
@@ -267,12 +271,71 @@ TEST_F(LightCullingTest, TheCullingParametersSayWhetherCastersAreCulledAndBakedO
             const ActiveLight& active = m_Results->activeLights.lights[(size_t)record->lightIndex];
             (active.lightData == &sun.GetLightData() ? sunRecord : spotRecord) = record;
         }
-        EXPECT_EQ(c.sunCulled, sunRecord != nullptr) << c.cullShadowCasters;
-        ASSERT_NE(nullptr, spotRecord) << "local lights are culled either way";
-        EXPECT_EQ(c.excludeLightmappedCasters, spotRecord->context.excludeLightmapped) << c.excludeLightmappedCasters;
+        EXPECT_EQ(c.culled, sunRecord != nullptr) << c.cullShadowCasters;
+        EXPECT_EQ(c.culled, spotRecord != nullptr) << c.cullShadowCasters << ": local lights as well";
+        if (spotRecord != nullptr)
+            EXPECT_EQ(c.excludeLightmappedCasters, spotRecord->context.excludeLightmapped) << c.excludeLightmappedCasters;
         for (void* entry : m_Results->shadowedLights)
             CompleteFenceInternal(static_cast<ShadowedLight*>(entry)->cullFence);
     }
+    SetCameraShadowsQuery(nullptr);
+}
+
+namespace
+{
+// What a script moving a renderer from a visible renderers' callback does: the renderer's
+// transform is stale until the camera's cull refreshes it.
+camera_test::TestRenderer* gMovedByCallback = nullptr;
+void MoveAsideWhenVisible(BaseRenderer**, int, const Camera*)
+{
+    if (gMovedByCallback != nullptr)
+        gMovedByCallback->Move(AABB(Vector3f(8, 2, 10), Vector3f(0.5f, 0.5f, 0.5f)));
+}
+}
+
+// The casters are culled once the camera's callbacks have run and the visible renderers'
+// transforms are refreshed: the caster tests read the transforms the frame draws with, which
+// the cull rewrites until then. A caster moved out of a spot light's cone casts no shadow.
+TEST_F(LightCullingTest, CastersAreCulledWhereTheCamerasCallbacksLeftThem)
+{
+    SetCameraShadowsQuery([](bool) { return true; });
+    QualitySettings* quality = CreateObjectFromCode<QualitySettings>(kDefaultAwakeFromLoad);
+    quality->CheckConsistency();
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+    quality->GetLevelsForEditing()[(size_t)quality->GetCurrentIndex()].shadowDistance = 50.0f;
+    Light& spot = AddLight(kLightSpot, Vector3f(0, 10, 10), 30.0f);
+    spot.GetGameObject().QueryComponent<Transform>()->SetLocalEulerAngles(Vector3f(90, 0, 0));
+    ASSERT_NEAR(-1.0f, spot.GetLightData().GetForwardAxis().y, 1e-5f) << "shining down";
+    spot.SetShadowType(kShadowHard);
+
+    camera_test::TestRenderer moved(AABB(Vector3f(0, 2, 10), Vector3f(0.5f, 0.5f, 0.5f)));
+    camera_test::TestRenderer kept(AABB(Vector3f(-1, 2, 10), Vector3f(0.5f, 0.5f, 0.5f)));
+    RendererScene& scene = GetRendererScene();
+    for (camera_test::TestRenderer* renderer : {&moved, &kept})
+    {
+        AABB bounds;
+        renderer->GetWorldAABB(bounds);
+        scene.AddRenderer(renderer, bounds, 0);
+    }
+    gMovedByCallback = &moved;
+    GlobalCallbacks::Get().rendererCullingOutputReady[kRendererUnknown].Register(&MoveAsideWhenVisible);
+    {
+        CullResults results;
+        m_Camera->Cull(results);
+        ASSERT_EQ(1u, results.shadowedLights.size());
+        ShadowedLight& record = *static_cast<ShadowedLight*>(results.shadowedLights[0]);
+        CompleteFenceInternal(record.cullFence);
+        std::vector<BaseRenderer*> casters;
+        for (int list = 0; list < kVisibleListCount; ++list)
+            for (int i = 0; i < record.visibleCasters.visible[list].size; ++i)
+                casters.push_back(record.cullParameters.renderers[list].nodes[record.visibleCasters.visible[list].indices[i]].renderer);
+        EXPECT_EQ(std::vector<BaseRenderer*>{&kept}, casters);
+    }
+    GlobalCallbacks::Get().rendererCullingOutputReady[kRendererUnknown].Unregister(&MoveAsideWhenVisible);
+    gMovedByCallback = nullptr;
+    while (scene.GetNodeCount() > 0)
+        scene.RemoveRenderer((int)scene.GetNodeCount() - 1);
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
     SetCameraShadowsQuery(nullptr);
 }
 

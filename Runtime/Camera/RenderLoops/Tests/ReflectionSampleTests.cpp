@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -256,6 +257,21 @@ const ColorRGBAf kAxisColours[6] = {ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 1, 0, 
 const Vector3f kAxes[6] = {Vector3f(1, 0, 0), Vector3f(-1, 0, 0), Vector3f(0, 1, 0),
                            Vector3f(0, -1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, -1)};
 
+// A red cube that, the first time a probe draws it, runs what a script's callback in that
+// render would do.
+class CallbackRenderer : public TestMeshRenderer
+{
+public:
+    using TestMeshRenderer::TestMeshRenderer;
+    void Render(int subset, const ChannelAssigns& channels) override
+    {
+        TestMeshRenderer::Render(subset, channels);
+        if (callback)
+            std::exchange(callback, nullptr)();
+    }
+    std::function<void()> callback;
+};
+
 class RealtimeProbeTest : public ReflectionSampleTest
 {
 protected:
@@ -289,6 +305,19 @@ protected:
             m_Renderers.back()->GetWorldAABB(bounds);
             GetRendererScene().AddRenderer(m_Renderers.back().get(), bounds, 0);
         }
+    }
+
+    CallbackRenderer& AddCallbackCube(const Vector3f& position)
+    {
+        Matrix4x4f world;
+        world.SetTranslate(position);
+        auto cube = std::make_unique<CallbackRenderer>(scene_test::MakeCube(), MakeMaterial("Unlit/Color", ColorRGBAf(1, 0, 0, 1)), world);
+        AABB bounds;
+        cube->GetWorldAABB(bounds);
+        GetRendererScene().AddRenderer(cube.get(), bounds, 0);
+        CallbackRenderer& added = *cube;
+        m_Renderers.push_back(std::move(cube));
+        return added;
     }
 
     static ReflectionProbe& RealtimeProbe(const Vector3f& position, int resolution = 16)
@@ -459,45 +488,25 @@ TEST_F(RealtimeProbeTest, TwoProbesShareOneQueueAndImmediateRendersRunTogether)
     EXPECT_FALSE(second.m_RenderInProgress);
 }
 
-namespace
-{
-// A cube that, when a probe draws it, turns a camera on and notes what the render manager was
-// doing at that moment.
-class CameraEnablingRenderer : public TestMeshRenderer
-{
-public:
-    using TestMeshRenderer::TestMeshRenderer;
-    void Render(int subset, const ChannelAssigns& channels) override
-    {
-        TestMeshRenderer::Render(subset, channels);
-        if (toEnable == nullptr || seen)
-            return;
-        seen = true;
-        insideRenderingCall = GetRenderManager().IsInsideRenderLoop();
-        toEnable->SetEnabled(true);
-        const RenderManager::CameraContainer& listed = GetRenderManager().GetOnscreenCameras();
-        listedAtOnce = std::find(listed.begin(), listed.end(), PPtr<Camera>(toEnable)) != listed.end();
-    }
-    Camera* toEnable = nullptr;
-    bool seen = false;
-    bool insideRenderingCall = false;
-    bool listedAtOnce = false;
-};
-}
-
 TEST_F(RealtimeProbeTest, TheOffscreenCallUpdatesTheProbesBeforeItAppliesTheCameraChanges)
 {
     Camera& late = MakeCamera("Late", Vector3f(0, 0, -5), ColorRGBAf(0, 0, 0, 1));
     late.SetEnabled(false);
-    Matrix4x4f world;
-    world.SetTranslate(Vector3f(0, 0, 3));
-    auto cube = std::make_unique<CameraEnablingRenderer>(scene_test::MakeCube(), MakeMaterial("Unlit/Color", ColorRGBAf(1, 0, 0, 1)), world);
-    cube->toEnable = &late;
-    AABB bounds;
-    cube->GetWorldAABB(bounds);
-    GetRendererScene().AddRenderer(cube.get(), bounds, 0);
-    CameraEnablingRenderer& seen = *cube;
-    m_Renderers.push_back(std::move(cube));
+    // When the probe draws the cube, it turns the camera on and notes what the render manager
+    // was doing at that moment.
+    struct
+    {
+        bool seen = false;
+        bool insideRenderingCall = false;
+        bool listedAtOnce = false;
+    } seen;
+    AddCallbackCube(Vector3f(0, 0, 3)).callback = [&] {
+        seen.seen = true;
+        seen.insideRenderingCall = GetRenderManager().IsInsideRenderLoop();
+        late.SetEnabled(true);
+        const RenderManager::CameraContainer& listed = GetRenderManager().GetOnscreenCameras();
+        seen.listedAtOnce = std::find(listed.begin(), listed.end(), PPtr<Camera>(&late)) != listed.end();
+    };
     ReflectionProbe& probe = RealtimeProbe(Vector3f(0, 0, 0));
     probe.ScheduleRender(ReflectionProbe::kNoTimeSlicing, PPtr<RenderTexture>(), false);
 
@@ -652,6 +661,114 @@ TEST_F(RealtimeProbeTest, AProbeDroppingItsTexturesMidRenderHandsItsRendererBack
     Update();
     EXPECT_FALSE(third.m_RenderInProgress);
     EXPECT_EQ(1u, manager.GetRenderers().size());
+}
+
+// A probe that leaves the manager in the middle of a render loses the render's jobs, not its
+// renders to come: back in the manager, an every-frame probe refreshes itself again, whether a
+// time-sliced or an immediate render was under way.
+TEST_F(RealtimeProbeTest, AProbeDisabledMidRenderRendersAgainOnceEnabled)
+{
+    AddAxisCubes();
+    const struct
+    {
+        const char* what;
+        bool immediate;
+    } cases[] = {{"time-sliced", false}, {"immediate", true}};
+    for (const auto& c : cases)
+    {
+        ReflectionProbe& probe = RealtimeProbe(Vector3f(0, 0, 0));
+        probe.m_RefreshMode = ReflectionProbe::kRefreshEveryFrame;
+        if (c.immediate)
+            probe.SetProbeDirty();
+        else
+            Update();  // the refresh queues the render, and its faces are drawn
+        ASSERT_TRUE(probe.m_RenderInProgress) << c.what;
+        probe.SetEnabled(false);
+        probe.SetEnabled(true);
+        EXPECT_EQ(3, UpdatesUntilPresented(probe)) << c.what;
+        ASSERT_NE(nullptr, probe.m_RealtimeTexture) << c.what;
+        EXPECT_EQ(PPtr<Texture>(probe.m_RealtimeTexture), probe.GetTexture());
+        EXPECT_TRUE(Shows(Texel(probe.m_RealtimeTexture, 0, 0), kAxisColours[0])) << c.what;
+        DestroyObjectHighLevel(&probe.GetGameObject());
+    }
+    EXPECT_EQ(1u, GetReflectionProbes()->GetRenderers().size()) << "the renderer a left probe held went back to the pool";
+}
+
+// An immediate render of a probe while its time-sliced render is half done borrows a renderer of
+// its own: the time-sliced render stays in progress and still presents its own faces into the
+// script's target, although another probe's render took a pooled renderer in between.
+TEST_F(RealtimeProbeTest, AnImmediateRenderLeavesAHalfDoneTimeSlicedRenderItsRenderer)
+{
+    AddAxisCubes();
+    ReflectionProbe& probe = RealtimeProbe(Vector3f(0, 0, 0));
+    ReflectionProbe& elsewhere = RealtimeProbe(Vector3f(200, 0, 0));  // sees its black background only
+    RenderTexture* target = CubeTarget(16);
+    probe.ScheduleRender(ReflectionProbe::kAllFacesAtOnce, PPtr<RenderTexture>(target), false);
+    Update();  // the faces
+    probe.SetMode(ReflectionProbe::kModeBaked);
+    probe.SetMode(ReflectionProbe::kModeRealtime);  // an immediate render of the probe
+    elsewhere.SetProbeDirty();
+    Update();  // both immediate renders, then the blur of level 1
+    EXPECT_TRUE(probe.m_RenderInProgress) << "the script's render is not presented yet";
+    ASSERT_NE(nullptr, probe.m_RealtimeTexture);
+    EXPECT_TRUE(Shows(Texel(probe.m_RealtimeTexture, 0, 0), kAxisColours[0])) << "the immediate render in the probe's texture";
+    EXPECT_EQ(1u, GetReflectionProbes()->GetTimeSlicedJobs().size());
+    Update();  // the rest blurred, then presented
+    EXPECT_FALSE(probe.m_RenderInProgress);
+    for (int face = 0; face < 6; ++face)
+        EXPECT_TRUE(Shows(Texel(target, face, 0), kAxisColours[face])) << "face " << face;
+}
+
+// Immediate renders run in order in one update; a probe that a script takes out of the manager
+// during an earlier one's render is not rendered, and one destroyed during its own render is
+// left alone from then on (AddressSanitizer sees a freed probe used otherwise).
+TEST_F(RealtimeProbeTest, AProbeThatLeavesDuringTheImmediateRendersIsLeftOut)
+{
+    CallbackRenderer& script = AddCallbackCube(Vector3f(0, 0, 3));
+    const struct
+    {
+        const char* what;
+        bool disableOther, destroyOther, destroySelf;
+    } cases[] = {
+        {"another probe disabled", true, false, false},
+        {"another probe destroyed", false, true, false},
+        {"the rendering probe destroyed", false, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ReflectionProbe& first = RealtimeProbe(Vector3f(0, 0, 0));  // draws the cube
+        ReflectionProbe& second = RealtimeProbe(Vector3f(200, 0, 0));
+        first.SetProbeDirty();
+        second.SetProbeDirty();
+        ASSERT_EQ(2u, GetReflectionProbes()->GetImmediateJobs().size());
+        script.callback = [&] {
+            if (c.disableOther)
+                second.SetEnabled(false);
+            if (c.destroyOther)
+                DestroyObjectHighLevel(&second.GetGameObject());
+            if (c.destroySelf)
+                DestroyObjectHighLevel(&first.GetGameObject());
+        };
+        Update();
+        EXPECT_FALSE(script.callback) << "the cube was drawn";
+        if (!c.destroySelf)
+        {
+            EXPECT_FALSE(first.m_RenderInProgress);
+            ASSERT_NE(nullptr, first.m_RealtimeTexture);
+            EXPECT_TRUE(Shows(Texel(first.m_RealtimeTexture, 4, 0), ColorRGBAf(1, 0, 0, 1)));
+            DestroyObjectHighLevel(&first.GetGameObject());
+        }
+        if (c.disableOther)
+        {
+            EXPECT_EQ(nullptr, second.m_RealtimeTexture) << "a probe out of the manager gets no texture";
+            EXPECT_FALSE(second.m_RenderInProgress);
+        }
+        if (!c.destroyOther)
+            DestroyObjectHighLevel(&second.GetGameObject());
+        for (const ProbeRenderer* renderer : GetReflectionProbes()->GetRenderers())
+            EXPECT_TRUE(renderer->available);
+    }
 }
 
 TEST_F(RealtimeProbeTest, BlendLimitsItsFactorAndWritesEveryLevel)

@@ -9,6 +9,9 @@
 #include <random>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ScopedObjectModel.h"
+#include "Runtime/Camera/Core/Camera.h"
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/SharedLightData.h"
 #include "Runtime/Camera/Core/Tests/TestRenderer.h"
@@ -210,6 +213,21 @@ ShadowCullData MakeCullData(const TestView& view, const SceneCullingParameters* 
     return cull;
 }
 
+// Two cascades of the test view, 1 to 4 and 4 to 10 along it, each with a sphere 3 wider than
+// its slice.
+void TwoCascades(ShadowCascadeInfo* cascades)
+{
+    const float borders[3] = {1.0f, 4.0f, 10.0f};
+    for (int i = 0; i < 2; ++i)
+    {
+        cascades[i].enabled = true;
+        cascades[i].nearDistance = borders[i];
+        cascades[i].farDistance = borders[i + 1];
+        cascades[i].sphereCenter = Vector3f(0, 0, -(borders[i] + borders[i + 1]) * 0.5f);
+        cascades[i].sphereRadius = (borders[i + 1] - borders[i]) * 0.5f + 3.0f;
+    }
+}
+
 TEST(ShadowCasterCull, CascadeMasks)
 {
     const TestView view(false);
@@ -221,15 +239,7 @@ TEST(ShadowCasterCull, CascadeMasks)
     const Vector3f down(0, -1, 0);
 
     ShadowCascadeInfo cascades[4];
-    const float borders[3] = {1.0f, 4.0f, 10.0f};
-    for (int i = 0; i < 2; ++i)
-    {
-        cascades[i].enabled = true;
-        cascades[i].nearDistance = borders[i];
-        cascades[i].farDistance = borders[i + 1];
-        cascades[i].sphereCenter = Vector3f(0, 0, -(borders[i] + borders[i + 1]) * 0.5f);
-        cascades[i].sphereRadius = (borders[i + 1] - borders[i]) * 0.5f + 3.0f;
-    }
+    TwoCascades(cascades);
     const AABB nearBox(Vector3f(0, 0, -2), Vector3f(0.2f, 0.2f, 0.2f));
     const AABB farHigh(Vector3f(0, 20, -7), Vector3f(0.2f, 0.2f, 0.2f));
     const AABB both(Vector3f(0, 0, -4), Vector3f(0.5f, 0.5f, 0.5f));
@@ -261,6 +271,51 @@ TEST(ShadowCasterCull, CascadeMasks)
     // next to a fitted far neighbour, still drops the high far caster.
     cascades[1].enabled = false;
     EXPECT_EQ((std::vector<uint32_t>{3, 2, 3}), masks(2, 0));
+}
+
+// A script's projection whose near plane is not the camera's near clip: the shadow range's near
+// plane lies at the near clip, and each cascade's near plane moves forward from there.
+TEST(ShadowCasterCull, CascadeNearPlanesMoveFromTheCameraNearClip)
+{
+    ScopedObjectModel::Options options;
+    options.beforeInitializeClasses = &Derud::GameObject::InitializeMessageIdentifiers;
+    ScopedObjectModel model(options);
+    Camera& camera = *CreateGameObject("Camera", "Transform", "Camera", nullptr).QueryComponent<Camera>();
+    camera.SetNear(1.0f);
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.0f, 0.5f, 10.0f);
+    ShadowCullData cull;
+    cull.camera = &camera;
+    cull.worldToClip = cull.cullingWorldToClip = projection;
+    cull.clipToWorld = projection;
+    cull.clipToWorld.Invert_Full();
+    ExtractProjectionPlanes(projection, cull.shadowCullPlanes);
+    cull.shadowCullPlanes[kPlaneFrustumNear] = Plane(Vector3f(0, 0, -1), -1.0f);  // z = -1
+    cull.projectionNear = 0.5f;
+    cull.projectionFar = cull.shadowDistance = 10.0f;
+    cull.farPlaneScale = 1.0f;
+    SceneCullingParameters params;
+    cull.sceneCullParameters = &params;
+
+    // The light shines from beyond the far plane back along the view: a caster shadows its own
+    // cascade and every nearer one.
+    Matrix4x4f light;
+    light.SetBasis(Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1));
+    ShadowCascadeInfo cascades[4];
+    TwoCascades(cascades);
+    const struct
+    {
+        float depth;
+        uint32_t mask;
+    } cases[] = {{2.5f, 1}, {4.3f, 3}, {7.0f, 3}};
+    for (const auto& c : cases)
+    {
+        const AABB box(Vector3f(0, 0, -c.depth), Vector3f(0.1f, 0.1f, 0.1f));
+        ShadowCasterData caster;
+        caster.worldBounds = &box;
+        CullDirectionalCascades(&caster, 1, cascades, 2, light, Vector3f(0, 0, 1), cull, 0);
+        EXPECT_EQ(c.mask, caster.visibleCascades) << "a caster " << c.depth << " along the view";
+    }
 }
 
 // Many renderers across the view, some not casting, some on a masked layer, some beyond their
@@ -510,6 +565,23 @@ TEST_F(ShadowedLightTest, DirectionalLightKeepsCastersUpstreamOfTheView)
     AddCaster(Vector3f(30, 40, -15)); // 2: above but beside the view
     AddCaster(Vector3f(0, 0, -15));   // 3: in view
     EXPECT_EQ((std::vector<int>{0, 3}), Cull());
+}
+
+// Layer cull distances along the view: a caster within its layer's distance is kept, one beyond
+// it is not, and a caster on a layer without a distance is kept beyond the camera's far plane
+// when it shadows the view, whatever planes the light's cull is made of.
+TEST_F(ShadowedLightTest, CastersKeepTheirLayersDistancesAlongTheView)
+{
+    m_Camera.layerCull = kLayerCullPlanar;
+    for (float& distance : m_Camera.layerFarCullDistances)
+        distance = 30.0f;  // the far clip
+    m_Camera.layerFarCullDistances[3] = m_Cull.layerCullDistances[3] = 2.0f;
+    // From beyond the far plane, up and to the left: nine caster planes.
+    Light(kLightDirectional, Vector3f(0, 0, 0), Vector3f(1, -1, 1));
+    AddCaster(Vector3f(-6, 0, -1.5f), 3);  // 0: within its layer's distance
+    AddCaster(Vector3f(0, 0, -8), 3);      // 1: beyond it
+    AddCaster(Vector3f(-5, 5, -40), 0);    // 2: beyond the far plane, its shadow falls into the view
+    EXPECT_EQ((std::vector<int>{0, 2}), Cull());
 }
 
 // The scene's custom caster callback sees a directional light's survivors, never a local light's.

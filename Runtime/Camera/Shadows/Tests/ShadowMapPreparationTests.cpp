@@ -4,11 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "Runtime/Camera/Core/CameraUtil.h"
 #include "Runtime/Camera/Core/SharedLightData.h"
 #include "Runtime/Camera/Shadows/ShadowMapPreparation.h"
+#include "Runtime/Camera/Shadows/ShadowShaderState.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/CapsGLES.h"
+#include "Runtime/GfxDevice/opengles/Tests/Support/RecordingGL.h"
+#include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/Geometry/Frustum.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -108,7 +115,7 @@ TEST(ShadowMapPreparation, FormatByDevice)
     caps.supportsRenderTextureFormat[14] = true;
     ASSERT_TRUE(ChooseShadowMapFormat(kLightPoint, 1, caps, height, format, cube));
     EXPECT_EQ(14, format);
-    caps.hasRenderToCubemapDepth = false;
+    caps.hasRenderToCubemap = false;
     EXPECT_FALSE(ChooseShadowMapFormat(kLightPoint, 1, caps, height, format, cube));
 
     ASSERT_TRUE(ChooseShadowMapFormat(kLightDirectional, 2, caps, height, format, cube));
@@ -120,6 +127,67 @@ TEST(ShadowMapPreparation, FormatByDevice)
     ASSERT_TRUE(ChooseShadowMapFormat(kLightSpot, 1, caps, height, format, cube));
     EXPECT_EQ(1024, height);
     EXPECT_EQ(1, format);
+}
+
+// What decides point light shadows, and shadows at all, is whether the device renders into cube
+// maps, not whether it renders depth into them: on OpenGL ES a point light's map is a colour cube.
+// An ES 2 Adreno driver without "GL_OES_depth_texture_cube_map", as the OpenGL ES probe records
+// it, renders colour cubes; a device with depth cubes but no cube targets renders no cube at all.
+TEST(ShadowMapPreparation, CubeTargetsDecidePointShadowsAndShadowsAtAll)
+{
+    RecordingGL rec;
+    ApiGLES api;
+    rec.Install(api);
+    gGL = &api;
+    rec.SetString(GL_RENDERER, "Adreno (TM) 320");
+    rec.SetString(GL_VENDOR, "Qualcomm");
+    rec.SetString(GL_VERSION, "OpenGL ES 2.0 V@14.0");
+    rec.SetInteger(GL_MAJOR_VERSION, 2);
+    rec.SetInteger(GL_MINOR_VERSION, 0);
+    const std::vector<std::string> es2 = {"GL_OES_depth_texture", "GL_OES_packed_depth_stencil", "GL_EXT_shadow_samplers",
+                                          "GL_OES_texture_npot"};
+    std::vector<std::string> depthCubes = es2;
+    depthCubes.push_back("GL_OES_depth_texture_cube_map");
+    const struct
+    {
+        const char* what;
+        const std::vector<std::string>& extensions;
+        bool cubeTargets;
+        bool shadows;
+    } cases[] = {
+        {"with depth cubes", depthCubes, true, true},
+        {"without depth cubes", es2, true, true},
+        {"depth cubes, but no cube targets", depthCubes, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GetGraphicsCaps().Reset();
+        rec.SetExtensions(c.extensions);
+        GfxDeviceLevelGL level = kGfxLevelES2;
+        GetGraphicsCaps().gles.featureLevel = level;
+        {
+            ScopedLogCapture quiet;
+            gles::InitCaps(&api, &GetGraphicsCaps(), level);
+            gles::InitRenderTextureFormatSupport(&api, &GetGraphicsCaps());
+        }
+        GraphicsCaps caps = GetGraphicsCaps();
+        caps.hasRenderToCubemap = c.cubeTargets;
+        ASSERT_TRUE(caps.isOpenGLES2);
+        ASSERT_EQ(&c.extensions == &depthCubes, caps.hasRenderToCubemapDepth) << "as the probe records it";
+        int height = 256, format = -1;
+        bool cube = false;
+        EXPECT_EQ(c.shadows, ChooseShadowMapFormat(kLightPoint, 1, caps, height, format, cube));
+        if (c.shadows)
+        {
+            EXPECT_EQ(0, format) << "depth packed into a colour cube";
+            EXPECT_TRUE(cube);
+        }
+        EXPECT_EQ(c.shadows, CheckPlatformSupportsShadows(caps));
+    }
+    gGL = nullptr;
+    GetGLESCommandLine() = GLESCommandLine();
+    GetGraphicsCaps().Reset();
 }
 
 TEST(ShadowMapPreparation, MemoryBudgetHalvesTheMap)
@@ -381,9 +449,9 @@ TEST(ShadowMapPreparation, WhichLightsGetAMap)
     EXPECT_TRUE(layout.isCubemap);
     EXPECT_EQ(0, layout.format);     // packed depth in colour on OpenGL ES
     EXPECT_EQ(128, layout.width);    // P(256) >> 1
-    caps.hasRenderToCubemapDepth = false;
+    caps.hasRenderToCubemap = false;
     EXPECT_FALSE(PrepareShadowMapLayout(request, layout));
-    caps.hasRenderToCubemapDepth = true;
+    caps.hasRenderToCubemap = true;
 
     request.casterCount = 0;
     EXPECT_FALSE(PrepareShadowMapLayout(request, layout));

@@ -45,7 +45,7 @@ TEST(ShadowShaderState, Availability)
     EXPECT_FALSE(CheckPlatformSupportsShadows(caps));  // ES 2 without shadow samplers
     caps.hasShadowSamplers = true;
     EXPECT_TRUE(CheckPlatformSupportsShadows(caps));
-    for (bool GraphicsCaps::*flag : {&GraphicsCaps::hasRenderToTexture, &GraphicsCaps::hasRenderToCubemapDepth})
+    for (bool GraphicsCaps::*flag : {&GraphicsCaps::hasRenderToTexture, &GraphicsCaps::hasRenderToCubemap})
     {
         GraphicsCaps without = ShadowCapableCaps();
         without.*flag = false;

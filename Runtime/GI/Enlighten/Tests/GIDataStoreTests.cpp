@@ -489,6 +489,39 @@ TEST(SortedHashArrays, SameHashesCompareEqualWhateverTheirOrder)
     EXPECT_EQ(a.GetCombinedHash(), Hash128());
 }
 
+namespace
+{
+// An item that counts how often the array reads its hash (sorting and hashing read it).
+struct CountedItem
+{
+    Hash128 hash;
+};
+int gItemHashReads = 0;
+const Hash128& GetItemHash(const CountedItem& item)
+{
+    ++gItemHashReads;
+    return item.hash;
+}
+}
+
+// The combined hash is made once and kept until the array changes: comparing an unchanged array
+// again neither sorts nor hashes its items.
+TEST(SortedHashArrays, TheCombinedHashIsKeptUntilTheArrayChanges)
+{
+    SortedHashArray<CountedItem> items;
+    for (uint8_t i : {3, 1, 2})
+        items.push_back(CountedItem{SequenceHash(i)});
+    const Hash128 three = items.GetCombinedHash();
+    gItemHashReads = 0;
+    EXPECT_EQ(items.GetCombinedHash(), three);
+    EXPECT_EQ(gItemHashReads, 0);
+    items.push_back(CountedItem{SequenceHash(4)});
+    EXPECT_NE(items.GetCombinedHash(), three);
+    EXPECT_GT(gItemHashReads, 0) << "a change is hashed again";
+    EXPECT_TRUE(items.remove(SequenceHash(4)));
+    EXPECT_EQ(items.GetCombinedHash(), three);
+}
+
 TEST(DerudGeoStreams, SmallReadsComeFromThePageAndLongOnesFromTheFile)
 {
     vfstest::TempFolder folder;

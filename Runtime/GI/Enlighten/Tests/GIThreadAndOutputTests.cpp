@@ -227,6 +227,51 @@ TEST(GIOutputTextures, SystemsWriteIntoTheirAtlasAndLeaveIt)
     bare->Release();
 }
 
+// An output texture the kit swaps or drops leaves the atlas's use count right: one use per output
+// texture a system holds, all given back when the system goes, so the atlas can be freed.
+TEST(GIOutputTextures, SwappingAnOutputTextureKeepsTheAtlasCount)
+{
+    Enlighten::SystemDescription plane;
+    plane.id = solvertest::Guid(3);
+    plane.clusters.resize(1);
+    plane.outputWidth = 2;
+    plane.outputHeight = 2;
+    solvertest::BuiltSystem built(plane);
+    DerudGPUTextureAllocator allocator;
+    Enlighten::UpdateManagerProperties properties = MakeUpdateManagerProperties(&allocator, nullptr);
+    properties.m_Synchronous = true;
+    uint8_t texels[16] = {};
+    const struct
+    {
+        const char* what;
+        bool replace, same;
+        int uses;
+    } cases[] = {{"dropped", false, false, 2}, {"replaced", true, false, 3}, {"set again", false, true, 3}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MemoryAtlas atlas(2, 2);
+        SourceScope scope(&atlas);
+        HLRTManager* manager = HLRTManager::Create(properties);
+        AtlasedSystem* system = static_cast<AtlasedSystem*>(manager->AllocateSystem(built.core, built.workspace, built.visibility, 1));
+        ASSERT_NE(system, nullptr);
+        ASSERT_EQ(atlas.textures.useCount.load(), 3);
+        const Enlighten::OutputTextureType type = Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE;
+        Enlighten::IGpuTexture* texture = nullptr;
+        if (c.same)
+            texture = system->GetGpuTexture(type);
+        else if (c.replace)
+            texture = DerudGPUTexture::Create(DerudGPUTextureUpdater::Create(Enlighten::TextureFormat_A8R8G8B8, 8, texels, 2, 2,
+                                                                             kLinearColorSpace, RGBMRanges(), type));
+        system->SetGpuTexture(type, texture);
+        EXPECT_EQ(system->GetGpuTexture(type), texture);
+        EXPECT_EQ(atlas.textures.useCount.load(), c.uses);
+        system->Release();
+        EXPECT_EQ(atlas.textures.useCount.load(), 1) << "only the atlas's own use is left";
+        manager->Release();
+    }
+}
+
 TEST(GIOutputTextures, DynamicSlotsOfOutputTypes)
 {
     EXPECT_EQ(GetDynamicTextureType(Enlighten::ENLIGHTEN_OUTPUT_IRRADIANCE), kDynamicIrradiance);
