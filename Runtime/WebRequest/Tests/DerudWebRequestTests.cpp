@@ -539,10 +539,10 @@ private:
 };
 }
 
-// A script handler whose callback threw lost data of the download: the request fails instead of
-// reporting success. One that returned false, or whose object went away, stopped by the
-// script's own choice: the request completes and only the rest of the body goes undelivered.
-TEST_F(DerudWebRequestTest, OnlyAScriptHandlerThatThrowsFailsTheRequest)
+// A script handler that stops taking data (its callback returned false or threw, or its object
+// went away) ends its own delivery only: the request completes as the exchange did, and the rest
+// of the body goes undelivered.
+TEST_F(DerudWebRequestTest, AStoppedScriptHandlerLeavesTheResultAsTheExchangeEnded)
 {
     const std::string body(200000, 'x');
     LoopbackServer server([&](const HttpRequest&, LoopbackConnection& connection) {
@@ -555,13 +555,12 @@ TEST_F(DerudWebRequestTest, OnlyAScriptHandlerThatThrowsFailsTheRequest)
         DownloadHandlerScriptReceiver::Answer answer;  // to ReceiveData
         bool unbind;  // the script object goes away before anything is read
         bool whole;   // the script receives the whole body
-        bool success;
     };
     const Case cases[] = {
-        {"takes everything", DownloadHandlerScriptReceiver::kContinue, false, true, true},
-        {"returns false", DownloadHandlerScriptReceiver::kStop, false, false, true},
-        {"object collected", DownloadHandlerScriptReceiver::kContinue, true, false, true},
-        {"throws", DownloadHandlerScriptReceiver::kThrew, false, false, false},
+        {"takes everything", DownloadHandlerScriptReceiver::kContinue, false, true},
+        {"returns false", DownloadHandlerScriptReceiver::kStop, false, false},
+        {"object collected", DownloadHandlerScriptReceiver::kContinue, true, false},
+        {"throws", DownloadHandlerScriptReceiver::kThrew, false, false},
     };
     for (const Case& entry : cases)
     {
@@ -582,30 +581,59 @@ TEST_F(DerudWebRequestTest, OnlyAScriptHandlerThatThrowsFailsTheRequest)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_TRUE(request->IsDone());
+        EXPECT_EQ(request->GetState(), DerudWebRequest::kStateDone);
+        EXPECT_EQ(request->GetResultCode(), kWebErrorOK);
+        EXPECT_EQ(request->GetError(), nullptr);
         if (entry.whole)
         {
-            EXPECT_EQ(request->GetState(), DerudWebRequest::kStateDone);
-            EXPECT_EQ(request->GetResultCode(), kWebErrorOK);
             while (!receiver.completed && std::chrono::steady_clock::now() < deadline)
                 handler->InvokeScript();
             EXPECT_EQ(receiver.data, body);
         }
-        else if (entry.success)
-        {
-            EXPECT_EQ(request->GetState(), DerudWebRequest::kStateDone);
-            EXPECT_EQ(request->GetResultCode(), kWebErrorOK);
-            EXPECT_EQ(request->GetError(), nullptr);
-            EXPECT_LT(receiver.data.size(), body.size());
-            EXPECT_FALSE(receiver.completed);
-        }
         else
         {
-            EXPECT_EQ(request->GetState(), DerudWebRequest::kStateFailed);
-            EXPECT_EQ(request->GetResultCode(), kWebErrorWriteError);
-            EXPECT_STREQ(request->GetError(), "Unable to write data");
             EXPECT_LT(receiver.data.size(), body.size());
+            EXPECT_FALSE(receiver.completed);
         }
         handler->Unbind();
         handler->Release();
     }
+}
+
+// The request is done once its exchange is: a script handler's records reach the script on the
+// main thread's next deliveries, then its completion, and only after that is the waiting
+// coroutine resumed.
+TEST_F(DerudWebRequestTest, TheRequestIsDoneBeforeItsScriptHandlerHasReadEverything)
+{
+    const std::string body(1000, 'y');
+    LoopbackServer server([&](const HttpRequest&, LoopbackConnection& connection) {
+        connection.Write(LoopbackServer::Response(200, "OK", {}, body));
+    });
+    ASSERT_TRUE(server.IsRunning());
+    StoppingReceiver receiver(DownloadHandlerScriptReceiver::kContinue);
+    auto* handler = DERUD_NEW(DownloadHandlerScript, kMemWebRequest)();
+    handler->Bind(&receiver);
+    handler->Retain();
+    DerudWebRequest* request = Make(server.BaseURL() + "/", handler);
+    auto* operation = new DerudWebRequestAsyncOperation(request);
+    // Nothing is delivered until the request is done.
+    Send(request);
+    EXPECT_EQ(request->GetState(), DerudWebRequest::kStateDone);
+    EXPECT_TRUE(handler->HasPendingData());
+    EXPECT_TRUE(receiver.data.empty());
+    EXPECT_EQ(request->GetAsyncOperation(), operation) << "the waiter is resumed only after the handler's completion";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!receiver.completed && std::chrono::steady_clock::now() < deadline)
+    {
+        handler->InvokeScript();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(receiver.completed);
+    EXPECT_EQ(receiver.data, body);
+    while (request->GetAsyncOperation() != nullptr && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(request->GetAsyncOperation(), nullptr);
+    operation->Release();
+    handler->Unbind();
+    handler->Release();
 }
