@@ -30,6 +30,9 @@ public:
     void Bind(DownloadHandlerScriptReceiver* receiver);
     // Main thread: stops the handler and forgets the receiver.
     void Unbind();
+    // Main thread: stops the handler for good (its records dropped, later data discarded); the
+    // receiver is kept but hears nothing more.
+    void Stop();
 
     uint32_t OnReceiveData(const uint8_t* bytes, uint32_t length) override;
     void OnReceiveContentLength(uint32_t length) override;
@@ -55,7 +58,6 @@ private:
     DownloadHandlerScriptReceiver::Answer DeliverRecord();
     // Stops for any answer but kContinue; true when stopped.
     bool StopUnlessContinuing(DownloadHandlerScriptReceiver::Answer answer);
-    void Stop();
     void DropRecords();
 
     DownloadHandlerScriptReceiver* m_Receiver = nullptr;

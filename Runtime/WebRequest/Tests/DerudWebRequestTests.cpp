@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -12,6 +14,7 @@
 
 #include "Host/URLLoading/Tests/LoopbackServer.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/WebRequest/DerudWebRequest.h"
 #include "Runtime/WebRequest/DerudWebRequestAsyncOperation.h"
@@ -634,6 +637,108 @@ TEST_F(DerudWebRequestTest, TheRequestIsDoneBeforeItsScriptHandlerHasReadEveryth
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(request->GetAsyncOperation(), nullptr);
     operation->Release();
+    handler->Unbind();
+    handler->Release();
+}
+
+namespace
+{
+// Ends the process with a message when the scope is not left in time: a call that hangs would
+// otherwise hold the whole suite.
+class Watchdog
+{
+public:
+    Watchdog(const char* what, std::chrono::seconds limit)
+        : m_Thread([this, what, limit] {
+              std::unique_lock<std::mutex> guard(m_Lock);
+              if (!m_Changed.wait_for(guard, limit, [this] { return m_Left; }))
+              {
+                  std::fprintf(stderr, "%s did not return within %lld seconds\n", what, static_cast<long long>(limit.count()));
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            m_Left = true;
+        }
+        m_Changed.notify_all();
+        m_Thread.join();
+    }
+
+private:
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    bool m_Left = false;
+    std::thread m_Thread;
+};
+}
+
+// Shutting down with requests on the queue returns: running ones, one still queued behind them
+// and one whose script never read its data all end, and the coroutines waiting on them are
+// resumed by the main thread's jobs, which only this thread runs (there is no player loop then).
+TEST_F(DerudWebRequestTest, CleanupEndsEveryRequestOnTheQueueAndReturns)
+{
+    CreateJobQueue("Derud Job System", "Worker Thread", 2);
+    struct JobSystemGuard
+    {
+        ~JobSystemGuard() { DestroyJobQueue(); }
+    } jobSystem;
+    LoopbackServer server([&](const HttpRequest& request, LoopbackConnection& connection) {
+        if (request.target == "/fast")
+            connection.Write(LoopbackServer::Response(200, "OK", {}, std::string(1000, 'f')));
+        else
+            connection.WaitForPeerClose();  // never answers
+    });
+    ASSERT_TRUE(server.IsRunning());
+    std::vector<DerudWebRequestAsyncOperation*> operations;
+    auto sendKeepingTheOperation = [&](const std::string& path, DownloadHandler* handler) {
+        DerudWebRequest* request = Make(server.BaseURL() + path, handler);
+        operations.push_back(new DerudWebRequestAsyncOperation(request));
+        EXPECT_EQ(request->Begin(), kWebErrorOK);
+        return request;
+    };
+
+    StoppingReceiver receiver(DownloadHandlerScriptReceiver::kContinue);
+    auto* handler = DERUD_NEW(DownloadHandlerScript, kMemWebRequest)();
+    handler->Bind(&receiver);
+    handler->Retain();
+    DerudWebRequestManager::RegisterDownloadScriptHandler(handler);
+    DerudWebRequest* unread = sendKeepingTheOperation("/fast", handler);
+    WaitDone(unread);
+    std::vector<DerudWebRequest*> slow;
+    for (int i = 1; i < DerudWebRequestManager::kWorkerCount; ++i)
+        slow.push_back(sendKeepingTheOperation("/slow", nullptr));
+    DerudWebRequest* queued = sendKeepingTheOperation("/slow", nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (server.RequestCount() < DerudWebRequestManager::kWorkerCount && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(server.RequestCount(), DerudWebRequestManager::kWorkerCount) << "every worker holds a request";
+
+    {
+        Watchdog watchdog("DerudWebRequestManager::Cleanup", std::chrono::seconds(60));
+        DerudWebRequestManager::Cleanup();
+    }
+    for (DerudWebRequest* request : slow)
+    {
+        EXPECT_EQ(request->GetState(), DerudWebRequest::kStateFailed);
+        EXPECT_EQ(request->GetResultCode(), kWebErrorAborted);
+    }
+    EXPECT_EQ(queued->GetState(), DerudWebRequest::kStateFailed);
+    EXPECT_EQ(queued->GetResultCode(), kWebErrorAborted);
+    EXPECT_EQ(server.RequestCount(), DerudWebRequestManager::kWorkerCount) << "the queued request opened no connection";
+    EXPECT_EQ(unread->GetState(), DerudWebRequest::kStateDone);
+    EXPECT_TRUE(handler->IsStopped());
+    EXPECT_FALSE(receiver.completed);
+    for (DerudWebRequestAsyncOperation* operation : operations)
+    {
+        EXPECT_EQ(operation->GetRequest()->GetAsyncOperation(), nullptr) << "the waiter was resumed";
+        operation->Release();
+    }
+    DerudWebRequestManager::UnregisterDownloadScriptHandler(handler);
     handler->Unbind();
     handler->Release();
 }
