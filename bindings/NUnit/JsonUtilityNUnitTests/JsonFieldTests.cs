@@ -145,6 +145,8 @@ namespace DerudTests.Json
             {
                 var lines = Logged(call);
                 NAssert.AreEqual(1, Count(lines, "Unsupported enum type"), string.Join("\n", lines));
+                NAssert.AreEqual(1, Count(lines, "Unsupported enum type 'DerudTests.Json.LongKind' used for field 'kind' in class 'WithUnsupportedEnum'"),
+                                 string.Join("\n", lines));
             }
             NAssert.AreEqual("{\"after\":4}", JsonUtility.ToJson(new WithUnsupportedEnum()));
         }
