@@ -935,11 +935,14 @@ void InvokeMethod(const SerializationCommandArguments& arguments, RuntimeSeriali
         call = arguments.callAfterReading;
     else if constexpr (kIsRemap<TF>)
         call = arguments.callBeforeWriting || (arguments.callAfterReading && TransferOf<TF>(info).IsReadingPPtr());
-    // A value stored inline (a struct field) is called in place: the runtime takes the address
-    // of a value's data as its `this`, so what the callback changes stays in its holder.
-    ScriptingObject* target = info.instance.hasHeader ? info.instance.AsObject() : static_cast<ScriptingObject*>(info.instance.address);
+    // The runtime takes the address of a value's data as the `this` of a value type's method:
+    // a value stored inline (a struct field) is called in place, so what the callback changes
+    // stays in its holder, and a boxed value (the root of a call) on the data inside its box.
+    ScriptingObject* target = static_cast<ScriptingObject*>(info.instance.address);
     if (!call || target == nullptr)
         return;
+    if (info.instance.hasHeader && info.instance.klass != nullptr && scripting_class_is_valuetype(info.instance.klass))
+        target = static_cast<ScriptingObject*>(scripting_object_unbox(target));
     ScriptingInvocationNoArgs invocation(target, arguments.method);
     ScriptingException* exception = nullptr;
     invocation.Invoke(&exception);
