@@ -220,6 +220,46 @@ TEST_F(DataDispatcherTest, FailuresRetryWithTheWaitList)
 
 // A negative or zero entry of the wait list still retries, after one second: the block is
 // neither stalled for ever nor held back for a century.
+// The service's handler starts the dispatcher again by replacing the client's headers with the
+// script's: a block waiting for its retry still goes out with its own headers, whether the
+// dispatcher ran on or was stopped before.
+TEST_F(DataDispatcherTest, ARetryAfterARestartCarriesTheBlocksOwnHeaders)
+{
+    m_Config.networkFailureRetryTimeoutInSec = {5};
+    for (bool stopped : {false, true})
+    {
+        SCOPED_TRACE(stopped ? "stopped first" : "running");
+        gSent.clear();
+        Archive({stopped ? "b" : "a"});
+        ASSERT_TRUE(m_Dispatcher.Start(&m_Config));
+        m_Scheduler.RunAll();
+        ASSERT_EQ(gSent.size(), 1u);
+        gSeconds += 100;
+        Respond("HTTP/1.1 500 Oops\n");
+        if (stopped)
+            ASSERT_TRUE(m_Dispatcher.Stop());
+        m_Client.GetEditableHeaders().clear();
+        m_Client.SetRequestHeader("X-Script", "2");
+        ASSERT_TRUE(m_Dispatcher.Start(&m_Config));
+        m_Scheduler.RunAll();
+        gSeconds += 5;
+        m_Dispatcher.PlayerLoopHandler();
+        m_Scheduler.RunAll();
+        ASSERT_EQ(gSent.size(), 2u);
+        EXPECT_EQ(gSent[1].data, gSent[0].data);
+        for (const char* name : {"event_count", "data_block_id", "expired_session_dropped", "Content-Type", "Accept"})
+        {
+            EXPECT_NE(Header(gSent[1], name), "(none)") << name;
+            EXPECT_EQ(Header(gSent[1], name), Header(gSent[0], name)) << name;
+        }
+        EXPECT_EQ(Header(gSent[1], "data_retry_count"), "2");
+        EXPECT_EQ(Header(gSent[1], "X-Script"), "2");
+        Respond("HTTP/1.1 200 OK\n");
+        EXPECT_TRUE(m_Dispatcher.IsIdle());
+        m_Dispatcher.Stop();
+    }
+}
+
 TEST_F(DataDispatcherTest, NegativeAndZeroWaitsRetryAfterOneSecond)
 {
     for (int32_t entry : {-5, 0})
