@@ -65,6 +65,7 @@ bool DataDispatcher::Initialize(const std::string& archiveRoot, char* buffer, si
     m_BufferSize = bufferSize;
     m_Scheduler = scheduler;
     m_CurrentContainer = nullptr;
+    m_ReportInFlight = false;
     m_OwnContainer.ResetData();
     m_OwnContainer.SetArchiveRoot(archiveRoot);
     m_OpenFolderName.clear();
@@ -210,7 +211,7 @@ void DataDispatcher::SetupSessionContainerToDispatch()
 {
     for (;;)
     {
-        if (m_CurrentContainer != nullptr)
+        if (m_CurrentContainer != nullptr || m_ReportInFlight)
             return;
         if (!IsRunningOrPaused())
             break;
@@ -380,13 +381,18 @@ void DataDispatcher::HandleDeleteFailure(SessionContainer& container)
     m_UndeletableFolders.insert(container.GetFolderName());
     container.GetDeleteErrorJsonDataBlock(m_Config->sessionHeaderName, m_Config->eventsHeaderName, m_Body);
     m_BlockCount = 1;
-    ReleaseCurrentContainer(container);
+    // The container goes, the dispatcher stays busy: the client runs one request at a time, and
+    // a container closed meanwhile would replace the report before its answer.
+    container.ResetData();
+    m_CurrentContainer = nullptr;
+    m_ReportInFlight = true;
     SetupWebRequest();
     PreformWebDispatch();
 }
 
 void DataDispatcher::OnDataBlockConsumed()
 {
+    m_ReportInFlight = false;
     if (SessionContainer* container = m_CurrentContainer)
     {
         container->PurgeEvents(m_BlockCount);

@@ -99,6 +99,8 @@ private:
     // The block's own headers (count, id, expired sessions), sent with each of its attempts.
     std::vector<std::pair<std::string, std::string>> m_BlockHeaders;  // worker
     SessionContainer* m_CurrentContainer = nullptr;  // worker
+    // A "delete_failed" report was posted and its answer is still to come.
+    bool m_ReportInFlight = false;  // worker
     SessionContainer m_OwnContainer;
     std::set<std::string> m_UndeletableFolders;  // worker
     SecondsSource m_Seconds;

@@ -313,6 +313,44 @@ TEST_F(DataDispatcherTest, ExpiredAndDispatchedFoldersAreDeletedUnsent)
     EXPECT_FALSE(IsPathCreated(m_Root + "/" + fresh));
 }
 
+// A folder that cannot be deleted is reported with a "delete_failed" block. A container the
+// event handler closes while that report is in flight waits for its answer (the client runs one
+// request at a time), and goes out after it.
+TEST_F(DataDispatcherTest, AContainerClosedDuringTheDeleteReportWaitsForIt)
+{
+    std::string stuck = Archive({"a"});
+    UndeletableFiles undeletable(m_Root + "/" + stuck);
+    ASSERT_TRUE(m_Dispatcher.Start(&m_Config));
+    m_Scheduler.RunAll();
+    Respond("HTTP/1.1 200 OK\n");
+    ASSERT_EQ(gSent.size(), 2u);
+    EXPECT_NE(gSent[1].data.find("delete_failed"), std::string::npos) << gSent[1].data;
+    EXPECT_FALSE(m_Dispatcher.IsIdle()) << "the report is in flight";
+
+    gNow += 1;
+    SessionContainer closed;
+    closed.SetArchiveRoot(m_Root);
+    closed.GetSessionHeader().SetText("H");
+    CloudEventInfo* event = CloudEventInfo::Create("late", 0);
+    closed.AddEvent(event);
+    event->Release();
+    ASSERT_TRUE(closed.Archive());
+    const std::string later = closed.GetFolderName();
+    m_Dispatcher.OnSessionContainerArchivedAndReady(closed);
+    m_Scheduler.RunAll();
+    ASSERT_EQ(gSent.size(), 2u) << "posted over the report";
+    EXPECT_FALSE(closed.m_HeldByDispatcher);
+
+    Respond("HTTP/1.1 200 OK\n");
+    ASSERT_EQ(gSent.size(), 3u);
+    EXPECT_EQ(gSent[2].data, "{\"header\":H,\"events\":[late]}");
+    Respond("HTTP/1.1 200 OK\n");
+    EXPECT_TRUE(m_Dispatcher.IsIdle());
+    EXPECT_FALSE(IsPathCreated(m_Root + "/" + later));
+    closed.ResetData();
+    undeletable.Release();
+}
+
 TEST_F(DataDispatcherTest, PrettyPrintedEventsAreSentFromDiskAsQueued)
 {
     m_Config.maxNumberOfEventInGroup = 0;
