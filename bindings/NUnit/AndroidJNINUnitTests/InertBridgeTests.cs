@@ -64,6 +64,9 @@ namespace DerudTests.AndroidJNI
             StringAssert.EndsWith("a value of it", value.Message);
             Exception type = NAssert.Throws<Exception>(() => AndroidJNIHelper.GetSignature(typeof(DateTime)));
             StringAssert.EndsWith("the type itself", type.Message);
+            Exception array = NAssert.Throws<Exception>(() => AndroidJNIHelper.GetSignature(typeof(Array)), "System.Array is no array type");
+            StringAssert.Contains("System.Array", array.Message);
+            StringAssert.EndsWith("the type itself", array.Message);
         }
 
         [Test]
