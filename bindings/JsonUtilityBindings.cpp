@@ -47,7 +47,7 @@ DerudStr PrivateCopy(const ICallString& json)
     return DerudStr(text.data(), text.size());
 }
 
-ScriptingString* JsonUtility_CUSTOM_ToJson(ScriptingObject* object, bool prettyPrint)
+ScriptingString* JsonUtility_CUSTOM_ToJson(ScriptingObject* object, unsigned char prettyPrint)
 {
     if (object == nullptr)
         return scripting_string_new("", 0);
@@ -57,7 +57,7 @@ ScriptingString* JsonUtility_CUSTOM_ToJson(ScriptingObject* object, bool prettyP
         return nullptr;
     }
     DerudStr text;
-    JSONUtility::SerializeObject(object, text, prettyPrint);
+    JSONUtility::SerializeObject(object, text, prettyPrint != 0);
     return scripting_string_new(text.c_str(), (unsigned)text.size());
 }
 

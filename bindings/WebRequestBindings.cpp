@@ -234,11 +234,11 @@ bool DerudWebRequest_Get_Custom_PropUseHttpContinue(ICallRequest self)
     return request != nullptr && request->GetUseHttpContinue();
 }
 
-void DerudWebRequest_Set_Custom_PropUseHttpContinue(ICallRequest self, bool value)
+void DerudWebRequest_Set_Custom_PropUseHttpContinue(ICallRequest self, unsigned char value)
 {
     DerudWebRequest* request = RequestOf(self);
     if (request != nullptr && Modifiable(*request, "DerudWebRequest has already been sent and its 100-Continue setting cannot be altered"))
-        request->SetUseHttpContinue(value);
+        request->SetUseHttpContinue(value != 0);
 }
 
 ScriptingString* DerudWebRequest_CUSTOM_InternalGetUrl(ICallRequest self)
@@ -340,12 +340,12 @@ bool DerudWebRequest_Get_Custom_PropChunkedTransfer(ICallRequest self)
     return request != nullptr && request->GetChunkedTransfer();
 }
 
-void DerudWebRequest_Set_Custom_PropChunkedTransfer(ICallRequest self, bool value)
+void DerudWebRequest_Set_Custom_PropChunkedTransfer(ICallRequest self, unsigned char value)
 {
     DerudWebRequest* request = RequestOf(self);
     if (request != nullptr &&
         Modifiable(*request, "DerudWebRequest has already been sent and its chunked transfer encoding setting cannot be altered"))
-        request->SetChunkedTransfer(value);
+        request->SetChunkedTransfer(value != 0);
 }
 
 ScriptingString* DerudWebRequest_CUSTOM_GetRequestHeader(ICallRequest self, ICallString name)
@@ -422,9 +422,9 @@ void DownloadHandler_CUSTOM_InternalCreateString(ICallDownload self)
     Bind(self, DERUD_NEW(DownloadHandlerBuffer, kMemWebRequest)());
 }
 
-void DownloadHandler_CUSTOM_InternalCreateTexture(ICallDownload self, bool readable)
+void DownloadHandler_CUSTOM_InternalCreateTexture(ICallDownload self, unsigned char readable)
 {
-    Bind(self, DERUD_NEW(DownloadHandlerTexture, kMemWebRequest)(!readable));
+    Bind(self, DERUD_NEW(DownloadHandlerTexture, kMemWebRequest)(readable == 0));
 }
 
 void DownloadHandler_CUSTOM_InternalCreateWebStream(ICallDownload self, ICallString url, uint32_t crc)
