@@ -5,8 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,6 +14,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Threads/Tests/Watchdog.h"
 #include "Runtime/WebRequest/DerudWebRequest.h"
 #include "Runtime/WebRequest/DerudWebRequestAsyncOperation.h"
 #include "Runtime/WebRequest/DerudWebRequestManager.h"
@@ -639,42 +638,6 @@ TEST_F(DerudWebRequestTest, TheRequestIsDoneBeforeItsScriptHandlerHasReadEveryth
     operation->Release();
     handler->Unbind();
     handler->Release();
-}
-
-namespace
-{
-// Ends the process with a message when the scope is not left in time: a call that hangs would
-// otherwise hold the whole suite.
-class Watchdog
-{
-public:
-    Watchdog(const char* what, std::chrono::seconds limit)
-        : m_Thread([this, what, limit] {
-              std::unique_lock<std::mutex> guard(m_Lock);
-              if (!m_Changed.wait_for(guard, limit, [this] { return m_Left; }))
-              {
-                  std::fprintf(stderr, "%s did not return within %lld seconds\n", what, static_cast<long long>(limit.count()));
-                  std::abort();
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_Lock);
-            m_Left = true;
-        }
-        m_Changed.notify_all();
-        m_Thread.join();
-    }
-
-private:
-    std::mutex m_Lock;
-    std::condition_variable m_Changed;
-    bool m_Left = false;
-    std::thread m_Thread;
-};
 }
 
 // Shutting down with requests on the queue returns: running ones, one still queued behind them
