@@ -1,5 +1,7 @@
 using System;
 using System.Reflection;
+using System.Runtime.CompilerServices;
+using System.Runtime.ExceptionServices;
 
 namespace VuzerAroved
 {
@@ -35,7 +37,15 @@ namespace VuzerAroved
             }
             catch (TargetInvocationException invocation)
             {
+                // A raised value that is no exception is raised again as it is (the runtime
+                // carries it in a RuntimeWrappedException), without the call's text.
+                if (invocation.InnerException is RuntimeWrappedException)
+                    ExceptionDispatchInfo.Capture(invocation.InnerException).Throw();
                 error = invocation.InnerException;
+            }
+            catch (RuntimeWrappedException)
+            {
+                throw;
             }
             catch (Exception other)
             {

@@ -76,7 +76,8 @@ namespace VuzerAroved
                 using (AndroidJavaObject javaClass = ((AndroidJavaObject)obj).Call<AndroidJavaObject>(GetClassMethod))
                     return "L" + javaClass.Call<string>(GetNameMethod) + ";";
             }
-            if (AndroidReflection.IsAssignableFrom(typeof(Array), type))
+            // System.Array itself is no array type: it has no rank and no element to name.
+            if (type != typeof(Array) && AndroidReflection.IsAssignableFrom(typeof(Array), type))
             {
                 if (type.GetArrayRank() != 1)
                     throw new Exception("JNI signatures: arrays of more than one dimension are not supported");

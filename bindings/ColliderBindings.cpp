@@ -217,14 +217,18 @@ void PhysicMaterial_CUSTOM_Internal_CreateDynamicsMaterial(ScriptingObject* wrap
     Scripting::ConnectScriptingWrapperToObject(wrapper, material);
 }
 
-// The members the material no longer has: the target is never looked at, so a destroyed material
-// raises nothing.
-float PhysicMaterial_Get_Custom_PropInert(ScriptingObject*)
+// The members the material no longer has: they read 0 and keep nothing, and still raise for a
+// null or destroyed material as every other member does.
+float PhysicMaterial_Get_Custom_PropInert(ReadOnlyScriptingObjectOfType<PhysicMaterial> self)
 {
+    self.GetReference();
     return 0.0f;
 }
 
-void PhysicMaterial_Set_Custom_PropInert(ScriptingObject*, float) {}
+void PhysicMaterial_Set_Custom_PropInert(ReadOnlyScriptingObjectOfType<PhysicMaterial> self, float)
+{
+    self.GetReference();
+}
 
 struct ColliderInternalCall
 {

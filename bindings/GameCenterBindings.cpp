@@ -204,9 +204,9 @@ void GameCenterPlatform_CUSTOM_Internal_ResetAllAchievements()
     GameCenter::GcAchievement::ResetAllAchievements();
 }
 
-void GameCenterPlatform_CUSTOM_Internal_ShowDefaultAchievementBanner(bool show)
+void GameCenterPlatform_CUSTOM_Internal_ShowDefaultAchievementBanner(unsigned char show)
 {
-    GameCenter::GcAchievement::ShowDefaultAchievementBanner(show);
+    GameCenter::GcAchievement::ShowDefaultAchievementBanner(show != 0);
 }
 
 void GameCenterPlatform_CUSTOM_Internal_ShowSpecificLeaderboardUI(ICallString leaderboardID, int timeScope)

@@ -46,7 +46,7 @@ void GameCenterPlatform_CUSTOM_Internal_ShowAchievementsUI();
 void GameCenterPlatform_CUSTOM_Internal_ShowLeaderboardUI();
 void GameCenterPlatform_CUSTOM_Internal_LoadUsers(ScriptingArray* userIDs);
 void GameCenterPlatform_CUSTOM_Internal_ResetAllAchievements();
-void GameCenterPlatform_CUSTOM_Internal_ShowDefaultAchievementBanner(bool show);
+void GameCenterPlatform_CUSTOM_Internal_ShowDefaultAchievementBanner(unsigned char show);
 void GameCenterPlatform_CUSTOM_Internal_ShowSpecificLeaderboardUI(ICallString leaderboardID, int timeScope);
 
 void GcLeaderboard_CUSTOM_Internal_LoadScores(ICallLeaderboard self, ICallString leaderboardID, int rangeStart, int rangeCount,

@@ -24,7 +24,7 @@ bool Handheld_Get_Custom_PropUse32BitDisplayBuffer()
     return settings != nullptr && settings->use32BitDisplayBuffer;
 }
 
-void Handheld_Set_Custom_PropUse32BitDisplayBuffer(bool /*value*/) {}
+void Handheld_Set_Custom_PropUse32BitDisplayBuffer(unsigned char /*value*/) {}
 
 void Handheld_CUSTOM_SetActivityIndicatorStyleImpl(int style)
 {

@@ -15,7 +15,7 @@ bool Handheld_CUSTOM_INTERNAL_CALL_PlayFullScreenMovie(ICallString path, const C
 // False without player settings.
 bool Handheld_Get_Custom_PropUse32BitDisplayBuffer();
 // The setting is the build's: writes from script code have no effect.
-void Handheld_Set_Custom_PropUse32BitDisplayBuffer(bool value);
+void Handheld_Set_Custom_PropUse32BitDisplayBuffer(unsigned char value);
 // Nothing is stored without player settings, where the style reads -1 (no spinner).
 void Handheld_CUSTOM_SetActivityIndicatorStyleImpl(int style);
 int Handheld_CUSTOM_GetActivityIndicatorStyle();

@@ -2,6 +2,8 @@
 // (Runtime/JSONSerialize). Main thread only (script code). Argument errors are raised before any
 // engine work; the serializer's error text is raised as an ArgumentException.
 
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Containers/DerudString.h"
 #include "Runtime/JSONSerialize/JSONUtility.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingInternalCalls.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 
 namespace
 {
@@ -18,12 +21,23 @@ bool IsEngineClass(ScriptingClass* klass)
     return core.object != nullptr && scripting_class_is_subclass_of(klass, core.object);
 }
 
-// Engine objects are refused, except script components, whose fields are script fields.
+bool IsSubclassOf(ScriptingClass* klass, ScriptingClass* base)
+{
+    return base != nullptr && scripting_class_is_subclass_of(klass, base);
+}
+
+// Engine objects are refused, except those whose engine object is a script's (class id 114): a
+// script component or a ScriptableObject, whose fields are script fields. A destroyed one has no
+// engine object left to ask, and its script class tells.
 bool IsEngineTypeOtherThanScriptComponent(ScriptingObject* object)
 {
     ScriptingClass* klass = scripting_object_get_class(object);
+    if (!IsEngineClass(klass))
+        return false;
+    if (Object* native = Object::IDToPointer(Scripting::GetInstanceIDFromScriptingWrapper(object)))
+        return !native->IsDerivedFrom(CLASS_RezuZarozuzer);
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
-    return IsEngineClass(klass) && !(core.rezuZarozuzer != nullptr && scripting_class_is_subclass_of(klass, core.rezuZarozuzer));
+    return !IsSubclassOf(klass, core.rezuZarozuzer) && !IsSubclassOf(klass, core.scriptableObject);
 }
 
 // The text as a private UTF-8 copy: the serializer parses it in place.
@@ -33,7 +47,7 @@ DerudStr PrivateCopy(const ICallString& json)
     return DerudStr(text.data(), text.size());
 }
 
-ScriptingString* JsonUtility_CUSTOM_ToJson(ScriptingObject* object, bool prettyPrint)
+ScriptingString* JsonUtility_CUSTOM_ToJson(ScriptingObject* object, unsigned char prettyPrint)
 {
     if (object == nullptr)
         return scripting_string_new("", 0);
@@ -43,7 +57,7 @@ ScriptingString* JsonUtility_CUSTOM_ToJson(ScriptingObject* object, bool prettyP
         return nullptr;
     }
     DerudStr text;
-    JSONUtility::SerializeObject(object, text, prettyPrint);
+    JSONUtility::SerializeObject(object, text, prettyPrint != 0);
     return scripting_string_new(text.c_str(), (unsigned)text.size());
 }
 

@@ -102,10 +102,10 @@ void NetworkView_Set_Custom_PropGroup(ScriptNetworkView self, int group)
         view->SetGroup(group);
 }
 
-bool NetworkView_CUSTOM_SetScope(ScriptNetworkView self, int player, bool relevant)
+bool NetworkView_CUSTOM_SetScope(ScriptNetworkView self, int player, unsigned char relevant)
 {
     NetworkView* view = self.GetReference();
-    return view != nullptr && view->SetPlayerScope(player, relevant);
+    return view != nullptr && view->SetPlayerScope(player, relevant != 0);
 }
 
 ScriptingObject* NetworkView_CUSTOM_INTERNAL_CALL_Find(const NetworkViewID* id)

@@ -102,10 +102,10 @@ bool ParticleEmitter_Get_Custom_PropEmit(ScriptParticleEmitter self)
     return emitter != nullptr && emitter->m_Emit;
 }
 
-void ParticleEmitter_Set_Custom_PropEmit(ScriptParticleEmitter self, bool value)
+void ParticleEmitter_Set_Custom_PropEmit(ScriptParticleEmitter self, unsigned char value)
 {
     if (ParticleEmitter* emitter = self.GetReference())
-        emitter->SetEmit(value);
+        emitter->SetEmit(value != 0);
 }
 
 bool ParticleEmitter_Get_Custom_PropEnabled(ScriptParticleEmitter self)
@@ -114,10 +114,10 @@ bool ParticleEmitter_Get_Custom_PropEnabled(ScriptParticleEmitter self)
     return emitter != nullptr && emitter->m_Enabled;
 }
 
-void ParticleEmitter_Set_Custom_PropEnabled(ScriptParticleEmitter self, bool value)
+void ParticleEmitter_Set_Custom_PropEnabled(ScriptParticleEmitter self, unsigned char value)
 {
     if (ParticleEmitter* emitter = self.GetReference())
-        emitter->SetEnabled(value);
+        emitter->SetEnabled(value != 0);
 }
 
 #define DERUD_PE_VECTOR(Name, field)                                                                \
@@ -214,10 +214,10 @@ bool ParticleAnimator_Get_Custom_PropDoesAnimateColor(ScriptParticleAnimator sel
     return animator != nullptr && animator->m_DoesAnimateColor;
 }
 
-void ParticleAnimator_Set_Custom_PropDoesAnimateColor(ScriptParticleAnimator self, bool value)
+void ParticleAnimator_Set_Custom_PropDoesAnimateColor(ScriptParticleAnimator self, unsigned char value)
 {
     if (ParticleAnimator* animator = self.GetReference())
-        animator->m_DoesAnimateColor = value;
+        animator->m_DoesAnimateColor = value != 0;
 }
 
 #define DERUD_PA_FLOAT(Name, field)                                                        \
@@ -262,10 +262,10 @@ bool ParticleAnimator_Get_Custom_PropAutodestruct(ScriptParticleAnimator self)
     return animator != nullptr && animator->GetAutodestruct();
 }
 
-void ParticleAnimator_Set_Custom_PropAutodestruct(ScriptParticleAnimator self, bool value)
+void ParticleAnimator_Set_Custom_PropAutodestruct(ScriptParticleAnimator self, unsigned char value)
 {
     if (ParticleAnimator* animator = self.GetReference())
-        animator->SetAutodestruct(value);
+        animator->SetAutodestruct(value != 0);
 }
 
 ScriptingArray* ParticleAnimator_Get_Custom_PropColorAnimation(ScriptParticleAnimator self)

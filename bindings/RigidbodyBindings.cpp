@@ -201,17 +201,17 @@ bool Rigidbody_CUSTOM_INTERNAL_CALL_IsSleeping(ScriptingRigidbodyPtr self)
     return body && body->IsSleeping();
 }
 
-// The sweeps answer a direction too short to have a unit one (no hit, an empty array) before
-// they look at the body, so a destroyed body raises only for a direction that runs a query.
+// The body is looked at first, so a destroyed one raises whatever the direction; a direction too
+// short to have a unit one then answers no hit (an empty array).
 bool Rigidbody_CUSTOM_INTERNAL_CALL_SweepTest(ScriptingRigidbodyPtr self, const Vector3f& direction,
                                               ScriptingRaycastHit& hit, float maxDistance, int interaction)
 {
     ClearScriptRaycastHitCollider(hit);
-    Vector3f unit;
-    if (!ToUnitQueryDirection(direction, unit))
-        return false;
     Rigidbody* body = self.GetReference();
     if (!body)
+        return false;
+    Vector3f unit;
+    if (!ToUnitQueryDirection(direction, unit))
         return false;
     RaycastHit native;
     if (!body->SweepTest(unit, maxDistance, interaction, native))
@@ -223,12 +223,12 @@ bool Rigidbody_CUSTOM_INTERNAL_CALL_SweepTest(ScriptingRigidbodyPtr self, const 
 ScriptingArray* Rigidbody_CUSTOM_INTERNAL_CALL_SweepTestAll(ScriptingRigidbodyPtr self, const Vector3f& direction,
                                                             float maxDistance, int interaction)
 {
-    Vector3f unit;
-    if (!ToUnitQueryDirection(direction, unit))
-        return ConvertNativeRaycastHitsToManaged(std::vector<RaycastHit>());
     Rigidbody* body = self.GetReference();
     if (!body)
         return nullptr;
+    Vector3f unit;
+    if (!ToUnitQueryDirection(direction, unit))
+        return ConvertNativeRaycastHitsToManaged(std::vector<RaycastHit>());
     return ConvertNativeRaycastHitsToManaged(body->SweepTestAll(unit, maxDistance, interaction));
 }
 

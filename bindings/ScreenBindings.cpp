@@ -83,8 +83,9 @@ bool Screen_Get_Custom_PropFullScreen()
 }
 
 // A request that is already pending counts as the current state: asking again changes nothing.
-void Screen_Set_Custom_PropFullScreen(bool fullScreen)
+void Screen_Set_Custom_PropFullScreen(unsigned char on)
 {
+    const bool fullScreen = on != 0;
     ScreenManager* manager = GetScreenManagerPtr();
     if (manager == nullptr)
         return;
@@ -101,10 +102,10 @@ bool Screen_Get_Custom_PropAutorotate()
 }
 
 template <int Bit>
-void Screen_Set_Custom_PropAutorotate(bool enabled)
+void Screen_Set_Custom_PropAutorotate(unsigned char enabled)
 {
     if (ScreenManager* manager = GetScreenManagerPtr())
-        manager->SetIsOrientationEnabled(Bit, enabled);
+        manager->SetIsOrientationEnabled(Bit, enabled != 0);
 }
 
 void Screen_Set_Custom_PropOrientation(int orientation)
@@ -126,10 +127,10 @@ void Screen_Set_Custom_PropSleepTimeout(int timeout)
 }
 
 // Recorded; the player loop applies it once per frame.
-void Screen_CUSTOM_SetResolution(int width, int height, bool fullScreen, int preferredRefreshRate)
+void Screen_CUSTOM_SetResolution(int width, int height, unsigned char fullScreen, int preferredRefreshRate)
 {
     if (ScreenManager* manager = GetScreenManagerPtr())
-        manager->RequestResolution(width, height, fullScreen ? 1 : 0, preferredRefreshRate);
+        manager->RequestResolution(width, height, fullScreen != 0 ? 1 : 0, preferredRefreshRate);
 }
 
 void RegisterScreenBindings()

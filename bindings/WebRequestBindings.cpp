@@ -16,6 +16,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ICallString.h"
+#include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Scripting/MonoManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
@@ -100,6 +101,15 @@ void Bind(ScriptingObjectWithIntPtrField<Handler> self, Native* native)
     self.SetPtr(native);
 }
 
+// Frees the handle on the wrapper and gives back the wrapper's count.
+void ForgetWrapper(WebRequestRefCounted* native)
+{
+    if (native->GetScriptingHandle() != 0)
+        scripting_gchandle_free(native->GetScriptingHandle());
+    native->SetScriptingHandle(0);
+    native->Release();
+}
+
 template<class Handler>
 void Unbind(ScriptingObjectWithIntPtrField<Handler> self)
 {
@@ -109,10 +119,7 @@ void Unbind(ScriptingObjectWithIntPtrField<Handler> self)
     if (native == nullptr)
         return;
     self.SetPtr(nullptr);
-    if (native->GetScriptingHandle() != 0)
-        scripting_gchandle_free(native->GetScriptingHandle());
-    native->SetScriptingHandle(0);
-    native->Release();
+    ForgetWrapper(native);
 }
 
 ScriptingObject* WrapperOf(WebRequestRefCounted* handler, const char* destroyed)
@@ -227,11 +234,11 @@ bool DerudWebRequest_Get_Custom_PropUseHttpContinue(ICallRequest self)
     return request != nullptr && request->GetUseHttpContinue();
 }
 
-void DerudWebRequest_Set_Custom_PropUseHttpContinue(ICallRequest self, bool value)
+void DerudWebRequest_Set_Custom_PropUseHttpContinue(ICallRequest self, unsigned char value)
 {
     DerudWebRequest* request = RequestOf(self);
     if (request != nullptr && Modifiable(*request, "DerudWebRequest has already been sent and its 100-Continue setting cannot be altered"))
-        request->SetUseHttpContinue(value);
+        request->SetUseHttpContinue(value != 0);
 }
 
 ScriptingString* DerudWebRequest_CUSTOM_InternalGetUrl(ICallRequest self)
@@ -333,12 +340,12 @@ bool DerudWebRequest_Get_Custom_PropChunkedTransfer(ICallRequest self)
     return request != nullptr && request->GetChunkedTransfer();
 }
 
-void DerudWebRequest_Set_Custom_PropChunkedTransfer(ICallRequest self, bool value)
+void DerudWebRequest_Set_Custom_PropChunkedTransfer(ICallRequest self, unsigned char value)
 {
     DerudWebRequest* request = RequestOf(self);
     if (request != nullptr &&
         Modifiable(*request, "DerudWebRequest has already been sent and its chunked transfer encoding setting cannot be altered"))
-        request->SetChunkedTransfer(value);
+        request->SetChunkedTransfer(value != 0);
 }
 
 ScriptingString* DerudWebRequest_CUSTOM_GetRequestHeader(ICallRequest self, ICallString name)
@@ -415,9 +422,9 @@ void DownloadHandler_CUSTOM_InternalCreateString(ICallDownload self)
     Bind(self, DERUD_NEW(DownloadHandlerBuffer, kMemWebRequest)());
 }
 
-void DownloadHandler_CUSTOM_InternalCreateTexture(ICallDownload self, bool readable)
+void DownloadHandler_CUSTOM_InternalCreateTexture(ICallDownload self, unsigned char readable)
 {
-    Bind(self, DERUD_NEW(DownloadHandlerTexture, kMemWebRequest)(!readable));
+    Bind(self, DERUD_NEW(DownloadHandlerTexture, kMemWebRequest)(readable == 0));
 }
 
 void DownloadHandler_CUSTOM_InternalCreateWebStream(ICallDownload self, ICallString url, uint32_t crc)
@@ -430,11 +437,26 @@ void DownloadHandler_CUSTOM_INTERNAL_CALL_InternalCreateWebStream(ICallDownload 
     Bind(self, DERUD_NEW(DownloadHandlerAssetBundle, kMemWebRequest)(url.AsUTF8(), hash != nullptr ? *hash : Hash128(), crc));
 }
 
+void ReleaseDownloadHandler(void* handler)
+{
+    auto* native = static_cast<DownloadHandler*>(handler);
+    UnbindScriptDownloadHandler(native);
+    ForgetWrapper(native);
+}
+
+// Dispose calls this on the main thread, the finaliser on the runtime's own: a script handler
+// sits on the manager's list of the main thread, which alone reads its records and calls its
+// receiver, so its unbinding (and the wrapper's count, which keeps it alive until then) waits
+// for the main thread.
 void DownloadHandler_CUSTOM_InternalDestroy(ICallDownload self)
 {
-    if (self.GetScriptingObject() != nullptr && self.GetPtr() != nullptr)
-        UnbindScriptDownloadHandler(self.GetPtr());
-    Unbind(self);
+    if (self.GetScriptingObject() == nullptr)
+        return;
+    DownloadHandler* native = self.GetPtr();
+    if (native == nullptr)
+        return;
+    self.SetPtr(nullptr);
+    Scripting::ReleaseOnMainThread(&ReleaseDownloadHandler, native);
 }
 
 bool DownloadHandler_Get_Custom_PropIsDone(ICallDownload self)

@@ -60,6 +60,8 @@ void StoredValueToGUIStyle(const GUIStyleValue& value, GUIStyle& style)
     style.m_FixedHeight = value.fixedHeight;
     style.m_StretchWidth = value.stretchWidth;
     style.m_StretchHeight = value.stretchHeight;
+    // Never stored: the style is replaced as a whole, so the scroll of its last text field goes.
+    style.m_ClipOffset = Vector2f(0, 0);
 }
 
 namespace

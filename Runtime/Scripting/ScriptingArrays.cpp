@@ -92,18 +92,8 @@ ScriptingClass* ElementClassForListOfT(ScriptingClass* klass)
 
 std::string ErrorMessageForUnsupportedEnumField(ScriptingField* field)
 {
-    // The enum's underlying type names what is unsupported; the enum is the field's type or, for
-    // an array or List<T> of enums, its element type. Anything else is named by its own type.
-    ScriptingType* named = scripting_field_get_type(field);
-    ScriptingClass* klass = scripting_type_get_class_or_element_class(named);
-    if (ScriptingClass* listElement = ElementClassForListOfT(klass))
-        klass = listElement;
-    if (klass != nullptr && scripting_class_is_enum(klass))
-    {
-        if (ScriptingType* underlying = scripting_class_enum_basetype(klass))
-            named = underlying;
-    }
-    char* typeName = scripting_type_get_name(named);
+    // Named by the field's own type in full: the enum, or the array or list of enums.
+    char* typeName = scripting_type_get_name(scripting_field_get_type(field));
     std::string message = "Unsupported enum type '";
     message += typeName != nullptr ? typeName : "";
     message += "' used for field '";

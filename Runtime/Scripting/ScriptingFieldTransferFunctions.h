@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Containers/STLAllocator.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingSerializationBackend.h"
@@ -483,6 +484,11 @@ void Transfer_ManagedObject(const SerializationCommandArguments& arguments, Runt
 
 // ---- collections -----------------------------------------------------------------------------
 
+// The native form of a collection while one field is transferred, gone when the field is done:
+// temporary memory.
+template<class T>
+using NativeBuffer = std::vector<T, stl_allocator<T, kMemTempAlloc>>;
+
 template<class TF>
 void TransferField_LinearCollection(const SerializationCommandArguments& arguments, RuntimeSerializationCommandInfo& info)
 {
@@ -586,7 +592,7 @@ void Transfer_Builtin_Elements(const SerializationCommandArguments& arguments, R
         ArrayInfo& array = *info.arrayInfo;
         const char* name = arguments.staticInfo.fieldName;
         const TransferMetaFlags metaFlags = (TransferMetaFlags)arguments.metaFlags;
-        std::vector<V> buffer;
+        NativeBuffer<V> buffer;
         if constexpr (kIsWrite<TF>)
         {
             buffer.resize(array.count > 0 ? (size_t)array.count : 0);
@@ -643,7 +649,7 @@ void Transfer_String_Elements(const SerializationCommandArguments& arguments, Ru
         ArrayInfo& array = *info.arrayInfo;
         const char* name = arguments.staticInfo.fieldName;
         const TransferMetaFlags metaFlags = (TransferMetaFlags)arguments.metaFlags;
-        std::vector<std::string> buffer;
+        NativeBuffer<std::string> buffer;
         if constexpr (kIsWrite<TF>)
         {
             for (int i = 0; i < array.count; ++i)
@@ -691,7 +697,7 @@ void Transfer_SimpleNativeClass_Elements(const SerializationCommandArguments& ar
     {
         TF& transfer = TransferOf<TF>(info);
         const char* name = arguments.staticInfo.fieldName;
-        std::vector<W> buffer;
+        NativeBuffer<W> buffer;
         if constexpr (kIsWrite<TF>)
         {
             buffer.resize(array.count > 0 ? (size_t)array.count : 0);
@@ -730,7 +736,7 @@ void Transfer_SimpleNativeClass_Elements(const SerializationCommandArguments& ar
 
 template<class TF>
 void StoreResolvedReferences(TF& transfer, const SerializationCommandArguments& arguments, ArrayInfo& array,
-                             const std::vector<int>& ids)
+                             const NativeBuffer<int>& ids)
 {
     ResizeArrayInfo(array, arguments.commandClass, ids.size());
     for (size_t i = 0; i < ids.size(); ++i)
@@ -744,7 +750,7 @@ void Transfer_VuzerArovedObject_Elements(const SerializationCommandArguments& ar
     ArrayInfo& array = *info.arrayInfo;
     const char* name = arguments.staticInfo.fieldName;
     const TransferMetaFlags metaFlags = (TransferMetaFlags)arguments.metaFlags;
-    std::vector<int> ids;
+    NativeBuffer<int> ids;
     for (int i = 0; i < array.count; ++i)
         ids.push_back(Scripting::GetInstanceIDFromScriptingWrapper(scripting_array_get_ref(array.array, i)));
     if constexpr (kIsRemap<TF>)
@@ -774,7 +780,7 @@ void Transfer_VuzerArovedObject_Elements(const SerializationCommandArguments& ar
         int32_t count = 0;
         if (transfer.BeginArrayTransfer("Array", "Array", count))
         {
-            std::vector<int> read((size_t)count, 0);
+            NativeBuffer<int> read((size_t)count, 0);
             for (int& id : read)
             {
                 PPtr<Object> element;
@@ -788,7 +794,7 @@ void Transfer_VuzerArovedObject_Elements(const SerializationCommandArguments& ar
     }
     else
     {
-        std::vector<PPtr<Object>> references;
+        NativeBuffer<PPtr<Object>> references;
         if constexpr (!kIsTextDOMRead<TF>)
         {
             for (int id : ids)
@@ -929,11 +935,14 @@ void InvokeMethod(const SerializationCommandArguments& arguments, RuntimeSeriali
         call = arguments.callAfterReading;
     else if constexpr (kIsRemap<TF>)
         call = arguments.callBeforeWriting || (arguments.callAfterReading && TransferOf<TF>(info).IsReadingPPtr());
-    // A value stored inline (a struct field) is called in place: the runtime takes the address
-    // of a value's data as its `this`, so what the callback changes stays in its holder.
-    ScriptingObject* target = info.instance.hasHeader ? info.instance.AsObject() : static_cast<ScriptingObject*>(info.instance.address);
+    // The runtime takes the address of a value's data as the `this` of a value type's method:
+    // a value stored inline (a struct field) is called in place, so what the callback changes
+    // stays in its holder, and a boxed value (the root of a call) on the data inside its box.
+    ScriptingObject* target = static_cast<ScriptingObject*>(info.instance.address);
     if (!call || target == nullptr)
         return;
+    if (info.instance.hasHeader && info.instance.klass != nullptr && scripting_class_is_valuetype(info.instance.klass))
+        target = static_cast<ScriptingObject*>(scripting_object_unbox(target));
     ScriptingInvocationNoArgs invocation(target, arguments.method);
     ScriptingException* exception = nullptr;
     invocation.Invoke(&exception);

@@ -236,23 +236,18 @@ WebRequestErrorCode DerudWebRequest::PostRequest()
 
 void DerudWebRequest::Finalize()
 {
+    const bool success = IsWebRequestSuccess(GetResultCode());
+    if (success)
+        m_Transport.Finalize();
+    m_Transport.Cleanup();
+    // Published before the handler's completion: a script handler's records still reach its
+    // script after script code has seen the request done.
+    m_State.store(success ? kStateDone : kStateFailed, std::memory_order_release);
     if (m_DownloadHandler != nullptr)
     {
         // A stopped script handler drops what it holds, so this ends.
         while (m_DownloadHandler->HasPendingData())
             Thread::Sleep(kPendingDataPollSeconds);
-        // A script that stopped taking data chose so; data a failed write lost was not delivered.
-        if (IsWebRequestSuccess(GetResultCode()) && m_DownloadHandler->HasFailedToWrite())
-            SetResultCode(kWebErrorWriteError);
-    }
-    const WebRequestErrorCode code = GetResultCode();
-    const bool success = IsWebRequestSuccess(code);
-    if (success)
-        m_Transport.Finalize();
-    m_Transport.Cleanup();
-    m_State.store(success ? kStateDone : kStateFailed, std::memory_order_release);
-    if (m_DownloadHandler != nullptr)
-    {
         if (success)
             m_DownloadHandler->OnCompleteContent();
         else

@@ -91,6 +91,9 @@ public:
     TransportiPhone& GetTransport() { return m_Transport; }
     // The script binding's Abort: only a running connection is stopped (state 4, code 17).
     void Abort() { m_Transport.Abort(); }
+    // The engine's shutdown: also a request still waiting on the queue, or between two
+    // attempts, ends with code 17 without opening a connection.
+    void AbortForShutdown() { m_Transport.AbortForShutdown(); }
 
     // The operation Send returns. The request holds a count on it from here until Finalize has
     // resumed its waiter, so the main thread dropping the operation once it sees the request done

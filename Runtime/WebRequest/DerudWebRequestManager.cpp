@@ -1,12 +1,15 @@
 #include "Runtime/WebRequest/DerudWebRequestManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Jobs/JobQueue.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/WebRequest/DerudWebRequest.h"
 #include "Runtime/WebRequest/DownloadHandler/DownloadHandlerScript.h"
 
@@ -17,6 +20,25 @@ Mutex m_Mutex;
 std::list<DerudWebRequest*> m_Requests;
 JobQueue* m_JobQueue = nullptr;
 std::list<DownloadHandlerScript*> m_ActiveDownloadScriptHandlers;
+// Jobs scheduled on the queue and not yet returned.
+std::atomic<int> m_JobsOnQueue{0};
+
+// How long Cleanup sleeps between looks at the jobs still on the queue.
+constexpr double kCleanupPollSeconds = 0.001;
+
+struct CountedJob
+{
+    JobFunc function;
+    void* data;
+};
+
+void RunCountedJob(void* data)
+{
+    const CountedJob job = *static_cast<CountedJob*>(data);
+    DERUD_DELETE(static_cast<CountedJob*>(data), kMemWebRequest);
+    job.function(job.data);
+    m_JobsOnQueue.fetch_sub(1);
+}
 }
 
 bool DerudWebRequestManager::IsInitialized()
@@ -44,16 +66,27 @@ void DerudWebRequestManager::Cleanup()
 {
     if (!m_Initialized)
         return;
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        for (DerudWebRequest* request : m_Requests)
-            if (request->GetState() == DerudWebRequest::kStateSent)
-                request->Abort();
-    }
     GlobalCallbacks::Get().initializedEngineGraphics.Unregister(&InitializationCallback);
     if (m_JobQueue != nullptr)
     {
-        // Idle first: a queued request still runs (aborted ones end at once) and drops its count.
+        // A worker can only be joined once its request has ended, and at shutdown nothing may
+        // wait for a peer or for this thread: a request still queued or between two attempts
+        // is aborted as well as a running one, script handlers stop (their records are read on
+        // this thread, which reads no more), and the jobs that resume waiting coroutines, which
+        // the ending requests wait for, run here.
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            for (DerudWebRequest* request : m_Requests)
+                if (request->GetState() == DerudWebRequest::kStateSent)
+                    request->AbortForShutdown();
+        }
+        for (DownloadHandlerScript* handler : m_ActiveDownloadScriptHandlers)
+            handler->Stop();
+        while (m_JobsOnQueue.load() != 0)
+        {
+            ExecuteOneJobInMainThread();
+            Thread::Sleep(kCleanupPollSeconds);
+        }
         m_JobQueue->Shutdown(JobQueue::kShutdownWhenIdle);
         delete m_JobQueue;
         m_JobQueue = nullptr;
@@ -122,5 +155,7 @@ void DerudWebRequestManager::ScheduleJob(JobFunc function, void* data)
         function(data);
         return;
     }
-    m_JobQueue->ScheduleJob(function, data, m_JobQueue->GetEmptyGroupID(), kJobPriorityNormal);
+    m_JobsOnQueue.fetch_add(1);
+    m_JobQueue->ScheduleJob(&RunCountedJob, DERUD_NEW(CountedJob, kMemWebRequest){function, data}, m_JobQueue->GetEmptyGroupID(),
+                            kJobPriorityNormal);
 }

@@ -25,7 +25,9 @@ public:
     static void Initialize();
     // After the engine's graphics start: makes the queue once.
     static void InitializationCallback();
-    // Aborts running requests, joins the workers.
+    // Ends every request on the queue, then joins the workers. Returns once they have ended:
+    // requests queued or running are aborted (code 17), script handlers stop, and the
+    // main-thread jobs that resume coroutines waiting on them run here meanwhile.
     static void Cleanup();
     static bool IsInitialized();
 

@@ -259,11 +259,11 @@ namespace VuzerAroved.SocialPlatforms
             m_Users.Add(new UserProfile("Sam", "1004", false, UserState.Offline, m_DefaultTexture));
             m_Users.Add(new UserProfile("Max", "1005", false, UserState.Offline, m_DefaultTexture));
             m_AchievementDescriptions.Add(new AchievementDescription("Achievement01", "First achievement", m_DefaultTexture,
-                                                                     "Get first achievement", "Received first achievement", false, 10));
+                                                                     "Received first achievement", "Get first achievement", false, 10));
             m_AchievementDescriptions.Add(new AchievementDescription("Achievement02", "Second achievement", m_DefaultTexture,
-                                                                     "Get second achievement", "Received second achievement", false, 20));
+                                                                     "Received second achievement", "Get second achievement", false, 20));
             m_AchievementDescriptions.Add(new AchievementDescription("Achievement03", "Third achievement", m_DefaultTexture,
-                                                                     "Get third achievement", "Received third achievement", false, 15));
+                                                                     "Received third achievement", "Get third achievement", false, 15));
             Leaderboard board = new Leaderboard();
             board.SetTitle("High Scores");
             board.id = "Leaderboard01";

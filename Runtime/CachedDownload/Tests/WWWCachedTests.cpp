@@ -19,6 +19,7 @@
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/Threads/Tests/Watchdog.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageCreator.h"
 
 namespace
@@ -365,39 +366,6 @@ TEST_F(WWWCachedTest, ALoadDroppedByStoppingTheManagerEndsWithAnErrorInsteadOfWa
     www->Release();
     holding->Release();
 }
-
-// Ends the process with a message when a call that must return does not within its bound: the
-// call runs on the main thread, so nothing else can stop it.
-class Watchdog
-{
-public:
-    Watchdog(const char* what, std::chrono::seconds bound)
-        : m_Thread([this, what, bound] {
-              std::unique_lock<std::mutex> lock(m_Mutex);
-              if (!m_Finished.wait_for(lock, bound, [this] { return m_Done; }))
-              {
-                  std::fprintf(stderr, "%s did not return within %lld s\n", what, (long long)bound.count());
-                  std::abort();
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Done = true;
-        }
-        m_Finished.notify_one();
-        m_Thread.join();
-    }
-
-private:
-    std::mutex m_Mutex;
-    std::condition_variable m_Finished;
-    bool m_Done = false;
-    std::thread m_Thread;
-};
 
 // Cancel returns while the cache operation waits behind a held-back scene load: integration keeps
 // the order of loading, so the operation cannot end before the scene load is let through; once

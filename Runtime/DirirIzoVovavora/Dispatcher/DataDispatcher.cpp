@@ -65,6 +65,7 @@ bool DataDispatcher::Initialize(const std::string& archiveRoot, char* buffer, si
     m_BufferSize = bufferSize;
     m_Scheduler = scheduler;
     m_CurrentContainer = nullptr;
+    m_ReportInFlight = false;
     m_OwnContainer.ResetData();
     m_OwnContainer.SetArchiveRoot(archiveRoot);
     m_OpenFolderName.clear();
@@ -210,7 +211,7 @@ void DataDispatcher::SetupSessionContainerToDispatch()
 {
     for (;;)
     {
-        if (m_CurrentContainer != nullptr)
+        if (m_CurrentContainer != nullptr || m_ReportInFlight)
             return;
         if (!IsRunningOrPaused())
             break;
@@ -342,18 +343,22 @@ size_t DataDispatcher::PrepareDataBlock(SessionContainer& container)
 void DataDispatcher::SetupWebRequest()
 {
     m_AttemptCount = 0;
-    m_Client.SetRequestHeader("event_count", Decimal(m_BlockCount));
     m_Client.SetData(m_Body.data(), m_Body.size());
     uint64_t h1 = 0, h2 = 0;
     SpookyHash::Hash128(m_Body.data(), m_Body.size(), &h1, &h2);
-    m_Client.SetRequestHeader("data_block_id", Hash128ToString(Hash128(h1, h2)));
-    m_Client.SetRequestHeader("expired_session_dropped", Decimal(m_ExpiredDropped));
+    m_BlockHeaders = {{"event_count", Decimal(m_BlockCount)},
+                      {"data_block_id", Hash128ToString(Hash128(h1, h2))},
+                      {"expired_session_dropped", Decimal(m_ExpiredDropped)}};
     m_ExpiredDropped = 0;
 }
 
 void DataDispatcher::PreformWebDispatch()
 {
     ++m_AttemptCount;
+    // Set for every attempt: starting the service's dispatcher again replaces the client's
+    // headers with the script's while a block may wait for its retry.
+    for (const auto& header : m_BlockHeaders)
+        m_Client.SetRequestHeader(header.first, header.second);
     m_Client.SetRequestHeader("data_retry_count", Decimal(m_AttemptCount));
     m_Client.SetRequestHeader("continuous_request", Decimal(m_ContinuousCounter.load()));
     m_Client.PerformPost();
@@ -376,13 +381,18 @@ void DataDispatcher::HandleDeleteFailure(SessionContainer& container)
     m_UndeletableFolders.insert(container.GetFolderName());
     container.GetDeleteErrorJsonDataBlock(m_Config->sessionHeaderName, m_Config->eventsHeaderName, m_Body);
     m_BlockCount = 1;
-    ReleaseCurrentContainer(container);
+    // The container goes, the dispatcher stays busy: the client runs one request at a time, and
+    // a container closed meanwhile would replace the report before its answer.
+    container.ResetData();
+    m_CurrentContainer = nullptr;
+    m_ReportInFlight = true;
     SetupWebRequest();
     PreformWebDispatch();
 }
 
 void DataDispatcher::OnDataBlockConsumed()
 {
+    m_ReportInFlight = false;
     if (SessionContainer* container = m_CurrentContainer)
     {
         container->PurgeEvents(m_BlockCount);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/DirirIzoVovavora/Session/CloudJobScheduler.h"
@@ -95,7 +96,11 @@ private:
     IRestClient& m_Client;
     RestDownloader m_ResponseSink;
     std::string m_Body;  // the client points at it until the block is done
+    // The block's own headers (count, id, expired sessions), sent with each of its attempts.
+    std::vector<std::pair<std::string, std::string>> m_BlockHeaders;  // worker
     SessionContainer* m_CurrentContainer = nullptr;  // worker
+    // A "delete_failed" report was posted and its answer is still to come.
+    bool m_ReportInFlight = false;  // worker
     SessionContainer m_OwnContainer;
     std::set<std::string> m_UndeletableFolders;  // worker
     SecondsSource m_Seconds;

@@ -70,14 +70,19 @@ TEST(GUIStyleStoredFormTest, EveryStoredFieldGoesThereAndBack)
 }
 
 // A default style and a default stored form agree, so a partly stored style keeps the defaults.
+// A stored form replaces the whole style, as assigning a style read from it would: the clip
+// offset a text field scrolled goes back to its default too.
 TEST(GUIStyleStoredFormTest, TheDefaultsAgree)
 {
     script_serialization::GUIStyleValue stored;
     GUIStyle style;
     style.m_RichText = false;
     style.m_StretchWidth = false;
+    style.m_ClipOffset = Vector2f(9, -7);
     IMGUI::StoredValueToGUIStyle(stored, style);
     const GUIStyle fresh;
+    EXPECT_FLOAT_EQ(fresh.m_ClipOffset.x, style.m_ClipOffset.x);
+    EXPECT_FLOAT_EQ(fresh.m_ClipOffset.y, style.m_ClipOffset.y);
     EXPECT_EQ(fresh.m_RichText, style.m_RichText);
     EXPECT_EQ(fresh.m_StretchWidth, style.m_StretchWidth);
     EXPECT_EQ(fresh.m_StretchHeight, style.m_StretchHeight);

@@ -45,8 +45,8 @@ TEST_F(ScriptSerializationTest, UnsupportedEnumsAreReportedOnEveryBuildOfTheList
     TypeTree tree;
     FieldTypeTree(Class("Rules"), tree);
     EXPECT_EQ(log.Count(kEnumMessage), 2);
-    EXPECT_EQ(log.Count("Unsupported enum type 'System.Int16' used for field 'shortEnum' in class 'Rules'"), 1);
-    EXPECT_EQ(log.Count("Unsupported enum type 'System.Int64' used for field 'longEnum' in class 'Rules'"), 1);
+    EXPECT_EQ(log.Count("Unsupported enum type 'DerudTests.Serialization.ShortEnum' used for field 'shortEnum' in class 'Rules'"), 1);
+    EXPECT_EQ(log.Count("Unsupported enum type 'DerudTests.Serialization.LongEnum' used for field 'longEnum' in class 'Rules'"), 1);
     FieldTypeTree(Class("Rules"), tree);
     EXPECT_EQ(log.Count(kEnumMessage), 4);
 }
@@ -57,8 +57,13 @@ TEST_F(ScriptSerializationTest, UnsupportedEnumsAreLeftOutEvenWhenSerializable)
     TypeTree tree;
     FieldTypeTree(Class("UnsupportedEnums"), tree);
     EXPECT_EQ(ChildNames(tree.Root()), (std::vector<std::string>{"after"}));
-    EXPECT_EQ(log.Count("Unsupported enum type 'System.Int16' used for field 'kind' in class 'UnsupportedEnums'"), 1);
-    EXPECT_EQ(log.Count("Unsupported enum type 'System.Int64' used for field 'kinds' in class 'UnsupportedEnums'"), 1);
+    // Each named by its field's own type: the enum, the list or the array of them.
+    for (const char* message : {
+             "Unsupported enum type 'DerudTests.Serialization.SerializableShortEnum' used for field 'kind' in class 'UnsupportedEnums'",
+             "Unsupported enum type 'System.Collections.Generic.List<DerudTests.Serialization.LongEnum>' used for field 'kinds' in class "
+             "'UnsupportedEnums'",
+             "Unsupported enum type 'DerudTests.Serialization.LongEnum[]' used for field 'kindArray' in class 'UnsupportedEnums'"})
+        EXPECT_EQ(log.Count(message), 1) << message;
 }
 
 TEST_F(ScriptSerializationTest, EnumsOfByteAndIntAreOneAndFourBytes)

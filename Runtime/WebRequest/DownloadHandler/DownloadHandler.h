@@ -29,9 +29,6 @@ public:
     virtual void OnAbort() {}
     // True while received data still waits to be delivered; the request finishes only after.
     virtual bool HasPendingData() const { return false; }
-    // True once writing what arrived into the handler failed: the content is then not whole and
-    // the exchange did not deliver it.
-    virtual bool HasFailedToWrite() const { return false; }
 
     bool IsDone() const { return m_Done.load(std::memory_order_acquire); }
     // The request's `downloadedBytes`.

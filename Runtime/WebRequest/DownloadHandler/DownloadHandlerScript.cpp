@@ -129,9 +129,6 @@ bool DownloadHandlerScript::StopUnlessContinuing(DownloadHandlerScriptReceiver::
 {
     if (answer == DownloadHandlerScriptReceiver::kContinue)
         return false;
-    // Marked before the stop: the request's worker, released by the stop, reads it next.
-    if (answer == DownloadHandlerScriptReceiver::kThrew)
-        m_Failed.store(1, std::memory_order_seq_cst);
     Stop();
     return true;
 }

@@ -30,6 +30,9 @@ public:
     void Bind(DownloadHandlerScriptReceiver* receiver);
     // Main thread: stops the handler and forgets the receiver.
     void Unbind();
+    // Main thread: stops the handler for good (its records dropped, later data discarded); the
+    // receiver is kept but hears nothing more.
+    void Stop();
 
     uint32_t OnReceiveData(const uint8_t* bytes, uint32_t length) override;
     void OnReceiveContentLength(uint32_t length) override;
@@ -40,9 +43,6 @@ public:
     // The script's value clamped to [0, 1]; 0 for NaN, for anything not above 0 and for none.
     float GetProgress() override;
     bool HasPendingData() const override;
-    // A script callback threw while taking data: stopping by returning false or by going away
-    // is the script's own choice and no failure.
-    bool HasFailedToWrite() const override { return m_Failed.load() != 0; }
 
     // Main thread, once per frame: at most one length announcement, every record written so
     // far, then the completion once everything is consumed. True when the handler is finished.
@@ -56,9 +56,8 @@ private:
     void WriteRecord(const uint8_t* bytes, uint32_t length);
     // The receiver's answer to the record's last piece; kContinue when all was taken.
     DownloadHandlerScriptReceiver::Answer DeliverRecord();
-    // Stops for any answer but kContinue (a throw also marks the write failed); true when stopped.
+    // Stops for any answer but kContinue; true when stopped.
     bool StopUnlessContinuing(DownloadHandlerScriptReceiver::Answer answer);
-    void Stop();
     void DropRecords();
 
     DownloadHandlerScriptReceiver* m_Receiver = nullptr;
@@ -69,5 +68,4 @@ private:
     std::atomic<int32_t> m_ContentLength{0};
     std::atomic<int32_t> m_Complete{0};
     std::atomic<int32_t> m_Aborted{0};
-    std::atomic<int32_t> m_Failed{0};
 };

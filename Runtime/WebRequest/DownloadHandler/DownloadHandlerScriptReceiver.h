@@ -8,9 +8,10 @@
 class DownloadHandlerScriptReceiver
 {
 public:
-    // What a callback that takes data answers. Any answer but kContinue stops the handler; only
-    // kThrew counts as a failed write (returning false is the script's own way to stop, and an
-    // object that went away has nobody left to miss the data).
+    // What a callback that takes data answers. Any answer but kContinue stops the handler and
+    // leaves its request's result as it is: the request is done before its script has read
+    // everything, so nothing the script does then can change how the exchange ended (a throw is
+    // logged by the receiver).
     enum Answer
     {
         kContinue,

@@ -12,7 +12,9 @@
 
 #include "Host/URLLoading/Tests/LoopbackServer.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/ScopedLogCapture.h"
+#include "Runtime/Threads/Tests/Watchdog.h"
 #include "Runtime/WebRequest/DerudWebRequest.h"
 #include "Runtime/WebRequest/DerudWebRequestAsyncOperation.h"
 #include "Runtime/WebRequest/DerudWebRequestManager.h"
@@ -539,10 +541,10 @@ private:
 };
 }
 
-// A script handler whose callback threw lost data of the download: the request fails instead of
-// reporting success. One that returned false, or whose object went away, stopped by the
-// script's own choice: the request completes and only the rest of the body goes undelivered.
-TEST_F(DerudWebRequestTest, OnlyAScriptHandlerThatThrowsFailsTheRequest)
+// A script handler that stops taking data (its callback returned false or threw, or its object
+// went away) ends its own delivery only: the request completes as the exchange did, and the rest
+// of the body goes undelivered.
+TEST_F(DerudWebRequestTest, AStoppedScriptHandlerLeavesTheResultAsTheExchangeEnded)
 {
     const std::string body(200000, 'x');
     LoopbackServer server([&](const HttpRequest&, LoopbackConnection& connection) {
@@ -555,13 +557,12 @@ TEST_F(DerudWebRequestTest, OnlyAScriptHandlerThatThrowsFailsTheRequest)
         DownloadHandlerScriptReceiver::Answer answer;  // to ReceiveData
         bool unbind;  // the script object goes away before anything is read
         bool whole;   // the script receives the whole body
-        bool success;
     };
     const Case cases[] = {
-        {"takes everything", DownloadHandlerScriptReceiver::kContinue, false, true, true},
-        {"returns false", DownloadHandlerScriptReceiver::kStop, false, false, true},
-        {"object collected", DownloadHandlerScriptReceiver::kContinue, true, false, true},
-        {"throws", DownloadHandlerScriptReceiver::kThrew, false, false, false},
+        {"takes everything", DownloadHandlerScriptReceiver::kContinue, false, true},
+        {"returns false", DownloadHandlerScriptReceiver::kStop, false, false},
+        {"object collected", DownloadHandlerScriptReceiver::kContinue, true, false},
+        {"throws", DownloadHandlerScriptReceiver::kThrew, false, false},
     };
     for (const Case& entry : cases)
     {
@@ -582,30 +583,125 @@ TEST_F(DerudWebRequestTest, OnlyAScriptHandlerThatThrowsFailsTheRequest)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_TRUE(request->IsDone());
+        EXPECT_EQ(request->GetState(), DerudWebRequest::kStateDone);
+        EXPECT_EQ(request->GetResultCode(), kWebErrorOK);
+        EXPECT_EQ(request->GetError(), nullptr);
         if (entry.whole)
         {
-            EXPECT_EQ(request->GetState(), DerudWebRequest::kStateDone);
-            EXPECT_EQ(request->GetResultCode(), kWebErrorOK);
             while (!receiver.completed && std::chrono::steady_clock::now() < deadline)
                 handler->InvokeScript();
             EXPECT_EQ(receiver.data, body);
         }
-        else if (entry.success)
-        {
-            EXPECT_EQ(request->GetState(), DerudWebRequest::kStateDone);
-            EXPECT_EQ(request->GetResultCode(), kWebErrorOK);
-            EXPECT_EQ(request->GetError(), nullptr);
-            EXPECT_LT(receiver.data.size(), body.size());
-            EXPECT_FALSE(receiver.completed);
-        }
         else
         {
-            EXPECT_EQ(request->GetState(), DerudWebRequest::kStateFailed);
-            EXPECT_EQ(request->GetResultCode(), kWebErrorWriteError);
-            EXPECT_STREQ(request->GetError(), "Unable to write data");
             EXPECT_LT(receiver.data.size(), body.size());
+            EXPECT_FALSE(receiver.completed);
         }
         handler->Unbind();
         handler->Release();
     }
+}
+
+// The request is done once its exchange is: a script handler's records reach the script on the
+// main thread's next deliveries, then its completion, and only after that is the waiting
+// coroutine resumed.
+TEST_F(DerudWebRequestTest, TheRequestIsDoneBeforeItsScriptHandlerHasReadEverything)
+{
+    const std::string body(1000, 'y');
+    LoopbackServer server([&](const HttpRequest&, LoopbackConnection& connection) {
+        connection.Write(LoopbackServer::Response(200, "OK", {}, body));
+    });
+    ASSERT_TRUE(server.IsRunning());
+    StoppingReceiver receiver(DownloadHandlerScriptReceiver::kContinue);
+    auto* handler = DERUD_NEW(DownloadHandlerScript, kMemWebRequest)();
+    handler->Bind(&receiver);
+    handler->Retain();
+    DerudWebRequest* request = Make(server.BaseURL() + "/", handler);
+    auto* operation = new DerudWebRequestAsyncOperation(request);
+    // Nothing is delivered until the request is done.
+    Send(request);
+    EXPECT_EQ(request->GetState(), DerudWebRequest::kStateDone);
+    EXPECT_TRUE(handler->HasPendingData());
+    EXPECT_TRUE(receiver.data.empty());
+    EXPECT_EQ(request->GetAsyncOperation(), operation) << "the waiter is resumed only after the handler's completion";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!receiver.completed && std::chrono::steady_clock::now() < deadline)
+    {
+        handler->InvokeScript();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(receiver.completed);
+    EXPECT_EQ(receiver.data, body);
+    while (request->GetAsyncOperation() != nullptr && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(request->GetAsyncOperation(), nullptr);
+    operation->Release();
+    handler->Unbind();
+    handler->Release();
+}
+
+// Shutting down with requests on the queue returns: running ones, one still queued behind them
+// and one whose script never read its data all end, and the coroutines waiting on them are
+// resumed by the main thread's jobs, which only this thread runs (there is no player loop then).
+TEST_F(DerudWebRequestTest, CleanupEndsEveryRequestOnTheQueueAndReturns)
+{
+    CreateJobQueue("Derud Job System", "Worker Thread", 2);
+    struct JobSystemGuard
+    {
+        ~JobSystemGuard() { DestroyJobQueue(); }
+    } jobSystem;
+    LoopbackServer server([&](const HttpRequest& request, LoopbackConnection& connection) {
+        if (request.target == "/fast")
+            connection.Write(LoopbackServer::Response(200, "OK", {}, std::string(1000, 'f')));
+        else
+            connection.WaitForPeerClose();  // never answers
+    });
+    ASSERT_TRUE(server.IsRunning());
+    std::vector<DerudWebRequestAsyncOperation*> operations;
+    auto sendKeepingTheOperation = [&](const std::string& path, DownloadHandler* handler) {
+        DerudWebRequest* request = Make(server.BaseURL() + path, handler);
+        operations.push_back(new DerudWebRequestAsyncOperation(request));
+        EXPECT_EQ(request->Begin(), kWebErrorOK);
+        return request;
+    };
+
+    StoppingReceiver receiver(DownloadHandlerScriptReceiver::kContinue);
+    auto* handler = DERUD_NEW(DownloadHandlerScript, kMemWebRequest)();
+    handler->Bind(&receiver);
+    handler->Retain();
+    DerudWebRequestManager::RegisterDownloadScriptHandler(handler);
+    DerudWebRequest* unread = sendKeepingTheOperation("/fast", handler);
+    WaitDone(unread);
+    std::vector<DerudWebRequest*> slow;
+    for (int i = 1; i < DerudWebRequestManager::kWorkerCount; ++i)
+        slow.push_back(sendKeepingTheOperation("/slow", nullptr));
+    DerudWebRequest* queued = sendKeepingTheOperation("/slow", nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (server.RequestCount() < DerudWebRequestManager::kWorkerCount && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(server.RequestCount(), DerudWebRequestManager::kWorkerCount) << "every worker holds a request";
+
+    {
+        Watchdog watchdog("DerudWebRequestManager::Cleanup", std::chrono::seconds(60));
+        DerudWebRequestManager::Cleanup();
+    }
+    for (DerudWebRequest* request : slow)
+    {
+        EXPECT_EQ(request->GetState(), DerudWebRequest::kStateFailed);
+        EXPECT_EQ(request->GetResultCode(), kWebErrorAborted);
+    }
+    EXPECT_EQ(queued->GetState(), DerudWebRequest::kStateFailed);
+    EXPECT_EQ(queued->GetResultCode(), kWebErrorAborted);
+    EXPECT_EQ(server.RequestCount(), DerudWebRequestManager::kWorkerCount) << "the queued request opened no connection";
+    EXPECT_EQ(unread->GetState(), DerudWebRequest::kStateDone);
+    EXPECT_TRUE(handler->IsStopped());
+    EXPECT_FALSE(receiver.completed);
+    for (DerudWebRequestAsyncOperation* operation : operations)
+    {
+        EXPECT_EQ(operation->GetRequest()->GetAsyncOperation(), nullptr) << "the waiter was resumed";
+        operation->Release();
+    }
+    DerudWebRequestManager::UnregisterDownloadScriptHandler(handler);
+    handler->Unbind();
+    handler->Release();
 }

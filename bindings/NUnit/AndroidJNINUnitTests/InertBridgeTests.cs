@@ -1,5 +1,7 @@
 using System;
 using System.Reflection;
+using System.Reflection.Emit;
+using System.Runtime.CompilerServices;
 using NUnit.Framework;
 using VuzerAroved;
 using NAssert = NUnit.Framework.Assert;
@@ -62,6 +64,9 @@ namespace DerudTests.AndroidJNI
             StringAssert.EndsWith("a value of it", value.Message);
             Exception type = NAssert.Throws<Exception>(() => AndroidJNIHelper.GetSignature(typeof(DateTime)));
             StringAssert.EndsWith("the type itself", type.Message);
+            Exception array = NAssert.Throws<Exception>(() => AndroidJNIHelper.GetSignature(typeof(Array)), "System.Array is no array type");
+            StringAssert.Contains("System.Array", array.Message);
+            StringAssert.EndsWith("the type itself", array.Message);
         }
 
         [Test]
@@ -182,6 +187,7 @@ namespace DerudTests.AndroidJNI
             public void onValue(int value) { seen = value; }
             public void onObject(AndroidJavaObject value) { lastObject = value; }
             public void onFail() { throw new InvalidOperationException("script side"); }
+            public void onRaw() { ThrowAString(); }
             static int Twice(int value) { return 2 * value; }
         }
 
@@ -195,6 +201,26 @@ namespace DerudTests.AndroidJNI
             NAssert.IsNull(listener.lastObject);
             // A static method is found like an instance one; its int result needs Java to box.
             NAssert.Throws<TargetInvocationException>(() => listener.Invoke("Twice", new object[] { 2 }));
+        }
+
+        // Raises a string, as code of another language may: C# itself raises exceptions only.
+        static readonly Action ThrowAString = MakeStringThrower();
+
+        static Action MakeStringThrower()
+        {
+            DynamicMethod method = new DynamicMethod("ThrowAString", typeof(void), Type.EmptyTypes, typeof(ProxyInvokeTests).Module);
+            ILGenerator il = method.GetILGenerator();
+            il.Emit(OpCodes.Ldstr, "not an exception");
+            il.Emit(OpCodes.Throw);
+            return (Action)method.CreateDelegate(typeof(Action));
+        }
+
+        [Test]
+        public void ARaisedValueThatIsNoExceptionIsRaisedAgainAsItIs()
+        {
+            Listener listener = new Listener();
+            RuntimeWrappedException raised = NAssert.Throws<RuntimeWrappedException>(() => listener.Invoke("onRaw", new object[0]));
+            NAssert.AreEqual("not an exception", raised.WrappedException);
         }
 
         [Test]

@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using System.IO;
 using System.Net;
 using System.Net.Sockets;
+using System.Runtime.CompilerServices;
 using System.Text;
 using System.Threading;
 using NUnit.Framework;
@@ -219,6 +220,32 @@ namespace DerudTests.Downloads
                     NAssert.AreEqual(body, handler.bytes.ToArray());
                 }
             }
+        }
+
+        [MethodImpl(MethodImplOptions.NoInlining)]
+        static void DropHandlers(int count)
+        {
+            for (int i = 0; i < count; ++i)
+                new Collector();
+        }
+
+        // A handler dropped without Dispose is unbound by its finaliser, on the runtime's own
+        // thread: the unbinding waits for the main thread, which alone walks the handlers and
+        // reads their data. WaitForPendingFinalizers returns once every finaliser that became due
+        // has run (a conservative scan may keep some handlers alive, so not all eight need be
+        // queued).
+        [Test]
+        public void AHandlerDroppedWithoutDisposeIsUnboundOnTheMainThread()
+        {
+            Engine.DrainMainThreadReleases();
+            DropHandlers(8);
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            NAssert.That(Engine.QueuedMainThreadReleases(), Is.GreaterThan(0), "no finaliser handed its unbinding over");
+            Engine.PumpWebRequests();
+            Engine.DrainMainThreadReleases();
+            NAssert.AreEqual(0, Engine.QueuedMainThreadReleases());
+            Engine.PumpWebRequests();
         }
 
         [Test]

@@ -71,6 +71,25 @@ namespace DerudTests.Json
             NAssert.AreEqual("probe", probe.title);
         }
 
+        // A ScriptableObject's engine object is a script's, like a script component's: its fields
+        // are written and overwritten.
+        [Test]
+        public void ScriptableObjectsAreWrittenAndOverwritten()
+        {
+            Holder holder = ScriptableObject.CreateInstance<Holder>();
+            try
+            {
+                holder.value = 3;
+                NAssert.AreEqual("{\"value\":3}", JsonUtility.ToJson(holder));
+                JsonUtility.FromJsonOverwrite("{\"value\":9}", holder);
+                NAssert.AreEqual(9, holder.value);
+            }
+            finally
+            {
+                Engine.DestroyImmediate(holder.GetInstanceID());
+            }
+        }
+
         [Test]
         public void TextThatIsNoJsonObjectIsRefused()
         {

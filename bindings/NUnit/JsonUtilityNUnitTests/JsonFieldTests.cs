@@ -120,6 +120,23 @@ namespace DerudTests.Json
             NAssert.AreEqual("child", partial.child.name);
         }
 
+        // A value type's callbacks work on the value: as the boxed root of each call, as a field
+        // and as an element.
+        [Test]
+        public void CallbacksOfAValueTypeChangeTheValue()
+        {
+            NAssert.AreEqual("{\"a\":7}", JsonUtility.ToJson(new CallbackValue()));
+            NAssert.AreEqual(2, JsonUtility.FromJson<CallbackValue>("{\"a\":1}").a);
+            object boxed = new CallbackValue();
+            JsonUtility.FromJsonOverwrite("{\"a\":4}", boxed);
+            NAssert.AreEqual(5, ((CallbackValue)boxed).a);
+
+            NAssert.AreEqual("{\"value\":{\"a\":7},\"values\":[{\"a\":7}]}", JsonUtility.ToJson(new CallbackValueHolder()));
+            var holder = JsonUtility.FromJson<CallbackValueHolder>("{\"value\":{\"a\":1},\"values\":[{\"a\":10}]}");
+            NAssert.AreEqual(2, holder.value.a);
+            NAssert.AreEqual(11, holder.values[0].a);
+        }
+
         [Test]
         public void NullNestedObjectsAreFilledWhenWritten()
         {
@@ -145,6 +162,8 @@ namespace DerudTests.Json
             {
                 var lines = Logged(call);
                 NAssert.AreEqual(1, Count(lines, "Unsupported enum type"), string.Join("\n", lines));
+                NAssert.AreEqual(1, Count(lines, "Unsupported enum type 'DerudTests.Json.LongKind' used for field 'kind' in class 'WithUnsupportedEnum'"),
+                                 string.Join("\n", lines));
             }
             NAssert.AreEqual("{\"after\":4}", JsonUtility.ToJson(new WithUnsupportedEnum()));
         }

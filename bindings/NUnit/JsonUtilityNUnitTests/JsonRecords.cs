@@ -187,6 +187,24 @@ namespace DerudTests.Json
         public void OnAfterDeserialize() { Callbacks.Journal.Add("after " + name); }
     }
 
+    // A value type whose callbacks change its own field: they must see the value itself, also
+    // when it is the boxed root of a call.
+    [Serializable]
+    public struct CallbackValue : ISerializationCallbackReceiver
+    {
+        public int a;
+
+        public void OnBeforeSerialize() { a = 7; }
+        public void OnAfterDeserialize() { a += 1; }
+    }
+
+    [Serializable]
+    public class CallbackValueHolder
+    {
+        public CallbackValue value;
+        public List<CallbackValue> values = new List<CallbackValue> { new CallbackValue() };
+    }
+
     [Serializable]
     public class Collections
     {

@@ -1,4 +1,5 @@
 using System;
+using DerudTesting;
 using NUnit.Framework;
 using VuzerAroved;
 using NAssert = NUnit.Framework.Assert;
@@ -35,6 +36,28 @@ namespace DerudTests.ParticlesLegacy
                 new Row("damping above 1", () => a.damping = 3, () => a.damping, 3.0f),
                 new Row("autodestruct on", () => a.autodestruct = true, () => a.autodestruct, true),
                 new Row("autodestruct off", () => a.autodestruct = false, () => a.autodestruct, false));
+        }
+
+        // A script boolean is a byte, any one but 0 true: a switch given another byte than 1
+        // holds true.
+        [Test]
+        public void SwitchesTakeAnyNonZeroByteAsTrue()
+        {
+            ParticleAnimator a = NewAnimator();
+            ParticleEmitter e = a.GetComponent<ParticleEmitter>();
+            bool two = Engine.BooleanOfByte(2);
+            var switches = new[]
+            {
+                new { Name = "emit", Set = (Action)(() => e.emit = two), Get = (Func<bool>)(() => e.emit) },
+                new { Name = "enabled", Set = (Action)(() => e.enabled = two), Get = (Func<bool>)(() => e.enabled) },
+                new { Name = "doesAnimateColor", Set = (Action)(() => a.doesAnimateColor = two), Get = (Func<bool>)(() => a.doesAnimateColor) },
+                new { Name = "autodestruct", Set = (Action)(() => a.autodestruct = two), Get = (Func<bool>)(() => a.autodestruct) },
+            };
+            foreach (var setting in switches)
+            {
+                setting.Set();
+                NAssert.AreEqual(1, Engine.ByteOfBoolean(setting.Get()), setting.Name);
+            }
         }
 
         [Test]

@@ -54,19 +54,28 @@ namespace PhysicsNUnitTests
 #pragma warning restore 618
         }
 
+        // A destroyed material raises from every member that reaches the engine, the obsolete
+        // second frictions too; only the friction directions never look at their material.
         [Test]
-        public void TheObsoleteMembersNeverLookAtTheirMaterial()
+        public void OnADestroyedMaterialOnlyTheFrictionDirectionsRaiseNothing()
         {
             PhysicMaterial gone = new PhysicMaterial("Gone");
             Object.DestroyImmediate(gone);
 #pragma warning disable 618
-            Assert.AreEqual(0.0f, gone.dynamicFriction2, "a destroyed material raises nothing");
-            gone.dynamicFriction2 = 1.0f;
-            Assert.AreEqual(0.0f, gone.staticFriction2);
-            gone.staticFriction2 = 1.0f;
+            var raising = new[]
+            {
+                new { Name = "get dynamicFriction2", Call = (System.Action)(() => { float unused = gone.dynamicFriction2; }) },
+                new { Name = "set dynamicFriction2", Call = (System.Action)(() => gone.dynamicFriction2 = 1.0f) },
+                new { Name = "get staticFriction2", Call = (System.Action)(() => { float unused = gone.staticFriction2; }) },
+                new { Name = "set staticFriction2", Call = (System.Action)(() => gone.staticFriction2 = 1.0f) },
+                new { Name = "set dynamicFriction", Call = (System.Action)(() => gone.dynamicFriction = 0.5f) },
+            };
+            foreach (var member in raising)
+                Assert.Throws<System.NullReferenceException>(() => member.Call(), member.Name);
+            Assert.AreEqual(Vector3.zero, gone.frictionDirection);
+            gone.frictionDirection2 = Vector3.one;
+            Assert.AreEqual(Vector3.zero, gone.frictionDirection2);
 #pragma warning restore 618
-            Assert.Throws<System.NullReferenceException>(() => gone.dynamicFriction = 0.5f,
-                                                         "the kept members still convert their target");
         }
 
         [Test]

@@ -169,18 +169,22 @@ namespace DerudTests.Bodies
             }
         }
 
+        // The body is looked at before the direction: a destroyed one raises even for a direction
+        // too short to sweep along, which a live body answers with no hit.
         [Test]
-        public void ADestroyedBodyRaisesFromASweepOnlyWhenItsDirectionRunsOne()
+        public void ADestroyedBodyRaisesFromASweepWhateverItsDirection()
         {
             BoxCollider wall;
             Rigidbody body = BallBeforeAWall(5, out wall);
-            Engine.DestroyImmediate(body.GetInstanceID());
             RaycastHit hit;
             Assert.IsFalse(body.SweepTest(Vector3.zero, out hit));
-            Assert.IsNull(hit.collider);
             Assert.AreEqual(0, body.SweepTestAll(Vector3.zero).Length);
-            Assert.Throws<NullReferenceException>(() => body.SweepTest(Vector3.right, out hit));
-            Assert.Throws<NullReferenceException>(() => body.SweepTestAll(Vector3.right));
+            Engine.DestroyImmediate(body.GetInstanceID());
+            foreach (Vector3 direction in new[] { Vector3.zero, Vector3.right })
+            {
+                Assert.Throws<NullReferenceException>(() => body.SweepTest(direction, out hit), direction.ToString());
+                Assert.Throws<NullReferenceException>(() => body.SweepTestAll(direction), direction.ToString());
+            }
         }
 
         [Test]

@@ -114,6 +114,9 @@ namespace DerudTests.Social
             IAchievementDescription[] descriptions = null;
             platform.LoadAchievementDescriptions(d => descriptions = d);
             NAssert.AreEqual(new[] { 10, 20, 15 }, Array.ConvertAll(descriptions, d => d.points));
+            // The achieved text says it was received, the other how to get it.
+            NAssert.AreEqual("Received first achievement", descriptions[0].achievedDescription);
+            NAssert.AreEqual("Get first achievement", descriptions[0].unachievedDescription);
             string id = descriptions[0].id;
 
             var steps = new[]

@@ -109,6 +109,9 @@ WebRequestErrorCode TransportiPhone::DoRequestWithExactHeaders(const std::string
         Mutex::AutoLock lock(m_ConnectionMutex);
         m_Connection = connection;
     }
+    // Aborted for good while it opened: the connection is released unsent.
+    if (m_Aborted.load())
+        return kWebErrorAborted;
 
     std::vector<uint8_t> body;
     if (CollectBody(uploadHandler, body) == kBodyAborted)
@@ -151,6 +154,14 @@ bool TransportiPhone::Abort()
     m_Aborted.store(true);
     GetWWWConnectionFunctions().cancel(m_Connection);
     return true;
+}
+
+void TransportiPhone::AbortForShutdown()
+{
+    Mutex::AutoLock lock(m_ConnectionMutex);
+    m_Aborted.store(true);
+    if (m_Connection != nullptr)
+        GetWWWConnectionFunctions().cancel(m_Connection);
 }
 
 void TransportiPhone::Finalize()

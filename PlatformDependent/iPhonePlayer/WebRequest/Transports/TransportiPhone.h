@@ -61,6 +61,9 @@ public:
     // Cancels a running connection and refuses every later attempt and byte. False (and nothing
     // changes) when no connection exists yet.
     bool Abort();
+    // The same whether or not a connection exists yet: an attempt that has not opened its
+    // connection never sends it. For the engine's shutdown, where nothing may wait for a peer.
+    void AbortForShutdown();
     // Stops the connection if it still runs; harmless after its end.
     void Finalize();
     // Releases the connection (waiting for its thread).

@@ -220,6 +220,46 @@ TEST_F(DataDispatcherTest, FailuresRetryWithTheWaitList)
 
 // A negative or zero entry of the wait list still retries, after one second: the block is
 // neither stalled for ever nor held back for a century.
+// The service's handler starts the dispatcher again by replacing the client's headers with the
+// script's: a block waiting for its retry still goes out with its own headers, whether the
+// dispatcher ran on or was stopped before.
+TEST_F(DataDispatcherTest, ARetryAfterARestartCarriesTheBlocksOwnHeaders)
+{
+    m_Config.networkFailureRetryTimeoutInSec = {5};
+    for (bool stopped : {false, true})
+    {
+        SCOPED_TRACE(stopped ? "stopped first" : "running");
+        gSent.clear();
+        Archive({stopped ? "b" : "a"});
+        ASSERT_TRUE(m_Dispatcher.Start(&m_Config));
+        m_Scheduler.RunAll();
+        ASSERT_EQ(gSent.size(), 1u);
+        gSeconds += 100;
+        Respond("HTTP/1.1 500 Oops\n");
+        if (stopped)
+            ASSERT_TRUE(m_Dispatcher.Stop());
+        m_Client.GetEditableHeaders().clear();
+        m_Client.SetRequestHeader("X-Script", "2");
+        ASSERT_TRUE(m_Dispatcher.Start(&m_Config));
+        m_Scheduler.RunAll();
+        gSeconds += 5;
+        m_Dispatcher.PlayerLoopHandler();
+        m_Scheduler.RunAll();
+        ASSERT_EQ(gSent.size(), 2u);
+        EXPECT_EQ(gSent[1].data, gSent[0].data);
+        for (const char* name : {"event_count", "data_block_id", "expired_session_dropped", "Content-Type", "Accept"})
+        {
+            EXPECT_NE(Header(gSent[1], name), "(none)") << name;
+            EXPECT_EQ(Header(gSent[1], name), Header(gSent[0], name)) << name;
+        }
+        EXPECT_EQ(Header(gSent[1], "data_retry_count"), "2");
+        EXPECT_EQ(Header(gSent[1], "X-Script"), "2");
+        Respond("HTTP/1.1 200 OK\n");
+        EXPECT_TRUE(m_Dispatcher.IsIdle());
+        m_Dispatcher.Stop();
+    }
+}
+
 TEST_F(DataDispatcherTest, NegativeAndZeroWaitsRetryAfterOneSecond)
 {
     for (int32_t entry : {-5, 0})
@@ -271,6 +311,44 @@ TEST_F(DataDispatcherTest, ExpiredAndDispatchedFoldersAreDeletedUnsent)
     EXPECT_FALSE(IsPathCreated(m_Root + "/" + old));
     EXPECT_FALSE(IsPathCreated(m_Root + "/" + sent));
     EXPECT_FALSE(IsPathCreated(m_Root + "/" + fresh));
+}
+
+// A folder that cannot be deleted is reported with a "delete_failed" block. A container the
+// event handler closes while that report is in flight waits for its answer (the client runs one
+// request at a time), and goes out after it.
+TEST_F(DataDispatcherTest, AContainerClosedDuringTheDeleteReportWaitsForIt)
+{
+    std::string stuck = Archive({"a"});
+    UndeletableFiles undeletable(m_Root + "/" + stuck);
+    ASSERT_TRUE(m_Dispatcher.Start(&m_Config));
+    m_Scheduler.RunAll();
+    Respond("HTTP/1.1 200 OK\n");
+    ASSERT_EQ(gSent.size(), 2u);
+    EXPECT_NE(gSent[1].data.find("delete_failed"), std::string::npos) << gSent[1].data;
+    EXPECT_FALSE(m_Dispatcher.IsIdle()) << "the report is in flight";
+
+    gNow += 1;
+    SessionContainer closed;
+    closed.SetArchiveRoot(m_Root);
+    closed.GetSessionHeader().SetText("H");
+    CloudEventInfo* event = CloudEventInfo::Create("late", 0);
+    closed.AddEvent(event);
+    event->Release();
+    ASSERT_TRUE(closed.Archive());
+    const std::string later = closed.GetFolderName();
+    m_Dispatcher.OnSessionContainerArchivedAndReady(closed);
+    m_Scheduler.RunAll();
+    ASSERT_EQ(gSent.size(), 2u) << "posted over the report";
+    EXPECT_FALSE(closed.m_HeldByDispatcher);
+
+    Respond("HTTP/1.1 200 OK\n");
+    ASSERT_EQ(gSent.size(), 3u);
+    EXPECT_EQ(gSent[2].data, "{\"header\":H,\"events\":[late]}");
+    Respond("HTTP/1.1 200 OK\n");
+    EXPECT_TRUE(m_Dispatcher.IsIdle());
+    EXPECT_FALSE(IsPathCreated(m_Root + "/" + later));
+    closed.ResetData();
+    undeletable.Release();
 }
 
 TEST_F(DataDispatcherTest, PrettyPrintedEventsAreSentFromDiskAsQueued)

@@ -42,6 +42,7 @@ namespace DerudTests.Serialization
     {
         public SerializableShortEnum kind;
         public List<LongEnum> kinds;
+        public LongEnum[] kindArray;
         public int after;
     }
 
