@@ -12,38 +12,19 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Material/Tests/StencilPassProbe.h"
 
 namespace
 {
 class ImageFilterPassTest : public camera_test::DeviceCameraTest<RecordingGfxDevice>
 {
 protected:
-    // A pass that sets the stencil reference it is given, so that the calls show which pass drew.
-    static std::string Pass(int reference)
-    {
-        return "Pass { Stencil { Ref " + std::to_string(reference) +
-               " } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } ";
-    }
-    // A material of a shader of these sub-shaders (shader text), up to this level of detail.
+    static std::string Pass(int reference) { return stencilpass::Pass(reference); }
     static Derud::Material* MaterialOf(const std::string& subShaders, int maximumLOD)
     {
-        const std::string text = "Shader \"Test/BlitPasses\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} } " + subShaders + "}";
-        Shader* shader = CreateObjectFromCode<Shader>();
-        shader->SetScript(TextAsset::ScriptString(text.c_str()), false);
-        shader->SetMaximumShaderLOD(maximumLOD);
-        return Derud::Material::CreateMaterial(*shader, 0);
+        return stencilpass::MaterialOf("Test/BlitPasses", subShaders, maximumLOD, 0);
     }
-    // The stencil references of the passes set since the calls were cleared.
-    std::vector<int> PassReferences() const
-    {
-        std::vector<int> references;
-        for (const RecordingGfxDevice::Call& call : m_Device.GetCalls())
-        {
-            if (call.name == "SetStencilState")
-                references.push_back(std::stoi(call.args));
-        }
-        return references;
-    }
+    std::vector<int> PassReferences() const { return stencilpass::PassReferences(m_Device); }
 };
 
 // The first sub-shader lies above the shader's level of detail: the second is the active one,

@@ -22,6 +22,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Material/Tests/StencilPassProbe.h"
 
 namespace
 {
@@ -70,32 +71,12 @@ protected:
         return texture;
     }
 
-    // A material of a shader of these sub-shaders (ShaderLab text), up to this level of detail;
-    // each pass sets the stencil reference it is given, so that the draws show which pass drew.
-    static std::string Pass(int reference)
-    {
-        return "Pass { Stencil { Ref " + std::to_string(reference) +
-               " } Program \"vp\" { SubProgram { \"v\" } } Program \"fp\" { SubProgram { \"f\" } } } ";
-    }
+    static std::string Pass(int reference) { return stencilpass::Pass(reference); }
     static Derud::Material* MaterialOf(const std::string& subShaders, int maximumLOD)
     {
-        const std::string text = "Shader \"Test/GUITexture\" { Properties { _MainTex (\"Texture\", 2D) = \"white\" {} } " + subShaders + "}";
-        Shader* shader = CreateObjectFromCode<Shader>();
-        shader->SetScript(TextAsset::ScriptString(text.c_str()), false);
-        shader->SetMaximumShaderLOD(maximumLOD);
-        return Derud::Material::CreateMaterial(*shader, 61);
+        return stencilpass::MaterialOf("Test/GUITexture", subShaders, maximumLOD, 61);
     }
-    // The stencil references of the passes set since the calls were cleared.
-    std::vector<int> PassReferences() const
-    {
-        std::vector<int> references;
-        for (const RecordingGfxDevice::Call& call : m_Device.GetCalls())
-        {
-            if (call.name == "SetStencilState")
-                references.push_back(std::stoi(call.args));
-        }
-        return references;
-    }
+    std::vector<int> PassReferences() const { return stencilpass::PassReferences(m_Device); }
     // The draws of the device's dynamic buffer (the GUI textures draw from it) so far.
     int DynamicDraws() { return static_cast<MemoryDynamicVBO&>(m_Device.GetDynamicVBO()).GetDrawCount(); }
 
