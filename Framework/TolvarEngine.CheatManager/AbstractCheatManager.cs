@@ -1,5 +1,6 @@
 using System;
 using System.Globalization;
+using System.IO;
 using System.Collections.Generic;
 using System.Reflection;
 using System.Text;
@@ -91,9 +92,10 @@ namespace TolvarEngine
             methods.Clear();
             if (assemblies == null)
                 return;
+            CheatHolders holders = new CheatHolders();
             foreach (Assembly assembly in assemblies)
             {
-                if (assembly == null)
+                if (assembly == null || !holders.MayDeclare(assembly))
                     continue;
                 ReflectionUtil.IterateTypes(assembly, (a, type, error) =>
                 {
@@ -106,6 +108,91 @@ namespace TolvarEngine
                     DiscoverProperties(type);
                     DiscoverMethods(type);
                 });
+            }
+        }
+
+        // Whether an assembly can declare a cheat: a cheat attribute's type comes from the
+        // attributes' own assembly or from one that references it, so an assembly that reaches
+        // that assembly through none of its references holds none. The runtime's own class
+        // library (installed under the folder above mscorlib's) was built before any of ours and
+        // reaches none: its thousands of types were read member by member for nothing, most of
+        // the start-up's reflection and megabytes of the runtime's metadata. Any other reference
+        // that cannot be followed (an assembly not loaded) counts as reaching it.
+        sealed class CheatHolders
+        {
+            readonly string attributes = typeof(CheatAttribute).Assembly.GetName().Name;
+            readonly string runtimeRoot;
+            readonly string classLibrary;
+            // By the name of each loaded assembly, the names its assemblies of that name
+            // reference; null for the runtime's own.
+            readonly Dictionary<string, List<string>> references = new Dictionary<string, List<string>>();
+
+            public CheatHolders()
+            {
+                string core = typeof(object).Assembly.Location;
+                if (!string.IsNullOrEmpty(core))
+                {
+                    classLibrary = Path.GetDirectoryName(core);
+                    runtimeRoot = Path.GetDirectoryName(classLibrary);
+                }
+                foreach (Assembly assembly in AssemblyDomain.GetAssemblies())
+                {
+                    string name = assembly.GetName().Name;
+                    List<string> names;
+                    if (!references.TryGetValue(name, out names))
+                        references[name] = names = new List<string>();
+                    if (names == null)
+                        continue;
+                    if (IsRuntimeOwn(assembly))
+                    {
+                        references[name] = null;
+                        continue;
+                    }
+                    foreach (AssemblyName reference in assembly.GetReferencedAssemblies())
+                        names.Add(reference.Name);
+                }
+            }
+
+            bool IsRuntimeOwn(Assembly assembly)
+            {
+                if (runtimeRoot == null || assembly.IsDynamic)
+                    return false;
+                string location = assembly.Location;
+                return !string.IsNullOrEmpty(location) && location.StartsWith(runtimeRoot + Path.DirectorySeparatorChar, StringComparison.Ordinal);
+            }
+
+            bool IsRuntimeOwn(string name)
+            {
+                return classLibrary != null && (System.IO.File.Exists(Path.Combine(classLibrary, name + ".dll")) ||
+                                                System.IO.File.Exists(Path.Combine(Path.Combine(classLibrary, "Facades"), name + ".dll")));
+            }
+
+            public bool MayDeclare(Assembly assembly)
+            {
+                HashSet<string> seen = new HashSet<string>();
+                Queue<string> next = new Queue<string>();
+                next.Enqueue(assembly.GetName().Name);
+                while (next.Count > 0)
+                {
+                    string name = next.Dequeue();
+                    if (name == attributes)
+                        return true;
+                    if (!seen.Add(name))
+                        continue;
+                    List<string> names;
+                    if (!references.TryGetValue(name, out names))
+                    {
+                        if (IsRuntimeOwn(name))
+                            continue;
+                        return true;
+                    }
+                    if (names != null)
+                    {
+                        foreach (string referenced in names)
+                            next.Enqueue(referenced);
+                    }
+                }
+                return false;
             }
         }
 
