@@ -153,6 +153,7 @@ namespace AppExport
                 pendingDocument.Dispose();
             pendingDocument = null;
             DropAhead();
+            readAhead.DropSpare();
             if (movie == null)
                 return;
             TryDelete(WriteImagePath);
@@ -175,8 +176,9 @@ namespace AppExport
             displayedAt = Time.realtimeSinceStartup;
             for (int i = 0; i < ids.Count; ++i)
             {
+                // The page before is read back: its picture's texture takes the next picture.
                 if (currentFrame != null)
-                    DestroyFrameAssets(currentFrame);
+                    readAhead.Recycle(shownPicture.Detach(pictureTexture));
                 byte[] stored;
                 Texture2D picture;
                 TakeAhead(ids[i], width, height, out currentFrame, out stored, out picture);
@@ -209,6 +211,7 @@ namespace AppExport
                     displayedAt = Time.realtimeSinceStartup;
                 }
             }
+            readAhead.DropSpare();
             if (!AddPending())
                 yield break;
             if (!Close(document))

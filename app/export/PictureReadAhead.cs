@@ -12,11 +12,14 @@ namespace AppExport
     // same file: the same decoder, the same RGB24 pixels, readable, without mipmaps. A file that is missing, not a JPEG of its header's size,
     // or refused by the decoder gives null, and the caller reads it the usual way (which leaves
     // the placeholder and the warning). The pixel array is kept from one picture to the next of
-    // the same size. Main thread, but for the decoding.
+    // the same size, and so is a texture handed back by Recycle: a picture of the same size
+    // is loaded into it, where a new one was a zeroed CPU copy and new GL storage (both filled
+    // at once) for every page, and its old storage unmapped. Main thread, but for the decoding.
     sealed class PictureReadAhead
     {
         Thread worker;
         string path;
+        Texture2D spare;
         // Written by the worker only while it runs; read after Join.
         byte[] pixels;
         int width, height;
@@ -60,13 +63,40 @@ namespace AppExport
         {
             if (!Decodes(file))
                 return null;
-            // Made small and sized after: a texture made at its size uploads its first, empty
-            // pixels, which were a second whole upload of each picture.
-            Texture2D texture = new Texture2D(FrameManager.PlaceholderSize, FrameManager.PlaceholderSize, TextureFormat.RGB24, false);
-            texture.Resize(width, height);
+            Texture2D texture = spare;
+            spare = null;
+            if (texture != null && (texture.width != width || texture.height != height || texture.format != TextureFormat.RGB24 ||
+                                    texture.mipmapCount != 1))
+            {
+                VuzerAroved.Object.DestroyImmediate(texture);
+                texture = null;
+            }
+            if (texture == null)
+            {
+                // Made small and sized after: a texture made at its size uploads its first, empty
+                // pixels, which were a second whole upload of each picture.
+                texture = new Texture2D(FrameManager.PlaceholderSize, FrameManager.PlaceholderSize, TextureFormat.RGB24, false);
+                texture.Resize(width, height);
+            }
             texture.LoadRawTextureData(pixels);
             texture.Apply(false);
             return texture;
+        }
+
+        // A picture texture no longer shown, kept for the next Take (the one kept before goes).
+        public void Recycle(Texture2D texture)
+        {
+            if (texture == spare)
+                return;
+            DropSpare();
+            spare = texture;
+        }
+
+        public void DropSpare()
+        {
+            if (spare != null)
+                VuzerAroved.Object.DestroyImmediate(spare);
+            spare = null;
         }
 
         // Whether `file` decoded, without making its texture: a stored picture that goes into a

@@ -26,16 +26,24 @@ namespace AppMovie
         // else the widget shows stays.
         public void Release(UITexture widget, bool immediately)
         {
-            if (owned == null)
+            Texture2D picture = Detach(widget);
+            if (picture == null)
                 return;
-            Texture2D picture = owned;
-            owned = null;
-            if (widget != null && widget.mainTexture == picture)
-                widget.mainTexture = null;
             if (immediately)
                 Object.DestroyImmediate(picture);
             else
                 Object.Destroy(picture);
+        }
+
+        // As Release, but the view's own picture is handed to the caller (to be filled again)
+        // instead of destroyed; null when the view owns none.
+        public Texture2D Detach(UITexture widget)
+        {
+            Texture2D picture = owned;
+            owned = null;
+            if (picture != null && widget != null && widget.mainTexture == picture)
+                widget.mainTexture = null;
+            return picture;
         }
     }
 }
