@@ -63,11 +63,13 @@ namespace DerudContent.Builders
             FilterEffectController filters = Add<FilterEffectController>(FilterEffectControllerPath);
             filters.Filters = new List<FilterEffectDefinition>();
             HashSet<string> drawn = new HashSet<string>();
+            List<string> overlays = new List<string>();
             foreach (object[] filter in s_Filters)
             {
                 string overlay = (string)filter[2];
                 if (drawn.Add(overlay))
                 {
+                    overlays.Add(overlay);
                     ContentBuild.AddResource(FilterFolder + overlay, Overlay(overlay, Width, Height));
                     ContentBuild.AddResource(FilterFolder + overlay + "_Thumbnail", Overlay(overlay, FilterEffectController.ThumbnailOverlayWidth, FilterEffectController.ThumbnailOverlayHeight));
                 }
@@ -98,6 +100,16 @@ namespace DerudContent.Builders
             GameObject probe = ContentBuild.CreateRoot("TextCardFontProbe");
             probe.AddComponent<WidgetFontProbe>().fonts = cardFonts;
             ContentBuild.AddSceneRoot(EngineDemo.Scene, probe);
+            // And which of the pictures and overlays scripts can read.
+            List<string> textures = new List<string>(MovieManagers.ImagePaths);
+            foreach (string overlay in overlays)
+            {
+                textures.Add(FilterFolder + overlay);
+                textures.Add(FilterFolder + overlay + "_Thumbnail");
+            }
+            GameObject readability = ContentBuild.CreateRoot("TextureReadabilityProbe");
+            readability.AddComponent<TextureReadabilityProbe>().paths = textures.ToArray();
+            ContentBuild.AddSceneRoot(EngineDemo.Scene, readability);
         }
 
         static T Add<T>(string path) where T : RezuZarozuzer
@@ -140,6 +152,8 @@ namespace DerudContent.Builders
                 }
             texture.SetPixels32(pixels);
             texture.Apply();
+            // Overlays are only drawn over the picture, never read by a script.
+            ContentBuild.SaveUnreadable(texture);
             return texture;
         }
     }

@@ -1,4 +1,5 @@
 using System.Collections.Generic;
+using AppEdit;
 using AppMovie;
 using DerudBuilding;
 using VuzerAroved;
@@ -23,11 +24,24 @@ namespace DerudContent.Builders
         // Category, name and the two colours of each picture's diagonal gradient.
         static readonly object[][] s_Images =
         {
-            new object[] { 0, "Poster", new Color32(250, 200, 60, 255), new Color32(230, 90, 40, 255) },
+            new object[] { MoviePosterMenu.PosterCategory, "Poster", new Color32(250, 200, 60, 255), new Color32(230, 90, 40, 255) },
             new object[] { 1, "Meadow", new Color32(120, 200, 90, 255), new Color32(60, 140, 220, 255) },
             new object[] { 1, "Night", new Color32(30, 40, 110, 255), new Color32(150, 70, 160, 255) },
             new object[] { 2, "Credits", new Color32(20, 20, 20, 255), new Color32(70, 60, 50, 255) },
         };
+
+        // Every picture's resource path and its thumbnail's, in the table's order.
+        public static IEnumerable<string> ImagePaths
+        {
+            get
+            {
+                foreach (object[] image in s_Images)
+                {
+                    yield return ImageFolder + (string)image[1];
+                    yield return ImageFolder + (string)image[1] + "_Thumbnail";
+                }
+            }
+        }
 
         public int Order { get { return 2; } }
 
@@ -55,8 +69,16 @@ namespace DerudContent.Builders
         static BuiltInImage AddImage(int category, string name, Color32 from, Color32 to)
         {
             string picture = ImageFolder + name, thumbnail = ImageFolder + name + "_Thumbnail";
-            ContentBuild.AddResource(picture, Gradient(name, Width, Height, from, to));
-            ContentBuild.AddResource(thumbnail, Gradient(name + "_Thumbnail", FrameManager.ThumbnailWidth, FrameManager.ThumbnailHeight, from, to));
+            Texture2D pictureTexture = Gradient(name, Width, Height, from, to);
+            Texture2D thumbnailTexture = Gradient(name + "_Thumbnail", FrameManager.ThumbnailWidth, FrameManager.ThumbnailHeight, from, to);
+            // Only the texture a frame's strip entry shows is read by a script: the copy a drag
+            // lifts off the entry is made by Instantiate, which copies the pixels (and the export
+            // probe writes the frames' pictures out as its references). A poster's entry shows
+            // its thumbnail, any other frame's its picture; the other texture is only drawn (the
+            // view, the picker, the renders), so it keeps no CPU copy in the player.
+            ContentBuild.SaveUnreadable(category == MoviePosterMenu.PosterCategory ? pictureTexture : thumbnailTexture);
+            ContentBuild.AddResource(picture, pictureTexture);
+            ContentBuild.AddResource(thumbnail, thumbnailTexture);
             return new BuiltInImage
             {
                 Category = category,

@@ -218,6 +218,21 @@ ScriptingString* RenderGlyphSheetInto(ICallString fontFile, int size, ICallStrin
     return scripting_string_new(GlyphSheetTable(glyphs).c_str());
 }
 
+// Only the flag changes: the builder's texture keeps its pixels, so its record holds them, and
+// the player uploads them and then lets its CPU copy go. Apply(.., true) would drop the pixels
+// here already, before the save. A texture without pixels would be saved empty: refused.
+ScriptingString* SaveUnreadable(ReadOnlyScriptingObjectOfType<Texture2D> texture)
+{
+    Texture2D* saved = texture.GetPtr();
+    if (saved == nullptr)
+        return Refusal("unreadable texture: the texture is null or destroyed");
+    const SharedTextureData* data = saved->GetTextureData();
+    if (data == nullptr || !data->HasBuffer() || data->GetDataSize() == 0)
+        return Refusal(std::string("unreadable texture '") + saved->GetName() + "': it holds no pixels to save");
+    saved->SetIsReadable(false);
+    return nullptr;
+}
+
 ScriptingObject* ArrayElement(ScriptingArray* array, uintptr_t index)
 {
     return *static_cast<ScriptingObject**>(scripting_array_element_ptr(array, index, sizeof(void*)));
@@ -280,6 +295,7 @@ void RegisterContentBuilderCalls()
 {
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_MakeClip", (const void*)&MakeClip);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_RenderGlyphSheet", (const void*)&RenderGlyphSheetInto);
+    scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_SaveUnreadable", (const void*)&SaveUnreadable);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_SetScriptExecutionOrder", (const void*)&SetScriptExecutionOrder);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_CreateRoot", (const void*)&CreateRoot);
     scripting_add_internal_call("DerudBuilding.ContentBuild::Internal_AddSceneRoot", (const void*)&AddSceneRoot);

@@ -67,6 +67,10 @@ namespace DerudBuilding
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern string Internal_RenderGlyphSheet(string fontFile, int size, string characters, Texture2D sheet);
 
+        // Null when marked, else why not.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern string Internal_SaveUnreadable(Texture2D texture);
+
         // The controller, else null and why not in `refusal`.
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern RuntimeAnimatorController Internal_MakeAnimatorController(string name, string[] states, AnimationClip[] clips, float crossFade,
@@ -130,6 +134,15 @@ namespace DerudBuilding
         }
 
         const string GlyphTableStart = "size ";
+
+        // Saves the texture unreadable with its pixels: the player uploads them and keeps no CPU
+        // copy, so scripts cannot read them (GetPixels, EncodeToJPG, a copy by Instantiate). For
+        // textures the player only draws; call it after the texture's last Apply, which would
+        // let the pixels go.
+        public static void SaveUnreadable(Texture2D texture)
+        {
+            Refuse(Internal_SaveUnreadable(texture));
+        }
 
         // A prefab (a root game object and its hierarchy) or an asset, loadable by `path`.
         public static void AddResource(string path, VuzerAroved.Object asset)

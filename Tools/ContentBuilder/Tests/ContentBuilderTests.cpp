@@ -319,6 +319,35 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheGeneratedTerrainDataBack)
         "of 64 (rock 1.00 on the hill, 0.00 in the corner), detail 128 with 45304 blades, 100 trees of Terrain Tree\n"));
 }
 
+// The pictures and overlays scripts never read come back unreadable, so the player keeps no CPU
+// copy of them; the ones a script reads (the texture a frame's strip entry shows, which a drag
+// copies) stay readable. An unreadable texture keeps its size (its pixels went to the device).
+TEST_F(ContentBuilderTest, OnlyTheTexturesScriptsReadComeBackReadable)
+{
+    ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
+    const ProcessRun run = RunPlayer(*s_Reference, "texture-readability");
+    ASSERT_EQ(0, run.status) << run.output;
+    const struct
+    {
+        const char* path;
+        const char* state;
+    } cases[] = {
+        {"BuiltInImages/Poster", "1280 x 720 unreadable"},          {"BuiltInImages/Poster_Thumbnail", "356 x 200 readable"},
+        {"BuiltInImages/Meadow", "1280 x 720 readable"},            {"BuiltInImages/Meadow_Thumbnail", "356 x 200 unreadable"},
+        {"BuiltInImages/Night", "1280 x 720 readable"},             {"BuiltInImages/Night_Thumbnail", "356 x 200 unreadable"},
+        {"BuiltInImages/Credits", "1280 x 720 readable"},           {"BuiltInImages/Credits_Thumbnail", "356 x 200 unreadable"},
+        {"Filters/Clear", "1280 x 720 unreadable"},                 {"Filters/Clear_Thumbnail", "356 x 200 unreadable"},
+        {"Filters/Vignette", "1280 x 720 unreadable"},              {"Filters/Vignette_Thumbnail", "356 x 200 unreadable"},
+        {"Filters/Grain", "1280 x 720 unreadable"},                 {"Filters/Grain_Thumbnail", "356 x 200 unreadable"},
+        {"Filters/LightLeak", "1280 x 720 unreadable"},             {"Filters/LightLeak_Thumbnail", "356 x 200 unreadable"},
+    };
+    const size_t at = run.output.find("TextureReadabilityProbe:");
+    ASSERT_NE(std::string::npos, at) << run.output;
+    const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
+    for (const auto& c : cases)
+        EXPECT_THAT(line, ::testing::HasSubstr(std::string(" ") + c.path + " " + c.state + ";")) << line;
+}
+
 // The movie editors' screens come back by the references their screens table values give, as
 // the screen manager asks for them, and each inactive copy holds every reference its prefab set
 // inside itself; so do the pieces they instantiate (list entries, picture items, the text-field
@@ -686,6 +715,7 @@ TEST_F(ContentBuilderTest, RefusedBuildsNameTheirCauseAndLeaveThePreviousFolder)
         {"builtin-no-row", "built-in resource \"GameSkin/missing.png\": the engine's built-in table has no Texture2D of that name"},
         {"builtin-wrong-class", "built-in resource \"GameSkin/GameSkin.guiskin\": the engine's built-in table has no Texture2D of that name"},
         {"builtin-twice", "built-in resource \"GameSkin/box.png\": registered twice"},
+        {"unreadable-without-pixels", "unreadable texture 'Emptied': it holds no pixels to save"},
         {"clip-channels", "clip 'Trio': 3 channels at 22050 Hz (1 or 2 channels, 8000 to 96000 Hz)"},
         {"clip-partial-frame", "clip 'Odd': 5 samples are not whole frames of 2 channels"},
         {"clip-empty", "clip 'Empty': 0 samples are not whole frames of 1 channels"},

@@ -140,6 +140,19 @@ namespace DerudContent.Builders.Tests
         protected override void BuildFault() { ContentBuild.AddBuiltinResource("GameSkin/box.png", new Texture2D(2, 2)); }
     }
 
+    // A texture whose Apply let its pixels go would be saved unreadable and empty.
+    public class UnreadableWithoutPixels : FaultBuilder
+    {
+        protected override string Case { get { return "unreadable-without-pixels"; } }
+        protected override void BuildFault()
+        {
+            Texture2D texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
+            texture.name = "Emptied";
+            texture.Apply(false, true);
+            ContentBuild.SaveUnreadable(texture);
+        }
+    }
+
     // Samples the player could not decode: refused with the clip's name and the reason.
     public class ClipOfThreeChannels : FaultBuilder
     {
