@@ -22,6 +22,7 @@ namespace DerudContent.Builders
         public static readonly string[] ManagerPaths = { AdjustEffectControllerPath, FilterEffectControllerPath, TextFieldManagerPath };
         const int Width = 1280;
         const int Height = 720;
+        const int ClearOverlaySide = 4;
 
         // Type, shader and the overlay drawn for it.
         static readonly object[][] s_Filters =
@@ -120,9 +121,13 @@ namespace DerudContent.Builders
             return manager;
         }
 
-        // The same overlay at both sizes, drawn in proportion; the grain's pattern is fixed.
+        // The same overlay at both sizes, drawn in proportion; the grain's pattern is fixed. The
+        // clear overlay draws nothing at any size: a few pixels serve, where a frame's worth was
+        // 3.7 MB of GL storage for every screen that shows a neutral frame.
         static Texture2D Overlay(string kind, int width, int height)
         {
+            if (kind == "Clear")
+                width = height = ClearOverlaySide;
             Texture2D texture = new Texture2D(width, height, TextureFormat.RGBA32, false);
             texture.name = kind + "_" + width;
             Color32[] pixels = new Color32[width * height];

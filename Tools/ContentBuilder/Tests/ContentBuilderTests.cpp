@@ -336,7 +336,7 @@ TEST_F(ContentBuilderTest, OnlyTheTexturesScriptsReadComeBackReadable)
         {"BuiltInImages/Meadow", "1280 x 720 readable"},            {"BuiltInImages/Meadow_Thumbnail", "356 x 200 unreadable"},
         {"BuiltInImages/Night", "1280 x 720 readable"},             {"BuiltInImages/Night_Thumbnail", "356 x 200 unreadable"},
         {"BuiltInImages/Credits", "1280 x 720 readable"},           {"BuiltInImages/Credits_Thumbnail", "356 x 200 unreadable"},
-        {"Filters/Clear", "1280 x 720 unreadable"},                 {"Filters/Clear_Thumbnail", "356 x 200 unreadable"},
+        {"Filters/Clear", "4 x 4 unreadable"},                      {"Filters/Clear_Thumbnail", "4 x 4 unreadable"},
         {"Filters/Vignette", "1280 x 720 unreadable"},              {"Filters/Vignette_Thumbnail", "356 x 200 unreadable"},
         {"Filters/Grain", "1280 x 720 unreadable"},                 {"Filters/Grain_Thumbnail", "356 x 200 unreadable"},
         {"Filters/LightLeak", "1280 x 720 unreadable"},             {"Filters/LightLeak_Thumbnail", "356 x 200 unreadable"},
