@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "PlatformDependent/iPhonePlayer/ContextGLES.h"
@@ -1138,10 +1139,19 @@ void WriteTextureLevels(ApiGLES& api, const GLESTexture& record, TextureDimensio
                         int faces, int width, int height, int depth, TextureFormat format, TextureFormat uploadFormat,
                         const gl::TexFormat& glFormat, int mipCount)
 {
-    // One scratch buffer, sized for the largest level, only when a conversion is needed.
-    std::vector<uint8_t> converted;
-    if (uploadFormat != format)
-        converted.resize(static_cast<size_t>(depth) * CalculateImageSize(width, height, uploadFormat));
+    // A converted 2D level with storage goes up in bands of rows through one small buffer, kept
+    // in cache while it is converted and sent: a whole level's buffer was a fresh picture's worth
+    // of page faults on every upload. Other conversions use one buffer for the largest level.
+    const bool inBands = uploadFormat != format && dim == kTexDim2D && faces == 1 &&
+                         (api.translate.GetFormatDesc(glFormat).flags & gl::kFormatStorage) != 0;
+    constexpr size_t kBandBytes = 256 << 10;
+    const size_t uploadRowBytes = CalculateImageSize(width, 1, uploadFormat);
+    const int bandRows = uploadRowBytes == 0 ? 1 : static_cast<int>(std::max<size_t>(1, kBandBytes / uploadRowBytes));
+    std::unique_ptr<uint8_t[]> converted;
+    if (inBands)
+        converted.reset(new uint8_t[uploadRowBytes * std::min(bandRows, height)]);
+    else if (uploadFormat != format)
+        converted.reset(new uint8_t[static_cast<size_t>(depth) * CalculateImageSize(width, height, uploadFormat)]);
     for (int face = 0; face < faces; ++face)
     {
         // Faces in GL order, each `faceDataSize` bytes after the previous one.
@@ -1153,13 +1163,24 @@ void WriteTextureLevels(ApiGLES& api, const GLESTexture& record, TextureDimensio
             // Levels below the format's smallest block were never allocated.
             if (level < record.allocatedLevels)
             {
-                if (converted.empty())
+                if (!converted)
                     api.TextureImage(dim, faces > 1 ? face : -1, glFormat, level, w, h, d, size, data);
+                else if (inBands)
+                {
+                    const size_t rowBytes = CalculateImageSize(w, 1, format), outRowBytes = CalculateImageSize(w, 1, uploadFormat);
+                    for (int row = 0; row < h; row += bandRows)
+                    {
+                        const int rows = std::min(bandRows, h - row);
+                        gles::ConvertPixels(data + rowBytes * row, format, converted.get(), uploadFormat, static_cast<size_t>(w) * rows);
+                        api.TextureSubImage(record.name, kTexDim2D, glFormat, level, 0, row, 0, w, rows, 1,
+                                            static_cast<int>(outRowBytes * rows), converted.get());
+                    }
+                }
                 else
                 {
-                    gles::ConvertPixels(data, format, converted.data(), uploadFormat, static_cast<size_t>(w) * h * d);
+                    gles::ConvertPixels(data, format, converted.get(), uploadFormat, static_cast<size_t>(w) * h * d);
                     api.TextureImage(dim, faces > 1 ? face : -1, glFormat, level, w, h, d,
-                                     d * static_cast<int>(CalculateImageSize(w, h, uploadFormat)), converted.data());
+                                     d * static_cast<int>(CalculateImageSize(w, h, uploadFormat)), converted.get());
                 }
             }
             data += size;
@@ -1270,12 +1291,12 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* src
     }
     const TextureFormat uploadFormat = UploadFormatFor(GetGraphicsCaps(), format);
     const gl::TexFormat glFormat = m_Api.translate.GetFormat(uploadFormat, colorSpace);
-    std::vector<uint8_t> converted;
+    std::unique_ptr<uint8_t[]> converted;
     if (uploadFormat != format)
     {
-        converted.resize(CalculateImageSize(width, height, uploadFormat));
-        gles::ConvertPixels(srcData, format, converted.data(), uploadFormat, static_cast<size_t>(width) * height);
-        srcData = converted.data();
+        converted.reset(new uint8_t[CalculateImageSize(width, height, uploadFormat)]);
+        gles::ConvertPixels(srcData, format, converted.get(), uploadFormat, static_cast<size_t>(width) * height);
+        srcData = converted.get();
     }
     MemoryBarrierImmediate(record->writeTime, gl::kBarrierTextureUpdate);
     m_Api.ActiveTextureUnit(0);

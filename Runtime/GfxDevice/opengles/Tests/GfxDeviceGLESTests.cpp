@@ -173,6 +173,70 @@ TEST_F(GLESDeviceTest, ReadbackIntoEightBitFormatsMatchesAPerPixelConversion)
     EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
 }
 
+// Three-byte pictures go up as four-byte rows (band by band for a picture of many rows) and a
+// sub-rectangle after them: the texture holds each picture's colours, opaque, in both channel
+// orders, every level of a mipmapped one included, whatever the texture was drawn from before.
+TEST_F(GLESDeviceTest, ThreeBytePicturesHoldTheirColoursOpaque)
+{
+    Start(kHostGraphicsAPIGLES3);
+    ApiGLES& api = device->GetApi();
+    const int width = 300, height = 700;  // 1200-byte rows: four bands of rows
+    auto colourAt = [](int x, int y, int level) {
+        return ColorRGBA32(uint8_t(x * 7 + level), uint8_t(y * 3 + level * 11), uint8_t((x ^ y) + level * 29), 255);
+    };
+    for (TextureFormat format : {kTexFormatRGB24, kTexFormatBGR24})
+        for (int mips : {1, 3})
+        {
+            std::vector<uint8_t> data;
+            for (int level = 0; level < mips; ++level)
+            {
+                const int w = std::max(1, width >> level), h = std::max(1, height >> level);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                    {
+                        uint8_t texel[3];
+                        WritePixel(texel, colourAt(x, y, level), format);
+                        data.insert(data.end(), texel, texel + 3);
+                    }
+            }
+            const TextureID id = device->CreateTextureID();
+            // Sent twice: the second goes into storage the first already filled.
+            for (int pass = 0; pass < 2; ++pass)
+                device->UploadTexture2D(id, kTexDim2D, data.data(), int(data.size()), width, height, format, mips, 0, 0,
+                                        kTexColorSpaceLinear);
+            const uint8_t patch[3 * 2 * 2] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+            device->UploadTextureSubData2D(id, patch, sizeof(patch), 0, 10, 20, 2, 2, format, kTexColorSpaceLinear);
+            const GLESTexture* record = gles::QueryTexture(id);
+            ASSERT_NE(nullptr, record);
+            GLuint framebuffer = 0;
+            api.glGenFramebuffers(1, &framebuffer);
+            api.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            for (int level = 0; level < mips; ++level)
+            {
+                const int w = std::max(1, width >> level), h = std::max(1, height >> level);
+                api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, record->name, level);
+                ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), api.glCheckFramebufferStatus(GL_FRAMEBUFFER));
+                std::vector<uint8_t> read(size_t(w) * h * 4);
+                api.glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+                int wrong = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                    {
+                        ColorRGBA32 expected = colourAt(x, y, level);
+                        if (level == 0 && x >= 10 && x < 12 && y >= 20 && y < 22)
+                            ReadPixelImpl(patch + ((y - 20) * 2 + (x - 10)) * 3, format, expected);
+                        const uint8_t* got = &read[(size_t(y) * w + x) * 4];
+                        wrong += got[0] != expected.r || got[1] != expected.g || got[2] != expected.b || got[3] != 255;
+                    }
+                EXPECT_EQ(0, wrong) << "format " << int(format) << " level " << level << " of " << mips;
+            }
+            api.glBindFramebuffer(GL_FRAMEBUFFER, device->GetDefaultFramebuffer());
+            api.glDeleteFramebuffers(1, &framebuffer);
+            device->DeleteTexture(id);
+        }
+    EXPECT_EQ(GLenum(GL_NO_ERROR), Error());
+}
+
 // Rows with padding after their pixels (an image whose row bytes exceed its width's): every row
 // lands at its own start, in both four-byte formats, and the padding is left alone.
 TEST_F(GLESDeviceTest, ReadbackIntoPaddedRowsPlacesEveryRowAtItsOwnStart)
