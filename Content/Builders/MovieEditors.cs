@@ -101,13 +101,15 @@ namespace DerudContent.Builders
             GameObject probe = ContentBuild.CreateRoot("TextCardFontProbe");
             probe.AddComponent<WidgetFontProbe>().fonts = cardFonts;
             ContentBuild.AddSceneRoot(EngineDemo.Scene, probe);
-            // And which of the pictures and overlays scripts can read.
+            // And which of the pictures and overlays scripts can read, beside a texture saved the
+            // ordinary way (a tutorial slide), which stays readable.
             List<string> textures = new List<string>(MovieManagers.ImagePaths);
             foreach (string overlay in overlays)
             {
                 textures.Add(FilterFolder + overlay);
                 textures.Add(FilterFolder + overlay + "_Thumbnail");
             }
+            textures.Add(OuterScreens.SlideFolder + "Slide1");
             GameObject readability = ContentBuild.CreateRoot("TextureReadabilityProbe");
             readability.AddComponent<TextureReadabilityProbe>().paths = textures.ToArray();
             ContentBuild.AddSceneRoot(EngineDemo.Scene, readability);

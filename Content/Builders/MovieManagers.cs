@@ -71,12 +71,12 @@ namespace DerudContent.Builders
             string picture = ImageFolder + name, thumbnail = ImageFolder + name + "_Thumbnail";
             Texture2D pictureTexture = Gradient(name, Width, Height, from, to);
             Texture2D thumbnailTexture = Gradient(name + "_Thumbnail", FrameManager.ThumbnailWidth, FrameManager.ThumbnailHeight, from, to);
-            // Only the texture a frame's strip entry shows is read by a script: the copy a drag
-            // lifts off the entry is made by Instantiate, which copies the pixels (and the export
-            // probe writes the frames' pictures out as its references). A poster's entry shows
-            // its thumbnail, any other frame's its picture; the other texture is only drawn (the
-            // view, the picker, the renders), so it keeps no CPU copy in the player.
-            ContentBuild.SaveUnreadable(category == MoviePosterMenu.PosterCategory ? pictureTexture : thumbnailTexture);
+            // No script reads a built-in picture's pixels: they are only drawn (the views, the
+            // frame strip, the picker, the renders), the copy a drag lifts off a strip entry
+            // shares the packaged texture, and the export probe reads its references back from a
+            // draw. So neither size keeps a CPU copy in the player.
+            ContentBuild.SaveUnreadable(pictureTexture);
+            ContentBuild.SaveUnreadable(thumbnailTexture);
             ContentBuild.AddResource(picture, pictureTexture);
             ContentBuild.AddResource(thumbnail, thumbnailTexture);
             return new BuiltInImage

@@ -14,7 +14,7 @@ using Debug = VuzerAroved.Debug;
 // own managers and records (five camera pictures, an imported photo, two built-in pictures and a
 // credits frame; a text card, the "Sepia" filter, a frame sound and looping music), writes each
 // frame's picture as the app loads it under "References/" (frame-<id>.png, credits frames having
-// none), then exports it through the app's own render screens: the render screen's prefab gives
+// none; a built-in picture, which keeps no CPU copy, as a draw of it reads back), then exports it through the app's own render screens: the render screen's prefab gives
 // its frame scene, camera, target and encoding hosts to the two encoding components as the screen
 // does, and the PDF screen's prefab its creator, once for each layout, keeping a picture of the
 // PDF screen with its frame number after each. The screens' own behaviours are switched off
@@ -147,7 +147,8 @@ public class ExportProbe : RezuZarozuzer
         return texture;
     }
 
-    // Each frame's picture as the frame manager loads it, as frame-<id>.png.
+    // Each frame's picture as the frame manager loads it, as frame-<id>.png. A built-in picture
+    // is the resources' own, left as it is.
     IEnumerator WriteReferences(MovieManager movies, FrameManager frames, MovieSave movie)
     {
         string folder = Path.Combine(Application.persistentDataPath, "References");
@@ -161,11 +162,28 @@ public class ExportProbe : RezuZarozuzer
             Texture2D picture = null;
             yield return StartCoroutine(frames.LoadFrameTexture(frame, t => picture = t, false));
             string path = Path.Combine(folder, "frame-" + frame.Id + ".png");
-            File.WriteAllBytes(path, picture.EncodeToPNG());
-            if (frame.IsLocalImage)
-                Destroy(picture);
+            Texture2D readable = frame.IsLocalImage ? picture : Drawn(picture);
+            File.WriteAllBytes(path, readable.EncodeToPNG());
+            Destroy(readable);
         }
         Debug.Log("ExportProbe: the references are in " + folder);
+    }
+
+    // A readable texture of what a draw of `texture` at its own size gives: the same pixels, for
+    // a texture whose pixels the player keeps only on the device.
+    static Texture2D Drawn(Texture2D texture)
+    {
+        int width = texture.width, height = texture.height;
+        RenderTexture target = RenderTexture.GetTemporary(width, height, 0);
+        RenderTexture active = RenderTexture.active;
+        Graphics.Blit(texture, target);
+        RenderTexture.active = target;
+        Texture2D drawn = new Texture2D(width, height, TextureFormat.RGB24, false);
+        drawn.ReadPixels(new Rect(0, 0, width, height), 0, 0);
+        drawn.Apply();
+        RenderTexture.active = active;
+        RenderTexture.ReleaseTemporary(target);
+        return drawn;
     }
 
     // A screen's prefab made with its own behaviour switched off before it starts.

@@ -43,6 +43,10 @@ namespace AppEdit
         public UIWidget adjustmentsIcon;
 
         protected FrameData frameData;
+        // Whether the entry owns the thumbnail it shows: decided when the thumbnail arrives, not
+        // from the frame when it goes, since a replacement can change the frame's picture while
+        // the entry still shows the former one.
+        readonly ShownFramePicture thumbnail = new ShownFramePicture();
 
         public Texture2D ThumbnailTexture { get; private set; }
         public int FrameId { get { return frameData == null ? -1 : frameData.FrameId; } }
@@ -165,8 +169,11 @@ namespace AppEdit
             CloneTexture();
         }
 
-        // The dragged copy owns its own texture and material, so dropping it frees nothing the
-        // entry still shows.
+        // The dragged copy shows its entry's thumbnail through a material of its own. A thumbnail
+        // the entry read from the frame's file is copied, so dropping the copy frees nothing the
+        // entry still shows; a packaged picture is the resources' own, shared for the whole run:
+        // the copy shows that very texture (its pixels need not stay readable) and leaves it at
+        // the drop.
         public void CloneTexture()
         {
             if (m_DragItem == null || m_DragItem.ClonedFrom == null || thumbnailWidget == null)
@@ -174,29 +181,29 @@ namespace AppEdit
             FrameScrollListContent original = m_DragItem.ClonedFrom.GetComponent<FrameScrollListContent>();
             if (original == null || original.thumbnailWidget == null)
                 return;
-            if (original.ThumbnailTexture != null)
+            Texture2D shown = original.ThumbnailTexture;
+            if (shown != null)
             {
-                ThumbnailTexture = (Texture2D)Object.Instantiate(original.ThumbnailTexture);
-                thumbnailWidget.mainTexture = ThumbnailTexture;
+                bool own = original.thumbnail.Owns(shown);
+                ThumbnailTexture = own ? (Texture2D)Object.Instantiate(shown) : shown;
+                thumbnail.Show(thumbnailWidget, ThumbnailTexture, own, false);
             }
             if (original.thumbnailWidget.material != null)
                 thumbnailWidget.material = (Material)Object.Instantiate(original.thumbnailWidget.material);
         }
 
-        // A built-in picture is shared: only a local file's thumbnail is destroyed, and the
-        // dragged copy's own, which it made from its entry's.
+        // A built-in picture is shared: only the entry's own thumbnail goes (read from a local
+        // file, or the dragged copy's copy of its entry's).
         public void DestroyThumbnail()
         {
             if (thumbnailWidget != null)
             {
                 Object.Destroy(thumbnailWidget.material);
                 thumbnailWidget.material = null;
-                thumbnailWidget.mainTexture = null;
             }
-            FrameSave frame = frameData == null || !FrameManager.IsInstantiated ? null : FrameManager.Instance.LoadFrameById(frameData.FrameId);
-            bool copied = m_DragItem != null && m_DragItem.IsClone;
-            if ((copied || (frame != null && frame.IsLocalImage)) && ThumbnailTexture != null)
-                Object.Destroy(ThumbnailTexture);
+            thumbnail.Release(thumbnailWidget, false);
+            if (thumbnailWidget != null)
+                thumbnailWidget.mainTexture = null;
             ThumbnailTexture = null;
         }
 
@@ -205,7 +212,11 @@ namespace AppEdit
             FrameSave frame = FrameManager.Instance.LoadFrameById(FrameId);
             if (frame == null)
                 yield break;
-            yield return StartCoroutine(FrameManager.Instance.LoadFrameTexture(frame, texture => ThumbnailTexture = texture, true));
+            yield return StartCoroutine(FrameManager.Instance.LoadFrameTexture(frame, texture =>
+            {
+                ThumbnailTexture = texture;
+                thumbnail.Show(null, frame, texture, false);
+            }, true));
             LoadThumbnailShader(ScreenFilter());
             if (thumbnailWidget != null)
                 thumbnailWidget.mainTexture = ThumbnailTexture;

@@ -15,12 +15,22 @@ namespace AppMovie
         // no more goes.
         public void Show(UITexture widget, FrameSave frame, Texture2D texture, bool immediately)
         {
+            Show(widget, texture, frame != null && frame.IsLocalImage, immediately);
+        }
+
+        // As above, for a picture whose owner the caller knows: `own` when it was made for this
+        // view alone (read from a frame's file, or a copy of another view's own).
+        public void Show(UITexture widget, Texture2D texture, bool own, bool immediately)
+        {
             if (owned != null && owned != texture)
                 Release(widget, immediately);
             if (widget != null)
                 widget.mainTexture = texture;
-            owned = frame != null && frame.IsLocalImage ? texture : null;
+            owned = own ? texture : null;
         }
+
+        // Whether `texture` is the view's own picture: a packaged one never is.
+        public bool Owns(Texture2D texture) { return texture != null && owned == texture; }
 
         // The view's own picture goes, and leaves the widget if the widget shows it; anything
         // else the widget shows stays.

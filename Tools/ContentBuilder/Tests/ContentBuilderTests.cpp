@@ -319,9 +319,10 @@ TEST_F(ContentBuilderTest, ThePlayerReadsTheGeneratedTerrainDataBack)
         "of 64 (rock 1.00 on the hill, 0.00 in the corner), detail 128 with 45304 blades, 100 trees of Terrain Tree\n"));
 }
 
-// The pictures and overlays scripts never read come back unreadable, so the player keeps no CPU
-// copy of them; the ones a script reads (the texture a frame's strip entry shows, which a drag
-// copies) stay readable. An unreadable texture keeps its size (its pixels went to the device).
+// The built-in pictures and filter overlays, which scripts only draw, come back unreadable, so
+// the player keeps no CPU copy of them (a drag's copy of a strip entry shares a built-in picture).
+// A texture saved the ordinary way stays readable. An unreadable texture keeps its size (its
+// pixels went to the device).
 TEST_F(ContentBuilderTest, OnlyTheTexturesScriptsReadComeBackReadable)
 {
     ASSERT_EQ(0, s_ReferenceBuild->status) << s_ReferenceBuild->output;
@@ -332,14 +333,15 @@ TEST_F(ContentBuilderTest, OnlyTheTexturesScriptsReadComeBackReadable)
         const char* path;
         const char* state;
     } cases[] = {
-        {"BuiltInImages/Poster", "1280 x 720 unreadable"},          {"BuiltInImages/Poster_Thumbnail", "356 x 200 readable"},
-        {"BuiltInImages/Meadow", "1280 x 720 readable"},            {"BuiltInImages/Meadow_Thumbnail", "356 x 200 unreadable"},
-        {"BuiltInImages/Night", "1280 x 720 readable"},             {"BuiltInImages/Night_Thumbnail", "356 x 200 unreadable"},
-        {"BuiltInImages/Credits", "1280 x 720 readable"},           {"BuiltInImages/Credits_Thumbnail", "356 x 200 unreadable"},
+        {"BuiltInImages/Poster", "1280 x 720 unreadable"},          {"BuiltInImages/Poster_Thumbnail", "356 x 200 unreadable"},
+        {"BuiltInImages/Meadow", "1280 x 720 unreadable"},          {"BuiltInImages/Meadow_Thumbnail", "356 x 200 unreadable"},
+        {"BuiltInImages/Night", "1280 x 720 unreadable"},           {"BuiltInImages/Night_Thumbnail", "356 x 200 unreadable"},
+        {"BuiltInImages/Credits", "1280 x 720 unreadable"},         {"BuiltInImages/Credits_Thumbnail", "356 x 200 unreadable"},
         {"Filters/Clear", "4 x 4 unreadable"},                      {"Filters/Clear_Thumbnail", "4 x 4 unreadable"},
         {"Filters/Vignette", "1280 x 720 unreadable"},              {"Filters/Vignette_Thumbnail", "356 x 200 unreadable"},
         {"Filters/Grain", "1280 x 720 unreadable"},                 {"Filters/Grain_Thumbnail", "356 x 200 unreadable"},
         {"Filters/LightLeak", "1280 x 720 unreadable"},             {"Filters/LightLeak_Thumbnail", "356 x 200 unreadable"},
+        {"Screens/Tutorial/Slide1", "360 x 202 readable"},
     };
     const size_t at = run.output.find("TextureReadabilityProbe:");
     ASSERT_NE(std::string::npos, at) << run.output;

@@ -358,6 +358,55 @@ namespace AppEditTests
             }
         }
 
+        // A built-in picture keeps no CPU copy in the player, so a copy of its texture would be
+        // empty: the copy a drag lifts off its entry shows that very texture, through a material
+        // of its own, and its release leaves the texture to the entry, drag after drag.
+        [Test]
+        public void ADraggedCopyOfABuiltInPicturesEntrySharesItsTextureAndLeavesIt()
+        {
+            MakeMovie(1);
+            Texture2D builtInPicture = Ramps(64, 36);
+            builtInPicture.Apply(false, true);
+            Engine.AddResource("Frames/shared", builtInPicture);
+            Run(Wait(movies.CreateFrame(movieId, "Frames/shared", null, false, null)));
+            EditMovieMenu menu = OpenEditor();
+            FrameScrollListContent entry = Entries(menu)[2];
+            FramesUntil(() => entry.ThumbnailTexture == builtInPicture && entry.thumbnailWidget.mainTexture == builtInPicture, "the built-in picture's thumbnail");
+            Engine.EnsureScriptAsset(typeof(DragAndDropItem));
+            entry.m_DragItem = Add<DragAndDropItem>(entry.gameObject);
+            entry.m_DragItem.cloneWhenDragged = true;
+            Frames(1);
+            try
+            {
+                for (int drag = 1; drag <= 2; ++drag)
+                {
+                    UICamera.currentTouch = new UICamera.MouseOrTouch();
+                    UICamera.currentTouchID = 1;
+                    entry.gameObject.SendMessage("OnDragStart", SendMessageOptions.DontRequireReceiver);
+                    GameObject dragged = UICamera.currentTouch.dragged;
+                    Assert.IsNotNull(dragged, "drag {0}: a copy lifted", drag);
+                    FrameScrollListContent copy = dragged.GetComponent<FrameScrollListContent>();
+                    Assert.AreNotSame(entry, copy);
+                    Assert.AreSame(builtInPicture, copy.ThumbnailTexture, "drag {0}: the copy's picture", drag);
+                    Assert.AreSame(builtInPicture, copy.thumbnailWidget.mainTexture, "drag {0}: the copy shows", drag);
+                    Assert.AreNotSame(entry.thumbnailWidget.material, copy.thumbnailWidget.material);
+                    Assert.AreEqual(ThumbnailShader(entry), ThumbnailShader(copy));
+                    dragged.SendMessage("OnDragEnd", SendMessageOptions.DontRequireReceiver);
+                    Frames(2);
+                    Assert.IsTrue(dragged == null, "drag {0}: the copy outlived its release", drag);
+                    Assert.IsTrue(builtInPicture != null, "drag {0}: the built-in picture went with the copy", drag);
+                    Assert.IsTrue(entry.ThumbnailTexture == builtInPicture && entry.thumbnailWidget.mainTexture == builtInPicture, "drag {0}: the entry's picture", drag);
+                }
+            }
+            finally
+            {
+                UICamera.currentTouch = null;
+                UICamera.currentTouchID = -1;
+            }
+            VuzerAroved.Object.DestroyImmediate(menu.gameObject);
+            Assert.IsTrue(builtInPicture != null, "the shared picture stays after the screen");
+        }
+
         [Test]
         public void LeavingTheScreenDestroysALocalPictureButNeverABuiltInOne()
         {
