@@ -84,9 +84,10 @@ namespace AppExport
         }
 
         // A picture texture no longer shown, kept for the next Take (the one kept before goes).
+        // Nothing handed back (a stored page showed no picture of its own) keeps the spare.
         public void Recycle(Texture2D texture)
         {
-            if (texture == spare)
+            if (texture == null || texture == spare)
                 return;
             DropSpare();
             spare = texture;
