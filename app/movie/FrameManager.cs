@@ -194,8 +194,10 @@ namespace AppMovie
         {
             RegisterFrame(SelectedMovieId, frame.Id);
             Save(frame);
-            if (picture != null)
-                yield return StartCoroutine(CreatePictureFile(frame.Id, picture, false));
+            Coroutine writing = picture != null ? StartCoroutine(CreatePictureFile(frame.Id, picture, false)) : null;
+            // Without a picture the frame is whole at once: no displayed frame is waited.
+            if (writing != null)
+                yield return writing;
             FrameCache[frame.Id] = frame;
         }
 
@@ -206,13 +208,17 @@ namespace AppMovie
         public IEnumerator CreateFrame(int id, string imagePath, bool isMoviePoster)
         {
             FrameSave frame = new FrameSave { Id = id, IsMoviePoster = isMoviePoster, Duration = isMoviePoster ? PosterDuration : 1, ImagePath = imagePath, ThumbnailPath = imagePath };
-            yield return StartCoroutine(CreateFrame(frame, null));
+            Coroutine creating = StartCoroutine(CreateFrame(frame, null));
+            if (creating != null)
+                yield return creating;
         }
 
         public IEnumerator CreateFrame(int id, Texture2D picture, bool isMoviePoster)
         {
             FrameSave frame = new FrameSave { Id = id, IsMoviePoster = isMoviePoster, Duration = isMoviePoster ? PosterDuration : 1 };
-            yield return StartCoroutine(CreateFrame(frame, picture));
+            Coroutine creating = StartCoroutine(CreateFrame(frame, picture));
+            if (creating != null)
+                yield return creating;
         }
 
         public IEnumerator CreateCreditsFrame(int id, string imagePath, List<string> lines)
@@ -220,7 +226,9 @@ namespace AppMovie
             MovieSave movie = MovieManager.Instance.SelectedMovie;
             int framerate = movie == null ? RecordChecks.DefaultFramerate : movie.Framerate;
             FrameSave frame = new FrameSave { Id = id, CreditLines = lines, Duration = CreditsSeconds * framerate, ImagePath = imagePath };
-            yield return StartCoroutine(CreateFrame(frame, null));
+            Coroutine creating = StartCoroutine(CreateFrame(frame, null));
+            if (creating != null)
+                yield return creating;
         }
 
         // ---- The edit transaction ------------------------------------------------------------

@@ -369,12 +369,17 @@ namespace AppMovie
             int newId = movie.NextFrameId;
             movie.NextFrameId += 1;
             int position = movie.FrameIdList.IndexOf(Frames.SelectedFrameId);
+            Coroutine creating;
             if (creditLines != null)
-                yield return StartCoroutine(Frames.CreateCreditsFrame(newId, imagePath, creditLines));
+                creating = StartCoroutine(Frames.CreateCreditsFrame(newId, imagePath, creditLines));
             else if (string.IsNullOrEmpty(imagePath) && picture != null)
-                yield return StartCoroutine(Frames.CreateFrame(newId, picture, isMoviePoster));
+                creating = StartCoroutine(Frames.CreateFrame(newId, picture, isMoviePoster));
             else
-                yield return StartCoroutine(Frames.CreateFrame(newId, imagePath, isMoviePoster));
+                creating = StartCoroutine(Frames.CreateFrame(newId, imagePath, isMoviePoster));
+            // A frame without a picture to write is made at once (no coroutine is left to wait
+            // for); yielding the missing one would wait a displayed frame for nothing.
+            if (creating != null)
+                yield return creating;
             Frames.SelectFrame(newId);
             movie.FrameIdList.Insert(position + 1, newId);
             UpdateFrameCount(movie.Id);
@@ -603,7 +608,9 @@ namespace AppMovie
             {
                 if (i == entries.Count)
                 {
-                    yield return StartCoroutine(FlushCredits(movie, background, lines, addSpacers));
+                    Coroutine last = StartCoroutine(FlushCredits(movie, background, lines, addSpacers));
+                    if (last != null)
+                        yield return last;
                     break;
                 }
                 CreditEntryData entry = entries[i];
@@ -612,7 +619,9 @@ namespace AppMovie
                     continue;
                 if (entry.IsHeader)
                 {
-                    yield return StartCoroutine(FlushCredits(movie, background, lines, addSpacers));
+                    Coroutine flushing = StartCoroutine(FlushCredits(movie, background, lines, addSpacers));
+                    if (flushing != null)
+                        yield return flushing;
                     skip = !entry.IsInUse;
                 }
                 if (!skip)
@@ -624,10 +633,14 @@ namespace AppMovie
         {
             if (lines.Count == 0)
                 yield break;
-            yield return StartCoroutine(InternalCreateFrame(movie, background, null, null, false, new List<string>(lines)));
+            Coroutine credits = StartCoroutine(InternalCreateFrame(movie, background, null, null, false, new List<string>(lines)));
+            if (credits != null)
+                yield return credits;
             if (addSpacers)
             {
-                yield return StartCoroutine(InternalCreateFrame(movie, background, null, null, false, new List<string> { string.Empty, string.Empty }));
+                Coroutine spacer = StartCoroutine(InternalCreateFrame(movie, background, null, null, false, new List<string> { string.Empty, string.Empty }));
+                if (spacer != null)
+                    yield return spacer;
                 Frames.SelectedFrame.Duration = SpacerDuration(movie.Framerate);
                 UpdateFrameCount(movie.Id);
             }

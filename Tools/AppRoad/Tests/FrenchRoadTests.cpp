@@ -24,7 +24,7 @@ const Shown kShown[] = {
     {1605, "app_road_duration_french.png"},
     // The render screen as it comes up, before its bar moves: how far the export has gone a
     // few frames on is not the same from run to run.
-    {3050, "app_road_rendering_french.png"},
+    {3047, "app_road_rendering_french.png"},
     {3570, "app_road_new_movie_complete_french.png"},
     {5500, "app_road_pdf_layouts_french.png"},
 };

@@ -250,5 +250,18 @@ namespace AppMovieTests
             RestartProjectManagers();
             CollectionAssert.AreEqual(new[] { 0 }, movies.LoadMovieById(movieId).FrameIdList);
         }
+
+        // Frames without a picture to write are made within the call that starts them: an export
+        // waiting for its credits goes on in the same displayed frame.
+        [Test]
+        public void CreditsFramesAreMadeWithoutWaitingADisplayedFrame()
+        {
+            int movieId = MovieWithFrames(1);
+            MovieSave movie = movies.SelectedMovie;
+            movie.CreditEntries[1].IsInUse = true;
+            movie.CreditEntries[1].Text = "Léa";
+            Assert.IsNull(movies.StartCoroutine(movies.GenerateCreditsFrames(movieId, true)), "nothing is left to wait for");
+            Assert.AreEqual(3, movie.FrameIdList.Count, "one section and its spacer");
+        }
     }
 }
