@@ -122,7 +122,7 @@ namespace DerudContent.Builders
 
         static void AddRenderTarget()
         {
-            s_Target = new RenderTexture(AbstractVideoEncodingManager.CaptureWidth, AbstractVideoEncodingManager.CaptureHeight, 24);
+            s_Target = new RenderTexture(AbstractVideoEncodingManager.CaptureWidth, AbstractVideoEncodingManager.CaptureHeight, 0);
             s_Target.name = "RenderTarget";
             ContentBuild.AddResource(RenderTargetPath, s_Target);
         }
