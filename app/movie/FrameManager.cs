@@ -205,20 +205,18 @@ namespace AppMovie
         // Credits frames show for four seconds.
         public const int CreditsSeconds = 4;
 
+        // Each of these makes its record and runs CreateFrame's routine as its own: one routine
+        // less to start and to wait for.
         public IEnumerator CreateFrame(int id, string imagePath, bool isMoviePoster)
         {
             FrameSave frame = new FrameSave { Id = id, IsMoviePoster = isMoviePoster, Duration = isMoviePoster ? PosterDuration : 1, ImagePath = imagePath, ThumbnailPath = imagePath };
-            Coroutine creating = StartCoroutine(CreateFrame(frame, null));
-            if (creating != null)
-                yield return creating;
+            return CreateFrame(frame, null);
         }
 
         public IEnumerator CreateFrame(int id, Texture2D picture, bool isMoviePoster)
         {
             FrameSave frame = new FrameSave { Id = id, IsMoviePoster = isMoviePoster, Duration = isMoviePoster ? PosterDuration : 1 };
-            Coroutine creating = StartCoroutine(CreateFrame(frame, picture));
-            if (creating != null)
-                yield return creating;
+            return CreateFrame(frame, picture);
         }
 
         public IEnumerator CreateCreditsFrame(int id, string imagePath, List<string> lines)
@@ -226,9 +224,7 @@ namespace AppMovie
             MovieSave movie = MovieManager.Instance.SelectedMovie;
             int framerate = movie == null ? RecordChecks.DefaultFramerate : movie.Framerate;
             FrameSave frame = new FrameSave { Id = id, CreditLines = lines, Duration = CreditsSeconds * framerate, ImagePath = imagePath };
-            Coroutine creating = StartCoroutine(CreateFrame(frame, null));
-            if (creating != null)
-                yield return creating;
+            return CreateFrame(frame, null);
         }
 
         // ---- The edit transaction ------------------------------------------------------------
