@@ -75,6 +75,8 @@ namespace AppExport
         FrameSave aheadFrame;
         byte[] aheadStored;
         Texture2D aheadPicture;
+        // Loaded by Prepare and held, so that the first page's loads find them loaded.
+        readonly List<Object> preparedAssets = new List<Object>();
         readonly PictureReadAhead readAhead = new PictureReadAhead();
         // The picture on pictureTexture, destroyed only when the creator read it itself.
         readonly ShownFramePicture shownPicture = new ShownFramePicture();
@@ -112,10 +114,44 @@ namespace AppExport
 
         public void Create(MovieSave exported, EImageDistribution layout)
         {
+            if (movie != exported)
+                Unprepare();
             movie = exported;
             DeleteTemporaryPDF();
             Initialize();
             StartCoroutine(GuardedRoutine.Run(CreatePDF(layout), Crashed));
+        }
+
+        // The export's first loads, made while the user picks the layout instead of after the
+        // tap: the capture and the render target, the first frame with its picture (loaded ahead
+        // as the page before it would have loaded it), a picture texture with its storage for the
+        // first picture read from a file (the first page's may be packaged, which is never
+        // recycled), and the movie's filter overlay. Create takes what is still of its movie (the
+        // first frame only when it is still the first); CancelRender and the screen's end drop
+        // the rest. Nothing here is needed: without it the export makes each of them itself.
+        public void Prepare(MovieSave exported)
+        {
+            Unprepare();
+            if (exported == null || renderTexture == null || !MovieManager.IsInstantiated || !FrameManager.IsInstantiated)
+                return;
+            movie = exported;
+            Initialize();
+            if (!renderTexture.IsCreated())
+                renderTexture.Create();
+            int width = captureTexture.width, height = captureTexture.height;
+            LoadAhead(-1, MovieManager.Instance.GetValidFrameIdList(movie.Id), width, height);
+            readAhead.Recycle(PictureReadAhead.NewPicture(width, height, true));
+            FilterEffectDefinition filter = ((EFilterType)movie.Filter).Definition();
+            string overlay = filter == null || (object)filter.Texture == null ? null : filter.Texture.ResourcesName;
+            if (!string.IsNullOrEmpty(overlay))
+                preparedAssets.Add(Resources.Load(overlay));
+        }
+
+        void Unprepare()
+        {
+            DropAhead();
+            readAhead.DropSpare();
+            preparedAssets.Clear();
         }
 
         // An exception while a frame is re-created or captured ends the export like a failed
@@ -133,12 +169,14 @@ namespace AppExport
             // The page shows each frame as the frame view and the movie do.
             if (frameLook == null)
                 frameLook = new EditingFrameLook(pictureTexture);
-            if (captureTexture != null)
-                Object.DestroyImmediate(captureTexture);
-            // Sized after it is made: made at its size, it would upload its empty pixels, and the
-            // capture is only read back and encoded, never drawn.
-            captureTexture = new Texture2D(FrameManager.PlaceholderSize, FrameManager.PlaceholderSize, TextureFormat.RGB24, false);
-            captureTexture.Resize(renderTexture.width, renderTexture.height);
+            // Its pixels are only ever read back over whole: one already of the size is kept.
+            if (captureTexture == null || captureTexture.width != renderTexture.width || captureTexture.height != renderTexture.height)
+            {
+                if (captureTexture != null)
+                    Object.DestroyImmediate(captureTexture);
+                // The capture is only read back and encoded, never drawn: no storage.
+                captureTexture = PictureReadAhead.NewPicture(renderTexture.width, renderTexture.height, false);
+            }
             showsTextCards = false;
             sceneStarted = false;
         }
@@ -152,8 +190,7 @@ namespace AppExport
             if (pendingDocument != null)
                 pendingDocument.Dispose();
             pendingDocument = null;
-            DropAhead();
-            readAhead.DropSpare();
+            Unprepare();
             if (movie == null)
                 return;
             TryDelete(WriteImagePath);
@@ -211,7 +248,7 @@ namespace AppExport
                     displayedAt = Time.realtimeSinceStartup;
                 }
             }
-            readAhead.DropSpare();
+            Unprepare();
             if (!AddPending())
                 yield break;
             if (!Close(document))

@@ -72,14 +72,22 @@ namespace AppExport
                 texture = null;
             }
             if (texture == null)
-            {
-                // Made small and sized after: a texture made at its size uploads its first, empty
-                // pixels, which were a second whole upload of each picture.
-                texture = new Texture2D(FrameManager.PlaceholderSize, FrameManager.PlaceholderSize, TextureFormat.RGB24, false);
-                texture.Resize(width, height);
-            }
+                texture = NewPicture(width, height, false);
             texture.LoadRawTextureData(pixels);
             texture.Apply(false);
+            return texture;
+        }
+
+        // A picture texture of the size: RGB24, readable, without mipmaps. Made small and sized
+        // after, since one made at its size uploads its first, empty pixels (a second whole upload
+        // of a picture filled at once); `withStorage` uploads them, for a texture made ahead of
+        // its picture, so that its picture later goes into storage that exists.
+        public static Texture2D NewPicture(int width, int height, bool withStorage)
+        {
+            Texture2D texture = new Texture2D(FrameManager.PlaceholderSize, FrameManager.PlaceholderSize, TextureFormat.RGB24, false);
+            texture.Resize(width, height);
+            if (withStorage)
+                texture.Apply(false);
             return texture;
         }
 

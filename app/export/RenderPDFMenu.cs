@@ -29,6 +29,9 @@ namespace AppExport
             base.Start();
             if (progressBar != null)
                 progressBar.value = 0f;
+            // The export's first loads are made while the layout is picked.
+            if (pdfCreator != null && MovieManager.IsInstantiated && Movies.SelectedMovieId >= 0)
+                pdfCreator.Prepare(Movies.SelectedMovie);
         }
 
         public void OnOneByOneClicked() { ChooseLayout(EImageDistribution.ONE_BY_ONE); }

@@ -338,6 +338,62 @@ namespace AppPdfTests
             }
         }
 
+        // What the render screen loads while the layout is picked changes nothing in the PDF: a
+        // movie opening on a packaged poster, exported after Prepare, gives the pictures of the
+        // export made without it; prepared and then reordered before the tap (its first frame
+        // now last), it gives the pages in the new order.
+        [Test]
+        public void APreparedExportMakesThePagesOfAnUnpreparedOne()
+        {
+            Color32 posterColour = new Color32(250, 140, 20, 255);
+            Texture2D poster = Flat(posterColour);
+            Engine.AddResource("Posters/Sunrise", poster);
+            try
+            {
+                projects.CreateMovie("Film", "Moi", 0, 0);
+                MovieSave movie = movies.SelectedMovie;
+                movie.Filter = (int)EFilterType.Sepia;
+                Run(movies.InternalCreateFrame(movie, "Posters/Sunrise", null, null, true, null));
+                for (int i = 0; i < dressings.Length; ++i)
+                    AddFrame(movie, colours[i % colours.Length], dressings[i]);
+                Serve(movie);
+                Export(movie, EImageDistribution.TWO_BY_THREE);
+                List<byte[]> unprepared = Pictures(PDFCreator.GetPDFExportPath(movie.Id), "unprepared");
+                Assert.AreEqual(dressings.Length + 1, unprepared.Count);
+
+                reports.Clear();
+                creator.Prepare(movie);
+                Frames(2);
+                Export(movie, EImageDistribution.TWO_BY_THREE);
+                Assert.AreEqual(1f, reports.Last());
+                List<byte[]> prepared = Pictures(PDFCreator.GetPDFExportPath(movie.Id), "prepared");
+                Assert.AreEqual(unprepared.Count, prepared.Count);
+                for (int i = 0; i < prepared.Count; ++i)
+                    Assert.IsTrue(prepared[i].SequenceEqual(unprepared[i]), "page " + i + " after Prepare: " + Difference(prepared[i], unprepared[i]));
+
+                reports.Clear();
+                creator.Prepare(movie);
+                int first = movie.FrameIdList[0];
+                movie.FrameIdList.RemoveAt(0);
+                movie.FrameIdList.Add(first);
+                Export(movie, EImageDistribution.TWO_BY_THREE);
+                Assert.AreEqual(1f, reports.Last());
+                List<byte[]> reordered = Pictures(PDFCreator.GetPDFExportPath(movie.Id), "reordered");
+                Assert.AreEqual(unprepared.Count, reordered.Count);
+                for (int i = 0; i < reordered.Count; ++i)
+                {
+                    byte[] expected = unprepared[(i + 1) % unprepared.Count];
+                    Assert.IsTrue(reordered[i].SequenceEqual(expected), "page " + i + " of the new order: " + Difference(reordered[i], expected));
+                }
+                CheckLeftovers(movie);
+            }
+            finally
+            {
+                Engine.ClearResources();
+                Object.DestroyImmediate(poster);
+            }
+        }
+
         // The largest channel difference of two pictures of one size, for the failure's text.
         static string Difference(byte[] a, byte[] b)
         {
