@@ -70,17 +70,32 @@ namespace AppPdfTests
             UITexture picture = (UITexture)Engine.AddScriptComponent(Child(root, "picture"), typeof(UITexture));
             picture.SetDimensions(Width, Height);
             Engine.AddScriptComponent(Made("text fields"), typeof(TextFieldManager));
-            GameObject creatorObject = Made("creator");
-            creator = (PDFCreator)Engine.AddScriptComponent(creatorObject, typeof(PDFCreator));
-            creator.renderTexture = target;
-            creator.renderCamera = camera;
-            creator.pictureTexture = picture;
-            creator.framePanel = panel;
-            creator.frameNumberLabel = (UILabel)Engine.AddScriptComponent(Child(root, "number"), typeof(UILabel));
-            creator.creditsHeaderLabel = (UILabel)Engine.AddScriptComponent(Child(root, "header"), typeof(UILabel));
-            creator.creditsBodyLabel = (UILabel)Engine.AddScriptComponent(Child(root, "body"), typeof(UILabel));
-            creator.ProgressUpdated += (progress, message) => { reports.Add(progress); messages.Add(message); };
+            creator = MakeCreator(camera, picture, panel, (UILabel)Engine.AddScriptComponent(Child(root, "number"), typeof(UILabel)),
+                                  (UILabel)Engine.AddScriptComponent(Child(root, "header"), typeof(UILabel)),
+                                  (UILabel)Engine.AddScriptComponent(Child(root, "body"), typeof(UILabel)));
             Engine.UseMemoryDownloads(true);
+        }
+
+        PDFCreator MakeCreator(Camera camera, UITexture picture, UIPanel panel, UILabel number, UILabel header, UILabel body)
+        {
+            PDFCreator made = (PDFCreator)Engine.AddScriptComponent(Made("creator"), typeof(PDFCreator));
+            made.renderTexture = target;
+            made.renderCamera = camera;
+            made.pictureTexture = picture;
+            made.framePanel = panel;
+            made.frameNumberLabel = number;
+            made.creditsHeaderLabel = header;
+            made.creditsBodyLabel = body;
+            made.ProgressUpdated += (progress, message) => { reports.Add(progress); messages.Add(message); };
+            return made;
+        }
+
+        // A new creator on the same frame scene, as each opening of the render screen has.
+        void ReplaceCreator()
+        {
+            PDFCreator old = creator;
+            creator = MakeCreator(old.renderCamera, old.pictureTexture, old.framePanel, old.frameNumberLabel, old.creditsHeaderLabel, old.creditsBodyLabel);
+            Engine.DestroyImmediate(old.gameObject.GetInstanceID());
         }
 
         [TearDown]
@@ -338,31 +353,41 @@ namespace AppPdfTests
             }
         }
 
-        // What the render screen loads while the layout is picked changes nothing in the PDF: a
-        // movie opening on a packaged poster, exported after Prepare, gives the pictures of the
-        // export made without it; prepared and then reordered before the tap (its first frame
-        // now last), it gives the pages in the new order.
-        [Test]
-        public void APreparedExportMakesThePagesOfAnUnpreparedOne()
+        // What the render screen loads while the layout is picked changes nothing in the PDF,
+        // whether the first page shows a packaged poster, goes in as its stored file (read on the
+        // read-ahead's thread) or is drawn from its file (into the texture made ahead): each new
+        // screen's export after Prepare gives the pages of the export made without it, and one
+        // prepared and then reordered before the tap (the first frame now last, its picture's
+        // read under way) gives the pages in the new order.
+        [TestCase("packaged poster")]
+        [TestCase("stored picture")]
+        [TestCase("drawn picture")]
+        public void APreparedExportMakesThePagesOfAnUnpreparedOne(string firstPage)
         {
-            Color32 posterColour = new Color32(250, 140, 20, 255);
-            Texture2D poster = Flat(posterColour);
+            Texture2D poster = Flat(new Color32(250, 140, 20, 255));
             Engine.AddResource("Posters/Sunrise", poster);
             try
             {
                 projects.CreateMovie("Film", "Moi", 0, 0);
                 MovieSave movie = movies.SelectedMovie;
-                movie.Filter = (int)EFilterType.Sepia;
-                Run(movies.InternalCreateFrame(movie, "Posters/Sunrise", null, null, true, null));
+                if (firstPage == "packaged poster")
+                    Run(movies.InternalCreateFrame(movie, "Posters/Sunrise", null, null, true, null));
+                else
+                    AddFrame(movie, colours[colours.Length - 1], firstPage == "drawn picture" ? "brighter" : "plain");
                 for (int i = 0; i < dressings.Length; ++i)
                     AddFrame(movie, colours[i % colours.Length], dressings[i]);
                 Serve(movie);
                 Export(movie, EImageDistribution.TWO_BY_THREE);
                 List<byte[]> unprepared = Pictures(PDFCreator.GetPDFExportPath(movie.Id), "unprepared");
                 Assert.AreEqual(dressings.Length + 1, unprepared.Count);
+                if (firstPage == "stored picture")
+                    Assert.IsTrue(unprepared[0].SequenceEqual(File.ReadAllBytes(FrameManager.GetFilePath(movie.Id, movie.FrameIdList[0], false, false))),
+                                  "the first page goes in as its stored file");
 
+                ReplaceCreator();
                 reports.Clear();
                 creator.Prepare(movie);
+                Assert.IsTrue(target.IsCreated(), "the render target is made while the layout is picked");
                 Frames(2);
                 Export(movie, EImageDistribution.TWO_BY_THREE);
                 Assert.AreEqual(1f, reports.Last());
@@ -371,6 +396,7 @@ namespace AppPdfTests
                 for (int i = 0; i < prepared.Count; ++i)
                     Assert.IsTrue(prepared[i].SequenceEqual(unprepared[i]), "page " + i + " after Prepare: " + Difference(prepared[i], unprepared[i]));
 
+                ReplaceCreator();
                 reports.Clear();
                 creator.Prepare(movie);
                 int first = movie.FrameIdList[0];
