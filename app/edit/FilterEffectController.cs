@@ -31,10 +31,15 @@ namespace AppEdit
         // A missing resource or one that is not a 2D texture clears the widget's texture.
         public static void ApplyTextureOnMaterial(RData texture, UIWidget widget)
         {
-            if (widget == null)
-                return;
+            if (widget != null)
+                widget.mainTexture = LoadTexture(texture);
+        }
+
+        // A filter's overlay texture, or null when the reference names none or no 2D texture.
+        public static Texture2D LoadTexture(RData texture)
+        {
             string name = (object)texture == null ? null : texture.ResourcesName;
-            widget.mainTexture = string.IsNullOrEmpty(name) ? null : Resources.Load(name) as Texture2D;
+            return string.IsNullOrEmpty(name) ? null : Resources.Load(name) as Texture2D;
         }
 
         // Only an overlay of exactly the thumbnail's size takes the small texture.

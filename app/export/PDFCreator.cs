@@ -141,10 +141,9 @@ namespace AppExport
             int width = captureTexture.width, height = captureTexture.height;
             LoadAhead(-1, MovieManager.Instance.GetValidFrameIdList(movie.Id), width, height);
             readAhead.Recycle(PictureReadAhead.NewPicture(width, height, true));
-            FilterEffectDefinition filter = ((EFilterType)movie.Filter).Definition();
-            string overlay = filter == null || (object)filter.Texture == null ? null : filter.Texture.ResourcesName;
-            if (!string.IsNullOrEmpty(overlay))
-                preparedAssets.Add(Resources.Load(overlay));
+            Texture2D overlay = FilterEffectController.LoadTexture(((EFilterType)movie.Filter).Definition().Texture);
+            if (overlay != null)
+                preparedAssets.Add(overlay);
         }
 
         void Unprepare()
